@@ -1,5 +1,6 @@
 #include "Qel/Ui/Controls/Form.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <typeinfo>
 
@@ -9,6 +10,7 @@
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/SystemColors.h"
+#include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/RelativeLayout.h"
 #include "ui/LayoutLoader.h"
 #include "ui/UiDispatch.h"
@@ -123,9 +125,26 @@ void Form::LayoutBars() {
     }
 }
 
-Rectangle Form::GetClientAreaBounds() const {
+Rectangle Form::GetBarsClientArea() const {
     int top = TopBarsHeight();
     return Rectangle(0, top, GetWidth(), GetHeight() - top - BottomBarsHeight());
+}
+
+TextEditBase* Form::GetOpenKeypadField() const {
+    Frame* frame = Frame::GetActiveFrame();
+    auto* edit = frame ? dynamic_cast<TextEditBase*>(frame->GetFocusedControl()) : nullptr;
+    return edit && edit->IsKeypadOpen() && IsAncestorOf(*edit) ? edit : nullptr;
+}
+
+// While the keypad of one of its fields is open the client area ends at the
+// keypad's top, as on the handset: what is laid out in it shows above.
+Rectangle Form::GetClientAreaBounds() const {
+    Rectangle area = GetBarsClientArea();
+    if (const TextEditBase* edit = GetOpenKeypadField()) {
+        int keypadTop = edit->GetKeypadBounds().y - GetAbsoluteBounds().y;
+        area.height = std::clamp(keypadTop - area.y, 0, area.height);
+    }
+    return area;
 }
 
 Graphics::Canvas* Form::GetClientAreaCanvasN() const {
@@ -141,8 +160,9 @@ Graphics::Canvas* Form::GetClientAreaCanvasN() const {
 
 Point Form::GetClientOffset() const { return Point(0, TopBarsHeight()); }
 
+// Painting keeps the area between the bars: the keypad is painted over it.
 Rectangle Form::GetClientClip() const {
-    Rectangle client = GetClientAreaBounds();
+    Rectangle client = GetBarsClientArea();
     Rectangle screen = GetAbsoluteBounds();
     return Rectangle(screen.x + client.x, screen.y + client.y, client.width, client.height);
 }
@@ -176,6 +196,9 @@ void Form::ApplyScreenOrientation(OrientationStatus status, const Dimension& scr
         if (!*token) return;
         l->OnOrientationChanged(*this, status);
     }
+    // A keypad open on the form turns with the screen.
+    if (!*token) return;
+    if (TextEditBase* edit = GetOpenKeypadField()) edit->NotifyKeypadBoundsChanged();
 }
 
 result Form::SetActionBarsVisible(unsigned long actionBars, bool visible) {

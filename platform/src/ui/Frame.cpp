@@ -172,12 +172,20 @@ void Frame::InjectTouch(TouchStatus status, const Point& screenPoint, bool flick
             captured_ = nullptr;
             return;
         }
-        // A touch outside the field being typed into closes its keypad.
+        // A touch outside the field being typed into closes its keypad. The
+        // form's client area grows back and its controls may move (a send
+        // button above the keypad goes down with its input): the touch
+        // stays with the control at the place of it that was touched.
+        captureShift_ = Point(0, 0);
         if (auto* edit = dynamic_cast<TextEditBase*>(focused_);
             edit && edit->IsKeypadOpen() && !GetTopWindow() && target != edit) {
             auto token = target->GetLifeToken();
+            Rectangle before = target->GetAbsoluteBounds();
             edit->CloseKeypadForOtherControl();
             if (!*token) return;
+            if (current_) current_->ApplyLayoutTree();
+            Rectangle after = target->GetAbsoluteBounds();
+            captureShift_ = Point(after.x - before.x, after.y - before.y);
         }
         captured_ = target;
         capturedToken_ = target->GetLifeToken();
@@ -195,7 +203,7 @@ void Frame::InjectTouch(TouchStatus status, const Point& screenPoint, bool flick
     Control* target = captured_;
     if (status == TOUCH_RELEASED) captured_ = nullptr;
     Rectangle abs = target->GetAbsoluteBounds();
-    target->DispatchTouch(status, Point(screenPoint.x - abs.x, screenPoint.y - abs.y),
+    target->DispatchTouch(status, Point(screenPoint.x + captureShift_.x - abs.x, screenPoint.y + captureShift_.y - abs.y),
                           flick && status == TOUCH_RELEASED);
     ScheduleRedraw();
 }
@@ -218,6 +226,7 @@ void Frame::HandOverDrag(const Point& screenPoint) {
     }
     captured_ = scroller;
     capturedToken_ = scroller->GetLifeToken();
+    captureShift_ = Point(0, 0);
     Rectangle abs = scroller->GetAbsoluteBounds();
     scroller->DispatchTouch(TOUCH_PRESSED, Point(pressPoint_.x - abs.x, pressPoint_.y - abs.y), false);
     if (!*capturedToken_) captured_ = nullptr;

@@ -22,7 +22,17 @@ int ScrollPanel::GetClientAreaHeight() const {
     return bottom;
 }
 
-int ScrollPanel::MaxScroll() const { return std::max(0, GetClientAreaHeight() - GetHeight()); }
+int ScrollPanel::MaxScroll() const { return std::max(0, GetClientAreaHeight() - GetHeight() + KeypadOverlap()); }
+
+// While a field inside has its keypad open, the part of the panel the keypad
+// covers can be scrolled past, so that its last field can come above it.
+int ScrollPanel::KeypadOverlap() const {
+    Frame* frame = Frame::GetActiveFrame();
+    auto* edit = frame ? dynamic_cast<TextEditBase*>(frame->GetFocusedControl()) : nullptr;
+    if (!edit || !edit->IsKeypadOpen() || !IsAncestorOf(*edit)) return 0;
+    Graphics::Rectangle mine = GetAbsoluteBounds();
+    return std::clamp(mine.y + mine.height - edit->GetKeypadBounds().y, 0, mine.height);
+}
 
 result ScrollPanel::SetScrollPosition(int position, bool) {
     int clamped = std::clamp(position, 0, MaxScroll());
@@ -85,9 +95,13 @@ void ScrollPanel::NotifyPanel(F f) {
     }
 }
 
-void ScrollPanel::OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle& keypad) {
+void ScrollPanel::KeepAboveKeypad(const Control& edit, const Graphics::Rectangle& keypad) {
     Graphics::Rectangle field = edit.GetAbsoluteBounds();
     if (field.y + field.height > keypad.y) SetScrollPosition(scroll_ + field.y + field.height - keypad.y);
+}
+
+void ScrollPanel::OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle& keypad) {
+    KeepAboveKeypad(edit, keypad);
     NotifyPanel([&](IScrollPanelEventListener& l) {
         l.OnOverlayControlCreated(edit);
         l.OnOverlayControlOpened(edit);
@@ -95,6 +109,8 @@ void ScrollPanel::OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle
 }
 
 void ScrollPanel::OnOverlayKeypadClosed(Control& edit) {
+    // Scrolled past the end for the keypad: back within the content.
+    if (scroll_ > MaxScroll()) SetScrollPosition(MaxScroll());
     NotifyPanel([&](IScrollPanelEventListener& l) { l.OnOverlayControlClosed(edit); });
 }
 

@@ -140,7 +140,9 @@ result TextEditBase::ShowKeypad() {
         l->OnKeypadWillOpen(*this);
     }
     if (!*token) return E_SUCCESS;
+    // From here the form's client area ends at the keypad.
     keypadOpen_ = true;
+    reportedKeypad_ = GetKeypadBounds();
     RequestRedraw();
     for (IKeypadEventListener* l : listeners) {
         if (!*token) return E_SUCCESS;
@@ -182,7 +184,24 @@ Rectangle TextEditBase::GetKeypadBounds() const {
     if (!keypadOpen_) return Rectangle();
     Frame* frame = Frame::GetActiveFrame();
     Graphics::Dimension screen = frame ? frame->GetScreenSize() : Graphics::Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
-    return Rectangle(0, screen.height - KEYPAD_HEIGHT, screen.width, KEYPAD_HEIGHT);
+    int height = screen.width > screen.height ? KEYPAD_LANDSCAPE_HEIGHT : KEYPAD_HEIGHT;
+    return Rectangle(0, screen.height - height, screen.width, height);
+}
+
+void TextEditBase::NotifyKeypadBoundsChanged() {
+    Rectangle pad = GetKeypadBounds();
+    if (!keypadOpen_ || pad == reportedKeypad_) return;
+    reportedKeypad_ = pad;
+    RequestRedraw();
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IKeypadEventListener*> listeners = keypadListeners_;
+    for (IKeypadEventListener* l : listeners) {
+        if (!*token) return;
+        l->OnKeypadBoundsChanged(*this);
+    }
+    if (!*token) return;
+    if (ScrollPanel* panel = EnclosingScrollPanel()) panel->KeepAboveKeypad(*this, GetKeypadBounds());
 }
 
 void TextEditBase::CloseKeypadForOtherControl() {
@@ -362,14 +381,18 @@ std::vector<TextEditBase::Key> TextEditBase::KeypadKeys() const {
     std::vector<Key> keys;
     Rectangle pad = GetKeypadBounds();
     if (pad.IsEmpty()) return keys;
+    // The landscape keypad is lower: a narrower strip and lower keys.
+    const bool low = pad.height < KEYPAD_HEIGHT;
+    const int strip = low ? 54 : 70;
+    const int keyH = low ? 46 : 62;
     for (int p = 0; p < 2; ++p)
         if (commands_[p].set && commandsVisible_)
-            keys.push_back({Rectangle(p == 0 ? pad.x + 8 : pad.x + pad.width / 2 + 4, pad.y + 8, pad.width / 2 - 12, 54),
+            keys.push_back({Rectangle(p == 0 ? pad.x + 8 : pad.x + pad.width / 2 + 4, pad.y + 8, pad.width / 2 - 12,
+                                      strip - 16),
                             commands_[p].text, KEY_COMMAND + p});
     const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     const int keyW = pad.width / 10;
-    const int keyH = 62;
-    const int top = pad.y + 70;
+    const int top = pad.y + strip;
     for (int r = 0; r < 3; ++r) {
         int n = static_cast<int>(std::char_traits<char>::length(rows[r]));
         int x0 = pad.x + (pad.width - n * keyW) / 2;

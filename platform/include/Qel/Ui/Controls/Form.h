@@ -18,6 +18,7 @@ namespace Qel { namespace Ui { namespace Controls {
 
 class Form;
 class Header;
+class TextEditBase;
 class Footer;
 
 class IFormBackEventListener : public virtual IEventListener {
@@ -71,7 +72,9 @@ public:
     result SetTitleText(const Base::String& title, HorizontalAlignment alignment = ALIGNMENT_CENTER);
     Base::String GetTitleText() const { return title_; }
 
-    // The client area in the form's coordinates, and a canvas over it.
+    // The client area in the form's coordinates, and a canvas over it. While
+    // the overlay keypad of a field of the form is open it ends at the
+    // keypad's top (the keypad listeners hear of each change).
     Graphics::Rectangle GetClientAreaBounds() const;
     Graphics::Canvas* GetClientAreaCanvasN() const;
 
@@ -119,6 +122,10 @@ protected:
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
 
 private:
+    // The area between the bars, whether a keypad is open or not.
+    Graphics::Rectangle GetBarsClientArea() const;
+    // The field of this form whose keypad is open, if any.
+    TextEditBase* GetOpenKeypadField() const;
     int TopBarsHeight() const;
     int BottomBarsHeight() const;
     void LayoutBars();

@@ -96,6 +96,9 @@ private:
     Control* captured_ = nullptr;
     std::shared_ptr<const bool> capturedToken_;
     Graphics::Point pressPoint_;
+    // How far the captured control moved when the press closed a keypad
+    // (its form laid out again): the gesture stays where the finger met it.
+    Graphics::Point captureShift_;
     bool dragDecided_ = false;
     std::vector<Control*> windows_;
     OrientationStatus orientation_ = ORIENTATION_STATUS_PORTRAIT;

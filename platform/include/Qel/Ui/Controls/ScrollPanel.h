@@ -44,6 +44,8 @@ public:
     // An edit field inside opened or closed its overlay keypad: the panel
     // keeps the field above the keypad and tells its listeners.
     void OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle& keypad);
+    // Scrolls so that the field ends above the keypad (as far as it can).
+    void KeepAboveKeypad(const Control& edit, const Graphics::Rectangle& keypad);
     void OnOverlayKeypadClosed(Control& edit);
     void OnOtherControlTouched(Control& edit);
 
@@ -53,6 +55,7 @@ protected:
 
 private:
     int MaxScroll() const;
+    int KeypadOverlap() const;
     template <typename F> void NotifyPanel(F f);
 
     ScrollPanelScrollDirection direction_ = SCROLL_PANEL_SCROLL_DIRECTION_VERTICAL;

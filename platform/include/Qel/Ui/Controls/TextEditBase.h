@@ -41,7 +41,9 @@ enum CommandButtonPosition { COMMAND_BUTTON_POSITION_LEFT = 0, COMMAND_BUTTON_PO
 class TextEditBase : public Control {
 public:
     static constexpr int DEFAULT_LIMIT = 1000;
+    // Height of the overlay keypad on the portrait and the landscape screen.
     static constexpr int KEYPAD_HEIGHT = 340;
+    static constexpr int KEYPAD_LANDSCAPE_HEIGHT = 250;
 
     TextEditBase();
     ~TextEditBase() override;
@@ -135,6 +137,11 @@ public:
     // A tap on the open keypad at a screen point: a letter or the space bar
     // types, the action key and the command buttons perform.
     void TapKeypadAt(const Graphics::Point& screenPoint);
+    // The screen turned while the keypad is open: when its bounds changed
+    // the keypad listeners hear OnKeypadBoundsChanged (the form's client
+    // area has changed with them) and a scroll panel around keeps the
+    // field in view.
+    void NotifyKeypadBoundsChanged();
 
 protected:
     // Single-line controls drop line breaks from typed text.
@@ -185,6 +192,7 @@ private:
     unsigned long inputModes_ = EDIT_INPUTMODE_ALPHA | EDIT_INPUTMODE_NUMERIC | EDIT_INPUTMODE_SYMBOL;
     bool keypadEnabled_ = true;
     bool keypadOpen_ = false;
+    Graphics::Rectangle reportedKeypad_;   // the bounds listeners last heard of
     bool keypadActionEnabled_ = true;
     bool commandsVisible_ = true;
     KeypadAction keypadAction_ = KEYPAD_ACTION_ENTER;
