@@ -31,8 +31,11 @@ inline void ExpectTurnsWithThePhone(Qel::Ui::UiDriver& driver, const std::string
         const std::string name = screen + (landscape ? " in landscape " : " in portrait ") +
                                  std::to_string(static_cast<int>(status));
         ASSERT_EQ(driver.Rotate(status), E_SUCCESS) << name;
+        // The form turns with the screen; its client area may be lower than
+        // wide in portrait too, while a keypad is open.
+        const Qel::Graphics::Rectangle turned = form->GetBounds();
+        EXPECT_EQ(landscape, turned.width > turned.height) << name;
         const Qel::Graphics::Rectangle area = form->GetClientAreaBounds();
-        EXPECT_EQ(landscape, area.width > area.height) << name;
         for (int i = 0; i < form->GetControlCount(); ++i) {
             const Qel::Ui::Control* control = form->GetControl(i);
             if (control == nullptr || !control->GetShowState()) continue;
