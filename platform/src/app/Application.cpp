@@ -1,8 +1,10 @@
 #include "Qel/App/Application.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "Qel/App/AppControlLaunch.h"
 #include "Qel/App/NotificationManager.h"
@@ -164,8 +166,11 @@ void ApplicationRun::RegisterCommands() {
     });
     ControlChannel::Register("notification", [](const std::vector<std::string>& args) {
         long n = 1;
+        char* end = nullptr;
+        errno = 0;
+        if (args.size() == 2) n = std::strtol(args[1].c_str(), &end, 10);
         if (args.empty() || args[0] != "select" || args.size() > 2 ||
-            (args.size() == 2 && (n = std::strtol(args[1].c_str(), nullptr, 10)) < 1))
+            (args.size() == 2 && (*end != '\0' || errno == ERANGE || n < 1 || n > std::numeric_limits<int>::max())))
             return std::string("error usage: notification select [n]");
         result r = NotificationManager::SelectNotification(static_cast<int>(n));
         return r == E_SUCCESS ? std::string("ok") : std::string("error ") + GetErrorMessage(r);
@@ -173,8 +178,13 @@ void ApplicationRun::RegisterCommands() {
     ControlChannel::Register("app.event", [this](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("error usage: app.event ID [TEXT...]");
         char* end = nullptr;
+        errno = 0;
         long long id = std::strtoll(args[0].c_str(), &end, 0);
         if (end == args[0].c_str() || *end != '\0') return std::string("error bad event id");
+        // Not clamped to the largest id: an id that does not fit is refused.
+        if (errno == ERANGE || id < std::numeric_limits<Base::RequestId>::min() ||
+            id > std::numeric_limits<Base::RequestId>::max())
+            return "error E_OUT_OF_RANGE event id " + args[0] + " does not fit a request id";
         std::vector<std::string> texts(args.begin() + 1, args.end());
         IList* list = texts.empty() ? nullptr : NewStringListN(Utf8Strings(texts));
         result r = app_->SendUserEvent(static_cast<Base::RequestId>(id), list);

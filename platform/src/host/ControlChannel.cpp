@@ -142,7 +142,7 @@ void ServeLines(int fd) {
         std::string line = connection->input.substr(0, end);
         connection->input.erase(0, end + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
+        // An empty line is answered too: every line gets its one reply.
         connection->busy = true;
         InFlight command;
         command.fd = fd;

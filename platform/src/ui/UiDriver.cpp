@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -141,9 +143,17 @@ Control* UiDriver::FindByText(const Base::String& text) const {
     return nullptr;
 }
 
+bool UiDriver::IsOnScreen(const Point& p) const {
+    Frame* frame = GetFrame();
+    if (!frame) return false;
+    Graphics::Dimension screen = frame->GetScreenSize();
+    return Rectangle(0, 0, screen.width, screen.height).Contains(p);
+}
+
 result UiDriver::Tap(const Point& p) {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
+    if (!IsOnScreen(p)) return E_OUT_OF_RANGE;
     frame->InjectTouch(TOUCH_PRESSED, p);
     frame->InjectTouch(TOUCH_RELEASED, p);
     Settle();
@@ -170,6 +180,7 @@ result UiDriver::Tap(const Base::String& name) {
 result UiDriver::LongPress(const Point& p) {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
+    if (!IsOnScreen(p)) return E_OUT_OF_RANGE;
     frame->InjectTouch(TOUCH_PRESSED, p);
     frame->InjectTouch(TOUCH_LONG_PRESSED, p);
     frame->InjectTouch(TOUCH_RELEASED, p);
@@ -190,6 +201,7 @@ result UiDriver::Flick(const Point& from, const Point& to, int steps) {
 result UiDriver::DragAndRelease(const Point& from, const Point& to, int steps, bool flick) {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
+    if (!IsOnScreen(from) || !IsOnScreen(to)) return E_OUT_OF_RANGE;
     if (steps < 1) steps = 1;
     frame->InjectTouch(TOUCH_PRESSED, from);
     for (int i = 1; i <= steps; ++i)
@@ -342,9 +354,20 @@ result UiDriver::TapFooterBackButton() {
     });
 }
 
+bool UiDriver::IsKeyCode(long code) {
+    switch (code) {
+    case KEY_SIDE_UP: case KEY_SIDE_DOWN: case KEY_ENTER: case KEY_BACK: case KEY_MENU: case KEY_CAMERA:
+    case KEY_POWER:
+        return true;
+    default:
+        return false;
+    }
+}
+
 result UiDriver::PressKey(KeyCode keyCode) {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
+    if (!IsKeyCode(keyCode)) return E_INVALID_ARG;
     frame->InjectKey(keyCode);
     Settle();
     return E_SUCCESS;
@@ -353,6 +376,7 @@ result UiDriver::PressKey(KeyCode keyCode) {
 result UiDriver::HoldKey(KeyCode keyCode) {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
+    if (!IsKeyCode(keyCode)) return E_INVALID_ARG;
     frame->InjectKey(keyCode);
     frame->InjectKey(keyCode, true);
     Settle();
@@ -362,6 +386,7 @@ result UiDriver::HoldKey(KeyCode keyCode) {
 result UiDriver::ReleaseKey(KeyCode keyCode) {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
+    if (!IsKeyCode(keyCode)) return E_INVALID_ARG;
     frame->InjectKeyRelease(keyCode);
     Settle();
     return E_SUCCESS;
@@ -549,12 +574,23 @@ bool ParseResult(const std::string& word, int& out) {
     return false;
 }
 
+// A whole decimal number that fits an int (4294967297 does not: it is not
+// taken as 1).
 bool ParseInt(const std::string& word, int& out) {
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || !end || *end) return false;
+    if (word.empty() || !end || *end || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+// Why a point a command touches is refused, or empty when it is on the screen.
+std::string OffScreen(const UiDriver& driver, int x, int y) {
+    if (driver.IsOnScreen(Point(x, y))) return std::string();
+    Graphics::Dimension screen = driver.GetFrame()->GetScreenSize();
+    return "error E_OUT_OF_RANGE point " + std::to_string(x) + "," + std::to_string(y) + " is off the " +
+           std::to_string(screen.width) + "x" + std::to_string(screen.height) + " screen";
 }
 
 std::string Reply(result r) {
@@ -573,6 +609,12 @@ std::string OneLine(const std::string& text) {
     return out;
 }
 
+// The answer to a key code no key has (or a number that fits no int).
+std::string NoKey(const std::string& word) {
+    return "error E_INVALID_ARG no key has the code " + word +
+           " (keys: 1 side up, 2 side down, 16 enter, 32 back, 33 menu, 34 camera, 35 power)";
+}
+
 std::string RunUiCommand(const std::vector<std::string>& args) {
     UiDriver driver;
     if (!driver.GetFrame()) return "error no frame";
@@ -589,17 +631,25 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
     if (cmd == "shake") return Reply(driver.Shake());
     if (cmd == "doubletap") return Reply(driver.DoubleTap());
     if (cmd == "snap" && need(1) && ParseInt(args[1], a)) return Reply(driver.Snap(a));
-    if (cmd == "key" && need(1) && ParseInt(args[1], a)) return Reply(driver.PressKey(static_cast<KeyCode>(a)));
+    if (cmd == "key" && need(1)) {
+        if (!ParseInt(args[1], a) || !UiDriver::IsKeyCode(a)) return NoKey(args[1]);
+        return Reply(driver.PressKey(static_cast<KeyCode>(a)));
+    }
     if ((cmd == "tap" || cmd == "longpress") && need(1)) {
-        if (need(2) && ParseInt(args[1], a) && ParseInt(args[2], b))
+        if (need(2) && ParseInt(args[1], a) && ParseInt(args[2], b)) {
+            if (std::string off = OffScreen(driver, a, b); !off.empty()) return off;
             return Reply(cmd == "tap" ? driver.Tap(Point(a, b)) : driver.LongPress(Point(a, b)));
+        }
         Control* target = control(args[1]);
         if (!target) target = driver.FindByText(Base::String::FromUtf8(args[1]));
         if (!target) return "error no control " + args[1];
         return Reply(cmd == "tap" ? driver.Tap(*target) : driver.LongPress(*target));
     }
-    if (cmd == "drag" && need(4) && ParseInt(args[1], a) && ParseInt(args[2], b) && ParseInt(args[3], c) && ParseInt(args[4], d))
-        return Reply(driver.Drag(Point(a, b), Point(c, d)));
+    if (cmd == "drag" && need(4) && ParseInt(args[1], a) && ParseInt(args[2], b) && ParseInt(args[3], c) && ParseInt(args[4], d)) {
+        std::string off = OffScreen(driver, a, b);
+        if (off.empty()) off = OffScreen(driver, c, d);
+        return off.empty() ? Reply(driver.Drag(Point(a, b), Point(c, d))) : off;
+    }
     if (cmd == "type" && need(2)) {
         Control* target = control(args[1]);
         return target ? Reply(driver.Type(*target, Base::String::FromUtf8(args[2]))) : "error no control " + args[1];

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Qel/App/Application.h"
+#include "qeltest/ChannelClient.h"
 #include "qeltest/QelTest.h"
 
 using Qel::Host::ControlChannel;
@@ -18,33 +19,7 @@ using Qel::Host::ControlChannel;
 namespace {
 
 // A client on its own thread, as a test driver or a person would be.
-class Client {
-public:
-    explicit Client(const std::string& path) {
-        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Client() { close(fd_); }
-    bool Connected() const { return connected_; }
-    void Send(const std::string& text) { ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), (ssize_t)text.size()); }
-    // One reply line without its line break; empty when the server closed.
-    std::string ReadLine() {
-        std::string line;
-        char c;
-        while (recv(fd_, &c, 1, 0) == 1) {
-            if (c == '\n') return line;
-            line += c;
-        }
-        return line;
-    }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-};
+using Client = qeltest::ChannelClient;
 
 class ControlChannelTest : public qeltest::HostRootTest {};
 
@@ -90,17 +65,17 @@ TEST_F(ControlChannelTest, CommandsOverTheSocketRunOnTheMainLoop) {
             Client c(path);
             ASSERT_TRUE(c.Connected());
             // Two commands in one write, one split over two writes.
-            c.Send("test.echo a \"b c\"\nno.such\n");
+            ASSERT_TRUE(c.Send("test.echo a \"b c\"\nno.such\n"));
             replies[0] = c.ReadLine();
             replies[1] = c.ReadLine();
-            c.Send("test.ec");
-            c.Send("ho multi\r\n");
+            ASSERT_TRUE(c.Send("test.ec"));
+            ASSERT_TRUE(c.Send("ho multi\r\n"));
             replies[2] = c.ReadLine();
-            c.Send("test.echo \"open\n");
+            ASSERT_TRUE(c.Send("test.echo \"open\n"));
             replies[3] = c.ReadLine();
-            c.Send("help\n");
+            ASSERT_TRUE(c.Send("help\n"));
             replies[4] = c.ReadLine();
-            c.Send(std::string(70 * 1024, 'x'));
+            ASSERT_TRUE(c.Send(std::string(70 * 1024, 'x')));
             replies[5] = c.ReadLine();
             done = true;
         });
@@ -152,7 +127,7 @@ TEST_F(ControlChannelTest, HandlerMayStopTheChannel) {
         std::string reply = "unset";
         std::thread client([&] {
             Client c(Root() + "/control.sock");
-            c.Send("test.stop\n");
+            ASSERT_TRUE(c.Send("test.stop\n"));
             reply = c.ReadLine();   // the connection closes without a reply
             done = true;
         });

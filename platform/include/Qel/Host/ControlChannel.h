@@ -7,10 +7,12 @@
 //
 // Protocol: one command per line, "verb arg arg ...", arguments separated
 // by blanks; an argument in double quotes may hold blanks, and inside
-// quotes \" and \\ stand for a quote and a backslash. Each command gets one
-// reply line: what the handler returned, by convention "ok[ text]" or
-// "error text"; an unknown verb answers "error unknown command <verb>",
-// "help" lists the verbs. Handlers run on the main loop; each connection's
+// quotes \" and \\ stand for a quote and a backslash. Every line received
+// gets exactly one reply line: what the handler returned, by convention
+// "ok[ text]" or "error text" (a command that does nothing answers an error
+// with the reason, never "ok"); an unknown verb answers "error unknown
+// command <verb>", an empty or blank line "error empty command", "help"
+// lists the verbs. Handlers run on the main loop; each connection's
 // commands are handled one after another, in order. A handler that lets the
 // loop turn for long (a modal message box waiting for its answer) answers
 // early with AnswerNow, so that no command keeps its caller waiting: the

@@ -40,7 +40,10 @@ public:
     // Every visible control of the screen, in search order.
     std::vector<Control*> VisibleControls() const;
 
+    // Touches at screen points: E_OUT_OF_RANGE (nothing touched) for a
+    // point off the screen, a drag's start or end included.
     result Tap(const Graphics::Point& screenPoint);
+    bool IsOnScreen(const Graphics::Point& screenPoint) const;
     // Taps the control's centre (scrolling it into view inside a scroll
     // panel); E_INVALID_OPERATION when something else covers that point.
     result Tap(Control& control);
@@ -70,7 +73,9 @@ public:
     result TapFooterBackButton();
 
     result PressBack();
+    // E_INVALID_ARG for a number that is no KeyCode (nothing is pressed).
     result PressKey(KeyCode keyCode);
+    static bool IsKeyCode(long code);
     // A key held down: its press and its long press; ReleaseKey lets it go.
     result HoldKey(KeyCode keyCode);
     result ReleaseKey(KeyCode keyCode);
