@@ -1,6 +1,9 @@
 #include "Qel/Graphics/Font.h"
 
+#include <climits>
+
 #include "graphics/GlyphCache.h"
+#include "graphics/TextFit.h"
 
 namespace Qel { namespace Graphics {
 
@@ -42,30 +45,48 @@ int Font::GetCharWidth(mchar ch) const {
 result Font::GetTextExtent(const Base::String& text, int length, Dimension& dim) const {
     if (size_ <= 0) return E_INVALID_STATE;
     if (length < 0 || length > text.GetLength()) return E_OUT_OF_RANGE;
-    const char16_t* p = text.GetPointer();
-    GlyphCache& cache = GlyphCache::Instance();
-    const AdvanceTable* table = cache.Advances(style_, size_);
-    int width = 0;
-    for (int i = 0; i < length;) {
-        // Characters already measured, outside the surrogates: one lookup.
-        const char16_t unit = p[i];
-        if (table != nullptr && unit >= 0x20 && (unit < 0xD800 || unit > 0xDFFF)) {
-            int known = table->Known(unit);
-            if (known >= 0) {
-                width += known;
-                ++i;
-                continue;
-            }
-        }
-        int units = 1;
-        char32_t cp = CodePointAt(p, length, i, units);
-        if (!IsInvisible(cp)) {
-            width += cache.Advance(style_, size_, cp == '\t' ? U' ' : cp);
-        }
-        i += units;
-    }
-    dim.SetSize(width, size_);
+    dim.SetSize(FitText(*this, text.GetPointer(), length, INT_MAX).width, size_);
     return E_SUCCESS;
+}
+
+namespace {
+// The advance of a character measured already, outside the surrogates: one
+// lookup without the glyph store's lock; -1 otherwise.
+int KnownAdvance(const AdvanceTable* table, char16_t unit) {
+    if (table == nullptr || unit < 0x20 || (unit >= 0xD800 && unit <= 0xDFFF)) return -1;
+    return table->Known(unit);
+}
+
+int MeasuredAdvance(const Font& font, const char16_t* text, int length, int index, int& units) {
+    char32_t cp = CodePointAt(text, length, index, units);
+    if (IsInvisible(cp)) return 0;
+    return GlyphCache::Instance().Advance(font.GetStyle(), font.GetSize(), cp == '\t' ? U' ' : cp);
+}
+}  // namespace
+
+int AdvanceAt(const Font& font, const char16_t* text, int length, int index, int& units) {
+    units = 1;
+    if (!font.IsConstructed()) return 0;
+    int known = KnownAdvance(GlyphCache::Instance().Advances(font.GetStyle(), font.GetSize()), text[index]);
+    return known >= 0 ? known : MeasuredAdvance(font, text, length, index, units);
+}
+
+TextFit FitText(const Font& font, const char16_t* text, int length, int maxWidth) {
+    TextFit fit;
+    if (maxWidth < 0 || !font.IsConstructed()) return fit;
+    const AdvanceTable* table = GlyphCache::Instance().Advances(font.GetStyle(), font.GetSize());
+    for (int i = 0; i < length;) {
+        int units = 1;
+        int advance = KnownAdvance(table, text[i]);
+        if (advance < 0) advance = MeasuredAdvance(font, text, length, i, units);
+        // Past the width (kept below overflow for a width of INT_MAX).
+        if (advance > maxWidth - fit.width) return fit;
+        fit.width += advance;
+        i += units;
+        fit.length = i;
+    }
+    fit.whole = true;
+    return fit;
 }
 
 int Font::GetAscender() const {

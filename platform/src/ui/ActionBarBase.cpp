@@ -24,14 +24,14 @@ void PaintItemText(UiPainter& painter, const Rectangle& box, const Base::String&
     // A text wider than its item takes two lines, centred, when the item is
     // high enough for them; otherwise one, set smaller (down to 18, as the
     // handset's bars do) before it is shortened.
-    if (painter.TextWidth(text, kSize, false) > box.width - 8 && box.height >= 2 * line) {
+    if (!painter.Fits(text, kSize, false, box.width - 8) && box.height >= 2 * line) {
         const int height = line + kSize;
         painter.WrappedText(Rectangle(box.x + 4, box.y + (box.height - height) / 2, box.width - 8, height), text, kSize,
                             color, ALIGNMENT_CENTER, false);
         return;
     }
     int size = kSize;
-    while (size > kSmallestSize && painter.TextWidth(text, size, false) > box.width - 8) --size;
+    while (size > kSmallestSize && !painter.Fits(text, size, false, box.width - 8)) --size;
     painter.Text(box, text, size, color, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
 }
 

@@ -85,7 +85,7 @@ void CheckButton::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     if (showTitle_ && !title_.IsEmpty()) {
         painter.Text(Rectangle(textBox.x, textBox.y + 4, textBox.width, 28), title_, 22, Color(0x60, 0x60, 0x60));
         painter.Text(Rectangle(textBox.x, textBox.y + 32, textBox.width, textBox.height - 36), text_, 30, textColor, hAlign_);
-    } else if (painter.TextWidth(text_, 30) > textBox.width && textBox.height >= 2 * painter.LineHeight(30)) {
+    } else if (!painter.Fits(text_, 30, false, textBox.width) && textBox.height >= 2 * painter.LineHeight(30)) {
         // Too wide for one line in a button of two or more: it wraps.
         painter.WrappedText(textBox, text_, 30, textColor, hAlign_);
     } else {

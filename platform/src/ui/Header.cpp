@@ -120,7 +120,7 @@ void Header::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     // A title wider than its room between the buttons is drawn smaller, down
     // to a size that still reads, before it is shortened.
     auto fitted = [&](int size, int width) {
-        while (size > kMinTitleSize && painter.TextWidth(title_, size, true) > width) size -= 2;
+        while (size > kMinTitleSize && !painter.Fits(title_, size, true, width)) size -= 2;
         return size;
     };
     if (description_.IsEmpty()) {
@@ -129,7 +129,7 @@ void Header::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         Graphics::Font font;
         int line = IsFailed(font.Construct(Graphics::FONT_STYLE_BOLD, size)) ? size + size / 5
                                                                                : font.GetMaxHeight() + font.GetLeading();
-        if (painter.TextWidth(title_, size, true) > titleBox.width && titleBox.height >= 2 * line) {
+        if (!painter.Fits(title_, size, true, titleBox.width) && titleBox.height >= 2 * line) {
             // Still too wide: on two lines, centred in the bar.
             int height = line + size;
             painter.WrappedText(Rectangle(titleBox.x, titleBox.y + (titleBox.height - height) / 2, titleBox.width, height),

@@ -43,7 +43,7 @@ void Label::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     const int pad = 4;
     Rectangle box(screen.x + pad, screen.y, screen.width - 2 * pad, screen.height);
     bool bold = textStyle_ == LABEL_TEXT_STYLE_BOLD;
-    bool oneLine = painter.TextWidth(text_, textSize_, bold) <= box.width || screen.height < textSize_ * 2;
+    bool oneLine = painter.Fits(text_, textSize_, bold, box.width) || screen.height < textSize_ * 2;
     int at = 0;
     bool hasBreak = !IsFailed(text_.IndexOf(u'\n', 0, at));
     if (oneLine && !hasBreak) {

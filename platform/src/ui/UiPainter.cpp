@@ -1,5 +1,6 @@
 #include "ui/UiPainter.h"
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Graphics/Font.h"
 #include "Qel/Ui/Control.h"
+#include "graphics/TextFit.h"
 #include "ui/TextRecorder.h"
 
 namespace Qel { namespace Ui {
@@ -48,15 +50,18 @@ int LineStep(const Font& font) { return font.GetMaxHeight() + font.GetLeading();
 // fit), and where the line after it starts.
 int LineEnd(const Font& font, const Base::String& text, int start, int width, int& next) {
     const int length = text.GetLength();
-    // Take characters while they fit; break at the last blank if any.
+    // Take characters while they fit (adding their advances: a line costs
+    // its own length); break at the last blank if any.
     int end = start;
     int lastBlank = -1;
+    int lineWidth = 0;
     while (end < length && text[end] != u'\n') {
-        Base::String part;
-        text.SubString(start, end - start + 1, part);
-        if (Width(font, part, part.GetLength()) > width && end > start) break;
+        int units = 1;
+        int advance = Graphics::AdvanceAt(font, text.GetPointer(), length, end, units);
+        if (lineWidth + advance > width && end > start) break;
+        lineWidth += advance;
         if (text[end] == u' ') lastBlank = end;
-        ++end;
+        end += units;
     }
     int lineEnd = end;
     if (end < length && text[end] != u'\n' && lastBlank > start) lineEnd = lastBlank;
@@ -177,26 +182,34 @@ int MeasureWrappedHeight(const Base::String& text, int size, int width, bool bol
     return lines * LineStep(*font);
 }
 
+bool UiPainter::Fits(const Base::String& text, int size, bool bold, int width) {
+    const Font* font = CachedFont(size, bold);
+    return font && Graphics::FitText(*font, text.GetPointer(), text.GetLength(), width).whole;
+}
+
 void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, const Color& color,
                      HorizontalAlignment h, VerticalAlignment v, bool bold, bool abbreviate) {
     // A recorded paint lays out even what it cannot draw, for the report.
     if (text.IsEmpty() || (clips_.back().IsEmpty() && !recorder_)) return;
     const Font* font = CachedFont(size, bold);
     if (!font) return;
-    Base::String shown = text;
-    int width = Width(*font, shown, shown.GetLength());
+    // Measured from the start only as far as the box reaches: a text of a
+    // megabyte costs what one line of it does.
+    const int limit = box.width > 0 ? box.width : INT_MAX;
+    Graphics::TextFit fit = Graphics::FitText(*font, text.GetPointer(), text.GetLength(), limit);
+    Base::String shown;
+    int width = fit.width;
     bool shortened = false;
-    if (width > box.width && box.width > 0) {
+    if (fit.whole || box.width <= 0) {
+        shown = text;
+    } else {
         // Cut at the last character that leaves room for the ellipsis.
         const Base::String dots("...");
-        int room = box.width - Width(*font, dots, dots.GetLength());
-        int n = shown.GetLength();
-        while (n > 0 && Width(*font, shown, n) > room) --n;
-        Base::String cut;
-        shown.SubString(0, n, cut);
-        cut.Append(dots);
-        shown = cut;
-        width = Width(*font, shown, shown.GetLength());
+        int dotsWidth = Width(*font, dots, dots.GetLength());
+        Graphics::TextFit cut = Graphics::FitText(*font, text.GetPointer(), fit.length, box.width - dotsWidth);
+        text.SubString(0, cut.length, shown);
+        shown.Append(dots);
+        width = cut.width + dotsWidth;
         shortened = true;
     }
     int x = box.x;

@@ -57,6 +57,8 @@ public:
     int TextWidth(const Base::String& text, int size, bool bold = false);
     // The height of one line of WrappedText.
     int LineHeight(int size, bool bold = false);
+    // Whether the text is at most width wide (measured no further than that).
+    bool Fits(const Base::String& text, int size, bool bold, int width);
 
     Graphics::Canvas& GetCanvas() { return canvas_; }
 
