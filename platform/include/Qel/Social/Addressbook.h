@@ -32,7 +32,9 @@ public:
     Addressbook& operator=(const Addressbook&) = delete;
 
     // The default book; a null listener hears nothing. E_INVALID_STATE when
-    // constructed already or the store cannot be opened.
+    // constructed already or the store cannot be read; E_DEVICE_BUSY while
+    // other processes hold the store past the wait (construct again later).
+    // Every call of an open book answers E_DEVICE_BUSY alike.
     result Construct(const IRecordEventListener* pListener = nullptr);
     // A book by id; E_OBJ_NOT_FOUND when there is none.
     result Construct(AddressbookId id, const IRecordEventListener* pListener);

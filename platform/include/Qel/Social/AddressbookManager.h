@@ -13,7 +13,8 @@ namespace Qel { namespace Social {
 class AddressbookManager : public Base::Object {
 public:
     AddressbookManager() = default;
-    // E_INVALID_STATE when the store cannot be opened.
+    // E_INVALID_STATE when the store cannot be read; E_DEVICE_BUSY while
+    // other processes hold it past the wait (construct again later).
     result Construct();
     // The id of the book of (name, owner), both compared exactly; -1 with
     // the last result E_OBJ_NOT_FOUND when there is none.

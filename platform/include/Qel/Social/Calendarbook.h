@@ -24,7 +24,8 @@ public:
     Calendarbook(const Calendarbook&) = delete;
     Calendarbook& operator=(const Calendarbook&) = delete;
 
-    // The default calendar.
+    // The default calendar; as Addressbook::Construct (E_INVALID_STATE,
+    // E_DEVICE_BUSY).
     result Construct(const IRecordEventListener* pListener = nullptr);
     // A calendar by id; E_OBJ_NOT_FOUND when there is none.
     result Construct(CalendarbookId id, const IRecordEventListener* pListener);

@@ -6,7 +6,8 @@
 //
 // The store is one SQLite file, by default "<host root>/pim.db", created
 // with mode 0600. A file that is not a readable store is reported
-// (E_IO / E_INVALID_STATE) and left as it is, never made anew.
+// (E_IO / E_INVALID_STATE) and left as it is, never made anew; one that
+// other processes hold past the wait answers E_DEVICE_BUSY (try again).
 //
 // Control channel (verb "pim"):
 //   pim contact add|update <id>|remove <id> [field=value ...]
@@ -29,6 +30,10 @@ void SetStorePath(const std::string& hostPath);
 std::string GetStorePath();
 // Closes the store; the next use opens it again (tests between roots).
 void CloseStore();
+// How long each call waits for the locks other processes hold before it
+// answers E_DEVICE_BUSY: 10,000 ms unless a test shortens it (0 returns to
+// the default). Applies to the open store at once.
+void SetBusyWait(int milliseconds);
 
 // Changes made by the host (origin "host"), reported to every open book.
 result AddContact(AddressbookId bookId, Contact& contact);

@@ -38,13 +38,9 @@ result Addressbook::Construct(AddressbookId id, const IRecordEventListener* pLis
 
 result Addressbook::Open(AddressbookId id, const IRecordEventListener* pListener) {
     if (watch_ != nullptr) return E_INVALID_STATE;
-    result r;
-    auto store = StoreOrFail(r);
-    if (store == nullptr) return E_INVALID_STATE;
-    if (!store->BookExists(BOOK_KIND_ADDRESS, id)) return E_OBJ_NOT_FOUND;
-    id_ = id;
-    watch_.reset(new PimBookWatch(BOOK_KIND_ADDRESS, id, pListener));
-    return E_SUCCESS;
+    result r = PimBookWatch::Open(BOOK_KIND_ADDRESS, id, pListener, watch_);
+    if (r == E_SUCCESS) id_ = id;
+    return r;
 }
 
 Base::String Addressbook::GetName() const {

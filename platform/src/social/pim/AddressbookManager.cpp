@@ -15,7 +15,8 @@ constexpr int kMaxBookText = 100;
 result AddressbookManager::Construct() {
     if (constructed_) return E_INVALID_STATE;
     std::shared_ptr<PimStore> store;
-    if (PimStore::Open(store) != E_SUCCESS) return E_INVALID_STATE;
+    result r = PimStore::OpenForBooks(store);
+    if (r != E_SUCCESS) return r;
     constructed_ = true;
     return E_SUCCESS;
 }
@@ -44,8 +45,9 @@ AddressbookId AddressbookManager::CreateAddressbook(const Base::String& name, co
 
 result AddressbookManager::DeleteAddressbook(AddressbookId id) {
     std::shared_ptr<PimStore> store;
-    if (!constructed_ || PimStore::Open(store) != E_SUCCESS) return E_INVALID_STATE;
-    return store->DeleteBook(BOOK_KIND_ADDRESS, id, HostOrigin());
+    if (!constructed_) return E_INVALID_STATE;
+    result r = PimStore::OpenForBooks(store);
+    return r != E_SUCCESS ? r : store->DeleteBook(BOOK_KIND_ADDRESS, id, HostOrigin());
 }
 
 }}  // namespace Qel::Social

@@ -51,13 +51,9 @@ result Calendarbook::Construct(CalendarbookId id, const IRecordEventListener* pL
 
 result Calendarbook::Open(CalendarbookId id, const IRecordEventListener* pListener) {
     if (watch_ != nullptr) return E_INVALID_STATE;
-    result r;
-    auto store = StoreOrFail(r);
-    if (store == nullptr) return E_INVALID_STATE;
-    if (!store->BookExists(BOOK_KIND_CALENDAR, id)) return E_OBJ_NOT_FOUND;
-    id_ = id;
-    watch_.reset(new PimBookWatch(BOOK_KIND_CALENDAR, id, pListener));
-    return E_SUCCESS;
+    result r = PimBookWatch::Open(BOOK_KIND_CALENDAR, id, pListener, watch_);
+    if (r == E_SUCCESS) id_ = id;
+    return r;
 }
 
 Base::String Calendarbook::GetName() const {
@@ -213,7 +209,8 @@ result Calendarbook::RemoveAllEvents(IRecordClearResultListener* pListener) {
 result CalendarbookManager::Construct() {
     if (constructed_) return E_INVALID_STATE;
     std::shared_ptr<PimStore> store;
-    if (PimStore::Open(store) != E_SUCCESS) return E_INVALID_STATE;
+    result r = PimStore::OpenForBooks(store);
+    if (r != E_SUCCESS) return r;
     constructed_ = true;
     return E_SUCCESS;
 }
@@ -234,8 +231,9 @@ CalendarbookId CalendarbookManager::CreateCalendarbook(const Base::String& servi
 
 result CalendarbookManager::DeleteCalendarbook(CalendarbookId id) {
     std::shared_ptr<PimStore> store;
-    if (!constructed_ || PimStore::Open(store) != E_SUCCESS) return E_INVALID_STATE;
-    return store->DeleteBook(BOOK_KIND_CALENDAR, id, HostOrigin());
+    if (!constructed_) return E_INVALID_STATE;
+    result r = PimStore::OpenForBooks(store);
+    return r != E_SUCCESS ? r : store->DeleteBook(BOOK_KIND_CALENDAR, id, HostOrigin());
 }
 
 }}  // namespace Qel::Social

@@ -42,15 +42,26 @@ const std::string& HostOrigin() {
     return origin;
 }
 
-PimBookWatch::PimBookWatch(BookKind kind, long bookId, const IRecordEventListener* listener)
-    : kind_(kind), bookId_(bookId), listener_(const_cast<IRecordEventListener*>(listener)) {
+result PimBookWatch::Open(BookKind kind, long bookId, const IRecordEventListener* listener,
+                          std::unique_ptr<PimBookWatch>& watch) {
+    std::shared_ptr<PimStore> store;
+    result r = PimStore::OpenForBooks(store);
+    if (r == E_SUCCESS) r = store->FindBook(kind, bookId);
+    long long lastSeq = 0;
+    // Without the log's end a listener would hear every old change again.
+    if (r == E_SUCCESS && listener != nullptr) r = store->LastChange(lastSeq);
+    if (r != E_SUCCESS) return r;
+    watch.reset(new PimBookWatch(kind, bookId, listener, lastSeq));
+    return E_SUCCESS;
+}
+
+PimBookWatch::PimBookWatch(BookKind kind, long bookId, const IRecordEventListener* listener, long long lastSeq)
+    : kind_(kind), bookId_(bookId), listener_(const_cast<IRecordEventListener*>(listener)), lastSeq_(lastSeq) {
     origin_ = std::to_string(::getpid()) + ":" + std::to_string(g_nextOrigin++);
     if (listener_ == nullptr) return;
     loop_ = Host::EventLoop::Current();
     if (loop_ == nullptr) return;
     loopAlive_ = loop_->GetLifeToken();
-    std::shared_ptr<PimStore> store;
-    if (PimStore::Open(store) == E_SUCCESS) lastSeq_ = store->LastChange();
     shared_ = std::make_shared<Shared>();
     shared_->watch = this;
     {

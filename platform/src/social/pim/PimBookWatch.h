@@ -17,7 +17,14 @@ namespace Qel { namespace Social {
 
 class PimBookWatch {
 public:
-    PimBookWatch(BookKind kind, long bookId, const IRecordEventListener* listener);
+    // Opens a book of the store: watch holds it when the book exists and,
+    // with a listener, the end of the change log could be read (its later
+    // changes are reported). E_OBJ_NOT_FOUND for no such book,
+    // E_DEVICE_BUSY while other processes hold the store (nothing is kept:
+    // the caller may open again), E_INVALID_STATE for a store that cannot
+    // be read.
+    static result Open(BookKind kind, long bookId, const IRecordEventListener* listener,
+                       std::unique_ptr<PimBookWatch>& watch);
     ~PimBookWatch();
     PimBookWatch(const PimBookWatch&) = delete;
     PimBookWatch& operator=(const PimBookWatch&) = delete;
@@ -28,6 +35,7 @@ public:
     static void AnnounceChange();
 
 private:
+    PimBookWatch(BookKind kind, long bookId, const IRecordEventListener* listener, long long lastSeq);
     struct Shared;
     void Poll();
     void Deliver(const ChangeRow& row, PimStore& store);

@@ -38,6 +38,7 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 void SetStorePath(const std::string& hostPath) { PimStore::SetPath(hostPath); }
 std::string GetStorePath() { return PimStore::CurrentPath(); }
 void CloseStore() { PimStore::Close(); }
+void SetBusyWait(int milliseconds) { PimStore::SetBusyWait(milliseconds); }
 
 result AddContact(AddressbookId bookId, Contact& contact) {
     return WithStore([&](PimStore& s) { return s.AddContact(bookId, contact, HostOrigin()); });

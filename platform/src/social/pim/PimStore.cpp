@@ -1,5 +1,6 @@
 #include "social/pim/PimStore.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <map>
@@ -50,6 +51,14 @@ void ForgetStatements(sqlite3* db) {
             ++it;
         }
     }
+}
+
+// A store other processes hold past the wait is busy, not unreadable: it
+// answers E_DEVICE_BUSY, which a caller may try again on.
+result StoreResult(int rc, sqlite3* db) {
+    int code = rc & 0xFF;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return E_DEVICE_BUSY;
+    return Io::Internal::ResultFromSqlite(rc, db);
 }
 
 // A prepared statement with typed binding and reading; reset (or finalized)
@@ -106,11 +115,16 @@ public:
         Check(sqlite3_bind_null(stmt_, ++index_));
         return *this;
     }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
+    // SQLITE_ROW, SQLITE_DONE or an error code (which Error() then answers).
+    int Step() {
+        if (rc_ != SQLITE_OK) return rc_;
+        int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) stepRc_ = rc;
+        return rc;
+    }
     result Run() {
         int rc = Step();
-        return rc == SQLITE_DONE || rc == SQLITE_ROW ? E_SUCCESS : Io::Internal::ResultFromSqlite(rc, db_);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? E_SUCCESS : StoreResult(rc, db_);
     }
     long long ColInt(int col) const { return sqlite3_column_int64(stmt_, col); }
     bool ColIsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
@@ -132,7 +146,8 @@ public:
         if (!ColIsNull(col)) Io::Internal::DateTimeFromSqlText(ColUtf8(col), value);
         return value;
     }
-    result Error() const { return Io::Internal::ResultFromSqlite(rc_, db_); }
+    // What went wrong in preparing, binding or the last step; E_SUCCESS for nothing.
+    result Error() const { return StoreResult(rc_ != SQLITE_OK ? rc_ : stepRc_, db_); }
 
 private:
     void Check(int rc) {
@@ -142,12 +157,13 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     CachedStatement* cached_ = nullptr;
     int rc_ = SQLITE_OK;
+    int stepRc_ = SQLITE_OK;
     int index_ = 0;
 };
 
 result Exec(sqlite3* db, const char* sql) {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? E_SUCCESS : Io::Internal::ResultFromSqlite(rc, db);
+    return rc == SQLITE_OK ? E_SUCCESS : StoreResult(rc, db);
 }
 
 #define PIM_TRY(expr)                      \
@@ -213,13 +229,9 @@ INSERT OR IGNORE INTO calendars(id, service_provider, user, name) VALUES(0, '', 
 // that an open of a current store only reads (and needs no write lock).
 constexpr int kSchemaVersion = 1;
 
-bool IsBusy(sqlite3* db) {
-    int code = sqlite3_errcode(db) & 0xFF;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-}
-
 // How long a step waits for other processes' locks before it gives up.
 constexpr int kBusyTimeoutMs = 10000;
+std::atomic<int> g_busyWaitMs{kBusyTimeoutMs};
 
 // Keeps the change log short: rows older than this many changes are dropped.
 constexpr long long kChangeLogLength = 20000;
@@ -246,6 +258,12 @@ void PimStore::SetPath(const std::string& hostPath) {
 std::string PimStore::CurrentPath() {
     std::lock_guard<std::mutex> lock(g_openMutex);
     return g_storePath.empty() ? DefaultPath() : g_storePath;
+}
+
+void PimStore::SetBusyWait(int milliseconds) {
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    g_busyWaitMs = milliseconds > 0 ? milliseconds : kBusyTimeoutMs;
+    if (g_store != nullptr) sqlite3_busy_timeout(g_store->db_, g_busyWaitMs.load());
 }
 
 void PimStore::Close() {
@@ -275,10 +293,10 @@ result PimStore::Open(std::shared_ptr<PimStore>& store) {
     }
     // Before the first statement: every step waits (bounded) for the other
     // processes that use the store, the schema check included.
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, g_busyWaitMs.load());
     std::shared_ptr<PimStore> opened(new PimStore(db, path));
     result r = opened->CreateSchema();
-    if (r != E_SUCCESS && IsBusy(db)) {
+    if (r == E_DEVICE_BUSY) {
         AppLog("pim: the store %s stayed busy (other processes hold it); try again", path.c_str());
         return r;
     }
@@ -291,6 +309,11 @@ result PimStore::Open(std::shared_ptr<PimStore>& store) {
     g_openPath = path;
     store = opened;
     return E_SUCCESS;
+}
+
+result PimStore::OpenForBooks(std::shared_ptr<PimStore>& store) {
+    result r = Open(store);
+    return r == E_SUCCESS || r == E_DEVICE_BUSY ? r : E_INVALID_STATE;
 }
 
 PimStore::~PimStore() {
@@ -307,7 +330,7 @@ result PimStore::CreateSchema() {
     auto version = [&](int& value) {
         Stmt query(db_, "PRAGMA user_version");
         int rc = query.Step();
-        if (rc != SQLITE_ROW) return Io::Internal::ResultFromSqlite(rc == SQLITE_DONE ? SQLITE_NOTADB : rc, db_);
+        if (rc != SQLITE_ROW) return StoreResult(rc == SQLITE_DONE ? SQLITE_NOTADB : rc, db_);
         value = static_cast<int>(query.ColInt(0));
         return E_SUCCESS;
     };
@@ -365,10 +388,13 @@ result PimStore::NewRecordId(RecordType type, RecordId& id) {
     return E_SUCCESS;
 }
 
-long long PimStore::LastChange() {
+result PimStore::LastChange(long long& seq) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Stmt query(db_, "SELECT coalesce(max(seq), 0) FROM changes");
-    return query.Step() == SQLITE_ROW ? query.ColInt(0) : 0;
+    int rc = query.Step();
+    if (rc != SQLITE_ROW) return StoreResult(rc, db_);
+    seq = query.ColInt(0);
+    return E_SUCCESS;
 }
 
 result PimStore::ChangesAfter(long long seq, std::vector<ChangeRow>& rows) {
@@ -394,11 +420,13 @@ result PimStore::ChangesAfter(long long seq, std::vector<ChangeRow>& rows) {
 
 // ---- Books ----
 
-bool PimStore::BookExists(BookKind kind, long id) {
+result PimStore::FindBook(BookKind kind, long id) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Stmt query(db_, kind == BOOK_KIND_ADDRESS ? "SELECT 1 FROM addressbooks WHERE id = ?"
                                               : "SELECT 1 FROM calendars WHERE id = ?");
-    return query.Int(id).Step() == SQLITE_ROW;
+    int rc = query.Int(id).Step();
+    if (rc == SQLITE_ROW) return E_SUCCESS;
+    return rc == SQLITE_DONE ? E_OBJ_NOT_FOUND : StoreResult(rc, db_);
 }
 
 result PimStore::FindAddressbook(const Base::String& name, const Base::String& owner, long& id) {
@@ -436,7 +464,7 @@ result PimStore::CreateCalendar(const Base::String& provider, const Base::String
 result PimStore::DeleteBook(BookKind kind, long id, const std::string& origin) {
     if (id == 0) return E_INVALID_OPERATION;
     return Transaction([&] {
-        if (!BookExists(kind, id)) return E_OBJ_NOT_FOUND;
+        PIM_TRY(FindBook(kind, id));
         Stmt remove(db_, kind == BOOK_KIND_ADDRESS ? "DELETE FROM addressbooks WHERE id = ?"
                                                    : "DELETE FROM calendars WHERE id = ?");
         PIM_TRY(remove.Int(id).Run());
@@ -456,7 +484,7 @@ result PimStore::GetBookName(BookKind kind, long id, Base::String& name) {
 
 result PimStore::RenameCalendar(long id, const Base::String& name, const std::string& origin) {
     return Transaction([&] {
-        if (!BookExists(BOOK_KIND_CALENDAR, id)) return E_OBJ_NOT_FOUND;
+        PIM_TRY(FindBook(BOOK_KIND_CALENDAR, id));
         Stmt update(db_, "UPDATE calendars SET name = ? WHERE id = ?");
         return update.Text(name).Int(id).Run();
     });
@@ -584,7 +612,7 @@ result PimStore::AddContact(long bookId, Contact& contact, const std::string& or
     RecordId id = INVALID_RECORD_ID;
     Base::DateTime now = NowUtc();
     result r = Transaction([&] {
-        if (!BookExists(BOOK_KIND_ADDRESS, bookId)) return E_OBJ_NOT_FOUND;
+        PIM_TRY(FindBook(BOOK_KIND_ADDRESS, bookId));
         PIM_TRY(NewRecordId(RECORD_TYPE_CONTACT, id));
         Stmt insert(db_, (std::string("INSERT INTO contacts(id, book_id, ") + kContactColumns +
                           ", thumbnail, revision) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
@@ -698,6 +726,8 @@ result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, boo
         }
         if (rc != SQLITE_DONE) return query.Error();
         // Each child table: rows of the found contacts, in their order.
+        // A read that stops half-way (a busy store) fails the load.
+        result childFailure = E_SUCCESS;
         auto children = [&](const std::string& columns, const char* table,
                             const std::function<void(Stmt&, Contact&)>& add) {
             Stmt rows(db_, ("SELECT contact_id, " + columns + " FROM " + table + " WHERE contact_id" + in +
@@ -707,6 +737,7 @@ result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, boo
                 auto it = slots.find(rows.ColInt(0));
                 if (it != slots.end()) add(rows, made[it->second]);
             }
+            if (childFailure == E_SUCCESS) childFailure = rows.Error();
         };
         children("type, number", "phone_numbers", [](Stmt& r, Contact& c) {
             c.AddPhoneNumber(PhoneNumber(static_cast<PhoneNumberType>(r.ColInt(1)), r.ColText(2)));
@@ -729,6 +760,7 @@ result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, boo
             field.SetAppControlInfo(r.ColText(3));
             c.AddCustomField(field);
         });
+        PIM_TRY(childFailure);
     }
     // In the ids' order, each moved out once (an id asked twice is copied).
     std::vector<std::size_t> placed(made.size(), SIZE_MAX);
@@ -779,7 +811,7 @@ result PimStore::ContactIds(long bookId, const std::string& where, const std::ve
 result PimStore::RemoveAllRecords(long bookId, RecordType type, const std::string& origin, int& removed) {
     BookKind kind = type == RECORD_TYPE_EVENT ? BOOK_KIND_CALENDAR : BOOK_KIND_ADDRESS;
     return Transaction([&] {
-        if (!BookExists(kind, bookId)) return E_OBJ_NOT_FOUND;
+        PIM_TRY(FindBook(kind, bookId));
         PIM_TRY(CountRecords(bookId, type, removed));
         const char* sql = type == RECORD_TYPE_CONTACT    ? "DELETE FROM contacts WHERE book_id = ?"
                           : type == RECORD_TYPE_CATEGORY ? "DELETE FROM categories WHERE book_id = ?"
@@ -813,7 +845,7 @@ result PimStore::AddCategory(long bookId, Category& category, const std::string&
     if (category.GetRecordId() != INVALID_RECORD_ID) return E_INVALID_ARG;
     RecordId id = INVALID_RECORD_ID;
     result r = Transaction([&] {
-        if (!BookExists(BOOK_KIND_ADDRESS, bookId)) return E_OBJ_NOT_FOUND;
+        PIM_TRY(FindBook(BOOK_KIND_ADDRESS, bookId));
         PIM_TRY(NewRecordId(RECORD_TYPE_CATEGORY, id));
         Stmt insert(db_, "INSERT INTO categories(id, book_id, name) VALUES(?, ?, ?)");
         PIM_TRY(insert.Int(id).Int(bookId).Text(category.GetName()).Run());
@@ -856,6 +888,7 @@ result PimStore::LoadCategory(long bookId, RecordId id, Category& category) {
     Stmt members(db_, "SELECT contact_id FROM category_members WHERE category_id = ? ORDER BY position");
     members.Int(id);
     while (members.Step() == SQLITE_ROW) PimRecordAccess::Members(made).push_back(members.ColInt(0));
+    PIM_TRY(members.Error());
     PimRecordAccess::SetRecordId(made, id);
     category = made;
     return E_SUCCESS;
@@ -955,13 +988,16 @@ result PimStore::ReadEventRow(RecordId id, CalEvent& event, long* calendarId) {
         attendee.SetStatus(static_cast<AttendeeStatus>(attendees.ColInt(3)));
         made.AddAttendee(attendee);
     }
+    PIM_TRY(attendees.Error());
     Stmt dates(db_, "SELECT date FROM event_removed_dates WHERE event_id = ? ORDER BY date");
     dates.Int(id);
     while (dates.Step() == SQLITE_ROW) PimRecordAccess::RemovedDates(made).push_back(dates.ColDate(0));
+    PIM_TRY(dates.Error());
     Stmt changed(db_, "SELECT id FROM events WHERE parent_id = ? ORDER BY recurrence_id");
     changed.Int(id);
     std::vector<RecordId> changedIds;
     while (changed.Step() == SQLITE_ROW) changedIds.push_back(changed.ColInt(0));
+    PIM_TRY(changed.Error());
     for (RecordId changedId : changedIds) {
         CalEvent instance;
         PIM_TRY(ReadEventRow(changedId, instance, nullptr));
@@ -977,7 +1013,7 @@ result PimStore::AddEvent(long calendarId, CalEvent& event, const std::string& o
     if (event.GetRecordId() != INVALID_RECORD_ID || event.IsInstance()) return E_INVALID_ARG;
     RecordId id = INVALID_RECORD_ID;
     result r = Transaction([&] {
-        if (!BookExists(BOOK_KIND_CALENDAR, calendarId)) return E_OBJ_NOT_FOUND;
+        PIM_TRY(FindBook(BOOK_KIND_CALENDAR, calendarId));
         PIM_TRY(NewRecordId(RECORD_TYPE_EVENT, id));
         PIM_TRY(WriteEventRows(id, calendarId, event, INVALID_RECORD_ID));
         return LogChange(BOOK_KIND_CALENDAR, calendarId, RECORD_TYPE_EVENT, id, RECORD_ADDED, origin);

@@ -37,16 +37,25 @@ struct ChangeRow {
 class PimStore {
 public:
     // The store of the current path, opened (and created) on first use.
-    // E_INVALID_STATE without a host root; E_IO when the file is not a store.
+    // E_INVALID_STATE without a host root; E_IO when the file is not a store;
+    // E_DEVICE_BUSY when other processes held it past the wait (nothing is
+    // kept: a later call tries again). Every call on a store answers
+    // E_DEVICE_BUSY the same way.
     static result Open(std::shared_ptr<PimStore>& store);
+    // Open as the book objects answer it: E_DEVICE_BUSY for a busy store
+    // (the caller may try again), E_INVALID_STATE for any other failure.
+    static result OpenForBooks(std::shared_ptr<PimStore>& store);
     static void SetPath(const std::string& hostPath);
     static std::string CurrentPath();
     static void Close();
+    // The bounded wait for other processes' locks (0: the default 10 s).
+    static void SetBusyWait(int milliseconds);
 
     ~PimStore();
 
     // Books.
-    bool BookExists(BookKind kind, long id);
+    // E_SUCCESS, E_OBJ_NOT_FOUND, or the store's failure (E_DEVICE_BUSY).
+    result FindBook(BookKind kind, long id);
     result FindAddressbook(const Base::String& name, const Base::String& owner, long& id);
     result CreateAddressbook(const Base::String& name, const Base::String& owner, long& id);
     result CreateCalendar(const Base::String& provider, const Base::String& user, const Base::String& name, long& id);
@@ -91,7 +100,7 @@ public:
     result InBulk(BookKind kind, long bookId, const std::string& origin, const std::function<result()>& body);
 
     // Change log.
-    long long LastChange();
+    result LastChange(long long& seq);
     result ChangesAfter(long long seq, std::vector<ChangeRow>& rows);
 
 private:
