@@ -15,6 +15,8 @@ JexResult qelResultToJexResult(result platformResult) {
   switch (platformResult) {
     case 0: return JEX_S_OK;
     case 0xA000044E: return JEX_E_SOCKET_CALL_ALREADY_PENDING;
+    // A shared store other processes hold (the address book): try again later.
+    case 0xA00005DE: return JEX_E_BUSY;
     case 0xA0000581: return JEX_E_HOSTNAME_RESOLUTION_FAILED;
     case 0xA0000642: return JEX_E_FILE_ALREADY_EXISTS;
     case 0xA0000643: return JEX_E_FILE_OR_DIRECTORY_NOT_FOUND;
