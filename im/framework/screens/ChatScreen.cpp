@@ -1,5 +1,6 @@
 #include "screens/ChatScreen.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Qel/Base/Collection/ArrayList.h"
@@ -267,6 +268,7 @@ result ChatScreen::OnInitializing()
     entry_->Construct(Qel::Graphics::Rectangle(84, 560, 264, 72));
     entry_->SetName(String("IDC_CHAT_ENTRY"));
     entry_->SetLimitLength(ImBuild().chatTextLimit);
+    entry_->AddKeypadEventListener(*this);
     AddControl(entry_);
     send_ = new Qel::Ui::Controls::Button();
     send_->Construct(Qel::Graphics::Rectangle(356, 560, 116, 72), IMManager::GetStringFromResource(String("IDS_SEND")));
@@ -286,15 +288,28 @@ void ChatScreen::LayoutControls()
     PlainScreen::LayoutControls();
     Rectangle client = GetClientAreaBounds();
     int w = client.width, h = client.height;
-    int rowTop = w == 480 ? 560 : h - 80;
+    int rowTop = std::max(0, w == 480 ? std::min(560, h - 80) : h - 80);
     int top = ContentTop();
-    if (bubbles_ != nullptr) bubbles_->SetBounds(0, top, w, rowTop - 10 - top);
+    if (rowTop < top + 10) {
+        // The keypad leaves room for the entry row and a short name only.
+        top = rowTop;
+        if (auto* title = GetControl(String("IDC_SCREEN_TITLE"), false)) title->SetBounds(0, 0, w, top);
+    }
+    if (bubbles_ != nullptr) {
+        bubbles_->SetBounds(0, top, w, std::max(0, rowTop - 10 - top));
+        bubbles_->SetShowState(rowTop - 10 - top > 0);
+    }
     if (more_ != nullptr) more_->SetBounds(8, rowTop, 68, 72);
     if (entry_ != nullptr) entry_->SetBounds(84, rowTop, w - 216, 72);
     if (send_ != nullptr) send_->SetBounds(w - 124, rowTop, 116, 72);
 }
 
 void ChatController::processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView* view)
+{
+    Relayout(view);
+}
+
+void ChatController::Relayout(IMView* view)
 {
     auto* chat = dynamic_cast<ChatScreen*>(view);
     if (chat == nullptr) return;

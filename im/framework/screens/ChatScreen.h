@@ -28,8 +28,11 @@ public:
     static ChatController* Get();
     ~ChatController() override;
     void processAction(const Qel::Ui::Control& source, int actionId, IMView* view) override;
-    // The screen lays itself out for the turned client area.
+    // The screen lays itself out for the turned client area, and for the
+    // part the keypad leaves while it is open.
     void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView* view) override;
+    void processKeypadOpened(Qel::Ui::Control&, IMView* view) override { Relayout(view); }
+    void processKeypadClosed(Qel::Ui::Control&, IMView* view) override { Relayout(view); }
     // Back returns to where the chat was opened from.
     void processFormBackRequested(const Qel::Ui::Control& source, IMView* view) override;
     // Stores the text as a message being sent to the contact and hands a
@@ -104,6 +107,7 @@ public:
     static int isBuddyList;
 
 private:
+    void Relayout(IMView* view);
     void OpenPicker(IMView* view, int width, int columns);
     // The key at a position of the map's key list (null when none).
     const Qel::Base::String* KeyAt(int position) const;
@@ -162,8 +166,7 @@ public:
     void ShowVisit();
     // The controls for the client area's width and height: the partner's
     // name, the bubbles filling what is left and the entry row at the
-    // bottom (in landscape the name's row is lower and the bubbles are
-    // rebuilt to wrap at the new width).
+    // bottom, above the keypad while it is open.
     void LayoutControls() override;
 
 private:

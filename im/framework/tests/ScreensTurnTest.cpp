@@ -1,6 +1,7 @@
 // The screens turn with the device: after a turn to landscape and back, the
 // login form, the buddy list, a chat, the conversations, the saved copy and
-// an open popup fill a frame of the orientation, their rows laid out for its
+// an open popup fill a frame of the orientation (the chat's entry row above
+// the keypad while it is open), their rows laid out for its
 // width (the buddy's name, the conversation's nickname, a long message's
 // wrap), with nothing unreadable; in the Yahoo and MSN builds. (The
 // nickname leaves room for the time in portrait: 190 wide.) The pictures
@@ -11,11 +12,14 @@
 #include <string>
 
 #include "ManagerFixture.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
 #include "screen/IMScreen.h"
+#include "screens/ChatScreen.h"
 #include "screens/ConversationsController.h"
 #include "screens/ProfileScreens.h"
 #include "screens/RestoreScreen.h"
@@ -131,6 +135,29 @@ TEST_F(ManagerTest, ScreensTurnWithTheDeviceAndBack)
                 ASSERT_TRUE(WaitForForm("ChatScreen"));
                 ui.Settle();
                 turn("chat");
+                // With the keypad open the entry row stands above it, in
+                // either orientation, and goes back down when it closes.
+                auto* chat = dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm());
+                ASSERT_NE(nullptr, chat);
+                Qel::Ui::Controls::ExpandableEditArea* entry = chat->GetChatEditField();
+                entry->SetText(String("typing"));
+                ASSERT_EQ(E_SUCCESS, entry->ShowKeypad());
+                for (auto status : {Qel::Ui::ORIENTATION_STATUS_PORTRAIT, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE,
+                                    Qel::Ui::ORIENTATION_STATUS_PORTRAIT}) {
+                    ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
+                    ui.Settle();
+                    std::string shown = status == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE ? "landscape" : "portrait";
+                    ASSERT_TRUE(entry->IsKeypadOpen()) << shown;
+                    Qel::Graphics::Rectangle field = entry->GetAbsoluteBounds(), pad = entry->GetKeypadBounds();
+                    EXPECT_LE(field.y + field.height, pad.y) << shown;
+                    EXPECT_LE(chat->GetSendButton()->GetAbsoluteBounds().y + 72, pad.y) << shown;
+                    qeltest::ExpectScreenReadable(ui, "chat with the keypad " + shown);
+                    ui.SavePng(folder + "/turn-" + build->name + "-chat-keypad-" + shown + ".png");
+                }
+                entry->HideKeypad();
+                ui.Settle();
+                EXPECT_EQ(560, entry->GetBounds().y);
+                entry->SetText(String());
                 IMManager::notifyEvent(BuildEvent(ImEvent::ToConversations));
                 ASSERT_TRUE(WaitForForm("ConversationsScreen"));
                 turn("conversations", {{"IDC_CONVERSATION_LIST/row:0/element:107", 190, 394}});
