@@ -84,9 +84,14 @@ def screen(s, name, settled=False):
     s.assert_readable(name)
 
 
+def bounds(line):
+    """The box "[x,y wxh]" of a dump line: x, y, width, height."""
+    return tuple(map(int, re.search(r'\[(-?\d+),(-?\d+) (\d+)x(\d+)\]', line).groups()))
+
+
 def center(line):
-    """The middle of the box "[x,y wxh]" of a dump line."""
-    x, y, w, h = map(int, re.search(r'\[(-?\d+),(-?\d+) (\d+)x(\d+)\]', line).groups())
+    """The middle of the box of a dump line."""
+    x, y, w, h = bounds(line)
     return x + w // 2, y + h // 2
 
 
@@ -204,6 +209,7 @@ def skip_notice(s):
     text readable, the box no larger than its text needs."""
     box = wait_for('the notice after Skip', lambda: control_line(s, 'MessageBox '))
     assert 'You can send the plug-in link later from Settings' in box, box
+    assert bounds(box)[3] < 200, box                         # two lines and their margins, not a 360-high box
     screen(s, '00-skip-notice')
     print('pelago demo session: the notice after Skip: ' + box.strip())
 
