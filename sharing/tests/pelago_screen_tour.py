@@ -76,7 +76,7 @@ def settings_screens(ok, shows, shot, last):
     ok('ui tap 240 %d' % (box(field)[1] + 3))                       # the part of it above the footer
     e2e.wait_for('the field in view', lambda: shows('keypad-open') and 'scroll=' in dump_line(
         last[0], 'ScrollPanel name=IDC_SCRPNL'))
-    ok('ui png ' + os.path.join(OUT[0], '12-about-field.png'))
+    shot('12-about-field')
     ok('ui back')                                                    # the keypad closes
     ok('ui footer back')
     settings()

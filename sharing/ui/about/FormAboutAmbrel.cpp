@@ -136,7 +136,7 @@ result FormAboutAmbrel::OnInitializing()
         email_->AddActionEventListener(*this);
         email_->AddKeypadEventListener(*this);
         email_->SetGuideText(Res(L"IDS_AMBR_POP_ENTER_EMAIL"));
-        email_->SetGuideTextColor(Color(144, 148, 159));
+        email_->SetGuideTextColor(Color(96, 100, 110));   // 5:1 on the field's colour, to be read
         email_->SetTextSize(38);
         email_->SetLowerCaseModeEnabled(true);
         email_->SetKeypadEnabled(true);

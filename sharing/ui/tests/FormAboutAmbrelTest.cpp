@@ -69,6 +69,13 @@ TEST_F(AboutTest, OpensAtTheTopAndShowsTheFieldWhenItTakesTheFocus)
             ASSERT_EQ(about->GetEmailField()->SetFocus(), E_SUCCESS);
             EXPECT_TRUE(shownWhole(*about->GetEmailField())) << firstLaunch;
             EXPECT_GT(about->GetPanel()->GetScrollPosition(), 0);
+            // Typed into, it stays above its keypad, its guide text readable.
+            ASSERT_EQ(driver.Tap(*about->GetEmailField()), E_SUCCESS);
+            ASSERT_TRUE(about->GetEmailField()->IsKeypadOpen());
+            const auto field = about->GetEmailField()->GetAbsoluteBounds();
+            EXPECT_LE(field.y + field.height, about->GetEmailField()->GetKeypadBounds().y) << firstLaunch;
+            qeltest::ExpectScreenReadable(driver, "the about page with its keypad");
+            about->GetEmailField()->HideKeypad();
         }
     });
 }
