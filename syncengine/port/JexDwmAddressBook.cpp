@@ -138,6 +138,10 @@ JexResult JexDwmDeviceAddressBookMetaDataStore::setAccountTagMap(int64_t id, con
   return JexDeviceAddressBookMetaDataStore::setAccountTagMap(id, map);
 }
 
+JexDwmDeviceAddressBookMetaDataStore::JexDwmDeviceAddressBookMetaDataStore(JexDwmAddressBook* addressBook,
+                                                                           JexClientContext* context)
+    : JexDeviceAddressBookMetaDataStore(context, addressBook->getAccount()), m_addressBook(addressBook) {}
+
 JexContactAccountTagMap JexDwmDeviceAddressBookMetaDataStore::getAccountTagMap(int64_t id) {
   JexContactAccountTagMap map = JexDeviceAddressBookMetaDataStore::getAccountTagMap(id);
   if (map.hasAnyAccount()) return map;

@@ -36,8 +36,8 @@ namespace Qel { namespace Social { class Address; class ImAddress; } }
 // fields name.
 class JexDwmDeviceAddressBookMetaDataStore : public JexDeviceAddressBookMetaDataStore {
  public:
-  JexDwmDeviceAddressBookMetaDataStore(JexDwmAddressBook* addressBook, JexClientContext* context)
-      : JexDeviceAddressBookMetaDataStore(context), m_addressBook(addressBook) {}
+  // Kept in the data folder of the book's account.
+  JexDwmDeviceAddressBookMetaDataStore(JexDwmAddressBook* addressBook, JexClientContext* context);
 
   JexResult setAccountTagMap(int64_t id, const JexContactAccountTagMap& map) override {
     return setAccountTagMap(id, map, false);
@@ -115,6 +115,8 @@ class JexDwmAddressBook : public JexDeviceAddressBook,
   JexResult deleteNativeBook();
 
   uint8_t getAccountId() const { return m_accountId; }
+  // The account whose book this is; null for the phone's own.
+  JexClientAccount* getAccount() const { return m_account; }
   Qel::Social::Addressbook& getNativeBook() { return m_addressBook; }
 
   // Conversions between native and engine contacts.

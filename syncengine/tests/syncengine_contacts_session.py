@@ -39,9 +39,10 @@ def sent_items(root):
     return [i[1:] for i in session.relay_items(root, CONTACTS)]
 
 
-def tagged_accounts(root):
-    """The account tags of the address book's metadata file, by native id."""
-    files = glob.glob(os.path.join(root, "Home", "data", "**", "ab_meta.bin"), recursive=True)
+def tagged_accounts(root, account=1):
+    """The account tags of the metadata file of the account's address book
+    (in the account's data folder), by native id."""
+    files = glob.glob(os.path.join(root, "Home", "data", "a%d" % account, "ab_meta.bin"))
     if not files:
         return {}
     done = subprocess.run(["/usr/bin/python3", STORE_READER, files[0]], capture_output=True, text=True)
@@ -66,7 +67,7 @@ def main():
         raise SystemExit("FAILED: the relay's own contacts were sent back: %r" % echoed)
     session.step("the first sync's contacts were not sent back")
     # Every contact the sync wrote for the account carries its tag.
-    tags = tagged_accounts(root).get("s:tag_map", {})
+    tags = tagged_accounts(root, a).get("s:tag_map", {})
     for address in SERVER_ADDRESSES:
         found = (s.call("Contacts.LocalSearch", [a, address, None, False]) or [[]])[0]
         if not found:
@@ -82,7 +83,7 @@ def main():
     item = added[0][0]
     session.step("CreateContact reached the relay as an add (item %s: %s)" % (item, added[0][2]))
     # The API's id is the native id in hexadecimal; its tag lists account 1.
-    tags = tagged_accounts(root).get("s:tag_map", {})
+    tags = tagged_accounts(root, a).get("s:tag_map", {})
     if tags.get("l:%d" % int(made, 16)) != {"blob": "%02x" % a}:
         raise SystemExit("FAILED: the new contact %s is not tagged with the account: %r" % (made, tags))
 

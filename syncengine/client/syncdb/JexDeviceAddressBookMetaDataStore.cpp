@@ -44,15 +44,16 @@ bool JexContactAccountTagMap::isLocalOnly() const {
   return getNumAccounts() == 1 && getAccountAt(0) == JexDeviceAddressBookMetaDataStore::kLocalAccountId;
 }
 
-JexDeviceAddressBookMetaDataStore::JexDeviceAddressBookMetaDataStore(JexClientContext* context)
-    : m_context(context) {}
+JexDeviceAddressBookMetaDataStore::JexDeviceAddressBookMetaDataStore(JexClientContext* context,
+                                                                     const JexClientAccount* account)
+    : m_context(context), m_account(account) {}
 
 JexDeviceAddressBookMetaDataStore::~JexDeviceAddressBookMetaDataStore() {
   if (m_store) destroyJexTransactionalStore(m_store);
 }
 
 JexResult JexDeviceAddressBookMetaDataStore::intialize() {
-  JexString folder = m_context ? m_context->getDataFilePath(nullptr, JexString()) : JexString(u"");
+  JexString folder = m_context ? m_context->getDataFilePath(m_account, JexString()) : JexString(u"");
   JexString base(folder.c_str(), static_cast<int32_t>(folder.getLength()));
   if (base.getLength() == 0 || base.c_str()[base.getLength() - 1] != u'/') base.append(u"/");
   JexString data(base.c_str(), static_cast<int32_t>(base.getLength())), scratch(base.c_str(), static_cast<int32_t>(base.getLength()));

@@ -16,6 +16,7 @@
 #include "JexResult.h"
 
 class IJexTransactionalStore;
+class JexClientAccount;
 class JexClientContext;
 
 // A value: changing it makes new bytes, so other handles keep the old ones.
@@ -43,7 +44,11 @@ class JexDeviceAddressBookMetaDataStore {
  public:
   static constexpr uint8_t kLocalAccountId = 254;
 
-  explicit JexDeviceAddressBookMetaDataStore(JexClientContext* context);
+  // The tags of one book's contacts, kept in the data folder of the
+  // account whose book it is (the context's for the phone's own book): each
+  // book its own file, so that no book's writes undo another's and the
+  // phone's book never drops the tags of contacts it does not hold.
+  explicit JexDeviceAddressBookMetaDataStore(JexClientContext* context, const JexClientAccount* account = nullptr);
   virtual ~JexDeviceAddressBookMetaDataStore();
   JexDeviceAddressBookMetaDataStore(const JexDeviceAddressBookMetaDataStore&) = delete;
   JexDeviceAddressBookMetaDataStore& operator=(const JexDeviceAddressBookMetaDataStore&) = delete;
@@ -75,5 +80,6 @@ class JexDeviceAddressBookMetaDataStore {
 
   JexArrayMap m_tagMaps;
   JexClientContext* m_context;
+  const JexClientAccount* m_account;
   IJexTransactionalStore* m_store = nullptr;
 };

@@ -1,7 +1,8 @@
 // The address book bridge over the platform's books: which native book an
 // instance opens, native changes (made as another application would)
-// reported in order with account tags, the polled asynchronous clear, and a
-// clean stop and restart that keeps every native record.
+// reported in order with account tags, the polled asynchronous clear, a
+// clean stop and restart that keeps every native record, and each book's
+// tags kept apart.
 
 #include <memory>
 
@@ -229,5 +230,38 @@ TEST_F(AddressBookTest, ContactListsNeedAnAccountThatSyncsContacts) {
     EXPECT_EQ(list.getLongAt(0), contact.GetRecordId());
     EXPECT_EQ(phone->removeContact(contact.GetRecordId()), JEX_S_OK);
     EXPECT_NE(phone->removeContact(contact.GetRecordId()), JEX_S_OK);
+  });
+}
+
+// Each book keeps its contacts' tags in its own file (the account's data
+// folder, the context's for the phone's book): the phone's book, which
+// touches every contact it keeps tags for at each start, never drops the
+// tags of the account's contacts, and a later open of the account's book
+// (the next start) finds them.
+TEST_F(AddressBookTest, EachBookKeepsItsOwnTagsAndThePhonesBookLeavesTheAccountsAlone) {
+  WithContext([&](clientcore::TestContext& context) {
+    JexClientAccount* account = syncingAccount(context, u"brand", u"ann@x.test");
+    const std::string owner = std::to_string(account->getAccountId());
+    int64_t id = -1;
+    {
+      std::unique_ptr<JexDwmAddressBook> book = openBook(context, account);
+      std::unique_ptr<JexDwmAddressBook> phone = openBook(context, nullptr);
+      JexContact contact;
+      JexIntArrayMap parts;
+      parts.put(1, jex("Ann"));
+      abtest::addEntry(contact, JEX_VCARD_NAME, "", parts);
+      ASSERT_EQ(book->addContact(contact, account->getAccountId(), &id), JEX_S_OK);
+      JexContactAccountTagMap map;
+      map.addAccount(account->getAccountId());
+      ASSERT_EQ(book->getMetaDataStore()->setAccountTagMap(id, map), JEX_S_OK);
+      // The phone's book neither holds the contact nor keeps its tags.
+      EXPECT_EQ(phone->getMetaDataStore()->getContactCount(), 0);
+      EXPECT_EQ(phone->touchContact(id), JEX_S_OK);
+      EXPECT_EQ(tags(*book, id), owner);
+    }
+    std::unique_ptr<JexDwmAddressBook> again = openBook(context, account);
+    EXPECT_EQ(tags(*again, id), owner);
+    const std::string folder = HostPath("Home/data/a" + owner);
+    EXPECT_EQ(qeltest::RunShell("test -s '" + folder + "/ab_meta.bin' && echo kept"), "kept");
   });
 }
