@@ -243,7 +243,9 @@ void JexClientInstantMessagingService::storeIncomingMessage(const JexInstantMess
   sendRosterUpdateNotification(changed);
   notifyIfNeeded();
   notifyNewMessage(sender, message.getBody());
-  scheduleSaveRoster();
+  // What a peer sent (its message and the unread count it raised) is kept
+  // at once: a stop soon after loses none of it, nor resets the IM state.
+  saveRosterNow();
 }
 
 namespace {

@@ -74,6 +74,12 @@ void JexClientInstantMessagingService::scheduleSaveRoster() {
   addLocalAsyncTask(JEX_TASK_IM_SAVE_ROSTER, JexObject(), kRosterSaveDelayMs, true);
 }
 
+void JexClientInstantMessagingService::saveRosterNow() {
+  performSaveRoster();
+  if (JexClientTask* save = unfinishedTaskOfType(JEX_TASK_IM_SAVE_ROSTER, false)) cancelTask(save->getTaskId());
+  writeInfo(JEX_IM_CLIENT_INFO_ROSTER_SAVE_PENDING, JexBoolean(false));
+}
+
 JexClientRosterEntry JexClientInstantMessagingService::getRosterEntry(JexString userId, bool create) {
   if (userId.isNull()) {
     if (JexLogger* log = imLog()) log->debug("getRosterEntry for !NULL! userId");

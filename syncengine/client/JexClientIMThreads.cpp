@@ -189,9 +189,7 @@ void JexClientInstantMessagingService::clearThread(const JexString& userId) {
   JexObjectList changed;
   changed.add(entry.cloneForIPC());
   sendRosterUpdateNotification(changed);
-  performSaveRoster();
-  if (JexClientTask* save = unfinishedTaskOfType(JEX_TASK_IM_SAVE_ROSTER, false)) cancelTask(save->getTaskId());
-  writeInfo(JEX_IM_CLIENT_INFO_ROSTER_SAVE_PENDING, JexBoolean(false));
+  saveRosterNow();
 }
 
 void JexClientInstantMessagingService::clearUnsavedThreads(bool clearPresence) {

@@ -146,6 +146,8 @@ class JexClientInstantMessagingService : public JexClientService,
   void loadRoster();
   void performSaveRoster();
   void scheduleSaveRoster();
+  // Saves the roster now, in place of a save still scheduled.
+  void saveRosterNow();
   // The roster's own record (changes through it change the roster); with
   // create, a missing one is added under the lower-cased id.
   JexClientRosterEntry getRosterEntry(JexString userId, bool create);

@@ -415,6 +415,26 @@ TEST_F(JexClientInstantMessagingServiceTest, IncomingMessagesAreStoredOnceAndRef
   EXPECT_TRUE(service->readThreadFromFile(JexString(u"bob@example.org"), nullptr, nullptr, nullptr).isNull());
 }
 
+// A buddy's message is kept at once, with the unread count it raised: a
+// stop right after (no roster save waiting) finds both at the next start,
+// and the next mode change asks the gateway for no state reset.
+TEST_F(JexClientInstantMessagingServiceTest, ABuddysMessageIsKeptAtOnceSoAStopRightAfterLosesNothing) {
+  startService();
+  goOnline();
+  deliver("request", JEX_IM_INSTANT_MESSAGE_REQUEST, message(u"bob@example.org", u"hi", 5000), &link);
+  ASSERT_TRUE(hostExists(rosterPath()));
+  service.reset();
+  link.sent.clear();
+  startService();
+  const JexClientRosterEntry bob = service->getRosterEntry(JexString(u"bob@example.org"), false);
+  ASSERT_FALSE(bob.isNull());
+  EXPECT_EQ(bob.getUnreadMessageCount(), 1);
+  goOnline();
+  const std::vector<Sent> modes = link.of("request", JEX_IM_OPERATION_MODE_CHANGE_REQUEST);
+  ASSERT_FALSE(modes.empty());
+  EXPECT_FALSE(JexIMOperationModeChangeRequest(modes.back().object).isStateReset());
+}
+
 TEST_F(JexClientInstantMessagingServiceTest, SentMessagesAreStoredAndTheirTasksEndWithTheServersAnswer) {
   startService();
   goOnline();

@@ -13,7 +13,8 @@ Every change to a mode other than offline is followed by a gateway
 status notification (10, online, acknowledgement wanted), the first one also
 by the gateway's own requests: the complete roster (one buddy, bob@example.org),
 bob's presence on one resource with his avatar hash, and one message from
-bob sent twice (the same server time, sender and body).
+bob sent twice (the same server time, sender and body). A later change
+that asks for a reset gets the roster and the presence again.
 
 Every IM packet that arrives is printed (or, with an event log, logged) as
 one line:
@@ -120,6 +121,9 @@ class Gateway:
             if command == 17 else {}
         out = [self._packet(command + 1, RESPONSE, answer, p["id"], p["codecs"])]
         if command == 8 and value.get(MODE, 0) != 0:
-            out += self._greeting()[:1] if self.greeted else self._greeting()
+            # A device that asks for a reset (it lost its IM state) gets the
+            # roster and the presence again; the message went once.
+            again = self._greeting()[:3] if value.get(RESET) else self._greeting()[:1]
+            out += again if self.greeted else self._greeting()
             self.greeted = True
         return out
