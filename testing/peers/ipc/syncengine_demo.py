@@ -6,9 +6,13 @@ it), else the one the running engine of the host root (--root, by default
 ${QEL_HOME:-~/.qel}/syncengine) was given in its Home/jexdebug.ini, else
 4006.
 
-  syncengine_demo.py provision            add the demo account on the demo
-                                          relay, enable mail, calendar,
-                                          contacts and IM and fetch their data
+  syncengine_demo.py provision [--relay HOST:PORT]
+                                          add the demo account on the demo
+                                          relay (once: a later start finds it),
+                                          enable mail, calendar, contacts and
+                                          IM and fetch their data; --relay
+                                          gives the engine the relay's address
+                                          (the demo relay's port may change)
   syncengine_demo.py status               the accounts and the engine's state
   syncengine_demo.py folders              the mail folders of the account
   syncengine_demo.py mails [FOLDER]       the mails of a folder (the Inbox)
@@ -277,6 +281,7 @@ def main():
     ap.add_argument("args", nargs="*")
     ap.add_argument("--noc", type=int, default=DEMO_NOC)
     ap.add_argument("--host", type=lambda v: int(v, 0), default=DEMO_HOST)
+    ap.add_argument("--relay", default=None)
     o = ap.parse_args()
     if o.port is None:
         o.port = engine_ports(o.root)[1]
@@ -285,6 +290,11 @@ def main():
     demo = Demo(o.port, o.account, o.timeout)
     a, args = demo.account, o.args
     if o.command == "provision":
+        if o.relay:
+            host, _, relay_port = o.relay.rpartition(":")
+            # A port past 32767 travels as the negative short of its bits.
+            wire = int(relay_port) - 65536 if int(relay_port) > 32767 else int(relay_port)
+            demo.call("Application.SetRelayInfo", [host, Short(wire), None, None, None])
         known = demo.call("Application.GetAccounts", [None, None]) or []
         if not known:
             account = demo.add_account("demo", "demo")

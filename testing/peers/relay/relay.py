@@ -11,14 +11,17 @@ link format, and a command-line oracle for that format.
                                 one wake-up trigger text (relay_trigger.py);
                                 the last four make malformed ones
   relay.py serve --key HEX [--mode MODE] [--push FILE] [--connections N] [--peer]
-                [--master HEX] [--relay-private HEX] [--drop-second] [--drop-every]
-                [--endpoint HOSTHEX [--endpoint-mode MODE] [--content FILE]] [--events FILE]
-                [--transfers FILE]
+                [--master HEX | --master-file FILE] [--relay-private HEX] [--drop-second]
+                [--drop-every] [--endpoint HOSTHEX [--endpoint-mode MODE] [--content FILE]]
+                [--events FILE] [--transfers FILE] [--state FILE] [--port N]
                                 prints "PORT n" (--peer: {"port": n}), serves
                                 N connections (1); see relay_server.py for
                                 modes and sync_server.py for the sync mode's
                                 options, relay_endpoint.py for the endpoint,
-                                relay_transfer.py for the data transfers
+                                relay_transfer.py for the data transfers,
+                                relay_state.py for what --state keeps; the
+                                --master-file must be owner-only; --port is
+                                taken when free
 
 Keys are given by the caller (tests make them per run); none is built in.
 """
@@ -56,6 +59,18 @@ def describe(p):
     return " ".join(parts)
 
 
+def read_master_file(path):
+    """The master key of an owner-only file; a file others may read is
+    refused (the key opens every device's registration)."""
+    import os
+    import stat
+    mode = os.stat(path).st_mode
+    if mode & (stat.S_IRWXG | stat.S_IRWXO):
+        raise SystemExit("relay.py: the master key file %s may be read by others (mode %o)" % (path, mode & 0o777))
+    with open(path) as f:
+        return bytes.fromhex(f.read().strip())
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("command", choices=["describe", "reencode", "encode", "serve", "trigger"])
@@ -65,6 +80,11 @@ def main():
     ap.add_argument("--connections", type=int, default=1)
     ap.add_argument("--peer", action="store_true")
     ap.add_argument("--master", default="")
+    # The master key read from an owner-only file instead (hex digits).
+    ap.add_argument("--master-file", default=None)
+    ap.add_argument("--state", default=None)
+    # The port to listen on when it is free (any free one otherwise).
+    ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--relay-private", default="")
     ap.add_argument("--drop-second", action="store_true")
     ap.add_argument("--drop-every", action="store_true")
@@ -97,10 +117,11 @@ def main():
         return
     if args.command == "serve":
         import relay_server
-        relay_server.serve(key, args.mode, args.push, args.connections, args.peer, bytes.fromhex(args.master),
+        master = read_master_file(args.master_file) if args.master_file else bytes.fromhex(args.master)
+        relay_server.serve(key, args.mode, args.push, args.connections, args.peer, master,
                            bytes.fromhex(args.relay_private) if args.relay_private else None, args.drop_second,
                            args.drop_every, int(args.endpoint, 16) if args.endpoint else None, args.endpoint_mode, args.events,
-                           args.content, args.transfers, args.malformed_registrations)
+                           args.content, args.transfers, args.malformed_registrations, args.state, args.port)
         return
     for line in sys.stdin:
         line = line.strip()

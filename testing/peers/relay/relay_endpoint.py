@@ -76,6 +76,13 @@ class _GatewayRole:
     def handle(self, p, key):
         return [(a, key) for a in self.gateway.answer(p)]
 
+    def state(self):
+        return {"greeted": self.gateway.greeted, "next_id": self.gateway.next_id}
+
+    def restore(self, kept):
+        self.gateway.greeted = bool(kept.get("greeted"))
+        self.gateway.next_id = int(kept.get("next_id", self.gateway.next_id))
+
 
 class Endpoint:
     def __init__(self, master, host, mode="normal", events=None, content=None):
@@ -102,6 +109,25 @@ class Endpoint:
                 self.roles[c] = sync
             if content.get("im"):
                 self.roles[283] = _GatewayRole(self.events)
+
+    def state(self):
+        """What the endpoint keeps between runs (relay_state): its key pair,
+        the keys agreed with each account of the device, and its roles'."""
+        import relay_state
+        peers = {"%d,%d" % device: {k: relay_state.blob_hex(v) for k, v in peer.items()}
+                 for device, peer in self.peers.items()}
+        roles = {str(c): role.state() for c, role in self.roles.items() if hasattr(role, "state")}
+        return {"private": relay_state.private_hex(self.private), "peers": peers, "roles": roles}
+
+    def restore(self, kept):
+        import relay_state
+        self.private = relay_state.private_from_hex(kept["private"])
+        self.peers = {tuple(int(w) for w in device.split(",")): {k: relay_state.blob_from_hex(v) for k, v in peer.items()}
+                      for device, peer in kept.get("peers", {}).items()}
+        for c, entry in kept.get("roles", {}).items():
+            role = self.roles.get(int(c))
+            if role is not None and hasattr(role, "restore"):
+                role.restore(entry)
 
     def mine(self, p):
         return p.get("dst", [0, 0])[1] in (self.address[1], FOREIGN_HOST)

@@ -110,6 +110,18 @@ class Directory:
         self.challenge = None
         self.events = events if events is not None else EventLog()
 
+    def state(self):
+        """What the directory keeps between runs (relay_state)."""
+        import relay_state
+        return {"private": relay_state.private_hex(self.private), "device_key": relay_state.blob_hex(self.device_key),
+                "device_address": self.device_address}
+
+    def restore(self, kept):
+        import relay_state
+        self.private = relay_state.private_from_hex(kept["private"])
+        self.device_key = relay_state.blob_from_hex(kept.get("device_key")) or None
+        self.device_address = list(kept.get("device_address", self.device_address))
+
     def address(self):
         return [NOC << 8, DIRECTORY_HOST]
 

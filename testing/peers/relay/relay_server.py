@@ -43,6 +43,8 @@ SIGUSR1 makes the relay close the connection it is serving (a link the
 relay ends), SIGUSR2 reset it (SO_LINGER {1, 0}, then close: the device
 gets a TCP reset instead of an orderly close; the event "link-reset" is
 logged once it went); the next connection is served as usual.
+With state (a file, relay_state.py) the directory, the endpoint and its
+roles keep what they learnt of the device there between runs.
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -163,13 +165,18 @@ def _reset_current(signum, frame):
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
           drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None,
-          transfers=None, malformed_registrations=0):
+          transfers=None, malformed_registrations=0, state=None, port=0):
     import relay_im
     import sync_server
     # The sync server and the IM gateway both push first and answer after.
     sync = sync_server.SyncServer(push) if mode == "sync" else relay_im.Gateway(push) if mode == "im" else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    server.bind(("127.0.0.1", 0))
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        # The port asked for (a relay's address stays), else any free one.
+        server.bind(("127.0.0.1", port))
+    except OSError:
+        server.bind(("127.0.0.1", 0))
     server.listen(1)
     if peer:
         import json
@@ -211,6 +218,12 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         if mode == "sync":
             sync.transfers = transfers
     _reset_events[0] = log
+    keep = None
+    if state:
+        import relay_state
+        kept = relay_state.StateFile(state, {"directory": directory, "endpoint": endpoint})
+        kept.load()
+        keep = kept.save
     signal.signal(signal.SIGUSR1, _close_current)
     signal.signal(signal.SIGUSR2, _reset_current)
     for n in range(connections):
@@ -218,12 +231,14 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         _current[0] = conn
         try:
             _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
-                              (drop_second and n == 1) or drop_every, endpoint, pings, transfers)
+                              (drop_second and n == 1) or drop_every, endpoint, pings, transfers, keep)
         except OSError:
             # The device went while answers were on their way (or the relay
             # closed the link itself).
             conn.close()
         _current[0] = None
+        if keep:
+            keep()
 
 
 def load_content(path):
@@ -263,7 +278,7 @@ def _serve_endpoint(conn, endpoint, packet):
 
 
 def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, endpoint=None, pings=None,
-                      transfers=None):
+                      transfers=None, keep=None):
     from relay import describe
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     if directory:
@@ -273,6 +288,9 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
         for a in sync.pushes():
             conn.sendall(rc.encode_packet(a, key))
     while True:
+        # What the last packet changed is kept before the next is awaited.
+        if keep:
+            keep()
         magic = _read_exact(conn, 2)
         if magic is None:
             break

@@ -120,6 +120,14 @@ class Settings:
         self.enabled = set()
         self.next_id = 7000
 
+    def state(self):
+        """What the settings role keeps between runs (relay_state)."""
+        return {"enabled": sorted(self.enabled), "next_id": self.next_id}
+
+    def restore(self, kept):
+        self.enabled = set(int(s) for s in kept.get("enabled", []))
+        self.next_id = int(kept.get("next_id", self.next_id))
+
     def handle(self, p, key):
         """Answers, as (packet, key) pairs, to a settings packet of the device."""
         try:

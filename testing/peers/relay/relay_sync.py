@@ -55,6 +55,25 @@ class Sync:
         self.next_id = 8000
         # The server's change count of each service, as its last push said.
         self.changes = {}
+        # The services whose packages were pushed.
+        self.pushed = set()
+
+    def state(self):
+        """What the sync role keeps between runs (relay_state): the services
+        whose packages went, each service's change count and the request
+        counts that the refusals go by."""
+        return {"pushed": sorted(self.pushed), "changes": {str(k): v for k, v in self.changes.items()},
+                "requests": {str(k): v for k, v in self.requests.items()},
+                "refuse": {"all" if k is None else str(k): v for k, v in self.refuse.items()}, "next_id": self.next_id}
+
+    def restore(self, kept):
+        self.pushed = set(int(c) for c in kept.get("pushed", []))
+        for c in self.pushed:
+            self.push.pop(c, None)
+        self.changes = {int(k): v for k, v in kept.get("changes", {}).items()}
+        self.requests = {int(k): v for k, v in kept.get("requests", {}).items()}
+        self.refuse.update({None if k == "all" else int(k): v for k, v in kept.get("refuse", {}).items()})
+        self.next_id = int(kept.get("next_id", self.next_id))
 
     def handle(self, p, key):
         """Answers, as (packet, key) pairs, to a sync packet of the device."""
@@ -105,6 +124,7 @@ class Sync:
                          "flags": REQUEST, "codecs": p["codecs"], "content": service, "command": pkg["type"],
                          "object": sc.write(value).hex()}, key))
         if packages:
+            self.pushed.add(service)
             self.changes[service] = packages[-1].get("changes", 0)
             self.events.append("sync-pushed %d %d" % (service, len(packages)))
         return out

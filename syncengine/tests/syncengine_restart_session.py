@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""A scripted session of the demo started twice in one host root, as a person
+stops `tools/run syncengine` and starts it again: tools/syncengine-demo runs
+under umask 022 on IPC ports of its own. The first start syncs the demo
+account, an IM comes from bob, a contact is made on the phone (and taken by
+the relay) and a second account is added. After a stop and a second start in
+the same root the demo client (run as the README has it, finding the moved
+ports by itself) shows the same contacts, appointments and status, the
+phone's store holds each demo item once, the relay registered nobody again
+and pushed nothing again, and the engine goes on syncing: another contact
+made on the phone and an IM reach the relay. Everything the demo wrote is
+the owner's alone and the relay emulator's command line holds no key.
+Each step prints one line; the session exits 1 at the first failure.
+
+syncengine_restart_session.py BUILD
+"""
+
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+import syncengine_demo_session as session
+
+demo = session.demo
+Short = session.Short
+TREE = session.TREE
+CONT_NAME, CONT_EMAIL = 0x102028, 0x102005
+CONTACTS = 258
+# What a person reads after each start.
+SHOWN = (["contacts", "ann"], ["contacts", "cleo"], ["appointments"], ["status"])
+
+
+def free_ports(n):
+    socks = [socket.socket() for _ in range(n)]
+    for s in socks:
+        s.bind(("127.0.0.1", 0))
+    ports = [s.getsockname()[1] for s in socks]
+    for s in socks:
+        s.close()
+    return ports
+
+
+class Demo:
+    """tools/syncengine-demo in the root, started and stopped."""
+
+    def __init__(self, build, root, ports):
+        self.build, self.root, self.ports = build, root, ports
+        self.process = None
+
+    def start(self, n):
+        env = dict(os.environ, QEL_SYNC_IPC_PORTS=" ".join(str(p) for p in self.ports))
+        log = open(os.path.join(os.path.dirname(self.root), "demo-%d.log" % n), "w")
+        self.process = subprocess.Popen([os.path.join(TREE, "tools", "syncengine-demo"), self.build, self.root],
+                                        stdout=log, stderr=subprocess.STDOUT, env=env,
+                                        preexec_fn=lambda: os.umask(0o022))
+        demo.wait_for_engine(self.ports[1], session.DEADLINE)
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=session.DEADLINE)
+        session.wait_for("the engine gone", lambda: not listening(self.ports[1]))
+
+
+def listening(port):
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=2).close()
+        return True
+    except OSError:
+        return False
+
+
+def count(root, prefix):
+    return sum(1 for e in session.relay_events(root) if e.startswith(prefix))
+
+
+def shown(root):
+    """The demo client's answers, run as the README's journey runs it."""
+    client, env = session.journey_client(root)
+    out = {}
+    for command in SHOWN:
+        done = subprocess.run(client + command, capture_output=True, text=True, timeout=session.DEADLINE, env=env)
+        if done.returncode != 0:
+            raise SystemExit("FAILED: the demo client's %s: %s" % (" ".join(command), done.stderr))
+        out[" ".join(command)] = done.stdout
+    return out
+
+
+def pim_counts(root):
+    query = ("select count(*) from contacts where book_id > 0; select count(*) from events; "
+             "select count(*) from calendars")
+    done = subprocess.run(["sqlite3", os.path.join(root, "pim.db"), query], capture_output=True, text=True)
+    return done.stdout.split()
+
+
+def make_contact(s, root, given, family, email):
+    """Makes the contact on the phone and waits for the relay to take its add."""
+    before = len(session.relay_items(root, CONTACTS))
+    record = {CONT_NAME: [{}, {0: family, 1: given}], CONT_EMAIL: [{0: ["WORK"]}, email]}
+    s.call("Contacts.CreateContact", [s.account, record, None])
+    session.wait_for("%s's add at the relay" % given,
+                     lambda: [i for i in session.relay_items(root, CONTACTS)[before:] if i[2] == 1])
+
+
+def im_exchange(s, root, text):
+    s.call("IM.SetOperationMode", [s.account, Short(2)])
+    session.wait_for("the gateway online", lambda: (lambda g: isinstance(g, dict) and g.get(
+        demo.GATEWAY_STATUS) == 1)(session.quiet_call(s, "IM.GetGatewayStatus", [s.account])))
+    s.call("IM.Send", [s.account, "bob@example.org", text])
+    wanted = "body=" + text.replace(" ", "_")
+    session.wait_for("the IM at the gateway", lambda: any(wanted in e for e in session.relay_events(root)))
+
+
+def owner_only(root):
+    """The root and the paths under it that others may read, write or enter."""
+    loose = [root] if os.stat(root).st_mode & 0o077 else []
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path) and os.lstat(path).st_mode & 0o077:
+                loose.append(path)
+    return loose
+
+
+def relay_command_line(root):
+    with open(os.path.join(root, "demo", "relay.pid")) as f:
+        pid = int(f.read())
+    with open("/proc/%d/cmdline" % pid, "rb") as f:
+        return f.read().replace(b"\0", b" ").decode()
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    home = tempfile.mkdtemp()
+    root = os.path.join(home, "syncengine")
+    ports = free_ports(3)
+    d = Demo(build, root, ports)
+    try:
+        return run(d, root, ports)
+    finally:
+        if d.process and d.process.poll() is None:
+            d.process.send_signal(signal.SIGTERM)
+            d.process.wait(timeout=session.DEADLINE)
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def run(d, root, ports):
+    # First start: the demo account syncs, bob writes, the phone adds a
+    # contact, a second account comes.
+    d.start(1)
+    s = demo.Demo(ports[1], 1, session.DEADLINE)
+    session.wait_for("the first sync of mail, calendar and contacts",
+                     lambda: all(count(root, "sync-results %d " % c) for c in (256, 257, 258)))
+    im_exchange(s, root, "hello before the stop")
+    session.wait_for("bob's IM", lambda: "unread IMs: 1" in shown(root)["status"])
+    make_contact(s, root, "Cleo", "Marsh", "cleo@demo.example")
+    s.add_account("eve", "secret")
+    first = session.wait_for("the second account up", lambda: (lambda v: v if v["status"].count("endpoint: up") == 2
+                                                              else None)(shown(root)))
+    counts = pim_counts(root)
+    session.step("first start: synced, an IM from bob, Cleo made on the phone and taken, eve added; the phone "
+                 "holds %s contacts, %s appointments" % (counts[0], counts[1]))
+    loose = owner_only(root)
+    if loose:
+        raise SystemExit("FAILED: open to others under umask 022: %s" % ", ".join(loose[:5]))
+    key = open(os.path.join(root, "demo", "master.key")).read().strip()
+    if key in relay_command_line(root):
+        raise SystemExit("FAILED: the relay emulator's command line holds the master key")
+    session.step("everything the demo wrote is the owner's alone; no key on the emulator's command line")
+
+    # Second start in the same root: everything as it was, nothing again.
+    s.client.close()
+    d.stop()
+    d.start(2)
+    s = demo.Demo(ports[1], 1, session.DEADLINE)
+    second = session.wait_for("the same state after the second start",
+                              lambda: (lambda v: v if v == first else None)(shown(root)))
+    if pim_counts(root) != counts:
+        raise SystemExit("FAILED: the phone's store holds %s after the second start, %s before"
+                         % (pim_counts(root), counts))
+    if count(root, "registered") or count(root, "sync-pushed"):
+        raise SystemExit("FAILED: the relay registered or pushed again: %r" % session.relay_events(root))
+    if "adding the demo account failed" in open(os.path.join(os.path.dirname(root), "demo-2.log")).read():
+        raise SystemExit("FAILED: the second start's provisioning failed")
+    session.step("second start: the same contacts, appointments and status (%d lines), each demo item once, "
+                 "nothing registered or pushed again" % sum(v.count("\n") for v in second.values()))
+
+    # It goes on syncing.
+    make_contact(s, root, "Dee", "Hart", "dee@demo.example")
+    im_exchange(s, root, "hello after the restart")
+    session.step("after the restart a contact made on the phone and an IM reached the relay")
+    print("session passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
