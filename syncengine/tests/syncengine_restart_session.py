@@ -8,7 +8,9 @@ the same root the demo client (run as the README has it, finding the moved
 ports by itself) shows the same contacts, appointments and status, the
 phone's store holds each demo item once, the relay registered nobody again
 and pushed nothing again, and the engine goes on syncing: another contact
-made on the phone and an IM reach the relay. Everything the demo wrote is
+made on the phone and an IM reach the relay, and another account is
+added (its registration needs the device's key pair, read back from the
+engine's settings). Everything the demo wrote is
 the owner's alone and the relay emulator's command line holds no key.
 Each step prints one line; the session exits 1 at the first failure.
 
@@ -192,7 +194,9 @@ def run(d, root, ports):
     # It goes on syncing.
     make_contact(s, root, "Dee", "Hart", "dee@demo.example")
     im_exchange(s, root, "hello after the restart")
-    session.step("after the restart a contact made on the phone and an IM reached the relay")
+    third = s.add_account("zed", "secret")
+    session.step("after the restart a contact made on the phone and an IM reached the relay, and another account "
+                 "(%s) registered and logged in" % third)
     print("session passed", flush=True)
     return 0
 

@@ -93,12 +93,23 @@ void JexClientTransportSettings::initializeStoreKey() {
   m_storeKey = JexSecurityUtils::deriveAESKey(JexBlob::createFromBase64(material), JexBlob());
 }
 
-bool JexClientTransportSettings::ensureKeys() {
+JexBlob JexClientTransportSettings::getPublicKey() {
+  loadStoredKeys();
+  return m_publicKey;
+}
+
+JexBlob JexClientTransportSettings::getPrivateKey() {
+  loadStoredKeys();
+  return m_privateKey;
+}
+
+void JexClientTransportSettings::loadStoredKeys() {
+  if (m_keysLoaded || (EndpointHasBytes(m_publicKey) && EndpointHasBytes(m_privateKey))) return;
   initializeStoreKey();
-  if (EndpointHasBytes(m_publicKey) && EndpointHasBytes(m_privateKey)) return true;
   JexClientConfig* c = config();
   JexSecurityUtils* security = getSecurityUtils();
-  if (!c || !security) return true;
+  if (!c || !security) return;
+  m_keysLoaded = true;
   m_publicKey = blobValue(c->getValue(JEX_CFG_PUBLIC_KEY));
   JexBlob encrypted = blobValue(c->getValue(JEX_CFG_PRIVATE_KEY_ENCRYPTED));
   m_privateKey = JexBlob();
@@ -120,6 +131,16 @@ bool JexClientTransportSettings::ensureKeys() {
       }
     }
   }
+}
+
+bool JexClientTransportSettings::ensureKeys() {
+  initializeStoreKey();
+  if (EndpointHasBytes(m_publicKey) && EndpointHasBytes(m_privateKey)) return true;
+  JexClientConfig* c = config();
+  JexSecurityUtils* security = getSecurityUtils();
+  if (!c || !security) return true;
+  m_keysLoaded = false;
+  loadStoredKeys();
   if (!EndpointHasBytes(m_publicKey) || !EndpointHasBytes(m_privateKey)) {
     logInfo("Generating public/private keypair");
     JexBlob keys[2];
@@ -143,6 +164,7 @@ bool JexClientTransportSettings::ensureKeys() {
 void JexClientTransportSettings::resetKeys() {
   m_privateKey = JexBlob();
   m_publicKey = JexBlob();
+  m_keysLoaded = false;
   if (JexClientConfig* c = config()) {
     c->setValue(JEX_CFG_PUBLIC_KEY, JexObject());
     c->setValue(JEX_CFG_PRIVATE_KEY_ENCRYPTED, JexObject());

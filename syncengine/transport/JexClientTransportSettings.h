@@ -38,8 +38,10 @@ class JexClientTransportSettings : public JexTransportSettings {
   bool isKnownEndpointAddress(uint8_t instance, const JexTransportAddress* address) override;
   bool ensureKeys() override;
   void resetKeys() override;
-  JexBlob getPublicKey() override { return m_publicKey; }
-  JexBlob getPrivateKey() override { return m_privateKey; }
+  // The device's key pair, read from the configuration when first asked
+  // for (a start that registers nothing anew still uses it).
+  JexBlob getPublicKey() override;
+  JexBlob getPrivateKey() override;
   JexTransportProfile getProfile() override;
   void logout(const JexTransportAddress* source, const JexTransportAddress* destination) override;
   void setRelayIdHint(const JexTransportAddress* address, uint8_t hint) override;
@@ -87,6 +89,9 @@ class JexClientTransportSettings : public JexTransportSettings {
   JexClientContext* context() const;
   JexClientConfig* config() const;
   void initializeStoreKey();
+  // Reads the stored key pair (the private half decrypted, a clear one
+  // moved under the store key), once; makes none.
+  void loadStoredKeys();
   void commit(JexClientConfig* config);
 
   JexClientTransportManager* m_manager;
@@ -96,4 +101,6 @@ class JexClientTransportSettings : public JexTransportSettings {
   std::unique_ptr<JexEndpointInfo> m_relayInfo;
   std::map<uint32_t, uint8_t> m_relayIdHints;
   JexBlob m_privateKey, m_publicKey, m_storeKey;
+  // The stored pair was read (there may have been none).
+  bool m_keysLoaded = false;
 };

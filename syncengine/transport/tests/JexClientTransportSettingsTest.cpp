@@ -52,11 +52,13 @@ TEST_F(JexClientTransportSettingsTest, KeysAreMadeOnceAndStoredEncrypted) {
   struct stat info;
   ASSERT_EQ(stat(HostPath("Home/data/a0/cfg.bin").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  // After a restart the same pair is read back.
+  // After a restart the same pair is read back when first asked for, with
+  // no registration (no ensureKeys) to load it.
   TestContext again;
-  again.settings()->ensureKeys();
   EXPECT_TRUE(same(again.settings()->getPublicKey(), publicKey));
   EXPECT_TRUE(same(again.settings()->getPrivateKey(), privateKey));
+  again.settings()->ensureKeys();
+  EXPECT_TRUE(same(again.settings()->getPublicKey(), publicKey));
   // resetKeys makes a new pair.
   again.settings()->resetKeys();
   EXPECT_FALSE(same(again.settings()->getPublicKey(), publicKey));
