@@ -337,7 +337,10 @@ void ChattingView::SetBackGroundLabel(bool create, bool portrait) {
     Qel::Graphics::Bitmap* picture =
         portrait ? ChatResourceManager::SetChatViewBgImage(InitConst::CHANGE_SKINPATH, false)
                  : ChatResourceManager::SetChatViewBgImage_Land(InitConst::CHANGE_SKINPATH_LAND, false);
-    Rectangle bounds(0, 0, GetBounds().width, GetBounds().height);
+    // Behind the list and the input, within the client area (smaller while
+    // the keypad is open).
+    const Rectangle area = GetClientRect();
+    Rectangle bounds(0, 0, area.width, area.height);
     if (create) {
         __pBackground = new Label();
         __pBackground->Construct(bounds, String());

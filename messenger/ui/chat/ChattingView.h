@@ -122,6 +122,8 @@ public:
     void SetTitleLoading(bool loading);
     void UpdateChatRoomInfo(bool redraw);
     void SetBackGroundLabel(bool create, bool portrait);
+    // The background again when the client area changed its size.
+    void FitBackground();
     void SetRightBtn(bool badge);
     // True when a one-to-one room must not be entered (its buddy is blocked).
     bool NotiBlockBuddy();
@@ -259,6 +261,8 @@ public:
     void OnKeypadClosed(Qel::Ui::Control& source) override;
     void OnKeypadOpened(Qel::Ui::Control& source) override;
     void OnKeypadWillOpen(Qel::Ui::Control&) override {}
+    // The keypad turned with the screen: the input goes above it again.
+    void OnKeypadBoundsChanged(Qel::Ui::Control& source) override;
     void OnScrollEndReached(Qel::Ui::Control& source, Qel::Ui::Controls::ScrollEndEvent type) override;
     void OnScrollStopped(Qel::Ui::Control& source) override;
 

@@ -98,7 +98,7 @@ void ChattingView::DrawSearchLableDraw() {
     __pCountLabel = new Label();
     __pCountLabel->Construct(Rectangle(W - 92, 12, 86, 20), String(std::to_string(INPUT_LIMIT).c_str()));
     __pCountLabel->SetName(String("CountLabel"));
-    __pCountLabel->SetTextColor(Color::COLOR_WHITE);
+    __pCountLabel->SetTextColor(Color(0x40, 0x40, 0x40));   // dark on the panel's pale face (white read 1.3:1)
     __pCountLabel->SetTextConfig(20, LABEL_TEXT_STYLE_BOLD);
     __pCountLabel->SetShowState(false);
     __pInputPanel->AddControl(*__pCountLabel);
@@ -136,6 +136,7 @@ void ChattingView::ReDrawInputPanel(bool redraw) {
     const int W = area.width, H = area.height;
     const int e = __pInput->GetHeight();
     __pInputPanel->SetBounds(Rectangle(__pInputPanel->GetX(), H - 12 - e, W, e + 12));
+    FitBackground();
     const int ph = e + 12;
     __pInputBackground->SetBounds(Rectangle(0, 0, W, ph));
     if (auto back = Stretched(ChatResourceManager::IMG_INPUT_BG, Dimension(W, ph)))
@@ -159,11 +160,19 @@ void ChattingView::ReDrawInputPanel(bool redraw) {
     }
 }
 
+void ChattingView::FitBackground() {
+    if (__pBackground == nullptr) return;
+    const Rectangle area = GetClientRect();
+    if (__pBackground->GetWidth() == area.width && __pBackground->GetHeight() == area.height) return;
+    SetBackGroundLabel(false, !Landscape(GetOrientationStatus()));
+}
+
 void ChattingView::ResizeInputPanel() {
     if (__pInputPanel == nullptr) return;
     Rectangle area = GetClientRect();
     int y = std::max(area.height - __pInputPanel->GetHeight(), 0);
     __pInputPanel->SetPosition(__pInputPanel->GetX(), y);
+    FitBackground();
     if (__pList) {
         __pList->SetBounds(Rectangle(0, 0, area.width, y));
         if (__pRoom->itemCount > 0) __pList->ScrollToItem(__pRoom->itemCount - 1, LIST_SCROLL_ITEM_ALIGNMENT_BOTTOM);
@@ -225,6 +234,14 @@ void ChattingView::OnKeypadOpened(Qel::Ui::Control&) {
     Rectangle area = GetClientRect();
     __pInput->SetMaximumSize(Dimension(area.width, std::max(area.height - 12, 0)));
     __bKeypadOpen = true;
+    ReDrawInputPanel(false);
+    DrawShow();
+}
+
+void ChattingView::OnKeypadBoundsChanged(Qel::Ui::Control&) {
+    if (__bTerminated || __pInput == nullptr) return;
+    Rectangle area = GetClientRect();
+    __pInput->SetMaximumSize(Dimension(area.width, std::max(area.height - 12, 0)));
     ReDrawInputPanel(false);
     DrawShow();
 }

@@ -33,6 +33,7 @@
 #include "Qel/Ui/Controls/Panel.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSConst.h"
+#include "TurnCheck.h"
 
 using Qel::Base::DateTime;
 using Qel::Base::String;
@@ -473,6 +474,48 @@ TEST_F(ChattingViewTest, TheInputStaysWithinTheFormWithTheKeypadOpenAndOnRotatio
         ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
         within("portrait again", true);
     });
+}
+
+// Typing in a room: the input with the typed text and Send stand above the
+// open keypad, in portrait and both landscapes; the report finds neither
+// covered by the keypad, and the text's glyphs are in the PNG.
+TEST_F(ChattingViewTest, TheTypedTextAndSendStandAboveTheKeypad) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        ChattingView* room = Open(db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"))));
+        Qel::Ui::UiDriver driver;
+        // Two lines: the count of what may still be typed shows too.
+        const String typed("Hello Bea,\non my way");
+        ASSERT_EQ(driver.Type(*room->GetInput(), typed), E_SUCCESS);
+        EXPECT_TRUE(room->GetCountLabel()->GetShowState());
+        ASSERT_TRUE(room->GetInput()->IsKeypadOpen());
+
+        parlotest::ExpectTurnsWithThePhone(driver, "room-typing", [&](const std::string& turn) {
+            std::string input, send;
+            for (const auto& finding : driver.TextReport()) {
+                if (finding.text == typed) input = finding.ToLine();
+                if (finding.path.find("Button:SendButton") != std::string::npos) send = finding.ToLine();
+            }
+            EXPECT_EQ(input.rfind("ok ", 0), 0u) << turn << ": " << input << "\n" << driver.TextReportLines();
+            EXPECT_NE(input.find("ExpandableEditArea:Input"), std::string::npos) << turn << ": " << input;
+            EXPECT_EQ(send.rfind("ok ", 0), 0u) << turn << ": " << send;
+            EXPECT_EQ(driver.TextReportLines().find("by=keypad"), std::string::npos) << turn;
+            // The glyphs are there in the picture: dark pixels in the input's box.
+            const std::string png = ::testing::TempDir() + "parlo-room-typing.png";
+            ASSERT_EQ(driver.SavePng(png), E_SUCCESS);
+            const Qel::Graphics::Rectangle box = room->GetInput()->GetAbsoluteBounds();
+            const std::string dark = qeltest::RunShell(
+                "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+                "i=Image.open(sys.argv[1]).convert(\"L\").crop((" + std::to_string(box.x) + "," + std::to_string(box.y) +
+                "," + std::to_string(box.x + box.width) + "," + std::to_string(box.y + box.height) +
+                ")); print(sum(1 for p in i.getdata() if p < 80))' " + png);
+            EXPECT_GT(std::atoi(dark.c_str()), 200) << turn;
+        });
+        EXPECT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+        EXPECT_TRUE(room->GetInput()->GetText().IsEmpty());
+    });
+    EXPECT_EQ(server.Records("m.get(\"chatmsg\")"), "Hello Bea,\non my way");
 }
 
 TEST_F(ChattingViewTest, AFailedMessageGoesAgainOrThroughThePhonesMessaging) {
