@@ -259,6 +259,12 @@ def run_session(root, out):
         s.ok('ui choose IDC_BUDDY_LIST "Ada Lindqvist"')
         s.wait('the chat room', 'name=CHATTING')
         s.ok('ui type Input "Hello Ada, are you on the train?"')
+        # Typing: the text and Send stand above the keypad.
+        s.wait('the typed text', '"Hello Ada, are you on the train?"')
+        s.shot('11-chat-typing')
+        typing = s.texts()
+        assert not [f for f in typing if f['by'] == 'keypad'], 'covered by the keypad: %s' % typing
+        assert any(f['text'] == 'Hello Ada, are you on the train?' and f['readable'] for f in typing), typing
         s.ok('ui tap SendButton')
         s.wait("Ada's answer", 'row 2 "Ada Lindqvist')
         s.settled_shot('11-chat')
@@ -272,8 +278,8 @@ def run_session(root, out):
         s.ok('ui choose IDC_MYPAGE_LIST 1 2018')
         s.wait('the status editor', 'SettingInputEditForm')
         s.ok('ui type IDC_EDIT "Trying out Parlo"')
-        s.shot('14-status-edit')
-        s.ok('ui footer 0')                                  # Save
+        s.shot('14-status-edit')                             # Save and Cancel above the keypad
+        s.ok('ui tap IDC_KEYPAD_0')                          # Save
         # Saved: my page again with the new status, its notice gone.
         s.wait_for('the saved status on my page', lambda: saved_status(s.current()))
         s.shot('15-my-page-status')

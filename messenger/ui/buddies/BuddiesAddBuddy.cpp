@@ -106,6 +106,7 @@ result BuddiesAddBuddy::OnInitializing() {
     __pNumber->AddTextEventListener(*this);
     __pNumber->AddActionEventListener(*this);
     __pPanel->AddControl(*__pNumber);
+    __keypadButtons.Attach(*this, *__pPanel, *__pNumber, "IDC_KEYPAD_");
     // The SIM's country presets the calling code.
     if (InitConst::MCC != 0) {
         LaunchRegistration::pState = String();
@@ -167,12 +168,18 @@ void BuddiesAddBuddy::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::Ori
 }
 
 void BuddiesAddBuddy::Place() {
-    if (Header* header = GetHeader()) header->SetShowState(!__bLandscape);
+    // The header's room goes to the fields in landscape (hiding the bar
+    // alone left the client area where it was).
+    if (GetHeader() && IsActionBarVisible(FORM_ACTION_BAR_HEADER) == __bLandscape)
+        SetActionBarsVisible(FORM_ACTION_BAR_HEADER, !__bLandscape);
     const Rectangle area = GetClientRect();
     if (__pBackground) __pBackground->SetBounds(Rectangle(0, 0, area.width, area.height));
     if (__pPanel) __pPanel->SetBounds(Rectangle(0, 0, area.width, area.height));
-    if (__pCountry) __pCountry->SetBounds(Rectangle(5, 20, area.width - 10, 60));
-    if (__pNumber) __pNumber->SetBounds(Rectangle(5, 90, area.width - 10, 60));
+    // Closer together in landscape: Add and Cancel fit below the number,
+    // above the keypad.
+    if (__pCountry) __pCountry->SetBounds(Rectangle(5, __bLandscape ? 8 : 20, area.width - 10, __bLandscape ? 52 : 60));
+    if (__pNumber) __pNumber->SetBounds(Rectangle(5, __bLandscape ? 66 : 90, area.width - 10, __bLandscape ? 56 : 60));
+    __keypadButtons.Place();
 }
 
 String BuddiesAddBuddy::ComposedNumber() {

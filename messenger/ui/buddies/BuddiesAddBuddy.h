@@ -12,6 +12,7 @@
 #include "BuddiesBase.h"
 #include "CommonPopup.h"
 #include "IHttpCallBack.h"
+#include "KeypadFooterButtons.h"
 #include "Qel/Base/String.h"
 #include "Qel/Ui/Listeners.h"
 
@@ -73,5 +74,6 @@ private:
     // (none sent, or Back ended the wait).
     const ResultBean* __pAwaitedAdd = nullptr;
     bool __bPictureAwaited = false;
+    KeypadFooterButtons __keypadButtons;   // Add and Cancel above the keypad
     bool __bLandscape = false;
 };

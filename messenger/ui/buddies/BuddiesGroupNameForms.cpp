@@ -50,11 +50,18 @@ void BuddiesGroupNameForm::ReInitialize(Qel::Base::Collection::IList* args) {
     RequestRedraw(true);
 }
 
-void BuddiesGroupNameForm::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) {
+void BuddiesGroupNameForm::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus status) {
+    // In landscape the header's room goes to the field and its buttons,
+    // above the keypad.
+    const bool landscape =
+        status == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE || status == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
+    if (GetHeader() && IsActionBarVisible(FORM_ACTION_BAR_HEADER) == landscape)
+        SetActionBarsVisible(FORM_ACTION_BAR_HEADER, !landscape);
     const Rectangle area = GetClientRect();
     if (__pBackground) __pBackground->SetBounds(Rectangle(0, 0, area.width, area.height));
     if (__pPanel) __pPanel->SetBounds(Rectangle(0, 0, area.width, area.height));
-    if (__pField) __pField->SetBounds(Rectangle(5, 50, area.width - 10, 60));
+    if (__pField) __pField->SetBounds(Rectangle(5, landscape ? 10 : 50, area.width - 10, 60));
+    __keypadButtons.Place();
     Draw();
 }
 
@@ -77,6 +84,7 @@ void BuddiesGroupNameForm::BuildField(const String& text, const String& guide) {
     __pField->SetOverlayKeypadCommandButtonVisible(false);
     __pField->AddTextEventListener(*this);
     __pPanel->AddControl(*__pField);
+    __keypadButtons.Attach(*this, *__pPanel, *__pField, "IDC_KEYPAD_");
     __pField->ShowKeypad();
 }
 

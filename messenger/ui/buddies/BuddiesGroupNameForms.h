@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BuddiesBase.h"
+#include "KeypadFooterButtons.h"
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
@@ -45,6 +46,7 @@ protected:
     void SetSaveEnabled(bool enabled);
 
     Qel::Ui::Controls::EditField* __pField = nullptr;
+    KeypadFooterButtons __keypadButtons;   // Save and Cancel above the keypad
 
 private:
     Qel::Ui::Controls::Label* __pBackground = nullptr;

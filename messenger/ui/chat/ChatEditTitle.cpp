@@ -29,6 +29,7 @@ result ChatEditTitle::OnInitializing() {
     AddControl(*__pBackground);
     SetNomalKeypad();
     if (__pEdit->GetTextLength() == 0) SetFooterLeftButtonEnable(false);
+    __keypadButtons.Place();
     return E_SUCCESS;
 }
 
@@ -43,6 +44,7 @@ void ChatEditTitle::SetNomalKeypad() {
     __pEdit->AddTextEventListener(*this);
     __pEdit->SetText(__title);
     AddControl(*__pEdit);
+    __keypadButtons.Attach(*this, *this, *__pEdit, "IDC_KEYPAD_");
     __pEdit->ShowKeypad();
 }
 
@@ -62,6 +64,7 @@ void ChatEditTitle::OnActionPerformed(const Qel::Ui::Control& source, int action
 void ChatEditTitle::Place() {
     if (__pEdit) __pEdit->SetBounds(Rectangle(20, 50, GetClientRect().width - 40, 60));
     if (__pBackground) __pBackground->SetBounds(GetClientRect());
+    __keypadButtons.Place();
 }
 
 void ChatEditTitle::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus status) {

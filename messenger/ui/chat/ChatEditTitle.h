@@ -4,6 +4,7 @@
 // text) storing the title as the user's own and closing the form.
 
 #include "ChatBase.h"
+#include "KeypadFooterButtons.h"
 #include "Qel/Ui/Listeners.h"
 
 class ChatDBAdapter;
@@ -32,6 +33,7 @@ private:
 
     Qel::Ui::Controls::Label* __pBackground = nullptr;
     Qel::Ui::Controls::EditField* __pEdit = nullptr;
+    KeypadFooterButtons __keypadButtons;   // Save and Cancel above the keypad
     Qel::Base::String __title;
     int __nChatNo;
     ChatDBAdapter* __pAdapter = nullptr;

@@ -65,6 +65,7 @@ void SettingInputEditForm::SetNomalKeypad() {
     __pEdit->AddActionEventListener(*this);
     __pEdit->SetOverlayKeypadCommandButtonVisible(false);
     AddControl(*__pEdit);
+    __keypadButtons.Attach(*this, *this, *__pEdit, "IDC_KEYPAD_");
     Place();
     __pEdit->ShowKeypad();
 }
@@ -76,6 +77,7 @@ void SettingInputEditForm::Place() {
     if (GetHeader() && IsActionBarVisible(Qel::Ui::Controls::FORM_ACTION_BAR_HEADER) == land)
         SetActionBarsVisible(Qel::Ui::Controls::FORM_ACTION_BAR_HEADER, !land);
     if (__pEdit) __pEdit->SetBounds(Rectangle(20, land ? 10 : 40, GetClientRect().width - 40, 90));
+    __keypadButtons.Place();
 }
 
 void SettingInputEditForm::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus status) {

@@ -2,14 +2,17 @@
 // The one-line editor of the own name (2002, at most 30 characters) or
 // status message (2003, at most 40): save stores the value, sends the whole
 // own profile and closes after the success message; a failure keeps the
-// form open with the text typed.
+// form open with the text typed. While the keypad is open (the footer lies
+// under it), Save and Cancel stand below the field, above the keypad.
 
 #include "CommonPopup.h"
 #include "IParloTaskListener.h"
 #include "Qel/Ui/Listeners.h"
 #include "SettingBase.h"
 
-namespace Qel { namespace Ui { namespace Controls { class EditField; } } }
+#include "KeypadFooterButtons.h"
+
+namespace Qel { namespace Ui { namespace Controls { class Button; class EditField; } } }
 
 class SettingInputEditForm : public SettingBase,
                              public Qel::Ui::ITextEventListener,
@@ -36,6 +39,7 @@ public:
 
     bool IsStatus() const;
     Qel::Ui::Controls::EditField* GetEditField() const { return __pEdit; }
+    Qel::Ui::Controls::Button* GetKeypadSaveButton() const { return __keypadButtons.GetButton(0); }
 
 private:
     void SetNomalKeypad();
@@ -44,5 +48,6 @@ private:
     Qel::Base::String __kindText;
     bool __bLastFailed = false;
     Qel::Ui::Controls::EditField* __pEdit = nullptr;
+    KeypadFooterButtons __keypadButtons;
     class ParloTaskManager* __pTaskManager = nullptr;
 };

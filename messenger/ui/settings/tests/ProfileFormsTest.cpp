@@ -9,9 +9,16 @@
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
 #include "Qel/Ui/UiDriver.h"
+#include "ChatEditTitle.h"
+#include "BuddiesGroupNameForms.h"
+#include "BuddiesAddBuddy.h"
+#include "DbAdapter.h"
 #include "SettingInputEditForm.h"
+#include "StringTable.h"
+#include "TurnCheck.h"
 #include "SettingSelectItemForm.h"
 #include "VerifyTestFixture.h"
 
@@ -207,6 +214,87 @@ TEST_F(ProfileFormsTest, TextInputLimitsEmptyNameAndTheSaveOutcome) {
         EXPECT_NE(bodies[0].find("POST /profile"), std::string::npos);
     }
     // The body carries the typed name escaped once by the composer.
+    InitConst::MYSTATUS_MESSAGE = "-1";
+}
+
+// While a field's keypad is open the footer lies under it: every editor
+// shows its footer's items again as buttons below the field, above the
+// keypad, in portrait and both landscapes, enabled as the items are.
+TEST_F(ProfileFormsTest, EveryEditorsButtonsStandAboveTheOpenKeypad) {
+    for (const auto& [key, text] : {std::pair<const char*, const char*>{"IDS_COMMON_SAVE", "Save"},
+                                    {"IDS_COMMON_SK_CANCEL", "Cancel"}, {"IDS_COMMON_ADD", "Add"},
+                                    {"IDS_COMMON_RENAME", "Rename"}})
+        StringTable::ms_this.SetString(key, text);
+    struct Case {
+        const char* name;
+        std::function<BaseForm*()> make;
+        const char* field;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"status-editor",
+         [] {
+             auto* form = new SettingInputEditForm();
+             form->SetTitleString(SettingInputEditForm::KIND_STATUS);
+             return form;
+         },
+         "IDC_EDIT", "Trying out Parlo"},
+        {"chat-title", [] { return new ChatEditTitle(String("Book club"), 1); }, "IDC_TITLE", " chat"},
+        {"new-group", [] { return new BuddiesCreateGroup(); }, "IDC_GROUP_NAME", "Book club"},
+        {"group-rename",
+         [] {
+             auto* form = new BuddiesRenameGroup();
+             form->SetGroupNo(2, String("Friends"));
+             return form;
+         },
+         "IDC_GROUP_NAME", " old"},
+        {"add-buddy", [] { return new BuddiesAddBuddy(); }, "IDC_NUMBER", "0170123456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnForm(c.make(), [&](Qel::Ui::UiDriver& driver) {
+            InitialApp::IdentifyDB();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return TheFrame()->GetCurrentForm()->GetName() != String("Below"); }));
+            Qel::Ui::Controls::Form* form = TheFrame()->GetCurrentForm();
+            ASSERT_EQ(driver.Type(String(c.field), String(c.typed)), E_SUCCESS);
+            parlotest::ExpectTurnsWithThePhone(driver, c.name, [&](const std::string& turn) {
+                const std::string report = driver.TextReportLines();
+                EXPECT_EQ(report.find("by=keypad"), std::string::npos) << turn << "\n" << report;
+                Qel::Ui::Controls::Footer* footer = form->GetFooter();
+                for (int i = 0; i < footer->GetItemCount(); ++i) {
+                    auto* button = dynamic_cast<Qel::Ui::Controls::Button*>(
+                        driver.FindByName(String(("IDC_KEYPAD_" + std::to_string(i)).c_str())));
+                    ASSERT_NE(button, nullptr) << turn << " " << i;
+                    EXPECT_EQ(button->GetText(), footer->GetItemText(i)) << turn;
+                    EXPECT_EQ(button->IsEnabled(), footer->IsItemEnabled(i)) << turn;
+                    EXPECT_NE(report.find("/Button:IDC_KEYPAD_" + std::to_string(i) + " \""), std::string::npos)
+                        << turn << "\n" << report;
+                }
+            });
+        });
+        DbAdapter().DBDestruct();
+    }
+}
+
+// The status editor's Save above the keypad saves as the footer's does;
+// without the keypad the footer's items serve alone.
+TEST_F(ProfileFormsTest, TheStatusEditorsSaveAboveTheKeypadSaves) {
+    Reply("/profile", "", 200);
+    auto* form = new SettingInputEditForm();
+    form->SetTitleString(SettingInputEditForm::KIND_STATUS);
+    OnForm(form, [&](Qel::Ui::UiDriver& driver) {
+        ASSERT_TRUE(Reach("SettingInputEditForm"));
+        ASSERT_EQ(driver.Type(String("IDC_EDIT"), String("Trying out Parlo")), E_SUCCESS);
+        form->GetEditField()->HideKeypad();
+        EXPECT_FALSE(form->GetKeypadSaveButton()->GetShowState());
+        form->GetEditField()->ShowKeypad();
+        ASSERT_TRUE(form->GetKeypadSaveButton()->GetShowState());
+        ASSERT_EQ(driver.Tap(String("IDC_KEYPAD_0")), E_SUCCESS);   // Save
+        EXPECT_TRUE(Shown("IDS_MYPAGE_UPDATE_SUCCESS"));
+        EXPECT_TRUE(Reach("Below"));
+    });
+    EXPECT_EQ(InitConst::MYSTATUS_MESSAGE.ToUtf8(), "Trying out Parlo");
+    ASSERT_EQ(Bodies().size(), 1u);
     InitConst::MYSTATUS_MESSAGE = "-1";
 }
 
