@@ -91,6 +91,10 @@ def settings_screens(ok, shows, shot, last):
     ok('ui tap 240 %d' % rows['profile'])
     e2e.wait_for('profile and privacy', lambda: shows('IDF_FORMMYACCOUNT') and shows('IDC_LIST_PRIVACY'))
     shot('14-profile-and-privacy')
+    ok('ui type IDC_PHONENUMBER 7')                                  # its lowest field, keypad open
+    e2e.wait_for('the keypad', lambda: shows('keypad-open'))
+    shot('14-profile-typing')
+    ok('ui back')                                                    # the keypad closes
     ok('ui footer 1')                                                # cancel
     settings()
 
