@@ -22,6 +22,7 @@
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSConst.h"
+#include "StringTable.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -183,6 +184,25 @@ TEST_F(ChatBlockBuddyTest, NoSendsNothingAndASilentServerPostsNothing) {
         EXPECT_TRUE(room.events.empty());   // Bo's reply is still out
         EXPECT_EQ(Blocked(db), "a1K b1N c1N ");
         delete block;   // the owner gives up: the late reply reaches no one
+    });
+}
+
+// The block question with its "delete the chat history too" check reads
+// whole in portrait and both landscapes.
+TEST_F(ChatBlockBuddyTest, TheBlockQuestionReadsInEveryOrientation) {
+    StringTable::ms_this.LoadStringTable();
+    WithBuddies(false, [&](parlotest::RecordingForm& room, DbManager&) {
+        ChatBlockBuddy block;
+        block.Init(&room, String("1"));
+        ASSERT_NE(block.GetPopup(), nullptr);
+        Qel::Ui::UiDriver driver;
+        EXPECT_NE(driver.FindByText(String("Delete the chat history too")), nullptr) << driver.TextReportLines();
+        // The room below is a stand-in that does not turn: the screen does.
+        for (auto status : {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE,
+                            Qel::Ui::ORIENTATION_STATUS_PORTRAIT}) {
+            ASSERT_EQ(driver.Rotate(status), E_SUCCESS);
+            qeltest::ExpectScreenReadable(driver, "the chat's block question " + std::to_string(static_cast<int>(status)));
+        }
     });
 }
 
