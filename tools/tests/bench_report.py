@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""tools/bench-report judges canned Google Benchmark output as its goals
+say: ratios per repetition with their spread, absolute bounds in the goal's
+unit, counters, memory sides read from processes of their own, rates, sums
+and multiples of anchors, alternatives; a missing or failed benchmark has
+no figure; the exit status follows the verdicts. The project's own goal
+file parses, and --check finds a goal naming a benchmark a program lacks.
+
+bench_report.py SOURCE_ROOT
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TOOL = os.path.join(ROOT, 'tools', 'bench-report')
+failures = []
+
+
+def check(what, condition, detail=''):
+    if not condition:
+        failures.append('%s%s' % (what, ('\n' + detail) if detail else ''))
+
+
+def run(*args):
+    proc = subprocess.run([TOOL] + list(args), capture_output=True, text=True)
+    return proc.returncode, proc.stdout, proc.stderr
+
+
+def rep(name, i, real, cpu=None, unit='ms', **counters):
+    run = {'name': name, 'run_name': name, 'run_type': 'iteration', 'repetitions': 5, 'repetition_index': i,
+           'threads': 1, 'iterations': 10, 'real_time': real, 'cpu_time': real if cpu is None else cpu,
+           'time_unit': unit}
+    run.update(counters)
+    return run
+
+
+def aggregate(name, value):
+    return {'name': name + '_median', 'run_name': name, 'run_type': 'aggregate', 'aggregate_name': 'median',
+            'real_time': value, 'cpu_time': value, 'time_unit': 'ms'}
+
+
+def write(path, runs):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        json.dump({'context': {'date': 'canned'}, 'benchmarks': runs}, f)
+
+
+GOALS = textwrap.dedent('''\
+    # program | benchmark | anchor | measure | goal | set by | note
+    prog | BM_Met | BM_Anchor | cpu | <= 2x | issue
+    prog | BM_Edge | BM_Anchor | cpu | <= 2x | project
+    prog | BM_NotMet | BM_Anchor | cpu | <= 2x | issue
+    prog | BM_Start | - | real | < 50 ms | project | a manual time
+    prog | BM_Rpc/clients:{10,200} | - | counter:p99_us | < 10 ms | issue | {1} clients
+    prog | BM_Rpc/clients:{10,200} | BM_Echo/clients:{1} | rate:items_per_second | <= 3x | issue
+    prog | BM_Screens | BM_BareChange | memory:rss_kib | < 10 MB | issue
+    prog | BM_Big | 30 * BM_Small | real | <= 1.5x | project | linear
+    prog | BM_Long/65536 | BM_Long/1024 + BM_Measure/65536 | real | <= 1x | project
+    prog | BM_Missing | BM_Anchor | cpu | <= 2x | project
+    prog | BM_Failed | - | real | < 1 s | project
+    ''')
+
+
+def canned(folder):
+    runs = []
+    for i, (met, edge, bad, anchor) in enumerate([(1.5, 1.9, 3.0, 1.0), (1.8, 2.4, 2.9, 1.0), (1.6, 1.7, 2.5, 1.0)]):
+        runs += [rep('BM_Met', i, 9, met), rep('BM_Edge', i, 9, edge), rep('BM_NotMet', i, 9, bad),
+                 rep('BM_Anchor', i, 9, anchor)]
+        runs.append(rep('BM_Start/iterations:10/manual_time', i, 30000 + 1000 * i, 1, unit='us'))
+        runs.append(rep('BM_Rpc/clients:10', i, 5, items_per_second=2000.0, p99_us=800.0 + i))
+        runs.append(rep('BM_Rpc/clients:200', i, 5, items_per_second=500.0, p99_us=85000.0))
+        runs.append(rep('BM_Echo/clients:10', i, 5, items_per_second=3000.0))
+        runs.append(rep('BM_Echo/clients:200', i, 5, items_per_second=3000.0))
+        runs.append(rep('BM_Big', i, 40.0))
+        runs.append(rep('BM_Small', i, 1.0))
+        runs.append(rep('BM_Long/65536', i, 0.13))
+        runs.append(rep('BM_Long/1024', i, 0.12))
+        runs.append(rep('BM_Measure/65536', i, 0.13))
+    failed = rep('BM_Failed', 0, 0)
+    failed.update(error_occurred=True, error_message='the first form not reached')
+    runs += [failed, aggregate('BM_Met', 1.6)]
+    write(os.path.join(folder, 'prog', 'time.json'), runs)
+    # Each memory side in processes of its own: one repetition a file.
+    for i, kib in enumerate([30000, 30500, 29800]):
+        write(os.path.join(folder, 'prog', 'memory', 'BM_Screens', '%d.json' % i),
+              [rep('BM_Screens/iterations:3/manual_time', 0, 5, rss_kib=kib)])
+    for i, kib in enumerate([21000, 21200, 20900]):
+        write(os.path.join(folder, 'prog', 'memory', 'BM_BareChange', '%d.json' % i),
+              [rep('BM_BareChange/manual_time', 0, 1, rss_kib=kib)])
+
+
+def states(stdout):
+    """Each output line's state and its text, by the line's benchmark title."""
+    out = {}
+    for line in stdout.splitlines():
+        state, _, rest = line.partition('  ')
+        title = rest.strip().split(': ', 1)[1].split(', ')[0] if ': ' in rest else rest
+        out[title] = (state.strip(), line)
+    return out
+
+
+def judging(tmp):
+    goals = os.path.join(tmp, 'goals.txt')
+    with open(goals, 'w') as f:
+        f.write(GOALS)
+    results = os.path.join(tmp, 'results')
+    canned(results)
+    code, out, err = run('--results', results, '--goals', goals)
+    check('a run with goals not met exits 1', code == 1, out + err)
+    got = states(out)
+    want = {
+        'BM_Met / BM_Anchor': ('met', '1.60x (1.50-1.80, 3 runs)'),
+        'BM_Edge / BM_Anchor': ('edge', '1.90x (1.70-2.40, 3 runs)'),
+        'BM_NotMet / BM_Anchor': ('NOT MET', '2.90x (2.50-3.00, 3 runs)'),
+        'BM_Start': ('met', '31.0 ms (30.0-32.0, 3 runs)'),
+        'BM_Rpc/clients:10': ('met', '0.80 ms'),
+        'BM_Rpc/clients:200': ('NOT MET', '85.0 ms'),
+        'BM_Rpc/clients:10 / BM_Echo/clients:10': ('met', '1.50x'),
+        'BM_Rpc/clients:200 / BM_Echo/clients:200': ('NOT MET', '6.00x'),
+        'BM_Screens / BM_BareChange': ('met', '8.79 MB (8.69-9.08, 3 runs)'),
+        'BM_Big / 30 * BM_Small': ('met', '1.33x'),
+        'BM_Long/65536 / BM_Long/1024 + BM_Measure/65536': ('met', '0.52x'),
+        'BM_Missing / BM_Anchor': ('NO FIGURE', 'BM_Missing did not run'),
+        'BM_Failed': ('NO FIGURE', 'the first form not reached'),
+    }
+    for title, (state, text) in want.items():
+        line = got.get(title)
+        check('a line for %s' % title, line is not None, out)
+        if line:
+            check('%s is %s' % (title, state), line[0] == state, line[1])
+            check('%s reads %s' % (title, text), text in line[1], line[1])
+    check('the set-by and the note are shown', '[issue] (200 clients)' in got['BM_Rpc/clients:200'][1],
+          got['BM_Rpc/clients:200'][1])
+    check('the summary counts the states', '13 goals: 7 met, 1 edge, 3 NOT MET, 2 NO FIGURE' in err, err)
+
+    code, out, err = run('--results', results, '--goals', goals, '--goal', '^BM_(Met|Start|Big)$')
+    check('only goals met: exit 0', code == 0, out + err)
+    code, out, err = run('--results', results, '--goals', goals, '--goal', '^BM_Edge$')
+    check('a goal at the edge fails the run', code == 1, out + err)
+    code, out, err = run('--results', results, '--goals', goals, '--goal', '^BM_Edge$', '--median')
+    check('with --median a goal at the edge passes', code == 0, out + err)
+    code, out, err = run('--results', results, '--goals', goals, '--goal', '^BM_Met$', '--markdown')
+    check('a Markdown row', '| `prog` | `BM_Met` | `BM_Anchor` | cpu | 1.60x (1.50-1.80, 3 runs) | <= 2x | issue | met |' in out, out)
+
+    code, out, err = run('--goals', goals, '--list')
+    check('--list names the runs', code == 0 and 'own processes: BM_Screens' in out and
+          'own processes: BM_BareChange' in out, out + err)
+    check('a time run does not hold the memory sides', 'BM_Screens' not in out.split('run prog: ')[1].splitlines()[0],
+          out)
+
+
+def bad_lines(tmp):
+    cases = [
+        ('prog | BM_A | BM_B | cpu | <= 2 ms | issue', 'a ratio'),
+        ('prog | BM_A | - | cpu | <= 2x | issue', 'needs an anchor'),
+        ('prog | BM_A | BM_B | speed | <= 2x | issue', 'measure'),
+        ('prog | BM_A | - | counter:rss_kib | < 10 ms | issue', 'is a size'),
+        ('prog | BM_A | - | memory | < 10 MB | issue', 'name a counter'),
+        ('prog | BM_A | BM_B | cpu | about 2x | issue', 'an operator'),
+        ('prog | BM_A | BM_B | cpu | <= 2x | someone', 'set by'),
+        ('prog | BM_A | BM_B | cpu | <= 2x', 'fields'),
+        ('prog | BM_A | two * BM_B | real | <= 2x | issue', 'factor'),
+    ]
+    for line, fault in cases:
+        path = os.path.join(tmp, 'bad.txt')
+        with open(path, 'w') as f:
+            f.write(line + '\n')
+        code, out, err = run('--goals', path, '--list')
+        check('%r is refused' % line, code == 2 and fault in err and 'bad.txt:1' in err, out + err)
+
+
+def checking_names(tmp):
+    build = os.path.join(tmp, 'build')
+    os.makedirs(build)
+    program = os.path.join(build, 'prog')
+    with open(program, 'w') as f:
+        f.write('#!/bin/sh\necho BM_Met\necho BM_Anchor/iterations:10/manual_time\n')
+    os.chmod(program, 0o755)
+    with open(os.path.join(build, 'benchmarks.txt'), 'w') as f:
+        f.write(program + '\n')
+    goals = os.path.join(tmp, 'check.txt')
+    with open(goals, 'w') as f:
+        f.write('prog | BM_Met | BM_Anchor | cpu | <= 2x | issue\n'
+                'prog | BM_Gone | BM_Anchor | cpu | <= 2x | issue\n'
+                'other | BM_Met | - | real | < 1 ms | issue\n')
+    code, out, err = run(build, '--goals', goals, '--check')
+    check('--check names what is missing', code == 1 and 'line 2: prog has no benchmark BM_Gone' in err and
+          'line 3: other is not a benchmark program' in err and 'BM_Met' not in err.split('BM_Gone')[0], out + err)
+
+
+def project_goals():
+    code, out, err = run('--list')
+    check('bench/goals.txt parses', code == 0 and out.count('\n') > 20, out + err)
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        judging(tmp)
+        bad_lines(tmp)
+        checking_names(tmp)
+    project_goals()
+    for failure in failures:
+        print('FAIL: ' + failure)
+    print('%d failures' % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
