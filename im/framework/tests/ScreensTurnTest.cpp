@@ -2,12 +2,14 @@
 // login form, the buddy list, a chat, the conversations, the saved copy and
 // an open popup fill a frame of the orientation (the chat's entry row above
 // the keypad while it is open), their rows laid out for its
-// width (the buddy's name, the conversation's nickname, a long message's
-// wrap), with nothing unreadable; in the Yahoo and MSN builds. (The
+// width (the buddy's name and unread badge, the conversation's nickname,
+// the end-and-save question's size, the saved copy's wrap widths), with
+// nothing unreadable; in the Yahoo and MSN builds. (The
 // nickname leaves room for the time in portrait: 190 wide.) The pictures
 // go to <build>/test-artifacts/im (turn-*.png).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
@@ -22,6 +25,7 @@
 #include "screens/ChatScreen.h"
 #include "screens/ConversationsController.h"
 #include "screens/ProfileScreens.h"
+#include "screens/RestoreChatScreen.h"
 #include "screens/RestoreScreen.h"
 #include "store/Contact.h"
 #include "store/ContactModel.h"
@@ -74,13 +78,21 @@ void Seed()
     IMManager::GetPropertiesModel()->SetMyProfileExpanded(false);
 }
 
-// The width of the text report's box of the first text whose path ends so.
-int BoxWidth(Qel::Ui::UiDriver& ui, const std::string& pathEnd)
+// A place wanted of the text report's box of the first text whose path ends
+// so: its left edge (x) or its width, in portrait and in landscape.
+struct Place {
+    const char* pathEnd;
+    bool left;
+    int portrait, landscape;
+};
+
+int BoxValue(Qel::Ui::UiDriver& ui, const Place& place)
 {
+    std::string end = place.pathEnd;
     for (const Qel::Ui::TextFinding& f : ui.TextReport()) {
-        std::string path = f.path;
-        if (path.size() >= pathEnd.size() && path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
-            return f.box.width;
+        const std::string& path = f.path;
+        if (path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0)
+            return place.left ? f.box.x : f.box.width;
     }
     return -1;
 }
@@ -99,8 +111,8 @@ TEST_F(ManagerTest, ScreensTurnWithTheDeviceAndBack)
                 // Turns to landscape and back: each time the current form
                 // fills the turned frame, shows the widths wanted (text
                 // path end -> portrait, landscape) and is readable.
-                auto turn = [&](const std::string& name,
-                                std::initializer_list<std::tuple<const char*, int, int>> widths = {}) {
+                auto turn = [&](const std::string& name, std::initializer_list<Place> places = {},
+                                const std::function<void(bool)>& check = nullptr) {
                     for (auto status : {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, Qel::Ui::ORIENTATION_STATUS_PORTRAIT}) {
                         bool landscape = status == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE;
                         std::string shown = name + (landscape ? " landscape" : " portrait");
@@ -110,8 +122,10 @@ TEST_F(ManagerTest, ScreensTurnWithTheDeviceAndBack)
                         EXPECT_EQ(landscape ? 800 : 480, form->GetBounds().width) << shown;
                         EXPECT_EQ(landscape ? 480 : 800, form->GetBounds().height) << shown;
                         EXPECT_EQ(landscape ? 800 : 480, form->GetClientAreaBounds().width) << shown;
-                        for (const auto& [path, portrait, wide] : widths)
-                            EXPECT_EQ(landscape ? wide : portrait, BoxWidth(ui, path)) << shown << " " << path;
+                        for (const Place& place : places)
+                            EXPECT_EQ(landscape ? place.landscape : place.portrait, BoxValue(ui, place))
+                                << shown << " " << place.pathEnd;
+                        if (check) check(landscape);
                         qeltest::ExpectScreenReadable(ui, shown);
                         ui.SavePng(folder + "/turn-" + build->name + "-" + name + (landscape ? "-landscape" : "-portrait") +
                                    ".png");
@@ -123,7 +137,11 @@ TEST_F(ManagerTest, ScreensTurnWithTheDeviceAndBack)
                 binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
                 ASSERT_TRUE(WaitForForm("BuddyScreen"));
                 ui.Settle();
-                turn("buddy-list", {{"IDC_BUDDY_LIST/row:2/element:501", 250, 500}});
+                // The name's width and the unread badge's place, at the
+                // row's right end in landscape (its count is drawn 2 pixels
+                // left of the badge's edge).
+                turn("buddy-list", {{"IDC_BUDDY_LIST/row:2/element:501", false, 250, 500},
+                                    {"IDC_BUDDY_LIST/row:2/element:604", true, 420 - 2, 800 - 56 - 2}});
                 // An open popup over the list.
                 auto* buddies = dynamic_cast<IMScreen*>(IMManager::getFrame()->GetCurrentForm());
                 ASSERT_NE(nullptr, buddies);
@@ -160,7 +178,19 @@ TEST_F(ManagerTest, ScreensTurnWithTheDeviceAndBack)
                 entry->SetText(String());
                 IMManager::notifyEvent(BuildEvent(ImEvent::ToConversations));
                 ASSERT_TRUE(WaitForForm("ConversationsScreen"));
-                turn("conversations", {{"IDC_CONVERSATION_LIST/row:0/element:107", 190, 394}});
+                turn("conversations", {{"IDC_CONVERSATION_LIST/row:0/element:107", false, 190, 394}});
+                // The end-and-save question takes the orientation's size.
+                ConversationsController* cc = ConversationsController::Get();
+                cc->CreateSaveConversationsPopUp(ConversationsController::kSave, ConversationsController::kExitWithoutSaving,
+                                                 ConversationsController::kCancel,
+                                                 dynamic_cast<IMScreen*>(IMManager::getFrame()->GetCurrentForm()));
+                cc->GetSavePopup()->SetShowState(true);
+                cc->GetSavePopup()->Show();
+                turn("save-question", {}, [&](bool landscape) {
+                    ASSERT_NE(nullptr, cc->GetSavePopup());
+                    EXPECT_EQ(landscape ? 350 : 450, cc->GetSavePopup()->GetBounds().height);
+                });
+                cc->CleanPopUps();
                 ConversationsController::Get()->SaveConversation(0);
                 SettingsController::isBuddyList = 1;
                 IMManager::notifyEvent(BuildEvent(ImEvent::ToSettings));
@@ -171,7 +201,19 @@ TEST_F(ManagerTest, ScreensTurnWithTheDeviceAndBack)
                     new String((*RestoreController::Get()->GetRestoreConversationsList())[0]));
                 IMManager::notifyEvent(BuildEvent(ImEvent::ToSavedConversation));
                 ASSERT_TRUE(WaitForForm("RestoreChatScreen"));
-                turn("saved-copy");
+                // The long messages wrap at the orientation's widths: the
+                // sent one (the first) and, scrolled to, a received one.
+                auto* saved = dynamic_cast<RestoreChatScreen*>(IMManager::getFrame()->GetCurrentForm());
+                ASSERT_NE(nullptr, saved);
+                turn("saved-copy", {{"IDC_SAVED_MESSAGES/row:0/element:706", false, 285, 440}}, [&](bool landscape) {
+                    saved->GetList()->ScrollToItem(1);
+                    ui.Settle();
+                    EXPECT_EQ(landscape ? 470 : 270, BoxValue(ui, {"IDC_SAVED_MESSAGES/row:1/element:706", false, 0, 0}))
+                        << (landscape ? "landscape" : "portrait");
+                    qeltest::ExpectScreenReadable(ui, landscape ? "saved copy scrolled, landscape" : "saved copy scrolled");
+                    saved->GetList()->ScrollToItem(0);
+                    ui.Settle();
+                });
                 SettingsController::isBuddyList = 0;
             },
             *build);

@@ -9,7 +9,9 @@ pictures in the chat), blocking a buddy from the list's menu (checked
 at the gateway), and the sign-out back to the login screen; then a restart
 of the client and of the gateway in the same root (as a second tools/run
 im-msn), whose new gateway does not know the stored credentials: the client
-provisions once more and signs in, and the chat with Alice is kept.
+provisions once more and signs in, and the chat with Alice is kept. The
+login screen, its account-type popup, the buddy list, the chat and the
+conversations are turned to landscape (a picture each) and back.
 
 msn_control_session.py LAUNCHER LIBRARY RES [OUTDIR]
 
@@ -131,13 +133,27 @@ def main():
             session.assert_readable(name)
             ok('ui png ' + os.path.join(out, name + '.png'))
 
+        def turned(name, form):
+            """The screen turned to landscape (its picture) and back: a frame
+            of the orientation, readable both ways."""
+            for status, size in ((2, '800x480'), (1, '480x800')):
+                ok('ui rotate %d' % status)
+                wait_for('%s at %s' % (name, size), lambda: shows('name=%s [0,0 %s] current' % (form, size)))
+                if status == 2:
+                    shot(name + '-landscape')
+                else:
+                    session.assert_readable(name + ' back in portrait')
+
         # The login screen: the account-type popup puts the domain after the name.
         wait_for('the login screen', lambda: shows('name=MsnLoginScreen', 'IDC_MSN_TYPE_ROW'))
         shot('01-login')
+        turned('01-login', 'MsnLoginScreen')
         ok('ui type IDC_LOGIN_ID demo')
         ok('ui choose IDC_MSN_TYPE_ROW 0')
         wait_for('the account types', lambda: shows('IDC_MSN_TYPE_POPUP') and 'IDC_MSN_TYPE_POPUP' in last[0])
         shot('02-account-types')
+        turned('02-account-types', 'MsnLoginScreen')
+        assert 'IDC_MSN_TYPE_POPUP' in last[0], 'the account types closed on the turn'
         ok('ui choose IDC_MSN_TYPE_LIST 3')                 # other e-mail: "demo@"
         ok('ui type IDC_LOGIN_ID lumora.example')
         wait_for('the typed id', lambda: shows('"demo@lumora.example"'))
@@ -151,6 +167,7 @@ def main():
         ok('ui tap Yes')
         wait_for('the question answered', lambda: shows('name=BuddyScreen') and 'Allow newfriend' not in last[0])
         shot('04-buddies')
+        turned('04-buddies', 'BuddyScreen')
 
         # A chat with a buddy who answers.
         ok('ui choose IDC_BUDDY_LIST Alice')
@@ -159,13 +176,7 @@ def main():
         ok('ui tap IDC_CHAT_SEND')
         wait_for('the message sent', lambda: any('Hello Alice' in m for m in sent_messages(ports['control'])))
         shot('05-chat')
-        # Turned to landscape (its picture) and back.
-        for status, size in ((2, '800x480'), (1, '480x800')):
-            ok('ui rotate %d' % status)
-            wait_for('the chat at %s' % size, lambda: shows('name=ChatScreen [0,0 %s] current' % size))
-            if status == 2:
-                shot('05-chat-landscape')
-        session.assert_readable('the chat back in portrait')
+        turned('05-chat', 'ChatScreen')
         # The emoticon picker behind the "more" button: two picks inserted.
         ok('ui tap IDC_CHAT_MORE')
         ok('ui tap Emoticons')
@@ -247,6 +258,7 @@ def main():
         ok('ui footer 1')
         wait_for('the conversations after the restart', lambda: shows('name=ConversationsScreen', 'Alice'))
         shot('13-conversations-after-restart')
+        turned('13-conversations-after-restart', 'ConversationsScreen')
         ok('app.terminate')
         assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
         print('msn control session: passed (%s)' % out)
