@@ -1,5 +1,5 @@
 // The object store over 10,000 mail records: adding a row (one transaction
-// each) and 1,000 rows, the unread mails' fields sorted by delivery time, a
+// each) and 1,000 rows in one batch, the unread mails' fields sorted by delivery time, a
 // read of cached fields, removing 1,000 ids, and a keyword prefix search.
 // Each runs next to its anchor: the same SQL statements through SQLite's C
 // interface on the same file (objects serialised the same way), so the
@@ -70,15 +70,19 @@ void bindMail(sqlite3_stmt* insert, int i) {
   sqlite3_bind_text(insert, 5, from.c_str(), -1, SQLITE_TRANSIENT);
 }
 
-// first..first+count-1 as rows of the store, in one transaction.
-void insertRows(sqlite3* db, int first, int count) {
+// first..first+count-1 as rows of the store, in one transaction; with
+// `steps` each row in a savepoint of its own, as the store's batch makes
+// each write a step that can roll back alone.
+void insertRows(sqlite3* db, int first, int count, bool steps = false) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
   for (int i = first; i < first + count; ++i) {
+    if (steps) sqlite3_exec(db, "SAVEPOINT jex_step", nullptr, nullptr, nullptr);
     bindMail(insert, i);
     sqlite3_step(insert);
     sqlite3_reset(insert);
+    if (steps) sqlite3_exec(db, "RELEASE jex_step", nullptr, nullptr, nullptr);
   }
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -158,15 +162,17 @@ void BM_SqlAddRow(benchmark::State& state) {
 }
 BENCHMARK(BM_SqlAddRow)->Unit(benchmark::kMicrosecond);
 
-// 1,000 rows: the store commits each one; the anchor batches them in one
-// transaction (the store has no batch write).
+// 1,000 rows in one batch of the store (one transaction, each add a step
+// of it), next to the same rows in one transaction, each in a savepoint.
 void BM_StoreAdd1000Records(benchmark::State& state) {
   Files& f = files();
   for (auto _ : state) {
+    f.store->beginBatch();
     for (int i = 0; i < 1000; ++i) {
       int64_t id = 0;
       f.store->addRecord(id, benchMail(f.next++));
     }
+    f.store->endBatch(true);
   }
 }
 BENCHMARK(BM_StoreAdd1000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -174,7 +180,7 @@ BENCHMARK(BM_StoreAdd1000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SqlAdd1000RowsBatched(benchmark::State& state) {
   Files& f = files();
   for (auto _ : state) {
-    insertRows(f.db, f.next, 1000);
+    insertRows(f.db, f.next, 1000, true);
     f.next += 1000;
   }
 }
