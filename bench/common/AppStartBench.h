@@ -6,8 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -125,30 +132,59 @@ inline std::optional<std::chrono::steady_clock::time_point> Settle(
     return std::nullopt;
 }
 
+// One start of an application in the host root set up by the caller: the
+// time from entering the framework to its first form drawn (`shown`, when
+// given, says when the first form is up; else it is up once the framework
+// has started) and the resident memory then. `reached` is false, and the
+// benchmark marked failed, when the first form did not come.
+struct StartFigure {
+    bool reached = false;
+    double seconds = 0;
+    long rssKib = 0;
+};
+
+inline StartFigure StartOnce(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
+                             const std::vector<std::string>& argv, const std::function<bool()>& shown = {})
+{
+    StartFigure figure;
+    auto start = std::chrono::steady_clock::now();
+    qeltest::RunOnMainLoop(factory, [&] {
+        if (shown && !Reach(state, shown, "the first form")) return;
+        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figure.rssKib = ResidentKiB();
+        figure.reached = true;
+        KeepMappings(factory == &BareApp::CreateInstance ? "bare" : "start");
+    }, argv);
+    return figure;
+}
+
+// A process's first application start pays what the platform does once
+// (its fonts, the screen, the first touch of the libraries' pages): an
+// untimed bare start takes it before any start is timed, so that it falls
+// on neither side of a pair, whichever benchmark runs first. The starts in
+// fresh processes (FreshProcessStarts) are where it is measured.
+inline void WarmProcess(benchmark::State& state)
+{
+    static bool warm = false;
+    if (warm) return;
+    warm = true;
+    StartOnce(state, &BareApp::CreateInstance, {"Bare"});
+}
+
 // Starts and ends the application once per iteration in the host root set
-// up by the caller; `shown`, when given, says when its first form is up
-// (else it is up once the framework has started).
+// up by the caller, after a warm-up start of the process (WarmProcess).
 inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
                                   const std::vector<std::string>& argv,
                                   const std::function<bool()>& shown = {})
 {
+    WarmProcess(state);
     long rss = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        double seconds = 0;
-        bool reached = true;
-        qeltest::RunOnMainLoop(factory, [&] {
-            if (shown && !Reach(state, shown, "the first form")) {
-                reached = false;
-                return;
-            }
-            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            rss = ResidentKiB();
-            KeepMappings(factory == &BareApp::CreateInstance ? "bare" : "start");
-        }, argv);
-        if (!reached) break;
-        state.SetIterationTime(seconds);
+        StartFigure figure = StartOnce(state, factory, argv, shown);
+        if (!figure.reached) break;
+        rss = figure.rssKib;
+        state.SetIterationTime(figure.seconds);
     }
     if (factory == &BareApp::CreateInstance) {
         BareResidentKiB() = rss;
@@ -156,6 +192,87 @@ inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::Application
     } else {
         ReportResident(state, rss);
     }
+}
+
+// Whether this process is one that FreshProcessStarts started to measure
+// one start.
+inline bool InFreshProcess() { return std::getenv("QEL_BENCH_FRESH_FD") != nullptr; }
+
+// Runs this program again with only the benchmark `name` selected and the
+// descriptor of a pipe in QEL_BENCH_FRESH_FD, and reads the start it
+// measured. False when it did not report.
+inline bool RunFreshProcess(const std::string& name, StartFigure& figure)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    std::string filter = "--benchmark_filter=^" + name + "(/.*)?$";
+    char* args[] = {const_cast<char*>("fresh-start"), filter.data(), const_cast<char*>("--benchmark_repetitions=1"),
+                    nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QEL_BENCH_FRESH_FD=", 19) != 0) env.emplace_back(*e);
+    env.emplace_back("QEL_BENCH_FRESH_FD=3");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, args, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string answer;
+    char chunk[256];
+    for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) answer.append(chunk, n);
+    close(pipeFds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    int reached = 0;
+    if (std::sscanf(answer.c_str(), "%d %lf %ld", &reached, &figure.seconds, &figure.rssKib) != 3) return false;
+    figure.reached = reached != 0;
+    return true;
+}
+
+// Starts measured each in a process of its own, the process's first work
+// as on a phone that starts the application anew: every iteration runs
+// `prepare` here (untimed: a fresh root for a first start after install, or
+// nothing), then this program again for the benchmark `name` (its
+// registered name), and that process calls `enter` (the host root prepared
+// here, without making it again) and makes one start. The caller prepares
+// what all iterations share only outside such a process (InFreshProcess).
+// `rss_kib` is the fresh process's resident memory at its first form.
+inline void FreshProcessStarts(benchmark::State& state, const std::string& name, const std::function<void()>& prepare,
+                               const std::function<void()>& enter, Qel::App::ApplicationInstanceFactory factory,
+                               const std::vector<std::string>& argv, const std::function<bool()>& shown = {})
+{
+    if (const char* fd = std::getenv("QEL_BENCH_FRESH_FD")) {
+        enter();
+        StartFigure figure = StartOnce(state, factory, argv, shown);
+        dprintf(std::atoi(fd), "%d %.9f %ld\n", figure.reached ? 1 : 0, figure.seconds, figure.rssKib);
+        for (auto _ : state) {
+        }
+        return;
+    }
+    long rss = 0;
+    for (auto _ : state) {
+        if (prepare) prepare();
+        StartFigure figure;
+        if (!RunFreshProcess(name, figure)) {
+            state.SkipWithError("a fresh process did not report its start");
+            break;
+        }
+        if (!figure.reached) {
+            state.SkipWithError("a fresh process did not reach its first form");
+            break;
+        }
+        rss = figure.rssKib;
+        state.SetIterationTime(figure.seconds);
+    }
+    state.counters["rss_kib"] = static_cast<double>(rss);
 }
 
 // Times `step` over `count` runs inside one started application, after

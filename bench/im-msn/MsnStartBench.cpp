@@ -48,6 +48,7 @@ void BM_MsnClientToLoginForm(benchmark::State& state)
 {
     std::string root = FreshRoot("im-msn-start-bench");
     SelectImBuild(kMsnBuild, &NewController);   // nothing is sent before a sign-in
+    qelbench::WarmProcess(state);
     long rss = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

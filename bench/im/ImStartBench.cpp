@@ -51,6 +51,7 @@ void BM_ImClientToLoginForm(benchmark::State& state)
 {
     std::string root = FreshRoot("im-start-bench");
     SelectImBuild(kGtalkBuild, nullptr);   // no binding: nothing leaves the machine
+    qelbench::WarmProcess(state);
     long rss = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

@@ -103,6 +103,7 @@ void BM_ParloStartRegistered(benchmark::State& state) {
     parlotest::MessengerApiEmulator peer(root + "/tls");
     Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
     Register();
+    qelbench::WarmProcess(state);
     // Timed to the drawn buddies tab; the start-up chain's calls are then
     // let finish before the application ends, so none is cut off.
     long rss = 0;

@@ -2,47 +2,212 @@
 // first drawn form, and the resident memory at that point: the store client
 // (application class, settings, view manager, splash form with its picture)
 // next to a bare platform application whose start-up adds one empty form.
-// Each iteration starts and ends a whole application in one host root: the
-// first start installs the settings file, later ones find it (a phone's
-// usual start).
+// Three kinds of start: a restart in a warm process where the store is
+// installed (its settings file found), a start in a fresh process of its
+// own with the store installed (a phone's usual start: the process's first
+// work), and the first start after install (a fresh process and a fresh
+// host root holding only the package's resources). Each kind also runs
+// against an anchor that does the platform work of the store's first form
+// (StoreFormWork): the settings file installed or found and read whole, the
+// string table and the splash picture loaded, the captions laid out and
+// drawn on the picture, and a form of one label drawn.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "AppStartBench.h"
 #include "app/Mirel.h"
 
+#include "Qel/App/AppResource.h"
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Font.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Io/File.h"
+#include "Qel/Io/Registry.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "config/CMirelConfiguration.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh host root holding the store's package resources.
-std::string FreshRoot()
+const std::string& RootPath()
 {
-    std::string root = fs::temp_directory_path().string() + "/mirel-start-bench";
+    static const std::string root = fs::temp_directory_path().string() + "/mirel-start-bench";
+    return root;
+}
+
+// The host root as the platform sees it: its resources and the app id.
+void EnterRoot()
+{
+    Qel::Host::SetHostRoot(RootPath());
+    Qel::Host::SetResourceRoot(RootPath() + "/Res");
+    Qel::Host::SetAppId(Qel::Base::String("Mirel"));
+}
+
+// A fresh host root holding the store's package resources.
+void FreshRoot()
+{
+    const std::string& root = RootPath();
     fs::remove_all(root);
     fs::create_directories(root + "/Res");
     for (const auto& entry : fs::directory_iterator(MIREL_UI_RESOURCES))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), root + "/Res/" + entry.path().filename().string());
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    Qel::Host::SetAppId(Qel::Base::String("Mirel"));
-    return root;
+    EnterRoot();
 }
 
-void StartToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory)
+// The splash form's captions: three along the top, four along the bottom,
+// on bars 72 pixels high, at the largest size from 24 down to 12 that fits.
+constexpr int kCaptions = 7, kTopCaptions = 3, kCaptionBar = 72, kCaptionMaxSize = 24, kCaptionMinSize = 12;
+
+// The platform work of the store's first form, without the store: the
+// settings file copied from the package when missing and every entry of
+// its section read, the captions' texts from the string table, the splash
+// picture decoded, the largest caption size that fits found and the
+// captions drawn on their bars over the picture, and a form without bars
+// holding one label of that picture drawn.
+class StoreFormWork : public qelbench::BareApp {
+public:
+    static Qel::App::Application* CreateInstance() { return new StoreFormWork(); }
+    bool OnAppInitializing(Qel::App::AppRegistry&) override
+    {
+        using namespace Qel;
+        using Base::String;
+        const String settings("/Home/MirelConfig.ini");
+        if (!Io::File::IsFileExist(settings)) Io::File::Copy(String("/Res/MirelConfig.ini"), settings, false);
+        Io::Registry registry;
+        if (registry.Construct(settings, false) != E_SUCCESS) return false;
+        const String section(CMirelConfiguration::SECTION_NAME);
+        std::unique_ptr<Base::Collection::IList> names(registry.GetEntryNamesN(section));
+        for (int i = 0; names && i < names->GetCount(); ++i) {
+            String value;
+            registry.GetValue(section, *static_cast<const String*>(names->GetAt(i)), value);
+        }
+        if (names) names->RemoveAll(true);
+        App::AppResource* resource = GetAppResource();
+        String captions[kCaptions];
+        const char* const ids[] = {"IDS_DELMA_BUTTON_HOT_M_POPULAR", "IDS_DELMA_BUTTON_NEW", "IDS_DELMA_BODY_SMART",
+                                   "IDS_DELMA_TAB_FEATUED", "IDS_DELMA_TAB_TOP", "IDS_DELMA_TAB_CATEGORY",
+                                   "IDS_DELMA_SK3_MY_PAGE"};
+        for (int i = 0; i < kCaptions; ++i) resource->GetString(String(ids[i]), captions[i]);
+        std::unique_ptr<Graphics::Bitmap> picture(resource->GetBitmapN(String("splash.jpg")));
+        if (!picture) return false;
+        auto* form = new Ui::Controls::Form();
+        form->Construct(0);
+        Ui::Controls::Frame* frame = GetAppFrame()->GetFrame();
+        frame->AddControl(*form);
+        const Graphics::Rectangle client = form->GetClientAreaBounds();
+        const Graphics::Rectangle area(0, 0, client.width, client.height);
+        Graphics::Bitmap drawn;
+        if (!DrawSplash(area, *picture, captions, drawn)) return false;
+        auto* label = new Ui::Controls::Label();
+        label->Construct(area, String());
+        label->SetBackgroundBitmap(drawn);
+        form->AddControl(*label);
+        frame->SetCurrentForm(*form);
+        return true;
+    }
+
+private:
+    static bool DrawSplash(const Qel::Graphics::Rectangle& area, const Qel::Graphics::Bitmap& picture,
+                           const Qel::Base::String* captions, Qel::Graphics::Bitmap& drawn)
+    {
+        using namespace Qel::Graphics;
+        constexpr int count = kCaptions, top = kTopCaptions;
+        constexpr int bar = kCaptionBar;
+        Canvas canvas;
+        if (canvas.Construct(area) != E_SUCCESS) return false;
+        canvas.DrawBitmap(area, picture);
+        const Color green(0, 110, 110, 255);
+        canvas.FillRectangle(green, Rectangle(0, 0, area.width, bar));
+        canvas.FillRectangle(green, Rectangle(0, area.height - bar, area.width, bar));
+        Font font;
+        int widths[count] = {};
+        for (int size = kCaptionMaxSize; size >= kCaptionMinSize; --size) {
+            font.Construct(1, size);
+            bool fits = true;
+            for (int i = 0; i < count && fits; ++i) {
+                Dimension extent;
+                font.GetTextExtent(captions[i], captions[i].GetLength(), extent);
+                widths[i] = extent.width;
+                fits = widths[i] <= area.width / (i < top ? top : count - top) - 8;
+            }
+            if (fits) break;
+        }
+        canvas.SetFont(font);
+        canvas.SetForegroundColor(Color(255, 255, 255, 255));
+        for (int i = 0; i < count; ++i) {
+            const int column = area.width / (i < top ? top : count - top);
+            const int index = i < top ? i : i - top;
+            const int barY = i < top ? 0 : area.height - bar;
+            canvas.DrawText(Point(index * column + (column - widths[i]) / 2, barY + (bar - font.GetSize()) / 2),
+                            captions[i]);
+        }
+        return drawn.Construct(canvas, area) == E_SUCCESS;
+    }
+};
+
+void Restarts(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory)
 {
-    std::string root = FreshRoot();
+    FreshRoot();
     qelbench::StartToFirstDrawnForm(state, factory, {"Mirel"});
-    fs::remove_all(root);
+    fs::remove_all(RootPath());
 }
 
-void BM_StoreClientStart(benchmark::State& state) { StartToFirstDrawnForm(state, &Mirel::CreateInstance); }
-void BM_BarePlatformAppStart(benchmark::State& state) { StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance); }
+// Each fresh process starts the store once: in a root where the parent
+// installed it (one start), or, for a first start after install, in a
+// fresh root made before each process.
+void FreshProcessStarts(benchmark::State& state, const char* name, Qel::App::ApplicationInstanceFactory factory,
+                        bool installed)
+{
+    if (!qelbench::InFreshProcess() && installed) {
+        FreshRoot();
+        if (!qelbench::StartOnce(state, factory, {"Mirel"}).reached) return;
+    }
+    qelbench::FreshProcessStarts(state, name, installed ? std::function<void()>() : FreshRoot, EnterRoot, factory,
+                                 {"Mirel"});
+    if (!qelbench::InFreshProcess()) fs::remove_all(RootPath());
+}
+
+void BM_BarePlatformAppStart(benchmark::State& state) { Restarts(state, &qelbench::BareApp::CreateInstance); }
+void BM_StoreClientStart(benchmark::State& state) { Restarts(state, &Mirel::CreateInstance); }
+void BM_BarePlatformAppStartFreshProcess(benchmark::State& state)
+{
+    FreshProcessStarts(state, "BM_BarePlatformAppStartFreshProcess", &qelbench::BareApp::CreateInstance, true);
+}
+void BM_StoreClientStartFreshProcess(benchmark::State& state)
+{
+    FreshProcessStarts(state, "BM_StoreClientStartFreshProcess", &Mirel::CreateInstance, true);
+}
+void BM_BarePlatformAppFirstStart(benchmark::State& state)
+{
+    FreshProcessStarts(state, "BM_BarePlatformAppFirstStart", &qelbench::BareApp::CreateInstance, false);
+}
+void BM_StoreClientFirstStart(benchmark::State& state)
+{
+    FreshProcessStarts(state, "BM_StoreClientFirstStart", &Mirel::CreateInstance, false);
+}
+void BM_StoreFormWorkStart_Anchor(benchmark::State& state) { Restarts(state, &StoreFormWork::CreateInstance); }
+void BM_StoreFormWorkStartFreshProcess_Anchor(benchmark::State& state)
+{
+    FreshProcessStarts(state, "BM_StoreFormWorkStartFreshProcess_Anchor", &StoreFormWork::CreateInstance, true);
+}
+void BM_StoreFormWorkFirstStart_Anchor(benchmark::State& state)
+{
+    FreshProcessStarts(state, "BM_StoreFormWorkFirstStart_Anchor", &StoreFormWork::CreateInstance, false);
+}
 
 }  // namespace
 
 BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StoreClientStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BarePlatformAppStartFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreClientStartFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BarePlatformAppFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreClientFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreFormWorkStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StoreFormWorkStartFreshProcess_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreFormWorkFirstStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
