@@ -26,7 +26,9 @@ TEST(JexDwmTimer, QueueRunsItsEntriesInOrderOnTheEventLoop) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               std::unique_ptr<JexTimer> queue(JexTimer::newTimer());
               ASSERT_NE(queue, nullptr);
-              queue->add(uint32_t(120), &recorder, reinterpret_cast<void*>(2), JexString(u"second"));
+              // Far enough apart that a loaded machine taking long between
+              // the two adds cannot make the later one due first.
+              queue->add(uint32_t(1500), &recorder, reinterpret_cast<void*>(2), JexString(u"second"));
               queue->add(uint32_t(0), &recorder, reinterpret_cast<void*>(1), JexString(u"first"));
               queue->add(uint32_t(60000), &recorder, reinterpret_cast<void*>(3), JexString(u"never"));
               EXPECT_TRUE(qeltest::RunLoopUntil([&] { return recorder.fired.size() >= 2; }));
