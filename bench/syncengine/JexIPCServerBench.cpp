@@ -1,11 +1,12 @@
 // Calls per second and p50/p99 latency of a small request (Event.GetFilter,
-// and Settings.GetValue answered from a client context's settings) on the
-// binary and the XML IPC server, with 1, 10 and 50 clients each calling in
-// turn, next to a single-threaded loopback echo server that answers the
-// same framed request with the same response bytes. And a 10 MB request to
+// and Settings.GetValue of a client setting stored in a client context's
+// settings) on the binary and the XML IPC server, with 1, 10, 50 and 200
+// clients each calling in turn, next to a single-threaded loopback echo
+// server that answers the same request bytes with the same response bytes
+// (the server's own answer, taken from it once). And a 10 MB request to
 // the binary server written in 1 KB pieces next to the same request written
 // at once (the server's framing must stay linear in the bytes). The servers
-// run on this thread's event loop; the clients are blocking sockets on
+// run on this thread's event loop; the clients are sockets polled by
 // threads of their own.
 
 #include <arpa/inet.h>
@@ -31,6 +32,7 @@
 #include "JexDeviceIPCServer.h"
 #include "JexDeviceIPCServerManager.h"
 #include "JexDeviceIPCSettingsAdapter.h"
+#include "JexDeviceSettingsAPI.h"
 #include "JexDeviceIPCXMLPacketSerializer.h"
 #include "JexDwmNetManager.h"
 #include "JexMemoryStreams.h"
@@ -43,8 +45,11 @@
 
 namespace {
 constexpr int kCallsPerClient = 50;
-enum Kind { kBinary = 0, kXml = 1, kEcho = 2 };
+// The echo servers answer the binary and the XML server's bytes.
+enum Kind { kBinary = 0, kXml = 1, kEcho = 2, kXmlEcho = 3 };
 enum Request { kGetFilter = 0, kSettingsValue = 1 };
+// The client setting Settings.GetValue reads, stored before the first call.
+constexpr uint32_t kClientSetting = JEX_SETTING_CLIENT_INFO_BASE + 1;
 
 class QuietDevice : public JexDeviceInformation {
  public:
@@ -54,7 +59,7 @@ class QuietDevice : public JexDeviceInformation {
 };
 
 // The client context the Settings adapter reads: configuration and
-// settings files in a data folder of its own.
+// settings files in a data folder of its own, one client setting stored.
 class SettingsContext : public jexbench::BenchContextBase {
  public:
   SettingsContext() {
@@ -62,6 +67,7 @@ class SettingsContext : public jexbench::BenchContextBase {
     Qel::Host::SetHostRoot(::mkdtemp(pattern) != nullptr ? pattern : "/tmp");
     m_timer = new jexbench::StillTimer();
     initialize();
+    JexSettingsSetClientInfo(this, JexInteger(static_cast<int32_t>(kClientSetting)), JexString(u"bench handset"), true);
   }
   ~SettingsContext() override { uninitialize(); }
   JexDeviceInformation* createDeviceInformation() override { return new QuietDevice(); }
@@ -79,21 +85,20 @@ std::string encoded(JexDeviceIPCPacketSerializer* serializer, const JexDeviceIPC
   return std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getCount());
 }
 
-// The small request (or its response): Event.GetFilter without
-// arguments, or Settings.GetValue of a client setting.
-JexDeviceIPCPacket smallPacket(uint8_t type, Request request = kGetFilter) {
+// The small request: Event.GetFilter without arguments, or
+// Settings.GetValue of the stored client setting.
+JexDeviceIPCPacket smallPacket(Request request = kGetFilter) {
   JexDeviceIPCPacket packet;
   packet.put(JEX_IPC_KEY_CMD, JexString(request == kGetFilter ? u"Event.GetFilter" : u"Settings.GetValue"));
-  packet.putInt(JEX_IPC_KEY_TYPE, type);
+  packet.putInt(JEX_IPC_KEY_TYPE, 0);
   packet.putInt(JEX_IPC_KEY_ID, 1);
   JexObjectList data;
-  if (request == kSettingsValue && type != JEX_IPC_PACKET_RESPONSE) {
+  if (request == kSettingsValue) {
     data.addShort(0);
     data.addShort(0);
-    data.addInt(1);
+    data.addInt(static_cast<int32_t>(kClientSetting));
   }
   packet.setPacketData(data);
-  if (type == JEX_IPC_PACKET_RESPONSE) packet.setPacketResult(JexError::ok());
   return packet;
 }
 
@@ -133,17 +138,87 @@ bool call(int fd, const std::string& request, bool xml, std::string& buffer) {
   }
 }
 
+// The clients of a run, driven from a few threads (at most kDriverThreads,
+// each polling its share of the connections), so that a call's latency is
+// the server's and not the scheduling of one thread per client: each
+// connection calls in turn, its next request out once its answer is whole.
+constexpr int kDriverThreads = 4;
+
+struct Connection {
+  int fd = -1;
+  int made = 0;
+  std::string buffer;
+  std::chrono::steady_clock::time_point sent;
+};
+
+bool sendCall(Connection& c, const std::string& request) {
+  c.buffer.clear();
+  c.sent = std::chrono::steady_clock::now();
+  return write(c.fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
+}
+
+// Connects `count` clients and drives them through kCallsPerClient calls
+// each; the latencies in microseconds, of every call and of each
+// connection's first (which waits for the server to take the connection).
+// False when a connection or a call failed.
+bool driveClients(uint16_t port, int count, const std::string& request, bool xml, std::vector<double>& latencies,
+                  std::vector<double>& firsts) {
+  std::vector<Connection> connections(static_cast<size_t>(count));
+  bool ok = true;
+  for (Connection& c : connections) {
+    c.fd = connectTo(port);
+    ok = ok && c.fd >= 0 && sendCall(c, request);
+  }
+  int open = ok ? count : 0;
+  std::vector<pollfd> fds;
+  std::vector<Connection*> polled;
+  char chunk[4096];
+  while (open > 0) {
+    fds.clear();
+    polled.clear();
+    for (Connection& c : connections)
+      if (c.made < kCallsPerClient) {
+        fds.push_back({c.fd, POLLIN, 0});
+        polled.push_back(&c);
+      }
+    if (poll(fds.data(), fds.size(), 10000) <= 0) {
+      ok = false;
+      break;
+    }
+    for (size_t i = 0; i < fds.size() && ok; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Connection& c = *polled[i];
+      const ssize_t n = read(c.fd, chunk, sizeof chunk);
+      if (n <= 0) {
+        ok = false;
+        break;
+      }
+      c.buffer.append(chunk, static_cast<size_t>(n));
+      if (!(xml ? c.buffer.find('\0') != std::string::npos : frameWhole(c.buffer))) continue;
+      const double latency = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - c.sent).count();
+      latencies.push_back(latency);
+      if (c.made == 0) firsts.push_back(latency);
+      if (++c.made < kCallsPerClient) ok = sendCall(c, request);
+      else --open;
+    }
+    if (!ok) break;
+  }
+  for (Connection& c : connections)
+    if (c.fd >= 0) close(c.fd);
+  return ok;
+}
+
 // The anchor: one thread, poll, every whole request frame answered with
 // the prepared response bytes.
 class EchoServer {
  public:
   EchoServer(std::string request, std::string response) : m_request(std::move(request)), m_response(std::move(response)) {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     sockaddr_in in{};
     in.sin_family = AF_INET;
     in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
-    listen(m_fd, 128);
+    listen(m_fd, SOMAXCONN);
     socklen_t length = sizeof in;
     getsockname(m_fd, reinterpret_cast<sockaddr*>(&in), &length);
     m_port = ntohs(in.sin_port);
@@ -160,7 +235,9 @@ class EchoServer {
       std::vector<pollfd> fds{{m_fd, POLLIN, 0}};
       for (auto& c : m_clients) fds.push_back({c.first, POLLIN, 0});
       if (poll(fds.data(), fds.size(), 10) <= 0) continue;
-      if (fds[0].revents & POLLIN) m_clients[accept(m_fd, nullptr, nullptr)];
+      // Every connection waiting is taken, as the engine's server does.
+      if (fds[0].revents & POLLIN)
+        for (int fd; (fd = accept4(m_fd, nullptr, nullptr, 0)) >= 0;) m_clients[fd];
       for (size_t i = 1; i < fds.size(); ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
         char chunk[4096];
@@ -187,82 +264,133 @@ class EchoServer {
   std::map<int, std::string> m_clients;
 };
 
+double percentile(std::vector<double>& values, size_t percent) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, values.size() * percent / 100)];
+}
+
+// A binary or XML IPC server on this thread's loop, listening on a port of
+// its own; the Settings adapter answers from the shared client context.
+class IpcServer {
+ public:
+  IpcServer(bool xml, Request what, Qel::Host::EventLoop& loop) {
+    m_dispatcher.addAdapter(new JexDeviceIPCEventAdapter(nullptr));
+    if (what == kSettingsValue) m_dispatcher.addAdapter(new JexDeviceIPCSettingsAdapter(&settingsContext()));
+    m_server = xml ? static_cast<JexDeviceIPCServer*>(new JexDeviceIPCXMLObjectServer(nullptr, &m_dispatcher, 0))
+                   : new JexDeviceIPCBinaryObjectServer(nullptr, &m_dispatcher, 0);
+    m_server->setNetManager(&m_net);
+    m_manager.addServer(m_server);
+    // Every client runs as the engine's own user.
+    m_manager.startServers(JexString(u"127.0.0.1"), 0, JexString());
+    loop.RunUntil([&] { return m_server->isRunning(); });
+  }
+  ~IpcServer() { m_manager.stopServers(); }
+  uint16_t port() const { return m_server->getListeningPort(); }
+
+ private:
+  JexDwmNetManager m_net{nullptr};
+  JexDeviceIPCServerManager m_manager{nullptr};
+  JexDeviceIPCDispatcher m_dispatcher{nullptr, false};
+  JexDeviceIPCServer* m_server = nullptr;
+};
+
+// The server's answer to one request, its bytes as they came (empty when
+// it did not answer): what the echo answers in its place.
+std::string serverAnswer(bool xml, Request what, const std::string& request, Qel::Host::EventLoop& loop) {
+  IpcServer server(xml, what, loop);
+  std::string answer;
+  std::atomic<bool> done(false);
+  bool answered = false;
+  std::thread client([&] {
+    const int fd = connectTo(server.port());
+    answered = fd >= 0 && call(fd, request, xml, answer);
+    if (fd >= 0) close(fd);
+    done = true;
+    loop.Post([] {});
+  });
+  loop.RunUntil([&] { return done.load(); });
+  client.join();
+  return answered ? answer : std::string();
+}
+
 void BM_IPCSmallRequest(benchmark::State& state) {
   const Kind kind = static_cast<Kind>(state.range(0));
   const int clients = static_cast<int>(state.range(1));
   const Request what = static_cast<Request>(state.range(2));
-  const bool xml = kind == kXml;
-  const std::string request = xml ? encoded(new JexDeviceIPCXMLPacketSerializer(false), smallPacket(0, what))
-                                  : encoded(new JexDeviceIPCBinaryPacketSerializer(), smallPacket(0, what));
-  const std::string response = encoded(new JexDeviceIPCBinaryPacketSerializer(), smallPacket(1, what));
+  const bool xml = kind == kXml || kind == kXmlEcho;
+  const std::string request = xml ? encoded(new JexDeviceIPCXMLPacketSerializer(false), smallPacket(what))
+                                  : encoded(new JexDeviceIPCBinaryPacketSerializer(), smallPacket(what));
+  if (what == kSettingsValue) {
+    JexObject stored;
+    JexSettingsGetValue(&settingsContext(), 0, 0, kClientSetting, stored);
+    if (stored.getType() != JEX_TYPE_STRING) {
+      state.SkipWithError("the client setting is not stored");
+      return;
+    }
+  }
 
   Qel::Host::EventLoop loop;
   loop.BindToCurrentThread();
-  JexDwmNetManager net(nullptr);
-  JexDeviceIPCServerManager manager(nullptr);
-  JexDeviceIPCDispatcher dispatcher(nullptr, false);
-  dispatcher.addAdapter(new JexDeviceIPCEventAdapter(nullptr));
-  if (what == kSettingsValue) dispatcher.addAdapter(new JexDeviceIPCSettingsAdapter(&settingsContext()));
   std::unique_ptr<EchoServer> echo;
-  JexDeviceIPCServer* server = nullptr;
+  std::unique_ptr<IpcServer> server;
   uint16_t port = 0;
-  if (kind == kEcho) {
+  if (kind == kEcho || kind == kXmlEcho) {
+    const std::string response = serverAnswer(xml, what, request, loop);
+    if (response.empty()) {
+      state.SkipWithError("the server did not answer the request");
+      return;
+    }
     echo.reset(new EchoServer(request, response));
     port = echo->port();
   } else {
-    server = xml ? static_cast<JexDeviceIPCServer*>(new JexDeviceIPCXMLObjectServer(nullptr, &dispatcher, 0))
-                 : new JexDeviceIPCBinaryObjectServer(nullptr, &dispatcher, 0);
-    server->setNetManager(&net);
-    manager.addServer(server);
-    // Every client runs as the engine's own user.
-    manager.startServers(JexString(u"127.0.0.1"), 0, JexString());
-    loop.RunUntil([&] { return server->isRunning(); });
-    port = server->getListeningPort();
+    server.reset(new IpcServer(xml, what, loop));
+    port = server->port();
   }
 
-  std::vector<double> latencies;
+  std::vector<double> latencies, firsts;
   long long calls = 0;
+  const int drivers = std::min(clients, kDriverThreads);
   for (auto _ : state) {
-    std::atomic<int> finished(0);
-    std::vector<std::vector<double>> perClient(static_cast<size_t>(clients));
+    std::atomic<int> finished(0), failed(0);
+    std::vector<std::vector<double>> perDriver(static_cast<size_t>(drivers)), firstPerDriver(perDriver.size());
     std::vector<std::thread> threads;
-    for (int c = 0; c < clients; ++c) {
-      threads.emplace_back([&, c] {
-        const int fd = connectTo(port);
-        std::string buffer;
-        for (int i = 0; fd >= 0 && i < kCallsPerClient; ++i) {
-          const auto start = std::chrono::steady_clock::now();
-          if (!call(fd, request, xml, buffer)) break;
-          perClient[static_cast<size_t>(c)].push_back(
-              std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        }
-        // Counted before the close, whose end of file wakes the server's
+    for (int d = 0; d < drivers; ++d) {
+      const int share = clients / drivers + (d < clients % drivers ? 1 : 0);
+      threads.emplace_back([&, d, share] {
+        if (!driveClients(port, share, request, xml, perDriver[static_cast<size_t>(d)],
+                          firstPerDriver[static_cast<size_t>(d)]))
+          ++failed;
+        // Counted after the closes, whose ends of file wake the server's
         // loop to see it (else the loop sleeps out its poll slice, 10 to
         // 20 ms, before it looks again).
         ++finished;
-        if (fd >= 0) close(fd);
         if (!echo) loop.Post([] {});
       });
     }
-    if (echo) echo->serveUntil([&] { return finished.load() == clients; });
-    else loop.RunUntil([&] { return finished.load() == clients; });
+    if (echo) echo->serveUntil([&] { return finished.load() == drivers; });
+    else loop.RunUntil([&] { return finished.load() == drivers; });
     for (auto& t : threads) t.join();
-    for (auto& v : perClient) {
+    for (auto& v : perDriver) {
       latencies.insert(latencies.end(), v.begin(), v.end());
       calls += static_cast<long long>(v.size());
+    }
+    for (auto& v : firstPerDriver) firsts.insert(firsts.end(), v.begin(), v.end());
+    if (failed.load() > 0) {
+      state.SkipWithError("a client's connection or call failed");
+      break;
     }
   }
   state.SetItemsProcessed(calls);
   if (!latencies.empty()) {
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["p50_us"] = latencies[latencies.size() / 2];
-    state.counters["p99_us"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    state.counters["p50_us"] = percentile(latencies, 50);
+    state.counters["p99_us"] = percentile(latencies, 99);
+    state.counters["first_p99_us"] = percentile(firsts, 99);
   }
-  manager.stopServers();
 }
 BENCHMARK(BM_IPCSmallRequest)
     ->ArgNames({"server", "clients", "request"})
-    ->ArgsProduct({{kBinary, kXml, kEcho}, {1, 10, 50}, {kGetFilter, kSettingsValue}})
+    ->ArgsProduct({{kBinary, kXml, kEcho, kXmlEcho}, {1, 10, 50, 200}, {kGetFilter, kSettingsValue}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -273,7 +401,7 @@ constexpr size_t kLargeBytes = 10u << 20;
 // first byte out to the whole answer in.
 void BM_IPCLargeRequest(benchmark::State& state) {
   const size_t piece = static_cast<size_t>(state.range(0));
-  JexDeviceIPCPacket packet = smallPacket(0);
+  JexDeviceIPCPacket packet = smallPacket();
   JexObjectList data;
   data.add(JexBlob(static_cast<uint32_t>(kLargeBytes)));
   packet.setPacketData(data);

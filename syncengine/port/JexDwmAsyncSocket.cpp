@@ -2,7 +2,9 @@
 
 #include "JexDwmAsyncSocket.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "JexDwmNetManager.h"
@@ -208,48 +210,49 @@ void JexDwmAsyncSocket::setReceiveLimit(uint32_t bytes) {
   m_socket->Receive(&probe, 0, got);
 }
 
+// Most reads are small (a request, its answer): they take one read into a
+// block on the stack. Only a read that fills it asks how much more waits
+// and takes that too, as one piece.
 void JexDwmAsyncSocket::OnSocketReadyToReceive(Socket&) {
   m_burst = 0;
   if (m_receiveLimit == 0) {
     m_receiveHeld = true;
     return;
   }
-  unsigned long available = 0;
-  result r = m_socket->Ioctl(NET_SOCKET_FIONREAD, available);
-  if (r == E_SUCCESS && available > m_receiveLimit) available = m_receiveLimit;
-  if (r == E_SUCCESS && available == 0) {
+  uint8_t first[kQuickRead];
+  const uint32_t quick = std::min<uint32_t>(m_receiveLimit, kQuickRead);
+  unsigned long got = 0;
+  result r = m_socket->Receive(first, static_cast<int>(quick), got);
+  if (r == E_WOULD_BLOCK || (r == E_SUCCESS && got == 0)) {
+    // Nothing after all (the read re-armed the event), or the peer's end,
+    // which its close event reports.
     info("socket has nothing to read? why bother us?");
-    // Reading nothing re-arms the event.
-    unsigned long got = 0;
-    uint8_t probe = 0;
-    m_socket->Receive(&probe, 0, got);
     return;
   }
-  if (r == E_SUCCESS) {
-    Qel::Base::ByteBuffer buffer;
-    r = buffer.Construct(static_cast<int>(available));
-    if (r != E_SUCCESS) {
-      info("Construct failure  %d - quit receive", static_cast<int>(r));
-    } else {
-      r = m_socket->Receive(buffer);
-      if (r != E_SUCCESS) {
-        info(static_cast<uint32_t>(r) == 0xA00009C9u ? "Socket receive failure because out of memory"
-                                                     : "Socket receive failure  %d",
-             static_cast<int>(r));
-      } else {
-        uint32_t count = static_cast<uint32_t>(buffer.GetPosition());
-        std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[count ? count : 1]);
-        if (!block) {
-          r = E_OUT_OF_MEMORY;
-        } else {
-          std::memcpy(block.get(), buffer.GetPointer(), count);
-          if (m_listener) m_listener->dataReceived(this, JEX_S_OK, block.get(), count);
-          return;
-        }
-      }
-    }
+  if (r != E_SUCCESS) {
+    info("Socket receive failure  %d", static_cast<int>(r));
+    return;
   }
-  info("OnSocketReadyToReceive failed with %d", static_cast<int>(r));
+  if (got < quick || got >= m_receiveLimit) {
+    if (m_listener) m_listener->dataReceived(this, JEX_S_OK, first, static_cast<uint32_t>(got));
+    return;
+  }
+  receiveRest(first, static_cast<uint32_t>(got));
+}
+
+void JexDwmAsyncSocket::receiveRest(const uint8_t* first, uint32_t count) {
+  unsigned long available = 0;
+  if (m_socket->Ioctl(NET_SOCKET_FIONREAD, available) != E_SUCCESS) available = 0;
+  available = std::min<unsigned long>(available, m_receiveLimit - count);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[count + available]);
+  if (!block) {
+    info("Socket receive failure because out of memory");
+    return;
+  }
+  std::memcpy(block.get(), first, count);
+  unsigned long got = 0;
+  if (available > 0 && m_socket->Receive(block.get() + count, static_cast<int>(available), got) != E_SUCCESS) got = 0;
+  if (m_listener) m_listener->dataReceived(this, JEX_S_OK, block.get(), count + static_cast<uint32_t>(got));
 }
 
 JexResult JexDwmAsyncSocket::close(bool) {
@@ -329,23 +332,34 @@ void JexDwmAsyncSocket::attach(Socket* socket) {
   m_socket->SetSockOpt(NET_SOCKET_TCP, NET_SOCKET_TCP_NODELAY, 1);
 }
 
+// Every connection waiting is taken at once (up to a bound, so that the
+// connected clients' requests are read in the same turn too): clients that
+// connect together would otherwise each wait one turn of the loop per
+// client before them, their first answer with them.
 void JexDwmAsyncSocket::OnSocketAccept(Socket&) {
+  std::shared_ptr<bool> alive = m_alive;   // the listener may delete this socket
+  for (int taken = 0; taken < kAcceptsPerTurn && *alive && m_socket && acceptOne(taken == 0); ++taken) {
+  }
+}
+
+bool JexDwmAsyncSocket::acceptOne(bool first) {
   Socket* accepted = m_socket->AcceptN();
   if (!accepted) {
-    info("AcceptN failed(%d)", static_cast<int>(GetLastResult()));
-    return;
+    if (first) info("AcceptN failed(%d)", static_cast<int>(GetLastResult()));
+    return false;
   }
   JexDwmAsyncSocket* socket = new (std::nothrow) JexDwmAsyncSocket(m_manager);
   if (!socket) {
     info("new JexAsyncSocket failed");
     delete accepted;
-    return;
+    return false;
   }
   socket->attach(accepted);
   result r = accepted->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
   JexResult converted = qelResultToJexResult(r);
   if (m_listener) m_listener->acceptCompleted(this, converted, socket);
   if (JexFailed(converted)) delete socket;
+  return true;
 }
 
 namespace {

@@ -43,12 +43,22 @@ class JexDwmAsyncSocket : public JexAsyncSocket, public Qel::Net::Sockets::ISock
   static const char16_t* getBearerTypeString(int bearer);
 
   void OnSocketAccept(Qel::Net::Sockets::Socket& socket) override;
+  // Connections a listening socket takes in one turn of the loop.
+  static constexpr int kAcceptsPerTurn = 64;
   void OnSocketClosed(Qel::Net::Sockets::Socket& socket, Qel::Net::Sockets::NetSocketClosedReason reason) override;
   void OnSocketConnected(Qel::Net::Sockets::Socket& socket) override;
   void OnSocketReadyToReceive(Qel::Net::Sockets::Socket& socket) override;
   void OnSocketReadyToSend(Qel::Net::Sockets::Socket& socket) override;
 
  private:
+  // One waiting connection taken and handed to the listener; false when
+  // none was waiting (the first failure of a turn is logged).
+  bool acceptOne(bool first);
+  // A read that filled the first block: what more waits, read and handed
+  // over together with the first `count` bytes.
+  void receiveRest(const uint8_t* first, uint32_t count);
+  // The bytes one ready event first reads into a block on the stack.
+  static constexpr uint32_t kQuickRead = 16 * 1024;
   JexResult ensureSocketExists(Qel::Net::Sockets::NetSocketAddressFamily family);
   void configureSocket(const char* familyName);
   // Sends what is left; the result of the send that was started.

@@ -251,6 +251,99 @@ TEST_F(JexDwmAsyncSocketTest, ListeningSocketAcceptsConnectionsThatEcho) {
             E_SUCCESS);
 }
 
+// Clients that connect together (many IPC clients at once) are all taken
+// when the listener is first ready, not one per turn of the loop: each
+// first call would wait behind every turn before it.
+TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherAreTakenInOneTurn) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              JexDwmNetManager manager(nullptr);
+              Recorder recorder;
+              std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
+              server->setAsyncSocketListener(&recorder);
+              ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), -1), JEX_S_OK);
+              JexSockAddrIN local;
+              ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
+              // The system completes these connects before the loop turns.
+              std::vector<int> clients;
+              for (int i = 0; i < 20; ++i) {
+                int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in in{};
+                in.sin_family = AF_INET;
+                in.sin_addr.s_addr = htonl(kLocalhost);
+                in.sin_port = htons(local.getPort());
+                ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
+                clients.push_back(fd);
+              }
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.accepted.empty(); }));
+              EXPECT_EQ(recorder.accepted.size(), clients.size());
+              for (auto& socket : recorder.accepted) EXPECT_TRUE(socket->isConnected());
+              // Each is served: a byte from every client arrives.
+              for (int fd : clients) ::write(fd, "x", 1);
+              EXPECT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == clients.size(); }));
+              for (int fd : clients) ::close(fd);
+              EXPECT_EQ(server->close(true), JEX_S_OK);
+            }),
+            E_SUCCESS);
+}
+
+// What a peer wrote at once is handed over in pieces no larger than the
+// receiver's limit, small writes whole and in one piece, a large one in
+// order and complete; a limit of 0 holds the data until it is raised.
+TEST_F(JexDwmAsyncSocketTest, ReceivedDataKeepsToTheLimitWholeAndInOrder) {
+  struct Limited : Recorder {
+    std::vector<uint32_t> lengths;
+    void dataReceived(JexAsyncSocket* s, JexResult r, const uint8_t* data, uint32_t length) override {
+      lengths.push_back(length);
+      Recorder::dataReceived(s, r, data, length);
+    }
+  };
+  const struct {
+    size_t bytes;
+    uint32_t limit;
+  } cases[] = {{100, UINT32_MAX}, {16 * 1024, UINT32_MAX}, {300000, UINT32_MAX}, {300000, 40000}, {5000, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, limit " + std::to_string(c.limit));
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                JexDwmNetManager manager(nullptr);
+                Limited recorder;
+                std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
+                server->setAsyncSocketListener(&recorder);
+                ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), -1), JEX_S_OK);
+                JexSockAddrIN local;
+                ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
+                int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in in{};
+                in.sin_family = AF_INET;
+                in.sin_addr.s_addr = htonl(kLocalhost);
+                in.sin_port = htons(local.getPort());
+                ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.accepted.empty(); }));
+                JexAsyncSocket* accepted = recorder.accepted.front().get();
+                accepted->setReceiveLimit(0);
+                const std::string data = pattern(c.bytes);
+                std::thread writer([&] {
+                  for (size_t at = 0; at < data.size();) {
+                    ssize_t n = ::write(fd, data.data() + at, data.size() - at);
+                    if (n <= 0) break;
+                    at += static_cast<size_t>(n);
+                  }
+                });
+                qeltest::RunLoopUntil([] { return false; }, std::chrono::milliseconds(50));
+                EXPECT_TRUE(recorder.received.empty());
+                accepted->setReceiveLimit(c.limit);
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() >= data.size(); },
+                                                  std::chrono::seconds(20)));
+                writer.join();
+                EXPECT_TRUE(recorder.received == data);
+                for (uint32_t length : recorder.lengths) EXPECT_LE(length, c.limit);
+                if (c.bytes <= 16 * 1024 && c.limit == UINT32_MAX) EXPECT_EQ(recorder.lengths.size(), 1u);
+                ::close(fd);
+                EXPECT_EQ(server->close(true), JEX_S_OK);
+              }),
+              E_SUCCESS);
+  }
+}
+
 TEST(JexDwmSocketResults, PlatformResultsAsTheSocketReportsThem) {
   const struct {
     result platform;
