@@ -83,7 +83,11 @@ def settings_screens(ok, shows, shot, last):
 
     ok('ui tap 240 %d' % rows['information'])
     e2e.wait_for('the application information', lambda: shows('IDF_FORMVERSIONINFO'))
-    assert '"Collect on PC, keep on phone."' in dump_line(last[0], 'IDC_LBNOTICE1'), last[0]
+    # The first notice, too long for one line, takes two: whole, and the
+    # next notice below it.
+    notice = dump_line(last[0], 'IDC_LBNOTICE1')
+    assert '"Collect on your PC, keep on your phone."' in notice, last[0]
+    assert bottom(notice) <= box(dump_line(last[0], 'IDC_LBNOTICE2'))[1], last[0]
     shot('13-app-information')
     ok('ui footer back')
     settings()

@@ -45,6 +45,14 @@ TEST_F(PelagoUiTest, InformationAndDebugFormsGoBackToSettings)
                 EXPECT_EQ(version->GetText(), String(L"Version 1.5.2.181"));
                 SaveScreen("version_info");
                 qeltest::ExpectScreenReadable(driver, "the application information");   // every notice whole
+                // The first notice wraps to two lines, the others stand below it.
+                auto* first = dynamic_cast<Qel::Ui::Controls::Label*>(form->GetControl(String(L"IDC_LBNOTICE1")));
+                auto* second = dynamic_cast<Qel::Ui::Controls::Label*>(form->GetControl(String(L"IDC_LBNOTICE2")));
+                ASSERT_NE(first, nullptr);
+                ASSERT_NE(second, nullptr);
+                EXPECT_EQ(first->GetText(), String(L"Collect on your PC, keep on your phone."));
+                EXPECT_GT(first->GetBounds().height, 30);
+                EXPECT_LE(first->GetBounds().y + first->GetBounds().height, second->GetBounds().y);
             } else {
                 auto* area = dynamic_cast<Qel::Ui::Controls::EditArea*>(form->GetControl(String(L"IDC_EDITAREA")));
                 ASSERT_NE(area, nullptr);
