@@ -6,7 +6,8 @@
 // Each screen change of a scripted session, and 50 changes between the
 // profile screens on an account of 2,000 buddies, next to a bare form's redraw.
 // The chats tab of a store of 500 chats, and changes into a room of 500 or
-// 50,000 messages and back, next to the same bare form's redraw.
+// 50,000 messages and back, next to the same bare form's redraw; the first
+// opening of a room of 50,000 unread and sending lines on its own.
 // A 3,000-entry string file through StringTable next to libxml2's
 // xmlReadMemory with a child walk into a std::unordered_map.
 #include <libxml/parser.h>
@@ -28,6 +29,7 @@
 #include "BuddyProfileView.h"
 #include "BuddyServerInfoBean.h"
 #include "BuddiesSync.h"
+#include "DbAdapter.h"
 #include "DbManager.h"
 #include "HideRelationshipView.h"
 #include "InfoPrivacySettings.h"
@@ -39,6 +41,7 @@
 #include "MessengerApiEmulator.h"
 #include "Parlo.h"
 #include "QMRSystemUtil.h"
+#include "RoomLineSweep.h"
 #include "SingleTone.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -343,6 +346,50 @@ void BM_ParloRoomOpen(benchmark::State& state) {
     state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
 }
 
+// The first opening of a room of range(0) lines, every one of them unread
+// and still sending, as a room left with its last texts cut off and its
+// messages unread finds them: timed from the request to the drawn room.
+// The lines older than the shown page are settled after the drawing, the
+// room shown or left: `settled_ms` is the time from the drawn room until
+// the last of them is settled. Each iteration puts the lines back into
+// that state first (untimed), and the chats tab is shown again after it.
+void BM_ParloRoomFirstOpen(benchmark::State& state) {
+    std::vector<int> rooms;
+    const int messages = static_cast<int>(state.range(0));
+    double settledSeconds = 0;
+    RegisteredSession(state, "parlo-room-first-open", [&] { rooms = SeedChats(1, messages); }, [&] {
+        BaseForm::TabbarSelected(1);
+        qeltest::RunLoopUntil([] { return FormShown("CHAT"); });
+        auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+        const std::string chat = std::to_string(rooms.empty() ? 0 : rooms.front());
+        for (auto _ : state) {
+            DbAdapter adapter;
+            if (rooms.empty() ||
+                adapter.ExecuteSql(Qel::Base::String(("UPDATE CHAT_MESSAGE SET readFlag = 'N', status = '1' WHERE "
+                                                      "chatNO = " + chat).c_str()), true) != E_SUCCESS ||
+                adapter.ExecuteSql(Qel::Base::String(("UPDATE CHAT_SESSION SET unreadCount = " +
+                                                      std::to_string(messages) + " WHERE chatNO = " + chat).c_str()),
+                                   true) != E_SUCCESS) {
+                state.SkipWithError("the room's lines were not put back");
+                break;
+            }
+            ChattingView* room = nullptr;
+            state.SetIterationTime(TimedChange([&] {
+                room = new ChattingView();
+                room->Init(rooms.front());
+                BaseForm::PushForm(room);
+            }, [&] { return frame->GetCurrentForm() == room; }));
+            auto drawn = std::chrono::steady_clock::now();
+            auto& sweep = SingleTone::GetInstance()->GetRoomLineSweep();
+            if (!qelbench::Reach(state, [&] { return sweep.IsIdle(); }, "the room's lines settled")) break;
+            settledSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn).count();
+            BaseForm::Pop();
+            qeltest::RunLoopUntil([] { return FormShown("CHAT"); });
+        }
+    });
+    state.counters["settled_ms"] = state.iterations() > 0 ? settledSeconds * 1000 / state.iterations() : 0;
+}
+
 std::string StringFile(int entries) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (int i = 0; i < entries; ++i)
@@ -389,5 +436,6 @@ BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParloChatsTab500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ParloRoomOpen)->Arg(500)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ParloRoomFirstOpen)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StringTableLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadMemoryIntoMap)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "ParloTaskManager.h"
 #include "PushHandler.h"
 #include "QMRImageConverter.h"
+#include "RoomLineSweep.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "SMSBuilder.h"
 #include "StubUpdate.h"
@@ -20,6 +21,11 @@ SingleTone* SingleTone::GetInstance() {
 }
 
 SingleTone::SingleTone() { queue_.Construct(10); }
+
+RoomLineSweep& SingleTone::GetRoomLineSweep() {
+    if (!roomLineSweep_) roomLineSweep_ = new RoomLineSweep();
+    return *roomLineSweep_;
+}
 
 void SingleTone::DeleteSelf() {
     if (!instance_) return;
@@ -43,6 +49,8 @@ SingleTone::~SingleTone() {
     }
     delete updateCheck_;
     updateCheck_ = nullptr;
+    delete roomLineSweep_;
+    roomLineSweep_ = nullptr;
     delete __pCountryGet;
     __pCountryGet = nullptr;
     delete __pPushHandler;

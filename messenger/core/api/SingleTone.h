@@ -10,6 +10,7 @@
 class DbManager;
 class PushHandler;
 class ParloTaskManager;
+class RoomLineSweep;
 class SMSBuilder;
 class StubUpdate;
 class CountryGet;
@@ -57,6 +58,8 @@ public:
     const Qel::Graphics::Bitmap* GetTabIcon(int tab, bool pressed);
     // The update check an accepted offer left running; a new one replaces it.
     void KeepUpdateCheck(StubUpdate* check);
+    // The lines of opened rooms still to be settled; made on the first call.
+    RoomLineSweep& GetRoomLineSweep();
 
 private:
     SingleTone();
@@ -68,6 +71,7 @@ private:
     Qel::Base::Collection::ArrayList queue_;
     SMSBuilder* finishedTask_ = nullptr;
     StubUpdate* updateCheck_ = nullptr;
+    RoomLineSweep* roomLineSweep_ = nullptr;
     Qel::Graphics::Bitmap* tabIcons_[6] = {};
     bool tabIconsRead_ = false;
     bool released_ = false;

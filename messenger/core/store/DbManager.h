@@ -23,6 +23,7 @@ enum DbTransactionOwner {
     TRANSACTION_OWNER_NICKNAMES = 1040,
     TRANSACTION_OWNER_END_CHAT = 1050,   // deleting a room with its messages
     TRANSACTION_OWNER_MESSAGE = 1060,    // storing one sent or received message
+    TRANSACTION_OWNER_OPENED_ROOM = 1070,   // one slice of an opened room's lines settled
 };
 
 class BuddyServerInfoBean;
@@ -230,7 +231,17 @@ public:
     // Every message of the chat still sending or in transfer becomes
     // failed, in one statement.
     bool FailUnfinishedMessages(int chatNO);
+    // The room's unread count and every unread line of it, in two statements.
     result UnreadCountReset(int chatNO);
+    // Only the room's unread count (its lines are left to SettleOpenedLines).
+    result ResetUnreadCount(int chatNO);
+    // One slice of what opening a room does to its lines up to upToMsgNO,
+    // the newest first, in one transaction: at most `lines` unread lines
+    // read and at most `lines` lines still sending or in transfer failed.
+    // False on a failure; `left` tells whether lines of either kind remain.
+    bool SettleOpenedLines(int chatNO, int upToMsgNO, int lines, bool& left);
+    // The room's newest message number; 0 when it has none, -1 on a failure.
+    int GetLastMessageNO(int chatNO);
     int GetAllUnreadCount();
     bool UpdateTempMessage(int chatNO, const Qel::Base::String& text);
     bool SetTranslateInfo(int chatNO, const Qel::Base::String& langFrom, const Qel::Base::String& langTo, bool on);

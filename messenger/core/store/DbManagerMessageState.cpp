@@ -161,9 +161,61 @@ bool DbManager::FailUnfinishedMessages(int chatNO) {
 
 result DbManager::UnreadCountReset(int chatNO) {
     Guard guard(__lock);
-    if (!Run(__pDbAdapter, "UPDATE CHAT_SESSION SET unreadCount = 0 WHERE chatNO = ? ", chatNO)) return GetLastResult();
+    result r = ResetUnreadCount(chatNO);
+    if (r != E_SUCCESS) return r;
     Run(__pDbAdapter, "UPDATE CHAT_MESSAGE SET readFlag = 'Y' WHERE chatNO = ? AND readFlag = 'N' ", chatNO);
     return E_SUCCESS;
+}
+
+result DbManager::ResetUnreadCount(int chatNO) {
+    Guard guard(__lock);
+    return Run(__pDbAdapter, "UPDATE CHAT_SESSION SET unreadCount = 0 WHERE chatNO = ? ", chatNO) ? E_SUCCESS
+                                                                                                  : GetLastResult();
+}
+
+bool DbManager::SettleOpenedLines(int chatNO, int upToMsgNO, int lines, bool& left) {
+    Guard guard(__lock);
+    left = false;
+    // Each slice picks its lines through the partial index of its state,
+    // newest first, so that a slice costs its own lines and not the history.
+    const char* slices[] = {
+        "UPDATE CHAT_MESSAGE SET readFlag = 'Y' WHERE chatMsgNO IN (SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = ? "
+        "AND readFlag = 'N' AND chatMsgNO <= ? ORDER BY chatMsgNO DESC LIMIT ?) ",
+        "UPDATE CHAT_MESSAGE SET status = '4' WHERE chatMsgNO IN (SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = ? "
+        "AND status IN ('1', '5') AND chatMsgNO <= ? ORDER BY chatMsgNO DESC LIMIT ?) ",
+    };
+    BeginTransaction(TRANSACTION_OWNER_OPENED_ROOM);
+    for (const char* slice : slices) {
+        if (!Run(__pDbAdapter, slice, chatNO, upToMsgNO, lines)) {
+            result r = GetLastResult();
+            RollbackTransaction(TRANSACTION_OWNER_OPENED_ROOM);
+            SetLastResult(r);
+            return false;
+        }
+    }
+    if (CommitTransaction(TRANSACTION_OWNER_OPENED_ROOM) != E_SUCCESS) return false;
+    const char* remaining[] = {
+        "SELECT count(*) FROM (SELECT 1 FROM CHAT_MESSAGE WHERE chatNO = ? AND readFlag = 'N' AND chatMsgNO <= ? "
+        "LIMIT 1) ",
+        "SELECT count(*) FROM (SELECT 1 FROM CHAT_MESSAGE WHERE chatNO = ? AND status IN ('1', '5') AND "
+        "chatMsgNO <= ? LIMIT 1) ",
+    };
+    for (const char* query : remaining) {
+        DbKipStatement s(__pDbAdapter);
+        s.SetSql(String(query));
+        s.Bind(chatNO);
+        s.Bind(upToMsgNO);
+        const int count = CountFrom(s.ExecuteSqlWithReturn());
+        if (count < 0) return false;
+        left = left || count > 0;
+    }
+    SetLastResult(E_SUCCESS);
+    return true;
+}
+
+int DbManager::GetLastMessageNO(int chatNO) {
+    Guard guard(__lock);
+    return ExecuteSqlCount(String("SELECT ifnull(max(chatMsgNO), 0) FROM CHAT_MESSAGE WHERE chatNO = ? "), chatNO);
 }
 
 int DbManager::GetAllUnreadCount() {

@@ -8,6 +8,7 @@
 #include "DbManager.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Integer.h"
+#include "RoomLineSweep.h"
 #include "SingleTone.h"
 
 using Qel::Base::DateTime;
@@ -196,6 +197,16 @@ void ChatDBAdapter::FailUnfinishedMessages(int chatNo) {
     if (__pDbManager) __pDbManager->FailUnfinishedMessages(chatNo);
 }
 
+void ChatDBAdapter::SettleOpenedRoom(int chatNo, int newestLines) {
+    if (__pDbManager && !SingleTone::GetInstance()->GetRoomLineSweep().Settle(chatNo, newestLines))
+        QMRSystemUtil::WriteLog("[ERROR] Fail to settle the lines of chat %d", chatNo);
+}
+
+void ChatDBAdapter::SettleOlderLines(int chatNo, int before, int lines) {
+    if (__pDbManager && !SingleTone::GetInstance()->GetRoomLineSweep().SettleBefore(chatNo, before, lines))
+        QMRSystemUtil::WriteLog("[ERROR] Fail to settle the lines of chat %d", chatNo);
+}
+
 result ChatDBAdapter::DeleteChatMessage(int msgNo) {
     return __pDbManager ? __pDbManager->DeleteChatMessage(msgNo) : DB_GENERIC_FAILURE;
 }
@@ -232,7 +243,7 @@ String ChatDBAdapter::TempMessage(int chatNo, const String& stored) {
 }
 
 void ChatDBAdapter::UnreadCountReset(int chatNo) {
-    if (__pDbManager) __pDbManager->UnreadCountReset(chatNo);
+    if (__pDbManager) __pDbManager->ResetUnreadCount(chatNo);
 }
 
 void ChatDBAdapter::ChangeChatTitle(int chatNo, const String& title) {

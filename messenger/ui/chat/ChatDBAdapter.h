@@ -69,6 +69,13 @@ public:
     void UpdateStatusToFailed(Qel::Base::Collection::ArrayList* messages);
     // The same for every stored message of the chat, loaded or not.
     void FailUnfinishedMessages(int chatNo);
+    // The room is being opened: of its lines (unread ones read, texts still
+    // sending or in transfer failed) the newest `newestLines` of each kind
+    // are settled now and the rest after the room is drawn.
+    void SettleOpenedRoom(int chatNo, int newestLines);
+    // A page of lines older than `before` is about to be loaded: what its
+    // opening has not settled there yet is settled now.
+    void SettleOlderLines(int chatNo, int before, int lines);
     result DeleteChatMessage(int msgNo);
     // The chat's last message as sent by the user (not counted as unread).
     void UpdateLastMessage(int chatNo, const Qel::Base::String& text, const Qel::Base::DateTime& time);
@@ -79,6 +86,7 @@ public:
     bool UpdateTempMessage(int chatNo, const Qel::Base::String& text);
     // The draft to show on opening: one the store refused, else the stored.
     static Qel::Base::String TempMessage(int chatNo, const Qel::Base::String& stored);
+    // The room's unread count (its lines are settled by SettleOpenedRoom).
     void UnreadCountReset(int chatNo);
     void ChangeChatTitle(int chatNo, const Qel::Base::String& title);
     void AddParticipants(int chatNo, const Qel::Base::String& buddyNos);

@@ -72,8 +72,9 @@ void ChattingView::CreatChatList() {
 void ChattingView::GetChatHistory() {
     InitSendingHash();
     // What was cut off when the room was last left fails in the whole
-    // history, also in the pages not loaded yet.
-    FailUnfinishedMessages(__pRoom->chatNo);
+    // history, also in the pages not loaded yet, and its unread lines are
+    // read: the page loaded now at once, the older pages after the drawing.
+    SettleOpenedRoom(__pRoom->chatNo, HISTORY_PAGE + 1);
     if (GetArrayMessageInfo(__pRoom->chatNo) != E_SUCCESS) return;
     UpdateStatusToFailed(__pMessages);
     if (__pRoom->itemCount >= 1) {
@@ -124,6 +125,7 @@ ArrayListBean* ChattingView::NoteOldest(ArrayListBean* rows) {
 int ChattingView::LoadOlderMessages(int count) {
     if (__pMessages == nullptr || __pRoom == nullptr || !__bOlderLeft || __bLoadingOlder) return 0;
     const int before = __nOldestLoadedMsgNo > 0 ? __nOldestLoadedMsgNo : std::numeric_limits<int>::max();
+    SettleOlderLines(__pRoom->chatNo, before, count < 0 ? -1 : count + 1);
     std::unique_ptr<ArrayListBean> rows(LoadMessagesBefore(__pRoom->chatNo, before, count < 0 ? -1 : count + 1));
     if (!rows) return 0;
     __bOlderLeft = count >= 0 && rows->GetCount() > count;

@@ -91,4 +91,41 @@ TEST_F(MessageStateTest, UnreadStateSettingsAndSingleStatements) {
     EXPECT_EQ(db_.GetMsgID(m1), 0);
 }
 
+TEST_F(MessageStateTest, AnOpenedRoomsLinesAreSettledInSlicesNewestFirstUpToItsOpening) {
+    int room = db_.StartGroupChat("1,2");
+    int other = db_.StartGroupChat("3,4");
+    // Ten sent lines, unread and still sending (every third in transfer,
+    // the fifth delivered); one line of another room.
+    for (int n = 0; n < 10; ++n) {
+        int line = db_.SaveChatMessage(room, "line", "");
+        if (n % 3 == 2) EXPECT_TRUE(db_.UpdateMessageStatus(line, 5));
+        if (n == 4) EXPECT_TRUE(db_.UpdateMessageStatus(line, 3));
+    }
+    int elsewhere = db_.SaveChatMessage(other, "elsewhere", "");
+    const int newest = db_.GetLastMessageNO(room);
+    EXPECT_EQ(newest, elsewhere - 1);
+    EXPECT_EQ(db_.GetLastMessageNO(9999), 0);
+    const std::string states =
+        "SELECT group_concat(readFlag || status, ' ') FROM (SELECT readFlag, status FROM CHAT_MESSAGE WHERE chatNO = " +
+        std::to_string(room) + " AND msgType = 'T' ORDER BY chatMsgNO)";
+    const struct {
+        int upTo, lines;
+        bool left;
+        const char* after;
+    } slices[] = {
+        // The four newest of each kind up to the eighth line.
+        {newest - 2, 4, true, "N1 N1 N5 N4 Y3 Y4 Y4 Y4 N5 N1"},
+        {newest - 2, 4, false, "Y4 Y4 Y4 Y4 Y3 Y4 Y4 Y4 N5 N1"},
+        {newest, 100, false, "Y4 Y4 Y4 Y4 Y3 Y4 Y4 Y4 Y4 Y4"},
+    };
+    for (const auto& slice : slices) {
+        bool left = !slice.left;
+        EXPECT_TRUE(db_.SettleOpenedLines(room, slice.upTo, slice.lines, left));
+        EXPECT_EQ(left, slice.left) << slice.after;
+        EXPECT_EQ(Text(states).ToUtf8(), slice.after);
+    }
+    EXPECT_EQ(Text("SELECT readFlag || status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(elsewhere)),
+              String("N1"));
+}
+
 }  // namespace

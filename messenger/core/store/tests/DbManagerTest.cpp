@@ -126,6 +126,12 @@ TEST_F(DbManagerTest, MessagesAreIndexedByChatAndUnfinishedOnesOfOneChatFail) {
          "CHAT_MESSAGE_BY_CHAT"},
         {"UPDATE CHAT_MESSAGE SET readFlag = 'Y' WHERE chatNO = 1 AND readFlag = 'N'", "CHAT_MESSAGE_UNREAD"},
         {"UPDATE CHAT_MESSAGE SET status = '4' WHERE chatNO = 1 AND status IN ('1', '5')", "CHAT_MESSAGE_UNFINISHED"},
+        {"UPDATE CHAT_MESSAGE SET readFlag = 'Y' WHERE chatMsgNO IN (SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = 1 "
+         "AND readFlag = 'N' AND chatMsgNO <= 9 ORDER BY chatMsgNO DESC LIMIT 250)",
+         "CHAT_MESSAGE_UNREAD"},
+        {"UPDATE CHAT_MESSAGE SET status = '4' WHERE chatMsgNO IN (SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = 1 "
+         "AND status IN ('1', '5') AND chatMsgNO <= 9 ORDER BY chatMsgNO DESC LIMIT 250)",
+         "CHAT_MESSAGE_UNFINISHED"},
     };
     for (const auto& plan : plans)
         EXPECT_NE(Outside(std::string("EXPLAIN QUERY PLAN ") + plan.query + ";").find(plan.index), std::string::npos)

@@ -23,6 +23,8 @@
 #include "Qel/Base/DateTime.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/UiDriver.h"
+#include "RoomLineSweep.h"
+#include "SingleTone.h"
 
 using Qel::Base::DateTime;
 using Qel::Base::String;
@@ -103,7 +105,9 @@ TEST_F(ChattingViewPagingTest, TheRoomOpensOnItsNewestPageAndScrollingUpBringsTh
         EXPECT_EQ(room->GetList()->GetBottomDrawnItemIndex(), room->GetItemCount() - 1);
         EXPECT_TRUE(room->HasOlderMessages());
         EXPECT_EQ(room->GetMessageAt(0)->msgType, 13);
-        // The text cut off last time is failed in the store though not loaded.
+        // The text cut off last time is failed in the store though not
+        // loaded, once the older lines are settled after the drawing.
+        ASSERT_TRUE(WaitFor([] { return SingleTone::GetInstance()->GetRoomLineSweep().IsIdle(); }));
         EXPECT_EQ(Status(db, sending), "4");
 
         // A text arrives while the room is open, a day after the last one.
