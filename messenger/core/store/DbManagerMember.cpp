@@ -46,15 +46,20 @@ String DbManager::GetParticipantsNO(int chatNO) {
 }
 
 String DbManager::ParticipantsOf(int chatNO, int& chatTypeOut) {
-    DbDataSet set;
+    // Every text sent asks for its room's members: one fixed statement,
+    // prepared once.
+    static const String sql("SELECT buddyNO, participants, chatType FROM CHAT_SESSION WHERE chatNO = ? ");
+    DbKipStatement s(__pDbAdapter);
+    s.SetSql(sql);
+    s.Bind(chatNO);
+    Rows rows(s.ExecuteSqlWithReturn());
+    if (!rows || rows->MoveNext() != E_SUCCESS) return String();
     int buddyNO = 0;
     String participants;
     char chatType = 0;
-    set.Add(buddyNO, DbTableChatSession::KEY_BUDDY_NO);
-    set.Add(participants, DbTableChatSession::KEY_PARTICIPANTS);
-    set.Add(chatType, DbTableChatSession::KEY_CHAT_TYPE);
-    set.AddKey(chatNO, DbTableChatSession::KEY_CHAT_NO);
-    if (!DbTableChatSession().GetSingleDataSet(set, String("")) || chatType == 0) return String();
+    if (rows->GetIntAt(0, buddyNO) != E_SUCCESS || rows->GetStringAt(1, participants) != E_SUCCESS ||
+        DbAdapter::GetCharAt(rows.get(), 2, chatType) != E_SUCCESS || chatType == 0)
+        return String();
     SetLastResult(E_SUCCESS);
     chatTypeOut = DBMgrDefine::ToInt(chatType, DBMgrDefine::CHAT_TYPE);
     if (chatType == '0') {
