@@ -43,8 +43,9 @@ class JexDwmAsyncSocket : public JexAsyncSocket, public Qel::Net::Sockets::ISock
   static const char16_t* getBearerTypeString(int bearer);
 
   void OnSocketAccept(Qel::Net::Sockets::Socket& socket) override;
-  // Connections a listening socket takes in one turn of the loop.
-  static constexpr int kAcceptsPerTurn = 64;
+  // Connections a listening socket takes in one turn of the loop (200
+  // clients that connect together are all taken in their first turn).
+  static constexpr int kAcceptsPerTurn = 256;
   void OnSocketClosed(Qel::Net::Sockets::Socket& socket, Qel::Net::Sockets::NetSocketClosedReason reason) override;
   void OnSocketConnected(Qel::Net::Sockets::Socket& socket) override;
   void OnSocketReadyToReceive(Qel::Net::Sockets::Socket& socket) override;
