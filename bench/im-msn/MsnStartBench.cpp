@@ -1,12 +1,14 @@
 // LumoraIM-MSN's start-up with its binding (the gateway client's settings
 // file and three threads) to the drawn login form, and the resident memory
-// then, next to a bare platform application with one empty form.
+// then, next to a bare platform application with one empty form and to one
+// doing the platform work of the login form (LoginFormWork).
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "AppStartBench.h"
+#include "LoginFormWork.h"
 #include "MsnRequestController.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "app/IMManager.h"
@@ -78,7 +80,18 @@ void BM_BarePlatformAppStart_Anchor(benchmark::State& state)
     fs::remove_all(root);
 }
 
+// The platform work of the MSN build's login form (LoginFormWork).
+void BM_MsnLoginFormWork_Anchor(benchmark::State& state)
+{
+    std::string root = FreshRoot("im-msn-form-work-bench");
+    SelectImBuild(kMsnBuild, nullptr);
+    qelbench::StartToFirstDrawnForm(state, &qelbench::LoginFormWork::CreateMsnInstance, {"LumoraIM-MSN"});
+    SelectImBuild(kYahooBuild, nullptr);
+    fs::remove_all(root);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BarePlatformAppStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MsnClientToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MsnLoginFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
