@@ -27,6 +27,13 @@ function(qel_add_tests)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The deliverable whose list of expected findings the screen checks read
+  # (qeltest/ExpectedFindings.h): the top folder of the test's sources.
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX MATCH "^[^/]+" _top "${_rel}")
+  if(_top AND NOT _top STREQUAL "platform")
+    target_compile_definitions(${T_NAME} PRIVATE QEL_EXPECTED_FINDINGS="${_top}")
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
 endfunction()

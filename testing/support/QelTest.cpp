@@ -14,6 +14,7 @@
 #include "Qel/Host/HostClock.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Ui/UiDriver.h"
+#include "include/qeltest/ExpectedFindings.h"
 
 namespace qeltest {
 
@@ -207,22 +208,30 @@ std::vector<AppControlRequest> AppControlProviders::Started() const {
     return AppManager::GetInstance()->GetStartedAppControls();
 }
 
-::testing::AssertionResult ScreenReadable(Qel::Ui::UiDriver& driver) {
+::testing::AssertionResult ScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen,
+                                          const std::string& deliverable) {
     std::vector<Qel::Ui::TextFinding> report = driver.TextReport();
     std::string unreadable;
-    size_t count = 0;
-    for (const Qel::Ui::TextFinding& f : report)
-        if (!f.IsReadable()) {
-            unreadable += "\n  " + f.ToLine();
-            ++count;
+    size_t count = 0, expected = 0;
+    for (const Qel::Ui::TextFinding& f : report) {
+        if (f.IsReadable()) continue;
+        if (IsExpectedFinding(f, screen, deliverable)) {
+            ++expected;
+            continue;
         }
+        unreadable += "\n  " + f.ToLine();
+        ++count;
+    }
     if (count == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << count << " of " << report.size() << " texts of the screen are unreadable:"
+    return ::testing::AssertionFailure() << count << " of " << report.size() << " texts of the screen "
+                                         << (screen.empty() ? std::string() : "\"" + screen + "\" ")
+                                         << "are unreadable"
+                                         << (expected ? " (and " + std::to_string(expected) + " expected)" : "") << ":"
                                          << unreadable;
 }
 
-void ExpectScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen) {
-    EXPECT_TRUE(ScreenReadable(driver)) << (screen.empty() ? std::string() : "on the screen " + screen);
+void ExpectScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen, const std::string& deliverable) {
+    EXPECT_TRUE(ScreenReadable(driver, screen, deliverable)) << (screen.empty() ? std::string() : "on the screen " + screen);
 }
 
 std::string RunShell(const std::string& command) {

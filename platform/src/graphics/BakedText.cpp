@@ -28,13 +28,6 @@ Rectangle MapRect(const Rectangle& r, const Axis& ax, const Axis& ay) {
     return Rectangle(x0, y0, ax.Map(r.x + r.width) - x0, ay.Map(r.y + r.height) - y0);
 }
 
-// Where cell (i, j) of a grid of `width` x `height` cells laid over `area`
-// lies now: its centre's pixel.
-Point CellCentre(const Rectangle& area, int width, int height, int i, int j) {
-    return Point(area.x + static_cast<int>(FloorDiv((2LL * i + 1) * area.width, 2LL * width)),
-                 area.y + static_cast<int>(FloorDiv((2LL * j + 1) * area.height, 2LL * height)));
-}
-
 // Whether every cell centre of the grid lies in clip: the centres grow with
 // the cell's index, so the first and the last cell bound them all.
 bool AllCellsInside(const Rectangle& area, int width, int height, const Rectangle& clip) {
@@ -56,6 +49,11 @@ void EachSample(const BakedRun& run, F f) {
 }
 
 }  // namespace
+
+Point CellCentre(const Rectangle& area, int width, int height, int i, int j) {
+    return Point(area.x + static_cast<int>(FloorDiv((2LL * i + 1) * area.width, 2LL * width)),
+                 area.y + static_cast<int>(FloorDiv((2LL * j + 1) * area.height, 2LL * height)));
+}
 
 void KeepBackground(BakedRun& run, const PixelSurface& surface) {
     Rectangle v = run.Visible().GetIntersection(surface.Bounds());
@@ -83,23 +81,34 @@ BakedRun MovedRun(const BakedRun& run, const Rectangle& from, const Rectangle& t
     TextRunInfo& info = moved.info;
     info.line = MapRect(run.info.line, ax, ay);
     info.ink = MapRect(run.info.ink, ax, ay);
+    for (Rectangle& glyph : info.glyphs) glyph = MapRect(glyph, ax, ay);
     info.clip = MapRect(run.info.clip, ax, ay).GetIntersection(clip).GetIntersection(to);
     moved.backArea = MapRect(run.backArea, ax, ay);
     info.inkShown = 0;
-    if (AllCellsInside(info.ink, moved.maskWidth, moved.maskHeight, info.clip)) {
-        info.inkShown = static_cast<int>(std::count(moved.mask.begin(), moved.mask.end(), true));
+    if (AllCellsInside(info.ink, info.maskWidth, info.maskHeight, info.clip)) {
+        info.inkShown = static_cast<int>(std::count(info.mask.begin(), info.mask.end(), true));
         return moved;
     }
-    for (int j = 0; j < moved.maskHeight; ++j)
-        for (int i = 0; i < moved.maskWidth; ++i) {
-            auto bit = moved.mask[static_cast<std::size_t>(j) * moved.maskWidth + i];
+    for (int j = 0; j < info.maskHeight; ++j)
+        for (int i = 0; i < info.maskWidth; ++i) {
+            auto bit = info.mask[static_cast<std::size_t>(j) * info.maskWidth + i];
             if (!bit) continue;
-            if (info.clip.Contains(CellCentre(info.ink, moved.maskWidth, moved.maskHeight, i, j)))
+            if (info.clip.Contains(CellCentre(info.ink, info.maskWidth, info.maskHeight, i, j)))
                 ++info.inkShown;
             else
                 bit = false;
         }
     return moved;
+}
+
+void NarrowClip(TextRunInfo& info, const Rectangle& clip) {
+    info.clip = info.clip.GetIntersection(clip);
+    info.inkShown = 0;
+    for (int j = 0; j < info.maskHeight; ++j)
+        for (int i = 0; i < info.maskWidth; ++i)
+            if (info.mask[static_cast<std::size_t>(j) * info.maskWidth + i] &&
+                info.clip.Contains(CellCentre(info.ink, info.maskWidth, info.maskHeight, i, j)))
+                ++info.inkShown;
 }
 
 BakedRuns MovedRuns(const BakedRuns& runs, const Rectangle& from, const Rectangle& to, const Rectangle& clip) {

@@ -23,9 +23,6 @@ struct PixelSurface;
 
 struct BakedRun {
     TextRunInfo info;                  // in the holder's pixels; inkShown counts the mask
-    int maskWidth = 0;                 // the ink box as drawn
-    int maskHeight = 0;
-    std::vector<bool> mask;            // the ink pixels that still show, row after row
     Rectangle backArea;                // where the kept pixels lie now
     int backWidth = 0;                 // the visible line as drawn
     int backHeight = 0;
@@ -37,6 +34,10 @@ struct BakedRun {
 
 using BakedRuns = std::vector<BakedRun>;
 
+// Where cell (i, j) of a grid of width x height cells laid over area lies:
+// its centre's pixel (a run's mask over its ink box).
+Point CellCentre(const Rectangle& area, int width, int height, int i, int j);
+
 // The pixels of the run's visible line before its glyphs are drawn.
 void KeepBackground(BakedRun& run, const PixelSurface& surface);
 
@@ -46,6 +47,10 @@ BakedRun MovedRun(const BakedRun& run, const Rectangle& from, const Rectangle& t
 
 // The runs whose visible line meets `from`, moved onto `to` within clip.
 BakedRuns MovedRuns(const BakedRuns& runs, const Rectangle& from, const Rectangle& to, const Rectangle& clip);
+
+// Narrows what the run may touch to clip, its mask kept whole (a text
+// observer judges which clip cuts it).
+void NarrowClip(TextRunInfo& info, const Rectangle& clip);
 
 // The kept pixels as they show over the surface's pixels under them, with
 // the drawn bitmap's constant opacity.

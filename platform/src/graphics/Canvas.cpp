@@ -241,8 +241,10 @@ result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const
         Blit(destRect, bitmap, srcRect);
         return E_SUCCESS;
     }
-    // The bitmap's texts land with its pixels, seen over what lies under them now.
-    BakedRuns runs = MovedRuns(*bitmap.baked_, srcRect, ToSurface(destRect), SurfaceClip());
+    // The bitmap's texts land with its pixels, seen over what lies under them
+    // now; an observer is told of the ink the clip cuts, a holder keeps what shows.
+    const Rectangle to = ToSurface(destRect);
+    BakedRuns runs = MovedRuns(*bitmap.baked_, srcRect, to, observer ? to.GetIntersection(all) : SurfaceClip());
     for (BakedRun& run : runs) Underlay(run, *surface_, bitmap.GetAlphaConstant());
     if (!observer) {
         Blit(destRect, bitmap, srcRect);
@@ -250,7 +252,8 @@ result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const
         return E_SUCCESS;
     }
     std::vector<TextRunInfo> shown;
-    for (const BakedRun& run : runs) {
+    for (BakedRun& run : runs) {
+        NarrowClip(run.info, SurfaceClip());
         shown.push_back(run.info);
         shown.back().contrast = BakedContrast(run);
     }
@@ -489,21 +492,22 @@ int EachGlyph(int x, const Base::String& text, int start, int end, const Font& f
 }  // namespace
 
 // Where a run lies and how much of its ink the clip lets through, for the
-// text observer; the same glyph placement as the drawing. A baked run also
-// keeps which of its ink pixels show.
+// text observer; the same glyph placement as the drawing. The mask holds
+// every ink pixel of a run drawn where an observer watches; a baked run
+// keeps only those that show.
 void Canvas::MeasureRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
-                        const Rectangle& clip, TextRunInfo& run, BakedRun* baked) const {
+                        const Rectangle& clip, TextRunInfo& run, bool baked) const {
     text.SubString(start, end - start, run.text);
     run.clip = clip;
     Rectangle ink;
     int pen = EachGlyph(x, text, start, end, font, [&](const Glyph& g, int at) {
-        ink = ink.GetUnion(Rectangle(at + g.left + originX_, baseline - g.top + originY_, g.width, g.height));
+        Rectangle box(at + g.left + originX_, baseline - g.top + originY_, g.width, g.height);
+        ink = ink.GetUnion(box);
+        if (!box.IsEmpty()) run.glyphs.push_back(box);
     });
-    if (baked) {
-        baked->maskWidth = ink.width;
-        baked->maskHeight = ink.height;
-        baked->mask.assign(static_cast<std::size_t>(ink.width) * ink.height, false);
-    }
+    run.maskWidth = ink.width;
+    run.maskHeight = ink.height;
+    run.mask.assign(static_cast<std::size_t>(ink.width) * ink.height, false);
     EachGlyph(x, text, start, end, font, [&](const Glyph& g, int at) {
         int gx = at + g.left + originX_;
         int gy = baseline - g.top + originY_;
@@ -513,10 +517,9 @@ void Canvas::MeasureRun(int x, int baseline, const Base::String& text, int start
             for (int xx = 0; xx < g.width; ++xx) {
                 if (cov[xx] < 128) continue;
                 ++run.inkPixels;
-                if (!rowShown || gx + xx < clip.x || gx + xx >= clip.x + clip.width) continue;
-                ++run.inkShown;
-                if (baked)
-                    baked->mask[static_cast<std::size_t>(gy + yy - ink.y) * ink.width + (gx + xx - ink.x)] = true;
+                const bool shown = rowShown && gx + xx >= clip.x && gx + xx < clip.x + clip.width;
+                if (shown) ++run.inkShown;
+                if (shown || !baked) run.mask[static_cast<std::size_t>(gy + yy - ink.y) * ink.width + (gx + xx - ink.x)] = true;
             }
         }
     });
@@ -541,7 +544,7 @@ void Canvas::SetTextBaking(bool keep) {
 void Canvas::BakeRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
                      const Color& color, const Rectangle& clip) const {
     BakedRun baked;
-    MeasureRun(x, baseline, text, start, end, font, clip, baked.info, &baked);
+    MeasureRun(x, baseline, text, start, end, font, clip, baked.info, true);
     baked.info.color = color;
     if (baked.Visible().IsEmpty() || baked.info.inkPixels == 0) return;
     KeepBackground(baked, *surface_);
@@ -564,7 +567,7 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
     TextDrawObserver* observer = surface_->textObserver;
     TextRunInfo run;
     if (observer) {
-        MeasureRun(x, baseline, text, start, end, font, clip, run);
+        MeasureRun(x, baseline, text, start, end, font, clip, run, false);
         run.color = color;
         observer->OnTextRunBegin(run);
     } else if (surface_->bakes) {

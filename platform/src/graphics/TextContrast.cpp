@@ -34,13 +34,17 @@ constexpr double kContrastQuantile = 0.1;
 
 }  // namespace
 
-double ContrastRatio(std::uint32_t textArgb, std::uint32_t pixel) {
+std::uint32_t TextOver(std::uint32_t textArgb, std::uint32_t pixel) {
     std::uint32_t a = textArgb >> 24;
-    std::uint32_t br = (pixel >> 16) & 0xFF, bg = (pixel >> 8) & 0xFF, bb = pixel & 0xFF;
-    double back = Luminance(br, bg, bb);
-    double front = Luminance(Blend((textArgb >> 16) & 0xFF, br, a), Blend((textArgb >> 8) & 0xFF, bg, a),
-                             Blend(textArgb & 0xFF, bb, a));
-    double hi = std::max(front, back), lo = std::min(front, back);
+    return 0xFF000000u | Blend((textArgb >> 16) & 0xFF, (pixel >> 16) & 0xFF, a) << 16 |
+           Blend((textArgb >> 8) & 0xFF, (pixel >> 8) & 0xFF, a) << 8 | Blend(textArgb & 0xFF, pixel & 0xFF, a);
+}
+
+double ContrastRatio(std::uint32_t textArgb, std::uint32_t pixel) {
+    std::uint32_t front = TextOver(textArgb, pixel);
+    double back = Luminance((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    double text = Luminance((front >> 16) & 0xFF, (front >> 8) & 0xFF, front & 0xFF);
+    double hi = std::max(text, back), lo = std::min(text, back);
     return (hi + 0.05) / (lo + 0.05);
 }
 

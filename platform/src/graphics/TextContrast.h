@@ -15,6 +15,9 @@ namespace Qel { namespace Graphics {
 // to the pixel (a transparent pixel counts as its colour over black).
 double ContrastRatio(std::uint32_t textArgb, std::uint32_t pixel);
 
+// The text colour (straight ARGB) over the premultiplied pixel, opaque.
+std::uint32_t TextOver(std::uint32_t textArgb, std::uint32_t pixel);
+
 // Every step-th pixel each way of the area behind a text is measured (a
 // large area is thinned out).
 inline int ContrastStep(const Rectangle& area) { return area.width * area.height > 4000 ? 2 : 1; }

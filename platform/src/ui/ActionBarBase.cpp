@@ -225,8 +225,8 @@ void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
         bool selected = i == selected_ && IsTabStyle();
         int status = !e.enabled ? BUTTON_ITEM_STATUS_DISABLED
                                 : (selected ? BUTTON_ITEM_STATUS_HIGHLIGHTED : BUTTON_ITEM_STATUS_NORMAL);
-        if (itemColorSet_[status]) painter.Fill(s, itemColors_[status]);
-        else if (selected) painter.Fill(s, kSelected);
+        const Color back = itemColorSet_[status] ? itemColors_[status] : selected ? kSelected : GetBackgroundColor();
+        if (itemColorSet_[status] || selected) painter.Fill(s, back);
         if (const Graphics::Bitmap* bg = e.item.GetBackgroundBitmap(status)) painter.Image(s, *bg);
         Rectangle textBox = s;
         if (const Graphics::Bitmap* icon = e.item.GetIcon(status)) {
@@ -235,7 +235,9 @@ void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
             painter.Image(iconBox, *icon);
             textBox = Rectangle(s.x, s.y + side + 6, s.width, s.height - side - 6);
         }
-        Color text = textColorSet_[status] ? textColors_[status] : (e.enabled ? normalText : kDisabledText);
+        Color text = textColorSet_[status] ? textColors_[status]
+                     : e.enabled           ? normalText
+                                           : DimmedTextColor(kDisabledText, back);
         PaintItemText(painter, textBox, e.item.GetText(), text);
         if (e.badge > 0) {
             Rectangle badge(s.x + s.width - 44, s.y + 4, 36, 30);

@@ -91,8 +91,10 @@ void Button::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     }
     const Graphics::Bitmap* fg = (status == BUTTON_STATUS_PRESSED && pressedBitmap_) ? pressedBitmap_.get() : normalBitmap_.get();
     if (fg) painter.Image(Rectangle(screen.x + bitmapPosition_.x, screen.y + bitmapPosition_.y, fg->GetWidth(), fg->GetHeight()), *fg);
-    painter.Text(Rectangle(screen.x + 6, screen.y, screen.width - 12, screen.height), text_, textSize_, textColors_[status],
-                 hAlign_, vAlign_);
+    Color text = textColors_[status];
+    if (status == BUTTON_STATUS_DISABLED && !disabledTextSet_ && !bg) text = DimmedTextColor(text, colors_[status]);
+    painter.Text(Rectangle(screen.x + 6, screen.y, screen.width - 12, screen.height), text_, textSize_, text, hAlign_,
+                 vAlign_);
 }
 
 void Button::DescribeState(std::string& out) const { out += " action=" + std::to_string(actionId_); }

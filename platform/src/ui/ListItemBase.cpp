@@ -13,7 +13,8 @@ using Graphics::Rectangle;
 namespace {
 const Color kPressed(0xC8, 0xDC, 0xF0);
 const Color kMark(0x2C, 0x6E, 0xC8);
-// A disabled row's texts: greyed, yet readable on a light row (contrast 5).
+// A disabled row's texts: greyed, yet readable on a light row (contrast 5);
+// on a row of another colour, a grey that stands out from it.
 const Color kDisabledText(0x70, 0x70, 0x70);
 constexpr int kAnnexWidth = 80;
 }  // namespace
@@ -162,7 +163,7 @@ void ListItemBase::Paint(UiPainter& painter, const Rectangle& screen, ListItemDr
         painter.PushClip(r);
         switch (e.type) {
         case LIST_ITEM_ELEMENT_TYPE_TEXT: {
-            Color c = enabled ? e.colors[status] : kDisabledText;
+            Color c = enabled ? e.colors[status] : DimmedTextColor(kDisabledText, bg);
             // A sliding text runs through its element on the handset: its
             // "..." here is as meant.
             if (richText_) painter.WrappedText(r, e.text, e.textSize, c, e.align, false, e.sliding);
@@ -198,7 +199,7 @@ void ListItemBase::Paint(UiPainter& painter, const Rectangle& screen, ListItemDr
     if (!description_.IsEmpty()) {
         UiPainter::PartScope part(painter, "description");
         Rectangle line(screen.x + 16, screen.y + screen.height - 38, screen.width - 32 - AnnexWidth(), 32);
-        painter.Text(line, description_, 22, enabled ? descriptionColor_ : kDisabledText, ALIGNMENT_LEFT,
+        painter.Text(line, description_, 22, enabled ? descriptionColor_ : DimmedTextColor(kDisabledText, bg), ALIGNMENT_LEFT,
                      ALIGNMENT_MIDDLE);
     }
     PaintAnnex(painter, screen, checked);

@@ -489,10 +489,13 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         UiPainter::PartScope part(painter, "row:" + std::to_string(row), !IsRowEnabled(row));
         ListItemDrawingStatus status = (row == pressedRow_ && !dragged_) ? LIST_ITEM_DRAWING_STATUS_PRESSED
                                                                           : LIST_ITEM_DRAWING_STATUS_NORMAL;
-        r.item->Paint(painter, rect, status, IsRowChecked(row), IsRowEnabled(row));
+        // A swept row shows its context buttons instead of itself: an opaque
+        // context item hides the row, which is then not drawn at all.
+        const ListContextItem* context = row == sweptRow_ ? r.item->GetContextItem() : nullptr;
+        if (!context || context->GetBackgroundColor().GetAlpha() < 255)
+            r.item->Paint(painter, rect, status, IsRowChecked(row), IsRowEnabled(row));
         painter.Fill(Rectangle(rect.x, rect.y + rect.height - 1, rect.width, 1), dividerColor_);
-        if (row == sweptRow_ && r.item->GetContextItem()) {
-            const ListContextItem* context = r.item->GetContextItem();
+        if (context) {
             painter.Fill(rect, context->GetBackgroundColor());
             const auto& elements = context->GetElements();
             for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
@@ -505,7 +508,9 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
                     continue;
                 }
                 painter.Outline(s, Color::COLOR_WHITE);
-                painter.Text(s, elements[i].text, 26, elements[i].enabled ? Color::COLOR_WHITE : Color(0x90, 0x90, 0x90),
+                painter.Text(s, elements[i].text, 26,
+                             elements[i].enabled ? Color(Color::COLOR_WHITE)
+                                                 : DimmedTextColor(Color(0x90, 0x90, 0x90), context->GetBackgroundColor()),
                              ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
             }
         }
@@ -513,11 +518,16 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     Rectangle strip = FastScrollStrip();
     if (!strip.IsEmpty()) {
         UiPainter::PartScope part(painter, "index");
-        int n = fastScrollIndex_.GetLength();
-        for (int i = 0; i < n; ++i) {
-            Rectangle cell(screen.x + strip.x, screen.y + strip.height * i / n, strip.width, strip.height / n);
-            painter.Text(cell, Base::String(fastScrollIndex_[i]), std::min(22, std::max(8, cell.height - 2)),
-                         Color(0x60, 0x60, 0x60), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+        // Every entry when they fit at a readable size, else every second,
+        // third... (a tap still finds the entry at its height).
+        constexpr int kSmallest = 12, kLargest = 22;
+        const int n = fastScrollIndex_.GetLength();
+        const int every = std::max(1, (n * (kSmallest + 2) + strip.height - 1) / std::max(1, strip.height));
+        const int size = std::clamp(strip.height * every / std::max(1, n) - 2, kSmallest, kLargest);
+        for (int i = 0; i < n; i += every) {
+            Rectangle cell(screen.x + strip.x, screen.y + strip.height * i / n, strip.width, strip.height * every / n);
+            painter.Text(cell, Base::String(fastScrollIndex_[i]), size, Color(0x60, 0x60, 0x60), ALIGNMENT_CENTER,
+                         ALIGNMENT_MIDDLE);
         }
     }
 }

@@ -4,15 +4,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Qel/Ui/Control.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Gallery.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/IconListView.h"
+#include "Qel/Ui/Controls/ListViewBase.h"
+#include "graphics/BakedText.h"
 #include "graphics/TextContrast.h"
 
 namespace Qel { namespace Ui {
 
+using Graphics::Point;
 using Graphics::Rectangle;
 
 namespace {
@@ -23,8 +29,57 @@ TextRecorder* g_current = nullptr;
 // for the soft edges of glyphs) falls outside its clip.
 bool LosesInk(int pixels, int shown) { return pixels - shown > std::max(2, pixels / 100); }
 
-// A text counts as painted over when this share of its pixels changed later.
-constexpr int kCoveredPercent = 10;
+// A glyph is covered when a later paint took more than a tenth of its ink
+// and a couple of pixels: a minus sign or a decimal point counts as much as
+// a word.
+bool GlyphCovered(int ink, int lost) { return lost > std::max(2, ink / 10); }
+
+// The share of an ink pixel's difference from its background a later paint
+// must leave for the ink to stay visible: a lighter paint is a tint, folded
+// into the contrast; a stronger one covers.
+constexpr double kSurvives = 0.5;
+
+// An ink pixel needs this difference from its background in some channel
+// to carry anything a person could lose.
+constexpr int kInkSignal = 4;
+
+// How far beside an ink pixel its background is looked for.
+constexpr int kReach = 6;
+
+constexpr int kFar = 1 << 24;
+const Rectangle kEverywhere(-kFar, -kFar, 2 * kFar, 2 * kFar);
+
+int Channel(std::uint32_t pixel, int c) { return static_cast<int>((pixel >> (16 - 8 * c)) & 0xFF); }
+
+// The channel two pixels differ most in.
+int MostDifferent(std::uint32_t a, std::uint32_t b) {
+    int best = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(Channel(a, c) - Channel(b, c)) > std::abs(Channel(a, best) - Channel(b, best))) best = c;
+    return best;
+}
+
+// The least opacity a paint that turned `was` into `now` can have had.
+double LeastOpacity(std::uint32_t was, std::uint32_t now) {
+    double most = 0;
+    for (int c = 0; c < 3; ++c) {
+        int w = Channel(was, c), n = Channel(now, c);
+        int room = n > w ? 255 - w : w;
+        if (room > 0) most = std::max(most, std::abs(n - w) / static_cast<double>(room));
+    }
+    return most;
+}
+
+double Median(std::vector<double>& values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Only the axes given of the rectangle: unbounded along the others.
+Rectangle Along(const Rectangle& r, bool x, bool y) {
+    return Rectangle(x ? r.x : kEverywhere.x, y ? r.y : kEverywhere.y, x ? r.width : kEverywhere.width,
+                     y ? r.height : kEverywhere.height);
+}
 
 std::string Segment(const Control& c) {
     std::string s = c.GetTypeName();
@@ -47,6 +102,27 @@ Base::String Readable(const Base::String& text) {
     return out;
 }
 
+// Whether the screen pixel is a cell of the run's ink mask.
+bool IsInk(const Graphics::TextRunInfo& run, int x, int y) {
+    const Rectangle& ink = run.ink;
+    if (!ink.Contains(Point(x, y)) || run.maskWidth <= 0 || run.maskHeight <= 0) return false;
+    long i = static_cast<long>(x - ink.x) * run.maskWidth / ink.width;
+    long j = static_cast<long>(y - ink.y) * run.maskHeight / ink.height;
+    return run.mask[static_cast<size_t>(j * run.maskWidth + i)];
+}
+
+// The cells of the run's ink mask whose pixel lies in the area.
+int InkIn(const Graphics::TextRunInfo& run, const Rectangle& area) {
+    if (area.Contains(run.ink)) return static_cast<int>(std::count(run.mask.begin(), run.mask.end(), true));
+    int n = 0;
+    for (int j = 0; j < run.maskHeight; ++j)
+        for (int i = 0; i < run.maskWidth; ++i)
+            if (run.mask[static_cast<size_t>(j) * run.maskWidth + i] &&
+                area.Contains(Graphics::CellCentre(run.ink, run.maskWidth, run.maskHeight, i, j)))
+                ++n;
+    return n;
+}
+
 }  // namespace
 
 struct TextRecorder::Entry {
@@ -55,6 +131,8 @@ struct TextRecorder::Entry {
     std::string segment;
     Rectangle area;                     // where it may paint
     bool scroller = false;
+    bool scrollsX = false, scrollsY = false;
+    bool list = false;                  // its rows are its parts
     bool inactive = false;              // disabled
     std::vector<std::pair<std::string, Rectangle>> bars;   // a form's bars
 };
@@ -65,20 +143,28 @@ struct TextRecorder::Clip {
     size_t parts = 0;                   // parts open when it was pushed
 };
 
-struct TextRecorder::Pixel {
+// One ink pixel of a run as the text left it, and a pixel of its background
+// beside it: a later paint that leaves less than half their difference took
+// the ink away.
+struct TextRecorder::Ink {
     int x = 0, y = 0;
-    std::uint32_t after = 0;           // as the text left it
+    int at = 0;                         // in the run's visible pixels
+    int ref = -1;                       // the background pixel's, or -1: none near
+    int channel = 0;                    // the channel they differ most in
+    int glyph = 0;
+    bool lost = false;
 };
 
 struct TextRecorder::Run {
-    Rectangle line;
+    Graphics::TextRunInfo info;
     Rectangle visible;
-    Rectangle ink;
-    int inkPixels = 0;
-    int inkShown = 0;
+    bool baked = false;
     std::vector<Clip> clips;
-    std::vector<std::uint32_t> before;   // the line's pixels until the text is done
-    std::vector<Pixel> pixels;           // the text's own pixels, or its whole line when it drew none
+    std::vector<std::uint32_t> before;   // the visible line's pixels before the text
+    std::vector<std::uint32_t> after;    // and as the text left them
+    std::vector<Ink> inks;
+    std::vector<int> glyphInk, glyphLost;
+    std::vector<float> ratios;           // its contrast at the pixels behind it, once the screen is done
 };
 
 struct TextRecorder::Block {
@@ -96,13 +182,15 @@ struct TextRecorder::Block {
     bool closed = false;
     bool inactive = false;              // of a disabled control or part
     std::vector<Run> runs;
-    std::vector<float> ratios;
-    // Painted over later: pixels changed so far, the most any other control
-    // changed (and which), and what its own control changed.
-    long changed = 0;
-    long mostByOther = 0;
-    int coveredBy = -1;
-    long byOwn = 0;
+    std::vector<std::pair<int, long>> lostTo;   // ink pixels each painting entry took
+};
+
+// How a run's clips bear on it: the area of the scroll viewports around it
+// (unbounded along the axes they do not scroll) and the clips that cut.
+struct TextRecorder::View {
+    Rectangle scroll = kEverywhere;
+    std::vector<std::pair<Rectangle, int>> cuts;   // the clip's area and its index
+    int inView = 0;                                 // ink cells within the scroll area
 };
 
 TextRecorder::TextRecorder() = default;
@@ -134,6 +222,7 @@ void TextRecorder::Attach(Graphics::Canvas& screen, const Rectangle& clip) {
 void TextRecorder::Detach() {
     if (!screen_ || screen_->GetTextDrawObserver() != this) return;
     SwitchSegment(-1);
+    MeasureContrast();
     screen_->SetTextDrawObserver(nullptr);
 }
 
@@ -142,33 +231,104 @@ void TextRecorder::SwitchSegment(int entry) {
     segment_ = entry;
 }
 
-// Whatever the texts drawn so far lost since the last check was painted by
-// the control that painted meanwhile.
 void TextRecorder::CheckCovers(int entry) {
     Rectangle area = entry >= 0 ? entries_[entry].area : Rectangle(0, 0, screen_->GetWidth(), screen_->GetHeight());
-    const Control* painter = entry >= 0 ? entries_[entry].control : nullptr;
     for (Block& b : blocks_) {
         if (!b.closed) continue;
-        long changed = 0;
-        bool near = false;
-        for (const Run& run : b.runs) {
+        long lost = 0;
+        for (Run& run : b.runs) {
             if (!run.visible.IsIntersected(area)) continue;
-            near = true;
-            break;
+            const Rectangle& v = run.visible;
+            for (Ink& ink : run.inks) {
+                if (ink.lost) continue;
+                std::uint32_t was = run.after[ink.at];
+                std::uint32_t now = screen_->GetRawPixel(ink.x, ink.y);
+                double share;
+                if (ink.ref < 0) {
+                    if (now == was) continue;
+                    share = 1 - LeastOpacity(was, now);
+                } else {
+                    std::uint32_t back = run.after[ink.ref];
+                    std::uint32_t backNow = screen_->GetRawPixel(v.x + ink.ref % v.width, v.y + ink.ref / v.width);
+                    if (now == was && backNow == back) continue;
+                    share = (Channel(now, ink.channel) - Channel(backNow, ink.channel)) /
+                            static_cast<double>(Channel(was, ink.channel) - Channel(back, ink.channel));
+                }
+                if (share >= kSurvives) continue;
+                ink.lost = true;
+                ++run.glyphLost[ink.glyph];
+                ++lost;
+            }
         }
-        if (!near) continue;
-        for (const Run& run : b.runs)
-            for (const Pixel& p : run.pixels)
-                if (screen_->GetRawPixel(p.x, p.y) != p.after) ++changed;
-        long delta = changed - b.changed;
-        b.changed = changed;
-        if (delta <= 0) continue;
-        const Control* own = b.entry >= 0 ? entries_[b.entry].control : nullptr;
-        if (painter && painter == own) {
-            b.byOwn += delta;
-        } else if (delta > b.mostByOther) {
-            b.mostByOther = delta;
-            b.coveredBy = entry;
+        if (lost == 0) continue;
+        auto it = std::find_if(b.lostTo.begin(), b.lostTo.end(), [&](const auto& e) { return e.first == entry; });
+        if (it == b.lostTo.end()) b.lostTo.emplace_back(entry, lost);
+        else it->second += lost;
+    }
+}
+
+// What a later paint left of a run's ink and background, measured where the
+// text lies: a tint lighter than half opacity fades both alike.
+void TextRecorder::MeasureContrast() {
+    for (Block& b : blocks_) {
+        if (!b.closed) continue;
+        for (Run& run : b.runs) {
+            const Rectangle& v = run.visible;
+            auto now = [&](int at) { return screen_->GetRawPixel(v.x + at % v.width, v.y + at / v.width); };
+            // The share of the ink's difference the paints over it left, where they changed it.
+            std::vector<double> shares, factors;
+            for (const Ink& ink : run.inks) {
+                if (ink.lost || ink.ref < 0) continue;
+                std::uint32_t was = run.after[ink.at], back = run.after[ink.ref];
+                std::uint32_t p = now(ink.at), q = now(ink.ref);
+                if (p == was && q == back) continue;
+                shares.push_back((Channel(p, ink.channel) - Channel(q, ink.channel)) /
+                                 static_cast<double>(Channel(was, ink.channel) - Channel(back, ink.channel)));
+                factors.push_back(Graphics::ContrastRatio(p, q) / Graphics::ContrastRatio(was, back));
+            }
+            const double share = shares.empty() ? -1 : Median(shares);
+            const bool covered = std::any_of(run.inks.begin(), run.inks.end(), [](const Ink& i) { return i.lost; });
+            run.ratios.clear();
+            if (run.baked) {
+                // Measured from the picture's own pixels; a tint over it fades it.
+                if (run.info.contrast > 0)
+                    run.ratios.push_back(static_cast<float>(
+                        std::max(1.0, run.info.contrast * (factors.empty() ? 1.0 : std::min(1.0, Median(factors))))));
+                continue;
+            }
+            const std::uint32_t argb = run.info.color.GetRGB32();
+            const int step = Graphics::ContrastStep(v);
+            std::vector<float> drawn;
+            for (int y = 0; y < v.height; y += step)
+                for (int x = 0; x < v.width; x += step) {
+                    int at = y * v.width + x;
+                    std::uint32_t back = run.before[at], was = run.after[at], is = now(at);
+                    drawn.push_back(static_cast<float>(Graphics::ContrastRatio(argb, back)));
+                    if (is == was) {
+                        run.ratios.push_back(drawn.back());
+                        continue;
+                    }
+                    // The share of the pixel's difference the paint left: as
+                    // over the ink nearby, at most what the pixel allows.
+                    double most = 1 - LeastOpacity(was, is);
+                    if (share < 0 && covered) continue;   // covered there
+                    double s = share >= 0 ? std::min(share, most) : most;
+                    if (s < kSurvives) continue;
+                    // is = s * was + k: the same paint over the text and over its background.
+                    std::uint32_t text = Graphics::TextOver(argb, back);
+                    std::uint32_t tintedText = 0xFF000000u, tintedBack = 0xFF000000u;
+                    for (int c = 0; c < 3; ++c) {
+                        double k = Channel(is, c) - s * Channel(was, c);
+                        auto at8 = [](double value) {
+                            return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L));
+                        };
+                        tintedText |= at8(s * Channel(text, c) + k) << (16 - 8 * c);
+                        tintedBack |= at8(s * Channel(back, c) + k) << (16 - 8 * c);
+                    }
+                    run.ratios.push_back(static_cast<float>(Graphics::ContrastRatio(tintedText, tintedBack)));
+                }
+            // Covered wholly: its contrast as it was drawn.
+            if (run.ratios.empty()) run.ratios = std::move(drawn);
         }
     }
 }
@@ -183,8 +343,11 @@ int TextRecorder::NewEntry(const Control& control, const Rectangle& area) {
     }
     e.area = area;
     e.inactive = !control.IsEnabled();
-    e.scroller = control.CanScroll(0, 1) || control.CanScroll(0, -1) || control.CanScroll(1, 0) ||
-                 control.CanScroll(-1, 0);
+    e.scrollsX = control.CanScroll(1, 0) || control.CanScroll(-1, 0);
+    e.scrollsY = control.CanScroll(0, 1) || control.CanScroll(0, -1);
+    e.scroller = e.scrollsX || e.scrollsY;
+    e.list = dynamic_cast<const Controls::ListViewBase*>(&control) ||
+             dynamic_cast<const Controls::IconListView*>(&control) || dynamic_cast<const Controls::Gallery*>(&control);
     if (auto* form = dynamic_cast<const Controls::Form*>(&control)) {
         Rectangle screen = form->GetAbsoluteBounds();
         Rectangle client = form->GetClientAreaBounds();
@@ -292,24 +455,55 @@ void TextRecorder::CloseBlock() {
     if (!blocks_.empty()) Close(blocks_.back());
 }
 
+// What the text left on the screen, and beside each ink pixel one of its
+// background, to tell later what a paint over it took.
 void TextRecorder::Close(Block& b) {
     if (!screen_) return;
     b.closed = true;
-    // What the text left on the screen, to tell later what changed.
     for (Run& run : b.runs) {
         const Rectangle& v = run.visible;
-        bool drewAny = false;
-        size_t i = 0;
+        run.after.clear();
         for (int y = v.y; y < v.y + v.height; ++y)
-            for (int x = v.x; x < v.x + v.width; ++x, ++i) drewAny = drewAny || screen_->GetRawPixel(x, y) != run.before[i];
-        i = 0;
-        for (int y = v.y; y < v.y + v.height; ++y)
-            for (int x = v.x; x < v.x + v.width; ++x, ++i) {
-                std::uint32_t now = screen_->GetRawPixel(x, y);
-                if (!drewAny || now != run.before[i]) run.pixels.push_back(Pixel{x, y, now});
+            for (int x = v.x; x < v.x + v.width; ++x) run.after.push_back(screen_->GetRawPixel(x, y));
+        run.glyphInk.assign(std::max<size_t>(1, run.info.glyphs.size()), 0);
+        run.glyphLost.assign(run.glyphInk.size(), 0);
+        auto background = [&](int x, int y) {
+            if (!v.Contains(Point(x, y)) || IsInk(run.info, x, y)) return -1;
+            int at = (y - v.y) * v.width + (x - v.x);
+            return run.baked || run.after[at] == run.before[at] ? at : -1;
+        };
+        const Rectangle area = v.GetIntersection(run.info.ink);
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                if (!IsInk(run.info, x, y)) continue;
+                Ink ink;
+                ink.x = x;
+                ink.y = y;
+                ink.at = (y - v.y) * v.width + (x - v.x);
+                const std::uint32_t p = run.after[ink.at];
+                // The nearest background pixel, the most different at that distance.
+                int best = -1;
+                for (int d = 1; d <= kReach && ink.ref < 0; ++d) {
+                    for (int q : {background(x - d, y), background(x + d, y), background(x, y - d), background(x, y + d)}) {
+                        if (q < 0) continue;
+                        int c = MostDifferent(p, run.after[q]);
+                        int diff = std::abs(Channel(p, c) - Channel(run.after[q], c));
+                        if (diff > best) {
+                            best = diff;
+                            ink.ref = q;
+                            ink.channel = c;
+                        }
+                    }
+                }
+                if (ink.ref >= 0 && best < kInkSignal) continue;   // no ink a person could lose
+                for (size_t g = 0; g < run.info.glyphs.size(); ++g)
+                    if (run.info.glyphs[g].Contains(Point(x, y))) {
+                        ink.glyph = static_cast<int>(g);
+                        break;
+                    }
+                ++run.glyphInk[ink.glyph];
+                run.inks.push_back(ink);
             }
-        run.before.clear();
-        run.before.shrink_to_fit();
     }
 }
 
@@ -351,29 +545,20 @@ void TextRecorder::OnTextRunBegin(const Graphics::TextRunInfo& info) {
         Block& b = OpenBlock(info.line, info.text, false);
         b.implicit = true;
     }
-    AddRun(blocks_.back(), info, true);
+    AddRun(blocks_.back(), info, false);
 }
 
-void TextRecorder::AddRun(Block& b, const Graphics::TextRunInfo& info, bool measure) {
+void TextRecorder::AddRun(Block& b, const Graphics::TextRunInfo& info, bool baked) {
     Run run;
-    run.line = info.line;
+    run.info = info;
+    run.baked = baked;
     run.visible = info.line.GetIntersection(info.clip);
-    run.ink = info.ink;
-    run.inkPixels = info.inkPixels;
-    run.inkShown = info.inkShown;
+    if (screen_) run.visible = run.visible.GetIntersection(Rectangle(0, 0, screen_->GetWidth(), screen_->GetHeight()));
+    if (run.visible.IsEmpty()) run.visible = Rectangle(info.line.x, info.line.y, 0, 0);
     run.clips = clips_;
     const Rectangle& v = run.visible;
-    // The background: every pixel of the run's line box before the glyphs.
-    std::uint32_t argb = info.color.GetRGB32();
-    int step = Graphics::ContrastStep(v);
     for (int y = v.y; y < v.y + v.height; ++y)
-        for (int x = v.x; x < v.x + v.width; ++x) {
-            std::uint32_t p = screen_ ? screen_->GetRawPixel(x, y) : 0;
-            run.before.push_back(p);
-            if (measure && (x - v.x) % step == 0 && (y - v.y) % step == 0)
-                b.ratios.push_back(static_cast<float>(Graphics::ContrastRatio(argb, p)));
-        }
-    if (!measure && info.contrast > 0) b.ratios.push_back(info.contrast);
+        for (int x = v.x; x < v.x + v.width; ++x) run.before.push_back(screen_ ? screen_->GetRawPixel(x, y) : 0);
     b.runs.push_back(std::move(run));
 }
 
@@ -388,13 +573,13 @@ void TextRecorder::OnBakedTextBegin(const std::vector<Graphics::TextRunInfo>& ru
     bakedFirst_ = blocks_.size();
     for (const Graphics::TextRunInfo& info : runs) {
         if (bakedJoined_) {
-            AddRun(blocks_.back(), info, false);
+            AddRun(blocks_.back(), info, true);
             continue;
         }
         Block& b = OpenBlock(info.line, info.text, false);
         openDepth_ = 0;
         b.implicit = true;
-        AddRun(b, info, false);
+        AddRun(b, info, true);
     }
 }
 
@@ -403,80 +588,106 @@ void TextRecorder::OnBakedTextEnd() {
     for (size_t i = bakedFirst_; i < blocks_.size(); ++i) Close(blocks_[i]);
 }
 
-std::string TextRecorder::CutCulprit(const Block& block, const Run& run, bool& omit, bool& covered) const {
-    // A list's or scroll panel's viewport the text is scrolled out of says
-    // it all; then a bar of the form the text runs under; then the
-    // outermost clip that cuts it.
-    std::string culprit;
-    for (const Clip& clip : run.clips) {
-        if (clip.rect.Contains(run.ink)) continue;
-        if (clip.entry < 0) {
-            if (culprit.empty()) culprit = "screen";
+bool TextRecorder::Place(const Block& block, const Run& run, View& view) const {
+    const Graphics::TextRunInfo& info = run.info;
+    const int masked = static_cast<int>(std::count(info.mask.begin(), info.mask.end(), true));
+    for (size_t i = 0; i < run.clips.size(); ++i) {
+        const Clip& clip = run.clips[i];
+        const Entry* owner = clip.entry >= 0 ? &entries_[clip.entry] : nullptr;
+        bool viewport = owner && owner->scroller && (clip.entry != block.entry || clip.parts < block.parts);
+        if (viewport && owner->list) {
+            // A row partly scrolled out of its list is not meant to be read.
+            if (LosesInk(masked, InkIn(info, clip.rect))) return false;
+        } else if (viewport) {
+            // A scroll viewport's scrolling edges only show less of it.
+            view.scroll = view.scroll.GetIntersection(Along(clip.rect, owner->scrollsX, owner->scrollsY));
+            if (owner->scrollsX && owner->scrollsY) continue;
+            view.cuts.emplace_back(Along(clip.rect, !owner->scrollsX, !owner->scrollsY), static_cast<int>(i));
             continue;
         }
-        const Entry& owner = entries_[clip.entry];
-        bool viewport = owner.scroller && (clip.entry != block.entry || clip.parts < block.parts);
-        if (viewport) {
-            omit = true;
-            return std::string();
-        }
-        if (culprit.empty()) culprit = clip.entry == block.entry ? "box" : owner.segment;
+        view.cuts.emplace_back(clip.rect, static_cast<int>(i));
     }
-    for (const Clip& clip : run.clips) {
-        if (clip.rect.Contains(run.ink) || clip.entry < 0) continue;
+    view.inView = InkIn(info, view.scroll);
+    return true;
+}
+
+std::string TextRecorder::CutCulprit(const Block& block, const Run& run, const View& view, bool& covered) const {
+    const Rectangle inkInView = run.info.ink.GetIntersection(view.scroll);
+    auto shownIn = [&](const Rectangle& r) { return InkIn(run.info, r.GetIntersection(view.scroll)); };
+    // A bar of the form it runs under.
+    for (const auto& [rect, index] : view.cuts) {
+        const Clip& clip = run.clips[index];
+        if (clip.entry < 0 || shownIn(rect) == view.inView) continue;
         for (const auto& [name, bar] : entries_[clip.entry].bars)
-            if (bar.IsIntersected(run.ink)) {
+            if (bar.IsIntersected(inkInView)) {
                 covered = true;
                 return name;
             }
-        if (!entries_[clip.entry].bars.empty() && culprit == entries_[clip.entry].segment) culprit = "screen";
     }
-    // Nothing the painter clipped to: the canvas of the control itself.
-    return culprit.empty() ? std::string("box") : culprit;
-}
-
-std::string TextRecorder::Cover(const Block& block, bool& omit) const {
-    long reference = 0;
-    for (const Run& run : block.runs) reference += static_cast<long>(run.pixels.size());
-    if (reference == 0 || block.changed * 100 < reference * kCoveredPercent) return std::string();
-    if (block.coveredBy >= 0 && block.mostByOther * 2 >= block.byOwn) return entries_[block.coveredBy].segment;
-    // Its own control painted over it (a row swept aside by its context
-    // buttons): hidden by design.
-    omit = true;
-    return std::string();
+    // The innermost clip that cuts it, the innermost that cuts anything else.
+    auto name = [&](int index) {
+        const Clip& clip = run.clips[index];
+        if (clip.entry < 0 || !entries_[clip.entry].bars.empty()) return std::string("screen");
+        return clip.entry == block.entry ? std::string("box") : entries_[clip.entry].segment;
+    };
+    for (bool strict : {true, false})
+        for (auto it = view.cuts.rbegin(); it != view.cuts.rend(); ++it) {
+            int shown = shownIn(it->first);
+            if (strict ? LosesInk(view.inView, shown) : shown < view.inView) return name(it->second);
+        }
+    // Nothing the painter clipped to: the canvas of the control itself, or
+    // the picture it came in.
+    return "box";
 }
 
 bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
     int ink = 0;
-    for (const Run& run : block.runs) ink += run.inkPixels;
+    for (const Run& run : block.runs) ink += run.info.inkPixels;
     if (ink == 0) return false;   // blanks only: nothing to read
     if (windows_ && block.layer != LAYER_WINDOWS) return false;
     out.text = block.text;
     out.box = block.box;
     out.path = block.path;
     const Control* own = block.entry >= 0 ? entries_[block.entry].control : nullptr;
-    if (!keypad_.IsEmpty() && block.layer == LAYER_FORM) {
-        bool under = false;
-        for (const Run& run : block.runs) under = under || run.line.IsIntersected(keypad_);
-        if (under && own != focused_) return false;
-        if (under) {
+    bool anyInView = false, boxed = false, lost = false;
+    std::vector<float> ratios;
+    for (const Run& run : block.runs) {
+        View view;
+        if (!Place(block, run, view)) return false;
+        const int masked = static_cast<int>(std::count(run.info.mask.begin(), run.info.mask.end(), true));
+        if (view.inView == 0 && masked > 0) continue;   // scrolled out of sight
+        anyInView = true;
+        if (!boxed) {
+            out.box = block.box.GetIntersection(view.scroll);
+            boxed = true;
+        }
+        if (!keypad_.IsEmpty() && block.layer == LAYER_FORM && run.visible.IsIntersected(keypad_)) {
+            if (own != focused_) return false;
             out.covered = true;
             out.coveredBy = "keypad";
         }
-    }
-    for (const Run& run : block.runs) {
-        if (!LosesInk(run.inkPixels, run.inkShown)) continue;
-        bool omit = false, covered = false;
-        std::string culprit = CutCulprit(block, run, omit, covered);
-        if (omit) return false;
-        if (covered && !out.covered) {
-            out.covered = true;
-            out.coveredBy = culprit;
-        } else if (!covered && !out.cut) {
-            out.cut = true;
-            out.cutBy = culprit;
+        const int before = view.inView == masked ? run.info.inkPixels - masked : 0;   // cut in its picture
+        // What its clips, and the canvas it was drawn on, let through.
+        Rectangle all = view.scroll.GetIntersection(run.info.clip);
+        for (const auto& cut : view.cuts) all = all.GetIntersection(cut.first);
+        const int shown = InkIn(run.info, all);
+        if (LosesInk(view.inView + before, shown)) {
+            bool covered = false;
+            std::string culprit = CutCulprit(block, run, view, covered);
+            if (covered && !out.covered) {
+                out.covered = true;
+                out.coveredBy = culprit;
+            } else if (!covered && !out.cut) {
+                out.cut = true;
+                out.cutBy = culprit;
+            }
         }
+        for (size_t g = 0; g < run.glyphInk.size(); ++g) lost = lost || GlyphCovered(run.glyphInk[g], run.glyphLost[g]);
+        const int size = run.info.line.height;
+        if (out.size == 0 || size < out.size) out.size = size;
+        ratios.insert(ratios.end(), run.ratios.begin(), run.ratios.end());
     }
+    if (!anyInView) return false;
     if (block.shortened && !block.asked && !out.cut) {
         out.cut = true;
         out.cutBy = "ellipsis";
@@ -485,21 +696,20 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
         out.cut = true;
         out.cutBy = "box";
     }
-    if (!out.covered) {
-        bool omit = false;
-        std::string by = Cover(block, omit);
-        if (omit) return false;
-        if (!by.empty()) {
-            out.covered = true;
-            out.coveredBy = by;
-        }
+    if (lost && !out.covered) {
+        // The paint that took the most of its ink.
+        auto most = std::max_element(block.lostTo.begin(), block.lostTo.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        out.covered = true;
+        out.coveredBy = most == block.lostTo.end() || most->first < 0 ? std::string("screen") : entries_[most->first].segment;
     }
-    if (!block.ratios.empty()) {
-        std::vector<float> ratios = block.ratios;
+    if (!ratios.empty()) {
         out.contrast = Graphics::LowerTenth(ratios);
-        // Disabled controls are dimmed on purpose and need no contrast.
-        out.lowContrast = !block.inactive && out.contrast < TextFinding::MIN_CONTRAST;
+        // A disabled control or part is dimmed on purpose, to a lower floor.
+        out.lowContrast =
+            out.contrast < (block.inactive ? TextFinding::MIN_DIMMED_CONTRAST : TextFinding::MIN_CONTRAST);
     }
+    out.small = out.size > 0 && out.size < TextFinding::MIN_TEXT_SIZE;
     out.ellipsis = (block.shortened && block.asked) || block.ellipsisShown || EndsWithEllipsis(block.text);
     return true;
 }
@@ -525,6 +735,7 @@ std::string TextFinding::States() const {
     add(cut, "cut");
     add(covered, "covered");
     add(lowContrast, "contrast");
+    add(small, "small");
     return s.empty() ? "ok" : s;
 }
 
@@ -539,6 +750,7 @@ std::string TextFinding::ToLine() const {
     } else {
         line += "contrast=-";
     }
+    line += " size=" + std::to_string(size);
     if (cut) line += " cut=" + cutBy;
     if (covered) line += " by=" + coveredBy;
     line += " " + path + " \"";

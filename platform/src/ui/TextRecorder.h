@@ -2,14 +2,16 @@
 // Records one paint of the frame for the readable-text report: the painter
 // tells it which control (and part of a control) paints, the clips it
 // pushes and the texts it lays out; the screen canvas tells it of every run
-// of glyphs with the pixels before and after. Findings() then judges each
-// text: cut (ink outside its clips, an ellipsis nobody asked for, lines
-// that did not fit), covered (pixels painted over it later by another
-// control, the form's bars, the keypad), and its contrast. Texts no person
-// could see by design are left out: those scrolled out of a list or scroll
-// panel, those behind a shown window, those under the keypad other than the
-// field being typed into, and those their own control painted over (a swept
-// row). Main thread; one report paint at a time.
+// of glyphs with its ink and the pixels before and after. Findings() then
+// judges each text on the lines a person can see: cut (ink outside its
+// clips other than a scroll viewport's edge, an ellipsis nobody asked for,
+// lines that did not fit), covered (a glyph that lost ink to a later
+// opaque paint: another control, its own control, the form's bars, the
+// keypad), its contrast (a lighter paint over it folded in) and its size.
+// Texts no person could see by design are left out: those wholly scrolled
+// out of a scroll panel, rows partly or wholly scrolled out of a list,
+// those behind a shown window, and those under the keypad other than the
+// field being typed into. Main thread; one report paint at a time.
 
 #include <memory>
 #include <string>
@@ -76,23 +78,28 @@ public:
 private:
     struct Entry;
     struct Clip;
-    struct Pixel;
+    struct Ink;
     struct Run;
     struct Block;
+    struct View;
 
     int NewEntry(const Control& control, const Graphics::Rectangle& area);
     // The painting moves on to another entry (-1: the frame itself).
     void SwitchSegment(int entry);
+    // The glyphs the entry painted over since the last check lost ink to it.
     void CheckCovers(int entry);
+    // The contrast of every run, once the screen is finished.
+    void MeasureContrast();
     Block& OpenBlock(const Graphics::Rectangle& box, const Base::String& text, bool abbreviationAsked);
     void CloseBlock();
     void Close(Block& block);
-    // The run as it starts: its clips and the pixels behind it (measured for
-    // its contrast unless it comes with one, baked).
-    void AddRun(Block& block, const Graphics::TextRunInfo& info, bool measure);
-    // Empty when the run is judged whole; sets omit for a run scrolled out.
-    std::string CutCulprit(const Block& block, const Run& run, bool& omit, bool& covered) const;
-    std::string Cover(const Block& block, bool& omit) const;
+    // The run as it starts: its clips and the pixels behind it.
+    void AddRun(Block& block, const Graphics::TextRunInfo& info, bool baked);
+    // How the clips bear on a run; false for a row a list scrolled partly out.
+    bool Place(const Block& block, const Run& run, View& view) const;
+    // Why the run's ink in view does not all show: a bar of its form it runs
+    // under (covered) or the clip that cuts it.
+    std::string CutCulprit(const Block& block, const Run& run, const View& view, bool& covered) const;
     bool Judge(const Block& block, TextFinding& out) const;
 
     Graphics::Canvas* screen_ = nullptr;

@@ -8,6 +8,7 @@
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Graphics/Font.h"
 #include "Qel/Ui/Control.h"
+#include "graphics/TextContrast.h"
 #include "graphics/TextFit.h"
 #include "ui/TextRecorder.h"
 
@@ -165,6 +166,24 @@ void UiPainter::Line(const Point& from, const Point& to, const Color& color) {
 int MeasureTextWidth(const Base::String& text, int size, bool bold) {
     const Font* font = CachedFont(size, bold);
     return font ? Width(*font, text, text.GetLength()) : 0;
+}
+
+Color DimmedTextColor(const Color& preferred, const Color& background) {
+    constexpr double kDimmed = 2.5;
+    auto opaque = [](const Color& c) { return 0xFF000000u | (c.GetRGB32() & 0x00FFFFFFu); };
+    const std::uint32_t back = opaque(background);
+    if (Graphics::ContrastRatio(opaque(preferred), back) >= kDimmed) return preferred;
+    // From the far end of the side with more room towards the background:
+    // the last grey that still stands out enough.
+    const bool darker = Graphics::ContrastRatio(0xFF000000u, back) > Graphics::ContrastRatio(0xFFFFFFFFu, back);
+    Color best = darker ? Color(Color::COLOR_BLACK) : Color(Color::COLOR_WHITE);
+    for (int i = 0; i < 256; ++i) {
+        const int v = darker ? i : 255 - i;
+        const Color grey(v, v, v);
+        if (Graphics::ContrastRatio(opaque(grey), back) < kDimmed) break;
+        best = grey;
+    }
+    return best;
 }
 
 int UiPainter::TextWidth(const Base::String& text, int size, bool bold) { return MeasureTextWidth(text, size, bold); }

@@ -25,6 +25,11 @@ int MeasureTextWidth(const Base::String& text, int size, bool bold = false);
 // Height in pixels of the text wrapped into that width as WrappedText lays it out.
 int MeasureWrappedHeight(const Base::String& text, int size, int width, bool bold = false);
 
+// The colour of a disabled text on the background: the preferred grey when
+// it stands out enough (2.5:1, above the report's floor for dimmed texts),
+// else the grey nearest the background that does.
+Graphics::Color DimmedTextColor(const Graphics::Color& preferred, const Graphics::Color& background);
+
 class UiPainter {
 public:
     explicit UiPainter(Graphics::Canvas& canvas);

@@ -14,6 +14,7 @@
 #include "Qel/Graphics/Font.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/Panel.h"
+#include "BakedPicture.h"
 #include "UiTestScreen.h"
 #include "qeltest/QelTest.h"
 
@@ -28,21 +29,7 @@ using Qel::Graphics::Rectangle;
 
 namespace {
 
-// "Baked" (font 30) at (10, 20) of a 200 x 80 picture of the background.
-std::unique_ptr<Bitmap> BakedPicture(const Color& background, const Color& text) {
-    Canvas canvas;
-    canvas.Construct(Rectangle(0, 0, 200, 80));
-    canvas.SetBackgroundColor(background);
-    canvas.Clear();
-    Qel::Graphics::Font font;
-    font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, 30);
-    canvas.SetFont(font);
-    canvas.SetForegroundColor(text);
-    canvas.DrawText(Point(10, 20), String("Baked"));
-    auto bitmap = std::make_unique<Bitmap>();
-    bitmap->Construct(canvas, Rectangle(0, 0, 200, 80));
-    return bitmap;
-}
+using UiTest::BakedPicture;
 
 // Draws its picture at a point of its canvas.
 class Picture : public Panel {

@@ -13,6 +13,7 @@
 #include "Qel/Ui/Controls/ListContextItem.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/TextFinding.h"
 #include "Qel/Ui/UiDriver.h"
 
 using namespace Qel::Ui;
@@ -229,6 +230,29 @@ TEST_F(ListViewTest, FastScrollIndexReportsTheEntryTapped) {
     EXPECT_FALSE(list->ChooseFastScrollIndex("Z"));
     EXPECT_EQ((std::vector<std::string>{"C", "G"}), index.seen);
     EXPECT_TRUE(provider.events.empty());
+}
+
+TEST_F(ListViewTest, AFastScrollIndexTooLongForAShortListShowsEveryFewEntriesReadably) {
+    struct Index : IFastScrollListener {
+        std::vector<std::string> seen;
+        void OnFastScrollIndexSelected(Control&, Qel::Base::String& index) override { seen.push_back(index.ToUtf8()); }
+    } index;
+    list->SetBounds(Rectangle(0, 0, 480, 156));   // a list in landscape: 6 px an entry
+    list->SetFastScrollIndex("ABCDEFGHIJKLMNOPQRSTUVWXYZ", false);
+    list->AddFastScrollListener(index);
+    UiDriver driver(&frame);
+    std::string shown;
+    for (const TextFinding& f : driver.TextReport()) {
+        if (f.path.find("/index") == std::string::npos) continue;
+        shown += f.text.ToUtf8();
+        EXPECT_TRUE(f.IsReadable()) << f.ToLine();
+        EXPECT_GE(f.size, TextFinding::MIN_TEXT_SIZE) << f.ToLine();
+    }
+    EXPECT_EQ("ADGJMPSVY", shown);
+    // A tap still finds the entry at its height, shown or not: "N" is the 14th of 26.
+    frame.InjectTouch(TOUCH_PRESSED, Point(470, 156 * 13 / 26 + 2));
+    frame.InjectTouch(TOUCH_RELEASED, Point(470, 156 * 13 / 26 + 2));
+    EXPECT_EQ((std::vector<std::string>{"N"}), index.seen);
 }
 
 // Choosing a row often rebuilds the list from inside the callback: the rows,

@@ -1,9 +1,9 @@
 // The readable-text report on small screens, each made to show one fault:
 // a label cut by its box or by its parent, rows under the footer, a field
 // under the keypad, controls and windows over texts, white on white, an
-// ellipsis asked for and one that was not, texts scrolled out of sight, a
-// header title that fits between its buttons only smaller or on two lines;
-// and a readable screen that reports nothing. The same report through the
+// ellipsis asked for and one that was not, texts scrolled out of sight or
+// partly in view, a header title that fits between its buttons only smaller
+// or on two lines; and a readable screen that reports nothing. The same report through the
 // control channel.
 
 #include <gtest/gtest.h>
@@ -355,7 +355,7 @@ TEST_F(TextReportTest, AnEllipsisTheRowAsksForIsReadableAndOneItDoesNotIsACut) {
     EXPECT_TRUE(report[4].IsReadable());
 }
 
-TEST_F(TextReportTest, TextsScrolledOutOfSightAreNotListed) {
+TEST_F(TextReportTest, TextsScrolledOutOfSightAreNotListedAndOnesPartlyInViewAreJudgedThere) {
     auto* panel = new ScrollPanel();
     panel->Construct(Rectangle(0, 0, 480, 300));
     panel->SetName("IDC_SCROLL");
@@ -367,7 +367,10 @@ TEST_F(TextReportTest, TextsScrolledOutOfSightAreNotListed) {
     rows.count = 50;
     AddList(Rectangle(0, 320, 480, 230), rows);
     EXPECT_EQ("ok", Find("In view").States());
-    EXPECT_TRUE(Find("Half in view").path.empty());
+    // Half in the panel's view: judged on what is in view, its box cut to it.
+    TextFinding half = Find("Half in view");
+    EXPECT_EQ("ok", half.States()) << half.ToLine();
+    EXPECT_EQ(panel->GetAbsoluteBounds().y + panel->GetHeight(), half.box.y + half.box.height);
     EXPECT_TRUE(Find("Far below").path.empty());
     EXPECT_EQ("ok", Find("Row 1").States());
     EXPECT_TRUE(Find("Row 2").path.empty());   // half below the list's end

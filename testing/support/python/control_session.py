@@ -59,17 +59,17 @@ def print_log_tail(root, name='launcher.log', size=4000):
         pass
 
 
-# One line of "ui texts": states, box, contrast, what cuts or covers it,
-# the control's path and the text in quotes.
+# One line of "ui texts": states, box, contrast, size, what cuts or covers
+# it, the control's path and the text in quotes.
 TEXT_LINE = re.compile(r'^(?P<states>\S+) (?P<x>-?\d+),(?P<y>-?\d+),(?P<w>\d+),(?P<h>\d+) '
-                       r'contrast=(?P<contrast>[\d.]+|-)(?: cut=(?P<cut>\S+))?(?: by=(?P<by>\S+))? '
+                       r'contrast=(?P<contrast>[\d.]+|-) size=(?P<size>\d+)(?: cut=(?P<cut>\S+))?(?: by=(?P<by>\S+))? '
                        r'(?P<path>.*?) "(?P<text>(?:[^"\\]|\\.)*)"$')
 
 
 def parse_text_line(line):
     """A finding of the readable-text report as a dict: states (a list),
-    box (x, y, w, h), contrast (None when nothing of it shows), cut, by,
-    path, text, readable and the line itself."""
+    box (x, y, w, h), contrast (None when nothing of it shows), size, cut,
+    by, path, text, readable and the line itself."""
     m = TEXT_LINE.match(line)
     if not m:
         raise ValueError('not a line of the text report: ' + line)
@@ -79,13 +79,73 @@ def parse_text_line(line):
         'states': states,
         'box': tuple(int(m.group(k)) for k in 'xywh'),
         'contrast': None if m.group('contrast') == '-' else float(m.group('contrast')),
+        'size': int(m.group('size')),
         'cut': m.group('cut'),
         'by': m.group('by'),
         'path': m.group('path'),
         'text': text,
-        'readable': not {'cut', 'covered', 'contrast'} & set(states),
+        'readable': not {'cut', 'covered', 'contrast', 'small'} & set(states),
         'line': line,
     }
+
+
+def read_expected_findings(path):
+    """The findings a deliverable's expected-findings.txt names (the format
+    is described in testing/support/include/qeltest/ExpectedFindings.h), as
+    dicts of screen, states, cut, by, text and prefix; none without the file."""
+    entries = []
+    try:
+        with open(path, encoding='utf-8') as f:
+            lines = f.read().split('\n')
+    except FileNotFoundError:
+        return entries
+    for number, line in enumerate(lines, 1):
+        line = line.strip()
+        if not line or line.startswith('#'):
+            continue
+        fields = line.split(' | ', 2)
+        words = fields[1].split() if len(fields) == 3 else []
+        if not words or not fields[0].strip() or not fields[2].strip():
+            raise ValueError('%s:%d: not a line of expected findings: %s' % (path, number, line))
+        entry = {'screen': fields[0].strip(), 'states': None, 'cut': None, 'by': None}
+        for word in words:
+            if word.startswith('cut='):
+                entry['cut'] = word[4:]
+            elif word.startswith('by='):
+                entry['by'] = word[3:]
+            elif entry['states'] is None:
+                entry['states'] = word
+            else:
+                raise ValueError('%s:%d: not a line of expected findings: %s' % (path, number, line))
+        text = fields[2].strip()
+        entry['prefix'] = text.endswith('*')
+        entry['text'] = re.sub(r'\\(.)', lambda e: '\n' if e.group(1) == 'n' else e.group(1),
+                               text[:-1] if entry['prefix'] else text)
+        entries.append(entry)
+    return entries
+
+
+def is_expected_finding(finding, screen_name, entries):
+    """Whether one of the entries names the finding (parse_text_line) on the screen."""
+    problems = ','.join(s for s in finding['states'] if s != 'ellipsis')
+    for e in entries:
+        if e['screen'] not in ('*', screen_name) or e['states'] != problems:
+            continue
+        if (e['cut'] and e['cut'] != finding['cut']) or (e['by'] and e['by'] != finding['by']):
+            continue
+        if finding['text'].startswith(e['text']) if e['prefix'] else finding['text'] == e['text']:
+            return True
+    return False
+
+
+def deliverable_findings():
+    """The expected findings of the deliverable whose script runs: the top
+    folder of the tree holding it."""
+    script = os.path.relpath(os.path.abspath(sys.argv[0]), TREE)
+    top = script.split(os.sep)[0]
+    if top.startswith('..') or top == 'platform':
+        return []
+    return read_expected_findings(os.path.join(TREE, top, 'expected-findings.txt'))
 
 
 def stop_processes(running):
@@ -97,9 +157,13 @@ def stop_processes(running):
 
 
 class Session:
-    def __init__(self, root, out, deadline=120):
+    def __init__(self, root, out, deadline=120, findings=None):
+        """findings: the expected findings assert_readable passes over
+        (read_expected_findings); by default those of the deliverable whose
+        script runs."""
         self.out = out
         self.deadline = deadline
+        self.findings = deliverable_findings() if findings is None else findings
         path = os.path.join(root, 'control.sock')
         self.channel = self.wait_for('the control channel of ' + path, lambda: self.connect(path))
         self.last = ''
@@ -133,8 +197,9 @@ class Session:
         return [parse_text_line(line) for line in lines[1:]]
 
     def assert_readable(self, screen_name):
-        """Raises AssertionError listing every unreadable text of the screen."""
-        bad = self.texts(unreadable_only=True)
+        """Raises AssertionError listing every unreadable text of the screen
+        that the expected findings do not name for it."""
+        bad = [f for f in self.texts(unreadable_only=True) if not is_expected_finding(f, screen_name, self.findings)]
         if bad:
             raise AssertionError('%d unreadable texts on the screen %s:\n  %s' % (
                 len(bad), screen_name, '\n  '.join(f['line'] for f in bad)))

@@ -148,7 +148,7 @@ private:
     void DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
                      const Color& color) const;
     void MeasureRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
-                    const Rectangle& clip, TextRunInfo& run, BakedRun* baked = nullptr) const;
+                    const Rectangle& clip, TextRunInfo& run, bool baked) const;
     void BakeRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
                  const Color& color, const Rectangle& clip) const;
 

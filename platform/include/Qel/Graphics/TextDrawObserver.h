@@ -24,6 +24,14 @@ struct TextRunInfo {
     Rectangle ink;            // the glyphs' boxes together
     int inkPixels = 0;        // glyph pixels of at least half coverage
     int inkShown = 0;         // of those, the ones inside the clip
+    // Those ink pixels as cells of a maskWidth x maskHeight grid laid over
+    // `ink`, row after row (one cell a pixel unless a baked run was drawn
+    // scaled); every ink pixel of a run drawn here, only those its picture
+    // still shows of a baked run.
+    int maskWidth = 0;
+    int maskHeight = 0;
+    std::vector<bool> mask;
+    std::vector<Rectangle> glyphs;   // each drawn glyph's box, in the order drawn
     Color color;
     float contrast = 0;       // of a baked run, measured from the pixels it was drawn on (0: none show)
 };

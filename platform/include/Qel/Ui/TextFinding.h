@@ -19,31 +19,42 @@ struct TextFinding {
     // then the part of the control ("row:3/element:2", "title", "keypad").
     std::string path;
     // WCAG contrast ratio of the text's colour against the pixels behind it
-    // (the lower tenth of them); 0 when nothing of the text shows.
+    // (the lower tenth of them, lines in view only, a light tint painted over
+    // it folded in); 0 when nothing of the text shows.
     double contrast = 0;
+    // The smallest height of its lines on the screen in pixels (the font
+    // size, times the scale a picture carrying it is drawn at).
+    int size = 0;
     // Not all of it shows; cutBy is "box" (its own box or element), "ellipsis"
     // (shortened though the control did not ask for it), "screen", or the
-    // parent that clips it ("Panel:IDC_PANEL").
+    // parent, popup or window that clips it ("Panel:IDC_PANEL", "Popup:IDP_ASK").
     bool cut = false;
     std::string cutBy;
-    // Something lies over it: "footer", "header", "softkeys", "titlebar",
-    // "indicator", "keypad", or the covering control ("Popup:IDP_ASK").
+    // A glyph of it lost ink to a later opaque paint: "footer", "header",
+    // "softkeys", "titlebar", "keypad" (it runs under them), or the control
+    // that painted over it ("Popup:IDP_ASK"; its own name when a control
+    // paints over its own text).
     bool covered = false;
     std::string coveredBy;
-    // Below 3:1 (not counted for a disabled control or part, dimmed on purpose).
+    // Below 3:1, or below 2:1 for a disabled control or part (dimmed on
+    // purpose, yet still to be read).
     bool lowContrast = false;
+    // Drawn smaller than MIN_TEXT_SIZE pixels.
+    bool small = false;
     // A one-line text ending in "..." as its control asked (or as its caller
     // shortened it): not a fault in itself.
     bool ellipsis = false;
 
     static constexpr double MIN_CONTRAST = 3.0;
+    static constexpr double MIN_DIMMED_CONTRAST = 2.0;
+    static constexpr int MIN_TEXT_SIZE = 12;
 
-    bool IsReadable() const { return !cut && !covered && !lowContrast; }
-    // "ok", or the problem words joined by commas ("cut,contrast"), with
-    // "ellipsis" first when the text ends in a requested ellipsis.
+    bool IsReadable() const { return !cut && !covered && !lowContrast && !small; }
+    // "ok", or the problem words joined by commas ("cut,contrast,small"),
+    // with "ellipsis" first when the text ends in a requested ellipsis.
     std::string States() const;
-    // The report line: states, box, contrast, cut=, by=, path, quoted text.
-    //   cut 16,120,200,40 contrast=15.30 cut=ellipsis Form:IDF_MAIN/Label:IDC_PRICE "Price: 12.99 EUR"
+    // The report line: states, box, contrast, size, cut=, by=, path, quoted text.
+    //   cut 16,120,200,40 contrast=15.30 size=30 cut=ellipsis Form:IDF_MAIN/Label:IDC_PRICE "Price: 12.99 EUR"
     std::string ToLine() const;
 };
 

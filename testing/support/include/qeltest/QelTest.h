@@ -34,7 +34,8 @@
 //
 // ScreenReadable asks the UI driver for the readable-text report of the
 // current screen and fails, listing every unreadable text (cut, covered,
-// below 3:1 contrast), when there is one:
+// below its contrast floor, too small), when there is one that the
+// deliverable's expected-findings.txt does not name for the screen:
 //
 //   EXPECT_SCREEN_READABLE(driver);
 //   qeltest::ExpectScreenReadable(driver, "the basket");   // names the screen
@@ -128,10 +129,19 @@ public:
     void SetZone(const std::string& zoneId);
 };
 
-// Success when every text of the current screen is readable; else a
-// failure that lists the unreadable ones, one report line each.
-::testing::AssertionResult ScreenReadable(Qel::Ui::UiDriver& driver);
-void ExpectScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen = std::string());
+// Success when every text of the current screen is readable, save those the
+// deliverable's list of expected findings names for the screen
+// (qeltest/ExpectedFindings.h); else a failure that lists the others, one
+// report line each. The deliverable is the top folder of the test's sources
+// (qel_add_tests defines QEL_EXPECTED_FINDINGS); the platform's own tests
+// have no list.
+#ifndef QEL_EXPECTED_FINDINGS
+#define QEL_EXPECTED_FINDINGS ""
+#endif
+::testing::AssertionResult ScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen = std::string(),
+                                          const std::string& deliverable = QEL_EXPECTED_FINDINGS);
+void ExpectScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen = std::string(),
+                          const std::string& deliverable = QEL_EXPECTED_FINDINGS);
 #define EXPECT_SCREEN_READABLE(driver) EXPECT_TRUE(::qeltest::ScreenReadable(driver))
 
 class AppControlProviders {

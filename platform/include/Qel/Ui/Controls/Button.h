@@ -40,7 +40,11 @@ public:
     Graphics::Color GetColor(ButtonStatus status) const;
     void SetTextColor(const Graphics::Color& color) { textColors_[BUTTON_STATUS_NORMAL] = color; }
     void SetPressedTextColor(const Graphics::Color& color) { textColors_[BUTTON_STATUS_PRESSED] = color; }
-    void SetDisabledTextColor(const Graphics::Color& color) { textColors_[BUTTON_STATUS_DISABLED] = color; }
+    // Unset, a disabled text is a grey that stands out from the disabled colour.
+    void SetDisabledTextColor(const Graphics::Color& color) {
+        textColors_[BUTTON_STATUS_DISABLED] = color;
+        disabledTextSet_ = true;
+    }
     void SetHighlightedTextColor(const Graphics::Color& color) { textColors_[BUTTON_STATUS_HIGHLIGHTED] = color; }
     // Pictures are copied. Background pictures fill the button; the
     // foreground picture is drawn at the point.
@@ -71,6 +75,7 @@ private:
     VerticalAlignment vAlign_ = ALIGNMENT_MIDDLE;
     Graphics::Color colors_[STATUS_COUNT];
     Graphics::Color textColors_[STATUS_COUNT];
+    bool disabledTextSet_ = false;
     std::unique_ptr<Graphics::Bitmap> backgrounds_[STATUS_COUNT];
     std::unique_ptr<Graphics::Bitmap> normalBitmap_;
     std::unique_ptr<Graphics::Bitmap> pressedBitmap_;

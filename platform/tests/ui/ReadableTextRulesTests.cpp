@@ -1,0 +1,374 @@
+// The readable-text report against what a person sees on the rendered
+// screen, one small screen per rule: texts partly in a scroll viewport are
+// judged on their lines in view, a glyph painted over by another control or
+// by its own is covered, a light tint only lowers the contrast, dimmed texts
+// keep a floor of their own (and the toolkit's disabled styles meet it),
+// texts too small to read are reported, and a cut names the popup that cuts.
+// Each case checks the report, and the screen's pixels where they tell.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Font.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ButtonItem.h"
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/Panel.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/Controls/TextBox.h"
+#include "BakedPicture.h"
+#include "UiTestScreen.h"
+#include "qeltest/QelTest.h"
+
+using namespace Qel::Ui;
+using namespace Qel::Ui::Controls;
+using Qel::Base::String;
+using Qel::Graphics::Bitmap;
+using Qel::Graphics::Canvas;
+using Qel::Graphics::Color;
+using Qel::Graphics::Dimension;
+using Qel::Graphics::Point;
+using Qel::Graphics::Rectangle;
+
+namespace {
+
+const Color kWhite = Color::COLOR_WHITE;
+const Color kBlack = Color::COLOR_BLACK;
+
+double Luminance(const Color& c) {
+    auto lin = [](int v) {
+        double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.GetRed()) + 0.7152 * lin(c.GetGreen()) + 0.0722 * lin(c.GetBlue());
+}
+
+double Ratio(const Color& a, const Color& b) {
+    double x = Luminance(a), y = Luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The advance of a label's text in its default size.
+int MeasureText(const char* text) {
+    Qel::Graphics::Font font;
+    font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, Label::DEFAULT_TEXT_SIZE);
+    Dimension d;
+    font.GetTextExtent(String(text), static_cast<int>(std::string(text).size()), d);
+    return d.width;
+}
+
+// A screen with a footer, rebuilt for every case.
+struct Screen : UiTestScreen {
+    Screen() : UiTestScreen(FORM_STYLE_INDICATOR | FORM_STYLE_FOOTER) {}
+
+    std::unique_ptr<Popup> popup;
+
+    Label* AddLabel(Container& into, const char* name, const Rectangle& r, const char* text, const Color& color = kBlack,
+                    const Color& background = kWhite) {
+        auto* l = new Label();
+        l->Construct(r, String::FromUtf8(text));
+        l->SetName(name);
+        l->SetTextColor(color);
+        l->SetBackgroundColor(background);
+        into.AddControl(*l);
+        return l;
+    }
+    Panel* AddPanel(const char* name, const Rectangle& r, const Color& color) {
+        auto* p = new Panel();
+        p->Construct(r);
+        p->SetName(name);
+        p->SetBackgroundColor(color);
+        form->AddControl(*p);
+        return p;
+    }
+    ScrollPanel* AddScrollPanel(const Rectangle& r) {
+        auto* p = new ScrollPanel();
+        p->Construct(r);
+        p->SetName("IDC_SCROLL");
+        form->AddControl(*p);
+        return p;
+    }
+
+    Rectangle Bounds(const char* name) { return driver.FindByName(name)->GetAbsoluteBounds(); }
+    // The area at (dx, dy) of the control's bounds.
+    Rectangle Part(const char* name, int dx, int dy, int width, int height) {
+        Rectangle r = Bounds(name);
+        return Rectangle(r.x + dx, r.y + dy, width, height);
+    }
+
+    // The screen as the report left it (it repaints).
+    Color At(int x, int y) {
+        Color c;
+        frame.GetScreenCanvas()->GetPixel(Point(x, y), c);
+        return c;
+    }
+    // Pixels of the area whose contrast against the colour reaches the ratio.
+    int Distinct(const Rectangle& r, const Color& from, double ratio) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) n += Ratio(At(x, y), from) >= ratio;
+        return n;
+    }
+    // The highest contrast any pixel of the area has against the colour.
+    double Strongest(const Rectangle& r, const Color& from) {
+        double most = 1;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) most = std::max(most, Ratio(At(x, y), from));
+        return most;
+    }
+};
+
+std::string Lines(UiDriver& driver) {
+    std::string out;
+    for (const TextFinding& f : driver.TextReport()) out += "  " + f.ToLine() + "\n";
+    return out;
+}
+
+// Twelve lines of words, one a line.
+std::string TwelveLines() {
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i) + " of the terms";
+    return text;
+}
+
+// Paints over the right half of itself after its text.
+class HalfHidden : public Label {
+public:
+    result OnDraw() override {
+        std::unique_ptr<Canvas> canvas(GetCanvasN());
+        if (!canvas) return GetLastResult();
+        const Rectangle r = GetBounds();
+        return canvas->FillRectangle(kWhite, Rectangle(r.width / 2, 0, r.width - r.width / 2, r.height));
+    }
+};
+
+// One row of a given colour, enabled or not.
+class DarkRows : public IListViewItemProvider {
+public:
+    int GetItemCount() override { return 1; }
+    ListItemBase* CreateItem(int, int width) override {
+        auto* item = new CustomItem();
+        item->Construct(Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL);
+        item->SetBackgroundColor(Color(0x40, 0x40, 0x48));
+        item->AddElement(Rectangle(16, 20, 400, 60), 1, String("A disabled dark row"), 30, kWhite, kWhite, kWhite);
+        return item;
+    }
+    bool DeleteItem(int, ListItemBase*, int) override { return false; }
+};
+
+struct Case {
+    const char* what;
+    const char* text;     // the text judged
+    const char* states;   // its states; "" when it is left out
+    const char* by;       // what cuts or covers it
+    std::function<void(Screen&)> build;
+    std::function<void(Screen&, const TextFinding&)> pixels;   // what the screen shows of it
+};
+
+class ReadableTextRulesTest : public qeltest::HostRootTest {};
+
+TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
+    DarkRows darkRows;
+    const Case cases[] = {
+        {"twelve grey lines in a scroll panel of eight", "", "contrast", "",
+         [](Screen& s) {
+             ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
+             auto* box = new TextBox();
+             box->Construct(Rectangle(0, 0, 480, 100), TEXT_BOX_BORDER_NONE);
+             box->SetName("IDC_TERMS");
+             box->SetText(String(TwelveLines().c_str()));
+             box->SetColor(TEXT_BOX_STATUS_NORMAL, Color(0xAA, 0xAA, 0xAA));
+             box->SetTextColor(TEXT_BOX_TEXT_COLOR_NORMAL, Color(0xBB, 0xBB, 0xBB));
+             panel->AddControl(*box);
+             box->SetSize(480, box->GetTextHeight());
+             ASSERT_GT(box->GetHeight(), 350);
+         },
+         [](Screen& s, const TextFinding& f) {
+             const Rectangle view = s.form->GetControl("IDC_SCROLL")->GetAbsoluteBounds();
+             // Its box, within its padding, ends where the viewport does.
+             EXPECT_TRUE(view.Contains(f.box)) << f.ToLine();
+             EXPECT_EQ(view.y + view.height, f.box.y + f.box.height);
+             EXPECT_NEAR(1.21, f.contrast, 0.05);
+             EXPECT_FALSE(f.cut);
+             // The pixels: the lines in view show, as faint as reported.
+             EXPECT_NEAR(f.contrast, s.Strongest(view, Color(0xAA, 0xAA, 0xAA)), 0.05);
+         }},
+        {"a wrapped label taller than its scroll panel", "", "ok", "",
+         [](Screen& s) {
+             ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
+             std::string text;
+             for (int i = 0; i < 12; ++i) text += "Words of a long description. ";
+             s.AddLabel(*panel, "IDC_LONG", Rectangle(0, 0, 480, 900), text.c_str());
+         },
+         [](Screen& s, const TextFinding& f) {
+             EXPECT_EQ(Rectangle(4, 38, 472, 250), f.box);   // within its padding
+             EXPECT_GT(s.Distinct(s.Part("IDC_SCROLL", 0, 200, 480, 50), kWhite, 3), 100);   // the last lines in view show
+         }},
+        {"a text box wider than its scroll panel", "", "cut", "ScrollPanel:IDC_SCROLL",
+         [](Screen& s) {
+             ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 300, 250));
+             auto* box = new TextBox();
+             box->Construct(Rectangle(0, 0, 600, 100), TEXT_BOX_BORDER_NONE);
+             box->SetName("IDC_WIDE");
+             box->SetText(String("A line of the terms far wider than the scroll panel holding it\n") +
+                          String(TwelveLines().c_str()));
+             panel->AddControl(*box);
+             box->SetSize(600, box->GetTextHeight());
+         },
+         nullptr},
+        {"a label scrolled wholly out", "Far below", "", "",
+         [](Screen& s) {
+             ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
+             s.AddLabel(*panel, "IDC_FAR", Rectangle(16, 900, 300, 50), "Far below");
+         },
+         nullptr},
+        {"a minus sign under an opaque panel", "-12.99 EUR", "covered", "Panel:IDC_OVER",
+         [](Screen& s) {
+             s.AddLabel(*s.form, "IDC_PRICE", Rectangle(16, 100, 300, 50), "-12.99 EUR");
+             s.AddPanel("IDC_OVER", Rectangle(16, 100, 4 + MeasureText("-"), 50), kWhite);
+         },
+         [](Screen& s, const TextFinding&) {
+             // No ink where the minus was, all of it after.
+             EXPECT_EQ(0, s.Distinct(s.Bounds("IDC_OVER"), kWhite, 1.5));
+             EXPECT_GT(s.Distinct(s.Part("IDC_PRICE", 4 + MeasureText("-"), 0, 200, 50), kWhite, 10), 200);
+         }},
+        {"a label painted over by itself", "Half painted over by itself", "covered", "Label:IDC_HALF",
+         [](Screen& s) {
+             auto* l = new HalfHidden();
+             l->Construct(Rectangle(16, 100, 440, 50), String("Half painted over by itself"));
+             l->SetName("IDC_HALF");
+             l->SetTextColor(kBlack);
+             l->SetBackgroundColor(kWhite);
+             s.form->AddControl(*l);
+         },
+         [](Screen& s, const TextFinding&) {
+             EXPECT_GT(s.Distinct(s.Part("IDC_HALF", 0, 0, 220, 50), kWhite, 10), 200);
+             EXPECT_EQ(0, s.Distinct(s.Part("IDC_HALF", 220, 0, 220, 50), kWhite, 1.01));
+         }},
+        {"a label under a light tint", "Under a light tint", "ok", "",
+         [](Screen& s) {
+             s.AddLabel(*s.form, "IDC_TINTED", Rectangle(16, 100, 440, 50), "Under a light tint");
+             s.AddPanel("IDC_TINT", Rectangle(0, 80, 480, 100), Color(0, 0, 0, 61));   // 24%
+         },
+         [](Screen& s, const TextFinding& f) {
+             EXPECT_NEAR(11.8, f.contrast, 0.6);
+             const Rectangle label = s.Bounds("IDC_TINTED");
+             const Color back = s.At(label.x + 1, label.y + 1);
+             EXPECT_NEAR(f.contrast, s.Strongest(label, back), 0.6);
+         }},
+        {"a label under a dark tint", "Under a dark tint", "covered", "Panel:IDC_TINT",
+         [](Screen& s) {
+             s.AddLabel(*s.form, "IDC_TINTED", Rectangle(16, 100, 440, 50), "Under a dark tint");
+             s.AddPanel("IDC_TINT", Rectangle(0, 80, 480, 100), Color(0, 0, 0, 0xA0));
+         },
+         nullptr},
+        {"a disabled footer item on a grey item", "Remove", "ok", "",
+         [](Screen& s) {
+             Footer* footer = s.form->GetFooter();
+             footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
+             footer->SetItemColor(BUTTON_ITEM_STATUS_NORMAL, Color(190, 95, 10));
+             footer->SetItemColor(BUTTON_ITEM_STATUS_DISABLED, Color(128, 128, 128));
+             FooterItem item;
+             item.Construct(1);
+             item.SetText("Remove");
+             footer->AddItem(item);
+             footer->SetItemEnabled(0, false);
+         },
+         [](Screen& s, const TextFinding& f) {
+             EXPECT_GE(f.contrast, TextFinding::MIN_DIMMED_CONTRAST);
+             EXPECT_GT(s.Distinct(f.box, Color(128, 128, 128), TextFinding::MIN_DIMMED_CONTRAST), 100);
+         }},
+        {"a disabled button of a dark colour", "Disabled", "ok", "",
+         [](Screen& s) {
+             auto* b = new Button();
+             b->Construct(Rectangle(16, 100, 300, 80), "Disabled");
+             b->SetColor(BUTTON_STATUS_DISABLED, Color(0x30, 0x30, 0x38));
+             b->SetEnabled(false);
+             s.form->AddControl(*b);
+         },
+         [](Screen& s, const TextFinding& f) {
+             EXPECT_GT(s.Distinct(f.box, Color(0x30, 0x30, 0x38), TextFinding::MIN_DIMMED_CONTRAST), 100);
+         }},
+        {"a disabled row on a dark row", "A disabled dark row", "ok", "",
+         [&darkRows](Screen& s) {
+             auto* list = new ListView();
+             list->Construct(Rectangle(0, 0, 480, 300));
+             list->SetName("IDC_LIST");
+             list->SetItemProvider(darkRows);
+             s.form->AddControl(*list);
+             list->SetItemEnabled(0, false);
+         },
+         [](Screen& s, const TextFinding& f) {
+             EXPECT_GT(s.Distinct(f.box, Color(0x40, 0x40, 0x48), TextFinding::MIN_DIMMED_CONTRAST), 100);
+         }},
+        {"a dimmed text of its own colours, dark green on teal", "EUR1.00", "contrast", "",
+         [](Screen& s) {
+             Label* l = s.AddLabel(*s.form, "IDC_VOUCHER", Rectangle(16, 100, 300, 50), "EUR1.00", Color(0x10, 0x7C, 0x30),
+                                   Color(0x20, 0x80, 0x80));
+             l->SetEnabled(false);
+         },
+         [](Screen& s, const TextFinding& f) {
+             EXPECT_NEAR(1.13, f.contrast, 0.03);
+             EXPECT_LT(s.Strongest(f.box, Color(0x20, 0x80, 0x80)), TextFinding::MIN_DIMMED_CONTRAST);
+         }},
+        {"a text of six pixels", "Six pixels high", "small", "",
+         [](Screen& s) {
+             s.AddLabel(*s.form, "IDC_TINY", Rectangle(16, 100, 300, 50), "Six pixels high")
+                 ->SetTextConfig(6, LABEL_TEXT_STYLE_NORMAL);
+         },
+         [](Screen& s, const TextFinding& f) {
+             EXPECT_EQ(6, f.size);
+             int rows = 0;
+             for (int y = 0; y < 50; ++y) rows += s.Distinct(s.Part("IDC_TINY", 0, y, 300, 1), kWhite, 2) > 0;
+             EXPECT_LE(rows, 7);
+         }},
+        {"a baked text drawn at a quarter of its size", "Baked", "small", "",
+         [](Screen& s) {
+             auto* l = s.AddLabel(*s.form, "IDC_BAKED", Rectangle(16, 100, 50, 20), "");
+             l->SetBackgroundBitmap(*UiTest::BakedPicture(kWhite, kBlack, 24));
+         },
+         [](Screen&, const TextFinding& f) { EXPECT_EQ(6, f.size); }},
+        {"a label cut by its popup", "A label running out of its narrow popup", "cut", "Popup:IDP_NARROW",
+         [](Screen& s) {
+             auto* popup = new Popup();
+             popup->Construct(true, Dimension(300, 300));
+             popup->SetName("IDP_NARROW");
+             popup->SetTitleText("Narrow");
+             s.AddLabel(*popup, "IDC_RUNS_OUT", Rectangle(10, 10, 560, 50), "A label running out of its narrow popup");
+             popup->SetShowState(true);
+             s.popup.reset(popup);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        c.build(s);
+        if (HasFatalFailure()) return;
+        TextFinding found;
+        for (const TextFinding& f : s.driver.TextReport())
+            if (*c.text ? f.text.ToUtf8() == c.text : f.path.find("/Header") == std::string::npos && found.path.empty())
+                found = f;
+        if (!*c.states) {
+            EXPECT_TRUE(found.path.empty()) << found.ToLine();
+            continue;
+        }
+        ASSERT_FALSE(found.path.empty()) << Lines(s.driver);
+        EXPECT_EQ(c.states, found.States()) << found.ToLine();
+        EXPECT_EQ(c.by, found.cut ? found.cutBy : found.coveredBy) << found.ToLine();
+        if (c.pixels) c.pixels(s, found);
+    }
+}
+
+}  // namespace
