@@ -106,7 +106,7 @@ def settings_screens(ok, shows, shot, last):
     ok('ui drag 240 650 240 300')
     e2e.wait_for('the Facebook row', lambda: shows('scroll='))
     texts = control_session.ctl.decode(ok('ui texts'))
-    row = re.search(r' (\d+),(\d+),(\d+),(\d+) contrast=\S+ \S+row:5\S* "Facebook account"', texts)
+    row = re.search(r' (\d+),(\d+),(\d+),(\d+) contrast=\S+ size=\d+ \S+row:5\S* "Facebook account"', texts)
     assert row, texts
     ok('ui tap 240 %d' % (int(row.group(2)) + int(row.group(4)) // 2))
     e2e.wait_for('Facebook sign-in', lambda: shows('IDF_FORM_FACEBOOK_SIGNIN'))
