@@ -18,6 +18,14 @@ namespace {
 
 DisclaimerForm* Shown() { return dynamic_cast<DisclaimerForm*>(Qel::Ui::UiDriver().GetFrame()->GetCurrentForm()); }
 
+// Whether the readable-text report judges the terms themselves, not only the
+// bars around them.
+bool TermsReported(const Qel::Ui::UiDriver& driver) {
+    for (const Qel::Ui::TextFinding& f : driver.TextReport())
+        if (f.path.find("IDC_DISCLAIMER_TEXT") != std::string::npos && f.IsReadable()) return true;
+    return false;
+}
+
 struct Variant {
     const char* name;
     std::string file;
@@ -105,11 +113,13 @@ TEST_F(DisclaimerFormTest, TheTextFitsTheClientAreaAndScrollsToItsEnd) {
         EXPECT_EQ(box->GetHeight(), box->GetTextHeight()) << "as tall as its text";
         EXPECT_GT(box->GetHeight(), client.height) << "the shipped text is longer than the screen";
         qeltest::ExpectScreenReadable(driver, "the terms");
+        EXPECT_TRUE(TermsReported(driver)) << driver.TextReportLines();
         ASSERT_EQ(driver.Drag(Qel::Graphics::Point(240, 600), Qel::Graphics::Point(240, 200)), E_SUCCESS);
         ASSERT_EQ(driver.Drag(Qel::Graphics::Point(240, 600), Qel::Graphics::Point(240, 200)), E_SUCCESS);
         driver.Settle();
         EXPECT_EQ(panel->GetScrollPosition(), box->GetHeight() - client.height) << "at its end";
         qeltest::ExpectScreenReadable(driver, "the end of the terms");
+        EXPECT_TRUE(TermsReported(driver)) << driver.TextReportLines();
         EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-disclaimer-end.png"), E_SUCCESS);
     });
 }
