@@ -44,7 +44,13 @@ def wait_for(what, check):
 
 
 class Session(control_session.Session):
-    """Waits look at the current form and what stands above it."""
+    """Waits look at the current form and what stands above it; the texts
+    of every picture taken are checked readable, the findings kept in
+    unreadable."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.unreadable = []
 
     def current(self):
         """The dump from the current form on (popups included)."""
@@ -76,7 +82,8 @@ class Session(control_session.Session):
         self.readable(name)
 
     def readable(self, name):
-        bad = self.texts(unreadable_only=True)
+        bad = [f for f in self.texts(unreadable_only=True)
+               if not control_session.is_expected_finding(f, name, self.findings)]
         if bad:
             self.unreadable.append('%s:\n  %s' % (name, '\n  '.join(f['line'] for f in bad)))
 
@@ -159,6 +166,8 @@ def restart(demo, build, home, root, out):
         s.settled_shot('16-restarted')
         if 'MessageBox' in s.current():
             raise AssertionError('a message box over the buddies tab after the restart')
+        if s.unreadable:
+            raise AssertionError('unreadable texts after the restart:\n%s' % '\n'.join(s.unreadable))
         print('parlo demo session: the second start asked the emulator for %s' % ' '.join(paths))
         return demo, 0
     except AssertionError as error:
@@ -203,7 +212,6 @@ def run_session(root, out):
     # tools/run has mapped the servers and filled the address book.
     wait_for('the demo to be set up', lambda: os.path.exists(os.path.join(root, 'demo-ready')))
     s = Session(root, out, DEADLINE)
-    s.unreadable = []
     try:
         wait_for('a screen', lambda: 'current' in s.dump())
         if 'Welcome to Parlo' in s.current():
