@@ -7,30 +7,33 @@ void Report(unsigned long* out, unsigned long value)
 }
 }  // namespace
 
-BlockingQueue::BlockingQueue(int capacity)
-    : monitor_(std::make_unique<IMMonitor>()), takersLock_(std::make_unique<IMMutex>()), capacity_(capacity)
-{
-    takersLock_->Create();
-}
+BlockingQueue::BlockingQueue(int capacity) : capacity_(capacity) {}
 
 BlockingQueue::~BlockingQueue() = default;
 
+int BlockingQueue::size() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return ImDQueue::size();
+}
+
 void BlockingQueue::Insert(void* item, bool atHead, unsigned long* result)
 {
-    if (monitor_->Enter() != 0) {
-        Report(result, IM_FAILURE);
-        return;
-    }
-    if (size() >= capacity_) {
-        monitor_->Exit();
+    std::lock_guard<std::mutex> guard(lock_);
+    if (ImDQueue::size() >= capacity_) {
         Report(result, IM_FAILURE);
         return;
     }
     // The deque's back is the head: take() pops there.
     if (atHead) push_back(item);
     else push_front(item);
-    if (size() == 1) monitor_->NotifyAll();
-    Report(result, monitor_->Exit());
+    // Only one taker ever waits. It is signalled under the lock: once it has
+    // the item it may delete the queue, which must then be done with.
+    if (ImDQueue::size() == 1) {
+        ++fills_;
+        filled_.notify_one();
+    }
+    Report(result, 0);
 }
 
 void BlockingQueue::put(void* item, unsigned long* result) { Insert(item, false, result); }
@@ -39,37 +42,24 @@ void BlockingQueue::putAtHead(void* item, unsigned long* result) { Insert(item, 
 
 void* BlockingQueue::take(unsigned long* result)
 {
-    takersLock_->Acquire();
-    if (monitor_->Enter() != 0) {
-        takersLock_->Release();
-        Report(result, IM_FAILURE);
-        return nullptr;
-    }
-    while (empty()) {
-        if (monitor_->Wait() != 0) {
-            monitor_->Exit();
-            takersLock_->Release();
-            Report(result, IM_FAILURE);
-            return nullptr;
-        }
-    }
+    std::lock_guard<std::mutex> taker(takersLock_);
+    std::unique_lock<std::mutex> guard(lock_);
+    filled_.wait(guard, [this] { return !ImDQueue::empty(); });
     void* item = pop_back();
-    Report(result, monitor_->Exit());
-    takersLock_->Release();
+    Report(result, 0);
     return item;
 }
 
 void* BlockingQueue::take(long waitFlag, unsigned long* result)
 {
-    takersLock_->Acquire();
-    if (monitor_->Enter() != 0) {
-        takersLock_->Release();
-        Report(result, IM_FAILURE);
-        return nullptr;
+    std::lock_guard<std::mutex> taker(takersLock_);
+    std::unique_lock<std::mutex> guard(lock_);
+    if (ImDQueue::empty() && waitFlag >= 1) {
+        // One signal, not a spurious wake-up, ends the wait.
+        const unsigned long seen = fills_;
+        filled_.wait(guard, [&] { return fills_ != seen; });
     }
-    if (empty() && waitFlag >= 1) monitor_->Wait();
-    void* item = empty() ? nullptr : pop_back();
-    Report(result, monitor_->Exit());
-    takersLock_->Release();
+    void* item = ImDQueue::empty() ? nullptr : pop_back();
+    Report(result, 0);
     return item;
 }

@@ -1,9 +1,16 @@
 #pragma once
 // Bounded producer-consumer queue of untyped pointers (not owned): put adds
 // at the tail, putAtHead lets an element overtake everything queued, take
-// removes the head. Only one consumer waits at a time.
+// removes the head. Only one consumer waits at a time. Every call may come
+// from any thread; size and empty are read under the queue's lock.
+//
+// The lock is a plain mutex held only for the few instructions of each
+// call, and a taker waits on a condition that an insert into the empty
+// queue signals: a hand-off costs one lock on each side, and a wake-up only
+// when the taker really sleeps.
 
-#include <memory>
+#include <condition_variable>
+#include <mutex>
 
 #include "runtime/IMThread.h"
 #include "runtime/ImDQueue.h"
@@ -22,11 +29,15 @@ public:
     // waitFlag >= 1: waits once for a signal when empty; below 1 never waits.
     void* take(long waitFlag, unsigned long* result);
     int capacity() const { return capacity_; }
+    int size() const;
+    bool empty() const { return size() == 0; }
 
 private:
     void Insert(void* item, bool atHead, unsigned long* result);
 
-    std::unique_ptr<IMMonitor> monitor_;
-    std::unique_ptr<IMMutex> takersLock_;
+    mutable std::mutex lock_;
+    std::condition_variable filled_;   // an insert made the queue non-empty
+    unsigned long fills_ = 0;          // how often it did: a signal a waiter can see
+    std::mutex takersLock_;            // one taker at a time
     int capacity_;
 };

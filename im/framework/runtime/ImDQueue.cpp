@@ -1,59 +1,54 @@
 #include "runtime/ImDQueue.h"
 
-ImDQueue::~ImDQueue() { clear(); }
+namespace {
+constexpr int kFirstCapacity = 16;
+}  // namespace
+
+ImDQueue::~ImDQueue() = default;
+
+void ImDQueue::Grow()
+{
+    const int capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+    std::unique_ptr<void*[]> slots(new void*[capacity]);
+    for (int i = 0; i < count_; ++i) slots[i] = slots_[Slot(i)];
+    slots_ = std::move(slots);
+    capacity_ = capacity;
+    first_ = 0;
+}
 
 void ImDQueue::push_front(void* element)
 {
-    Node* node = new Node{element, front_, nullptr};
-    if (front_ != nullptr) front_->previous = node;
-    front_ = node;
-    if (back_ == nullptr) back_ = node;
+    if (count_ == capacity_) Grow();
+    first_ = (first_ - 1) & (capacity_ - 1);
+    slots_[first_] = element;
     ++count_;
 }
 
 void ImDQueue::push_back(void* element)
 {
-    Node* node = new Node{element, nullptr, back_};
-    if (back_ != nullptr) back_->next = node;
-    back_ = node;
-    if (front_ == nullptr) front_ = node;
+    if (count_ == capacity_) Grow();
+    slots_[Slot(count_)] = element;
     ++count_;
 }
 
 void* ImDQueue::pop_front()
 {
-    if (front_ == nullptr) return nullptr;
-    Node* node = front_;
-    front_ = node->next;
-    if (front_ == nullptr) back_ = nullptr;
-    else front_->previous = nullptr;
-    void* element = node->element;
-    delete node;
+    if (count_ == 0) return nullptr;
+    void* element = slots_[first_];
+    first_ = (first_ + 1) & (capacity_ - 1);
     --count_;
     return element;
 }
 
 void* ImDQueue::pop_back()
 {
-    if (back_ == nullptr) return nullptr;
-    Node* node = back_;
-    back_ = node->previous;
-    if (back_ == nullptr) front_ = nullptr;
-    else back_->next = nullptr;
-    void* element = node->element;
-    delete node;
+    if (count_ == 0) return nullptr;
     --count_;
-    return element;
+    return slots_[Slot(count_)];
 }
 
 void ImDQueue::clear()
 {
-    // Walk from the back along the previous links.
-    while (back_ != nullptr) {
-        Node* node = back_;
-        back_ = node->previous;
-        delete node;
-    }
-    front_ = nullptr;
+    first_ = 0;
     count_ = 0;
 }

@@ -1,6 +1,10 @@
 #pragma once
-// Double-ended queue of untyped pointers; it owns its nodes, never the
-// elements. Not synchronised (BlockingQueue adds the locking).
+// Double-ended queue of untyped pointers; it never owns the elements. The
+// elements sit in a ring of slots that doubles when full and is kept when
+// emptied, so a queue that goes up and down allocates nothing once it has
+// grown. Not synchronised (BlockingQueue adds the locking).
+
+#include <memory>
 
 class ImDQueue {
 public:
@@ -11,6 +15,7 @@ public:
 
     void push_front(void* element);
     void push_back(void* element);
+    // None when empty.
     void* pop_front();
     void* pop_back();
     bool empty() const { return count_ == 0; }
@@ -18,13 +23,11 @@ public:
     void clear();
 
 private:
-    struct Node {
-        void* element;
-        Node* next;       // towards the back
-        Node* previous;   // towards the front
-    };
+    void Grow();
+    int Slot(int index) const { return (first_ + index) & (capacity_ - 1); }
 
-    Node* front_ = nullptr;
-    Node* back_ = nullptr;
+    std::unique_ptr<void*[]> slots_;
+    int capacity_ = 0;   // a power of two, or 0 before the first element
+    int first_ = 0;      // the slot of the front element
     int count_ = 0;
 };

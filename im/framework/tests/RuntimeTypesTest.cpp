@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -84,6 +85,38 @@ TEST(Collections, DequeEnds)
     q.push_back(&x);
     EXPECT_EQ(&x, q.pop_front());
     EXPECT_EQ(0, q.size());
+}
+
+// The ring of slots wraps at both ends and grows while wrapped; the order
+// stays that of a plain deque through a long mixed run.
+TEST(Collections, DequeWrapsAndGrowsInOrder)
+{
+    static int values[200];
+    ImDQueue q;
+    std::deque<void*> expected;
+    unsigned seed = 7;
+    for (int step = 0; step < 5000; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        void* element = &values[step % 200];
+        switch ((seed >> 16) % 5) {
+        case 0: q.push_front(element); expected.push_front(element); break;
+        case 1:
+        case 2: q.push_back(element); expected.push_back(element); break;
+        case 3:
+            ASSERT_EQ(expected.empty() ? nullptr : expected.front(), q.pop_front());
+            if (!expected.empty()) expected.pop_front();
+            break;
+        default:
+            ASSERT_EQ(expected.empty() ? nullptr : expected.back(), q.pop_back());
+            if (!expected.empty()) expected.pop_back();
+        }
+        ASSERT_EQ(static_cast<int>(expected.size()), q.size());
+    }
+    while (!expected.empty()) {
+        ASSERT_EQ(expected.front(), q.pop_front());
+        expected.pop_front();
+    }
+    EXPECT_TRUE(q.empty());
 }
 
 TEST(Collections, HashMapOwnsKeysAndValues)
@@ -191,6 +224,26 @@ TEST(BlockingQueueTest, WaitingConsumersAreServedOneAtATime)
     second.join();
     ASSERT_EQ(2u, taken.size());
     EXPECT_EQ(&b, taken[1]);
+}
+
+// A taker that waits once is woken by the insert into the empty queue and
+// gets that item; without a wait it gets none.
+TEST(BlockingQueueTest, WaitOnceEndsWithTheNextInsert)
+{
+    BlockingQueue queue;
+    int a = 1;
+    unsigned long r = 1;
+    EXPECT_EQ(nullptr, queue.take(0, &r));
+    EXPECT_EQ(0u, r);
+    void* got = nullptr;
+    unsigned long taken = 1;
+    std::thread taker([&] { got = queue.take(1, &taken); });
+    // The taker may not be waiting yet; the item is there for it either way.
+    queue.put(&a, &r);
+    taker.join();
+    EXPECT_EQ(&a, got);
+    EXPECT_EQ(0u, taken);
+    EXPECT_TRUE(queue.empty());
 }
 
 // The monitor's own timer ends the waits of every waiter and its thread.
