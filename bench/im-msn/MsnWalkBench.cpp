@@ -2,8 +2,12 @@
 // 275-byte body of key=value fields), walked two ways on the same bytes:
 // BM_LongPollWalk: the long poll's walk, each message parsed into a
 // QuarnMessage with its UTF-8 body (dispatch only counts);
-// BM_MemchrSplit_Anchor: memchr over the buffer cutting it at every 0x01
-// field separator.
+// BM_PlainWalkDecode_Anchor: the same work in plain C++, each message's
+// header fields read, its lengths checked and its body decoded from UTF-8
+// into a std::u16string of its own;
+// BM_MemchrSplit_Anchor (the first anchor, kept): memchr over the buffer
+// cutting it at every 0x01 field separator, which neither reads a header
+// nor decodes a body.
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +75,78 @@ void BM_LongPollWalk(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
+unsigned BigEndianAt(const unsigned char* at, int width)
+{
+    unsigned value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 8) | at[i];
+    return value;
+}
+
+// UTF-8 into UTF-16, a malformed byte as U+FFFD: the units are written
+// into room for one a byte, then cut to those written.
+void DecodeUtf8(const unsigned char* at, const unsigned char* end, std::u16string& out)
+{
+    out.resize(static_cast<size_t>(end - at));
+    char16_t* units = out.data();
+    while (at < end) {
+        const unsigned char lead = *at++;
+        if (lead < 0x80) {
+            *units++ = lead;
+            continue;
+        }
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        if (extra < 0 || end - at < extra) {
+            *units++ = u'\uFFFD';
+            continue;
+        }
+        char32_t code = lead & (0x3F >> extra);
+        for (int i = 0; i < extra; ++i) code = (code << 6) | (*at++ & 0x3F);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            *units++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *units++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            *units++ = static_cast<char16_t>(code);
+        }
+    }
+    out.resize(static_cast<size_t>(units - out.data()));
+}
+
+struct PlainMessage {
+    int sequence = 0;
+    int channel = 0;
+    int type = 0;
+    std::u16string body;
+};
+
+void BM_PlainWalkDecode_Anchor(benchmark::State& state)
+{
+    const std::string& bytes = Deliveries();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int limit = static_cast<int>(bytes.size());
+    for (auto _ : state) {
+        long long messages = 0;
+        int b = 0;
+        while (limit - b >= 25) {
+            const int extension = static_cast<short>(BigEndianAt(data + b + 21, 2));
+            if (extension < 0 || b + 25 + extension > limit) break;
+            const int length = static_cast<short>(BigEndianAt(data + b + 23 + extension, 2));
+            if (length < 0 || b + 25 + extension + length > limit || data[b + 8] != 0x59) break;
+            PlainMessage message;
+            message.sequence = static_cast<int>(BigEndianAt(data + b, 4));
+            message.channel = static_cast<int>(BigEndianAt(data + b + 10, 4));
+            message.type = static_cast<int>(BigEndianAt(data + b + 14, 4));
+            const unsigned char* body = data + b + 25 + extension;
+            DecodeUtf8(body, body + length, message.body);
+            messages += message.body.empty() ? 0 : 1;
+            benchmark::DoNotOptimize(message);
+            b += 25 + extension + length;
+        }
+        benchmark::DoNotOptimize(messages);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
 void BM_MemchrSplit_Anchor(benchmark::State& state)
 {
     const std::string& bytes = Deliveries();
@@ -92,4 +168,5 @@ void BM_MemchrSplit_Anchor(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_LongPollWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWalkDecode_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemchrSplit_Anchor)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "message/Util.h"
 
 #include "Qel/Text/Utf8Encoding.h"
@@ -20,6 +24,29 @@ std::unique_ptr<ByteBuffer> BufferOf(const char* bytes, int count)
     buffer->SetArray(reinterpret_cast<const byte*>(bytes), 0, count);
     buffer->Flip();
     return buffer;
+}
+
+unsigned int BigEndian(const byte* at, int width)
+{
+    unsigned int value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 8) | at[i];
+    return value;
+}
+
+// Whether every byte is below 0x80, sixteen at a time where SSE2 is there.
+bool IsAscii(const char* bytes, int length)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= length; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(v) != 0) return false;
+    }
+#endif
+    for (; i < length; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -102,6 +129,21 @@ ByteBuffer* QuarnMessage::ToBytesN(int& length)
 result QuarnMessage::ReadHeader(ByteBuffer* buffer, int start)
 {
     if (buffer == nullptr || start < 0 || start > buffer->GetLimit()) return E_OUT_OF_RANGE;
+    if (buffer->GetLimit() - start >= kHeaderLength) {
+        // The whole header is there: its fields are read where they lie.
+        const byte* at = buffer->GetPointer() + start;
+        sequence_ = static_cast<int>(BigEndian(at, 4));
+        length_ = static_cast<int>(BigEndian(at + 4, 4));
+        marker_ = at[8];
+        version_ = at[9];
+        channel_ = static_cast<int>(BigEndian(at + 10, 4));
+        type_ = static_cast<int>(BigEndian(at + 14, 4));
+        reserved_ = at[18];
+        inverseFlag_ = at[19];
+        flags_ = at[20];
+        extensionLength_ = static_cast<short>(static_cast<unsigned short>(BigEndian(at + 21, 2)));
+        return buffer->SetPosition(start + kHeaderLength);
+    }
     buffer->SetPosition(start);
     result r = E_SUCCESS;
     if (!IsFailed(r)) r = Util::Read(buffer, sequence_);
@@ -122,6 +164,15 @@ result QuarnMessage::ReadHeader(ByteBuffer* buffer, int start)
 result QuarnMessage::ReadBody(ByteBuffer* source, int length)
 {
     if (source->GetRemaining() < length) return E_OUT_OF_RANGE;
+    const char* at = reinterpret_cast<const char*>(source->GetPointer()) + source->GetPosition();
+    if (type_ != kTypeAvatarData && IsAscii(at, length)) {
+        // ASCII is valid UTF-8 that decodes a byte to a unit: it is read in
+        // place, through a buffer kept for the thread's next bodies.
+        thread_local std::string text;
+        text.assign(at, static_cast<size_t>(length));
+        body_ = String::FromUtf8(text);
+        return source->SetPosition(source->GetPosition() + length);
+    }
     std::string bytes(static_cast<size_t>(length), '\0');
     source->GetArray(reinterpret_cast<byte*>(bytes.data()), 0, length);
     if (type_ == kTypeAvatarData) {

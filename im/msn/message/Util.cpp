@@ -29,12 +29,11 @@ result ReadBigEndian(ByteBuffer* buffer, unsigned int& value, int width)
     value = 0;
     if (buffer == nullptr) return E_INVALID_ARG;
     if (buffer->GetRemaining() < width) return E_OUT_OF_RANGE;
-    for (int i = 0; i < width; ++i) {
-        byte b = 0;
-        buffer->GetByte(b);
-        value = (value << 8) | b;
-    }
-    return E_SUCCESS;
+    // The bytes are read where they lie, the position moved once.
+    const int position = buffer->GetPosition();
+    const byte* at = buffer->GetPointer() + position;
+    for (int i = 0; i < width; ++i) value = (value << 8) | at[i];
+    return buffer->SetPosition(position + width);
 }
 
 }  // namespace

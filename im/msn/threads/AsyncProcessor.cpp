@@ -1,6 +1,7 @@
 #include "threads/AsyncProcessor.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Log.h"
@@ -26,21 +27,30 @@ using Qel::Base::String;
 
 namespace {
 
-int IntAt(ByteBuffer* buffer, int at)
+// The big-endian field of width bytes at at, read in place when it lies
+// within the limit (the buffer's position then stands after it, as a read
+// through the buffer leaves it).
+template <typename T>
+T FieldAt(ByteBuffer* buffer, int at)
 {
-    int value = 0;
+    constexpr int kWidth = static_cast<int>(sizeof(T));
+    T value = 0;
+    if (at >= 0 && at <= buffer->GetLimit() - kWidth) {
+        using Unsigned = std::make_unsigned_t<T>;
+        Unsigned bits = 0;
+        const byte* bytes = buffer->GetPointer() + at;
+        for (int i = 0; i < kWidth; ++i) bits = static_cast<Unsigned>((bits << 8) | bytes[i]);
+        buffer->SetPosition(at + kWidth);
+        return static_cast<T>(bits);
+    }
     buffer->SetPosition(at);
     Util::Read(buffer, value);
     return value;
 }
 
-short ShortAt(ByteBuffer* buffer, int at)
-{
-    short value = 0;
-    buffer->SetPosition(at);
-    Util::Read(buffer, value);
-    return value;
-}
+int IntAt(ByteBuffer* buffer, int at) { return FieldAt<int>(buffer, at); }
+
+short ShortAt(ByteBuffer* buffer, int at) { return FieldAt<short>(buffer, at); }
 
 BaseResponse* NewResponse(MsnIm* client, int type)
 {
