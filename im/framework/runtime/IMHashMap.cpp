@@ -19,7 +19,9 @@ bool IMHashMap::ContainsKey(IMString* key) const
 result IMHashMap::add(IMString* key, Qel::Base::Object* value)
 {
     if (key == nullptr) return E_INVALID_ARG;
-    if (!ContainsKey(key)) return Add(key, value);
+    // One look-up for a new key: the insert itself finds a present one.
+    result added = Add(key, value);
+    if (added != E_OBJ_ALREADY_EXIST) return added;
     result r = SetValue(*key, value, true);
     delete key;   // the stored key stays; the one passed in is not taken
     return r;

@@ -11,6 +11,7 @@ public:
     IMString() = default;
     IMString(const Qel::Base::String& text) : Qel::Base::String(text) {}
     IMString(const IMString& other) = default;
+    IMString(IMString&& other) noexcept = default;
     IMString(const char* utf8) : Qel::Base::String(utf8) {}
     IMString(const wchar_t* text) : Qel::Base::String(text) {}
     // Room for `capacity` characters; the text stays empty.
@@ -18,6 +19,7 @@ public:
     ~IMString() override = default;
 
     IMString& operator=(const IMString& other) = default;
+    IMString& operator=(IMString&& other) noexcept = default;
 
     // Equality with 8-bit text; caseSensitive false ignores letter case.
     bool Equals(const char* utf8, bool caseSensitive) const;

@@ -20,9 +20,9 @@ Qel::Base::Object* Stored(Qel::Base::Object* element) { return element != nullpt
 
 JSONArray::JSONArray() = default;
 
-JSONArray::JSONArray(IMString text)
+JSONArray::JSONArray(const IMString& text)
 {
-    JSONTokener tokener(text);
+    JSONTokener tokener(&text);
     Parse(tokener);
 }
 

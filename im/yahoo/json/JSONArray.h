@@ -13,7 +13,7 @@ class JSONTokener;
 
 class JSONArray : public Qel::Base::Object {
 public:
-    explicit JSONArray(IMString text);
+    explicit JSONArray(const IMString& text);
     explicit JSONArray(JSONTokener* tokener);
     // Takes the vector's element pointers; the array owns them from now on.
     explicit JSONArray(IMVector* elements);

@@ -6,24 +6,27 @@
 
 namespace {
 constexpr unsigned long kFailure = 0x80000000;
+// Most objects of an answer hold a handful of members: their map starts
+// with room for six (8 buckets, grown as it fills) rather than 16 buckets.
+constexpr int kFewMembers = 8;
 }  // namespace
 
 // Created when the program starts, false first, and never deleted.
 IMBoolean* JSONObject::__FALSE = new IMBoolean(false);
 IMBoolean* JSONObject::__TRUE = new IMBoolean(true);
 
-JSONObject::JSONObject() { members_.construct(); }
+JSONObject::JSONObject() { members_.construct(kFewMembers); }
 
-JSONObject::JSONObject(IMString text)
+JSONObject::JSONObject(const IMString& text)
 {
-    members_.construct();
-    JSONTokener tokener(text);
+    members_.construct(kFewMembers);
+    JSONTokener tokener(&text);
     Parse(tokener);
 }
 
 JSONObject::JSONObject(JSONTokener* tokener)
 {
-    members_.construct();
+    members_.construct(kFewMembers);
     if (tokener != nullptr) Parse(*tokener);
 }
 

@@ -20,7 +20,7 @@ public:
     static IMBoolean* __TRUE;
 
     JSONObject();
-    explicit JSONObject(IMString text);
+    explicit JSONObject(const IMString& text);
     explicit JSONObject(JSONTokener* tokener);
     ~JSONObject() override;
     JSONObject(const JSONObject&) = delete;

@@ -1,5 +1,11 @@
 #include "json/JSONTokener.h"
 
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Qel/Base/Integer.h"
 #include "Qel/Base/Long.h"
 #include "json/JSONArray.h"
@@ -8,9 +14,50 @@
 
 namespace {
 bool IsLineEnd(wchar_t c) { return c == 0x0A || c == 0x0D; }
+
+// A unit that may stand in an unquoted value: no control character and
+// none of the characters that end one.
+bool IsUnquotedUnit(wchar_t c)
+{
+    static const char16_t kStops[] = u",:]}/\\\"[{;=#";
+    return c >= ' ' && std::char_traits<char16_t>::find(kStops, 12, static_cast<char16_t>(c)) == nullptr;
+}
+// Where the first quote, backslash, zero unit or line end at or after from
+// lies (length when there is none); eight units a step where SSE2 is there.
+int PlainRunEnd(const mchar* units, int from, int length, mchar quote)
+{
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));
+    const __m128i escapes = _mm_set1_epi16('\\');
+    const __m128i zeros = _mm_setzero_si128();
+    const __m128i feeds = _mm_set1_epi16(0x0A);
+    const __m128i returns = _mm_set1_epi16(0x0D);
+    for (; from + 8 <= length; from += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quotes), _mm_cmpeq_epi16(v, escapes)),
+                                           _mm_or_si128(_mm_cmpeq_epi16(v, zeros),
+                                                        _mm_or_si128(_mm_cmpeq_epi16(v, feeds), _mm_cmpeq_epi16(v, returns))));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0) return from + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; from < length; ++from) {
+        const mchar u = units[from];
+        if (u == quote || u == '\\' || u == 0 || IsLineEnd(u)) break;
+    }
+    return from;
+}
 }  // namespace
 
-JSONTokener::JSONTokener(IMString text) : source_(text), length_(source_.GetLength()) {}
+JSONTokener::JSONTokener(IMString text)
+    : own_(std::move(text)), source_(own_), units_(source_.GetPointer()), length_(source_.GetLength())
+{
+}
+
+JSONTokener::JSONTokener(const IMString* text)
+    : source_(*text), units_(source_.GetPointer()), length_(source_.GetLength())
+{
+}
 
 bool JSONTokener::more() const { return position_ < length_; }
 
@@ -21,7 +68,7 @@ wchar_t JSONTokener::next()
         return 0;
     }
     lastAtEnd_ = false;
-    return source_.GetPointer()[position_++];
+    return units_[position_++];
 }
 
 void JSONTokener::back()
@@ -33,6 +80,17 @@ void JSONTokener::back()
         return;
     }
     if (position_ > 0) --position_;
+}
+
+void JSONTokener::AppendRun(IMString& text, int start, int count) const
+{
+    if (text.IsEmpty()) {
+        source_.SubString(start, count, text);
+        return;
+    }
+    IMString run;
+    source_.SubString(start, count, run);
+    text.Append(run);
 }
 
 IMString JSONTokener::next(int n)
@@ -89,6 +147,14 @@ IMString* JSONTokener::nextString(wchar_t quote)
 {
     IMString* text = new IMString();
     for (;;) {
+        // The run of plain characters up to the next quote, escape or line
+        // end is taken whole.
+        const int run = PlainRunEnd(units_, position_, length_, static_cast<mchar>(quote));
+        if (run > position_) {
+            AppendRun(*text, position_, run - position_);
+            position_ = run;
+            lastAtEnd_ = false;
+        }
         wchar_t c = next();
         if (c == 0 || IsLineEnd(c)) {
             delete text;
@@ -145,14 +211,19 @@ Qel::Base::Object* JSONTokener::nextValue()
         if (c == '{') return new JSONObject(this);
         return new JSONArray(this);
     }
-    static const char16_t kStops[] = u",:]}/\\\"[{;=#";
     IMString text;
     wchar_t first = c;
-    while (c >= ' ' && std::char_traits<char16_t>::find(kStops, 12, static_cast<char16_t>(c)) == nullptr) {
-        text.Append(static_cast<mchar>(c));
-        c = next();
+    if (IsUnquotedUnit(c)) {
+        // The rest of the run is taken whole; the unit that ends it is left.
+        const int start = position_ - 1;
+        int end = position_;
+        while (end < length_ && IsUnquotedUnit(units_[end])) ++end;
+        source_.SubString(start, end - start, text);
+        position_ = end;
+        lastAtEnd_ = false;
+    } else {
+        back();
     }
-    back();
     text.Trim();
     if (text.IsEmpty()) return nullptr;
     return UnquotedValue(text, first);
@@ -160,9 +231,13 @@ Qel::Base::Object* JSONTokener::nextValue()
 
 Qel::Base::Object* JSONTokener::UnquotedValue(const IMString& text, wchar_t first)
 {
-    if (text.Equals(IMString("true"), false)) return new IMBoolean(true);
-    if (text.Equals(IMString("false"), false)) return new IMBoolean(false);
-    if (text.Equals(IMString("null"), false)) return nullptr;
+    // Only a word of four or five units can be one of the three.
+    const int units = text.GetLength();
+    if (units == 4 || units == 5) {
+        if (text.Equals(IMString("true"), false)) return new IMBoolean(true);
+        if (text.Equals(IMString("false"), false)) return new IMBoolean(false);
+        if (text.Equals(IMString("null"), false)) return nullptr;
+    }
     bool numeric = (first >= '0' && first <= '9') || first == '.' || first == '-' || first == '+';
     if (!numeric) return new IMString(text);
     int length = text.GetLength();
