@@ -67,6 +67,19 @@ class JexAbstractFile {
   // Bytes written, -1 on failure.
   virtual int32_t write(const uint8_t* buffer, int32_t count) = 0;
   virtual JexResult flush() = 0;
+  // Flushes, then makes what was written last through a power loss; for a
+  // directory, its entries (files created, renamed or deleted in it). A
+  // file that need not reach the storage only flushes.
+  virtual JexResult sync() { return flush(); }
+  // Syncs the folder that holds this file, so that the file's create,
+  // rename or delete lasts through a power loss; nothing for a path
+  // without a folder.
+  JexResult syncFolder() {
+    JexAbstractFile* folder = getParentFolder();
+    JexResult r = folder != nullptr && folder->getFullFileName().getLength() > 0 ? folder->sync() : JEX_S_OK;
+    delete folder;
+    return r;
+  }
 };
 
 // Owning pointers of file objects use JexAutoPtrDelete<JexAbstractFile>

@@ -227,6 +227,12 @@ JexResult JexEncryptedFile::flush() {
   return m_file->flush();
 }
 
+JexResult JexEncryptedFile::sync() {
+  if (!m_open) return JEX_E_FAILED;
+  if (!writePadding()) return JEX_E_FAILED;
+  return m_file->sync();
+}
+
 void JexEncryptedFile::close() {
   if (!m_open) return;
   writePadding();

@@ -42,6 +42,7 @@ class JexEncryptedFile : public JexAbstractFile {
   bool setFileSize(int32_t size) override;
   int32_t write(const uint8_t* buffer, int32_t count) override;
   JexResult flush() override;
+  JexResult sync() override;
 
  private:
   bool computePlainSize();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "JexDwmOwnerOnly.h"
+#include "JexDwmStorageSync.h"
 #include "JexDwmValueConversions.h"
 #include "Qel/Io/DirEntry.h"
 #include "Qel/Io/DirEnumerator.h"
@@ -195,5 +196,13 @@ int32_t JexDwmFile::write(const uint8_t* buffer, int32_t count) {
 JexResult JexDwmFile::flush() {
   if (!m_file) return JEX_E_FAILED;
   m_lastResult = m_file->Flush();
+  return getLastErrorCode();
+}
+
+// Open or closed: a folder is never open, and a closed file's pages still
+// wait in the host's cache.
+JexResult JexDwmFile::sync() {
+  m_lastResult = m_file ? m_file->Flush() : E_SUCCESS;
+  if (m_lastResult == E_SUCCESS) m_lastResult = dwm_syncToStorage(qel(m_path));
   return getLastErrorCode();
 }

@@ -51,6 +51,7 @@ class JexDwmFile : public JexAbstractFile {
   bool setFileSize(int32_t size) override;
   int32_t write(const uint8_t* buffer, int32_t count) override;
   JexResult flush() override;
+  JexResult sync() override;
 
   // Whether a file is kept in the platform's secure mode: never in this port.
   static bool doFileNeedsEncryption(const JexString& name) { return false; }

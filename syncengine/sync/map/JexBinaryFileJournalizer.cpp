@@ -19,6 +19,15 @@ constexpr int32_t kShare = 1;
 // A delete counts as done when it succeeded or left no error behind.
 bool deleted(JexAbstractFile* file) { return file->deleteFile(true) || file->getLastErrorCode() == JEX_S_OK; }
 
+// Makes the entries of the folder holding file (its creates and deletes)
+// last through a power loss.
+JexResult syncFolderOf(JexAbstractFile* file) {
+  JexResult r = file->syncFolder();
+  if (JexFailed(r))
+    logger()->error("Failed to sync the folder of '%lls': %s", file->getFullFileName().c_str(), getJexErrorString(r).c_str());
+  return r;
+}
+
 }  // namespace
 
 JexBinaryFileJournalizer::JexBinaryFileJournalizer(const char16_t* journalName, const char16_t* markerName,
@@ -182,11 +191,14 @@ uint32_t JexBinaryFileJournalizer::groupEnd(uint32_t identifier) const {
 
 // An applied journal that cannot be deleted must never be replayed over
 // later changes: a marker beside it makes it an incomplete one.
+// The deletion reaches the storage before anything else is written: an
+// applied journal that came back after a power loss would be replayed over
+// later writes of its data files.
 JexResult JexBinaryFileJournalizer::retire() {
-  if (deleted(m_journal.get())) return JEX_S_OK;
+  if (deleted(m_journal.get())) return syncFolderOf(m_journal.get());
   bool marked = m_marker->create(1, JexAbstractFile::kAccessWrite | m_accessBit, kShare);
   m_marker->close();
-  if (marked) return JEX_S_OK;
+  if (marked) return syncFolderOf(m_marker.get());
   JexResult error = m_journal->getLastErrorCode();
   return JexFailed(error) ? error : JEX_E_FAILED;
 }
@@ -200,6 +212,9 @@ JexResult JexBinaryFileJournalizer::writeJournal() {
   }
   JexResult flushed = m_marker->flush();
   m_marker->close();
+  // The marker is on the storage before any byte of the journal: a power
+  // loss can then never leave part of a journal without it.
+  if (JexSucceeded(flushed)) flushed = syncFolderOf(m_marker.get());
   if (JexFailed(flushed)) {
     deleted(m_marker.get());
     return flushed;
@@ -227,7 +242,7 @@ JexResult JexBinaryFileJournalizer::writeJournal() {
       result = m_journal->getLastErrorCode();
       if (!JexFailed(result)) result = JEX_E_FAILED;
     }
-    if (JexSucceeded(result)) result = m_journal->flush();
+    if (JexSucceeded(result)) result = m_journal->sync();
   }
   if (JexFailed(result)) {
     logger()->error("Failed to write data to journal file '%lls': %s (%d)", m_journal->getFullFileName().c_str(),
@@ -237,12 +252,13 @@ JexResult JexBinaryFileJournalizer::writeJournal() {
     return result;
   }
   m_journal->close();
-  // From here on the journal is complete.
+  // From here on the journal is complete; it is so on the storage before
+  // any data file is touched.
   if (!deleted(m_marker.get())) {
     deleted(m_journal.get());
     return m_marker->getLastErrorCode();
   }
-  return JEX_S_OK;
+  return syncFolderOf(m_marker.get());
 }
 
 JexResult JexBinaryFileJournalizer::apply(std::vector<Entry>& entries) {
@@ -272,12 +288,15 @@ JexResult JexBinaryFileJournalizer::apply(std::vector<Entry>& entries) {
       break;
     }
   }
-  entries.clear();
+  // The files written reach the storage before the journal may go.
   for (const auto& registered : m_dataFiles) {
     if (JexFailed(result)) break;
-    JexResult flushed = registered.second->flush();
-    if (JexFailed(flushed)) result = flushed;
+    const bool written = std::any_of(entries.begin(), entries.end(),
+                                     [&](const Entry& e) { return e.identifier == registered.first; });
+    JexResult synced = written ? registered.second->sync() : registered.second->flush();
+    if (JexFailed(synced)) result = synced;
   }
+  entries.clear();
   return result;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // Makes a group of byte writes to one or more registered data files
-// all-or-nothing across crashes. Writes are queued (file identifier, offset,
-// bytes); commit lands the whole group in the journal file, flushes it,
-// applies it to the data files, flushes them and only then deletes the
-// journal. A marker file exists while the journal is being written, so a
-// journal found beside its marker is incomplete and never applied; a
-// complete journal left by a stop or a failed apply is replayed at start
-// (applyExistingJournal) or before the next commit. Between beginGroup and
+// all-or-nothing across crashes and power losses. Writes are queued (file
+// identifier, offset, bytes); commit lands the whole group in the journal
+// file, syncs it to the storage, applies it to the data files, syncs those
+// written and only then deletes the journal. Each step is on the storage
+// before the next begins (the folder is synced after the marker's create
+// and delete and after the journal's delete), so a commit costs a fixed
+// number of syncs whatever it holds. A marker file exists while the
+// journal is being written, so a journal found beside its marker is
+// incomplete and never applied; a complete journal left by a stop or a
+// failed apply is replayed at start (applyExistingJournal) or before the
+// next commit. Between beginGroup and
 // endGroup the commits of many changes gather in one group, which endGroup
 // lands as one commit; until then the data files are untouched and their
 // readers lay the group over what they read (overlay). Engine thread only.

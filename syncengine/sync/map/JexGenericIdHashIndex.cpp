@@ -81,7 +81,7 @@ JexResult JexGenericIdHashIndex::initialize() {
   if (!m_index || !m_marker || m_cacheSize == 0) return JEX_E_OUT_OF_MEMORY;
   if (!m_index->exists() || m_marker->exists()) {
     deleted(m_index.get());
-    deleted(m_marker.get());
+    dropMarker();
     return JEX_E_INDEX_REBUILD_REQUIRED;
   }
   if (!m_index->open(0, JexAbstractFile::kAccessRead, 1)) {
@@ -125,7 +125,8 @@ JexResult JexGenericIdHashIndex::initialize() {
 JexResult JexGenericIdHashIndex::prepareForIndexRebuild(unsigned long count) {
   dropGroupSlots();
   m_groupMarker = m_groupDamaged = false;
-  deleted(m_marker.get());
+  // The index goes and a marker there stays (the rebuild makes one anyway):
+  // one already on the storage need not be synced again.
   deleted(m_index.get());
   m_expected = static_cast<uint32_t>(count);
   cacheClear();
@@ -155,6 +156,7 @@ JexResult JexGenericIdHashIndex::finalizeIndexRebuild(bool keepMarker) {
                     m_marker->getFullFileName().c_str(), getJexErrorString(r).c_str(), m_marker->getPlatformLastErrorCode());
   }
   m_marker->close();
+  if (r == JEX_S_OK) r = markerToStorage();
   if (r == JEX_S_OK && !m_index->create(1, JexAbstractFile::kAccessWrite | m_accessBit, 1)) {
     r = failureOf(m_index.get());
     logger()->error("Failed to create index file '%lls': %s (%d)", m_index->getFullFileName().c_str(),
@@ -164,7 +166,8 @@ JexResult JexGenericIdHashIndex::finalizeIndexRebuild(bool keepMarker) {
     std::vector<uint8_t> bytes(m_slots * 4);
     for (uint32_t i = 0; i < m_slots; ++i) putLe(bytes.data() + 4 * i, (*m_rebuild)[i]);
     int32_t size = static_cast<int32_t>(bytes.size());
-    if (m_index->write(bytes.data(), size) != size || JexFailed(m_index->flush())) {
+    // A marker that stays (in a group, until its end) needs no sync yet.
+    if (m_index->write(bytes.data(), size) != size || JexFailed(keepMarker ? m_index->flush() : m_index->sync())) {
       r = failureOf(m_index.get());
       logger()->error("Failed to write the index (%d bytes) to file '%lls': %s (%d)", size,
                       m_index->getFullFileName().c_str(), getJexErrorString(r).c_str(),
@@ -174,15 +177,27 @@ JexResult JexGenericIdHashIndex::finalizeIndexRebuild(bool keepMarker) {
     m_index->close();
   }
   // A marker that cannot go leaves the index to be rebuilt at the next start.
-  if (r == JEX_S_OK && !keepMarker && !deleted(m_marker.get())) r = failureOf(m_marker.get());
+  if (r == JEX_S_OK && !keepMarker && !dropMarker()) r = failureOf(m_marker.get());
   m_rebuild.reset();
   m_expected = 0;
   if (r != JEX_S_OK) m_slots = m_occupied = m_deleted = 0;
   return r;
 }
 
+bool JexGenericIdHashIndex::dropMarker() {
+  m_markerOnStorage = false;
+  return deleted(m_marker.get());
+}
+
+JexResult JexGenericIdHashIndex::markerToStorage() {
+  if (m_markerOnStorage) return JEX_S_OK;
+  JexResult r = m_marker->syncFolder();
+  m_markerOnStorage = r == JEX_S_OK;
+  return r;
+}
+
 JexResult JexGenericIdHashIndex::removeMarker() {
-  return deleted(m_marker.get()) ? JEX_S_OK : failureOf(m_marker.get());
+  return dropMarker() ? JEX_S_OK : failureOf(m_marker.get());
 }
 
 JexResult JexGenericIdHashIndex::prepareForSimpleUpdate() {
@@ -206,7 +221,7 @@ JexResult JexGenericIdHashIndex::cancelSimpleUpdate() {
   m_simpleUpdate = false;
   if (m_grouped) return JEX_S_OK;  // the group's other changes keep the marker
   if (m_index->exists() && m_marker->exists()) {
-    deleted(m_marker.get());
+    dropMarker();
     return JEX_S_OK;
   }
   return JEX_E_INVALID_STATE;
@@ -231,7 +246,7 @@ void JexGenericIdHashIndex::endSimpleUpdate(bool finish, JexResult result) {
   m_simpleUpdate = false;
   bool good = result == JEX_S_OK || result == JEX_E_NOT_FOUND;
   if (m_grouped) m_groupDamaged = m_groupDamaged || !good;
-  else if (good) deleted(m_marker.get());
+  else if (good) dropMarker();
 }
 
 // ---- groups ----
@@ -268,7 +283,9 @@ uint32_t JexGenericIdHashIndex::readSlots(uint32_t slot, uint32_t* out) {
 }
 
 bool JexGenericIdHashIndex::putSlot(uint32_t slot, uint32_t value) {
-  if (!m_groupLoaded) return writeSlot(m_index.get(), slot, value) && !JexFailed(m_index->flush());
+  if (!m_groupLoaded)
+    return (!m_grouped || markerToStorage() == JEX_S_OK) && writeSlot(m_index.get(), slot, value) &&
+           !JexFailed(m_index->flush());
   m_groupSlots[slot] = value;
   m_dirtyFrom = std::min(m_dirtyFrom, slot);
   m_dirtyTo = std::max(m_dirtyTo, slot + 1);
@@ -278,7 +295,10 @@ bool JexGenericIdHashIndex::putSlot(uint32_t slot, uint32_t value) {
 JexResult JexGenericIdHashIndex::endGroup(bool keep) {
   m_grouped = false;
   JexResult r = JEX_S_OK;
-  if (keep && m_groupLoaded && m_dirtyFrom < m_dirtyTo) {
+  const bool dirty = keep && m_groupLoaded && m_dirtyFrom < m_dirtyTo;
+  // The marker reaches the storage before the index file is written over.
+  if (dirty) r = markerToStorage();
+  if (dirty && r == JEX_S_OK) {
     std::vector<uint8_t> bytes(static_cast<size_t>(m_dirtyTo - m_dirtyFrom) * 4);
     for (uint32_t i = m_dirtyFrom; i < m_dirtyTo; ++i) putLe(bytes.data() + 4 * (i - m_dirtyFrom), m_groupSlots[i]);
     int32_t size = static_cast<int32_t>(bytes.size());
@@ -288,8 +308,12 @@ JexResult JexGenericIdHashIndex::endGroup(bool keep) {
     m_index->close();
   }
   dropGroupSlots();
-  // A marker stays after a failure, so that the next start rebuilds.
-  if (m_groupMarker && keep && !m_groupDamaged && r == JEX_S_OK && !deleted(m_marker.get())) r = failureOf(m_marker.get());
+  const bool dropping = m_groupMarker && keep && !m_groupDamaged && r == JEX_S_OK;
+  // What the group wrote (slots, or a rebuild in it) is on the storage
+  // before the marker goes; a marker stays after a failure, so that the
+  // next start rebuilds.
+  if (dropping) r = m_index->sync();
+  if (dropping && r == JEX_S_OK && !dropMarker()) r = failureOf(m_marker.get());
   m_groupMarker = m_groupDamaged = false;
   return r;
 }
@@ -321,7 +345,7 @@ JexResult JexGenericIdHashIndex::addItem(unsigned long hash, unsigned long posit
   JexResult r = addOnDisk(h, p);
   closeIndex();
   if (m_grouped) m_groupDamaged = m_groupDamaged || r != JEX_S_OK;
-  else if (finish && r == JEX_S_OK) deleted(m_marker.get());
+  else if (finish && r == JEX_S_OK) dropMarker();
   return r;
 }
 
@@ -505,7 +529,7 @@ JexResult JexGenericIdHashIndex::getItemDataPosition(unsigned long hash, JexItem
 void JexGenericIdHashIndex::clearAllData() {
   dropGroupSlots();
   m_groupMarker = m_groupDamaged = false;
-  deleted(m_marker.get());
+  dropMarker();
   deleted(m_index.get());
   cacheClear();
   m_rebuild.reset();

@@ -64,6 +64,11 @@ class JexGenericIdHashIndex {
   uint32_t getDeleted() const { return m_deleted; }
 
  private:
+  // Deletes the marker; its next create must reach the storage again.
+  bool dropMarker();
+  // Syncs the folder once after the marker's create, before the index file
+  // is written over.
+  JexResult markerToStorage();
   bool openForWriting();
   bool openForReading();
   void closeIndex();
@@ -106,6 +111,7 @@ class JexGenericIdHashIndex {
   bool m_groupMarker = false;
   bool m_groupDamaged = false;
   bool m_groupLoaded = false;
+  bool m_markerOnStorage = false;   // the marker's create was synced
   std::vector<uint32_t> m_groupSlots;
   uint32_t m_dirtyFrom = UINT32_MAX;
   uint32_t m_dirtyTo = 0;

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "JexBinaryFileJournalizer.h"
 #include "JexKillMatrix.h"
+#include "JexRecordedFile.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -64,6 +66,30 @@ TEST_F(Journal, CommitAppliesTheGroupAndRemovesTheJournal) {
   open();
   EXPECT_EQ(m_journal->commit(), JEX_S_OK);  // nothing queued
   EXPECT_EQ(m_journal->applyExistingJournal(), JEX_S_NOTHING_TO_DO);
+}
+
+// A power loss keeps only what reached the storage: each step is synced
+// before the next one relies on it (the marker before the journal, the
+// whole journal before the data file, the data file before the journal
+// goes, its deletion before anything else is written).
+TEST_F(Journal, EachStepIsOnTheStorageBeforeTheNextBegins) {
+  std::vector<std::string> log;
+  JexRecordedFile data(u"/Home/data.bin", "data", log);
+  ASSERT_TRUE(data.open(0, JexAbstractFile::kAccessRead | JexAbstractFile::kAccessWrite, 1));
+  {
+    JexBinaryFileJournalizer journal(new JexRecordedFile(u"/Home/journal.bin", "journal", log),
+                                     new JexRecordedFile(u"/Home/journal_tmp.bin", "marker", log), false);
+    journal.addAssociatedDataFile(&data, 1);
+    ASSERT_EQ(journal.addWriteOperation(1, 0, reinterpret_cast<const unsigned char*>("AB"), 2), JEX_S_OK);
+    ASSERT_EQ(journal.addWriteOperation(1, 14, reinterpret_cast<const unsigned char*>("YZ"), 2), JEX_S_OK);
+    ASSERT_EQ(journal.commit(), JEX_S_OK);
+  }
+  const std::vector<std::string> expected = {
+      "create marker", "sync folder", "create journal", "write journal", "sync journal", "delete marker",
+      "sync folder",   "write data",  "sync data",      "delete journal", "sync folder"};
+  EXPECT_EQ(log, expected);
+  data.close();
+  EXPECT_EQ(ReadFile("Home/data.bin"), kNew);
 }
 
 TEST_F(Journal, StartUpCases) {

@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "JexGenericIdHashIndex.h"
 #include "JexKillMatrix.h"
+#include "JexRecordedFile.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -133,6 +135,32 @@ TEST_F(Index, SimpleUpdates) {
   ASSERT_EQ(m_index->prepareForSimpleUpdate(), JEX_S_OK);
   EXPECT_EQ(m_index->cancelSimpleUpdate(), JEX_S_OK);
   EXPECT_EQ(m_index->cancelSimpleUpdate(), JEX_E_INVALID_STATE);
+}
+
+// A power loss keeps only what reached the storage: in a group the marker
+// is on the storage before the index is written over, and the index before
+// the marker goes.
+TEST_F(Index, AGroupSyncsEachStepBeforeTheNext) {
+  open();
+  rebuild(3);
+  std::vector<std::string> log;
+  m_index = std::make_unique<JexSyncIdHashIndex>(new JexRecordedFile(u"/Home/idix.bin", "index", log),
+                                                 new JexRecordedFile(u"/Home/idix2.bin", "marker", log), false, 256ul,
+                                                 static_cast<unsigned short>(512), 12ul);
+  ASSERT_EQ(m_index->initialize(), JEX_S_OK);
+  m_index->beginGroup();
+  ASSERT_EQ(m_index->prepareForSimpleUpdate(), JEX_S_OK);
+  m_records.byPosition[400] = 4;
+  ASSERT_EQ(m_index->addItem(4, 400, true), JEX_S_OK);
+  ASSERT_EQ(m_index->endGroup(true), JEX_S_OK);
+  const std::vector<std::string> expected = {"create marker", "sync folder", "write index", "sync index",
+                                             "delete marker"};
+  EXPECT_EQ(log, expected);
+  EXPECT_FALSE(exists("Home/idix2.bin"));
+  ASSERT_EQ(open(), JEX_S_OK);
+  unsigned long position = 0;
+  ASSERT_EQ(find(4, &position), JEX_S_OK);
+  EXPECT_EQ(position, 400u);
 }
 
 TEST_F(Index, AddAtHalfLoadAsksForARebuild) {

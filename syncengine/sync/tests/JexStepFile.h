@@ -65,6 +65,7 @@ class JexStepFile : public JexAbstractFile {
     return m_file->write(buffer, count);
   }
   JexResult flush() override { return fail() ? JEX_E_FAILED : m_file->flush(); }
+  JexResult sync() override { return fail() ? JEX_E_FAILED : m_file->sync(); }
 
  private:
   bool fail() { return m_failed = JexSteps::hit(); }
