@@ -384,6 +384,9 @@ Rectangle ListViewBase::ContextElementRect(int row, int index) const {
 void ListViewBase::OnTouchInput(TouchStatus status, const Point& local, bool inside) {
     switch (status) {
     case TOUCH_PRESSED:
+        // A list reloaded since it was last drawn lays its rows out first,
+        // so that the touch finds the row under it and not a dropped one.
+        EnsureLayout();
         pressPoint_ = local;
         pressScroll_ = scroll_;
         dragged_ = false;
@@ -465,6 +468,7 @@ void ListViewBase::OnTapped(const Point& local) {
         NotifyFastScroll(std::min(n - 1, local.y * n / std::max(1, strip.height)));
         return;
     }
+    EnsureLayout();   // reloaded between the press and the release
     Rectangle screen = GetAbsoluteBounds();
     int row = RowAtScreenPoint(Point(screen.x + local.x, screen.y + local.y));
     if (row < 0) return;

@@ -179,6 +179,23 @@ TEST_F(ListViewTest, MarkRowsToggleTheirCheckState) {
     EXPECT_FALSE(list->IsItemChecked(1));
 }
 
+// A list reloaded after it was drawn (its rows dropped until the next
+// layout) still takes a touch on the row under the finger: a switch flips,
+// a long press is reported.
+TEST_F(ListViewTest, ATouchRightAfterAReloadReachesItsRow) {
+    provider.annex = LIST_ANNEX_STYLE_ONOFF_SLIDING;
+    frame.Redraw();
+    list->UpdateList();
+    frame.InjectTouch(TOUCH_PRESSED, Point(400, 250));
+    frame.InjectTouch(TOUCH_RELEASED, Point(400, 250));
+    EXPECT_TRUE(list->IsItemChecked(2));
+    list->UpdateList();
+    frame.InjectTouch(TOUCH_PRESSED, Point(50, 350));
+    frame.InjectTouch(TOUCH_LONG_PRESSED, Point(50, 350));
+    frame.InjectTouch(TOUCH_RELEASED, Point(50, 350));
+    EXPECT_EQ((std::vector<std::string>{"state 2 -1 2", "long 3 7"}), provider.events);
+}
+
 TEST_F(ListViewTest, DragScrollsInsteadOfTapping) {
     struct Scrolls : Qel::Ui::Controls::IScrollEventListener {
         std::vector<std::string> seen;
