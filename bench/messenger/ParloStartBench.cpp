@@ -5,9 +5,8 @@
 // emulator), next to a bare platform application showing one empty form.
 // Each screen change of a scripted session, and 50 changes between the
 // profile screens on an account of 2,000 buddies, next to a bare form's redraw.
-// The chats tab of a store of 500 chats, and changes into a room of 500 or
-// 50,000 messages and back, next to the same bare form's redraw; the first
-// opening of a room of 50,000 unread and sending lines on its own.
+// The chats tab of a store of 500 chats next to the same bare form's redraw
+// (the rooms have their own program, parlo_room_bench).
 // A 3,000-entry string file through StringTable next to libxml2's
 // xmlReadMemory with a child walk into a std::unordered_map.
 #include <libxml/parser.h>
@@ -25,23 +24,21 @@
 #include <vector>
 
 #include "AppStartBench.h"
+#include "ParloBenchSession.h"
 #include "ArrayListBean.h"
 #include "BuddyProfileView.h"
 #include "BuddyServerInfoBean.h"
 #include "BuddiesSync.h"
-#include "DbAdapter.h"
 #include "DbManager.h"
 #include "HideRelationshipView.h"
 #include "InfoPrivacySettings.h"
 #include "RelationShipRankView.h"
 #include "BaseForm.h"
-#include "ChattingView.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
 #include "MessengerApiEmulator.h"
 #include "Parlo.h"
 #include "QMRSystemUtil.h"
-#include "RoomLineSweep.h"
 #include "SingleTone.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -50,43 +47,11 @@
 
 namespace fs = std::filesystem;
 
+using namespace parlobench;
+
 namespace {
 
-std::string Root(const char* name) {
-    std::string root = fs::temp_directory_path().string() + "/" + name;
-    fs::remove_all(root);
-    fs::create_directories(root + "/Home");
-    fs::copy(PARLO_RES_DIR, root + "/Res", fs::copy_options::recursive);
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    Qel::Host::SetAppId(Qel::Base::String("Parlo"));
-    return root;
-}
-
-// A registered user whose stored addresses lead to the emulator.
-void Register() {
-    qeltest::RunOnMainLoop([&] {
-        InitialAppParent::LoadRegister();
-        InitConst::UID = "bench-user";
-        SMSConst::NT_EXPDATE = "9000000000000000000";
-        SMSConst::CU_URL = "http://c1.example:80";
-        SMSConst::VU_URL = "http://c1.example";
-        InitialAppParent::SaveRegister();
-    });
-}
-
-bool FormShown(const char* name) {
-    auto* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
-    return form && (name == nullptr ? form->GetName() != Qel::Base::String("FormMgr")
-                                    : form->GetName() == Qel::Base::String(name));
-}
-
-// The calls of the start-up chain have ended: none left to cut off. The
-// buddies sync keeps its contact manager's call open while it holds one.
-bool StartUpCallsDone() {
-    int held = BuddiesSync::inst && BuddiesSync::inst->__pContactManager ? 1 : 0;
-    return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == held;
-}
+void BM_BareFormRedraw(benchmark::State& state) { BareFormRedraw(state); }
 
 void BM_BarePlatformAppStart(benchmark::State& state) {
     std::string root = Root("parlo-start-bare");
@@ -129,58 +94,6 @@ void BM_ParloStartRegistered(benchmark::State& state) {
     fs::remove_all(root);
 }
 
-// Seeds the store of a registered root: `chats` one-to-one chats, each with
-// `messages` lines, written in one transaction. Returns the chat numbers.
-std::vector<int> SeedChats(int chats, int messages) {
-    std::vector<int> numbers;
-    qeltest::RunOnMainLoop([&] {
-        DbManager db;
-        if (db.Construct() != E_SUCCESS) return;
-        db.BeginTransaction(TRANSACTION_OWNER_INBOX);
-        for (int i = 0; i < chats; ++i) {
-            std::string id = "chat" + std::to_string(i);
-            int buddy = db.InsertBuddyInfoForNonBuddy(Qel::Base::String(id.c_str()),
-                                                      Qel::Base::String(("Chat buddy " + std::to_string(i)).c_str()));
-            int chat = db.StartChat(buddy);
-            for (int n = 0; n < messages; ++n)
-                db.SaveChatMessage(chat, Qel::Base::String(("Line " + std::to_string(n) + " of a seeded chat").c_str()),
-                                   Qel::Base::String(""));
-            numbers.push_back(chat);
-        }
-        db.CommitTransaction(TRANSACTION_OWNER_INBOX);
-    });
-    return numbers;
-}
-
-// Runs one screen change and returns its time until the new form is drawn.
-template <typename Step, typename Done>
-double TimedChange(Step step, Done done) {
-    auto start = std::chrono::steady_clock::now();
-    step();
-    qeltest::RunLoopUntil(done);
-    Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Parlo on a registered root whose calls the REST emulator answers: `seed`
-// fills the store first, `session` runs once the buddies tab is shown, and
-// the start-up chain's calls are then let finish before the application ends.
-void RegisteredSession(benchmark::State& state, const char* name, const std::function<void()>& seed,
-                       const std::function<void()>& session) {
-    std::string root = Root(name);
-    parlotest::MessengerApiEmulator peer(root + "/tls");
-    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
-    Register();
-    seed();
-    qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
-        if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
-        session();
-        qelbench::Reach(state, StartUpCallsDone, "the end of the start-up calls");
-    }, {"Parlo"});
-    Qel::Net::NetConnectionHost::ClearEndpointMaps();
-    fs::remove_all(root);
-}
-
 // One scripted session on a registered root: each screen change (the three
 // tabs, the settings screen pushed and popped) timed from the request to
 // the new form drawn, next to the bare application's form redrawn.
@@ -207,18 +120,6 @@ void BM_ParloScreenChange(benchmark::State& state) {
         rss = qelbench::ResidentKiB();   // after the session, on the buddies tab
     });
     qelbench::ReportResident(state, rss);
-}
-
-void BM_BareFormRedraw(benchmark::State& state) {
-    std::string root = Root("parlo-bare-redraw");
-    qeltest::RunOnMainLoop(&qelbench::BareApp::CreateInstance, [&] {
-        for (auto _ : state) {
-            auto start = std::chrono::steady_clock::now();
-            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-    }, {"Bare"});
-    fs::remove_all(root);
 }
 
 // The profile screens on a demo account of 2,000 buddies (40 of them with
@@ -304,92 +205,6 @@ void BM_ParloChatsTab500(benchmark::State& state) {
     state.counters["rss_kib"] = static_cast<double>(rss);
 }
 
-// 25 scripted changes from the chats tab into a room of range(0) messages
-// and 25 back, each timed from the request to the new form drawn: the
-// opening is the benchmark's time, the way back `back_ms`. The resident
-// memory with the room shown (`rss_kib`, the room opened last) and its
-// growth over the chats tab shown before (`room_kib`), and the run's peak.
-// Next to the bare application's form redraw.
-void BM_ParloRoomOpen(benchmark::State& state) {
-    std::vector<int> rooms;
-    const int messages = static_cast<int>(state.range(0));
-    long tabRss = 0, roomRss = 0;
-    double backSeconds = 0;
-    int backs = 0;
-    RegisteredSession(state, "parlo-room-open", [&] { rooms = SeedChats(1, messages); }, [&] {
-        BaseForm::TabbarSelected(1);
-        qeltest::RunLoopUntil([] { return FormShown("CHAT"); });
-        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-        tabRss = qelbench::ResidentKiB();
-        auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
-        for (auto _ : state) {
-            double openSeconds = 0;
-            for (int change = 0; change < 25 && !rooms.empty(); ++change) {
-                ChattingView* room = nullptr;
-                openSeconds += TimedChange([&] {
-                    room = new ChattingView();
-                    room->Init(rooms.front());
-                    BaseForm::PushForm(room);
-                }, [&] { return frame->GetCurrentForm() == room; });
-                roomRss = qelbench::ResidentKiB();
-                backSeconds += TimedChange([] { BaseForm::Pop(); }, [] { return FormShown("CHAT"); });
-                ++backs;
-            }
-            state.SetIterationTime(openSeconds / 25);
-        }
-    });
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["back_ms"] = backs > 0 ? backSeconds * 1000 / backs : 0;
-    state.counters["rss_kib"] = static_cast<double>(roomRss);
-    state.counters["room_kib"] = static_cast<double>(roomRss - tabRss);
-    state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
-}
-
-// The first opening of a room of range(0) lines, every one of them unread
-// and still sending, as a room left with its last texts cut off and its
-// messages unread finds them: timed from the request to the drawn room.
-// The lines older than the shown page are settled after the drawing, the
-// room shown or left: `settled_ms` is the time from the drawn room until
-// the last of them is settled. Each iteration puts the lines back into
-// that state first (untimed), and the chats tab is shown again after it.
-void BM_ParloRoomFirstOpen(benchmark::State& state) {
-    std::vector<int> rooms;
-    const int messages = static_cast<int>(state.range(0));
-    double settledSeconds = 0;
-    RegisteredSession(state, "parlo-room-first-open", [&] { rooms = SeedChats(1, messages); }, [&] {
-        BaseForm::TabbarSelected(1);
-        qeltest::RunLoopUntil([] { return FormShown("CHAT"); });
-        auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
-        const std::string chat = std::to_string(rooms.empty() ? 0 : rooms.front());
-        for (auto _ : state) {
-            DbAdapter adapter;
-            if (rooms.empty() ||
-                adapter.ExecuteSql(Qel::Base::String(("UPDATE CHAT_MESSAGE SET readFlag = 'N', status = '1' WHERE "
-                                                      "chatNO = " + chat).c_str()), true) != E_SUCCESS ||
-                adapter.ExecuteSql(Qel::Base::String(("UPDATE CHAT_SESSION SET unreadCount = " +
-                                                      std::to_string(messages) + " WHERE chatNO = " + chat).c_str()),
-                                   true) != E_SUCCESS) {
-                state.SkipWithError("the room's lines were not put back");
-                break;
-            }
-            ChattingView* room = nullptr;
-            state.SetIterationTime(TimedChange([&] {
-                room = new ChattingView();
-                room->Init(rooms.front());
-                BaseForm::PushForm(room);
-            }, [&] { return frame->GetCurrentForm() == room; }));
-            auto drawn = std::chrono::steady_clock::now();
-            auto& sweep = SingleTone::GetInstance()->GetRoomLineSweep();
-            if (!qelbench::Reach(state, [&] { return sweep.IsIdle(); }, "the room's lines settled")) break;
-            settledSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn).count();
-            BaseForm::Pop();
-            qeltest::RunLoopUntil([] { return FormShown("CHAT"); });
-        }
-    });
-    state.counters["settled_ms"] = state.iterations() > 0 ? settledSeconds * 1000 / state.iterations() : 0;
-}
-
 std::string StringFile(int entries) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (int i = 0; i < entries; ++i)
@@ -435,7 +250,5 @@ BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParloChatsTab500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ParloRoomOpen)->Arg(500)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ParloRoomFirstOpen)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StringTableLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadMemoryIntoMap)->Unit(benchmark::kMillisecond);
