@@ -2,7 +2,9 @@
 // application framework (what QelMain does) to the first drawn form, and
 // the resident memory then, on a fresh root (the terms form) and on a
 // registered root (the buddies tab, the start-up chain answered by the REST
-// emulator), next to a bare platform application showing one empty form.
+// emulator), next to a bare platform application showing one empty form;
+// the fresh start also next to an application doing the terms form's
+// platform work (TermsFormWork).
 // Each screen change of a scripted session, and 50 changes between the
 // profile screens on an account of 2,000 buddies, next to a bare form's redraw.
 // The chats tab of a store of 500 chats next to the same bare form's redraw
@@ -44,6 +46,7 @@
 #include "Qel/Net/NetConnectionHost.h"
 #include "SMSConst.h"
 #include "StringTable.h"
+#include "TermsFormWork.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +66,12 @@ void BM_ParloStartFresh(benchmark::State& state) {
     // No user id stored: every start shows the terms form.
     std::string root = Root("parlo-start-fresh");
     qelbench::StartToFirstDrawnForm(state, &Parlo::CreateInstance, {"Parlo"}, [] { return FormShown(nullptr); });
+    fs::remove_all(root);
+}
+
+void BM_ParloTermsFormWork_Anchor(benchmark::State& state) {
+    std::string root = Root("parlo-start-terms-work");
+    qelbench::StartToFirstDrawnForm(state, &TermsFormWork::CreateInstance, {"Parlo"});
     fs::remove_all(root);
 }
 
@@ -245,6 +254,7 @@ void BM_XmlReadMemoryIntoMap(benchmark::State& state) {
 
 BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ParloTermsFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
