@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -171,11 +172,10 @@ const std::vector<std::pair<std::string, int>>& AllZones() {
     return zones;
 }
 
-std::string HostZoneId() {
-    if (const char* tz = std::getenv("TZ")) {
-        std::string id = tz[0] == ':' ? tz + 1 : tz;
-        if (SafeId(id)) return id;
-    }
+namespace {
+
+// The host's zone as its files name it.
+std::string HostZoneSetting() {
     char target[PATH_MAX];
     ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
     if (length > 0) {
@@ -188,6 +188,26 @@ std::string HostZoneId() {
     std::string id;
     if (std::getline(file, id) && SafeId(id)) return id;
     return "UTC";
+}
+
+}  // namespace
+
+std::string HostZoneId() {
+    if (const char* tz = std::getenv("TZ")) {
+        std::string id = tz[0] == ':' ? tz + 1 : tz;
+        if (SafeId(id)) return id;
+    }
+    // Every local-time read asks for the zone: the host's setting is read
+    // again at most once a second (a change of zone shows within it).
+    static std::mutex lock;
+    static std::string cachedId;
+    static std::chrono::steady_clock::time_point readAt;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> guard(lock);
+    if (!cachedId.empty() && now - readAt < std::chrono::seconds(1)) return cachedId;
+    cachedId = HostZoneSetting();
+    readAt = now;
+    return cachedId;
 }
 
 }}  // namespace Qel::Locales
