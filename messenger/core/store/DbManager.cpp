@@ -92,7 +92,8 @@ void DbManager::BeginTransaction(int owner) {
 result DbManager::CommitTransaction(int owner) {
     Guard guard(__lock);
     if (owner != __transactionOwner || owner == 0) return E_SUCCESS;
-    result r = __pDbAdapter->DBCommitTransaction();
+    result r = FlushSummaries() ? __pDbAdapter->DBCommitTransaction() : GetLastResult();
+    __pendingSummaries.clear();
     if (r != E_SUCCESS) {
         QMRSystemUtil::WriteLog("[ERROR] Fail to commit transaction of owner %d: msg=%s", owner, GetErrorMessage(r));
         __pDbAdapter->DBRollbackTransaction();
@@ -106,6 +107,7 @@ result DbManager::CommitTransaction(int owner) {
 result DbManager::RollbackTransaction(int owner) {
     Guard guard(__lock);
     if (owner != __transactionOwner || owner == 0) return E_SUCCESS;
+    __pendingSummaries.clear();
     result r = __pDbAdapter->DBRollbackTransaction();
     __transactionOwner = 0;
     __lock.unlock();
@@ -119,7 +121,7 @@ int DbManager::GetTransactionOwner() {
 
 Qel::Io::DbEnumerator* DbManager::ExecuteSqlWithQuery(const String& sql) {
     Guard guard(__lock);
-    if (!__pDbAdapter) {
+    if (!__pDbAdapter || !FlushSummaries()) {
         SetLastResult(DB_GENERIC_FAILURE);
         return nullptr;
     }
@@ -136,6 +138,7 @@ Qel::Io::DbEnumerator* DbManager::ExecuteSqlWithQuery(const String& sql) {
 
 Qel::Io::DbEnumerator* DbManager::ExecuteSqlWithQuery(const String& sql, const Qel::Base::DateTime& value) {
     Guard guard(__lock);
+    if (!FlushSummaries()) return nullptr;
     DbKipStatement statement(__pDbAdapter);
     statement.SetSql(sql);
     statement.Bind(value);
@@ -150,7 +153,7 @@ result DbManager::ExecuteSqlNoQuery(const String& sql, const Qel::Base::DateTime
 
 bool DbManager::ExecuteSqlExist(const String& sql) {
     Guard guard(__lock);
-    if (!__pDbAdapter) return false;
+    if (!__pDbAdapter || !FlushSummaries()) return false;
     std::unique_ptr<Qel::Io::DbEnumerator> rows(__pDbAdapter->ExecuteQueryN(sql));
     return rows != nullptr;
 }
@@ -181,6 +184,7 @@ int DbManager::ExecuteSqlCount(const String& sql, const Qel::Base::DateTime& val
 
 int DbManager::ExecuteSqlCount(const String& sql, int value) {
     Guard guard(__lock);
+    if (!FlushSummaries()) return -1;
     DbKipStatement statement(__pDbAdapter);
     statement.SetSql(sql);
     statement.Bind(value);

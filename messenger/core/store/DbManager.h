@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <mutex>
 
 #include "ArrayListBean.h"
@@ -306,8 +307,20 @@ protected:
     bool ReadBuddyRows(const Qel::Base::String& sql, const Qel::Base::String& parameter, bool birthday,
                        ArrayListBean& out);
 
+    // The room summaries written while an owner transaction is open: each
+    // room's last line is written once, when the transaction commits (or a
+    // read of the summaries comes first), however many messages it stores.
+    struct PendingSummary {
+        Qel::Base::String text;
+        Qel::Base::DateTime time;
+        int lastBuddyNO = 0;
+        int unreadAdded = 0;
+    };
+    bool FlushSummaries();
+
     DbAdapter* __pDbAdapter = nullptr;
     int __transactionOwner = 0;
+    std::map<int, PendingSummary> __pendingSummaries;   // by chat number
     long long __lastSentMsgID = -1;   // largest id sent from this phone; -1 until read
     int __batchGroupNO = 0;           // the not-assigned group while PutBuddies runs, read once
     std::recursive_mutex __lock;

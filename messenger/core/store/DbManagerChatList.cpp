@@ -71,6 +71,7 @@ result DbManager::LoadChatList(ArrayListBean* list) {
     Guard guard(__lock);
     if (!CheckArrayType(list, LIST_KIND_CHAT_LIST_INFO)) return DB_GENERIC_FAILURE;
     if (!__pDbAdapter) return DB_GENERIC_FAILURE;
+    if (!FlushSummaries()) return GetLastResult();
     String sql("SELECT c.chatNO, c.chatType, c.title, c.buddyNO, ifnull(b.profilePath,''), c.participants, "
                "c.unreadCount, c.lastMessage, c.lastTime, c.titleEditFlag, ifnull(b.friendStatus,'F'), "
                "ifnull(lb.name, ''), c.lastBuddyNO FROM CHAT_SESSION c LEFT JOIN BUDDY b ON b.buddyNO = c.buddyNO "

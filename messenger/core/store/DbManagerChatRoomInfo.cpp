@@ -15,6 +15,7 @@ using Rows = std::unique_ptr<Qel::Io::DbEnumerator>;
 result DbManager::GetChatRoomInfo(int chatNO, ChatRoomInfoBean* bean) {
     Guard guard(__lock);
     if (!bean) return DB_GENERIC_FAILURE;
+    if (!FlushSummaries()) return GetLastResult();
     DbKipStatement s(__pDbAdapter);
     s.SetSql(String(
         "SELECT c.title, c.titleEditFlag, c.chatType, c.buddyNO, c.participants, ifnull(b.statusMsg,''), c.langFrom, "

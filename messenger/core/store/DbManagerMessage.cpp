@@ -276,6 +276,14 @@ bool DbManager::UpdateLastMessage(int chatNO, const String& text, const DateTime
     Guard guard(__lock);
     String trimmed = text;
     trimmed.Trim();
+    if (__transactionOwner != 0) {
+        PendingSummary& pending = __pendingSummaries[chatNO];
+        pending.text = trimmed;
+        pending.time = time;
+        pending.lastBuddyNO = lastBuddyNO;
+        pending.unreadAdded += addUnread ? 1 : 0;
+        return true;
+    }
     DbKipStatement s(__pDbAdapter);
     s.SetSql(String(addUnread ? "UPDATE CHAT_SESSION SET lastMessage = ? , lastTime = ? , lastBuddyNO = ?, "
                                 "unreadCount = unreadCount+1 WHERE chatNO = ? "
@@ -286,6 +294,24 @@ bool DbManager::UpdateLastMessage(int chatNO, const String& text, const DateTime
     s.Bind(lastBuddyNO);
     s.Bind(chatNO);
     return s.ExecuteSqlNoReturn();
+}
+
+bool DbManager::FlushSummaries() {
+    Guard guard(__lock);
+    while (!__pendingSummaries.empty()) {
+        auto first = __pendingSummaries.begin();
+        DbKipStatement s(__pDbAdapter);
+        s.SetSql(String("UPDATE CHAT_SESSION SET lastMessage = ? , lastTime = ? , lastBuddyNO = ?, "
+                        "unreadCount = unreadCount + ? WHERE chatNO = ? "));
+        s.Bind(first->second.text);
+        s.Bind(first->second.time);
+        s.Bind(first->second.lastBuddyNO);
+        s.Bind(first->second.unreadAdded);
+        s.Bind(first->first);
+        if (!s.ExecuteSqlNoReturn()) return false;
+        __pendingSummaries.erase(first);
+    }
+    return true;
 }
 
 bool DbManager::UpdateLastMessage(int chatMsgNO, bool addUnread) {

@@ -169,6 +169,7 @@ result DbManager::UnreadCountReset(int chatNO) {
 
 result DbManager::ResetUnreadCount(int chatNO) {
     Guard guard(__lock);
+    if (!FlushSummaries()) return GetLastResult();
     return Run(__pDbAdapter, "UPDATE CHAT_SESSION SET unreadCount = 0 WHERE chatNO = ? ", chatNO) ? E_SUCCESS
                                                                                                   : GetLastResult();
 }

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "ChatInfoBeans.h"
 #include "DbTables.h"
 #include "StoreTestFixture.h"
 
@@ -126,6 +127,47 @@ TEST_F(MessageStateTest, AnOpenedRoomsLinesAreSettledInSlicesNewestFirstUpToItsO
     }
     EXPECT_EQ(Text("SELECT readFlag || status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(elsewhere)),
               String("N1"));
+}
+
+TEST_F(MessageStateTest, ARoomsLastLineWrittenInATransactionIsWhatEveryReadAndTheFileSee) {
+    int ann = db_.InsertBuddyInfoForNonBuddy("ann", "Ann");
+    int room = db_.StartChat(ann);
+    const std::string summary = "SELECT lastMessage || '/' || unreadCount FROM CHAT_SESSION WHERE chatNO = " +
+                                std::to_string(room);
+    // Texts received and sent in one owner transaction: a read inside it
+    // sees the last of them and the unread ones counted.
+    db_.BeginTransaction(TRANSACTION_OWNER_INBOX);
+    ASSERT_GT(db_.AddTextMessage(0, "s", "ann", "", 1, "first", kServerTime, true, ""), 0);
+    ASSERT_GT(db_.AddTextMessage(0, "s", "ann", "", 2, "second", kServerTime, true, ""), 0);
+    EXPECT_EQ(db_.GetAllUnreadCount(), 2);
+    ASSERT_GT(db_.SaveChatMessage(room, " my answer ", ""), 0);
+    ChatRoomInfoBean info;
+    ASSERT_EQ(db_.GetChatRoomInfo(room, &info), E_SUCCESS);
+    EXPECT_EQ(info.unreadCount, 2);
+    ASSERT_GT(db_.AddTextMessage(0, "s", "ann", "", 3, "third", kServerTime, true, ""), 0);
+    ArrayListBean list;
+    list.arrayType = LIST_KIND_CHAT_LIST_INFO;
+    ASSERT_EQ(db_.LoadChatList(&list), E_SUCCESS);
+    auto* row = dynamic_cast<ChatListInfoBean*>(list.GetAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->lastMessage.ToUtf8(), "third");
+    EXPECT_EQ(row->unreadCount, 3);
+    ASSERT_GT(db_.SaveChatMessage(room, "last", ""), 0);
+    EXPECT_EQ(db_.CommitTransaction(TRANSACTION_OWNER_INBOX), E_SUCCESS);
+    EXPECT_EQ(Outside(summary + ";"), "last/3");
+    // A reset inside a transaction counts only what comes after it; a
+    // rolled back transaction leaves the last line as it was.
+    db_.BeginTransaction(TRANSACTION_OWNER_INBOX);
+    ASSERT_GT(db_.AddTextMessage(0, "s", "ann", "", 4, "fourth", kServerTime, true, ""), 0);
+    EXPECT_EQ(db_.ResetUnreadCount(room), E_SUCCESS);
+    ASSERT_GT(db_.AddTextMessage(0, "s", "ann", "", 5, "fifth", kServerTime, true, ""), 0);
+    EXPECT_EQ(db_.CommitTransaction(TRANSACTION_OWNER_INBOX), E_SUCCESS);
+    EXPECT_EQ(Outside(summary + ";"), "fifth/1");
+    db_.BeginTransaction(TRANSACTION_OWNER_INBOX);
+    ASSERT_GT(db_.AddTextMessage(0, "s", "ann", "", 6, "undone", kServerTime, true, ""), 0);
+    EXPECT_EQ(db_.RollbackTransaction(TRANSACTION_OWNER_INBOX), E_SUCCESS);
+    EXPECT_EQ(Outside(summary + ";"), "fifth/1");
+    EXPECT_EQ(Text(summary), String("fifth/1"));
 }
 
 }  // namespace
