@@ -64,22 +64,25 @@ bool DecodeInto(jpeg_decompress_struct& info, ErrorManager& err, const std::uint
     width = static_cast<int>(info.output_width);
     height = static_cast<int>(info.output_height);
     pixels.resize(static_cast<std::size_t>(width) * height);
-    row.resize(static_cast<std::size_t>(width) * 4);
+    row.resize(cmyk ? static_cast<std::size_t>(width) * 4 : 0);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
         int y = static_cast<int>(info.output_scanline);
-        if (jpeg_read_scanlines(&info, rows, 1) != 1) return false;
         std::uint32_t* dst = pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+        if (!cmyk) {
+            // Blue, green, red and an opaque alpha byte are, read as one
+            // little-endian word, the ARGB pixel: the lines go straight in.
+            JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(dst)};
+            if (jpeg_read_scanlines(&info, rows, 1) != 1) return false;
+            continue;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) return false;
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = &row[static_cast<std::size_t>(x) * 4];
-            if (cmyk) {
-                // Adobe files store CMYK inverted; others are taken the same way.
-                unsigned k = p[3];
-                unsigned r = p[0] * k / 255, g = p[1] * k / 255, b = p[2] * k / 255;
-                dst[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-            } else {
-                dst[x] = 0xFF000000u | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
-            }
+            // Adobe files store CMYK inverted; others are taken the same way.
+            unsigned k = p[3];
+            unsigned r = p[0] * k / 255, g = p[1] * k / 255, b = p[2] * k / 255;
+            dst[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
     jpeg_finish_decompress(&info);
@@ -92,14 +95,23 @@ bool EncodeFrom(jpeg_compress_struct& info, ErrorManager& err, const DecodedImag
     jpeg_mem_dest(&info, buffer, length);
     info.image_width = static_cast<JDIMENSION>(in.width);
     info.image_height = static_cast<JDIMENSION>(in.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    // An opaque picture (every decoded JPEG) is read by the encoder as it
+    // is held: blue, green, red and an unused byte per pixel.
+    const bool opaque = std::all_of(in.argb.begin(), in.argb.end(),
+                                    [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    info.input_components = opaque ? 4 : 3;
+    info.in_color_space = opaque ? JCS_EXT_BGRX : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     row.resize(static_cast<std::size_t>(in.width) * 3);
     while (info.next_scanline < info.image_height) {
         const std::uint32_t* src = in.argb.data() + static_cast<std::ptrdiff_t>(info.next_scanline) * in.width;
+        if (opaque) {
+            JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(src))};
+            jpeg_write_scanlines(&info, rows, 1);
+            continue;
+        }
         for (int x = 0; x < in.width; ++x) {
             std::uint32_t p = src[x];
             std::uint32_t a = p >> 24;
