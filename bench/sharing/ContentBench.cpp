@@ -1,7 +1,9 @@
 // Paging 10,000 stored contents with FetchContentItem (asked one at a time,
 // newest first) beside one SQLite query stepped over the same rows; and the
 // thumbnail pipeline (decode, thumbnail and large-image JPEG files) over
-// 100 JPEGs beside libjpeg doing the same two decodes and two encodes.
+// 100 JPEGs beside libjpeg doing the same two decodes and two encodes, its
+// files written in place and, as the pipeline writes them, aside and
+// renamed after a sync.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,8 @@
 #include <sqlcipher/sqlite3.h>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ContentRows.h"
 #include "Qel/Base/ByteBuffer.h"
@@ -92,6 +96,7 @@ struct Fixture {
             for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>((i * (p + 3)) % 251);
             pictures.push_back(EncodeJpeg(rgb, width, height));
         }
+        ::sync();
     }
     ~Fixture()
     {
@@ -146,6 +151,8 @@ void BM_ThumbnailPipeline(benchmark::State& state)
         buffers[i].SetArray(f.pictures[i].data(), 0, static_cast<int>(f.pictures[i].size()));
         buffers[i].Flip();
     }
+    // What the run before left to write back is written first, untimed.
+    ::sync();
     for (auto _ : state) {
         for (size_t i = 0; i < buffers.size(); ++i) {
             Qel::Graphics::Bitmap* bitmap = nullptr;
@@ -161,6 +168,8 @@ BENCHMARK(BM_ThumbnailPipeline)->Unit(benchmark::kMillisecond);
 void BM_LibjpegDirectAnchor(benchmark::State& state)
 {
     Fixture& f = Shared();
+    // What the run before left to write back is written first, untimed.
+    ::sync();
     for (auto _ : state) {
         for (size_t i = 0; i < f.pictures.size(); ++i) {
             // The same work: decode twice, encode the thumbnail and the large image.
@@ -180,5 +189,37 @@ void BM_LibjpegDirectAnchor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
 BENCHMARK(BM_LibjpegDirectAnchor)->Unit(benchmark::kMillisecond);
+
+// Writes the bytes aside in the same folder, syncs them and renames them
+// over the file: a write that a power loss cannot leave half done.
+void WriteAsideAndRename(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::string aside = path + ".tmpXXXXXX";
+    int fd = mkstemp(aside.data());
+    if (fd < 0) return;
+    bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (!written || rename(aside.c_str(), path.c_str()) != 0) unlink(aside.c_str());
+}
+
+void BM_LibjpegDurableAnchor(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    // What the run before left to write back is written first, untimed.
+    ::sync();
+    for (auto _ : state) {
+        for (size_t i = 0; i < f.pictures.size(); ++i) {
+            // The same decodes and encodes, each file written as the pipeline writes it.
+            for (const char* suffix : {".thumb", ".jpg"}) {
+                int width = 0, height = 0;
+                std::vector<unsigned char> rgb = DecodeJpeg(f.pictures[i], width, height);
+                WriteAsideAndRename(f.root + "/Home/C/000000/d" + std::to_string(i) + suffix,
+                                    EncodeJpeg(rgb, width, height));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictures);
+}
+BENCHMARK(BM_LibjpegDurableAnchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
