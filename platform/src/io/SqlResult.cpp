@@ -53,8 +53,50 @@ std::string DateTimeToSqlText(const Base::DateTime& value) {
     return std::string(text, sizeof(text) - 1);
 }
 
+namespace {
+
+// The form DateTimeToSqlText writes ("yyyy-mm-dd hh:mm:ss", a 'T' for the
+// blank, and none to three digits of milliseconds after a dot), read digit
+// by digit: every stored date comes back this way. False for any other
+// text, which the general reading below takes.
+bool ReadWrittenForm(const std::string& text, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                     int& millisecond) {
+    const std::size_t size = text.size();
+    if (size < 19 || size == 20 || size > 23) return false;
+    if (text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') || text[13] != ':' ||
+        text[16] != ':' || (size > 19 && text[19] != '.'))
+        return false;
+    auto number = [&text](std::size_t at, std::size_t digits, int& out) {
+        out = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || !number(11, 2, hour) ||
+        !number(14, 2, minute) || !number(17, 2, second))
+        return false;
+    const std::size_t fraction = size > 19 ? size - 20 : 0;
+    if (!number(20, fraction, millisecond)) return false;
+    if (fraction == 1) millisecond *= 100;   // ".5" is 500 ms
+    else if (fraction == 2) millisecond *= 10;
+    return true;
+}
+
+}  // namespace
+
 result DateTimeFromSqlText(const std::string& text, Base::DateTime& value) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+    if (ReadWrittenForm(text, year, month, day, hour, minute, second, millisecond)) {
+        Base::DateTime parsed;
+        if (IsFailed(parsed.SetValue(year, month, day, hour, minute, second)) ||
+            IsFailed(parsed.AddMilliseconds(millisecond))) {
+            return E_INVALID_FORMAT;
+        }
+        value = parsed;
+        return E_SUCCESS;
+    }
     char separator = ' ';
     int consumed = 0;
     int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &year, &month, &day, &separator, &hour,

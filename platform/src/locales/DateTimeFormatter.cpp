@@ -3,6 +3,7 @@
 #include "Qel/Locales/DateTimeFormatter.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "Qel/Host/DeviceProfile.h"
@@ -66,6 +67,21 @@ std::string Padded(int value, int width) {
 
 const Base::String& Name(const Base::Collection::IList* list, int index) {
     return *static_cast<const Base::String*>(list->GetAt(index));
+}
+
+// The names of the locale's language, made once per table of names (the
+// Korean and the English ones) and only read afterwards; null for a locale
+// without a language.
+const DateTimeSymbols* SymbolsOf(const Locale& locale) {
+    if (locale.GetLanguageCode() == LANGUAGE_INVALID) return nullptr;
+    auto make = [](LanguageCode language) {
+        auto symbols = std::make_unique<DateTimeSymbols>();
+        if (symbols->Construct(Locale(language, COUNTRY_INVALID)) != E_SUCCESS) symbols.reset();
+        return symbols;
+    };
+    static const std::unique_ptr<DateTimeSymbols> korean = make(LANGUAGE_KOR);
+    static const std::unique_ptr<DateTimeSymbols> english = make(LANGUAGE_ENG);
+    return locale.GetLanguageCode() == LANGUAGE_KOR ? korean.get() : english.get();
 }
 
 // 0 = Sunday (0001-01-01 was a Monday).
@@ -143,8 +159,10 @@ result DateTimeFormatter::ApplyPattern(const Base::String& pattern) {
 }
 
 result DateTimeFormatter::Format(const Base::DateTime& date, Base::String& text) const {
-    DateTimeSymbols symbols;
-    if (symbols.Construct(locale_) != E_SUCCESS) return E_INVALID_STATE;
+    // Every formatting would otherwise build its locale's names anew.
+    const DateTimeSymbols* names = SymbolsOf(locale_);
+    if (names == nullptr) return E_INVALID_STATE;
+    const DateTimeSymbols& symbols = *names;
     const std::u16string& pattern = pattern_.ToStdString();
     Base::String out;
     for (std::size_t i = 0; i < pattern.size();) {

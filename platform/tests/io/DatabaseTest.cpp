@@ -239,6 +239,35 @@ TEST_F(DatabaseTest, DialectUsedByTheApplications) {
     EXPECT_EQ(tail, String("bcd"));
 }
 
+TEST_F(DatabaseTest, StoredDateTextsReadInEveryFormTheyComeIn) {
+    Database db;
+    OpenWithTable(db);
+    const struct {
+        const char* text;
+        result read;
+        int hour, millisecond;
+    } cases[] = {
+        {"2026-03-01 09:07:05", E_SUCCESS, 9, 0},      {"2026-03-01T09:07:05.5", E_SUCCESS, 9, 500},
+        {"2026-03-01 09:07:05.25", E_SUCCESS, 9, 250}, {"2026-03-01 21:07:05.123", E_SUCCESS, 21, 123},
+        {" 2026-03-01 09:07:05", E_SUCCESS, 9, 0},     {"2026-03-01 9:07:05", E_SUCCESS, 9, 0},
+        {"2026-03-01", E_SUCCESS, 0, 0},               {"2026-02-30 09:07:05", E_INVALID_FORMAT, 0, 0},
+        {"2026-03-01 09:07:05.", E_INVALID_FORMAT, 0, 0}, {"2026-03-01 09:07:05.1234", E_INVALID_FORMAT, 0, 0},
+        {"2026-03-01 09:07:0x", E_INVALID_FORMAT, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<DbEnumerator> rows(db.QueryN(String((std::string("SELECT '") + c.text + "'").c_str())));
+        ASSERT_NE(rows, nullptr) << c.text;
+        ASSERT_EQ(rows->MoveNext(), E_SUCCESS) << c.text;
+        DateTime value;
+        ASSERT_EQ(rows->GetDateTimeAt(0, value), c.read) << c.text;
+        if (c.read != E_SUCCESS) continue;
+        EXPECT_EQ(value.GetYear() * 10000 + value.GetMonth() * 100 + value.GetDay(), 20260301) << c.text;
+        EXPECT_EQ(value.GetHour(), c.hour) << c.text;
+        EXPECT_EQ(value.GetMinute() * 100 + value.GetSecond(), c.hour == 0 ? 0 : 705) << c.text;
+        EXPECT_EQ(value.GetMillisecond(), c.millisecond) << c.text;
+    }
+}
+
 TEST_F(DatabaseTest, DateTimesKeepTheirOrder) {
     Database db;
     OpenWithTable(db);
