@@ -1,13 +1,15 @@
 // Time from entering the application framework (what QelMain does) to the
 // first drawn form, and the resident memory then: the music application
 // (services, player, form manager, the featured tab) next to a bare
-// platform application whose start-up adds one empty form.
+// platform application whose start-up adds one empty form, and next to an
+// application doing the featured tab's platform work (FeaturedFormWork.h).
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "AppStartBench.h"
+#include "FeaturedFormWork.h"
 #include "App/Sonara.h"
 #include "Form/FormManager.h"
 #include "Qel/App/AppFrame.h"
@@ -49,9 +51,15 @@ void StartToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanc
 }
 
 void BM_MusicAppStart(benchmark::State& state) { StartToFirstDrawnForm(state, &Sonara::CreateInstance); }
+void BM_FeaturedFormWork_Anchor(benchmark::State& state) {
+    std::string root = FreshRoot();
+    qelbench::StartToFirstDrawnForm(state, &sonarabench::FeaturedFormWork::CreateInstance, {"Sonara"});
+    fs::remove_all(root);
+}
 void BM_BarePlatformAppStart(benchmark::State& state) { StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance); }
 
 }  // namespace
 
 BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MusicAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FeaturedFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
