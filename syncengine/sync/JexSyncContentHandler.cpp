@@ -971,6 +971,9 @@ bool JexSyncContentHandler::sendPendingChanges(bool force) {
     if (m_pServiceInfo->transportRpcIntegrationEnabled())
       m_pCurPackage->setPackageFlags(m_pCurPackage->getPackageFlags() | JEX_SYNC_PACKAGE_WAITS_FOR_RESULTS);
   }
+  // A send asked for while a transaction is open is held back until it
+  // ends: its end sends what was held, also changes logged before it began.
+  if (m_nPendingTransactions > 0 && !force) m_bSendAtTransactionEnd = true;
   unsigned long flags = 0;
   if (!m_bSendAtTransactionEnd || m_nPendingTransactions > 0) flags |= 1;
   if (force || m_nPendingTransactions <= 0) flags |= 2;

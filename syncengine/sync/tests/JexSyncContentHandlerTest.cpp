@@ -228,6 +228,35 @@ TEST_F(Handler, ALocalChangeIsLoggedSentAndSettledByTheResults) {
   loop.packets.clear();
 }
 
+TEST_F(Handler, AChangeHeldBackByATransactionGoesOutAtItsEnd) {
+  // Logged before the transaction begins, its send comes while it is open
+  // (a contacts reset starting right after a contact was made).
+  JexSyncItemData data;
+  data.putInt(kTitle, 7);
+  data.setCompleteObject();
+  TestItemId* native = new TestItemId(901, 101);
+  store.items[901] = data.deepClone();
+  TestChangeKey* key = testKey(4, 9);
+  ASSERT_EQ(handler->itemChanged(folder, native, key, nullptr, data, 0), JEX_S_OK);
+  key->release();
+  EXPECT_EQ(service.sends, 1);
+  ASSERT_EQ(handler->beginSyncTransaction(-1), JEX_S_OK);
+  handler->sendPendingChanges(false);
+  loop.pump();
+  EXPECT_TRUE(server.packages.empty());
+  // Its end asks for a send, which takes the held change out.
+  ASSERT_EQ(handler->endSyncTransaction(false), JEX_S_OK);
+  EXPECT_EQ(service.sends, 2);
+  handler->sendPendingChanges(false);
+  loop.pump();
+  ASSERT_EQ(server.packages.size(), 1u);
+  JexSyncItem sent(server.itemsOf(0).getAt(0));
+  EXPECT_EQ(sent.getUpdateType(), JEX_SYNC_OP_ADD);
+  EXPECT_EQ(sent.getItemData().getInt(kTitle, 0), 7);
+  native->release();
+  loop.packets.clear();
+}
+
 TEST_F(Handler, AReceivedDuplicateGivesWayToTheMergedItem) {
   JexSyncItemData local;
   local.putInt(kTitle, 5);
