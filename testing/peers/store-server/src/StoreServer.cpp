@@ -13,21 +13,27 @@ namespace {
 
 const char* const kHtmlError = "<html><body><h1>Error</h1></body></html>";
 
-// Counts one answer in progress for the concurrency record.
+// Counts one answer in progress for the concurrency record, until its
+// reply is about to go out (End) or the handler leaves: a client that has
+// the whole reply may send its next request before this thread returns.
 class InFlight {
 public:
     InFlight(std::mutex& m, int& now, int& max) : m_(m), now_(now) {
         std::lock_guard<std::mutex> lock(m_);
         if (++now_ > max) max = now_;
     }
-    ~InFlight() {
+    ~InFlight() { End(); }
+    void End() {
         std::lock_guard<std::mutex> lock(m_);
+        if (ended_) return;
+        ended_ = true;
         --now_;
     }
 
 private:
     std::mutex& m_;
     int& now_;
+    bool ended_ = false;
 };
 
 }  // namespace
@@ -258,6 +264,7 @@ void StoreServer::Answer(Exchange& exchange) {
             exchange.Pause(std::chrono::milliseconds(30));
             break;
     }
+    counted.End();
     if (reply.empty()) {
         if (logUnanswered_) std::fprintf(stderr, "store server: no reply for %s\n", document.function.c_str());
         exchange.Respond(404, kHtmlError, {{"Content-Type", "text/html"}});
