@@ -30,7 +30,7 @@ int CountPieces(const String& text) {
 }
 
 // Reads one message row into record; the record is untouched on a failure.
-result ReadMessageRow(Qel::Io::DbEnumerator* rows, ChatMessageInfoBean& record) {
+result ReadMessageRow(Qel::Io::DbEnumerator* rows, ChatMessageInfoBean& record, bool hour24) {
     ChatMessageInfoBean r;
     char msgType = 0, mediaType = 0, status = 0, received = 0, read = 0, friendStatus = 0;
     result res = E_SUCCESS;
@@ -55,7 +55,7 @@ result ReadMessageRow(Qel::Io::DbEnumerator* rows, ChatMessageInfoBean& record) 
     if (res != E_SUCCESS) return res;
     if (r.buddyName.IsEmpty()) r.buddyName = QMRSystemUtil::GetStringTableStr(String("IDS_COMMON_UNKNOWN"));
     r.msgType = DBMgrDefine::ToInt(msgType, DBMgrDefine::MESSAGE_TYPE);
-    r.timeText = QMRSystemUtil::GetFormatedTime(r.regDate);
+    r.timeText = QMRSystemUtil::GetFormatedTime(r.regDate, hour24);
     r.mediaType = DBMgrDefine::ToInt(mediaType, DBMgrDefine::MEDIA_TYPE);
     r.status = DBMgrDefine::ToInt(status, DBMgrDefine::MESSAGE_STATUS);
     r.isReceived = received == 'Y';
@@ -184,9 +184,11 @@ result DbManager::ReadMessages(const String& sql, std::initializer_list<int> par
                                                     GetErrorMessage(r));
         return r;
     }
+    // The clock setting is read once for the whole page, not per row.
+    const bool hour24 = QMRSystemUtil::GetHourFormat();
     while (rows->MoveNext() == E_SUCCESS) {
         auto bean = std::make_unique<ChatMessageInfoBean>();
-        result r = ReadMessageRow(rows.get(), *bean);
+        result r = ReadMessageRow(rows.get(), *bean, hour24);
         if (r != E_SUCCESS) {
             QMRSystemUtil::WriteLog("Fail to retieve data");
             return r;
@@ -206,7 +208,7 @@ result DbManager::GetChatMessageInfo(int chatMsgNO, ChatMessageInfoBean* record)
     Rows rows(s.ExecuteSqlWithReturn());
     if (!rows) return GetLastResult();
     if (rows->MoveNext() != E_SUCCESS) return E_SUCCESS;
-    result r = ReadMessageRow(rows.get(), *record);
+    result r = ReadMessageRow(rows.get(), *record, QMRSystemUtil::GetHourFormat());
     if (r != E_SUCCESS) QMRSystemUtil::WriteLog("Fail to retieve data");
     return r;
 }

@@ -81,6 +81,9 @@ public:
     static Qel::Base::String GetDateTimeParse_Dispaly(const Qel::Base::String& text);
     static bool GetHourFormat();
     static Qel::Base::String GetFormatedTime(const Qel::Base::DateTime& dt);
+    // The same with the 12- or 24-hour setting read by the caller (once for
+    // many times).
+    static Qel::Base::String GetFormatedTime(const Qel::Base::DateTime& dt, bool hour24);
     static Qel::Base::String GetHourFormatedTimeString(const Qel::Base::DateTime& dt);
     static Qel::Base::String GetFormatedDateTime(const Qel::Base::DateTime& dt);
     static Qel::Base::String CheckTimeToToday(const Qel::Base::DateTime& dt, bool unused);

@@ -250,8 +250,10 @@ bool QMRSystemUtil::GetHourFormat() {
     return value;
 }
 
-String QMRSystemUtil::GetFormatedTime(const DateTime& dt) {
-    return FormatWith(GetTimeFormatter(), String(GetHourFormat() ? "HH:mm" : "hh:mm a"), dt);
+String QMRSystemUtil::GetFormatedTime(const DateTime& dt) { return GetFormatedTime(dt, GetHourFormat()); }
+
+String QMRSystemUtil::GetFormatedTime(const DateTime& dt, bool hour24) {
+    return FormatWith(GetTimeFormatter(), String(hour24 ? "HH:mm" : "hh:mm a"), dt);
 }
 
 String QMRSystemUtil::GetHourFormatedTimeString(const DateTime& dt) { return GetFormatedTime(dt); }
