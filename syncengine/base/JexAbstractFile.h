@@ -46,6 +46,10 @@ class JexAbstractFile {
   // Fills each non-null value: creation, modification, access time.
   virtual bool getFileTime(JexDateTime* created, JexDateTime* modified, JexDateTime* accessed) const = 0;
   virtual JexResult rename(const char16_t* from, const char16_t* to) = 0;
+  // Renames in one step, replacing a file already at `to`, so that a stop
+  // at any point leaves the old file or the new one there, never neither.
+  // A port that cannot replace only renames, which refuses an existing `to`.
+  virtual JexResult renameOver(const char16_t* from, const char16_t* to) { return rename(from, to); }
   virtual JexResult getLastErrorCode() const = 0;
   virtual int32_t getPlatformLastErrorCode() const = 0;
   // Directory enumeration without "." and ".."; new objects or null.

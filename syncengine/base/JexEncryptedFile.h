@@ -25,6 +25,7 @@ class JexEncryptedFile : public JexAbstractFile {
     return m_file->getFileTime(created, modified, accessed);
   }
   JexResult rename(const char16_t* from, const char16_t* to) override { return m_file->rename(from, to); }
+  JexResult renameOver(const char16_t* from, const char16_t* to) override { return m_file->renameOver(from, to); }
   JexResult getLastErrorCode() const override { return m_file->getLastErrorCode(); }
   int32_t getPlatformLastErrorCode() const override { return m_file->getPlatformLastErrorCode(); }
   JexAbstractFile* getFirstChildFile() override { return m_file->getFirstChildFile(); }

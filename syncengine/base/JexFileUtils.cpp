@@ -63,11 +63,23 @@ JexString temporaryPath(const JexAbstractFile* file) {
   return path;
 }
 
+// The new version's file beside the old one, made by the old one's folder
+// so that it is a file of the same kind.
+JexAbstractFile* asideOf(JexAbstractFile* file, const JexString& path) {
+  std::unique_ptr<JexAbstractFile> folder(file->getParentFolder());
+  if (!folder.get() || folder->getFullFileName().getLength() == 0) return JexAbstractFile::instantiate(path.c_str());
+  JexString name = file->getFileName();
+  JexString child(name.c_str(), static_cast<int32_t>(name.getLength()));
+  child.append(u".tmp");
+  return folder->getChild(child.c_str());
+}
+
+// Written whole and synced: on the storage before anything relies on it.
 JexResult writeChecked(JexAbstractFile* file, const uint8_t* header, const JexDynamicBufferOutputStream& body) {
   if (!file->create(1, JexAbstractFile::kAccessWrite, 0)) return file->getLastErrorCode();
   JexResult r = writeLoop(file, header, kHeaderSize);
   if (!JexFailed(r)) r = writeLoop(file, body.getBuffer(), body.getCount());
-  if (!JexFailed(r)) r = file->flush();
+  if (!JexFailed(r)) r = file->sync();
   file->close();
   return r;
 }
@@ -90,25 +102,22 @@ JexResult JexFileUtils::writeToBinaryFile(JexAbstractFile* file, const JexObject
   // place, and a cut write is found by the checksum.
   if (dynamic_cast<JexEncryptedFile*>(file)) return writeChecked(file, header, body);
 
-  // The new version is written whole beside the file and flushed before it
-  // takes the file's place, so a write cut short at any point leaves the
-  // earlier version (or, between the two steps below, the complete new one
-  // under the temporary name, which the reader takes up).
+  // The new version is written whole beside the file and synced, renamed
+  // over the file in one step, and the folder synced: a stop or a power
+  // loss at any point leaves the earlier version or the complete new one.
   JexString tempPath = temporaryPath(file);
-  std::unique_ptr<JexAbstractFile> temp(JexAbstractFile::instantiate(tempPath.c_str()));
+  std::unique_ptr<JexAbstractFile> temp(asideOf(file, tempPath));
   if (!temp.get()) return JEX_E_OUT_OF_MEMORY;
   r = writeChecked(temp.get(), header, body);
+  if (!JexFailed(r)) {
+    file->close();
+    r = file->renameOver(temp->getFullFileName().c_str(), file->getFullFileName().c_str());
+  }
   if (JexFailed(r)) {
     temp->deleteFile(false);
     return r;
   }
-  file->close();
-  if (file->exists() && !file->deleteFile(false)) {
-    r = file->getLastErrorCode();
-    temp->deleteFile(false);
-    return r;
-  }
-  return file->rename(tempPath.c_str(), file->getFullFileName().c_str());
+  return file->syncFolder();
 }
 
 JexResult JexFileUtils::readFromBinaryFile(JexAbstractFile* file, JexObject& value) {
@@ -163,8 +172,9 @@ JexResult JexFileUtils::readBinaryFile(JexAbstractFile* file, JexObject& value, 
 }
 
 void JexFileUtils::recoverTemporary(JexAbstractFile* file) {
-  // A write that stopped after removing the old version: the temporary file
-  // takes its place when it checks out whole.
+  // A first write that stopped before its rename (or one by an earlier
+  // version that removed the old file first): the temporary file takes the
+  // missing file's place when it checks out whole.
   JexString tempPath = temporaryPath(file);
   std::unique_ptr<JexAbstractFile> temp(JexAbstractFile::instantiate(tempPath.c_str()));
   JexObject ignored;

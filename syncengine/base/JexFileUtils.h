@@ -16,8 +16,9 @@ class JexFileUtils {
   enum VerificationMode { JEX_VERIFY_READ = 0, JEX_VERIFY_ONLY = 1 };
 
   // Replaces the file's content with the value as a checked file: written
-  // whole and flushed under the name + ".tmp", then renamed over the file,
-  // so a cut write never loses the earlier version.
+  // whole and synced under the name + ".tmp", renamed over the file in one
+  // step, then the folder synced, so neither a cut write nor a power loss
+  // loses the earlier version.
   static JexResult writeToBinaryFile(JexAbstractFile* file, const JexObject& value);
   // Verifies the file and reads its value into the caller's handle, which is
   // untouched when the file does not check out.

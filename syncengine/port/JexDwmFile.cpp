@@ -107,6 +107,13 @@ JexResult JexDwmFile::rename(const char16_t* from, const char16_t* to) {
   return getLastErrorCode();
 }
 
+// The platform's move refuses an existing target; the host's rename
+// replaces it in one step.
+JexResult JexDwmFile::renameOver(const char16_t* from, const char16_t* to) {
+  m_lastResult = dwm_renameOver(Qel::Base::String(from), Qel::Base::String(to));
+  return getLastErrorCode();
+}
+
 JexResult JexDwmFile::getLastErrorCode() const { return qelResultToJexResult(m_lastResult); }
 
 JexAbstractFile* JexDwmFile::childFromEnumerator() {

@@ -34,6 +34,7 @@ class JexDwmFile : public JexAbstractFile {
   JexString getFullFileName() const override { return m_path; }
   bool getFileTime(JexDateTime* created, JexDateTime* modified, JexDateTime* accessed) const override;
   JexResult rename(const char16_t* from, const char16_t* to) override;
+  JexResult renameOver(const char16_t* from, const char16_t* to) override;
   JexResult getLastErrorCode() const override;
   int32_t getPlatformLastErrorCode() const override { return static_cast<int32_t>(m_lastResult); }
   JexAbstractFile* getFirstChildFile() override;

@@ -89,15 +89,17 @@ JexResult JexTransactionalStore::commit() {
   if (!m_dirty) return JEX_S_OK;
   JexResult r = JexFileUtils::writeToBinaryFile(m_temporary.get(), m_map);
   if (r == JEX_S_OK) r = JexFileUtils::verifyBinaryFile(m_temporary.get());
-  if (r == JEX_S_OK && m_primary->exists()) r = deleteResult(m_primary.get());
   if (r == JEX_S_OK) r = renameTemporary();
   if (r != JEX_S_OK) logger()->error("Failed to commit the store '%lls': %#x", m_primary->getFullFileName().c_str(), r);
   m_dirty = r != JEX_S_OK;
   return r;
 }
 
+// In one step over the primary, which is never deleted first, and synced.
 JexResult JexTransactionalStore::renameTemporary() {
-  return m_primary->rename(m_temporary->getFullFileName().c_str(), m_primary->getFullFileName().c_str());
+  m_primary->close();
+  JexResult r = m_primary->renameOver(m_temporary->getFullFileName().c_str(), m_primary->getFullFileName().c_str());
+  return r == JEX_S_OK ? m_primary->syncFolder() : r;
 }
 
 JexResult JexTransactionalStore::rollback() {
@@ -109,8 +111,7 @@ JexResult JexTransactionalStore::rollback() {
     // A verified temporary file holds a newer complete content than the
     // primary: it wins. An unverified one is a cut write and goes.
     if (JexFileUtils::verifyBinaryFile(m_temporary.get()) == JEX_S_OK) {
-      if (primary) r = deleteResult(m_primary.get());
-      if (r == JEX_S_OK) r = renameTemporary();
+      r = renameTemporary();
       if (r != JEX_S_OK) return r;
       primary = true;
     } else if ((r = deleteResult(m_temporary.get())) != JEX_S_OK) {

@@ -1,7 +1,9 @@
 #pragma once
-// A step file (JexStepFile.h) that notes each create, write, sync and delete
-// in a log as "create name" and so on (a step repeated at once is noted
-// once); the folder it gives out is a recorded file named "folder". For the
+// A step file (JexStepFile.h) that notes each create, write, sync, delete
+// and rename over another file in a log as "create name" and so on (a step
+// repeated at once is noted once); the folder it gives out is a recorded
+// file named "folder", whose children are recorded files named by their
+// file names. For the
 // tests that check that each step reaches the storage before the next one
 // relies on it. The files sit in /Home.
 
@@ -31,7 +33,15 @@ class JexRecordedFile : public JexStepFile {
     note("delete");
     return JexStepFile::deleteFile(recursive);
   }
+  JexResult renameOver(const char16_t* from, const char16_t* to) override {
+    note("rename over");
+    return JexStepFile::renameOver(from, to);
+  }
   JexAbstractFile* getParentFolder() override { return new JexRecordedFile(u"/Home", "folder", m_log); }
+  JexAbstractFile* getChild(const char16_t* name) override {
+    std::u16string path = std::u16string(u"/Home/") + name;
+    return new JexRecordedFile(path.c_str(), std::string(name, name + std::char_traits<char16_t>::length(name)), m_log);
+  }
 
  private:
   void note(const char* what) {

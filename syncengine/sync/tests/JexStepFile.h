@@ -45,6 +45,9 @@ class JexStepFile : public JexAbstractFile {
   JexResult rename(const char16_t* from, const char16_t* to) override {
     return fail() ? JEX_E_FAILED : m_file->rename(from, to);
   }
+  JexResult renameOver(const char16_t* from, const char16_t* to) override {
+    return fail() ? JEX_E_FAILED : m_file->renameOver(from, to);
+  }
   JexResult getLastErrorCode() const override { return m_failed ? JEX_E_FAILED : m_file->getLastErrorCode(); }
   int32_t getPlatformLastErrorCode() const override { return m_file->getPlatformLastErrorCode(); }
   JexAbstractFile* getFirstChildFile() override { return m_file->getFirstChildFile(); }

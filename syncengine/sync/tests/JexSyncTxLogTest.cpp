@@ -256,7 +256,9 @@ TEST_F(TxLog, KillAtEveryStepOfALogWrite) {
         if (size() == 2u) m_log->removeChange(0, change(2, 1, 1), 0);
         close();
       });
-  EXPECT_GE(steps, 3);
+  // The aside file's rename and the rename over the primary, with no
+  // delete between them.
+  EXPECT_GE(steps, 2);
 }
 
 TEST_F(TxLog, WrongTypeInTheStoreIsReplaced) {

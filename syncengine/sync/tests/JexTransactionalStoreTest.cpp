@@ -180,7 +180,9 @@ TEST_F(Store, KillAtEveryStepOfACommitKeepsACommittedState) {
         ASSERT_EQ(m_store->commit(), JEX_S_OK);
         close();
       });
-  EXPECT_GE(steps, 3);
+  // The aside file's rename and the rename over the primary, with no
+  // delete between them.
+  EXPECT_GE(steps, 2);
 }
 
 TEST_F(Store, KillDuringTheVeryFirstCommit) {
