@@ -95,8 +95,8 @@ void BM_SaveChatMessageRawPrepared(benchmark::State& state) {
 
 struct PlainMessage {
     int chatMsgNO, chatNO, buddyNO, unansweredCount;
-    std::string name, profilePath, msgType, regDate, message, mediaPath, mediaType, translated, status, received,
-        read, friendStatus, thumbPath;
+    std::string name, profilePath, regDate, message, mediaPath, translated, thumbPath;
+    char msgType, mediaType, status, received, read, friendStatus;
 };
 
 std::string SeedRoom(int& room) {
@@ -128,16 +128,18 @@ std::string Text(sqlite3_stmt* s, int c) {
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
+char Letter(sqlite3_stmt* s, int c) { return static_cast<char>(sqlite3_column_int(s, c) & 0xFF); }
+
 void BM_LoadAllMessageRawStructs(benchmark::State& state) {
     int room = 0;
     std::string root = SeedRoom(room);
     { DbManager closeIt; }
     sqlite3* raw = OpenRaw(root + "/Home/qmr.db");
     const char* sql =
-        "SELECT m.chatMsgNO, m.chatNO, m.buddyNO, ifnull(b.name,''), ifnull(b.profilePath,''), m.msgType, m.regDate, "
-        "m.message, m.mediaPath, m.mediaType, m.translated, m.unansweredCount, m.status, m.receivedFlag, m.readFlag, "
-        "ifnull(b.friendStatus,'F'), m.thumbPath FROM CHAT_MESSAGE m LEFT JOIN BUDDY b ON m.buddyNO = b.buddyNO "
-        "WHERE m.chatNO = ? ORDER BY m.chatMsgNO ";
+        "SELECT m.chatMsgNO, m.chatNO, m.buddyNO, ifnull(b.name,''), ifnull(b.profilePath,''), unicode(m.msgType), "
+        "m.regDate, m.message, m.mediaPath, unicode(m.mediaType), m.translated, m.unansweredCount, unicode(m.status), "
+        "unicode(m.receivedFlag), unicode(m.readFlag), unicode(ifnull(b.friendStatus,'F')), m.thumbPath "
+        "FROM CHAT_MESSAGE m LEFT JOIN BUDDY b ON m.buddyNO = b.buddyNO WHERE m.chatNO = ? ORDER BY m.chatMsgNO ";
     for (auto _ : state) {
         std::vector<PlainMessage> rows;
         sqlite3_stmt* s = nullptr;
@@ -145,9 +147,9 @@ void BM_LoadAllMessageRawStructs(benchmark::State& state) {
         sqlite3_bind_int(s, 1, room);
         while (sqlite3_step(s) == SQLITE_ROW) {
             rows.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
-                            sqlite3_column_int(s, 11), Text(s, 3), Text(s, 4), Text(s, 5), Text(s, 6), Text(s, 7),
-                            Text(s, 8), Text(s, 9), Text(s, 10), Text(s, 12), Text(s, 13), Text(s, 14), Text(s, 15),
-                            Text(s, 16)});
+                            sqlite3_column_int(s, 11), Text(s, 3), Text(s, 4), Text(s, 6), Text(s, 7), Text(s, 8),
+                            Text(s, 10), Text(s, 16), Letter(s, 5), Letter(s, 9), Letter(s, 12), Letter(s, 13),
+                            Letter(s, 14), Letter(s, 15)});
         }
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(rows.size());

@@ -13,10 +13,13 @@ using Rows = std::unique_ptr<Qel::Io::DbEnumerator>;
 
 namespace {
 
+// The one-letter columns come as their character's code (0 for an empty or
+// missing letter), read as numbers rather than as texts.
 const char* const kMessageColumns =
-    "SELECT m.chatMsgNO, m.chatNO, m.buddyNO, ifnull(b.name,''), ifnull(b.profilePath,''), m.msgType, m.regDate, "
-    "m.message, m.mediaPath, m.mediaType, m.translated, m.unansweredCount, m.status, m.receivedFlag, m.readFlag, "
-    "ifnull(b.friendStatus,'F'), m.thumbPath FROM CHAT_MESSAGE m LEFT JOIN BUDDY b ON m.buddyNO = b.buddyNO ";
+    "SELECT m.chatMsgNO, m.chatNO, m.buddyNO, ifnull(b.name,''), ifnull(b.profilePath,''), unicode(m.msgType), "
+    "m.regDate, m.message, m.mediaPath, unicode(m.mediaType), m.translated, m.unansweredCount, unicode(m.status), "
+    "unicode(m.receivedFlag), unicode(m.readFlag), unicode(ifnull(b.friendStatus,'F')), m.thumbPath "
+    "FROM CHAT_MESSAGE m LEFT JOIN BUDDY b ON m.buddyNO = b.buddyNO ";
 
 int CountPieces(const String& text) {
     int count = 0;
@@ -29,8 +32,30 @@ int CountPieces(const String& text) {
     return count;
 }
 
+// What the rows of one read share: the 12/24-hour setting and the name shown
+// for a sender who is not a buddy, each read once.
+class MessageRowTexts {
+public:
+    bool twentyFourHours = QMRSystemUtil::GetHourFormat();
+    const String& UnknownName() {
+        if (unknownName_.IsEmpty()) unknownName_ = QMRSystemUtil::GetStringTableStr(String("IDS_COMMON_UNKNOWN"));
+        return unknownName_;
+    }
+
+private:
+    String unknownName_;
+};
+
+// A one-letter column read as its character's code.
+result LetterAt(Qel::Io::DbEnumerator* rows, int column, char& letter) {
+    int code = 0;
+    result r = rows->GetIntAt(column, code);
+    if (r == E_SUCCESS) letter = static_cast<char>(code & 0xFF);
+    return r;
+}
+
 // Reads one message row into record; the record is untouched on a failure.
-result ReadMessageRow(Qel::Io::DbEnumerator* rows, ChatMessageInfoBean& record, bool hour24) {
+result ReadMessageRow(Qel::Io::DbEnumerator* rows, MessageRowTexts& texts, ChatMessageInfoBean& record) {
     ChatMessageInfoBean r;
     char msgType = 0, mediaType = 0, status = 0, received = 0, read = 0, friendStatus = 0;
     result res = E_SUCCESS;
@@ -40,22 +65,22 @@ result ReadMessageRow(Qel::Io::DbEnumerator* rows, ChatMessageInfoBean& record, 
     step(rows->GetIntAt(2, r.buddyNO));
     step(rows->GetStringAt(3, r.buddyName));
     step(rows->GetStringAt(4, r.profilePath));
-    step(DbAdapter::GetCharAt(rows, 5, msgType));
+    step(LetterAt(rows, 5, msgType));
     step(rows->GetDateTimeAt(6, r.regDate));
     step(rows->GetStringAt(7, r.message));
     step(rows->GetStringAt(8, r.mediaPath));
-    step(DbAdapter::GetCharAt(rows, 9, mediaType));
+    step(LetterAt(rows, 9, mediaType));
     step(rows->GetStringAt(10, r.translated));
     step(rows->GetIntAt(11, r.unansweredCount));
-    step(DbAdapter::GetCharAt(rows, 12, status));
-    step(DbAdapter::GetCharAt(rows, 13, received));
-    step(DbAdapter::GetCharAt(rows, 14, read));
-    step(DbAdapter::GetCharAt(rows, 15, friendStatus));
+    step(LetterAt(rows, 12, status));
+    step(LetterAt(rows, 13, received));
+    step(LetterAt(rows, 14, read));
+    step(LetterAt(rows, 15, friendStatus));
     step(rows->GetStringAt(16, r.thumbPath));
     if (res != E_SUCCESS) return res;
-    if (r.buddyName.IsEmpty()) r.buddyName = QMRSystemUtil::GetStringTableStr(String("IDS_COMMON_UNKNOWN"));
+    if (r.buddyName.IsEmpty()) r.buddyName = texts.UnknownName();
     r.msgType = DBMgrDefine::ToInt(msgType, DBMgrDefine::MESSAGE_TYPE);
-    r.timeText = QMRSystemUtil::GetFormatedTime(r.regDate, hour24);
+    r.timeText = QMRSystemUtil::GetFormatedTime(r.regDate, texts.twentyFourHours);
     r.mediaType = DBMgrDefine::ToInt(mediaType, DBMgrDefine::MEDIA_TYPE);
     r.status = DBMgrDefine::ToInt(status, DBMgrDefine::MESSAGE_STATUS);
     r.isReceived = received == 'Y';
@@ -184,11 +209,10 @@ result DbManager::ReadMessages(const String& sql, std::initializer_list<int> par
                                                     GetErrorMessage(r));
         return r;
     }
-    // The clock setting is read once for the whole page, not per row.
-    const bool hour24 = QMRSystemUtil::GetHourFormat();
+    MessageRowTexts texts;
     while (rows->MoveNext() == E_SUCCESS) {
         auto bean = std::make_unique<ChatMessageInfoBean>();
-        result r = ReadMessageRow(rows.get(), *bean, hour24);
+        result r = ReadMessageRow(rows.get(), texts, *bean);
         if (r != E_SUCCESS) {
             QMRSystemUtil::WriteLog("Fail to retieve data");
             return r;
@@ -208,7 +232,8 @@ result DbManager::GetChatMessageInfo(int chatMsgNO, ChatMessageInfoBean* record)
     Rows rows(s.ExecuteSqlWithReturn());
     if (!rows) return GetLastResult();
     if (rows->MoveNext() != E_SUCCESS) return E_SUCCESS;
-    result r = ReadMessageRow(rows.get(), *record, QMRSystemUtil::GetHourFormat());
+    MessageRowTexts texts;
+    result r = ReadMessageRow(rows.get(), texts, *record);
     if (r != E_SUCCESS) QMRSystemUtil::WriteLog("Fail to retieve data");
     return r;
 }
