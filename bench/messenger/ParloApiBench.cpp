@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ContactBeans.h"
 #include "ContentBeans.h"
@@ -73,6 +75,50 @@ void BM_LibxmlReadMemoryAndWalk(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(xml.size()));
 }
 BENCHMARK(BM_LibxmlReadMemoryAndWalk)->Unit(benchmark::kMillisecond);
+
+// The parser's own work on the tree: each element with attributes a record
+// of its name (with its text) and every attribute's value, a text-only
+// element its text, all copied out of the tree before it is freed.
+using Record = std::unordered_map<std::string, std::string>;
+
+void CopyRecords(xmlNode* node, std::vector<Record>& records, std::unordered_multimap<std::string, std::string>& texts) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        xmlNode* child = node->children;
+        std::string text;
+        bool hasText = child != nullptr && (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) &&
+                       child->content != nullptr;
+        if (hasText) text = reinterpret_cast<const char*>(child->content);
+        hasText = hasText && text.find_first_not_of(" \t\r\n") != std::string::npos;
+        const std::string name = reinterpret_cast<const char*>(node->name);
+        if (node->properties != nullptr) {
+            Record& record = records.emplace_back();
+            record.emplace(name, hasText ? text : "0");
+            for (xmlAttr* a = node->properties; a != nullptr; a = a->next) {
+                xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+                record.emplace(reinterpret_cast<const char*>(a->name), value ? reinterpret_cast<const char*>(value) : "");
+                xmlFree(value);
+            }
+        } else if (hasText) {
+            texts.emplace(name, text);
+        }
+        CopyRecords(node->children, records, texts);
+    }
+}
+
+void BM_LibxmlReadMemoryAndCopy(benchmark::State& state) {
+    std::string xml = BuddyList(1 << 20);
+    for (auto _ : state) {
+        xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        std::vector<Record> records;
+        std::unordered_multimap<std::string, std::string> texts;
+        CopyRecords(xmlDocGetRootElement(doc), records, texts);
+        xmlFreeDoc(doc);
+        benchmark::DoNotOptimize(records.size() + texts.size());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(xml.size()));
+}
+BENCHMARK(BM_LibxmlReadMemoryAndCopy)->Unit(benchmark::kMillisecond);
 
 constexpr int kCalls = 1000;
 

@@ -24,6 +24,17 @@ bool FirstChildText(xmlNode* element, std::string& text) {
 
 String Utf8(const xmlChar* text) { return String::FromUtf8(text ? reinterpret_cast<const char*>(text) : ""); }
 
+// An attribute's value: its one text as it is, or its pieces joined.
+String AttributeValue(xmlNode* element, xmlAttr* attr) {
+    xmlNode* only = attr->children;
+    if (only == nullptr) return String();
+    if (only->next == nullptr && only->type == XML_TEXT_NODE) return Utf8(only->content);
+    xmlChar* value = xmlNodeListGetString(element->doc, only, 1);
+    String text = Utf8(value);
+    xmlFree(value);
+    return text;
+}
+
 // Adds name -> text; a present string becomes a list of both, a list grows.
 void AddText(HashMap& map, const String& name, const String& text) {
     Object* present = map.GetValue(name);
@@ -69,14 +80,12 @@ void SXmlParser::Walk(void* start, HashMap& map) {
             record->Construct(16, 0.75f);
             record->Add(new String(name), new String(hasText ? String::FromUtf8(text) : String("0")));
             for (xmlAttr* attr = node->properties; attr != nullptr; attr = attr->next) {
-                xmlChar* value = xmlNodeListGetString(node->doc, attr->children, 1);
                 auto* key = new String(Utf8(attr->name));
-                auto* content = new String(Utf8(value));
+                auto* content = new String(AttributeValue(node, attr));
                 if (record->Add(key, content) != E_SUCCESS) {
                     delete key;
                     delete content;
                 }
-                xmlFree(value);
             }
             map.Add(new String(std::to_string(records_++).c_str()), record);
         } else if (hasText) {
