@@ -23,5 +23,8 @@ bool SessionKey(unsigned char (&key)[kBlock], unsigned char (&iv)[kBlock]);
 // One encryption or decryption of the bytes; null when the cipher fails.
 Qel::Base::ByteBuffer* Run(bool encrypt, const unsigned char* key, const unsigned char* iv, const unsigned char* data,
                            int length);
+// The same on the remaining bytes of a buffer, without copying them first.
+Qel::Base::ByteBuffer* Run(bool encrypt, const unsigned char* key, const unsigned char* iv,
+                           const Qel::Base::ByteBuffer& input);
 
 }  // namespace AesBlock

@@ -12,7 +12,7 @@ using Qel::Base::String;
 ByteBuffer* AesDecoder::Decode(ByteBuffer* cipher) {
     unsigned char key[AesBlock::kBlock], iv[AesBlock::kBlock];
     if (cipher == nullptr || !AesBlock::SessionKey(key, iv)) return nullptr;
-    return AesBlock::Run(false, key, iv, cipher->GetPointer() + cipher->GetPosition(), cipher->GetRemaining());
+    return AesBlock::Run(false, key, iv, *cipher);
 }
 
 String AesDecoder::URLDecode(const String& hex) {

@@ -10,7 +10,7 @@ using Qel::Base::String;
 ByteBuffer* AesHexEncoder::Aes128_CBC_PKCS7(ByteBuffer* plain) {
     unsigned char key[AesBlock::kBlock], iv[AesBlock::kBlock];
     if (plain == nullptr || !AesBlock::SessionKey(key, iv)) return nullptr;
-    return AesBlock::Run(true, key, iv, plain->GetPointer() + plain->GetPosition(), plain->GetRemaining());
+    return AesBlock::Run(true, key, iv, *plain);
 }
 
 String AesHexEncoder::Aes128_CBC(const String& text) {
