@@ -140,7 +140,11 @@ ByteBuffer* QuarnSession::DecodeSessionKeyN(const String& encodedKey, const Stri
     if (!digest || digest->GetLimit() < 8) return nullptr;
     std::string first(reinterpret_cast<const char*>(digest->GetPointer()), 8);
     std::unique_ptr<ByteBuffer> keyBytes = Bytes(first + first + first);
-    return RunCipher(*keyBytes, MsnSettings::Get().ivKey, *cipher, false);
+    std::unique_ptr<ByteBuffer> key(RunCipher(*keyBytes, MsnSettings::Get().ivKey, *cipher, false));
+    // Under a wrong PIN the padding still checks now and then: what comes out
+    // is no key of the connect cipher, and does not open either.
+    if (!key || (key->GetLimit() != 16 && key->GetLimit() != 24)) return nullptr;
+    return key.release();
 }
 
 String QuarnSession::EncryptConnectBody(const ByteBuffer& key, const String& plain)

@@ -64,6 +64,16 @@ TEST_F(HandshakeVectorsTest, SessionKeyDecryptsAsOpensslEncryptedIt)
         QuarnSession::DecodeSessionKeyN(Qel::Base::String(esk.c_str()), Qel::Base::String("other"))));
     EXPECT_FALSE(std::unique_ptr<Qel::Base::ByteBuffer>(
         QuarnSession::DecodeSessionKeyN(Qel::Base::String("!!"), Qel::Base::String((pin + id).c_str()))));
+    // What decrypts with sound padding but is no key of the connect cipher
+    // (as a wrong PIN now and then gives) is no key either.
+    for (size_t size : {7u, 23u, 31u}) {
+        SCOPED_TRACE(size);
+        WriteFile("odd.bin", sessionKey.substr(0, size));
+        std::string odd = Trimmed(qeltest::RunShell("openssl enc -des-ede3-cbc -K " + md5 + md5 + md5 + " -iv " + ivKey +
+                                                    " -in " + HostPath("odd.bin") + " | base64 -w0"));
+        EXPECT_FALSE(std::unique_ptr<Qel::Base::ByteBuffer>(
+            QuarnSession::DecodeSessionKeyN(Qel::Base::String(odd.c_str()), Qel::Base::String((pin + id).c_str()))));
+    }
 }
 
 TEST_F(HandshakeVectorsTest, ConnectBodyDecryptsWithOpenssl)
