@@ -1,32 +1,15 @@
 #include "ScreenPixels.h"
 
-#include <cmath>
 #include <map>
 
 #include "Qel/Media/Image.h"
 #include "Qel/Ui/UiDriver.h"
+#include "qeltest/Contrast.h"
 
 using Qel::Graphics::Color;
 using Qel::Graphics::Rectangle;
 
 namespace sonaratest {
-
-namespace {
-
-double Luminance(const Color& c) {
-    auto channel = [](int v) {
-        double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.GetRed()) + 0.7152 * channel(c.GetGreen()) + 0.0722 * channel(c.GetBlue());
-}
-
-double Contrast(const Color& a, const Color& b) {
-    double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
 
 ScreenPixels::ScreenPixels(const std::string& hostPath, const char16_t* phonePath) {
     if (Qel::Ui::UiDriver().SavePng(hostPath) != E_SUCCESS) return;
@@ -53,7 +36,8 @@ int ScreenPixels::StandingOut(const Rectangle& area, double ratio) const {
     groundColour.SetRGB32(ground);
     int standing = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x) standing += Contrast(at(x, y), groundColour) >= ratio;
+        for (int x = area.x; x < area.x + area.width; ++x)
+            standing += qeltest::ContrastRatio(at(x, y), groundColour) >= ratio;
     return standing;
 }
 

@@ -84,19 +84,24 @@ bool ReadWrittenForm(const std::string& text, int& year, int& month, int& day, i
     return true;
 }
 
+// The date and time of those fields, or E_INVALID_FORMAT for one out of range.
+result FromFields(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                  Base::DateTime& value) {
+    Base::DateTime parsed;
+    if (IsFailed(parsed.SetValue(year, month, day, hour, minute, second)) ||
+        IsFailed(parsed.AddMilliseconds(millisecond))) {
+        return E_INVALID_FORMAT;
+    }
+    value = parsed;
+    return E_SUCCESS;
+}
+
 }  // namespace
 
 result DateTimeFromSqlText(const std::string& text, Base::DateTime& value) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-    if (ReadWrittenForm(text, year, month, day, hour, minute, second, millisecond)) {
-        Base::DateTime parsed;
-        if (IsFailed(parsed.SetValue(year, month, day, hour, minute, second)) ||
-            IsFailed(parsed.AddMilliseconds(millisecond))) {
-            return E_INVALID_FORMAT;
-        }
-        value = parsed;
-        return E_SUCCESS;
-    }
+    if (ReadWrittenForm(text, year, month, day, hour, minute, second, millisecond))
+        return FromFields(year, month, day, hour, minute, second, millisecond, value);
     char separator = ' ';
     int consumed = 0;
     int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &year, &month, &day, &separator, &hour,
@@ -119,13 +124,7 @@ result DateTimeFromSqlText(const std::string& text, Base::DateTime& value) {
             if (digits - 1 == 1) millisecond *= 100;   // ".5" is 500 ms
             else if (digits - 1 == 2) millisecond *= 10;
         }
-        Base::DateTime parsed;
-        if (IsFailed(parsed.SetValue(year, month, day, hour, minute, second)) ||
-            IsFailed(parsed.AddMilliseconds(millisecond))) {
-            return E_INVALID_FORMAT;
-        }
-        value = parsed;
-        return E_SUCCESS;
+        return FromFields(year, month, day, hour, minute, second, millisecond, value);
     }
     Base::DateTime parsed;
     if (IsFailed(Base::DateTime::Parse(Base::String::FromUtf8(text), parsed))) return E_INVALID_FORMAT;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +28,7 @@
 #include "Qel/Ui/Controls/TextBox.h"
 #include "BakedPicture.h"
 #include "UiTestScreen.h"
+#include "qeltest/Contrast.h"
 #include "qeltest/QelTest.h"
 
 using namespace Qel::Ui;
@@ -45,19 +45,6 @@ namespace {
 
 const Color kWhite = Color::COLOR_WHITE;
 const Color kBlack = Color::COLOR_BLACK;
-
-double Luminance(const Color& c) {
-    auto lin = [](int v) {
-        double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(c.GetRed()) + 0.7152 * lin(c.GetGreen()) + 0.0722 * lin(c.GetBlue());
-}
-
-double Ratio(const Color& a, const Color& b) {
-    double x = Luminance(a), y = Luminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
 
 // The advance of a label's text in its default size.
 int MeasureText(const char* text) {
@@ -117,14 +104,14 @@ struct Screen : UiTestScreen {
     int Distinct(const Rectangle& r, const Color& from, double ratio) {
         int n = 0;
         for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) n += Ratio(At(x, y), from) >= ratio;
+            for (int x = r.x; x < r.x + r.width; ++x) n += qeltest::ContrastRatio(At(x, y), from) >= ratio;
         return n;
     }
     // The highest contrast any pixel of the area has against the colour.
     double Strongest(const Rectangle& r, const Color& from) {
         double most = 1;
         for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) most = std::max(most, Ratio(At(x, y), from));
+            for (int x = r.x; x < r.x + r.width; ++x) most = std::max(most, qeltest::ContrastRatio(At(x, y), from));
         return most;
     }
 };
