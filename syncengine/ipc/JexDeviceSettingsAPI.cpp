@@ -185,6 +185,8 @@ JexResult writeWindowTime(JexClientContext* context, uint8_t accountId, uint32_t
   if (home.isNull() || roaming.isNull()) return JEX_E_NOT_FOUND;
   applyWindowTime(home, roaming, property, minutes);
   storeProfiles(context, accountId, home, roaming, true);
+  // The accounts learn at once whether they are in the window now.
+  context->refreshAccountPushWindowTracking();
   return JEX_S_OK;
 }
 
@@ -230,6 +232,7 @@ JexResult setWorkingDays(JexClientContext* context, const JexObject& value) {
   const JexShort days(static_cast<int16_t>(mask));
   if (config->getWeekDays().getValue() == days.getValue()) return JEX_S_OK;
   config->setWeekDays(days, false);
+  context->refreshAccountPushWindowTracking();
   if (!mediator) return JEX_S_OK;
   const JexResult r = mediator->setValue(0, JEX_SETTING_WORKING_DAYS, days, config->isWeekDaysDefault(), false, false);
   return JexFailed(r) ? r : mediator->commit();

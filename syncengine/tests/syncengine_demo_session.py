@@ -116,6 +116,22 @@ def quiet_call(session, command, args):
     return response.get(KEY_DATA)
 
 
+def always_in_push_window(session):
+    """Makes every day a working day whose push window runs from 00:00 to
+    23:59, so that the link stays up and the gateway takes IMs while it
+    comes back whatever the day and the hour the session runs at (outside
+    the default window, 07:00 to 21:00 on working days, the engine connects
+    only on demand and refuses IMs while it is off the relay)."""
+    settings = [(0, "working days", 7, Short(0x7F))]
+    for account in sorted({0, int(session.account)}):
+        settings += [(account, "window start", 3, 0), (account, "window stop", 4, 23 * 60 + 59)]
+    for account, name, prop, value in settings:
+        response = session.client.call("Settings.SetValue", [Short(account), Short(0), prop, value])
+        error = response.get(demo.KEY_RESULT)
+        if isinstance(error, demo.Error) and (error.code or error.result & 0xC0000000):
+            raise SystemExit("FAILED: setting the push window's %s was refused: %r" % (name, error))
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else demo.default_root()
     port = int(sys.argv[2]) if len(sys.argv) > 2 else demo.engine_ports(root)[1]

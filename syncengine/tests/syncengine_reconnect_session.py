@@ -124,6 +124,7 @@ def main():
     session.wait_for("the first sync of mail, calendar and contacts",
                      lambda: all(count(root, "sync-results %d " % c) for c in (256, 257, 258)))
     session.step("the demo account synced")
+    session.always_in_push_window(s)
     for n in (1, 2, 3):
         after_the_cut(s, root, cut_by_platform, "by the network %d of 3" % n)
     after_the_cut(s, root, cut_by_relay, "by the relay")

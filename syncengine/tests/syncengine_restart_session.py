@@ -157,6 +157,7 @@ def run(d, root, ports):
     s = demo.Demo(ports[1], 1, session.DEADLINE)
     session.wait_for("the first sync of mail, calendar and contacts",
                      lambda: all(count(root, "sync-results %d " % c) for c in (256, 257, 258)))
+    session.always_in_push_window(s)
     im_exchange(s, root, "hello before the stop")
     session.wait_for("bob's IM", lambda: "unread IMs: 1" in shown(root)["status"])
     make_contact(s, root, "Cleo", "Marsh", "cleo@demo.example")
