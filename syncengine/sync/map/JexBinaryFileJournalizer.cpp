@@ -261,32 +261,60 @@ JexResult JexBinaryFileJournalizer::writeJournal() {
   return syncFolderOf(m_marker.get());
 }
 
+JexResult JexBinaryFileJournalizer::writeAt(JexAbstractFile* file, uint32_t identifier, uint32_t offset,
+                                            const uint8_t* bytes, int32_t length) {
+  int32_t position = file->seek(static_cast<int32_t>(offset), 0);
+  if (position != static_cast<int32_t>(offset)) {
+    JexResult result = file->getLastErrorCode();
+    if (!JexFailed(result)) result = JEX_E_FAILED;
+    logger()->error("Failed to seek to correct position (%d) in file %d ('%lls'): %s (%d). Seeked to %d, file size %d.",
+                    static_cast<int>(offset), static_cast<int>(identifier), file->getFullFileName().c_str(),
+                    getJexErrorString(result).c_str(), file->getPlatformLastErrorCode(), position, file->getSize());
+    return result;
+  }
+  if (length > 0 && file->write(bytes, length) != length) {
+    JexResult result = file->getLastErrorCode();
+    if (!JexFailed(result)) result = JEX_E_FAILED;
+    logger()->error("Failed to write %d bytes to file %d: %s (%d)", length, static_cast<int>(identifier),
+                    getJexErrorString(result).c_str(), file->getPlatformLastErrorCode());
+    return result;
+  }
+  return JEX_S_OK;
+}
+
 JexResult JexBinaryFileJournalizer::apply(std::vector<Entry>& entries) {
   JexResult result = JEX_S_OK;
-  for (const Entry& e : entries) {
+  std::vector<uint8_t> run;
+  for (size_t i = 0; i < entries.size() && JexSucceeded(result);) {
+    const Entry& e = entries[i];
     JexAbstractFile* file = dataFile(e.identifier);
     if (file == nullptr) {
       logger()->error("Failed to get data file with identifier %d", static_cast<int>(e.identifier));
       result = JEX_E_PERSISTENCE_CORRUPTED;
       break;
     }
-    int32_t position = file->seek(static_cast<int32_t>(e.offset), 0);
-    if (position != static_cast<int32_t>(e.offset)) {
-      result = file->getLastErrorCode();
-      if (!JexFailed(result)) result = JEX_E_FAILED;
-      logger()->error("Failed to seek to correct position (%d) in file %d ('%lls'): %s (%d). Seeked to %d, file size %d.",
-                      static_cast<int>(e.offset), static_cast<int>(e.identifier), file->getFullFileName().c_str(),
-                      getJexErrorString(result).c_str(), file->getPlatformLastErrorCode(), position, file->getSize());
-      break;
+    // Writes that continue one another in the same file land as one write:
+    // they do not overlap, so their order does not matter among them.
+    size_t next = i + 1;
+    uint64_t end = uint64_t{e.offset} + e.data.size();
+    while (next < entries.size() && entries[next].identifier == e.identifier && entries[next].offset == end &&
+           end + entries[next].data.size() <= INT32_MAX) {
+      end += entries[next].data.size();
+      ++next;
     }
-    int32_t length = static_cast<int32_t>(e.data.size());
-    if (length > 0 && file->write(e.data.data(), length) != length) {
-      result = file->getLastErrorCode();
-      if (!JexFailed(result)) result = JEX_E_FAILED;
-      logger()->error("Failed to write %d bytes to file %d: %s (%d)", length, static_cast<int>(e.identifier),
-                      getJexErrorString(result).c_str(), file->getPlatformLastErrorCode());
-      break;
+    const uint8_t* bytes = e.data.data();
+    if (next > i + 1) {
+      try {
+        run.clear();
+        for (size_t j = i; j < next; ++j) run.insert(run.end(), entries[j].data.begin(), entries[j].data.end());
+        bytes = run.data();
+      } catch (const std::bad_alloc&) {
+        next = i + 1;  // no room to join them: one write each
+        end = uint64_t{e.offset} + e.data.size();
+      }
     }
+    result = writeAt(file, e.identifier, e.offset, bytes, static_cast<int32_t>(end - e.offset));
+    i = next;
   }
   // The files written reach the storage before the journal may go.
   for (const auto& registered : m_dataFiles) {

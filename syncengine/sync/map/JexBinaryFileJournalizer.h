@@ -80,6 +80,7 @@ class JexBinaryFileJournalizer {
   JexResult retire();
   JexResult readJournal(std::vector<Entry>& entries);
   JexResult apply(std::vector<Entry>& entries);
+  JexResult writeAt(JexAbstractFile* file, uint32_t identifier, uint32_t offset, const uint8_t* bytes, int32_t length);
   JexAbstractFile* dataFile(uint32_t identifier) const;
   void addToGroup(const Entry& e);
   bool journalComplete() const;

@@ -92,6 +92,31 @@ TEST_F(Journal, EachStepIsOnTheStorageBeforeTheNextBegins) {
   EXPECT_EQ(ReadFile("Home/data.bin"), kNew);
 }
 
+// Writes that continue one another land as one; the order of the queue
+// still decides where writes overlap, in each data file.
+TEST_F(Journal, RunsOfWritesKeepTheQueueOrder) {
+  WriteFile("Home/other.bin", "------");
+  open();
+  std::unique_ptr<JexStepFile> other(new JexStepFile(u"/Home/other.bin"));
+  ASSERT_TRUE(other->open(0, JexAbstractFile::kAccessRead | JexAbstractFile::kAccessWrite, 1));
+  m_journal->addAssociatedDataFile(other.get(), 2);
+  struct Write {
+    unsigned long file, offset;
+    const char* bytes;
+  };
+  const Write writes[] = {{1, 2, "ab"}, {1, 4, "cd"}, {2, 0, "xy"}, {1, 6, "ef"}, {1, 5, "Q"},
+                          {1, 7, ""},   {1, 7, "gh"}, {2, 2, "zz"}, {1, 16, "!"}};
+  for (const Write& w : writes)
+    ASSERT_EQ(m_journal->addWriteOperation(w.file, w.offset, reinterpret_cast<const unsigned char*>(w.bytes),
+                                           std::char_traits<char>::length(w.bytes)),
+              JEX_S_OK);
+  ASSERT_EQ(m_journal->commit(), JEX_S_OK);
+  other.reset();
+  close();
+  EXPECT_EQ(ReadFile("Home/data.bin"), "01abcQegh9abcdef!");
+  EXPECT_EQ(ReadFile("Home/other.bin"), "xyzz--");
+}
+
 TEST_F(Journal, StartUpCases) {
   struct Case {
     const char* name;
