@@ -1,5 +1,7 @@
 #include "Control/NotifyPanel.h"
 
+#include "resource/ResManager.h"
+#include "util/Log.h"
 #include "util/UtilText.h"
 
 using Qel::Base::String;
@@ -14,14 +16,11 @@ constexpr int kFontSize = 32;
 
 NotifyPanel::~NotifyPanel() { StopTimer(); }
 
-result NotifyPanel::Construct(Qel::Ui::Controls::Panel* parent, int defaultY, const Bitmap* frame[9]) {
-    for (int i = 0; i < 9; ++i)
-        if (!frame[i]) return E_INVALID_ARG;
+result NotifyPanel::Construct(Qel::Ui::Controls::Panel* parent, int defaultY) {
     if (!parent) return E_INVALID_ARG;
     result r = Panel::Construct(Rectangle(0, defaultY, 1, 1), Qel::Ui::Controls::GROUP_STYLE_NONE);
     if (r != E_SUCCESS) return r;
     m_nDefaultY = defaultY;
-    for (int i = 0; i < 9; ++i) m_pFrame[i] = frame[i];
     m_pParent = parent;
     SetShowState(false);
     r = parent->AddControl(this);
@@ -30,7 +29,28 @@ result NotifyPanel::Construct(Qel::Ui::Controls::Panel* parent, int defaultY, co
     return E_SUCCESS;
 }
 
-void NotifyPanel::ShowNotification(const String& text, int y, int durationMs) {
+// Asked at every notice: the resource manager keeps a picture until its
+// group goes, and a group goes only with a change of screen.
+bool NotifyPanel::LoadFrame() {
+    static const char16_t* const kFrame[9] = {
+        u"RES_NOTI_PANEL_LEFT_TOP", u"RES_NOTI_PANEL_TOP",         u"RES_NOTI_PANEL_RIGHT_TOP",
+        u"RES_NOTI_PANEL_LEFT",     u"RES_NOTI_PANEL_CENTER",      u"RES_NOTI_PANEL_RIGHT",
+        u"RES_NOTI_PANEL_LEFT_BOTTOM", u"RES_NOTI_PANEL_BOTTOM",   u"RES_NOTI_PANEL_RIGHT_BOTTOM"};
+    ResManager* res = ResManager::ms_this;
+    for (int i = 0; i < 9; ++i) {
+        m_pFrame[i] = res ? res->GetBitmap(String(kFrame[i])) : nullptr;
+        if (!m_pFrame[i]) {
+            SONARA_LOG(LOG_TYPE_ERROR, "NotifyPanel", "The notice's frame picture %ls is missing",
+                       kFrame[i]);
+            m_pFrame[0] = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NotifyPanel::ShowNotification(const String& text, int y, int durationMs) {
+    if (!LoadFrame()) return false;
     m_strText = text;
     Qel::Graphics::Dimension extent;
     Util::GetTextExtent(kFontSize, text, extent, Qel::Graphics::FONT_STYLE_PLAIN);
@@ -59,6 +79,7 @@ void NotifyPanel::ShowNotification(const String& text, int y, int durationMs) {
     SetShowState(true);
     StartTimer(durationMs);
     if (m_pParent) m_pParent->RequestRedraw();
+    return true;
 }
 
 void NotifyPanel::StartTimer(int milliseconds) {
@@ -80,6 +101,7 @@ void NotifyPanel::OnTimerExpired(Qel::Base::Runtime::Timer&) {
 }
 
 result NotifyPanel::OnDraw() {
+    if (!m_pFrame[0]) return E_SUCCESS;   // no notice shown yet
     Qel::Graphics::Canvas* canvas = GetCanvasN();
     if (!canvas) return E_SUCCESS;
     int w = m_nTextWidth + 36;

@@ -13,11 +13,12 @@ public:
     using Bitmap = Qel::Graphics::Bitmap;
     NotifyPanel() = default;
     ~NotifyPanel() override;
-    // The nine frame pictures: left-top, top, right-top, left, centre,
-    // right, left-bottom, bottom, right-bottom (not owned). Every one is needed.
-    result Construct(Qel::Ui::Controls::Panel* parent, int defaultY, const Bitmap* frame[9]);
+    // Hidden until a notice comes: its frame pictures are read then.
+    result Construct(Qel::Ui::Controls::Panel* parent, int defaultY);
     // y -1 is the default position; a notice of several lines grows upwards.
-    void ShowNotification(const Qel::Base::String& text, int y, int durationMs);
+    // Every one of the nine frame pictures is needed: without one the notice
+    // is not shown (false).
+    bool ShowNotification(const Qel::Base::String& text, int y, int durationMs);
     void StartTimer(int milliseconds);
     void StopTimer();
 
@@ -29,6 +30,10 @@ public:
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
 
 private:
+    // The nine frame pictures from the resource manager (not owned): left-top,
+    // top, right-top, left, centre, right, left-bottom, bottom, right-bottom.
+    bool LoadFrame();
+
     int m_nDefaultY = 0;
     int m_nTextWidth = 0;
     int m_nTextHeight = 0;

@@ -163,7 +163,8 @@ void FormManager::SwitchForm() {
     }
     m_pFrame->SetCurrentForm(form);
     form->FinalInitializing();
-    form->Draw();
+    // Showing a form draws it on this platform: a Draw before it painted the
+    // whole screen a second time for nothing.
     form->Show();
     if (m_bHistoryBack) {
         form->OnHistoryBack(m_pHistoryData);

@@ -61,6 +61,8 @@ const char* ResManager::GetTypeName(int type) {
 }
 
 bool ResManager::Load(int mask) {
+    auto wanted = [&](int group) { return !IsLoaded(group) && (group != RES_GROUP_PLAYER || (mask & group)); };
+    if (!wanted(RES_GROUP_COMMON) && !wanted(RES_GROUP_PLAYER)) return true;   // nothing left to read
     std::string content;
     if (!Util::ReadWholeFile(String(u"/Res/resource.xml"), content)) {
         LOG(LOG_TYPE_ERROR, "Resource data file does not exist !!");
@@ -74,9 +76,10 @@ bool ResManager::Load(int mask) {
     const TiXmlElement* root = document.FirstChildElement("Resource");
     if (!root) return true;
     for (int group : {RES_GROUP_COMMON, RES_GROUP_PLAYER}) {
-        if (IsLoaded(group) || (group == RES_GROUP_PLAYER && !(mask & group))) continue;
+        if (!wanted(group)) continue;
         const TiXmlElement* g = root->FirstChildElement(GetGroupName(group));
         if (!g) continue;
+        int listed = 0;
         for (int type : {RES_TYPE_IMAGE, RES_TYPE_SOUND}) {
             const TiXmlElement* t = g->FirstChildElement(GetTypeName(type));
             for (const TiXmlElement* e = t ? t->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
@@ -85,11 +88,11 @@ bool ResManager::Load(int mask) {
                 info->m_type = ResType(type);
                 info->m_strPath = String::FromUtf8(e->GetText() ? e->GetText() : "");
                 String id = String::FromUtf8(e->Value());
-                LOG(LOG_TYPE_DETAIL, "load resource ( ID - %ls : group - %d  type - %d  path - %ls )", id.GetPointer(),
-                    group, type, info->m_strPath.GetPointer());
-                groups_[group].infos.emplace(id.ToStdString(), std::move(info));   // the first of an id stays
+                if (groups_[group].infos.emplace(id.ToStdString(), std::move(info)).second) ++listed;   // the first of an id stays
             }
         }
+        // One line for the group: a line per resource made the start write hundreds.
+        LOG(LOG_TYPE_DETAIL, "load resources ( group - %d : %d listed )", group, listed);
         loaded_ |= group;
     }
     return true;
@@ -109,7 +112,8 @@ void ResManager::Remove(int mask) {
     }
     for (int group : {RES_GROUP_COMMON, RES_GROUP_PLAYER}) {
         if (!(mask & group) || !IsLoaded(group)) continue;
-        LOG(LOG_TYPE_DETAIL, "remove resource ( group - %d )", group);
+        LOG(LOG_TYPE_DETAIL, "remove resource ( group - %d : %d pictures loaded )", group,
+            static_cast<int>(groups_[group].bitmaps.size()));
         groups_[group].Clear();
         loaded_ &= ~group;
     }
@@ -157,7 +161,6 @@ Bitmap* ResManager::GetBitmap(const String& id) {
         LOG(LOG_TYPE_ERROR, "failed to load bitmap resource ( %ls, %ls )", id.GetPointer(), info->m_strPath.GetPointer());
         return nullptr;
     }
-    LOG(LOG_TYPE_DETAIL, "load bitmap resource ( %ls, %ls )", id.GetPointer(), info->m_strPath.GetPointer());
     Bitmap* kept = bitmap.get();
     groups_[info->m_group].bitmaps.emplace(id.ToStdString(), std::move(bitmap));
     return kept;

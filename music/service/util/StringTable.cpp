@@ -109,11 +109,11 @@ bool StringTable::LoadStringTable() {
         const char* value = e->GetText();
         String key = String::FromUtf8(name ? name : "");
         std::string raw = value ? value : "";
-        LOG(LOG_TYPE_DETAIL, "Add StringTable ( %ls, %ls )", key.GetPointer(), String::FromUtf8(raw).GetPointer());
         raw = Replaced(Replaced(raw, "\\n", "\n"), "%s", "%ls");
         table_.emplace(key.ToStdString(), String::FromUtf8(raw));  // the first of a key stays
     }
-    LOG(LOG_TYPE_INFO, "String table loading completed.");
+    // One line for the whole table: a line per text made the start write hundreds.
+    LOG(LOG_TYPE_INFO, "String table loading completed (%d texts).", static_cast<int>(table_.size()));
     return true;
 }
 

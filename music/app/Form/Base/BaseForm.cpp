@@ -30,14 +30,10 @@ result BaseForm::OnInitializing() {
     Form::AddControl(*panel);
     m_pBasePanel = panel;
 
-    static const char16_t* const kFrame[9] = {
-        u"RES_NOTI_PANEL_LEFT_TOP", u"RES_NOTI_PANEL_TOP",         u"RES_NOTI_PANEL_RIGHT_TOP",
-        u"RES_NOTI_PANEL_LEFT",     u"RES_NOTI_PANEL_CENTER",      u"RES_NOTI_PANEL_RIGHT",
-        u"RES_NOTI_PANEL_LEFT_BOTTOM", u"RES_NOTI_PANEL_BOTTOM",   u"RES_NOTI_PANEL_RIGHT_BOTTOM"};
-    const Qel::Graphics::Bitmap* frame[9] = {};
-    for (int i = 0; i < 9; ++i) frame[i] = ResManager::ms_this ? ResManager::ms_this->GetBitmap(String(kFrame[i])) : nullptr;
+    // The notice panel reads its frame pictures with its first notice: a
+    // screen that shows none draws without them.
     m_pNotifyPanel = new NotifyPanel();
-    result r = m_pNotifyPanel->Construct(m_pBasePanel, 500, frame);
+    result r = m_pNotifyPanel->Construct(m_pBasePanel, 500);
     if (r != E_SUCCESS) {
         LOG(LOG_TYPE_ERROR, "Failed to construct notify panel !!");
         if (m_pNotifyPanel->GetParent()) m_pBasePanel->RemoveControl(*m_pNotifyPanel);

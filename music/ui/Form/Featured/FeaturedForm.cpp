@@ -61,17 +61,28 @@ result FeaturedForm::OnInitializing() {
 
 void FeaturedForm::CheckBasketLoading() {
     DataManager* d = DataManager::ms_this;
+    if (!d || !RequestManager::ms_this) return;
+    if (d->GetBasketReady() && !d->GetBasketID().IsEmpty()) {
+        AddSubPanel();
+        return;
+    }
+    // Nothing drawn with the loading notice needs the basket: it is asked
+    // for once the screen is up, so that the first drawing waits for no request.
+    CatalogueFrame::ShowLoading(*this, *this);
+    if (SendUserEvent(kAskBasketEvent, nullptr) != E_SUCCESS) AskBasket();
+}
+
+void FeaturedForm::AskBasket() {
+    DataManager* d = DataManager::ms_this;
     RequestManager* r = RequestManager::ms_this;
     if (!d || !r) return;
-    if (d->GetBasketID().IsEmpty()) {
-        CatalogueFrame::ShowLoading(*this, *this);
-        r->RequestCreateBasket();
-    } else if (!d->GetBasketReady()) {
-        CatalogueFrame::ShowLoading(*this, *this);
-        r->RequestBasketInfo(d->GetBasketID());
-    } else {
-        AddSubPanel();
-    }
+    if (d->GetBasketID().IsEmpty()) r->RequestCreateBasket();
+    else if (!d->GetBasketReady()) r->RequestBasketInfo(d->GetBasketID());
+}
+
+void FeaturedForm::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) {
+    if (requestId == kAskBasketEvent) AskBasket();
+    BaseTabForm::OnUserEventReceivedN(requestId, args);
 }
 
 void FeaturedForm::AddSubPanel() {

@@ -28,13 +28,16 @@ public:
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
     void OnPlayerStateChanged(MusicPlayerType type, const MP3Info* entry, MusicPlayerState state) override;
     void OnTouchReleased(const Qel::Ui::Control& source, const Point& point, const TouchInfo& info) override;
+    void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
 
     // For tests.
     Qel::Ui::Controls::ScrollPanel* GetScrollPanel() const { return m_pScrollPanel; }
     FeaturedPanel* GetPanel(FeaturedPanel::Kind kind) const;
 
 private:
+    enum : Qel::Base::RequestId { kAskBasketEvent = 1 };
     void CheckBasketLoading();
+    void AskBasket();
     void AddSubPanel();
     void OpenAlbum(const Qel::Base::String& albumId);
 
