@@ -74,8 +74,12 @@ bool AppendEntry(String& out, const MP3Info& e) {
 
 // The text of an element, all its text and CDATA parts together.
 String ElementText(const TiXmlElement* element) {
+    const TiXmlNode* first = element->FirstChild();
+    if (!first) return String();
+    if (!first->NextSibling())   // one part, the usual case: no copy to join
+        if (const TiXmlText* t = first->ToText()) return String::FromUtf8(t->ValueStr());
     std::string text;
-    for (const TiXmlNode* n = element->FirstChild(); n; n = n->NextSibling())
+    for (const TiXmlNode* n = first; n; n = n->NextSibling())
         if (const TiXmlText* t = n->ToText()) text += t->Value();
     return String::FromUtf8(text);
 }
@@ -95,7 +99,7 @@ MP3Info* ReadEntry(const TiXmlElement* mp3, bool recent) {
     const char* const catalogueNames[8] = {"TrackID", "AlbumID",  "Image",          "MiddleImage",
                                            "LargeImage", "PriceUnit", "FormattedPrice", "Price"};
     for (const TiXmlElement* c = mp3->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        std::string name = c->ValueStr();
+        const std::string& name = c->ValueStr();
         if (name == "Type") {
             int type = 0;
             Qel::Base::Integer::Parse(ElementText(c), type);
