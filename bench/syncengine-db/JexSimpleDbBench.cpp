@@ -226,6 +226,76 @@ void BM_SqlUnreadSortedFields(benchmark::State& state) {
 }
 BENCHMARK(BM_SqlUnreadSortedFields)->Unit(benchmark::kMillisecond);
 
+// UTF-8 into UTF-16, a malformed byte as U+FFFD: the units are written
+// into room for one a byte, then cut to those written.
+void decodeUtf8(const unsigned char* at, int bytes, std::u16string& out) {
+  const unsigned char* end = at + bytes;
+  out.resize(static_cast<size_t>(bytes));
+  char16_t* units = out.data();
+  while (at < end) {
+    const unsigned char lead = *at++;
+    if (lead < 0x80) {
+      *units++ = lead;
+      continue;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0 || end - at < extra) {
+      *units++ = u'\uFFFD';
+      continue;
+    }
+    char32_t code = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) code = (code << 6) | (*at++ & 0x3F);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      *units++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *units++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+      *units++ = static_cast<char16_t>(code);
+    }
+  }
+  out.resize(static_cast<size_t>(units - out.data()));
+}
+
+// The same query with the store's work on what it reads: each row's
+// fields kept in a row of their own (the texts decoded into UTF-16, a
+// missing one as no text), beside the list of the rows' ids.
+struct UnreadRow {
+  std::u16string subject;
+  int64_t time = 0;
+  std::u16string from;
+};
+
+void BM_SqlUnreadSortedRows(benchmark::State& state) {
+  Files& f = files();
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(f.db,
+                     "SELECT key_1054721, key_1054723, key_1054725_1054740, rowid FROM maildb_table0 "
+                     "WHERE (key_1054724 = ?) ORDER BY key_1054723 DESC",
+                     -1, &select, nullptr);
+  auto text = [&](int column, std::u16string& out) {
+    if (sqlite3_column_type(select, column) == SQLITE_NULL) return;
+    const unsigned char* bytes = sqlite3_column_text(select, column);
+    decodeUtf8(bytes, sqlite3_column_bytes(select, column), out);
+  };
+  for (auto _ : state) {
+    sqlite3_bind_int(select, 1, 1);
+    std::vector<UnreadRow> rows;
+    std::vector<int64_t> ids;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      UnreadRow& row = rows.emplace_back();
+      text(0, row.subject);
+      row.time = sqlite3_column_int64(select, 1);
+      text(2, row.from);
+      ids.push_back(kBase + sqlite3_column_int64(select, 3));
+    }
+    sqlite3_reset(select);
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(ids.data());
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlUnreadSortedRows)->Unit(benchmark::kMillisecond);
+
 // Reads of the subject and unread flag of 100 recently used rows.
 void BM_StoreGetRecordCachedTemplate(benchmark::State& state) {
   Files& f = files();

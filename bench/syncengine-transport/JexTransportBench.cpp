@@ -2,17 +2,25 @@
 // it crosses loopback TCP to the relay emulator, which decodes it, encodes
 // it again and sends it back, and the multiplexer decodes it. Payloads of
 // 100 B, 4 KB and 64 KB with no codec, zlib only and the full chain. The
-// anchor is raw loopback TCP with the same 25-byte framing and no codecs,
-// echoed by the same emulator without decoding.
+// anchor does the same work with zlib and OpenSSL: the same packet framed
+// and encoded, echoed by the same emulator in the same mode (decoded and
+// encoded again), the answer checked, decoded and read. Kept beside it, the
+// first anchor: raw loopback TCP with the same 25-byte framing and no
+// codecs, echoed by the emulator without decoding.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -243,6 +251,228 @@ void BM_MultiplexerThroughEmulator(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
+// The anchor's side of the link in plain C with the libraries: a data
+// packet of the multiplexer's framing (header, packet id, priority, codec
+// list) whose payload (content and command ids, then the object) goes
+// through zlib, AES-128-CBC after a random first block, and the two
+// 16-byte HMAC trailers (SHA-1, then MD5), as the endpoint's chain orders
+// them; and the answer's codecs undone in the order its list gives. The
+// zlib states and the cipher context are kept from packet to packet.
+class PlainLink {
+ public:
+  PlainLink(Relay* relay, const JexBlob& key, int64_t codecs) : m_relay(relay), m_key(key.getData(), key.getData() + 16) {
+    if (codecs == 1) m_codecs = {0x20};
+    if (codecs == 2) m_codecs = {0x20, 0x40, 0x61, 0x60};
+  }
+  ~PlainLink() {
+    EVP_CIPHER_CTX_free(m_cipher);
+    if (m_deflating) deflateEnd(&m_deflate);
+    if (m_inflating) inflateEnd(&m_inflate);
+  }
+
+  bool send(uint16_t packetId, const std::vector<uint8_t>& object) {
+    m_plain.resize(4 + object.size());
+    m_plain[0] = 0x01;  // content 0x100
+    m_plain[1] = 0x00;
+    m_plain[2] = 0x00;  // command 2
+    m_plain[3] = 0x02;
+    std::memcpy(m_plain.data() + 4, object.data(), object.size());
+    std::vector<uint8_t>* data = &m_plain;
+    for (uint16_t codec : m_codecs) {
+      if (!encode(codec, *data, m_scratch)) return false;
+      m_scratch.swap(m_work);
+      data = &m_work;
+    }
+    m_packet.resize(25);
+    appendShort(packetId);
+    appendShort(1);  // priority 1, no flags
+    m_packet.push_back(static_cast<uint8_t>(m_codecs.size()));
+    for (auto it = m_codecs.rbegin(); it != m_codecs.rend(); ++it) m_packet.push_back(static_cast<uint8_t>(*it));
+    m_packet.insert(m_packet.end(), data->begin(), data->end());
+    const uint32_t size = static_cast<uint32_t>(m_packet.size());
+    const uint8_t head[25] = {0x6B, 0x76, 1, 0, static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                              static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size), 0x00, 0x12, 0x34, 0x56,
+                              0x9A, 0xBC, 0xDE, 0xF0, 0x00, 0xC0, 0x00, 0x01, 0x40, 0x00, 0x00, 0x01, 0};
+    std::memcpy(m_packet.data(), head, sizeof head);
+    return m_relay->sendAll(m_packet.data(), m_packet.size());
+  }
+
+  // The answer's object bytes handed to read (the same reading as the
+  // multiplexer's content handler).
+  template <typename Read>
+  bool receive(Read read) {
+    if (!receiveExactly(25)) return false;
+    const uint32_t size = static_cast<uint32_t>(m_in[4]) << 24 | static_cast<uint32_t>(m_in[5]) << 16 |
+                          static_cast<uint32_t>(m_in[6]) << 8 | m_in[7];
+    if (m_in[0] != 0x6B || m_in[1] != 0x76 || m_in[3] != 0 || size < 30 || !receiveExactly(size)) return false;
+    size_t at = 25 + 4;
+    const uint8_t listBytes = m_in[at++];
+    if (at + listBytes > size) return false;
+    std::vector<uint8_t> wire(m_in.begin() + static_cast<long>(at), m_in.begin() + static_cast<long>(at + listBytes));
+    m_work.assign(m_in.begin() + static_cast<long>(at + listBytes), m_in.begin() + size);
+    for (uint8_t codec : wire) {
+      if (!decode(codec, m_work, m_scratch)) return false;
+      m_scratch.swap(m_work);
+    }
+    if (m_work.size() < 4) return false;
+    read(m_work.data() + 4, m_work.size() - 4);
+    return true;
+  }
+
+ private:
+  void appendShort(uint16_t v) {
+    m_packet.push_back(static_cast<uint8_t>(v >> 8));
+    m_packet.push_back(static_cast<uint8_t>(v));
+  }
+
+  bool receiveExactly(size_t count) {
+    m_in.resize(count);
+    size_t got = count == 25 ? 0 : 25;
+    while (got < count) {
+      ssize_t n = recv(m_relay->fd, m_in.data() + got, count - got, 0);
+      if (n <= 0) return false;
+      got += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  unsigned trailer(uint16_t codec, const uint8_t* data, size_t count, uint8_t* mac) {
+    unsigned length = 0;
+    HMAC(codec == 0x61 ? EVP_sha1() : EVP_md5(), m_key.data(), 16, data, count, mac, &length);
+    return length;
+  }
+
+  bool encode(uint16_t codec, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    if (codec == 0x20) {
+      if (!m_deflating) {
+        if (deflateInit(&m_deflate, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+        m_deflating = true;
+      } else if (deflateReset(&m_deflate) != Z_OK) {
+        return false;
+      }
+      out.resize(deflateBound(&m_deflate, in.size()));
+      m_deflate.next_in = const_cast<Bytef*>(in.data());
+      m_deflate.avail_in = static_cast<uInt>(in.size());
+      m_deflate.next_out = out.data();
+      m_deflate.avail_out = static_cast<uInt>(out.size());
+      if (deflate(&m_deflate, Z_FINISH) != Z_STREAM_END) return false;
+      out.resize(m_deflate.total_out);
+      return true;
+    }
+    if (codec == 0x40) {
+      uint8_t first[16], zero[16] = {};
+      if (RAND_bytes(first, 16) != 1) return false;
+      if (!m_cipher) m_cipher = EVP_CIPHER_CTX_new();
+      out.resize(in.size() + 48);
+      int a = 0, b = 0, c = 0;
+      if (EVP_EncryptInit_ex(m_cipher, EVP_aes_128_cbc(), nullptr, m_key.data(), zero) != 1 ||
+          EVP_EncryptUpdate(m_cipher, out.data(), &a, first, 16) != 1 ||
+          EVP_EncryptUpdate(m_cipher, out.data() + a, &b, in.data(), static_cast<int>(in.size())) != 1 ||
+          EVP_EncryptFinal_ex(m_cipher, out.data() + a + b, &c) != 1)
+        return false;
+      out.resize(static_cast<size_t>(a + b + c));
+      return true;
+    }
+    uint8_t mac[EVP_MAX_MD_SIZE];
+    if (trailer(codec, in.data(), in.size(), mac) < 16) return false;
+    out.assign(in.begin(), in.end());
+    out.insert(out.end(), mac, mac + 16);
+    return true;
+  }
+
+  bool decode(uint16_t codec, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    if (codec == 0x20) {
+      if (!m_inflating) {
+        if (inflateInit(&m_inflate) != Z_OK) return false;
+        m_inflating = true;
+      } else if (inflateReset(&m_inflate) != Z_OK) {
+        return false;
+      }
+      z_stream& z = m_inflate;
+      out.resize(std::max<size_t>(in.size() * 4, 4096));
+      z.next_in = const_cast<Bytef*>(in.data());
+      z.avail_in = static_cast<uInt>(in.size());
+      int r = Z_OK;
+      while (r == Z_OK) {
+        if (z.total_out == out.size()) out.resize(out.size() * 2);
+        z.next_out = out.data() + z.total_out;
+        z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+        r = inflate(&z, Z_NO_FLUSH);
+      }
+      out.resize(z.total_out);
+      return r == Z_STREAM_END;
+    }
+    if (codec == 0x40) {
+      if (in.size() < 32 || in.size() % 16) return false;
+      uint8_t zero[16] = {};
+      if (!m_cipher) m_cipher = EVP_CIPHER_CTX_new();
+      out.resize(in.size() + 16);
+      int a = 0, b = 0;
+      if (EVP_DecryptInit_ex(m_cipher, EVP_aes_128_cbc(), nullptr, m_key.data(), zero) != 1 ||
+          EVP_DecryptUpdate(m_cipher, out.data(), &a, in.data(), static_cast<int>(in.size())) != 1 ||
+          EVP_DecryptFinal_ex(m_cipher, out.data() + a, &b) != 1 || a + b < 16)
+        return false;
+      out.erase(out.begin(), out.begin() + 16);  // the random first block
+      out.resize(static_cast<size_t>(a + b - 16));
+      return true;
+    }
+    if (in.size() < 16) return false;
+    uint8_t mac[EVP_MAX_MD_SIZE];
+    if (trailer(codec, in.data(), in.size() - 16, mac) < 16 || CRYPTO_memcmp(mac, in.data() + in.size() - 16, 16) != 0)
+      return false;
+    out.assign(in.begin(), in.end() - 16);
+    return true;
+  }
+
+  Relay* m_relay;
+  std::vector<uint8_t> m_key;
+  std::vector<uint16_t> m_codecs;
+  std::vector<uint8_t> m_plain, m_work, m_scratch, m_packet, m_in;
+  // Kept from packet to packet, as the engine keeps them per thread.
+  EVP_CIPHER_CTX* m_cipher = nullptr;
+  z_stream m_deflate{}, m_inflate{};
+  bool m_deflating = false, m_inflating = false;
+};
+
+// state.range(0): payload bytes; state.range(1): codecs as the multiplexer's.
+void BM_CodecLoopbackAnchor(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const JexBlob key = benchKey();
+  Relay relay("echo", key);
+  if (relay.fd < 0) {
+    state.SkipWithError("relay emulator did not start");
+    return;
+  }
+  PlainLink link(&relay, key, state.range(1));
+  Payload payload(size);
+  uint16_t packetId = 0;
+  uint64_t bytes = 0;
+  // What the multiplexer's content handler does with a packet's object.
+  auto read = [&](const uint8_t* data, size_t count) {
+    uint8_t buffer[4096];
+    for (size_t at = 0; at < count; at += sizeof buffer) {
+      const size_t n = std::min(sizeof buffer, count - at);
+      std::memcpy(buffer, data + at, n);
+      benchmark::DoNotOptimize(buffer);
+      bytes += n;
+    }
+  };
+  auto roundTrip = [&]() { return link.send(++packetId, payload.bytes()) && link.receive(read); };
+  if (!roundTrip()) {
+    state.SkipWithError("no answer from the relay emulator");
+    return;
+  }
+  for (auto _ : state) {
+    if (!roundTrip()) {
+      state.SkipWithError("no answer from the relay emulator");
+      break;
+    }
+  }
+  if (bytes != (state.iterations() + 1) * size) state.SkipWithError("the answers did not carry the payload");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
 void BM_RawLoopbackAnchor(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   Relay relay("raw", benchKey());
@@ -279,6 +509,10 @@ void BM_RawLoopbackAnchor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MultiplexerThroughEmulator)
+    ->ArgsProduct({{100, 4096, 65536}, {0, 1, 2}})
+    ->ArgNames({"bytes", "codecs"})
+    ->UseRealTime();
+BENCHMARK(BM_CodecLoopbackAnchor)
     ->ArgsProduct({{100, 4096, 65536}, {0, 1, 2}})
     ->ArgNames({"bytes", "codecs"})
     ->UseRealTime();

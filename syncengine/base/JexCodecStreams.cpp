@@ -14,32 +14,93 @@ bool deflateProgress(int r) { return r == Z_OK || r == Z_STREAM_END; }
 JexLogger* codecLog() { return JexLogger::loggerExists("codecs") ? JexLogger::getLogger("codecs") : nullptr; }
 
 int32_t percentOf(int64_t part, int64_t whole) { return whole == 0 ? 0 : static_cast<int32_t>(100 * part / whole); }
+
+// One zlib state of each kind that a thread keeps between its streams:
+// setting up a deflate state's 256 KiB of tables (and an inflate state's
+// window) for every packet was most of compressing a small one. A stream
+// takes it reset, as good as new, when it is free and of the same level,
+// and otherwise sets up a state of its own.
+struct KeptZlib {
+  z_stream stream{};
+  int level = 0;
+  bool made = false, busy = false, inflating = false;
+  ~KeptZlib() {
+    if (made) inflating ? inflateEnd(&stream) : deflateEnd(&stream);
+  }
+};
+thread_local KeptZlib t_deflate, t_inflate{z_stream{}, 0, false, false, true};
+
+// A kept state comes with the buffers of the stream before it.
+z_stream* cleared(z_stream* stream) {
+  stream->next_in = nullptr;
+  stream->avail_in = 0;
+  stream->next_out = nullptr;
+  stream->avail_out = 0;
+  return stream;
+}
+
+// The kept deflate state reset (or made), or null when it is in use, of
+// another level or could not be made.
+z_stream* takeDeflate(int level) {
+  KeptZlib& kept = t_deflate;
+  if (kept.busy) return nullptr;
+  if (kept.made && (kept.level != level || deflateReset(&kept.stream) != Z_OK)) return nullptr;
+  if (!kept.made) {
+    if (deflateInit(&kept.stream, level) != Z_OK) return nullptr;
+    kept.made = true;
+    kept.level = level;
+  }
+  kept.busy = true;
+  return cleared(&kept.stream);
+}
+
+z_stream* takeInflate() {
+  KeptZlib& kept = t_inflate;
+  if (kept.busy) return nullptr;
+  if (kept.made && inflateReset(&kept.stream) != Z_OK) return nullptr;
+  if (!kept.made) {
+    if (inflateInit(&kept.stream) != Z_OK) return nullptr;
+    kept.made = true;
+  }
+  kept.busy = true;
+  return cleared(&kept.stream);
+}
+
+void giveBack(KeptZlib& kept, z_stream*& stream) {
+  if (stream == &kept.stream) kept.busy = false;
+  stream = nullptr;
+}
 }  // namespace
 
 // ---- zlib compression ----
 
 JexZLIBCompressionStream::JexZLIBCompressionStream(JexOutputStream* target, int level)
-    : m_target(target), m_stream{}, m_initResult(Z_OK), m_ended(false), m_output{} {
-  m_initResult = deflateInit(&m_stream, level);
+    : m_target(target), m_own{}, m_initResult(Z_OK), m_ended(false), m_output{} {
+  m_z = takeDeflate(level);
+  if (!m_z) {
+    m_z = &m_own;
+    m_initResult = deflateInit(m_z, level);
+  }
   if (m_initResult != Z_OK)
     if (JexLogger* log = codecLog()) log->error("JexZLIBCompressionStream deflateInit problem, zlib error %d", m_initResult);
-  m_stream.next_out = m_output;
-  m_stream.avail_out = sizeof m_output;
+  m_z->next_out = m_output;
+  m_z->avail_out = sizeof m_output;
 }
 
 JexZLIBCompressionStream::~JexZLIBCompressionStream() {
   // An unfinished stream still holds zlib's state; give it back.
-  if (m_initResult == Z_OK && !m_ended) deflateEnd(&m_stream);
+  if (m_z != &m_own) giveBack(t_deflate, m_z);
+  else if (m_initResult == Z_OK && !m_ended) deflateEnd(m_z);
 }
 
 JexResult JexZLIBCompressionStream::drainOutput() {
-  uint32_t pending = sizeof m_output - m_stream.avail_out;
+  uint32_t pending = sizeof m_output - m_z->avail_out;
   if (pending > 0) {
     JexResult r = m_target->write(m_output, pending);
     if (JexFailed(r)) return r;
   }
-  m_stream.next_out = m_output;
-  m_stream.avail_out = sizeof m_output;
+  m_z->next_out = m_output;
+  m_z->avail_out = sizeof m_output;
   return JEX_S_OK;
 }
 
@@ -49,14 +110,14 @@ JexResult JexZLIBCompressionStream::write(const uint8_t* data, uint32_t count) {
     return JEX_E_COMPRESSION_FAILED;
   }
   if (m_ended) return JEX_E_COMPRESSION_FAILED;
-  m_stream.next_in = const_cast<Bytef*>(data);
-  m_stream.avail_in = count;
-  while (m_stream.avail_in > 0) {
-    if (m_stream.avail_out == 0) {
+  m_z->next_in = const_cast<Bytef*>(data);
+  m_z->avail_in = count;
+  while (m_z->avail_in > 0) {
+    if (m_z->avail_out == 0) {
       JexResult r = drainOutput();
       if (JexFailed(r)) return r;
     }
-    int z = deflate(&m_stream, Z_NO_FLUSH);
+    int z = deflate(m_z, Z_NO_FLUSH);
     if (!deflateProgress(z)) {
       if (JexLogger* log = codecLog()) log->error("compression failed, zlib error %d", z);
       return JEX_E_COMPRESSION_FAILED;
@@ -71,14 +132,14 @@ JexResult JexZLIBCompressionStream::finish() {
     return JEX_E_COMPRESSION_FAILED;
   }
   if (m_ended) return JEX_E_COMPRESSION_FAILED;
-  m_stream.avail_in = 0;
+  m_z->avail_in = 0;
   int z;
   do {
-    if (m_stream.avail_out == 0) {
+    if (m_z->avail_out == 0) {
       JexResult r = drainOutput();
       if (JexFailed(r)) return r;
     }
-    z = deflate(&m_stream, Z_FINISH);
+    z = deflate(m_z, Z_FINISH);
     if (!deflateProgress(z) && z != Z_BUF_ERROR) {
       if (JexLogger* log = codecLog()) log->error("compression flush failed, zlib error %d", z);
       return JEX_E_COMPRESSION_FAILED;
@@ -88,11 +149,13 @@ JexResult JexZLIBCompressionStream::finish() {
   m_ended = true;
   JexLogger* log = codecLog();
   if (log && log->isDebugEnabled()) {
-    int64_t in = static_cast<int64_t>(m_stream.total_in), out = static_cast<int64_t>(m_stream.total_out);
+    int64_t in = static_cast<int64_t>(m_z->total_in), out = static_cast<int64_t>(m_z->total_out);
     log->debug("compressed payload (was %d, now %d bytes, a savings of %d%%)", static_cast<int32_t>(in), static_cast<int32_t>(out),
                percentOf(in - out, in));
   }
-  int end = deflateEnd(&m_stream);
+  int end = Z_OK;
+  if (m_z == &m_own) end = deflateEnd(m_z);
+  else giveBack(t_deflate, m_z);
   if (JexFailed(r)) return r;
   if (end != Z_OK) {
     if (log) log->error("compression end failed, zlib error %d", end);
@@ -105,8 +168,12 @@ JexResult JexZLIBCompressionStream::finish() {
 // ---- zlib decompression ----
 
 JexZLIBDecompressionStream::JexZLIBDecompressionStream(JexInputStream* source, uint32_t maxOutput)
-    : m_source(source), m_stream{}, m_initResult(Z_OK), m_streamEnded(false), m_truncated(false), m_overLimit(false), m_maxOutput(maxOutput), m_input{} {
-  m_initResult = inflateInit(&m_stream);
+    : m_source(source), m_own{}, m_initResult(Z_OK), m_streamEnded(false), m_truncated(false), m_overLimit(false), m_maxOutput(maxOutput), m_input{} {
+  m_z = takeInflate();
+  if (!m_z) {
+    m_z = &m_own;
+    m_initResult = inflateInit(m_z);
+  }
   if (m_initResult != Z_OK)
     if (JexLogger* log = codecLog()) log->error("JexZLIBDecompressionStream inflateInit problem, zlib error %d", m_initResult);
 }
@@ -118,11 +185,12 @@ JexZLIBDecompressionStream::~JexZLIBDecompressionStream() {
     return;
   }
   if (log && log->isDebugEnabled()) {
-    int64_t in = static_cast<int64_t>(m_stream.total_in), out = static_cast<int64_t>(m_stream.total_out);
+    int64_t in = static_cast<int64_t>(m_z->total_in), out = static_cast<int64_t>(m_z->total_out);
     log->debug("decompressed payload (was %d, now %d bytes, an inflation of %d%%)", static_cast<int32_t>(in), static_cast<int32_t>(out),
                percentOf(out - in, in));
   }
-  inflateEnd(&m_stream);
+  if (m_z == &m_own) inflateEnd(m_z);
+  else giveBack(t_inflate, m_z);
 }
 
 JexResult JexZLIBDecompressionStream::read(uint8_t* buffer, uint32_t count, uint32_t* got) {
@@ -140,7 +208,7 @@ JexResult JexZLIBDecompressionStream::read(uint8_t* buffer, uint32_t count, uint
   uint8_t discard[256];
   uint32_t produced = 0;
   while (produced < count) {
-    if (m_stream.avail_in == 0) {
+    if (m_z->avail_in == 0) {
       uint32_t n = 0;
       JexResult r = m_source->read(m_input, sizeof m_input, &n);
       if (JexFailed(r)) {
@@ -151,17 +219,17 @@ JexResult JexZLIBDecompressionStream::read(uint8_t* buffer, uint32_t count, uint
         if (r == JEX_S_END_OF_STREAM) m_truncated = true;
         break;
       }
-      m_stream.next_in = m_input;
-      m_stream.avail_in = n;
+      m_z->next_in = m_input;
+      m_z->avail_in = n;
     }
     uint32_t room = count - produced;
     uint8_t* out = buffer ? buffer + produced : discard;
     if (!buffer && room > sizeof discard) room = sizeof discard;
-    m_stream.next_out = out;
-    m_stream.avail_out = room;
-    int z = inflate(&m_stream, Z_SYNC_FLUSH);
-    produced += room - m_stream.avail_out;
-    if (m_stream.total_out > m_maxOutput) {
+    m_z->next_out = out;
+    m_z->avail_out = room;
+    int z = inflate(m_z, Z_SYNC_FLUSH);
+    produced += room - m_z->avail_out;
+    if (m_z->total_out > m_maxOutput) {
       if (JexLogger* log = codecLog()) log->error("decompressed payload exceeds %u bytes", m_maxOutput);
       if (got) *got = 0;
       m_overLimit = true;  // every later read fails too
@@ -171,7 +239,7 @@ JexResult JexZLIBDecompressionStream::read(uint8_t* buffer, uint32_t count, uint
       m_streamEnded = true;
       break;
     }
-    if (z == Z_BUF_ERROR && m_stream.avail_in == 0) continue;
+    if (z == Z_BUF_ERROR && m_z->avail_in == 0) continue;
     if (z != Z_OK) {
       if (JexLogger* log = codecLog()) log->error("decompression failed, zlib error %d", z);
       if (got) *got = produced;
@@ -187,7 +255,7 @@ JexResult JexZLIBDecompressionStream::skip(uint32_t count, uint32_t* skipped) { 
 
 uint32_t JexZLIBDecompressionStream::getAvailableBytes() {
   if (m_streamEnded) return 0;
-  if (m_stream.avail_in > 0) return 1;
+  if (m_z->avail_in > 0) return 1;
   return m_source->getAvailableBytes() > 0 ? 1 : 0;
 }
 

@@ -35,7 +35,9 @@ class JexZLIBCompressionStream : public JexOutputStream {
   JexResult drainOutput();
 
   JexOutputStream* m_target;
-  z_stream m_stream;
+  // The thread's kept state, or m_own.
+  z_stream* m_z;
+  z_stream m_own;
   int m_initResult;
   bool m_ended;
   uint8_t m_output[255];
@@ -56,7 +58,9 @@ class JexZLIBDecompressionStream : public JexInputStream {
 
  private:
   JexInputStream* m_source;
-  z_stream m_stream;
+  // The thread's kept state, or m_own.
+  z_stream* m_z;
+  z_stream m_own;
   int m_initResult;
   bool m_streamEnded;
   bool m_truncated;

@@ -78,6 +78,38 @@ TEST(JexCodecStreamsTest, InflatesPythonOutputAndLeavesTrailingBytes) {
   EXPECT_TRUE(none.empty());
 }
 
+// A thread's streams one after another (one left half-read, one
+// unfinished, two alive at once) each give the bytes of a fresh stream.
+TEST(JexCodecStreamsTest, StreamsAfterOthersOnOneThread) {
+  Bytes first = patternBytes(5000, 3), second = patternBytes(700, 7);
+  const Bytes expected = deflateBytes(second);
+  {
+    JexDynamicBufferOutputStream out;
+    std::unique_ptr<JexOutputStream> unfinished(JexZLibCompressionCodec::getEncoder(&out));
+    EXPECT_EQ(unfinished->write(first.data(), static_cast<uint32_t>(first.size())), JEX_S_OK);
+  }
+  Bytes compressed = deflateBytes(first);
+  {
+    JexMemoryBufferInputStream in(compressed.data(), static_cast<uint32_t>(compressed.size()));
+    JexZLIBDecompressionStream halfRead(&in);
+    Bytes some(10);
+    uint32_t got = 0;
+    EXPECT_EQ(halfRead.read(some.data(), 10, &got), JEX_S_OK);
+  }
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(deflateBytes(second), expected);
+    Bytes again = deflateBytes(first);
+    JexMemoryBufferInputStream in(again.data(), static_cast<uint32_t>(again.size()));
+    JexMemoryBufferInputStream otherIn(expected.data(), static_cast<uint32_t>(expected.size()));
+    JexZLIBDecompressionStream decoder(&in), other(&otherIn);
+    Bytes out, otherOut;
+    EXPECT_EQ(drain(&other, &otherOut), JEX_S_END_OF_STREAM);
+    EXPECT_EQ(drain(&decoder, &out), JEX_S_END_OF_STREAM);
+    EXPECT_EQ(out, first);
+    EXPECT_EQ(otherOut, second);
+  }
+}
+
 TEST(JexCodecStreamsTest, BadZlibInput) {
   Bytes data = patternBytes(2000, 6);
   Bytes compressed = deflateBytes(data);
