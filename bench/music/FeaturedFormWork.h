@@ -105,7 +105,7 @@ public:
         return true;
     }
 
-private:
+protected:
     static bool Read(const char* path, std::string& content)
     {
         Qel::Io::File file;

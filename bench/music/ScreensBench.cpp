@@ -1,15 +1,19 @@
 // The music application against the demo catalogue (the catalogue emulator
-// serving what make_demo_catalogue.py writes), next to a bare platform
-// application showing one empty form: the time from entering the
-// application framework (what QelMain does) to the first drawn form, with
-// the resident memory then; and one screen change over a script of 50
+// serving what make_demo_catalogue.py writes): the time from entering the
+// application framework (what QelMain does) to the featured tab with its
+// basket answered, with the resident memory then, next to an application
+// doing the same platform work (AnsweredFeaturedTab.h) and to a bare
+// platform application showing one empty form; and one screen change over a script of 50
 // (tabs, lists, album and artist pages, information and account screens),
 // next to replacing the bare application's empty form.
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 #include <string>
 
+#include "AnsweredFeaturedTab.h"
 #include "AppStartBench.h"
 #include "App/Sonara.h"
 #include "CatalogueEmulator.h"
@@ -86,11 +90,26 @@ void BM_BarePlatformAppStart(benchmark::State& state) {
     fs::remove_all(root);
 }
 
-void BM_MusicStartToFeatured(benchmark::State& state) {
-    std::string root = FreshRoot("sonara-bench-start");
-    qelbench::StartToFirstDrawnForm(state, &Sonara::CreateInstance, {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"},
-                                    FeaturedShown);
+// Every timed start is a restart: an untimed first start in the fresh root
+// makes the download store, the play-list file and the basket (a new
+// basket asked for and written), so that each timed start asks for the
+// stored basket, as every start after the first does.
+void RestartsToFeatured(benchmark::State& state, const char* rootName, Qel::App::ApplicationInstanceFactory factory,
+                        const std::function<bool()>& shown) {
+    std::string root = FreshRoot(rootName);
+    const std::vector<std::string> argv = {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"};
+    qelbench::StartOnce(state, factory, argv, shown);
+    qelbench::StartToFirstDrawnForm(state, factory, argv, shown);
     fs::remove_all(root);
+}
+
+void BM_MusicStartToFeatured(benchmark::State& state) {
+    RestartsToFeatured(state, "sonara-bench-start", &Sonara::CreateInstance, FeaturedShown);
+}
+
+void BM_AnsweredFeaturedTab_Anchor(benchmark::State& state) {
+    RestartsToFeatured(state, "sonara-bench-answered", &sonarabench::AnsweredFeaturedTab::CreateInstance,
+                       &sonarabench::AnsweredFeaturedTab::Answered);
 }
 
 void BM_BareFormChange(benchmark::State& state) {
@@ -128,5 +147,6 @@ void BM_MusicScreenChange(benchmark::State& state) {
 
 BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MusicStartToFeatured)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AnsweredFeaturedTab_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareFormChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MusicScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

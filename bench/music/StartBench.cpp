@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "AppStartBench.h"
@@ -44,19 +45,26 @@ bool FirstFormShown() {
     return form && form != FormManager::ms_this;
 }
 
-void StartToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory) {
+// Every timed start is a restart: an untimed first start in the fresh root
+// makes what a first start after install writes (the download store, the
+// play-list file), whose syncs would otherwise fall into one start in 20.
+void RestartsToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
+                              const std::function<bool()>& shown = {}) {
     std::string root = FreshRoot();
-    qelbench::StartToFirstDrawnForm(state, factory, {"Sonara"}, FirstFormShown);
+    qelbench::StartOnce(state, factory, {"Sonara"}, shown);
+    qelbench::StartToFirstDrawnForm(state, factory, {"Sonara"}, shown);
     fs::remove_all(root);
 }
 
-void BM_MusicAppStart(benchmark::State& state) { StartToFirstDrawnForm(state, &Sonara::CreateInstance); }
+void BM_MusicAppStart(benchmark::State& state) { RestartsToFirstDrawnForm(state, &Sonara::CreateInstance, FirstFormShown); }
 void BM_FeaturedFormWork_Anchor(benchmark::State& state) {
+    RestartsToFirstDrawnForm(state, &sonarabench::FeaturedFormWork::CreateInstance);
+}
+void BM_BarePlatformAppStart(benchmark::State& state) {
     std::string root = FreshRoot();
-    qelbench::StartToFirstDrawnForm(state, &sonarabench::FeaturedFormWork::CreateInstance, {"Sonara"});
+    qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Sonara"}, FirstFormShown);
     fs::remove_all(root);
 }
-void BM_BarePlatformAppStart(benchmark::State& state) { StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance); }
 
 }  // namespace
 
