@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Qel/Base/Collection/HashMap.h"
@@ -189,6 +191,65 @@ TEST_F(HashMapTest, RemovedEntriesMakeRoomForNewOnes) {
     EXPECT_EQ(6, value->Value());
     EXPECT_EQ(std::vector<int>({5}), Keys());
 }
+
+// A small map keeps its first entries and buckets inside itself; these
+// sizes cross those limits (and the next doublings) from both sides.
+TEST_F(HashMapTest, EntriesPastTheFirstFewKeepTheirPlaceThroughRemovalAndRefill) {
+    for (int n : {1, 5, 6, 7, 8, 9, 12, 16, 17, 33}) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(E_SUCCESS, map.Construct(8, 0.75f));
+        std::vector<int> expected;
+        for (int v = 0; v < n; ++v) {
+            ASSERT_EQ(E_SUCCESS, map.Add(new Tracked(v, alive), new Tracked(v * 10, alive)));
+            expected.push_back(v);
+        }
+        // Every third goes; the rooms it leaves serve the entries added next,
+        // which still come last in the order.
+        for (int v = 0; v < n; v += 3) {
+            ASSERT_EQ(E_SUCCESS, map.Remove(Tracked(v, alive), true));
+            expected.erase(std::find(expected.begin(), expected.end(), v));
+        }
+        for (int v = 100; v < 100 + n; ++v) {
+            ASSERT_EQ(E_SUCCESS, map.Add(new Tracked(v, alive), new Tracked(v * 10, alive)));
+            expected.push_back(v);
+        }
+        EXPECT_EQ(expected, Keys());
+        for (int v : expected) {
+            auto* value = static_cast<Tracked*>(map.GetValue(Tracked(v, alive)));
+            ASSERT_NE(nullptr, value) << v;
+            EXPECT_EQ(v * 10, value->Value());
+        }
+        EXPECT_EQ(nullptr, map.GetValue(Tracked(0, alive)));
+        EXPECT_EQ(static_cast<int>(expected.size()), map.GetCount());
+        EXPECT_EQ(2 * static_cast<int>(expected.size()), alive);
+
+        // Fewer buckets than entries (the next insert grows them again).
+        ASSERT_EQ(E_SUCCESS, map.Construct(2, 0.75f));
+        EXPECT_EQ(expected, Keys());
+        ASSERT_EQ(E_SUCCESS, map.Add(new Tracked(-1, alive), new Tracked(-10, alive)));
+        expected.push_back(-1);
+        EXPECT_EQ(expected, Keys());
+        for (int v : expected) {
+            EXPECT_NE(nullptr, map.GetValue(Tracked(v, alive))) << v;
+        }
+
+        // Emptied, the map starts over with its own rooms.
+        map.RemoveAll(true);
+        EXPECT_EQ(0, alive);
+        EXPECT_TRUE(Keys().empty());
+        for (int v = 0; v < n; ++v) {
+            ASSERT_EQ(E_SUCCESS, map.Add(new Tracked(v, alive), new Tracked(v, alive)));
+        }
+        EXPECT_EQ(n, map.GetCount());
+        EXPECT_EQ(n - 1, static_cast<Tracked*>(map.GetValue(Tracked(n - 1, alive)))->Value());
+        map.RemoveAll(true);
+    }
+}
+
+// Its first entries and buckets are part of the map itself, which is why it
+// can be neither copied nor moved.
+static_assert(!std::is_copy_constructible_v<HashMap> && !std::is_move_constructible_v<HashMap>);
+static_assert(!std::is_copy_assignable_v<HashMap> && !std::is_move_assignable_v<HashMap>);
 
 TEST_F(HashMapTest, CollidingHashesStayDistinctKeys) {
     for (int v : {1, 2, 3, 4}) {

@@ -178,6 +178,47 @@ TEST(HashMapTTest, StringKeysAreFoundByValueAndGrowthKeepsAll) {
     EXPECT_EQ(299, last);
 }
 
+// Texts in the map's own first rooms and in the blocks past them: each is
+// destroyed once when its entry goes (the sanitizer build sees a leak or a
+// second destruction), and a freed room takes the next entry.
+TEST(HashMapTTest, TextEntriesPastTheFirstRoomsThroughRemovalAndRefill) {
+    HashMapT<String, String> names;
+    ASSERT_EQ(E_SUCCESS, names.Construct(8, 0.75f));
+    auto name = [](int i) {
+        String text("a name long enough to live outside the string ");
+        text.Append(i);
+        return text;
+    };
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(E_SUCCESS, names.Add(name(i), name(i * 2)));
+    }
+    for (int i = 0; i < 12; i += 2) {
+        ASSERT_EQ(E_SUCCESS, names.Remove(name(i)));
+    }
+    ASSERT_EQ(E_SUCCESS, names.Add(name(50), name(100)));
+    std::vector<String> expected;
+    for (int i = 1; i < 12; i += 2) expected.push_back(name(i));
+    expected.push_back(name(50));
+    std::unique_ptr<IListT<String>> keys(names.GetKeysN());
+    ASSERT_EQ(static_cast<int>(expected.size()), keys->GetCount());
+    for (int i = 0; i < keys->GetCount(); ++i) {
+        String key;
+        ASSERT_EQ(E_SUCCESS, keys->GetAt(i, key));
+        EXPECT_EQ(expected[i], key);
+        String value;
+        ASSERT_EQ(E_SUCCESS, names.GetValue(key, value));
+    }
+    String value;
+    ASSERT_EQ(E_SUCCESS, names.GetValue(name(50), value));
+    EXPECT_EQ(name(100), value);
+    EXPECT_EQ(E_OBJ_NOT_FOUND, names.GetValue(name(0), value));
+    names.RemoveAll();
+    EXPECT_EQ(0, names.GetCount());
+    ASSERT_EQ(E_SUCCESS, names.Add(name(1), name(2)));
+    ASSERT_EQ(E_SUCCESS, names.GetValue(name(1), value));
+    EXPECT_EQ(name(2), value);
+}
+
 TEST(HashMapTTest, PointerValuesAreNotOwned) {
     int alive = 0;
     Tracked buffer(1, alive);

@@ -5,11 +5,18 @@
 // would pass buckets x load factor. Traits supplies Hash(key) and
 // Equal(a, b). The core copies keys and values (pointers for HashMap) and
 // never deletes what they point to; that is the owning map's decision.
-// Every change moves a stamp forward for the enumerators' Cursor. Nodes
-// come from blocks the table keeps (8 nodes first, then doubling) and go
-// back to a free list when removed, so filling a map costs a few
-// allocations rather than one per entry.
+// Every change moves a stamp forward for the enumerators' Cursor.
+//
+// A small table allocates nothing: its first nodes (as many as fit in
+// kInlineBytes, at most 8) and up to 8 buckets live inside the table itself.
+// Past them nodes come from blocks the table keeps (8 nodes first, then
+// doubling) and more buckets from the heap. A removed node's room goes back
+// to a free list and serves the next insert, so filling a map costs a few
+// allocations rather than one per entry. The table is neither copied nor
+// moved (its buckets may point into itself).
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -77,7 +84,7 @@ public:
         }
         loadFactor_ = loadFactor;
         bucketTarget_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 1;
-        if (!buckets_.empty()) {
+        if (bucketCount_ != 0) {
             Rehash(bucketTarget_);
         }
         return E_SUCCESS;
@@ -93,14 +100,14 @@ public:
         if (Find(key, hash)) {
             return E_OBJ_ALREADY_EXIST;
         }
-        if (buckets_.empty()) {
-            buckets_.assign(bucketTarget_, nullptr);
+        if (bucketCount_ == 0) {
+            Rehash(bucketTarget_);
         }
-        if (static_cast<double>(count_ + 1) > static_cast<double>(buckets_.size()) * loadFactor_) {
-            Rehash(buckets_.size() * 2);
+        if (static_cast<double>(count_ + 1) > static_cast<double>(bucketCount_) * loadFactor_) {
+            Rehash(bucketCount_ * 2);
         }
         Node* node = new (TakeRoom()) Node{key, value, hash};
-        std::size_t slot = Slot(node->hash, buckets_.size());
+        std::size_t slot = Slot(node->hash, bucketCount_);
         node->chain = buckets_[slot];
         buckets_[slot] = node;
         node->prev = tail_;
@@ -123,7 +130,7 @@ public:
         if (!node) {
             return false;
         }
-        for (Node** link = &buckets_[Slot(node->hash, buckets_.size())]; *link; link = &(*link)->chain) {
+        for (Node** link = &buckets_[Slot(node->hash, bucketCount_)]; *link; link = &(*link)->chain) {
             if (*link == node) {
                 *link = node->chain;
                 break;
@@ -145,9 +152,7 @@ public:
     void Clear(F onEntry) {
         Node* node = head_;
         head_ = tail_ = nullptr;
-        for (Node*& bucket : buckets_) {
-            bucket = nullptr;
-        }
+        std::fill(buckets_, buckets_ + bucketCount_, nullptr);
         count_ = 0;
         ++stamp_;
         while (node) {
@@ -159,6 +164,7 @@ public:
         if (count_ == 0) {
             // Every node is gone: give the blocks back.
             freeRooms_ = nullptr;
+            inlineUsed_ = 0;
             blocks_.clear();
             blockSize_ = 0;
         }
@@ -172,6 +178,9 @@ private:
     };
 
     void* TakeRoom() {
+        if (freeRooms_ == nullptr && inlineUsed_ < kInlineNodes) {
+            return inline_[inlineUsed_++].bytes;
+        }
         if (freeRooms_ == nullptr) {
             std::size_t size = blocks_.empty() ? 8 : blockSize_ * 2;
             blocks_.push_back(std::make_unique<NodeRoom[]>(size));
@@ -195,10 +204,10 @@ private:
     }
 
     Node* Find(const K& key, int hash) const {
-        if (buckets_.empty()) {
+        if (bucketCount_ == 0) {
             return nullptr;
         }
-        for (Node* node = buckets_[Slot(hash, buckets_.size())]; node; node = node->chain) {
+        for (Node* node = buckets_[Slot(hash, bucketCount_)]; node; node = node->chain) {
             if (node->hash == hash && traits_.Equal(node->key, key)) {
                 return node;
             }
@@ -216,18 +225,36 @@ private:
         return h % bucketCount;
     }
 
+    // Rebuilds the chains over bucketCount buckets from the insertion order
+    // (the old chains are not read), inside the table when they fit.
     void Rehash(std::size_t bucketCount) {
-        std::vector<Node*> buckets(bucketCount, nullptr);
-        for (Node* node = head_; node; node = node->next) {
-            std::size_t slot = Slot(node->hash, bucketCount);
-            node->chain = buckets[slot];
-            buckets[slot] = node;
+        if (bucketCount <= kInlineBuckets) {
+            std::vector<Node*>().swap(heapBuckets_);
+            buckets_ = inlineBuckets_.data();
+        } else {
+            std::vector<Node*>(bucketCount).swap(heapBuckets_);
+            buckets_ = heapBuckets_.data();
         }
-        buckets_.swap(buckets);
+        bucketCount_ = bucketCount;
+        std::fill(buckets_, buckets_ + bucketCount_, nullptr);
+        for (Node* node = head_; node; node = node->next) {
+            std::size_t slot = Slot(node->hash, bucketCount_);
+            node->chain = buckets_[slot];
+            buckets_[slot] = node;
+        }
     }
 
+    static constexpr std::size_t kInlineBytes = 384;
+    static constexpr std::size_t kInlineNodes = std::min<std::size_t>(8, kInlineBytes / sizeof(NodeRoom));
+    static constexpr std::size_t kInlineBuckets = 8;
+
     Traits traits_;
-    std::vector<Node*> buckets_;   // empty until the first insert
+    std::array<NodeRoom, kInlineNodes> inline_;   // the first rooms, handed out in order
+    std::size_t inlineUsed_ = 0;
+    std::array<Node*, kInlineBuckets> inlineBuckets_;
+    std::vector<Node*> heapBuckets_;   // the buckets when more than fit inside
+    Node** buckets_ = nullptr;         // one of the two; none until the first insert
+    std::size_t bucketCount_ = 0;
     std::size_t bucketTarget_ = 16;
     std::vector<std::unique_ptr<NodeRoom[]>> blocks_;
     std::size_t blockSize_ = 0;
