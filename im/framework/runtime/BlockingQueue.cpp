@@ -1,6 +1,12 @@
 #include "runtime/BlockingQueue.h"
 
+#include <thread>
+
 namespace {
+// How often a taker that finds the queue empty gives its processor away
+// before it sleeps.
+constexpr int kWatchRounds = 16;
+
 void Report(unsigned long* out, unsigned long value)
 {
     if (out != nullptr) *out = value;
@@ -27,6 +33,7 @@ void BlockingQueue::Insert(void* item, bool atHead, unsigned long* result)
     // The deque's back is the head: take() pops there.
     if (atHead) push_back(item);
     else push_front(item);
+    queued_.store(ImDQueue::size(), std::memory_order_release);
     // Only one taker ever waits. It is signalled under the lock: once it has
     // the item it may delete the queue, which must then be done with.
     if (ImDQueue::size() == 1) {
@@ -44,8 +51,14 @@ void* BlockingQueue::take(unsigned long* result)
 {
     std::lock_guard<std::mutex> taker(takersLock_);
     std::unique_lock<std::mutex> guard(lock_);
+    if (ImDQueue::empty()) {
+        guard.unlock();
+        WatchForItem();
+        guard.lock();
+    }
     filled_.wait(guard, [this] { return !ImDQueue::empty(); });
     void* item = pop_back();
+    queued_.store(ImDQueue::size(), std::memory_order_relaxed);
     Report(result, 0);
     return item;
 }
@@ -60,6 +73,15 @@ void* BlockingQueue::take(long waitFlag, unsigned long* result)
         filled_.wait(guard, [&] { return fills_ != seen; });
     }
     void* item = ImDQueue::empty() ? nullptr : pop_back();
+    queued_.store(ImDQueue::size(), std::memory_order_relaxed);
     Report(result, 0);
     return item;
+}
+
+void BlockingQueue::WatchForItem() const
+{
+    for (int round = 0; round < kWatchRounds; ++round) {
+        if (queued_.load(std::memory_order_acquire) != 0) return;
+        std::this_thread::yield();
+    }
 }

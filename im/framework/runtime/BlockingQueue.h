@@ -7,8 +7,14 @@
 // The lock is a plain mutex held only for the few instructions of each
 // call, and a taker waits on a condition that an insert into the empty
 // queue signals: a hand-off costs one lock on each side, and a wake-up only
-// when the taker really sleeps.
+// when the taker really sleeps. A taker that finds the queue empty first
+// gives its processor away a few times, looking again each time, and only
+// then sleeps: a producer that shares the processor or is about to put
+// runs meanwhile, and its items are taken without the taker being woken (a
+// wake-up waits for the scheduler, which on a busy machine takes far longer
+// than the hand-off itself, and then hands over one item at a time).
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -34,10 +40,14 @@ public:
 
 private:
     void Insert(void* item, bool atHead, unsigned long* result);
+    // Watches the queue, unlocked, until it holds an item or the rounds are
+    // over; the caller locks again and looks for itself.
+    void WatchForItem() const;
 
     mutable std::mutex lock_;
     std::condition_variable filled_;   // an insert made the queue non-empty
     unsigned long fills_ = 0;          // how often it did: a signal a waiter can see
+    std::atomic<int> queued_{0};       // the size, written under the lock, watched without it
     std::mutex takersLock_;            // one taker at a time
     int capacity_;
 };
