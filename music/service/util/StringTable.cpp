@@ -31,9 +31,20 @@ bool NonEmptyFile(const String& path) {
            attributes.GetFileSize() > 0;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+// Replaces every occurrence in place (the table's texts hold few or none).
+void Replace(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
+}
+
+// The text with every ampersand escaped, made in one pass.
+std::string AmpersandsEscaped(const char* bytes, size_t size) {
+    std::string text;
+    text.reserve(size + size / 16);
+    for (const char* end = bytes + size; bytes < end; ++bytes) {
+        if (*bytes == '&') text += "&amp;";
+        else text += *bytes;
+    }
     return text;
 }
 
@@ -95,10 +106,9 @@ bool StringTable::LoadStringTable() {
         LOG(LOG_TYPE_ERROR, "Failed to load string table (%ls).", path.GetPointer());
         return false;
     }
-    std::string text(reinterpret_cast<const char*>(buffer.GetPointer()), buffer.GetPosition());
     // The files may hold bare ampersands: every one is escaped before parsing,
     // so entity references come through as written.
-    text = Replaced(text, "&", "&amp;");
+    std::string text = AmpersandsEscaped(reinterpret_cast<const char*>(buffer.GetPointer()), buffer.GetPosition());
 
     TiXmlDocument document;
     if (!Util::ParseXml(document, text)) return false;
@@ -107,10 +117,12 @@ bool StringTable::LoadStringTable() {
     for (TiXmlElement* e = resources->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* name = e->Attribute("name");
         const char* value = e->GetText();
-        String key = String::FromUtf8(name ? name : "");
+        std::u16string key = String::FromUtf8(name ? name : "").ToStdString();
+        if (table_.count(key)) continue;   // the first of a key stays
         std::string raw = value ? value : "";
-        raw = Replaced(Replaced(raw, "\\n", "\n"), "%s", "%ls");
-        table_.emplace(key.ToStdString(), String::FromUtf8(raw));  // the first of a key stays
+        Replace(raw, "\\n", "\n");
+        Replace(raw, "%s", "%ls");
+        table_.emplace(std::move(key), String::FromUtf8(raw));
     }
     // One line for the whole table: a line per text made the start write hundreds.
     LOG(LOG_TYPE_INFO, "String table loading completed (%d texts).", static_cast<int>(table_.size()));
