@@ -377,7 +377,6 @@ void DataManager::RemoveAllPaymentCardType() {
 // --- service table -----------------------------------------------------------------
 
 bool DataManager::LoadServiceData(const String& path) {
-    LOG(LOG_TYPE_DETAIL, "Load service data !!");
     std::string content;
     if (!Util::ReadWholeFile(path, content)) return false;
     TiXmlDocument document;
@@ -386,16 +385,15 @@ bool DataManager::LoadServiceData(const String& path) {
     if (!service) return false;
     serviceTable_.clear();
     for (const TiXmlElement* c = service->FirstChildElement("Country"); c; c = c->NextSiblingElement("Country")) {
-        String name = Text(c->Attribute("name"));
         String mcc = Text(c->Attribute("mcc"));
         if (serviceTable_.count(mcc)) continue;   // the first entry of an MCC wins
         auto data = std::make_unique<ServiceData>();
         data->m_strCountryCode = ChildText(c, "Code");
         data->m_strHelpUrl = ChildText(c, "Help");
-        LOG(LOG_TYPE_DETAIL, "Add service data - country: %ls, mcc: %ls, code: %ls, help: %ls", name.GetPointer(),
-            mcc.GetPointer(), data->m_strCountryCode.GetPointer(), data->m_strHelpUrl.GetPointer());
         serviceTable_.emplace(mcc, std::move(data));
     }
+    // One line for the file: a line per country made every start write one each.
+    LOG(LOG_TYPE_DETAIL, "Load service data !! (%d countries)", static_cast<int>(serviceTable_.size()));
     return true;
 }
 
