@@ -134,6 +134,16 @@ MP3Info* ReadEntry(const TiXmlElement* mp3, bool recent) {
     return entry;
 }
 
+// Whether the file holds exactly these bytes.
+bool FileHolds(const String& path, const std::string& bytes) {
+    Qel::Io::FileAttributes attributes;
+    if (Qel::Io::File::GetAttributes(path, attributes) != E_SUCCESS ||
+        attributes.GetFileSize() != static_cast<long long>(bytes.size()))
+        return false;
+    std::string content;
+    return Util::ReadWholeFile(path, content) && content == bytes;
+}
+
 // A file that cannot be read is moved aside, so a later save cannot lose it.
 void KeepAside(const String& path) {
     String aside = path + String(u".bad");
@@ -170,6 +180,9 @@ bool MusicPlayer::SavePlaylist() {
         LOG(LOG_TYPE_ERROR, "The play lists make %zu bytes, more than are read back", bytes.size());
         return false;
     }
+    // A file that already holds the lists is left alone: an exit that
+    // changed nothing writes and syncs nothing.
+    if (FileHolds(PlaylistFilePath(), bytes)) return true;
     // Written beside the file and then put in its place: a kill or a full
     // disk at any moment leaves the old file or the new one, never a part.
     if (Util::ReplaceFile(PlaylistFilePath(), bytes) != E_SUCCESS) {
