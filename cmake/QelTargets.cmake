@@ -3,6 +3,16 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Relative relocations packed (DT_RELR) where the linker and C library have
+# them: the loader reads a bitmap of a few KB instead of 24 bytes for every
+# vtable slot and pointer it relocates, pages that otherwise stay resident
+# in every process of the platform (some 700 KB in a start-up benchmark).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QEL_LINKER_PACKS_RELOCATIONS)
+if(QEL_LINKER_PACKS_RELOCATIONS)
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
+
 if(QEL_SANITIZE)
   set(_qel_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${_qel_san})
@@ -73,6 +83,12 @@ function(qel_add_bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   # Helpers shared by several benchmarks (bench/common).
   target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
+  # The bare application as the launcher starts it (bench/common/AppStartBench.h).
+  if(TARGET qel_bare_app AND TARGET qel-launch)
+    add_dependencies(${B_NAME} qel_bare_app qel-launch)
+    target_compile_definitions(${B_NAME} PRIVATE QEL_LAUNCHER_PATH="$<TARGET_FILE:qel-launch>"
+                               QEL_BARE_DELIVERABLE_PATH="$<TARGET_FILE:qel_bare_app>")
+  endif()
   set_property(GLOBAL APPEND PROPERTY QEL_BENCHES ${B_NAME})
 endfunction()
 

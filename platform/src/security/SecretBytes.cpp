@@ -3,7 +3,9 @@
 #include "security/SecretBytes.h"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
+
+#include <cerrno>
 
 #include "utility/BufferBytes.h"
 
@@ -25,9 +27,22 @@ void WipeBuffer(const Base::ByteBuffer& buffer) {
     }
 }
 
+// From the system's random source, as the key store's keys: the library's
+// generator would be set up first (its configuration read, its providers
+// loaded and seeded, some milliseconds), and a process that asks for one
+// secret at its first start, such as a new device profile, pays for it all.
 std::string RandomHex(int bytes) {
+    if (bytes < 0) return std::string();
     std::string random(static_cast<std::size_t>(bytes), '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), bytes) != 1) return std::string();
+    for (std::size_t filled = 0; filled < random.size();) {
+        const ssize_t got = ::getrandom(random.data() + filled, random.size() - filled, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            Wipe(random);
+            return std::string();
+        }
+        filled += static_cast<std::size_t>(got);
+    }
     static const char hex[] = "0123456789abcdef";
     std::string out;
     for (unsigned char b : random) {
