@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -22,6 +23,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "BareApp.h"
+#include "Resident.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Host/EventLoop.h"
@@ -31,42 +34,6 @@
 #include "qeltest/QelTest.h"
 
 namespace qelbench {
-
-// A platform application that shows one empty form.
-class BareApp : public Qel::App::Application {
-public:
-    static Qel::App::Application* CreateInstance() { return new BareApp(); }
-    bool OnAppInitializing(Qel::App::AppRegistry&) override
-    {
-        auto* form = new Qel::Ui::Controls::Form();
-        form->Construct(Qel::Ui::Controls::FORM_STYLE_NORMAL);
-        Qel::Ui::Controls::Frame* frame = GetAppFrame()->GetFrame();
-        frame->AddControl(*form);
-        frame->SetCurrentForm(*form);
-        return true;
-    }
-    bool OnAppTerminating(Qel::App::AppRegistry&, bool) override { return true; }
-};
-
-inline long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-// With QEL_BENCH_SMAPS=<folder>, the process's mappings at a measurement
-// are copied to <folder>/<name>.smaps, for the per-mapping breakdown.
-inline void KeepMappings(const std::string& name)
-{
-    const char* folder = std::getenv("QEL_BENCH_SMAPS");
-    if (folder == nullptr || *folder == '\0') return;
-    std::ifstream in("/proc/self/smaps");
-    std::ofstream out(std::string(folder) + "/" + name + ".smaps");
-    out << in.rdbuf();
-}
 
 // The bare application's resident memory, once a run has measured it: each
 // deliverable's share is what it holds above it (share_kib).
@@ -274,6 +241,75 @@ inline void FreshProcessStarts(benchmark::State& state, const std::string& name,
     }
     state.counters["rss_kib"] = static_cast<double>(rss);
 }
+
+#if defined(QEL_LAUNCHER_PATH) && defined(QEL_BARE_DELIVERABLE_PATH)
+// One start of the bare application as the platform runs an application:
+// its own deliverable started by the host launcher in a process of its own
+// (in the host root `root`), which holds the launcher, the platform and
+// what they load, and nothing of this program. The time from the spawn to
+// the report of the first drawn form, and the resident memory then. False
+// when the process did not report or did not end cleanly.
+inline bool LaunchBareDeliverable(const std::string& root, StartFigure& figure)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    char* args[] = {const_cast<char*>(QEL_LAUNCHER_PATH), const_cast<char*>("--root"), const_cast<char*>(root.c_str()),
+                    const_cast<char*>(QEL_BARE_DELIVERABLE_PATH), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QEL_BENCH_REPORT_FD=", 20) != 0) env.emplace_back(*e);
+    env.emplace_back("QEL_BENCH_REPORT_FD=3");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, QEL_LAUNCHER_PATH, &actions, nullptr, args, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string answer;
+    char chunk[256];
+    for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        if (answer.find('\n') == std::string::npos) {
+            answer.append(chunk, n);
+            if (answer.find('\n') != std::string::npos)
+                figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    figure.reached = std::sscanf(answer.c_str(), "%ld", &figure.rssKib) == 1 && figure.rssKib > 0;
+    return figure.reached;
+}
+
+// The bare application launched as its own deliverable once per iteration,
+// each in a fresh host root; `rss_kib` is the largest resident memory of
+// those processes at their first drawn form.
+inline void BareDeliverableStarts(benchmark::State& state)
+{
+    std::string root = (std::filesystem::temp_directory_path() / ("bare-deliverable-" + std::to_string(getpid()))).string();
+    long rss = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(root);
+        StartFigure figure;
+        if (!LaunchBareDeliverable(root, figure)) {
+            state.SkipWithError("the bare deliverable did not report its first form");
+            break;
+        }
+        if (figure.rssKib > rss) rss = figure.rssKib;
+        state.SetIterationTime(figure.seconds);
+    }
+    std::filesystem::remove_all(root);
+    state.counters["rss_kib"] = static_cast<double>(rss);
+}
+#endif
 
 // Times `step` over `count` runs inside one started application, after
 // `setUp`: each step ends with the frame drawn, and each iteration's time is

@@ -93,5 +93,8 @@ void BM_MsnLoginFormWork_Anchor(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_BarePlatformAppStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// The same bare application as its own deliverable, started by the host
+// launcher in a process of its own.
+BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MsnClientToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MsnLoginFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -69,5 +69,8 @@ void BM_BarePlatformAppStart(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// The same bare application as its own deliverable, started by the host
+// launcher in a process of its own.
+BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MusicAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FeaturedFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -203,6 +203,9 @@ void BM_StoreFormWorkFirstStart_Anchor(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// The same bare application as its own deliverable, started by the host
+// launcher in a process of its own.
+BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreClientStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BarePlatformAppStartFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreClientStartFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
