@@ -9,6 +9,7 @@
 
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/HostEnvironment.h"
 #include "qeltest/QelTest.h"
 
 using Qel::Host::ControlChannel;
@@ -28,6 +29,21 @@ TEST_F(DeviceProfileTest, FirstUseWritesTheDefaults) {
     std::string unknown = "x";
     EXPECT_FALSE(DeviceProfile::Get("sim.no_such_key", unknown));
     EXPECT_EQ(unknown, "");
+}
+
+TEST_F(DeviceProfileTest, EachNewProfileGetsASecretOfItsOwn) {
+    auto isSecret = [](const std::string& text) {
+        return text.size() == 48 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+    };
+    const std::string first = DeviceProfile::Get("server.auth_secret");
+    EXPECT_TRUE(isSecret(first)) << first;
+    EXPECT_NE(ReadFile("device-profile.ini").find("auth_secret=" + first + "\n"), std::string::npos);
+    ASSERT_EQ(Qel::Host::SetHostRoot(HostPath("second")), E_SUCCESS);
+    const std::string second = DeviceProfile::Get("server.auth_secret");
+    ASSERT_EQ(Qel::Host::SetHostRoot(Root()), E_SUCCESS);
+    EXPECT_TRUE(isSecret(second)) << second;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(DeviceProfile::Get("server.auth_secret"), first);
 }
 
 TEST_F(DeviceProfileTest, SetWritesTheFileAndTellsObservers) {
