@@ -57,7 +57,17 @@ void BM_SavePlaylistFile(benchmark::State& state) {
     fs::remove(Root() + "/Home/playlist.xml");
     MusicPlayer::Create();
     Fill(*MusicPlayer::ms_this);
-    for (auto _ : state) benchmark::DoNotOptimize(MusicPlayer::ms_this->SavePlaylist());
+    bool longName = false;
+    for (auto _ : state) {
+        // The player leaves a file that already holds its lists alone: the
+        // first list's name changes its length before each save, so that
+        // every save replaces the file, as the anchor writes it every time.
+        state.PauseTiming();
+        longName = !longName;
+        MusicPlayer::ms_this->RenameMyAlbum(0, Qel::Base::String(longName ? "List 0 renamed" : "List 0"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(MusicPlayer::ms_this->SavePlaylist());
+    }
     MusicPlayer::Destroy();
 }
 
