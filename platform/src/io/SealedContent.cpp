@@ -5,6 +5,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "security/FetchedAlgorithms.h"
+
 namespace Qel { namespace Io { namespace Internal {
 
 namespace {
@@ -46,7 +48,7 @@ result Seal(const std::string& key, const std::string& plain, std::string& seale
     unsigned char* cipherText = reinterpret_cast<unsigned char*>(out.data()) + cipherStart;
     int length = 0;
     int finalLength = 0;
-    bool ok = EVP_EncryptInit_ex(context.get(), EVP_aes_128_gcm(), nullptr, nullptr, nullptr) == 1 &&
+    bool ok = EVP_EncryptInit_ex(context.get(), Security::FetchedCipher("AES-128-GCM"), nullptr, nullptr, nullptr) == 1 &&
               EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
               EVP_EncryptInit_ex(context.get(), nullptr, nullptr, Bytes(key), nonce) == 1 &&
               EVP_EncryptUpdate(context.get(), nullptr, &length, Bytes(std::string(kMagic, kMagicSize)),
@@ -74,7 +76,7 @@ result Unseal(const std::string& key, const std::string& sealed, std::string& pl
     std::string out(cipherSize, '\0');
     int length = 0;
     int finalLength = 0;
-    bool ok = EVP_DecryptInit_ex(context.get(), EVP_aes_128_gcm(), nullptr, nullptr, nullptr) == 1 &&
+    bool ok = EVP_DecryptInit_ex(context.get(), Security::FetchedCipher("AES-128-GCM"), nullptr, nullptr, nullptr) == 1 &&
               EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
               EVP_DecryptInit_ex(context.get(), nullptr, nullptr, Bytes(key), nonce) == 1 &&
               EVP_DecryptUpdate(context.get(), nullptr, &length, Bytes(sealed), kMagicSize) == 1 &&

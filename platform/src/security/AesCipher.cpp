@@ -2,9 +2,9 @@
 
 #include "Qel/Security/Crypto/AesCipher.h"
 
-#include <openssl/evp.h>
-
 #include <vector>
+
+#include "security/FetchedAlgorithms.h"
 
 namespace Qel { namespace Security { namespace Crypto {
 
@@ -16,18 +16,18 @@ bool AesCipher::Choose(const std::string& transformation, Choice& choice) const 
     struct Row {
         const char* mode;
         int bits;
-        const EVP_CIPHER* (*cipher)();
+        const char* cipher;   // OpenSSL's name; CFB is its 128-bit feedback
     };
     static const Row rows[] = {
-        {"ECB", 128, EVP_aes_128_ecb}, {"ECB", 192, EVP_aes_192_ecb}, {"ECB", 256, EVP_aes_256_ecb},
-        {"CBC", 128, EVP_aes_128_cbc}, {"CBC", 192, EVP_aes_192_cbc}, {"CBC", 256, EVP_aes_256_cbc},
-        {"CFB", 128, EVP_aes_128_cfb128}, {"CFB", 192, EVP_aes_192_cfb128}, {"CFB", 256, EVP_aes_256_cfb128},
-        {"OFB", 128, EVP_aes_128_ofb}, {"OFB", 192, EVP_aes_192_ofb}, {"OFB", 256, EVP_aes_256_ofb},
-        {"CTR", 128, EVP_aes_128_ctr}, {"CTR", 192, EVP_aes_192_ctr}, {"CTR", 256, EVP_aes_256_ctr},
+        {"ECB", 128, "AES-128-ECB"}, {"ECB", 192, "AES-192-ECB"}, {"ECB", 256, "AES-256-ECB"},
+        {"CBC", 128, "AES-128-CBC"}, {"CBC", 192, "AES-192-CBC"}, {"CBC", 256, "AES-256-CBC"},
+        {"CFB", 128, "AES-128-CFB"}, {"CFB", 192, "AES-192-CFB"}, {"CFB", 256, "AES-256-CFB"},
+        {"OFB", 128, "AES-128-OFB"}, {"OFB", 192, "AES-192-OFB"}, {"OFB", 256, "AES-256-OFB"},
+        {"CTR", 128, "AES-128-CTR"}, {"CTR", 192, "AES-192-CTR"}, {"CTR", 256, "AES-256-CTR"},
     };
     for (const auto& row : rows) {
         if (mode == row.mode && bits == row.bits) {
-            choice.evpCipher = row.cipher();
+            choice.evpCipher = FetchedCipher(row.cipher);
             choice.keyLength = bits / 8;
             choice.ivLength = mode == "ECB" ? 0 : 16;
             return true;

@@ -4,14 +4,43 @@
 
 #include <openssl/evp.h>
 
+#include <openssl/crypto.h>
+
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "security/SecretBytes.h"
 #include "utility/BufferBytes.h"
 
 namespace Qel { namespace Security { namespace Crypto {
+
+// OpenSSL's context with the cipher set in it at the first pass: a later
+// pass sets only the key and vector again and starts afresh from them,
+// without a new context and without the cipher being looked up again.
+struct BlockCipher::Context {
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher{EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free};
+    bool chosen = false;
+    std::vector<unsigned char> scratch;   // a decryption's plain text until copied out (wiped then)
+
+    ~Context() {
+        if (!scratch.empty()) OPENSSL_cleanse(scratch.data(), scratch.size());
+    }
+
+    // The context ready for one pass; null when OpenSSL refuses it.
+    EVP_CIPHER_CTX* Start(const EVP_CIPHER* evp, const std::string& key, const std::string& iv, bool encrypt) {
+        if (cipher == nullptr) return nullptr;
+        const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
+        const auto* ivBytes = iv.empty() ? nullptr : reinterpret_cast<const unsigned char*>(iv.data());
+        if (EVP_CipherInit_ex(cipher.get(), chosen ? nullptr : evp, nullptr, keyBytes, ivBytes, encrypt ? 1 : 0) != 1) {
+            return nullptr;
+        }
+        chosen = true;
+        return cipher.get();
+    }
+};
 
 namespace {
 
@@ -20,9 +49,6 @@ std::string Upper(const std::string& text) {
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
-
-
-
 
 }  // namespace
 
@@ -48,6 +74,8 @@ bool BlockCipher::ParsePadding(const std::string& name, bool& padding) {
     }
     return false;
 }
+
+BlockCipher::BlockCipher() = default;
 
 BlockCipher::~BlockCipher() {
     Wipe(key_);
@@ -110,29 +138,49 @@ Base::ByteBuffer* BlockCipher::RunN(const Base::ByteBuffer& input, bool encrypt)
     };
     if (!constructed_ || key_.empty() || (choice_.ivLength > 0 && iv_.empty())) return fail(E_INVALID_STATE);
     if ((operation_ & (encrypt ? CIPHER_ENCRYPT : CIPHER_DECRYPT)) == 0) return fail(E_INVALID_OPERATION);
-    const auto* cipher = static_cast<const EVP_CIPHER*>(choice_.evpCipher);
-    std::string in = RemainingOf(input);
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (context == nullptr) return fail(E_OUT_OF_MEMORY);
-    const auto* key = reinterpret_cast<const unsigned char*>(key_.data());
-    const auto* iv = iv_.empty() ? nullptr : reinterpret_cast<const unsigned char*>(iv_.data());
-    if (EVP_CipherInit_ex(context.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1) return fail(E_SYSTEM);
-    EVP_CIPHER_CTX_set_padding(context.get(), choice_.padding ? 1 : 0);
-    std::string out(in.size() + static_cast<std::size_t>(EVP_CIPHER_block_size(cipher)) + 16, '\0');
+    if (context_ == nullptr) context_ = std::make_unique<Context>();
+    EVP_CIPHER_CTX* context = context_->Start(static_cast<const EVP_CIPHER*>(choice_.evpCipher), key_, iv_, encrypt);
+    if (context == nullptr) {
+        context_.reset();
+        return fail(E_SYSTEM);
+    }
+    EVP_CIPHER_CTX_set_padding(context, choice_.padding ? 1 : 0);
+    static const unsigned char kNone = 0;
+    const byte* bytes = Base::Utility::RemainingBytes(input);
+    const unsigned char* in = bytes != nullptr ? bytes : &kNone;
+    const std::size_t size = bytes != nullptr ? static_cast<std::size_t>(input.GetRemaining()) : 0;
+    // Encryption writes its exact length into the new buffer; decryption
+    // learns its length only from the padding, so it goes through the kept
+    // scratch bytes, wiped after.
+    const std::size_t block = static_cast<std::size_t>(EVP_CIPHER_CTX_get_block_size(context));
+    std::unique_ptr<Base::ByteBuffer> sealed;
+    unsigned char* out = nullptr;
+    if (encrypt) {
+        const std::size_t length = choice_.padding && block > 1 ? size + block - size % block : size;
+        sealed = std::make_unique<Base::ByteBuffer>();
+        if (sealed->Construct(static_cast<int>(length)) != E_SUCCESS) return fail(E_OUT_OF_MEMORY);
+        out = const_cast<unsigned char*>(sealed->GetPointer());
+    } else {
+        context_->scratch.resize(std::max(context_->scratch.size(), size + block + 16));
+        out = context_->scratch.data();
+    }
     int written = 0, last = 0;
-    auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
     // Input that is not whole blocks without padding, or bad padding on
     // decryption, is refused rather than half processed.
-    if (EVP_CipherUpdate(context.get(), outBytes, &written, reinterpret_cast<const unsigned char*>(in.data()),
-                         static_cast<int>(in.size())) != 1 ||
-        EVP_CipherFinal_ex(context.get(), outBytes + written, &last) != 1) {
-        Wipe(out);
+    if (EVP_CipherUpdate(context, out, &written, in, static_cast<int>(size)) != 1 ||
+        EVP_CipherFinal_ex(context, out + written, &last) != 1) {
+        OPENSSL_cleanse(out, static_cast<std::size_t>(written));
         return fail(E_INVALID_ARG);
     }
-    out.resize(static_cast<std::size_t>(written + last));
-    Base::ByteBuffer* buffer = Base::Utility::BytesToBufferN(E_SUCCESS, out);
-    Wipe(out);
-    return buffer;
+    const int length = written + last;
+    if (encrypt) {
+        SetLastResult(E_SUCCESS);
+        return sealed.release();
+    }
+    Base::ByteBuffer* opened = Base::Utility::BytesToBufferN(
+        E_SUCCESS, std::string_view(reinterpret_cast<const char*>(out), static_cast<std::size_t>(length)));
+    OPENSSL_cleanse(out, static_cast<std::size_t>(length));
+    return opened;
 }
 
 }}}  // namespace Qel::Security::Crypto

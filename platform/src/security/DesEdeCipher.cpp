@@ -2,9 +2,9 @@
 
 #include "Qel/Security/Crypto/DesEdeCipher.h"
 
-#include <openssl/evp.h>
-
 #include <vector>
+
+#include "security/FetchedAlgorithms.h"
 
 namespace Qel { namespace Security { namespace Crypto {
 
@@ -12,11 +12,11 @@ bool DesEdeCipher::Choose(const std::string& transformation, Choice& choice) con
     std::vector<std::string> parts = SplitTransformation(transformation);
     if (parts.size() != 2 || !ParsePadding(parts[1], choice.padding)) return false;
     if (parts[0] == "CBC") {
-        choice.evpCipher = EVP_des_ede3_cbc();
+        choice.evpCipher = FetchedCipher("DES-EDE3-CBC");
         choice.ivLength = 8;
         choice.longIvLength = 24;   // callers pass a key-sized vector; its first block is the vector
     } else if (parts[0] == "ECB") {
-        choice.evpCipher = EVP_des_ede3_ecb();
+        choice.evpCipher = FetchedCipher("DES-EDE3-ECB");
         choice.ivLength = 0;
     } else {
         return false;

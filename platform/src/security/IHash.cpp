@@ -4,7 +4,7 @@
 
 #include <openssl/evp.h>
 
-#include "security/SecretBytes.h"
+#include "security/FetchedAlgorithms.h"
 #include "utility/BufferBytes.h"
 
 namespace Qel { namespace Security { namespace Crypto {
@@ -17,12 +17,25 @@ IHash::IHash(const char* algorithm) : algorithm_(algorithm) {}
 
 IHash::~IHash() = default;
 
+namespace {
+
+// The remaining bytes of a buffer, read where they are.
+const unsigned char* In(const Base::ByteBuffer& input, std::size_t& size) {
+    static const unsigned char kNone = 0;
+    const byte* bytes = Base::Utility::RemainingBytes(input);
+    size = bytes != nullptr ? static_cast<std::size_t>(input.GetRemaining()) : 0;
+    return bytes != nullptr ? bytes : &kNone;
+}
+
+}  // namespace
+
 Base::ByteBuffer* IHash::GetHashN(const Base::ByteBuffer& input) const {
-    std::string in = RemainingOf(input);
+    std::size_t size = 0;
+    const unsigned char* in = In(input, size);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    const EVP_MD* md = EVP_get_digestbyname(algorithm_);
-    if (md == nullptr || EVP_Digest(in.data(), in.size(), digest, &length, md, nullptr) != 1) {
+    const EVP_MD* md = FetchedDigest(algorithm_);
+    if (md == nullptr || EVP_Digest(in, size, digest, &length, md, nullptr) != 1) {
         SetLastResult(E_SYSTEM);
         return nullptr;
     }
@@ -31,7 +44,7 @@ Base::ByteBuffer* IHash::GetHashN(const Base::ByteBuffer& input) const {
 
 result IHash::Initialize() {
     auto context = std::make_unique<Context>();
-    const EVP_MD* md = EVP_get_digestbyname(algorithm_);
+    const EVP_MD* md = FetchedDigest(algorithm_);
     if (context->md == nullptr || md == nullptr || EVP_DigestInit_ex(context->md.get(), md, nullptr) != 1) {
         return E_SYSTEM;
     }
@@ -41,8 +54,9 @@ result IHash::Initialize() {
 
 result IHash::Update(const Base::ByteBuffer& input) {
     if (context_ == nullptr) return E_INVALID_STATE;
-    std::string in = RemainingOf(input);
-    return EVP_DigestUpdate(context_->md.get(), in.data(), in.size()) == 1 ? E_SUCCESS : E_SYSTEM;
+    std::size_t size = 0;
+    const unsigned char* in = In(input, size);
+    return EVP_DigestUpdate(context_->md.get(), in, size) == 1 ? E_SUCCESS : E_SYSTEM;
 }
 
 Base::ByteBuffer* IHash::FinalizeN() {

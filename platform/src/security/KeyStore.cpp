@@ -6,7 +6,6 @@
 #include <mutex>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include "Qel/Base/Utility/Base64.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "io/SealedContent.h"
+#include "security/FetchedAlgorithms.h"
 #include "security/SecretBytes.h"
 
 namespace Qel { namespace Security {
@@ -38,7 +38,7 @@ std::string Check(const std::string& master) {
     unsigned char digest[kCheckSize];
     unsigned int length = 0;
     std::string input = std::string(kMagic, kMagicSize) + master;
-    EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
+    EVP_Digest(input.data(), input.size(), digest, &length, FetchedDigest("SHA256"), nullptr);
     Wipe(input);
     return std::string(reinterpret_cast<char*>(digest), kCheckSize);
 }
@@ -138,8 +138,7 @@ result DerivedKey(const Base::String& alias, bool create, std::string& key) {
     std::string label = "qel-keystore:" + alias.ToUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha256(), master.data(), static_cast<int>(master.size()), reinterpret_cast<const unsigned char*>(label.data()),
-         label.size(), digest, &length);
+    HmacOf("SHA256", master.data(), master.size(), label.data(), label.size(), digest, length);
     Wipe(master);
     key.assign(reinterpret_cast<char*>(digest), Io::Internal::kSealKeySize);
     OPENSSL_cleanse(digest, sizeof(digest));

@@ -10,7 +10,7 @@ const byte* RemainingBytes(const ByteBuffer& buffer) {
     return buffer.GetRemaining() > 0 ? buffer.GetPointer() + buffer.GetPosition() : nullptr;
 }
 
-ByteBuffer* BytesToBufferN(result r, const std::string& bytes) {
+ByteBuffer* BytesToBufferN(result r, std::string_view bytes) {
     auto buffer = std::make_unique<ByteBuffer>();
     if (!IsFailed(r)) r = buffer->Construct(static_cast<int>(bytes.size()));
     if (!IsFailed(r) && !bytes.empty()) {

@@ -3,6 +3,7 @@
 // utility classes that return ...N results.
 
 #include <string>
+#include <string_view>
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Result.h"
@@ -15,7 +16,7 @@ const byte* RemainingBytes(const ByteBuffer& buffer);
 
 // When r is success, a new buffer holding bytes (position 0, limit = size);
 // otherwise null. The last result is set either way.
-ByteBuffer* BytesToBufferN(result r, const std::string& bytes);
+ByteBuffer* BytesToBufferN(result r, std::string_view bytes);
 
 // The same as a new[] array whose length goes to length.
 byte* BytesToArrayN(result r, const std::string& bytes, int& length);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Security/Crypto/AesCipher.h"
@@ -244,6 +246,83 @@ TEST(CipherTest, DesEdeKeysAndVectorsMatchTheCommandLineTool) {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(opened->GetPointer()), opened->GetRemaining()), plain);
         }
     }
+}
+
+// A cipher object used pass after pass starts each pass afresh from its key
+// and vector: the same bytes every time and in either direction, a refused
+// pass leaves nothing behind, a new key or vector counts from the next pass.
+TEST(CipherTest, EveryPassStartsAfreshFromTheKeyAndVector) {
+    const std::string plain = "thirty-seven bytes of a chat message.";
+    auto fresh = [&](const std::string& key, const std::string& iv) {
+        AesCipher once;
+        once.Construct(String("CBC/128/PKCS7PADDING"), CIPHER_ENCRYPT);
+        once.SetKey(*Key(key));
+        once.SetInitialVector(*Buffer(iv));
+        std::unique_ptr<ByteBuffer> sealed(once.EncryptN(*Buffer(plain)));
+        return ToHex(sealed.get());
+    };
+    AesCipher aes;
+    ASSERT_EQ(aes.Construct(String("CBC/128/PKCS7PADDING")), E_SUCCESS);
+    aes.SetKey(*Key(std::string(16, 'k')));
+    aes.SetInitialVector(*Buffer(std::string(16, 'v')));
+    const std::string expected = fresh(std::string(16, 'k'), std::string(16, 'v'));
+    ASSERT_EQ(expected.size(), 2u * 48);
+    for (int pass = 0; pass < 3; ++pass) {
+        std::unique_ptr<ByteBuffer> sealed(aes.EncryptN(*Buffer(plain)));
+        ASSERT_NE(sealed, nullptr);
+        EXPECT_EQ(sealed->GetPosition(), 0);
+        EXPECT_EQ(ToHex(sealed.get()), expected) << pass;
+        std::unique_ptr<ByteBuffer> opened(aes.DecryptN(*sealed));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(opened->GetPointer()), opened->GetRemaining()), plain);
+        std::unique_ptr<ByteBuffer> cut(aes.DecryptN(*Buffer(FromHex(expected).substr(0, 40))));
+        EXPECT_EQ(cut, nullptr) << "not whole blocks";
+        EXPECT_EQ(GetLastResult(), E_INVALID_ARG);
+    }
+    aes.SetKey(*Key(std::string(16, 'K')));
+    std::unique_ptr<ByteBuffer> rekeyed(aes.EncryptN(*Buffer(plain)));
+    EXPECT_EQ(ToHex(rekeyed.get()), fresh(std::string(16, 'K'), std::string(16, 'v')));
+    aes.SetInitialVector(*Buffer(std::string(16, 'V')));
+    std::unique_ptr<ByteBuffer> moved(aes.EncryptN(*Buffer(plain)));
+    EXPECT_EQ(ToHex(moved.get()), fresh(std::string(16, 'K'), std::string(16, 'V')));
+
+    // A counter mode's counter starts again at the vector in every pass.
+    AesCipher ctr;
+    ASSERT_EQ(ctr.Construct(String("CTR/128/NOPADDING")), E_SUCCESS);
+    ctr.SetKey(*Key(FromHex("2b7e151628aed2a6abf7158809cf4f3c")));
+    ctr.SetInitialVector(*Buffer(FromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff")));
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<ByteBuffer> sealed(ctr.EncryptN(*Buffer(FromHex("6bc1bee22e409f96e93d7e117393172a"))));
+        EXPECT_EQ(ToHex(sealed.get()), "874d6191b620e3261bef6864990db6ce") << pass;
+    }
+}
+
+// Ciphers, digests and HMACs made on several threads at once (the first use
+// of an algorithm among them) give the same bytes as on one.
+TEST(CryptoThreadsTest, ThreadsAtOnceGiveTheVectors) {
+    std::vector<std::string> failures(6);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < failures.size(); ++t) {
+        threads.emplace_back([t, &failures] {
+            for (int round = 0; round < 20 && failures[t].empty(); ++round) {
+                Sha256Hmac hmac;
+                hmac.SetKey(*Key("Jefe"));
+                std::unique_ptr<ByteBuffer> mac(hmac.GetHmacN(*Buffer("what do ya want for nothing?")));
+                if (ToHex(mac.get()) != "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843")
+                    failures[t] = "hmac " + ToHex(mac.get());
+                Md5Hash md5;
+                std::unique_ptr<ByteBuffer> digest(md5.GetHashN(*Buffer("abc")));
+                if (ToHex(digest.get()) != "900150983cd24fb0d6963f7d28e17f72") failures[t] = "md5 " + ToHex(digest.get());
+                DesEdeCipher des;
+                des.Construct(String("ECB/NOPADDING"));
+                des.SetKey(*Key(FromHex("0123456789abcdef23456789abcdef01456789abcdef0123")));
+                std::unique_ptr<ByteBuffer> sealed(des.EncryptN(*Buffer(FromHex("5468652071756663"))));
+                if (ToHex(sealed.get()) != "a826fd8ce53b855f") failures[t] = "des " + ToHex(sealed.get());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "");
 }
 
 struct DigestCase {

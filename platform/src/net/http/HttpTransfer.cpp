@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <strings.h>
@@ -18,6 +17,7 @@
 #include "net/NetHostState.h"
 #include "net/http/HttpDriver.h"
 #include "net/http/HttpMethodName.h"
+#include "security/FetchedAlgorithms.h"
 
 namespace Qel { namespace Net { namespace Http {
 
@@ -57,11 +57,14 @@ std::string PublicKeyPin(const std::string& pem) {
     int length = i2d_PUBKEY(X509_get0_pubkey(cert), &der);
     X509_free(cert);
     if (length <= 0) return std::string();
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(der, static_cast<std::size_t>(length), digest);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    const bool digested = EVP_Digest(der, static_cast<std::size_t>(length), digest, &digestLength,
+                                     Security::FetchedDigest("SHA256"), nullptr) == 1;
     OPENSSL_free(der);
-    unsigned char text[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
-    int written = EVP_EncodeBlock(text, digest, SHA256_DIGEST_LENGTH);
+    if (!digested) return std::string();
+    unsigned char text[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
+    int written = EVP_EncodeBlock(text, digest, static_cast<int>(digestLength));
     return "sha256//" + std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(written));
 }
 

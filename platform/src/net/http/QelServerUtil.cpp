@@ -1,12 +1,12 @@
 #include "Qel/Net/Http/QelServerUtil.h"
 
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <string>
 
 #include "Qel/Net/NetConnectionHost.h"
 #include "net/http/HttpMethodName.h"
+#include "security/FetchedAlgorithms.h"
 
 namespace Qel { namespace Net { namespace Http {
 
@@ -21,7 +21,7 @@ result QelServerUtil::GenerateAuthorizationHeader(NetHttpMethod method, const Ba
     const unsigned char* body = pBody && pBody->GetPointer() ? pBody->GetPointer() + pBody->GetPosition() : nullptr;
     std::size_t bodyLength = body ? static_cast<std::size_t>(pBody->GetRemaining()) : 0;
     if (EVP_Digest(body ? body : reinterpret_cast<const unsigned char*>(""), bodyLength, digest, &digestLength,
-                   EVP_sha256(), nullptr) != 1)
+                   Security::FetchedDigest("SHA256"), nullptr) != 1)
         return E_SYSTEM;
     static const char hex[] = "0123456789abcdef";
     std::string bodyHash;
@@ -33,8 +33,7 @@ result QelServerUtil::GenerateAuthorizationHeader(NetHttpMethod method, const Ba
     std::string message = std::string(MethodName(method)) + "\n" + url.ToUtf8() + "\n" + bodyHash;
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macLength = 0;
-    if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-              reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &macLength))
+    if (!Security::HmacOf("SHA256", secret.data(), secret.size(), message.data(), message.size(), mac, macLength))
         return E_SYSTEM;
     unsigned char encoded[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
     int encodedLength = EVP_EncodeBlock(encoded, mac, static_cast<int>(macLength));

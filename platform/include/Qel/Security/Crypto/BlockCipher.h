@@ -2,6 +2,7 @@
 // The common body of AesCipher and DesEdeCipher on OpenSSL's EVP
 // interface; the subclasses say which transformations they take.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
 
 protected:
     struct Choice {
-        const void* evpCipher = nullptr;   // const EVP_CIPHER*
+        const void* evpCipher = nullptr;   // const EVP_CIPHER*, fetched once for the process
         bool padding = true;
         int keyLength = 0;
         int ivLength = 0;
@@ -31,7 +32,7 @@ protected:
         // ivLength bytes are used.
         int longIvLength = 0;
     };
-    BlockCipher() = default;
+    BlockCipher();
     // Fills choice from the (upper-case) transformation; false when it is
     // not one of this cipher's.
     virtual bool Choose(const std::string& transformation, Choice& choice) const = 0;
@@ -40,6 +41,8 @@ protected:
     static bool ParsePadding(const std::string& name, bool& padding);
 
 private:
+    struct Context;   // OpenSSL's cipher context, kept from one pass to the next
+
     Base::ByteBuffer* RunN(const Base::ByteBuffer& input, bool encrypt);
 
     bool constructed_ = false;
@@ -47,6 +50,7 @@ private:
     Choice choice_;
     std::string key_;
     std::string iv_;
+    std::unique_ptr<Context> context_;
 };
 
 }}}  // namespace Qel::Security::Crypto
