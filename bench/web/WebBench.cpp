@@ -1,7 +1,9 @@
 // A 200 KB page (headings, paragraphs, links) served from loopback: the web
-// control loads, lays out and draws it on a 480 x 800 screen; the anchor
-// fetches the same page with plain libcurl and parses it with libxml2's
-// HTML parser.
+// control loads, lays out and draws it on a 480 x 800 screen. Its anchor
+// does the same in plain code: the page fetched with libcurl, parsed with
+// libxml2's HTML parser, every block wrapped with FreeType advances and the
+// first screen drawn with FreeType glyphs (PlainPage). The fetch and parse
+// alone are kept as a row of their own.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "PlainPage.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -96,7 +99,25 @@ void BM_CurlFetchAndLibxml2Parse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QelPeer::WebSite::BigPageSize());
 }
 
+void BM_CurlFetchAndPlainLayoutAndDraw(benchmark::State& state) {
+    const std::string url = Server().Url("/big");
+    plainpage::PlainPage page;
+    if (!page.Ready()) return state.SkipWithError("no font");
+    CURL* curl = curl_easy_init();
+    for (auto _ : state) {
+        std::string body;
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        curl_easy_perform(curl);
+        benchmark::DoNotOptimize(page.Show(body, url));
+    }
+    curl_easy_cleanup(curl);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QelPeer::WebSite::BigPageSize());
+}
+
 }  // namespace
 
 BENCHMARK(BM_WebControlLoadAndDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurlFetchAndLibxml2Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlFetchAndPlainLayoutAndDraw)->Unit(benchmark::kMillisecond);

@@ -88,6 +88,12 @@ private:
 
 void EnrichedText::Layout::Collect(const std::vector<Item>& items) {
     GlyphCache& cache = GlyphCache::Instance();
+    std::size_t length = 0;
+    for (const Item& item : items) length += item.image != nullptr ? 1 : item.text->text_.GetLength();
+    chars.reserve(length);
+    text.SetCapacity(static_cast<int>(length));
+    fonts.reserve(items.size());
+    imageHeights.reserve(items.size());
     for (std::size_t e = 0; e < items.size(); ++e) {
         if (items[e].image != nullptr) {
             Font font;
@@ -103,17 +109,21 @@ void EnrichedText::Layout::Collect(const std::vector<Item>& items) {
         Font font = element.GetFont();
         if (!font.IsConstructed()) font.Construct(FONT_STYLE_PLAIN, Font::DEFAULT_SIZE);
         fonts.push_back(font);
-        const Base::String source = element.GetText();
+        const Base::String& source = element.text_;
         int base = text.GetLength();
         text.Append(source);
         const char16_t* p = source.GetPointer();
         int length = source.GetLength();
+        // Advances measured before are read from the face's table here.
+        const AdvanceTable* table = font.IsConstructed() ? cache.Advances(font.GetStyle(), font.GetSize()) : nullptr;
         for (int i = 0; i < length;) {
             int units = 1;
             char32_t cp = CodePointAt(p, length, i, units);
             int width = 0;
             if (font.IsConstructed() && (cp >= 0x20 || cp == '\t')) {
-                width = cache.Advance(font.GetStyle(), font.GetSize(), cp == '\t' ? U' ' : cp);
+                const char32_t shown = cp == '\t' ? U' ' : cp;
+                width = table != nullptr && shown <= 0xFFFF ? table->Known(shown) : -1;
+                if (width < 0) width = cache.Advance(font.GetStyle(), font.GetSize(), shown);
             }
             chars.push_back(Char{static_cast<int>(e), width, -1});
             if (units == 2) chars.push_back(Char{static_cast<int>(e), 0, -1});
@@ -124,7 +134,7 @@ void EnrichedText::Layout::Collect(const std::vector<Item>& items) {
 }
 
 void EnrichedText::Layout::AddLinks(const TextElement& element, int base) {
-    const Base::String source = element.GetText();
+    const Base::String& source = element.text_;
     if (element.GetAutoLinkMask() == 0) {
         if (element.GetLinkType() == LINK_TYPE_NONE) return;
         // The whole element is one link.
@@ -150,8 +160,11 @@ void EnrichedText::Layout::Measure(Line& line, int from, int to) const {
     if (from >= to) to = from + 1;
     int element = chars[std::min(from, n - 1)].element;
     int descent = 0;
+    int measured = -1;   // the element of the characters before: theirs is counted already
     for (int i = from; i < to && i < n; ++i) {
         element = chars[i].element;
+        if (element == measured) continue;
+        measured = element;
         line.height = std::max(line.height, HeightOf(element));
         // A picture stands on the baseline; text hangs below it.
         line.ascent = std::max(line.ascent, imageHeights[element] > 0 ? imageHeights[element] : fonts[element].GetAscender());
@@ -313,6 +326,7 @@ const EnrichedText::Layout& EnrichedText::CurrentLayout() const {
     key->wrap = wrap_;
     key->lineSpace = lineSpace_;
     key->abbreviation = abbreviation_;
+    key->elements.reserve(items_.size());
     for (const Item& item : items_) {
         const TextElement* e = item.text;
         if (e == nullptr) {

@@ -133,12 +133,24 @@ bool GlyphCache::IsAvailable(int style) {
 }
 
 int GlyphCache::Ascent(int style, int size) {
-    std::lock_guard<std::mutex> guard(state_->lock);
-    FT_Face face = state_->Face(style);
-    if (face == nullptr) return size;
-    long span = face->ascender - face->descender;
-    if (span <= 0) return size;
-    return static_cast<int>((static_cast<long long>(size) * face->ascender + span / 2) / span);
+    // A face's metrics never change once it is loaded: the ascent of each
+    // table size is kept, plus one (0 for not known yet), and read without
+    // the lock (a layout asks for it at every character).
+    static std::atomic<int> known[2][kTableSizes] = {};
+    std::atomic<int>* slot = size > 0 && size < kTableSizes ? &known[FaceIndex(style)][size] : nullptr;
+    if (slot != nullptr) {
+        int kept = slot->load(std::memory_order_relaxed);
+        if (kept > 0) return kept - 1;
+    }
+    int ascent = size;
+    {
+        std::lock_guard<std::mutex> guard(state_->lock);
+        FT_Face face = state_->Face(style);
+        long span = face != nullptr ? face->ascender - face->descender : 0;
+        if (span > 0) ascent = static_cast<int>((static_cast<long long>(size) * face->ascender + span / 2) / span);
+    }
+    if (slot != nullptr) slot->store(ascent + 1, std::memory_order_relaxed);
+    return ascent;
 }
 
 int GlyphCache::Advance(int style, int size, char32_t ch) {

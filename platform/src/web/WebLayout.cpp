@@ -23,8 +23,10 @@ void WebLayout::Build(const HtmlDocument& doc, int width, int fontSize) {
     fontSize_ = fontSize;
     const int inner = std::max(1, width - 2 * kMargin);
     int y = kMargin;
+    boxes_.reserve(doc.blocks.size());
     for (const HtmlBlock& block : doc.blocks) {
         Box box;
+        box.elements.reserve(block.runs.size());
         if (block.kind == HtmlBlockKind::Paragraph || block.kind == HtmlBlockKind::Heading) {
             const bool heading = block.kind == HtmlBlockKind::Heading;
             box.text = std::make_unique<Graphics::EnrichedText>();

@@ -213,11 +213,20 @@ void WebPage::StartHttp() {
     CloseTransaction();
     UrlParts parts = SplitUrl(target_);
     std::string origin = parts.scheme + "://" + parts.host + (parts.port ? ":" + std::to_string(parts.port) : "");
-    session_ = std::make_unique<Net::Http::HttpSession>();
-    if (session_->Construct(Net::Http::NET_HTTP_SESSION_MODE_NORMAL, nullptr, Base::String::FromUtf8(origin), nullptr,
-                            Net::Http::NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL) != E_SUCCESS) {
-        Fail(LOADING_ERROR_TYPE_NO_SERVICE, "no connection");
-        return;
+    // One session for hops to the same origin: a hop goes over the
+    // connection the one before left open (a new session would also let the
+    // loop's HTTP driver go, and with it every open connection).
+    if (session_ == nullptr || sessionOrigin_ != origin) {
+        session_.reset();
+        sessionOrigin_.clear();
+        auto session = std::make_unique<Net::Http::HttpSession>();
+        if (session->Construct(Net::Http::NET_HTTP_SESSION_MODE_NORMAL, nullptr, Base::String::FromUtf8(origin),
+                               nullptr, Net::Http::NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL) != E_SUCCESS) {
+            Fail(LOADING_ERROR_TYPE_NO_SERVICE, "no connection");
+            return;
+        }
+        session_ = std::move(session);
+        sessionOrigin_ = origin;
     }
     transaction_ = session_->OpenTransactionN();
     if (!transaction_) {

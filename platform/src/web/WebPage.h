@@ -67,6 +67,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     CookieJar cookies_;
     std::unique_ptr<Net::Http::HttpSession> session_;
+    std::string sessionOrigin_;   // the scheme, host and port session_ was made for
     Net::Http::HttpTransaction* transaction_ = nullptr;
     State state_ = State::Idle;
     std::string url_;            // the page shown
