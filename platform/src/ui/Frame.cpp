@@ -399,9 +399,11 @@ void Frame::ScheduleRedraw() {
     Host::EventLoop* loop = Host::EventLoop::Current();
     if (!loop) return;
     std::weak_ptr<bool> live = liveFlag_;
+    // A paint made before the posted one runs (an application's Draw) has
+    // shown the change already: the posted one is then left out.
     redrawPosted_ = loop->Post([this, live]() {
         auto flag = live.lock();
-        if (flag && *flag) Redraw();
+        if (flag && *flag && redrawPosted_) Redraw();
     });
 }
 

@@ -93,8 +93,9 @@ private:
             if (doc_.title.empty()) doc_.title = Trimmed(TextOf(node));
             return;
         }
-        if (name == "a" && !Attr(node, "href").empty() && link_ < 0) {
-            doc_.links.push_back(HtmlLink{Trimmed(TextOf(node)), ResolveUrl(Attr(node, "href"), base_)});
+        std::string href = name == "a" && link_ < 0 ? Attr(node, "href") : std::string();
+        if (!href.empty()) {
+            doc_.links.push_back(HtmlLink{Trimmed(TextOf(node)), ResolveUrl(href, base_)});
             link_ = static_cast<int>(doc_.links.size()) - 1;
             Walk(node->children);
             link_ = -1;
