@@ -216,8 +216,10 @@ void BM_AnchorEvpThroughEmulator(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameCodecInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AnchorEvpInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Ten passes a repetition (about a quarter of a second): with three, one
+// pause of the loaded build machine moved a repetition's ratio by half.
+BENCHMARK(BM_FrameCodecInMemory)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AnchorEvpInMemory)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FrameCodecThroughEmulator)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnchorEvpThroughEmulator)->Unit(benchmark::kMillisecond)->Iterations(1);
 

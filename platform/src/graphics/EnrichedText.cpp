@@ -118,7 +118,8 @@ void EnrichedText::Layout::Collect(const std::vector<Item>& items) {
         const AdvanceTable* table = font.IsConstructed() ? cache.Advances(font.GetStyle(), font.GetSize()) : nullptr;
         for (int i = 0; i < length;) {
             int units = 1;
-            char32_t cp = CodePointAt(p, length, i, units);
+            const bool surrogate = p[i] >= 0xD800 && p[i] <= 0xDFFF;
+            char32_t cp = surrogate ? CodePointAt(p, length, i, units) : p[i];
             int width = 0;
             if (font.IsConstructed() && (cp >= 0x20 || cp == '\t')) {
                 const char32_t shown = cp == '\t' ? U' ' : cp;
