@@ -339,8 +339,9 @@ void IMManager::releaseNotificationLock()
 
 bool IMManager::isStateTransitionEvent(EVENT_T event) { return ImBuild().isStateTransitionEvent(event); }
 
-void IMManager::notifyEvent(EVENT_T event, void* data)
+bool IMManager::notifyEvent(EVENT_T event, void* data)
 {
+    bool taken = true;
     acquireNotificationLock();
     if (!isAppExiting && screenCreator != nullptr) {
         Qel::Base::Collection::IList* args = static_cast<Qel::Base::Collection::IList*>(data);
@@ -363,8 +364,18 @@ void IMManager::notifyEvent(EVENT_T event, void* data)
         auto* args = static_cast<Qel::Base::Collection::IList*>(data);
         args->RemoveAll(true);
         delete args;
+    } else {
+        taken = false;
     }
     releaseNotificationLock();
+    return taken;
+}
+
+void IMManager::notifyListEvent(EVENT_T event, Qel::Base::Collection::IList* list)
+{
+    if (notifyEvent(event, list) || list == nullptr) return;
+    list->RemoveAll(true);
+    delete list;
 }
 
 
@@ -678,7 +689,7 @@ void IMManager::SetExitMarker(int value)
 
 void IMManager::PostCodeAndText(EVENT_T yahooEvent, int code, const String* text)
 {
-    notifyEvent(BuildEvent(yahooEvent), CodeAndText(code, text ? *text : String()));
+    notifyListEvent(BuildEvent(yahooEvent), CodeAndText(code, text ? *text : String()));
 }
 
 void IMManager::OnSignInSuccess()

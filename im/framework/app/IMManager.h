@@ -12,7 +12,7 @@
 
 namespace Qel {
 namespace App { class AppRegistry; class AppResource; }
-namespace Base { namespace Runtime { class Mutex; } }
+namespace Base { namespace Runtime { class Mutex; } namespace Collection { class IList; } }
 namespace Graphics { class Bitmap; }
 namespace Media { class Player; }
 namespace System { class Vibrator; }
@@ -60,8 +60,11 @@ public:
     static bool GetAppExitingStatus() { return isAppExiting; }
 
     // UI hand-off: from any thread; the effect happens on the UI thread.
-    static void notifyEvent(EVENT_T event, void* data);
+    // False when no screen took the data (the application is ending).
+    static bool notifyEvent(EVENT_T event, void* data);
     static void notifyEvent(EVENT_T event) { notifyEvent(event, nullptr); }
+    // The same for an owned argument list, freed when no screen takes it.
+    static void notifyListEvent(EVENT_T event, Qel::Base::Collection::IList* list);
     static bool isStateTransitionEvent(EVENT_T event);
     static void acquireNotificationLock();
     static void releaseNotificationLock();

@@ -69,7 +69,7 @@ bool IMController::processActionGeneric(const Qel::Ui::Control&, int actionId, I
         list->Construct(10);
         list->Add(new String(" "));
         list->Add(new String(pending));
-        IMManager::notifyEvent(BuildEvent(ImEvent::ToAddContact), list);
+        IMManager::notifyListEvent(BuildEvent(ImEvent::ToAddContact), list);
         break;
     }
     case 3016:

@@ -103,7 +103,7 @@ void GroupListController::processListViewItemStateChanged(ListView&, int index, 
     SortedGroups groups;
     Group* group = groups.At(index - 1);
     if (group == nullptr) return;
-    IMManager::notifyEvent(BuildEvent(ImEvent::ToAddContact), NewGroupArgument(String(group->GetGroupName())));
+    IMManager::notifyListEvent(BuildEvent(ImEvent::ToAddContact), NewGroupArgument(String(group->GetGroupName())));
 }
 
 void GroupListController::processAction(const Qel::Ui::Control&, int actionId, IMView*)
@@ -229,7 +229,7 @@ void GroupController::CreateGroup(IMView* view)
     if (&ImBuild() == &kMsnBuild) {
         IMManager::notifyEvent(BuildEvent(ImEvent::ToAddContact));
     } else {
-        IMManager::notifyEvent(BuildEvent(ImEvent::ToAddContact), NewGroupArgument(typed));
+        IMManager::notifyListEvent(BuildEvent(ImEvent::ToAddContact), NewGroupArgument(typed));
     }
 }
 

@@ -352,6 +352,9 @@ TEST_F(ManagerTest, EventsAfterExitingAreDropped)
         ASSERT_TRUE(WaitForState(kLogin));
         IMManager::SetAppExitingStatus(true);
         IMManager::notifyEvent(ImEvent::SignedIn);
+        // A dropped event's argument list goes with it (the leak check sees one kept).
+        const String reason("refused");
+        IMManager::PostCodeAndText(ImEvent::SignInFailed, 3, &reason);
         qeltest::RunLoopFor(std::chrono::milliseconds(30));
         EXPECT_EQ(kLogin, State());
         IMManager::SetAppExitingStatus(false);
