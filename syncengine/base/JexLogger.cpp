@@ -117,6 +117,12 @@ void JexLogger::removeAllAppenders() {
   m_appenders.clear();
 }
 
+bool JexLogger::reachesAnAppender() const {
+  const JexLogger* target = this;
+  while (target && !target->m_hasOwnAppenders) target = target->m_parent;
+  return target && target->m_appenders.getSize() > 0;
+}
+
 void JexLogger::logEvent(JexLogLevel level, const char* format, va_list args) {
   if (!isLevelEnabled(level)) return;
   JexLogger* target = this;

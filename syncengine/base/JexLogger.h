@@ -103,6 +103,10 @@ class JexLogger {
   bool isDebugEnabled() { return isLevelEnabled(JEX_LOG_DEBUG); }
   bool isTraceEnabled() { return isLevelEnabled(JEX_LOG_TRACE); }
   bool isFineTraceEnabled() { return isLevelEnabled(JEX_LOG_FINE_TRACE); }
+  // Whether a line logged here reaches an appender (this logger's own, else
+  // those of the nearest ancestor that has any): a caller that builds a
+  // costly line asks first.
+  bool reachesAnAppender() const;
 
   // Takes over the caller's reference; false for a duplicate name (the
   // caller keeps its reference then).

@@ -111,7 +111,8 @@ void logTransportMessage(JexLogger* logger, const JexTransportPacketHeader& head
                          uint16_t commandId, const JexTransportDeliveryObserver* observer, const void* token,
                          bool withoutEncryption, uint8_t priority, uint16_t flags, uint16_t packetId,
                          uint8_t nackReason) {
-  if (!logger || !logger->isInfoEnabled()) return;
+  // The line is built only for someone to read it.
+  if (!logger || !logger->isInfoEnabled() || !logger->reachesAnAppender()) return;
   JexString text = transportMessageToString(header, sending, contentId, commandId, observer, token, withoutEncryption,
                                             priority, flags, packetId, nackReason);
   logger->info("%ws", text.c_str());

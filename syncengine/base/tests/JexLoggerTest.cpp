@@ -126,6 +126,20 @@ TEST_F(LoggerTreeTest, OwnAppendersHideTheAncestors) {
   log->info("dropped silently");
 }
 
+TEST_F(LoggerTreeTest, ALineReachesTheNearestAppenders) {
+  JexLogger* log = JexLogger::getLogger("transport.link");
+  EXPECT_FALSE(log->reachesAnAppender());
+  root()->addAppender(new MemoryAppender(u"top"));
+  EXPECT_TRUE(log->reachesAnAppender());
+  EXPECT_TRUE(root()->reachesAnAppender());
+  log->addAppender(new MemoryAppender(u"own"));
+  EXPECT_TRUE(root()->removeAppender(u"top"));
+  EXPECT_TRUE(log->reachesAnAppender());
+  EXPECT_FALSE(root()->reachesAnAppender());
+  log->removeAllAppenders();
+  EXPECT_FALSE(log->reachesAnAppender());
+}
+
 JexLogEvent eventOf(JexLogLevel level, const char* category, const char* message) { return JexLogEvent(level, 0, category, message); }
 
 TEST(JexPatternLayoutTest, ConversionsAndModifiers) {
