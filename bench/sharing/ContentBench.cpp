@@ -122,9 +122,43 @@ void BM_PageContentItems(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_PageContentItems)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PageContentItems)->Unit(benchmark::kMillisecond);
 
+// The rows the content manager reads for its items: the same query (newest
+// first, rows of the same time in rowid order), its columns read as the
+// items read them (texts as text, numbers as numbers, the extra text of map
+// contents only, the rowid the next page goes on from), stepped once over
+// all rows.
 void BM_PlainSqliteStepAnchor(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open((Shared().root + "/Home/ambrel_cnts.db3").c_str(), &db);
+    for (auto _ : state) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT *, rowid FROM contents ORDER BY timestamp DESC, rowid DESC", -1, &query, nullptr);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            for (int c : {0, 3, 4, 5, 6, 8}) {
+                benchmark::DoNotOptimize(sqlite3_column_text(query, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(query, c));
+            }
+            const int type = sqlite3_column_int(query, 1);
+            for (int c : {2, 7, 9}) benchmark::DoNotOptimize(sqlite3_column_int64(query, c));
+            if (type == 5) {
+                benchmark::DoNotOptimize(sqlite3_column_text(query, 11));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(query, 11));
+            }
+            benchmark::DoNotOptimize(sqlite3_column_int64(query, 12));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PlainSqliteStepAnchor)->Unit(benchmark::kMillisecond);
+
+// The first anchor, kept for comparison: every column of the table read as
+// text (numbers turned into text), in timestamp order only.
+void BM_PlainSqliteStepTextAnchor(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open((Shared().root + "/Home/ambrel_cnts.db3").c_str(), &db);
@@ -139,7 +173,7 @@ void BM_PlainSqliteStepAnchor(benchmark::State& state)
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_PlainSqliteStepAnchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqliteStepTextAnchor)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailPipeline(benchmark::State& state)
 {

@@ -1,15 +1,18 @@
-// The content-sharing screens next to a bare platform application showing
-// one empty form: the time from entering the application framework (what
-// QelMain does) to the first drawn screen after sign-in, with the resident
-// memory then; one screen change over 50 scripted ones, next to replacing
-// the bare application's empty form; and scrolling the content box over
-// 10,000 stored contents next to a plain ListView of as many rows.
+// The content-sharing screens: the time from entering the application
+// framework (what QelMain does) to the first drawn screen after sign-in,
+// with the resident memory then, next to a platform application doing the
+// same platform work up to the drawn content box (ContentBoxFormWork.h) and
+// to a bare one showing one empty form; one screen change over 50 scripted
+// ones, next to replacing the bare application's empty form; and scrolling
+// the content box over 10,000 stored contents next to a plain ListView of
+// as many rows.
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "AppStartBench.h"
+#include "ContentBoxFormWork.h"
 #include "ContentRows.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
@@ -66,6 +69,15 @@ void BM_BarePlatformAppStart(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-bare");
     qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
+    fs::remove_all(root);
+}
+
+void BM_ContentBoxFormWork_Anchor(benchmark::State& state)
+{
+    std::string root = FreshRoot("pelago-bench-start-work");
+    qelbench::StartToFirstDrawnForm(state, &pelagobench::ContentBoxFormWork::CreateInstance,
+                                    {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
+                                    &pelagobench::ContentBoxFormWork::ContentBoxShown);
     fs::remove_all(root);
 }
 
@@ -173,8 +185,9 @@ BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecon
 // The same bare application as its own deliverable, started by the host
 // launcher in a process of its own.
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ContentBoxFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PelagoStartToContentBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareFormChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PelagoScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainListViewScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ContentBoxScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainListViewScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ContentBoxScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -391,9 +391,11 @@ std::string String::ToUtf8() const {
     return out;
 }
 
-String String::FromUtf8(const std::string& utf8) {
+String String::FromUtf8(const std::string& utf8) { return FromUtf8(utf8.data(), utf8.size()); }
+
+String String::FromUtf8(const char* utf8, std::size_t length) {
     String out;
-    Text::AppendUtf8(out.text_, utf8.data(), utf8.size());
+    if (length > 0) Text::AppendUtf8(out.text_, utf8, length);
     return out;
 }
 

@@ -553,15 +553,32 @@ void Canvas::BakeRun(int x, int baseline, const Base::String& text, int start, i
     AddRuns(surface_->baked, std::move(one));
 }
 
+namespace {
+// The premultiplied ink of each glyph coverage in a straight colour, kept
+// for the last colour a thread drew text in (a screen's texts share a few).
+const std::array<std::uint32_t, 256>& InkOf(std::uint32_t straight) {
+    thread_local std::uint32_t madeFor = 0;
+    thread_local bool made = false;
+    thread_local std::array<std::uint32_t, 256> ink;
+    if (made && madeFor == straight) return ink;
+    const std::uint32_t colorAlpha = straight >> 24;
+    for (std::uint32_t c = 0; c < 256; ++c)
+        ink[c] = Pixels::Premultiply((straight & 0x00FFFFFFu) | (Pixels::Mul255(c, colorAlpha) << 24));
+    madeFor = straight;
+    made = true;
+    return ink;
+}
+}  // namespace
+
 void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
                          const Color& color) const {
     if (!font.IsConstructed() || !surface_->Own()) return;
-    std::uint32_t straight = color.GetRGB32();
-    std::uint32_t colorAlpha = straight >> 24;
-    // The premultiplied ink of each glyph coverage, made once for the run.
-    std::array<std::uint32_t, 256> ink;
-    for (std::uint32_t c = 0; c < 256; ++c)
-        ink[c] = Pixels::Premultiply((straight & 0x00FFFFFFu) | (Pixels::Mul255(c, colorAlpha) << 24));
+    // A copy: what the run calls may draw text of another colour.
+    const std::array<std::uint32_t, 256> ink = InkOf(color.GetRGB32());
+    // Full coverage of an opaque colour is the ink itself (what the blend
+    // gives), written without the blend.
+    const std::uint32_t solid = ink[255];
+    const bool opaque = (solid >> 24) == 255;
     Rectangle clip = SurfaceClip();
     int end = std::min(start + length, text.GetLength());
     TextDrawObserver* observer = surface_->textObserver;
@@ -582,7 +599,8 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
             const std::uint8_t* cov = g.coverage.data() + static_cast<std::ptrdiff_t>(yy - gy) * g.width;
             for (int xx = area.x; xx < area.x + area.width; ++xx) {
                 std::uint32_t c = cov[xx - gx];
-                if (c != 0) row[xx] = Pixels::BlendOver(row[xx], ink[c]);
+                if (c == 0) continue;
+                row[xx] = c == 255 && opaque ? solid : Pixels::BlendOver(row[xx], ink[c]);
             }
         }
     });

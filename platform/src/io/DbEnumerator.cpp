@@ -136,7 +136,7 @@ result DbEnumerator::GetStringAt(int columnIndex, String& value) const {
     if (IsFailed(r)) return r;
     const unsigned char* text = sqlite3_column_text(statement_, columnIndex);
     int size = sqlite3_column_bytes(statement_, columnIndex);
-    value = String::FromUtf8(text != nullptr ? std::string(reinterpret_cast<const char*>(text), size) : "");
+    value = String::FromUtf8(reinterpret_cast<const char*>(text), text != nullptr ? size : 0);
     return E_SUCCESS;
 }
 

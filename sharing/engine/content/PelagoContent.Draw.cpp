@@ -308,7 +308,7 @@ void PelagoContent::DrawLargeFrame(const Canvas& canvas, int h, bool pressed, in
 void PelagoContent::DrawThumbTextItem(const Canvas& canvas, int h, bool pressed) const
 {
     DrawLargeFrame(canvas, h, pressed, 94, L"00_main_thumb_url_select.png", 12, 12);
-    DrawText(canvas, Rectangle(12, 52, 438, 1), shownUrl);
+    DrawText(canvas, Rectangle(12, 52, 438, 1), GetShownUrl());
 }
 
 void PelagoContent::DrawTextItem(const Canvas& canvas, int h, bool pressed) const
@@ -368,7 +368,7 @@ void PelagoContent::DrawCompact(const Canvas& canvas, int h, bool pressed, int t
     if (!format->select) Text(canvas, 30, pressed ? kWhite : unread ? kUnreadTime : kRead, 468 - w, timeY, time);
     Text(canvas, 38, pressed ? kWhite : unread ? TypeColour() : kRead, 12, 13, Shortened(38, title, titleWidth - w));
     Color second = pressed ? (urlItem ? Color(17, 17, 17, 60) : kWhite) : unread ? kUnreadSecond : kRead;
-    Text(canvas, 30, second, 12, 57, Shortened(30, urlItem ? shownUrl : text, secondWidth - w));
+    Text(canvas, 30, second, 12, 57, Shortened(30, urlItem ? GetShownUrl() : text, secondWidth - w));
 }
 
 void PelagoContent::DrawThumbnailElement(const Canvas& canvas, int h, bool pressed)

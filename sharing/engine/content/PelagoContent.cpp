@@ -57,10 +57,10 @@ void PelagoContent::Row::Read(const Qel::Io::DbEnumerator& row)
     row.GetInt64At(12, rowId);
 }
 
-PelagoContent::PelagoContent(int index, const Row& row, PelagoContentFormat* format)
-    : index(index), type(row.typeId), id(row.id), timestamp(row.timestamp), viewcnt(row.viewcnt), pageUrl(row.pageUrl),
-      shownUrl(ShownUrl(row.pageUrl)), imageUrl(row.imageUrl), title(row.title), text(row.text),
-      groupDirectory(row.groupDirectory), extra(row.extra), format(format)
+PelagoContent::PelagoContent(int index, std::shared_ptr<const Row> row, PelagoContentFormat* format)
+    : index(index), type(row->typeId), row_(std::move(row)), id(row_->id), timestamp(row_->timestamp),
+      viewcnt(row_->viewcnt), pageUrl(row_->pageUrl), imageUrl(row_->imageUrl),
+      title(row_->title), text(row_->text), groupDirectory(row_->groupDirectory), extra(row_->extra), format(format)
 {
 }
 
@@ -76,9 +76,10 @@ result PelagoContent::Construct()
 String PelagoContent::ShownUrl(const String& pageUrl)
 {
     String shown;
-    if (pageUrl.StartsWith(String(L"http://")))
+    const std::u16string& url = pageUrl.ToStdString();
+    if (url.compare(0, 7, u"http://") == 0)
         pageUrl.SubString(7, shown);
-    else if (pageUrl.StartsWith(String(L"https://")))
+    else if (url.compare(0, 8, u"https://") == 0)
         pageUrl.SubString(8, shown);
     return shown;
 }

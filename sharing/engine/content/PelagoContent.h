@@ -6,6 +6,7 @@
 // ThumbnailSource; the drawing of each type is PelagoContent.Draw.cpp.
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Qel/Base/String.h"
@@ -73,7 +74,8 @@ public:
         void Read(const Qel::Io::DbEnumerator& row);
     };
 
-    PelagoContent(int index, const Row& row, PelagoContentFormat* format);
+    // The item shows `row`, which it shares with the page it was read in.
+    PelagoContent(int index, std::shared_ptr<const Row> row, PelagoContentFormat* format);
     result Construct();
     result DrawElement(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& rect,
                        Qel::Ui::Controls::CustomListItemStatus status) override;
@@ -84,6 +86,7 @@ public:
     bool HasRemoteImage() const { return type == 5 || !imageUrl.IsEmpty(); }
     // "hrefpage" without "http://" or "https://"; empty for other schemes.
     static String ShownUrl(const String& pageUrl);
+    String GetShownUrl() const { return ShownUrl(pageUrl); }
     // The part (x, y, width, height) of a bw x bh picture that a box of
     // inner size W x H shows; `big` is the large layout's box.
     static Qel::Graphics::Rectangle ThumbnailSource(int bw, int bh, int W, int H, bool big);
@@ -121,9 +124,15 @@ public:
     bool failed = false;
     int index;
     int type;
-    String id;
+
+private:
+    std::shared_ptr<const Row> row_;
+
+public:
+    // The row's texts.
+    const String& id;
     int timestamp = 0;
     int viewcnt = 0;
-    String pageUrl, shownUrl, imageUrl, title, text, groupDirectory, extra;
+    const String &pageUrl, &imageUrl, &title, &text, &groupDirectory, &extra;
     PelagoContentFormat* format;
 };

@@ -1,6 +1,7 @@
 // Stored contents as list items, newest first, laid out with formats shared
 // by every item of the same kind. Items are asked for one at a time; their
-// rows are read a page per statement and kept until the table changes.
+// rows are read a page per statement (each shape prepared once) and kept
+// until the table changes; an item shares its row with the page.
 
 #include "content/PelagoContentManager.h"
 
@@ -29,61 +30,86 @@ void PelagoContentManager::BuildCustomListItemFormat(PelagoContentFormat*& forma
 void PelagoContentManager::ForgetContentPage()
 {
     page_.category = -1;
-    page_.rows.clear();
+    page_.rows.reset();
+}
+
+DbStatement* PelagoContentManager::PageQuery(bool all, PageRead read)
+{
+    std::unique_ptr<DbStatement>& query = pageQueries_[(all ? 0 : 3) + static_cast<int>(read)];
+    if (query) return query.get();
+    String sql(L"SELECT *, rowid FROM contents");
+    if (!all) sql.Append(L" WHERE typeid=?");
+    if (read == PageRead::After) sql.Append(all ? L" WHERE (timestamp, rowid) < (?, ?)" : L" AND (timestamp, rowid) < (?, ?)");
+    if (read == PageRead::Before) sql.Append(all ? L" WHERE (timestamp, rowid) > (?, ?)" : L" AND (timestamp, rowid) > (?, ?)");
+    sql.Append(read == PageRead::Before ? L" ORDER BY timestamp ASC, rowid ASC" : L" ORDER BY timestamp DESC, rowid DESC");
+    sql.Append(L" LIMIT ? OFFSET ?");
+    query.reset(db_->CreateStatementN(sql));
+    return query.get();
 }
 
 bool PelagoContentManager::LoadContentPage(int index)
 {
-    // Paging on (the next page goes on from the last row read) is one
-    // range of the timestamp index; any other jump reads from an offset,
-    // a step back a page that ends at the row asked for.
+    // A position after the page is read on from its last row and one before
+    // it back from its first (ranges of the timestamp index, the rows
+    // between skipped in the index); any other from the first row. A page
+    // going straight on from the last one is larger; one read at a jump
+    // covers a few screens.
+    const bool samePages = page_.category == currentCategory && page_.Size() > 0;
+    const int end = page_.start + page_.Size();
+    PageRead read = PageRead::FromTop;
+    int skip = index, rowCount = kContentPageRows, start = index;
+    if (samePages && index >= end) {
+        read = PageRead::After;
+        skip = index - end;
+        if (skip == 0) rowCount = kOnwardPageRows;
+    } else if (samePages && index < page_.start) {
+        // A page that ends at the position asked for (or starts at the top).
+        start = std::max(0, index - kContentPageRows + 1);
+        skip = page_.start - 1 - index;
+        if (start > 0 && skip < start) {
+            read = PageRead::Before;
+        } else {
+            skip = start;
+        }
+    }
     const bool all = currentCategory == 0;
-    const bool samePages = page_.category == currentCategory && !page_.rows.empty();
-    const bool onward = samePages && index == page_.start + static_cast<int>(page_.rows.size());
-    int start = index;
-    if (samePages && index < page_.start) start = std::max(0, index - kContentPageRows + 1);
-    String sql(L"SELECT *, rowid FROM contents");
-    if (!all) sql.Append(L" WHERE typeid=?");
-    if (onward) sql.Append(all ? L" WHERE (timestamp, rowid) < (?, ?)" : L" AND (timestamp, rowid) < (?, ?)");
-    sql.Append(L" ORDER BY timestamp DESC, rowid DESC LIMIT ?");
-    if (!onward) sql.Append(L" OFFSET ?");
-    std::unique_ptr<DbStatement> query(db_->CreateStatementN(sql));
+    DbStatement* query = PageQuery(all, read);
     if (!query) return false;
     int at = 0;
     if (!all) query->BindInt(at++, currentCategory);
-    if (onward) {
-        query->BindInt(at++, page_.rows.back().timestamp);
-        query->BindInt64(at++, page_.rows.back().rowId);
+    if (read != PageRead::FromTop) {
+        const PelagoContent::Row& from = read == PageRead::After ? page_.rows->back() : page_.rows->front();
+        query->BindInt(at++, from.timestamp);
+        query->BindInt64(at++, from.rowId);
     }
-    query->BindInt(at++, kContentPageRows);
-    if (!onward) query->BindInt(at, start);
+    query->BindInt(at++, rowCount);
+    query->BindInt(at, skip);
     std::unique_ptr<DbEnumerator> rows(db_->ExecuteStatementN(*query));
-    std::vector<PelagoContent::Row> page;
-    page.reserve(kContentPageRows);
+    auto page = std::make_shared<std::vector<PelagoContent::Row>>();
+    page->reserve(rowCount);
     while (rows && !IsFailed(rows->MoveNext())) {
-        page.emplace_back();
-        page.back().Read(*rows);
+        page->emplace_back();
+        page->back().Read(*rows);
     }
+    if (read == PageRead::Before) std::reverse(page->begin(), page->end());
     page_.category = currentCategory;
     page_.start = start;
     page_.rows = std::move(page);
-    return index >= page_.start && index < page_.start + static_cast<int>(page_.rows.size());
+    return page_.Holds(currentCategory, index);
 }
 
 PelagoContent* PelagoContentManager::FetchContentItem(int index, bool large, bool select)
 {
     if (index < 0 || currentCategory < 0 || currentCategory >= kTypeCount || index >= numcontents[currentCategory])
         return nullptr;
-    const bool cached = page_.category == currentCategory && index >= page_.start &&
-                        index < page_.start + static_cast<int>(page_.rows.size());
-    if (!cached && !LoadContentPage(index)) return nullptr;
-    const PelagoContent::Row& row = page_.rows[index - page_.start];
-    if (!row.typeRead) return nullptr;
-    const int typeId = row.typeId;
+    if (!page_.Holds(currentCategory, index) && !LoadContentPage(index)) return nullptr;
+    std::shared_ptr<const PelagoContent::Row> row(page_.rows, &(*page_.rows)[index - page_.start]);
+    if (!row->typeRead) return nullptr;
+    const int typeId = row->typeId;
     int height = kCompactHeight;
     if (large && !select) {
-        if (!row.listHeightRead) return nullptr;
-        height = row.listHeight;
+        if (!row->listHeightRead) return nullptr;
+        height = row->listHeight;
     }
     if (height <= 0) height = kCompactHeight;
     int key = PelagoContentFormat::Key(large, select, typeId, height);
@@ -95,7 +121,7 @@ PelagoContent* PelagoContentManager::FetchContentItem(int index, bool large, boo
         BuildCustomListItemFormat(raw);
         found = formats_.emplace(key, std::move(format)).first;
     }
-    auto item = std::make_unique<PelagoContent>(index, row, found->second.get());
+    auto item = std::make_unique<PelagoContent>(index, std::move(row), found->second.get());
     if (IsFailed(item->Construct())) return nullptr;
     return item.release();
 }

@@ -177,6 +177,22 @@ void PelagoContentManager::UpdateClock()
     now_ = static_cast<int>((current.GetTicks() - BaseTime().GetTicks()) / 1000);
 }
 
+bool PelagoContentManager::CategoriesStored() const
+{
+    std::unique_ptr<DbEnumerator> rows(
+        db_->QueryN(String(L"SELECT typeid, numcontents, sumheights FROM categories ORDER BY typeid")));
+    int type = 0;
+    while (rows && !IsFailed(rows->MoveNext())) {
+        int stored = 0, count = 0, sum = 0;
+        if (IsFailed(rows->GetIntAt(0, stored)) || IsFailed(rows->GetIntAt(1, count)) ||
+            IsFailed(rows->GetIntAt(2, sum)))
+            return false;
+        if (++type >= kTypeCount || stored != type || count != numcontents[type] || sum != sumheights[type])
+            return false;
+    }
+    return type == kTypeCount - 1;
+}
+
 bool PelagoContentManager::RefreshCategories()
 {
     ForgetContentPage();   // called after every insert and delete of contents
@@ -196,8 +212,10 @@ bool PelagoContentManager::RefreshCategories()
         numcontents[0] += numcontents[i];
         sumheights[0] += sumheights[i];
     }
-    // The table is rewritten in one transaction, so a kill leaves either
-    // the old counts or the new ones.
+    // A table that holds these counts already is left as it is (a start
+    // writes nothing); else it is rewritten in one transaction, so a kill
+    // leaves either the old counts or the new ones.
+    if (CategoriesStored()) return true;
     if (IsFailed(db_->BeginTransaction())) return true;
     db_->ExecuteSql(String(L"DELETE FROM categories"), false);
     std::unique_ptr<DbStatement> insert(

@@ -213,7 +213,18 @@ private:
     // that reads as a location), else `subUrl` as it came.
     static String ContentPictureUrl(int typeId, const String& text, const String& subUrl);
     ThumbnailEntry* FindThumbnail(const String& id);
-    static constexpr int kContentPageRows = 100;
+    // Whether the categories table holds the counts of numcontents and
+    // sumheights, one row a type.
+    bool CategoriesStored() const;
+    // A page read at a jump (a few screens), and one going straight on from
+    // the last page (a list walked onward: fewer statements, each of which
+    // takes the file's lock and checks it anew).
+    static constexpr int kContentPageRows = 25;
+    static constexpr int kOnwardPageRows = 400;
+    // Where a page query starts: at the first row, after the page's last
+    // row, or (in the other order) before its first.
+    enum class PageRead { FromTop, After, Before };
+    Qel::Io::DbStatement* PageQuery(bool all, PageRead read);
     // Reads the page holding list position `index`; false when it holds none.
     bool LoadContentPage(int index);
     void ForgetContentPage();
@@ -254,9 +265,19 @@ private:
     std::map<int, std::unique_ptr<PelagoContentFormat>> formats_;
     // The rows FetchContentItem serves: `rows` from list position `start` of
     // `category` (-1: none). Every write of the contents table forgets them.
+    // An item shares its row with the page (the page lives while an item of
+    // it does).
     struct ContentPage {
         int category = -1;
         int start = 0;
-        std::vector<PelagoContent::Row> rows;
+        std::shared_ptr<const std::vector<PelagoContent::Row>> rows;
+        int Size() const { return rows ? static_cast<int>(rows->size()) : 0; }
+        bool Holds(int inCategory, int index) const
+        {
+            return category == inCategory && index >= start && index < start + Size();
+        }
     } page_;
+    // The page queries, prepared once: of all contents or of one category,
+    // for each PageRead.
+    std::unique_ptr<Qel::Io::DbStatement> pageQueries_[6];
 };

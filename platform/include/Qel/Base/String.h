@@ -99,6 +99,7 @@ public:
     // Host boundary helpers.
     std::string ToUtf8() const;
     static String FromUtf8(const std::string& utf8);
+    static String FromUtf8(const char* utf8, std::size_t length);
     const std::u16string& ToStdString() const { return text_; }
 
 private:

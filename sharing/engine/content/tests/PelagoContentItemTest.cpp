@@ -26,6 +26,34 @@ protected:
             "('m1',5,20,'http://d','','M one','{1,2}x',325,'/Home/C/000000',0,'s','more'),"
             "('t1',3,50,'','','T one','text',179,'/Home/C/000000',0,'s',NULL);\"");
     }
+    std::string Db() const { return "'" + HostPath("Home/ambrel_cnts.db3") + "'"; }
+    // `count` rows instead, with times shared by three rows each.
+    void StoreManyRows(int count)
+    {
+        qeltest::RunShell("sqlite3 " + Db() + " \"DELETE FROM contents; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                          "SELECT i+1 FROM n WHERE i<" + std::to_string(count - 1) + ") INSERT INTO contents SELECT "
+                          "'c'||i, i%3+1, i/3, 'http://p/'||i, '', 'T'||i, '', 143, '/Home/C/000000', 0, 's', NULL "
+                          "FROM n;\"");
+    }
+    // The one-row query of each position, as sqlite3 answers it.
+    std::vector<std::string> OneRowQueries(const std::string& where, int count) const
+    {
+        std::string script;
+        for (int i = 0; i < count; ++i)
+            script += "SELECT cntid FROM contents " + where + " ORDER BY timestamp DESC LIMIT 1 OFFSET " +
+                      std::to_string(i) + ";";
+        std::vector<std::string> ids;
+        std::string out = qeltest::RunShell("sqlite3 " + Db() + " \"" + script + "\"");
+        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            ids.push_back(out.substr(at, end - at));
+        if (!out.empty() && out.back() != '\n') ids.push_back(out.substr(out.rfind('\n') + 1));
+        return ids;
+    }
+    static std::string IdAt(PelagoContentManager& m, int i)
+    {
+        std::unique_ptr<PelagoContent> item(m.FetchContentItem(i, true, false));
+        return item ? item->id.ToUtf8() : std::string("null");
+    }
     void WithItems(const std::function<void(PelagoContentManager&)>& body)
     {
         ASSERT_EQ(Run(NormalLaunch(), [&](Pelago&, FormMain&) { body(*PelagoContentManager::GetInstance()); }),
@@ -60,11 +88,11 @@ TEST_F(PelagoContentItemTest, PagingHeightsAndFormats)
         std::unique_ptr<PelagoContent> url(m.FetchContentItem(1, true, false));
         ASSERT_NE(url, nullptr);
         EXPECT_EQ(url->id, String(L"u1"));
-        EXPECT_EQ(url->shownUrl, String(L"a.example/x"));
+        EXPECT_EQ(url->GetShownUrl(), String(L"a.example/x"));
         EXPECT_EQ(m.FetchContentItem(2, true, false), nullptr);
         m.currentCategory = 0;
         std::unique_ptr<PelagoContent> other(m.FetchContentItem(1, true, false));
-        EXPECT_TRUE(other->shownUrl.IsEmpty());   // ftp: no shown URL
+        EXPECT_TRUE(other->GetShownUrl().IsEmpty());   // ftp: no shown URL
         // An image without an address waits for nothing; a map still asks the cache.
         std::unique_ptr<PelagoContent> image(m.FetchContentItem(2, true, false));
         std::unique_ptr<PelagoContent> map(m.FetchContentItem(3, true, false));
@@ -111,33 +139,15 @@ TEST(PelagoContentIdTest, ThumbnailSourceTable)
 // items come in the order of the one-row query (read with sqlite3).
 TEST_F(PelagoContentItemTest, PagesOfManyRowsKeepTheOneRowOrder)
 {
-    const std::string db = "'" + HostPath("Home/ambrel_cnts.db3") + "'";
-    qeltest::RunShell("sqlite3 " + db + " \"DELETE FROM contents; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 "
-                      "FROM n WHERE i<249) INSERT INTO contents SELECT 'c'||i, i%3+1, i/3, 'http://p/'||i, '', 'T'||i, "
-                      "'', 143, '/Home/C/000000', 0, 's', NULL FROM n;\"");
-    // The one-row query of each position, as sqlite3 answers it.
-    auto reference = [&](const std::string& where, int count) {
-        std::string script;
-        for (int i = 0; i < count; ++i)
-            script += "SELECT cntid FROM contents " + where + " ORDER BY timestamp DESC LIMIT 1 OFFSET " +
-                      std::to_string(i) + ";";
-        std::vector<std::string> ids;
-        std::string out = qeltest::RunShell("sqlite3 " + db + " \"" + script + "\"");
-        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
-            ids.push_back(out.substr(at, end - at));
-        if (!out.empty() && out.back() != '\n') ids.push_back(out.substr(out.rfind('\n') + 1));
-        return ids;
-    };
+    StoreManyRows(250);
+    auto reference = [&](const std::string& where, int count) { return OneRowQueries(where, count); };
     WithItems([&](PelagoContentManager& m) {
         // Asked once the application has made its indexes, which order the
         // rows of one time as the one-row query does.
         const std::vector<std::string> all = reference("", 250), urls = reference("WHERE typeid=1", 84);
         ASSERT_EQ(all.size(), 250u);
         ASSERT_EQ(m.numcontents[0], 250);
-        auto id = [&](int i) {
-            std::unique_ptr<PelagoContent> item(m.FetchContentItem(i, true, false));
-            return item ? item->id.ToUtf8() : std::string("null");
-        };
+        auto id = [&](int i) { return IdAt(m, i); };
         for (int i = 0; i < 250; ++i) ASSERT_EQ(id(i), all[i]) << "forwards " << i;
         for (int i = 249; i >= 0; --i) ASSERT_EQ(id(i), all[i]) << "backwards " << i;
         for (int i : {173, 5, 240, 99, 100, 0, 249}) EXPECT_EQ(id(i), all[i]) << "jump " << i;
@@ -153,5 +163,29 @@ TEST_F(PelagoContentItemTest, PagesOfManyRowsKeepTheOneRowOrder)
         EXPECT_EQ(id(10), all[11]);
         EXPECT_EQ(id(248), all[249]);
         EXPECT_EQ(id(249), "null");
+    });
+}
+
+// Positions asked in jumps over 1,000 rows (a page and the next far apart,
+// near each other in either direction, over the ends), after a walk that
+// reads long pages: each item is the row of the one-row query.
+TEST_F(PelagoContentItemTest, JumpsOverManyRowsKeepTheOneRowOrder)
+{
+    StoreManyRows(1000);
+    WithItems([&](PelagoContentManager& m) {
+        const std::vector<std::string> all = OneRowQueries("", 1000), images = OneRowQueries("WHERE typeid=2", 333);
+        ASSERT_EQ(all.size(), 1000u);
+        ASSERT_EQ(images.size(), 333u);
+        for (int i = 0; i < 1000; i += 100) ASSERT_EQ(IdAt(m, i), all[i]) << "every hundredth " << i;
+        for (int i = 0; i < 1000; ++i) ASSERT_EQ(IdAt(m, i), all[i]) << "onward " << i;
+        for (int i = 999; i >= 0; i -= 7) ASSERT_EQ(IdAt(m, i), all[i]) << "back by sevens " << i;
+        for (int i : {500, 530, 524, 10, 990, 480, 481, 455, 999, 0, 26, 25, 24, 998, 400, 399})
+            EXPECT_EQ(IdAt(m, i), all[i]) << "jump " << i;
+        m.currentCategory = 2;
+        ASSERT_EQ(m.numcontents[2], 333);
+        for (int i : {0, 100, 332, 300, 301, 40, 41, 39, 200, 150, 160, 0})
+            EXPECT_EQ(IdAt(m, i), images[i]) << "images " << i;
+        for (int i = 0; i < 333; ++i) ASSERT_EQ(IdAt(m, i), images[i]) << "images onward " << i;
+        for (int i = 332; i >= 0; --i) ASSERT_EQ(IdAt(m, i), images[i]) << "images back " << i;
     });
 }
