@@ -189,5 +189,5 @@ BENCHMARK(BM_ContentBoxFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_PelagoStartToContentBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareFormChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PelagoScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainListViewScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ContentBoxScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlainListViewScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ContentBoxScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
