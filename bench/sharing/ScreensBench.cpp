@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "AppStartBench.h"
 #include "ContentBoxFormWork.h"
@@ -75,8 +76,11 @@ void BM_BarePlatformAppStart(benchmark::State& state)
 void BM_ContentBoxFormWork_Anchor(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-start-work");
-    qelbench::StartToFirstDrawnForm(state, &pelagobench::ContentBoxFormWork::CreateInstance,
-                                    {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
+    const std::vector<std::string> argv = {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"};
+    // The first start in the fresh root makes the stores (their syncs): untimed.
+    qelbench::StartOnce(state, &pelagobench::ContentBoxFormWork::CreateInstance, argv,
+                        &pelagobench::ContentBoxFormWork::ContentBoxShown);
+    qelbench::StartToFirstDrawnForm(state, &pelagobench::ContentBoxFormWork::CreateInstance, argv,
                                     &pelagobench::ContentBoxFormWork::ContentBoxShown);
     fs::remove_all(root);
 }
@@ -84,8 +88,10 @@ void BM_ContentBoxFormWork_Anchor(benchmark::State& state)
 void BM_PelagoStartToContentBox(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-start");
-    qelbench::StartToFirstDrawnForm(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
-                                    ContentBoxShown);
+    const std::vector<std::string> argv = {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"};
+    // The first start in the fresh root makes the stores (their syncs): untimed.
+    qelbench::StartOnce(state, &Pelago::CreateInstance, argv, ContentBoxShown);
+    qelbench::StartToFirstDrawnForm(state, &Pelago::CreateInstance, argv, ContentBoxShown);
     fs::remove_all(root);
 }
 
