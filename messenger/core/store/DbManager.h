@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "ArrayListBean.h"
 #include "DbAdapter.h"
@@ -68,7 +70,10 @@ public:
     void InsertBuddyInfo(BuddyServerInfoBean* profile);
     int InsertBuddyInfoForNonBuddy(const Qel::Base::String& buddyID, const Qel::Base::String& name);
     result UpdateBuddyInfo(const Qel::Base::String& buddyID, BuddyServerInfoBean* profile);
+    // Server profiles in one transaction; a list of at least
+    // PUT_BUDDIES_READ_ALL_FROM reads the stored buddies at once.
     result PutBuddies(ArrayListBean* list);
+    static constexpr int PUT_BUDDIES_READ_ALL_FROM = 64;
     bool UpdateBuddyName(const Qel::Base::String& buddyID, const Qel::Base::String& name);
     // Sets only the picture reference of the buddy's row (its friend status
     // stays); false when the statement fails.
@@ -236,13 +241,17 @@ public:
     result UnreadCountReset(int chatNO);
     // Only the room's unread count (its lines are left to SettleOpenedLines).
     result ResetUnreadCount(int chatNO);
-    // One slice of what opening a room does to its lines up to upToMsgNO,
-    // the newest first, in one transaction: at most `lines` unread lines
-    // read and at most `lines` lines still sending or in transfer failed.
-    // False on a failure; `left` tells whether lines of either kind remain.
-    bool SettleOpenedLines(int chatNO, int upToMsgNO, int lines, bool& left);
+    // One slice of what opening a room does to its lines up to upToMsgNO
+    // (and from fromMsgNO), the newest first, in one transaction: at most
+    // `lines` unread lines read and at most `lines` lines still sending or
+    // in transfer failed. False on a failure; `left` tells whether lines of
+    // either kind remain up to upToMsgNO.
+    bool SettleOpenedLines(int chatNO, int upToMsgNO, int lines, bool& left, int fromMsgNO = 0);
     // The room's newest message number; 0 when it has none, -1 on a failure.
     int GetLastMessageNO(int chatNO);
+    // The number of the room's `lines`-th newest message; 0 when it has
+    // fewer, -1 on a failure.
+    int GetMessageNOFromNewest(int chatNO, int lines);
     int GetAllUnreadCount();
     bool UpdateTempMessage(int chatNO, const Qel::Base::String& text);
     bool SetTranslateInfo(int chatNO, const Qel::Base::String& langFrom, const Qel::Base::String& langTo, bool on);
@@ -304,6 +313,18 @@ protected:
     // The first buddy of the id: number (0 when none), status text and
     // friend status, in one read; false when the read fails.
     bool FindBuddy(const Qel::Base::String& buddyID, int& buddyNO, Qel::Base::String& statusMsg, char& friendStatus);
+    // A buddy as a server profile finds it (number 0: none yet).
+    struct StoredBuddy {
+        int buddyNO = 0;
+        Qel::Base::String statusMsg;
+        char friendStatus = 0;
+    };
+    // The profile written over the stored buddy (a new one inserted), and
+    // the stored buddy made what it now is.
+    result WriteBuddyInfo(BuddyServerInfoBean* profile, StoredBuddy& stored);
+    // Every stored buddy by id (the first of an id), read in one statement;
+    // false when the read fails.
+    bool ReadStoredBuddies(std::unordered_map<std::u16string, StoredBuddy>& out);
     bool ReadBuddyRows(const Qel::Base::String& sql, const Qel::Base::String& parameter, bool birthday,
                        ArrayListBean& out);
 
@@ -323,5 +344,6 @@ protected:
     std::map<int, PendingSummary> __pendingSummaries;   // by chat number
     long long __lastSentMsgID = -1;   // largest id sent from this phone; -1 until read
     int __batchGroupNO = 0;           // the not-assigned group while PutBuddies runs, read once
+    bool __batchRelations = false;    // PutBuddies puts its new buddies into the group at its end
     std::recursive_mutex __lock;
 };

@@ -1,5 +1,7 @@
 // Buddy records of the façade: server profiles, strangers, marks and reads.
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BuddyBirthday.h"
@@ -37,7 +39,7 @@ void DbManager::InsertBuddyInfo(BuddyServerInfoBean* p) {
                   p->email, 0, p->updateTime, p->phoneNumber, 0, String(""), 'N', 'R', YesNo(p->knownPhoneNumber),
                   YesNo(p->showPhoneNumber));
     if (!DbTableBuddy().DBInsert(row)) return;
-    InsertIntoDefaultGroup(*this);
+    if (!__batchRelations) InsertIntoDefaultGroup(*this);
 }
 
 int DbManager::InsertBuddyInfoForNonBuddy(const String& buddyID, const String& name) {
@@ -53,14 +55,22 @@ int DbManager::InsertBuddyInfoForNonBuddy(const String& buddyID, const String& n
 result DbManager::UpdateBuddyInfo(const String& buddyID, BuddyServerInfoBean* p) {
     Guard guard(__lock);
     if (!p) return DB_GENERIC_FAILURE;
-    int buddyNO = 0;
-    String storedStatus;
-    char storedFriend = 0;
-    if (!FindBuddy(buddyID, buddyNO, storedStatus, storedFriend)) return DB_GENERIC_FAILURE;
-    if (buddyNO == 0) {
+    StoredBuddy stored;
+    if (!FindBuddy(buddyID, stored.buddyNO, stored.statusMsg, stored.friendStatus)) return DB_GENERIC_FAILURE;
+    return WriteBuddyInfo(p, stored);
+}
+
+result DbManager::WriteBuddyInfo(BuddyServerInfoBean* p, StoredBuddy& stored) {
+    if (stored.buddyNO == 0) {
+        const long long before = __pDbAdapter ? __pDbAdapter->DBLastInsertRowId() : -1;
         InsertBuddyInfo(p);
+        const long long made = __pDbAdapter ? __pDbAdapter->DBLastInsertRowId() : -1;
+        if (made > 0 && made != before) stored = {static_cast<int>(made), p->statusMessage, FriendStatusOf(*p)};
         return E_SUCCESS;
     }
+    const int buddyNO = stored.buddyNO;
+    const String storedStatus = stored.statusMsg;
+    const char storedFriend = stored.friendStatus;
 
     // Only what the caller sent is written: a picture alone leaves a blocked
     // buddy blocked.
@@ -95,7 +105,32 @@ result DbManager::UpdateBuddyInfo(const String& buddyID, BuddyServerInfoBean* p)
     sql += String("WHERE buddyNO = ? ");
     s.Bind(buddyNO);
     s.SetSql(sql);
-    return s.ExecuteSqlNoReturn() ? E_SUCCESS : GetLastResult();
+    if (!s.ExecuteSqlNoReturn()) return GetLastResult();
+    if (p->sentBlocked || p->sentDeleted) stored.friendStatus = FriendStatusOf(*p);
+    if (p->sentStatusMessage) stored.statusMsg = p->statusMessage;
+    return E_SUCCESS;
+}
+
+bool DbManager::ReadStoredBuddies(std::unordered_map<std::u16string, StoredBuddy>& out) {
+    DbKipStatement s(__pDbAdapter);
+    s.SetSql(String("SELECT buddyID, buddyNO, statusMsg, friendStatus FROM BUDDY WHERE buddyID IS NOT NULL "
+                    "ORDER BY buddyNO "));
+    Rows rows(s.ExecuteSqlWithReturn());
+    if (!rows) return GetLastResult() == E_SUCCESS;
+    while (rows->MoveNext() == E_SUCCESS) {
+        String id;
+        StoredBuddy buddy;
+        result r = rows->GetStringAt(0, id);
+        if (r == E_SUCCESS) r = rows->GetIntAt(1, buddy.buddyNO);
+        if (r == E_SUCCESS) r = rows->GetStringAt(2, buddy.statusMsg);
+        if (r == E_SUCCESS) r = DbAdapter::GetCharAt(rows.get(), 3, buddy.friendStatus);
+        if (r != E_SUCCESS) {
+            QMRSystemUtil::WriteLog("Fail to retrieve data: msg=%s", GetErrorMessage(r));
+            return false;
+        }
+        out.emplace(id.ToStdString(), std::move(buddy));   // the first of an id stays
+    }
+    return true;
 }
 
 result DbManager::PutBuddies(ArrayListBean* list) {
@@ -103,13 +138,34 @@ result DbManager::PutBuddies(ArrayListBean* list) {
     if (!CheckArrayType(list, LIST_KIND_BUDDY_SERVER_INFO)) return DB_GENERIC_FAILURE;
     BeginTransaction(TRANSACTION_OWNER_PUT_BUDDIES);
     // Every new buddy of the list goes into the not-assigned group, which
-    // is never deleted: its number is read once for the list.
+    // is never deleted: its number is read once for the list, and the new
+    // buddies (the numbers above the largest before the list) are put into
+    // it by one statement at the end.
     const int groupNO = GetDefaultGroupNO();
     __batchGroupNO = groupNO > 0 ? groupNO : 0;
-    result r = E_SUCCESS;
+    const int largestBefore = ExecuteSqlCount(String("SELECT ifnull(max(buddyNO), 0) FROM BUDDY"));
+    result r = largestBefore >= 0 ? E_SUCCESS : DB_GENERIC_FAILURE;
+    __batchRelations = r == E_SUCCESS;
+    // A long list finds its buddies in one read of the stored ones rather
+    // than by one look-up a record.
+    std::unordered_map<std::u16string, StoredBuddy> stored;
+    const bool readAll = r == E_SUCCESS && list->GetCount() >= PUT_BUDDIES_READ_ALL_FROM &&
+                         list->GetCount() * 8 >= largestBefore;
+    if (readAll && !ReadStoredBuddies(stored)) r = DB_GENERIC_FAILURE;
     for (int i = 0; i < list->GetCount() && r == E_SUCCESS; ++i) {
         auto* profile = dynamic_cast<BuddyServerInfoBean*>(list->GetAt(i));
-        r = profile ? UpdateBuddyInfo(profile->buddyID, profile) : DB_GENERIC_FAILURE;
+        if (profile == nullptr) r = DB_GENERIC_FAILURE;
+        else if (!readAll) r = UpdateBuddyInfo(profile->buddyID, profile);
+        else r = WriteBuddyInfo(profile, stored[profile->buddyID.ToStdString()]);
+    }
+    __batchRelations = false;
+    if (r == E_SUCCESS) {
+        DbKipStatement s(__pDbAdapter);
+        s.SetSql(String("INSERT INTO BUDDY_GROUP_RELATION (groupNO, buddyNO) SELECT ?, buddyNO FROM BUDDY WHERE "
+                        "buddyNO > ? ORDER BY buddyNO "));
+        s.Bind(GetDefaultGroupNO());
+        s.Bind(largestBefore);
+        if (!s.ExecuteSqlNoReturn()) r = GetLastResult() != E_SUCCESS ? GetLastResult() : DB_GENERIC_FAILURE;
     }
     __batchGroupNO = 0;
     if (r != E_SUCCESS) {

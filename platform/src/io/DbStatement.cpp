@@ -22,11 +22,14 @@ void DbStatement::ForgetEnumerator(DbEnumerator* enumerator) {
 
 result DbStatement::PrepareBind(int columnIndex) {
     if (statement_ == nullptr) return E_INVALID_STATE;
+    // A run ends reset unless its rows are still held (a run that gave no
+    // row is reset as it ends, an enumerator resets it as it goes): only
+    // then is there a run to end before a value may be bound.
     if (enumerator_ != nullptr) {
         enumerator_->Detach();
         enumerator_ = nullptr;
+        sqlite3_reset(statement_);
     }
-    sqlite3_reset(statement_);
     if (columnIndex < 0 || columnIndex >= sqlite3_bind_parameter_count(statement_)) return E_OUT_OF_RANGE;
     return E_SUCCESS;
 }
@@ -52,6 +55,9 @@ result DbStatement::BindDouble(int columnIndex, double value) {
 result DbStatement::BindString(int columnIndex, const Base::String& value) {
     result r = PrepareBind(columnIndex);
     if (IsFailed(r)) return r;
+    // An empty text needs no copy of its own.
+    if (value.IsEmpty())
+        return ResultFromSqlite(sqlite3_bind_text(statement_, columnIndex + 1, "", 0, SQLITE_STATIC), nullptr);
     std::string text = value.ToUtf8();
     return ResultFromSqlite(
         sqlite3_bind_text(statement_, columnIndex + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT),

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -197,6 +198,66 @@ TEST_F(BuddyTest, PutBuddiesIsOneTransactionRolledBackOnABadElement) {
     EXPECT_EQ(db_.PutBuddies(&bad), DB_GENERIC_FAILURE);
     EXPECT_EQ(db_.GetBuddyCount(), 2);
     EXPECT_EQ(db_.GetTransactionOwner(), 0);
+}
+
+// A long list takes the stored buddies in one read and puts its new
+// buddies into the not-assigned group in one statement: the store comes out
+// as the same profiles written one by one leave it.
+TEST_F(BuddyTest, LongListLeavesTheStoreAsProfilesWrittenOneByOne) {
+    const auto seed = [this] {
+        ArrayListBean first;
+        for (int i = 0; i < 6; ++i)
+            first.Add(Profile(("old" + std::to_string(i)).c_str(), ("Old " + std::to_string(i)).c_str(), "before"));
+        ASSERT_EQ(db_.PutBuddies(&first), E_SUCCESS);
+        ASSERT_GT(db_.InsertBuddyInfoForNonBuddy("met", "Met in a chat"), 0);
+    };
+    const auto list = [] {
+        auto* profiles = new ArrayListBean();
+        profiles->Add(Profile("old0", "Old 0", "before"));           // unchanged
+        profiles->Add(Profile("old1", "Old One", "after"));          // a new status
+        auto* met = Profile("met", "Met");
+        met->sentBlocked = true;                                     // a stranger becomes a buddy
+        profiles->Add(met);
+        auto* gone = Profile("old2", "Old 2");
+        gone->deleted = gone->sentDeleted = gone->sentBlocked = true;
+        profiles->Add(gone);
+        auto* blocked = Profile("old3", "Old 3");
+        blocked->deleted = blocked->blocked = blocked->sentBlocked = true;
+        profiles->Add(blocked);
+        auto* shown = Profile("old4", "Old 4");
+        shown->showPhoneNumber = shown->sentShowPhoneNumber = true;
+        profiles->Add(shown);
+        for (int i = 0; profiles->GetCount() < DbManager::PUT_BUDDIES_READ_ALL_FROM + 10; ++i)
+            profiles->Add(Profile(("new" + std::to_string(i)).c_str(), ("New " + std::to_string(i)).c_str(), "hi"));
+        profiles->Add(Profile("new0", "New zero", "twice in one list"));
+        return std::unique_ptr<ArrayListBean>(profiles);
+    };
+    const std::string dump =
+        "SELECT buddyNO, buddyID, name, statusMsg, friendStatus, updateStatus, phoneNumberShowFlag FROM BUDDY "
+        "ORDER BY buddyNO; SELECT groupNO, buddyNO FROM BUDDY_GROUP_RELATION ORDER BY rowid;";
+
+    seed();
+    std::unique_ptr<ArrayListBean> one = list();
+    for (int i = 0; i < one->GetCount(); ++i) {
+        auto* p = dynamic_cast<BuddyServerInfoBean*>(one->GetAt(i));
+        ASSERT_EQ(db_.UpdateBuddyInfo(p->buddyID, p), E_SUCCESS);
+    }
+    const std::string oneByOne = Outside(dump);
+
+    db_.~DbManager();
+    DbAdapter().DBDestruct();
+    ASSERT_EQ(std::remove(DbPath().c_str()), 0);
+    new (&db_) DbManager();
+    ASSERT_EQ(db_.Construct(), E_SUCCESS);
+    seed();
+    std::unique_ptr<ArrayListBean> all = list();
+    ASSERT_EQ(db_.PutBuddies(all.get()), E_SUCCESS);
+    EXPECT_EQ(Outside(dump), oneByOne);
+    EXPECT_NE(oneByOne.find("|new0|New zero|twice in one list|F|S|"), std::string::npos) << oneByOne;
+    EXPECT_NE(oneByOne.find("|old1|Old One|after|F|S|"), std::string::npos) << oneByOne;
+    EXPECT_NE(oneByOne.find("|met|Met||F|R|"), std::string::npos) << oneByOne;
+    EXPECT_EQ(db_.ExecuteSqlCount(String("SELECT count(*) FROM BUDDY_GROUP_RELATION")),
+              6 + 1 + DbManager::PUT_BUDDIES_READ_ALL_FROM + 4);
 }
 
 }  // namespace
