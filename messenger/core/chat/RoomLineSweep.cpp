@@ -16,11 +16,16 @@ bool RoomLineSweep::Settle(int chatNo, int lines) {
     if (db == nullptr) return false;
     const int newest = db->GetLastMessageNO(chatNo);
     if (newest <= 0) return newest == 0;
+    // Only the lines the room shows: lines older than them that an earlier
+    // opening's slices have not reached yet stay the slices' (an opening
+    // would otherwise settle the next older ones each time).
+    const int oldestShown = db->GetMessageNOFromNewest(chatNo, lines);
+    if (oldestShown < 0) return false;
     bool left = false;
-    if (!db->SettleOpenedLines(chatNo, newest, lines, left)) return false;
+    if (!db->SettleOpenedLines(chatNo, newest, lines, left, oldestShown)) return false;
     if (left) {
         rooms_[chatNo] = newest;
-        Arm();
+        Arm(SLICE_PAUSE_MS);
     }
     return true;
 }
@@ -45,14 +50,18 @@ void RoomLineSweep::OnTimerExpired(Qel::Base::Runtime::Timer&) {
         left = false;
     }
     if (!left) rooms_.erase(room);
-    if (!rooms_.empty()) Arm();
+    if (!rooms_.empty()) Arm(SLICE_PAUSE_MS);
 }
 
-void RoomLineSweep::Arm() {
+void RoomLineSweep::Postpone() {
+    if (!rooms_.empty()) Arm(SLICE_AFTER_CHANGE_MS);
+}
+
+void RoomLineSweep::Arm(int pauseMs) {
     if (!timer_) {
         auto timer = std::make_unique<Qel::Base::Runtime::Timer>();
         if (timer->Construct(*this) != E_SUCCESS) return;
         timer_ = std::move(timer);
     }
-    timer_->Start(SLICE_PAUSE_MS);
+    timer_->Start(pauseMs);
 }

@@ -170,24 +170,26 @@ result DbManager::UnreadCountReset(int chatNO) {
 result DbManager::ResetUnreadCount(int chatNO) {
     Guard guard(__lock);
     if (!FlushSummaries()) return GetLastResult();
-    return Run(__pDbAdapter, "UPDATE CHAT_SESSION SET unreadCount = 0 WHERE chatNO = ? ", chatNO) ? E_SUCCESS
-                                                                                                  : GetLastResult();
+    // A count already nought is left alone: no write (and no sync) at an opening.
+    return Run(__pDbAdapter, "UPDATE CHAT_SESSION SET unreadCount = 0 WHERE chatNO = ? AND unreadCount IS NOT 0 ", chatNO)
+               ? E_SUCCESS
+               : GetLastResult();
 }
 
-bool DbManager::SettleOpenedLines(int chatNO, int upToMsgNO, int lines, bool& left) {
+bool DbManager::SettleOpenedLines(int chatNO, int upToMsgNO, int lines, bool& left, int fromMsgNO) {
     Guard guard(__lock);
     left = false;
     // Each slice picks its lines through the partial index of its state,
     // newest first, so that a slice costs its own lines and not the history.
     const char* slices[] = {
         "UPDATE CHAT_MESSAGE SET readFlag = 'Y' WHERE chatMsgNO IN (SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = ? "
-        "AND readFlag = 'N' AND chatMsgNO <= ? ORDER BY chatMsgNO DESC LIMIT ?) ",
+        "AND readFlag = 'N' AND chatMsgNO <= ? AND chatMsgNO >= ? ORDER BY chatMsgNO DESC LIMIT ?) ",
         "UPDATE CHAT_MESSAGE SET status = '4' WHERE chatMsgNO IN (SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = ? "
-        "AND status IN ('1', '5') AND chatMsgNO <= ? ORDER BY chatMsgNO DESC LIMIT ?) ",
+        "AND status IN ('1', '5') AND chatMsgNO <= ? AND chatMsgNO >= ? ORDER BY chatMsgNO DESC LIMIT ?) ",
     };
     BeginTransaction(TRANSACTION_OWNER_OPENED_ROOM);
     for (const char* slice : slices) {
-        if (!Run(__pDbAdapter, slice, chatNO, upToMsgNO, lines)) {
+        if (!Run(__pDbAdapter, slice, chatNO, upToMsgNO, fromMsgNO, lines)) {
             result r = GetLastResult();
             RollbackTransaction(TRANSACTION_OWNER_OPENED_ROOM);
             SetLastResult(r);
@@ -217,6 +219,17 @@ bool DbManager::SettleOpenedLines(int chatNO, int upToMsgNO, int lines, bool& le
 int DbManager::GetLastMessageNO(int chatNO) {
     Guard guard(__lock);
     return ExecuteSqlCount(String("SELECT ifnull(max(chatMsgNO), 0) FROM CHAT_MESSAGE WHERE chatNO = ? "), chatNO);
+}
+
+int DbManager::GetMessageNOFromNewest(int chatNO, int lines) {
+    Guard guard(__lock);
+    if (lines < 1) return 0;
+    DbKipStatement s(__pDbAdapter);
+    s.SetSql(String("SELECT ifnull((SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = ? ORDER BY chatMsgNO DESC "
+                    "LIMIT 1 OFFSET ?), 0) "));
+    s.Bind(chatNO);
+    s.Bind(lines - 1);
+    return CountFrom(s.ExecuteSqlWithReturn());
 }
 
 int DbManager::GetAllUnreadCount() {

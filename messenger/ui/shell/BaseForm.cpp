@@ -12,6 +12,7 @@
 #include "Qel/Ui/Controls/Header.h"
 #include "InitConst.h"
 #include "QMRSystemUtil.h"
+#include "RoomLineSweep.h"
 #include "SettingsView.h"
 #include "SingleTone.h"
 
@@ -39,6 +40,8 @@ ArrayList* ListOf(Object* element) {
 }
 
 void Post(long id, IList* list, bool deleteElements) {
+    // Background slices of a room's old lines wait until the change is drawn.
+    SingleTone::GetInstance()->GetRoomLineSweep().Postpone();
     FormMgr* manager = Manager();
     if (manager && manager->SendUserEvent(id, list) == E_SUCCESS) return;
     if (list) list->RemoveAll(deleteElements);
