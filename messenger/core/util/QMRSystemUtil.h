@@ -63,6 +63,9 @@ public:
     static long long GetCurrentTick();
     static Qel::Base::DateTime GetDateTheDayBefore(int days);
     static Qel::Base::DateTime GetBaseDate(int weeks);
+    // The calling thread's own date and time formatters (a formatter is for
+    // one thread: each use applies its pattern first), made at the first
+    // use with the set locale and gone with the thread.
     static Qel::Locales::DateTimeFormatter* GetDateFormatter();
     static Qel::Locales::DateTimeFormatter* GetTimeFormatter();
     static Qel::Locales::LanguageCode GetSettedLanguageCode();
@@ -87,9 +90,6 @@ public:
     static Qel::Base::String GetHourFormatedTimeString(const Qel::Base::DateTime& dt);
     static Qel::Base::String GetFormatedDateTime(const Qel::Base::DateTime& dt);
     static Qel::Base::String CheckTimeToToday(const Qel::Base::DateTime& dt, bool unused);
-
-    static Qel::Locales::DateTimeFormatter* __pDateFormatter;
-    static Qel::Locales::DateTimeFormatter* __pTimeFormatter;
 
     // --- media texts ---
     // The six-line chat text of a media message (kinds 1-6).

@@ -1,6 +1,6 @@
 // Time values, day arithmetic, server times and the date and time texts.
 #include <cstdlib>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +14,6 @@ using Qel::Base::DateTime;
 using Qel::Base::String;
 using Qel::Locales::DateTimeFormatter;
 using Qel::System::SettingInfo;
-
-Qel::Locales::DateTimeFormatter* QMRSystemUtil::__pDateFormatter = nullptr;
-Qel::Locales::DateTimeFormatter* QMRSystemUtil::__pTimeFormatter = nullptr;
 
 namespace {
 
@@ -78,11 +75,6 @@ bool ParseDigits(const std::string& s, long long& out) {
     return true;
 }
 
-std::mutex& FormatterLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 Qel::Locales::Locale SettedLocale() {
     return Qel::Locales::Locale(QMRSystemUtil::GetSettedLanguageCode(), QMRSystemUtil::GetSettedCountryCode());
 }
@@ -124,19 +116,15 @@ DateTime QMRSystemUtil::GetBaseDate(int weeks) {
 }
 
 DateTimeFormatter* QMRSystemUtil::GetDateFormatter() {
-    std::lock_guard<std::mutex> guard(FormatterLock());
-    if (!__pDateFormatter) {
-        __pDateFormatter = DateTimeFormatter::CreateDateFormatterN(SettedLocale(), Qel::Locales::DATE_TIME_STYLE_MEDIUM);
-    }
-    return __pDateFormatter;
+    thread_local std::unique_ptr<DateTimeFormatter> formatter(
+        DateTimeFormatter::CreateDateFormatterN(SettedLocale(), Qel::Locales::DATE_TIME_STYLE_MEDIUM));
+    return formatter.get();
 }
 
 DateTimeFormatter* QMRSystemUtil::GetTimeFormatter() {
-    std::lock_guard<std::mutex> guard(FormatterLock());
-    if (!__pTimeFormatter) {
-        __pTimeFormatter = DateTimeFormatter::CreateTimeFormatterN(SettedLocale(), Qel::Locales::DATE_TIME_STYLE_MEDIUM);
-    }
-    return __pTimeFormatter;
+    thread_local std::unique_ptr<DateTimeFormatter> formatter(
+        DateTimeFormatter::CreateTimeFormatterN(SettedLocale(), Qel::Locales::DATE_TIME_STYLE_MEDIUM));
+    return formatter.get();
 }
 
 Qel::Locales::LanguageCode QMRSystemUtil::GetSettedLanguageCode() {
