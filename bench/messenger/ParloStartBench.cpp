@@ -4,7 +4,8 @@
 // registered root (the buddies tab, the start-up chain answered by the REST
 // emulator), next to a bare platform application showing one empty form;
 // the fresh start also next to an application doing the terms form's
-// platform work (TermsFormWork).
+// platform work (TermsFormWork), the registered one next to an application
+// doing the platform work of its start to the buddies tab (BuddiesFormWork).
 // Each screen change of a scripted session, and 50 changes between the
 // profile screens on an account of 2,000 buddies, next to a bare form's redraw.
 // The chats tab of a store of 500 chats next to the same bare form's redraw
@@ -46,6 +47,7 @@
 #include "Qel/Net/NetConnectionHost.h"
 #include "SMSConst.h"
 #include "StringTable.h"
+#include "BuddiesFormWork.h"
 #include "TermsFormWork.h"
 
 namespace fs = std::filesystem;
@@ -75,25 +77,27 @@ void BM_ParloTermsFormWork_Anchor(benchmark::State& state) {
     fs::remove_all(root);
 }
 
-void BM_ParloStartRegistered(benchmark::State& state) {
-    std::string root = Root("parlo-start-registered");
+// A start on a registered root whose calls the REST emulator answers, timed
+// to the drawn buddies tab; the start-up calls are then let finish (`done`)
+// before the application ends, so none is cut off.
+void RegisteredStart(benchmark::State& state, const char* name, Qel::App::ApplicationInstanceFactory factory,
+                     bool (*done)()) {
+    std::string root = Root(name);
     parlotest::MessengerApiEmulator peer(root + "/tls");
     Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
     Register();
     qelbench::WarmProcess(state);
-    // Timed to the drawn buddies tab; the start-up chain's calls are then
-    // let finish before the application ends, so none is cut off.
     long rss = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         double seconds = 0;
         bool reached = false;
-        qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+        qeltest::RunOnMainLoop(factory, [&] {
             if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
             Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             rss = qelbench::ResidentKiB();
-            reached = qelbench::Reach(state, StartUpCallsDone, "the end of the start-up calls");
+            reached = qelbench::Reach(state, done, "the end of the start-up calls");
         }, {"Parlo"});
         if (!reached) break;
         state.SetIterationTime(seconds);
@@ -101,6 +105,14 @@ void BM_ParloStartRegistered(benchmark::State& state) {
     qelbench::ReportResident(state, rss);
     Qel::Net::NetConnectionHost::ClearEndpointMaps();
     fs::remove_all(root);
+}
+
+void BM_ParloStartRegistered(benchmark::State& state) {
+    RegisteredStart(state, "parlo-start-registered", &Parlo::CreateInstance, StartUpCallsDone);
+}
+
+void BM_ParloBuddiesFormWork_Anchor(benchmark::State& state) {
+    RegisteredStart(state, "parlo-start-buddies-work", &BuddiesFormWork::CreateInstance, BuddiesFormWork::Answered);
 }
 
 // One scripted session on a registered root: each screen change (the three
@@ -259,6 +271,7 @@ BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->Use
 BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ParloTermsFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ParloBuddiesFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,23 +2,17 @@
 // An anchor of the messenger's fresh start: a platform application doing
 // the platform work of the terms form (bench/README.md).
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <memory>
 #include <string>
-#include <unordered_map>
 
-#include "AppStartBench.h"
 #include "DbManager.h"
+#include "ParloFormWork.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Graphics/Font.h"
 #include "Qel/Graphics/TextElement.h"
-#include "Qel/Io/File.h"
 #include "Qel/Io/Registry.h"
-#include "Qel/Locales/LocaleManager.h"
 #include "Qel/Messaging/IPushEventListener.h"
 #include "Qel/Messaging/IPushManagerListener.h"
 #include "Qel/Messaging/PushManager.h"
@@ -42,7 +36,7 @@ namespace parlobench {
 // wrapped texts laid out for their height and two buttons) drawn; once in
 // the foreground, the messenger's encrypted store opened through its own
 // database class and a push manager made.
-class TermsFormWork : public qelbench::BareApp,
+class TermsFormWork : public ParloFormWork,
                       public Qel::Messaging::IPushManagerListener,
                       public Qel::Messaging::IPushEventListener {
 public:
@@ -162,32 +156,6 @@ private:
         Qel::Base::String text_;
     };
 
-    void LoadStrings()
-    {
-        Qel::Locales::LocaleManager locales;
-        if (locales.Construct() == E_SUCCESS) locales.GetSystemLocale();
-        Qel::Io::File file;
-        if (file.Construct(Qel::Base::String("/Res/String/values-en/strings.xml"), "r") != E_SUCCESS) return;
-        std::string content;
-        char chunk[8192];
-        for (int got; (got = file.Read(chunk, sizeof chunk)) > 0;) content.append(chunk, static_cast<size_t>(got));
-        std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
-            xmlReadMemory(content.data(), static_cast<int>(content.size()), "strings.xml", "UTF-8",
-                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-            xmlFreeDoc);
-        xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-        for (xmlNode* child = root ? root->children : nullptr; child; child = child->next) {
-            if (child->type != XML_ELEMENT_NODE || !child->properties || !child->children) continue;
-            xmlChar* key = xmlNodeListGetString(doc.get(), child->properties->children, 1);
-            xmlChar* text = xmlNodeGetContent(child->children);
-            if (key && text)
-                strings_.emplace(Qel::Base::String::FromUtf8(reinterpret_cast<char*>(key)),
-                                 Qel::Base::String::FromUtf8(reinterpret_cast<char*>(text)));
-            xmlFree(key);
-            xmlFree(text);
-        }
-    }
-
     // The sections of the messenger's settings with as many entries each.
     void Settings()
     {
@@ -195,15 +163,8 @@ private:
             {"Display_Setting", 8}, {"Backup_Sync_Setting", 4}, {"Mypage", 13}, {"AppInformation", 7},
             {"Buddy_Setting", 6},   {"NetworkInfo", 21},        {"Push", 2},    {"Notification", 1},
             {"Relationship", 1},    {"Chat_Setting", 1}};
-        Qel::Base::ByteBuffer key;
-        key.Construct(SMSConst::SECRET_KEY_SIZE);
-        key.SetArray(SMSConst::secretKey, 0, SMSConst::SECRET_KEY_SIZE);
-        key.Flip();
-        const Qel::Base::String path("/Home/SettingRegistryFile.ini");
         Qel::Io::Registry registry;
-        if (registry.Construct(path, Qel::Io::REG_OPEN_READ_WRITE, true, &key) != E_SUCCESS &&
-            registry.Construct(path, Qel::Io::REG_OPEN_READ_WRITE_CREATE, true, &key) != E_SUCCESS)
-            return;
+        if (!OpenSettings(registry)) return;
         for (const auto& [name, count] : sections) {
             const Qel::Base::String section(name);
             registry.AddSection(section);
@@ -217,16 +178,6 @@ private:
         registry.Flush();
     }
 
-    Qel::Base::String Text(const char* id) const
-    {
-        auto found = strings_.find(Qel::Base::String(id));
-        return found == strings_.end() ? Qel::Base::String() : found->second;
-    }
-
-    struct Hash {
-        size_t operator()(const Qel::Base::String& s) const { return std::hash<std::string>()(s.ToUtf8()); }
-    };
-    std::unordered_map<Qel::Base::String, Qel::Base::String, Hash> strings_;
     std::unique_ptr<DbManager> store_;
     std::unique_ptr<Qel::Messaging::PushManager> push_;
 };
