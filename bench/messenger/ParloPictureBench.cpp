@@ -1,10 +1,13 @@
 // Preparing a 4000 x 3000 JPEG photo for upload: the media store's picture
 // preparation (decode, shrink into 1024 x 768, encode as JPEG) next to the
-// anchor, libjpeg called directly for the same decode, a plain resize of
-// the same size and the JPEG encode at quality 90, on the same file.
+// anchor, libjpeg called directly for the same decode (reduced in the
+// JPEG's transform, as the store decodes a photo it shrinks to a quarter),
+// a plain resize of the same size and the JPEG encode at quality 90, on the
+// same file; beside it the first anchor, decoding the whole picture.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,9 +46,15 @@ void BM_PrepareThroughMediaStore(benchmark::State& state) {
     }
 }
 
-void BM_PrepareWithLibjpeg(benchmark::State& state) {
+// libjpeg's decode, a plain resize into 1024 x 768 and the encode at
+// quality 90. With `reduce`, the decode is reduced in the JPEG's own
+// transform (1/8, 1/4 or 1/2: the largest that leaves at least 1024 x 768),
+// as the media store decodes a photo it shrinks; without, the whole picture
+// is decoded (the first anchor, kept for reference).
+void PrepareWithLibjpeg(benchmark::State& state, bool reduce) {
     std::string root = MakeRoot();
     std::string path = root + "/Home/photo.jpg";
+    const int tw = 1024, th = 768;
     for (auto _ : state) {
         jpeg_decompress_struct d{};
         jpeg_error_mgr err{};
@@ -55,6 +64,15 @@ void BM_PrepareWithLibjpeg(benchmark::State& state) {
         jpeg_stdio_src(&d, in);
         jpeg_read_header(&d, TRUE);
         d.out_color_space = JCS_RGB;
+        if (reduce) {
+            const double scale = std::min(static_cast<double>(tw) / d.image_width, static_cast<double>(th) / d.image_height);
+            for (unsigned denom : {8u, 4u, 2u})
+                if (scale * denom <= 1.0) {
+                    d.scale_num = 1;
+                    d.scale_denom = denom;
+                    break;
+                }
+        }
         jpeg_start_decompress(&d);
         const int w = static_cast<int>(d.output_width), h = static_cast<int>(d.output_height);
         std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
@@ -66,11 +84,11 @@ void BM_PrepareWithLibjpeg(benchmark::State& state) {
         jpeg_destroy_decompress(&d);
         std::fclose(in);
         // The same target size, by averaging the covered source pixels.
-        const int tw = 1024, th = 768;
         std::vector<unsigned char> small(static_cast<size_t>(tw) * th * 3);
         for (int y = 0; y < th; ++y)
             for (int x = 0; x < tw; ++x) {
-                int x0 = x * w / tw, x1 = (x + 1) * w / tw, y0 = y * h / th, y1 = (y + 1) * h / th;
+                int x0 = x * w / tw, x1 = std::max(x0 + 1, (x + 1) * w / tw);
+                int y0 = y * h / th, y1 = std::max(y0 + 1, (y + 1) * h / th);
                 unsigned sum[3] = {0, 0, 0}, n = 0;
                 for (int sy = y0; sy < y1; ++sy)
                     for (int sx = x0; sx < x1; ++sx, ++n)
@@ -103,7 +121,11 @@ void BM_PrepareWithLibjpeg(benchmark::State& state) {
     }
 }
 
+void BM_PrepareWithLibjpeg(benchmark::State& state) { PrepareWithLibjpeg(state, false); }
+void BM_PrepareWithLibjpegReduced(benchmark::State& state) { PrepareWithLibjpeg(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_PrepareThroughMediaStore)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrepareWithLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrepareWithLibjpegReduced)->Unit(benchmark::kMillisecond)->Iterations(3);

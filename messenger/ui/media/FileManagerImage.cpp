@@ -17,27 +17,20 @@ using namespace Qel::Media;
 
 namespace {
 
-// A picture file decoded by the rule of its extension; null (with the
-// result) when it is none or cannot be decoded.
-struct Decoded {
-    std::unique_ptr<ByteBuffer> pixels;
+// A picture file decoded by the rule of its extension into a bitmap (the
+// decoder's pixels, not copied); with a size, decoded at that size (a large
+// JPEG reduced in its own transform first). E_INVALID_ARG when its
+// extension is no picture's.
+result Decode(const Image& codec, const String& path, std::unique_ptr<Bitmap>& out, const Dimension* size = nullptr) {
     Qel::Graphics::BitmapPixelFormat format = Qel::Graphics::BITMAP_PIXEL_FORMAT_RGB565;
-    int width = 0, height = 0;
-};
-
-result Decode(const Image& codec, const String& path, Decoded& out) {
-    if (!FileUtil::DecodingFormat(path, out.format)) return E_INVALID_ARG;
-    out.pixels.reset(codec.DecodeToBufferN(path, out.format, out.width, out.height));
-    if (!out.pixels) return GetLastResult() != E_SUCCESS ? GetLastResult() : E_FAILURE;
+    if (!FileUtil::DecodingFormat(path, format)) return E_INVALID_ARG;
+    out.reset(size != nullptr ? codec.DecodeN(path, format, size->width, size->height) : codec.DecodeN(path, format));
+    if (!out) return GetLastResult() != E_SUCCESS ? GetLastResult() : E_FAILURE;
     return E_SUCCESS;
 }
 
-// The decoded pixels as a bitmap (the pixels are released).
-result ToBitmap(Decoded& decoded, Bitmap& bitmap) {
-    result r = bitmap.Construct(*decoded.pixels, Dimension(decoded.width, decoded.height), decoded.format,
-                                Qel::Graphics::BUFFER_SCALING_NONE);
-    decoded.pixels.reset();
-    return r;
+bool Oversized(int width, int height) {
+    return width > FileManager::MAX_UPLOAD_WIDTH || height > FileManager::MAX_UPLOAD_HEIGHT;
 }
 
 result Encode(const Image& codec, const Bitmap& bitmap, std::unique_ptr<ByteBuffer>& out) {
@@ -77,17 +70,22 @@ result FileManager::PrepareForUpload(long long fileSize, const String& path, Byt
     Image codec;
     result r = codec.Construct();
     if (r != E_SUCCESS) return E_OUT_OF_MEMORY;
-    Decoded decoded;
-    if ((r = Decode(codec, path, decoded)) != E_SUCCESS) return r;
-    bool shrink = decoded.width > MAX_UPLOAD_WIDTH || decoded.height > MAX_UPLOAD_HEIGHT;
-    if (!shrink && fileSize <= REENCODE_FILE_SIZE) return E_SUCCESS;
-    Bitmap bitmap;
-    Dimension size(decoded.width, decoded.height);
-    if ((r = ToBitmap(decoded, bitmap)) != E_SUCCESS) return r;
-    if (shrink) {
-        GetReSize(size.width, size.height, size);
-        if ((r = bitmap.Scale(size)) != E_SUCCESS) return r;
+    std::unique_ptr<Bitmap> decoded;
+    Dimension size;
+    int width = 0, height = 0;
+    if (FileUtil::GetJpegSize(path, width, height) && Oversized(width, height)) {
+        // A photo to shrink, by its header: decoded straight at its upload size.
+        GetReSize(width, height, size);
+        if ((r = Decode(codec, path, decoded, &size)) != E_SUCCESS) return r;
+    } else {
+        if ((r = Decode(codec, path, decoded)) != E_SUCCESS) return r;
+        size = Dimension(decoded->GetWidth(), decoded->GetHeight());
+        const bool shrink = Oversized(size.width, size.height);
+        if (!shrink && fileSize <= REENCODE_FILE_SIZE) return E_SUCCESS;
+        if (shrink) GetReSize(size.width, size.height, size);
     }
+    Bitmap& bitmap = *decoded;
+    if ((r = bitmap.Scale(size)) != E_SUCCESS) return r;   // nothing to do at the size already
     std::unique_ptr<ByteBuffer> encoded;
     if ((r = Encode(codec, bitmap, encoded)) != E_SUCCESS) return r;
     String ext;
@@ -147,14 +145,15 @@ result FileManager::ThumbnailImageSizeTestAndReSave(const String& path, ByteBuff
     Image codec;
     result r = codec.Construct();
     if (r != E_SUCCESS) return E_OUT_OF_MEMORY;
-    Decoded decoded;
-    if (!FileUtil::DecodingFormat(path, decoded.format)) return E_SUCCESS;   // kept as received
+    Qel::Graphics::BitmapPixelFormat format;
+    if (!FileUtil::DecodingFormat(path, format)) return E_SUCCESS;   // kept as received
+    std::unique_ptr<Bitmap> decoded;
     if ((r = Decode(codec, path, decoded)) != E_SUCCESS) return r;
-    if (decoded.width >= MIN_THUMBNAIL_EDGE && decoded.height >= MIN_THUMBNAIL_EDGE) return E_SUCCESS;
-    Dimension size(decoded.width < MIN_THUMBNAIL_EDGE ? MIN_THUMBNAIL_EDGE : decoded.width,
-                   decoded.height < MIN_THUMBNAIL_EDGE ? MIN_THUMBNAIL_EDGE : decoded.height);
-    Bitmap bitmap;
-    if ((r = ToBitmap(decoded, bitmap)) != E_SUCCESS) return r;
+    Bitmap& bitmap = *decoded;
+    const int width = bitmap.GetWidth(), height = bitmap.GetHeight();
+    if (width >= MIN_THUMBNAIL_EDGE && height >= MIN_THUMBNAIL_EDGE) return E_SUCCESS;
+    Dimension size(width < MIN_THUMBNAIL_EDGE ? MIN_THUMBNAIL_EDGE : width,
+                   height < MIN_THUMBNAIL_EDGE ? MIN_THUMBNAIL_EDGE : height);
     if ((r = bitmap.Scale(size)) != E_SUCCESS) return r;
     std::unique_ptr<ByteBuffer> encoded;
     if ((r = Encode(codec, bitmap, encoded)) != E_SUCCESS) return r;
@@ -178,13 +177,12 @@ result FileManager::ImageReSizeAndSave(int maxWidth, int maxHeight, const String
     Image codec;
     result r = codec.Construct();
     if (r != E_SUCCESS) return E_OUT_OF_MEMORY;
-    Decoded decoded;
+    std::unique_ptr<Bitmap> decoded;
     if ((r = Decode(codec, source, decoded)) != E_SUCCESS) return r;
-    if (decoded.width <= maxWidth && decoded.height <= maxHeight) return E_SUCCESS;
+    Bitmap& bitmap = *decoded;
+    if (bitmap.GetWidth() <= maxWidth && bitmap.GetHeight() <= maxHeight) return E_SUCCESS;
     Dimension size;
-    GetReSize(decoded.width, decoded.height, maxWidth, maxHeight, size);
-    Bitmap bitmap;
-    if ((r = ToBitmap(decoded, bitmap)) != E_SUCCESS) return r;
+    GetReSize(bitmap.GetWidth(), bitmap.GetHeight(), maxWidth, maxHeight, size);
     if ((r = bitmap.Scale(size)) != E_SUCCESS) return r;
     std::unique_ptr<ByteBuffer> encoded;
     if ((r = Encode(codec, bitmap, encoded)) != E_SUCCESS) return r;

@@ -1,6 +1,8 @@
 #include "content/MediaProbe.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -31,6 +34,9 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 constexpr std::size_t kHeadBytes = 64;
+// Files up to this size are read whole once and probed in memory (a tagged
+// song's few kilobytes of a ring tone or a clip); larger ones where they lie.
+constexpr std::size_t kWholeFileBytes = 256u << 10;
 constexpr std::uint64_t kMaxMovieBox = 32u << 20;
 
 std::uint32_t Be32(const unsigned char* p) {
@@ -215,10 +221,8 @@ void TakeTags(TagLib::File& file, MediaProbeResult& out) {
 }
 
 // Tags, picture and audio properties from TagLib; false when TagLib cannot
-// read the file as the container its bytes name.
-bool ReadWithTagLib(const std::string& hostPath, Container container, MediaProbeResult& out) {
-    TagLib::FileStream stream(hostPath.c_str(), true);
-    if (!stream.isOpen()) return false;
+// read the stream as the container its bytes name.
+bool ReadWithTagLib(TagLib::IOStream& stream, Container container, MediaProbeResult& out) {
     const auto style = TagLib::AudioProperties::Average;
     switch (container) {
         case Container::kMp3: {
@@ -305,6 +309,64 @@ bool ReadWithAvFormat(const std::string& hostPath, bool keepAudio, MediaProbeRes
     return true;
 }
 
+bool ReadWithTagLib(const std::string& hostPath, Container container, MediaProbeResult& out) {
+    TagLib::FileStream stream(hostPath.c_str(), true);
+    return stream.isOpen() && ReadWithTagLib(stream, container, out);
+}
+
+// What follows an ID3 tag at the head decides between MP3, ADTS and FLAC.
+Container AfterTag(const unsigned char* head, std::size_t n, Container container, const unsigned char* after) {
+    if (container != Container::kMp3 || n < 10 || std::memcmp(head, "ID3", 3) != 0 || after == nullptr) return container;
+    if (std::memcmp(after, "fLaC", 4) == 0) return Container::kFlac;
+    if (IsAdtsSync(after)) return Container::kAdts;
+    return container;
+}
+
+long TagEnd(const unsigned char* head) {
+    return 10 + ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F));
+}
+
+// A regular file of at most kWholeFileBytes, read whole into bytes; false
+// (bytes empty) for any other, which is then read where it lies.
+bool ReadSmallFile(const std::string& hostPath, TagLib::ByteVector& bytes) {
+    bytes.clear();
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+                 static_cast<std::uint64_t>(info.st_size) <= kWholeFileBytes;
+    if (whole) {
+        bytes.resize(static_cast<unsigned>(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        whole = got == bytes.size();
+    }
+    ::close(fd);
+    if (!whole) bytes.clear();
+    return whole;
+}
+
+// The kind of a file read whole, as SniffFile finds it; false for the ISO
+// media family, whose kind SniffFile finds by walking the file's boxes.
+bool SniffBytes(const TagLib::ByteVector& bytes, Container& container, ContentType& kind) {
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = std::min<std::size_t>(bytes.size(), kHeadBytes);
+    container = SniffHead(head, n);
+    if (container == Container::kIsoMedia) return false;
+    if (container == Container::kMp3 && n >= 10) {
+        const long end = TagEnd(head);
+        const bool inside = end >= 0 && static_cast<std::size_t>(end) + 4 <= bytes.size();
+        container = AfterTag(head, n, container, inside ? head + end : nullptr);
+    }
+    kind = KindOfContainer(container);
+    return true;
+}
+
 bool TagLibReads(Container container) {
     switch (container) {
         case Container::kMp3: case Container::kIsoMedia: case Container::kWav: case Container::kOgg: case Container::kFlac:
@@ -344,13 +406,9 @@ result SniffFile(const std::string& hostPath, Container& container, ContentType&
     std::size_t n = std::fread(head, 1, sizeof head, file.get());
     container = SniffHead(head, n);
     if (container == Container::kMp3 && n >= 10 && std::memcmp(head, "ID3", 3) == 0) {
-        // What follows the tag decides between MP3, ADTS and FLAC.
-        long tagSize = 10 + ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F));
         unsigned char after[4];
-        if (::fseeko(file.get(), tagSize, SEEK_SET) == 0 && std::fread(after, 1, 4, file.get()) == 4) {
-            if (std::memcmp(after, "fLaC", 4) == 0) container = Container::kFlac;
-            else if (IsAdtsSync(after)) container = Container::kAdts;
-        }
+        const bool read = ::fseeko(file.get(), TagEnd(head), SEEK_SET) == 0 && std::fread(after, 1, 4, file.get()) == 4;
+        container = AfterTag(head, n, container, read ? after : nullptr);
     }
     kind = container == Container::kIsoMedia ? IsoMediaKind(file.get()) : KindOfContainer(container);
     return E_SUCCESS;
@@ -359,10 +417,23 @@ result SniffFile(const std::string& hostPath, Container& container, ContentType&
 result ProbeMedia(const std::string& hostPath, MediaProbeResult& out) {
     out = MediaProbeResult();
     if (FindMetadataFixture(hostPath, out)) return E_SUCCESS;
-    result r = SniffFile(hostPath, out.container, out.kind);
-    if (r != E_SUCCESS) return r;
+    // A small file is read once: sniffed and handed to TagLib in memory.
+    TagLib::ByteVector whole;
+    const bool inMemory = ReadSmallFile(hostPath, whole) && SniffBytes(whole, out.container, out.kind);
+    if (!inMemory) {
+        result r = SniffFile(hostPath, out.container, out.kind);
+        if (r != E_SUCCESS) return r;
+    }
     if (out.kind != CONTENT_TYPE_AUDIO && out.kind != CONTENT_TYPE_VIDEO) return E_INVALID_FORMAT;
-    bool tags = TagLibReads(out.container) && ReadWithTagLib(hostPath, out.container, out);
+    bool tags = false;
+    if (TagLibReads(out.container)) {
+        if (inMemory) {
+            TagLib::ByteVectorStream stream(whole);
+            tags = ReadWithTagLib(stream, out.container, out);
+        } else {
+            tags = ReadWithTagLib(hostPath, out.container, out);
+        }
+    }
     bool needsAv = !tags || out.kind == CONTENT_TYPE_VIDEO || out.durationMs <= 0;
     bool av = needsAv && ReadWithAvFormat(hostPath, tags && out.kind == CONTENT_TYPE_AUDIO, out);
     // Tags without any readable audio (a truncated or corrupt file) are no clip.

@@ -26,11 +26,12 @@ result Fail(result r) {
 Bitmap::Bitmap() = default;
 Bitmap::~Bitmap() = default;
 
-result Bitmap::Allocate(int width, int height, BitmapPixelFormat format) {
+result Bitmap::Allocate(int width, int height, BitmapPixelFormat format, bool cleared) {
     if (!SizeAllowed(width, height) || !ValidFormat(format)) return Fail(E_INVALID_ARG);
     if (width_ >= 0) return Fail(E_INVALID_STATE);   // constructed once
     try {
-        pixels_ = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(width) * height, 0);
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        pixels_ = cleared ? std::make_shared<PixelWords>(count, 0u) : std::make_shared<PixelWords>(count);
     } catch (const std::bad_alloc&) {
         return Fail(E_OUT_OF_MEMORY);
     }
@@ -78,11 +79,35 @@ void Bitmap::ReduceToFormat() {
 }
 
 result Bitmap::Construct(const Dimension& size, BitmapPixelFormat format) {
-    result r = Allocate(size.width, size.height, format);
-    if (r == E_SUCCESS && format == BITMAP_PIXEL_FORMAT_RGB565) {
-        std::fill(pixels_->begin(), pixels_->end(), 0xFF000000u);
-    }
+    const bool black = format == BITMAP_PIXEL_FORMAT_RGB565;
+    result r = Allocate(size.width, size.height, format, !black);
+    if (r == E_SUCCESS && black) std::fill(pixels_->begin(), pixels_->end(), 0xFF000000u);
     return r;
+}
+
+result BitmapAdoption::Take(Bitmap& bitmap, PixelWords&& words, int width, int height, BitmapPixelFormat format,
+                            BufferScaling scaling) {
+    if (!ValidFormat(format) || !SizeAllowed(width, height) ||
+        words.size() != static_cast<std::size_t>(width) * height) {
+        return Fail(E_INVALID_ARG);
+    }
+    if (bitmap.width_ >= 0) return Fail(E_INVALID_STATE);
+    try {
+        bitmap.pixels_ = std::make_shared<PixelWords>(std::move(words));
+    } catch (const std::bad_alloc&) {
+        return Fail(E_OUT_OF_MEMORY);
+    }
+    if (format == BITMAP_PIXEL_FORMAT_RGB565) {
+        for (std::uint32_t& p : *bitmap.pixels_) p = Pixels::QuantizeRgb565(p);
+    } else {
+        for (std::uint32_t& p : *bitmap.pixels_)
+            if ((p >> 24) != 0xFF) p = Pixels::Premultiply(p);
+    }
+    bitmap.width_ = width;
+    bitmap.height_ = height;
+    bitmap.format_ = format;
+    bitmap.scaling_ = scaling == BUFFER_SCALING_NONE ? BUFFER_SCALING_NONE : BUFFER_SCALING_AUTO;
+    return E_SUCCESS;
 }
 
 result Bitmap::Construct(const Rectangle& rect) {
@@ -106,8 +131,8 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect) {
             if (onSurface == s.Bounds() && s.Shareable())
                 pixels_ = s.owned;
             else
-                pixels_ = std::make_shared<std::vector<std::uint32_t>>(
-                    first, first + static_cast<std::ptrdiff_t>(local.width) * local.height);
+                pixels_ = std::make_shared<PixelWords>(first,
+                                                       first + static_cast<std::ptrdiff_t>(local.width) * local.height);
         } catch (const std::bad_alloc&) {
             return Fail(E_OUT_OF_MEMORY);
         }
@@ -139,7 +164,7 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect) {
             // The whole picture: shared, or copied without clearing the room
             // first while its words are written through a lock or a pointer.
             if (bitmap.locked_ || bitmap.handedOut_)
-                pixels_ = std::make_shared<std::vector<std::uint32_t>>(*bitmap.pixels_);
+                pixels_ = std::make_shared<PixelWords>(*bitmap.pixels_);
             else
                 pixels_ = bitmap.pixels_;
         } catch (const std::bad_alloc&) {
@@ -171,7 +196,7 @@ result Bitmap::Construct(const byte* buffer, int bufferSize, const Dimension& si
     if (buffer == nullptr || !ValidFormat(format) || !SizeAllowed(size.width, size.height)) return Fail(E_INVALID_ARG);
     long long needed = static_cast<long long>(size.width) * size.height * Pixels::BytesPerPixel(format);
     if (bufferSize < needed) return Fail(E_INVALID_ARG);
-    result r = Allocate(size.width, size.height, format);
+    result r = Allocate(size.width, size.height, format, false);   // every word imported below
     if (r != E_SUCCESS) return r;
     scaling_ = scaling == BUFFER_SCALING_NONE ? BUFFER_SCALING_NONE : BUFFER_SCALING_AUTO;
     Pixels::ImportPixels(buffer, format, pixels_->data(), pixels_->size());
@@ -198,9 +223,9 @@ result Bitmap::Scale(const Dimension& size) {
     if (width_ <= 0) return Fail(E_INVALID_STATE);
     if (!SizeAllowed(size.width, size.height)) return Fail(E_INVALID_ARG);
     if (size.width == width_ && size.height == height_) return E_SUCCESS;
-    std::shared_ptr<std::vector<std::uint32_t>> scaled;
+    std::shared_ptr<PixelWords> scaled;
     try {
-        scaled = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(size.width) * size.height);
+        scaled = std::make_shared<PixelWords>(static_cast<std::size_t>(size.width) * size.height);   // all resized into
     } catch (const std::bad_alloc&) {
         return Fail(E_OUT_OF_MEMORY);
     }
@@ -224,7 +249,7 @@ result Bitmap::Merge(const Point& dst, const Bitmap& src, const Rectangle& srcRe
     Rectangle from = srcRect.GetIntersection(Rectangle(0, 0, src.width_, src.height_));
     if (from.IsEmpty()) return E_SUCCESS;
     // The source's words stay alive while ours are made our own (they may be the same).
-    const std::shared_ptr<std::vector<std::uint32_t>> source = src.pixels_;
+    const std::shared_ptr<PixelWords> source = src.pixels_;
     if (!OwnPixels()) return Fail(E_OUT_OF_MEMORY);
     // Where the part lands, clipped to this bitmap.
     Rectangle to = Rectangle(dst.x + (from.x - srcRect.x), dst.y + (from.y - srcRect.y), from.width, from.height)
@@ -281,7 +306,7 @@ bool Bitmap::IsNinePatchedBitmap() const {
     if (width_ < 3 || height_ < 3) return false;
     auto marker = [](std::uint32_t p) { return p == 0xFF000000u; };
     auto clear = [](std::uint32_t p) { return (p >> 24) == 0; };
-    const std::vector<std::uint32_t>& pixels = *pixels_;
+    const PixelWords& pixels = *pixels_;
     bool top = false, left = false;
     for (int x = 0; x < width_; ++x) {
         std::uint32_t t = pixels[x];
@@ -302,7 +327,7 @@ result Bitmap::Lock(BufferInfo& info, long timeout) {
     if (width_ <= 0) return Fail(E_INVALID_STATE);
     if (locked_) return Fail(E_INVALID_STATE);
     if (!OwnPixels()) return Fail(E_OUT_OF_MEMORY);
-    std::vector<std::uint32_t>& pixels = *pixels_;
+    PixelWords& pixels = *pixels_;
     info.width = width_;
     info.height = height_;
     info.pixelFormat = format_;
@@ -333,7 +358,7 @@ result Bitmap::Lock(BufferInfo& info, long timeout) {
 
 result Bitmap::Unlock() {
     if (!locked_) return Fail(E_INVALID_STATE);
-    std::vector<std::uint32_t>& pixels = *pixels_;
+    PixelWords& pixels = *pixels_;
     if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
         Pixels::ImportPixels(lockBuffer_.data(), format_, pixels.data(), pixels.size());
     } else if (format_ == BITMAP_PIXEL_FORMAT_R8G8B8A8) {

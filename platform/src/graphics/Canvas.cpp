@@ -67,7 +67,7 @@ result Canvas::Construct(const Rectangle& rect) {
     if (!SizeAllowed(rect.width, rect.height)) return Fail(E_INVALID_ARG);
     auto surface = std::make_shared<PixelSurface>();
     try {
-        surface->owned = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(rect.width) * rect.height, 0);
+        surface->owned = std::make_shared<PixelWords>(static_cast<std::size_t>(rect.width) * rect.height, 0u);
     } catch (const std::bad_alloc&) {
         return Fail(E_OUT_OF_MEMORY);
     }

@@ -23,7 +23,7 @@ bool OwnPixels(SharedPixels& pixels) {
         return true;
     }
     try {
-        pixels = std::make_shared<std::vector<std::uint32_t>>(*pixels);
+        pixels = std::make_shared<PixelWords>(*pixels);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -410,6 +410,84 @@ void Resize(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw
     for (int y = 0; y < dh; ++y) {
         const std::uint32_t* row = rows.Row(y);
         std::copy(row, row + dw, dst + static_cast<std::ptrdiff_t>(y) * dw);
+    }
+}
+
+namespace {
+
+// Along one axis of a shrink from `from` to `to` pixels: destination pixel
+// d takes the source pixels at[d * taps + j] by shares[d * taps + j] (in
+// 1/to of a source pixel, `from` in all for each d). Every d has the same
+// number of taps (the unused ones a share of 0), so that the loops over
+// them run alike for every pixel.
+struct AreaSpans {
+    int taps = 1;
+    std::vector<int> at, shares;
+    AreaSpans(int from, int to) {
+        for (int d = 0; d < to; ++d) {
+            const long long lo = static_cast<long long>(d) * from, hi = lo + from;
+            const int count = static_cast<int>((hi + to - 1) / to - lo / to);
+            taps = std::max(taps, count);
+        }
+        at.resize(static_cast<std::size_t>(to) * taps);
+        shares.assign(static_cast<std::size_t>(to) * taps, 0);
+        for (int d = 0; d < to; ++d) {
+            const long long lo = static_cast<long long>(d) * from, hi = lo + from;
+            const long long first = lo / to;
+            for (int j = 0; j < taps; ++j) {
+                const long long s = first + j;
+                const std::size_t k = static_cast<std::size_t>(d) * taps + j;
+                at[k] = static_cast<int>(std::min<long long>(s, from - 1));
+                if (s * to < hi) shares[k] = static_cast<int>(std::min(hi, (s + 1) * to) - std::max(lo, s * to));
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void AreaShrink(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh) {
+    const AreaSpans across(sw, dw), down(sh, dh);
+    const std::size_t channels = static_cast<std::size_t>(sw) * 4;
+    // Down first: the source rows of a destination row summed by their
+    // shares, channel by channel (a sum stays below 255 * sh < 2^22) ...
+    std::vector<std::uint32_t> sums(channels);
+    // ... and made means in 1/256 steps (below 2^16), so that a sum across
+    // them (below 2^16 * sw < 2^32) takes two channels a 64-bit word.
+    std::vector<std::uint32_t> means(channels);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(src);
+    // Means by multiplications (a float is exact to far below the 1/256 step).
+    const float toMean = 256.0f / static_cast<float>(sh);
+    const double perWhole = 1.0 / (static_cast<double>(sw) * 256);
+    for (int y = 0; y < dh; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int k = y * down.taps; k < (y + 1) * down.taps; ++k) {
+            const auto share = static_cast<std::uint32_t>(down.shares[k]);
+            if (share == 0) continue;
+            const std::uint8_t* __restrict line = bytes + static_cast<std::size_t>(down.at[k]) * channels;
+            std::uint32_t* __restrict sum = sums.data();
+            for (std::size_t i = 0; i < channels; ++i) sum[i] += share * line[i];
+        }
+        const std::uint32_t* __restrict sum = sums.data();
+        std::uint32_t* __restrict mean = means.data();
+        for (std::size_t i = 0; i < channels; ++i) mean[i] = static_cast<std::uint32_t>(static_cast<float>(sum[i]) * toMean + 0.5f);
+        std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dw;
+        const int* at = across.at.data();
+        const int* shares = across.shares.data();
+        for (int x = 0; x < dw; ++x) {
+            // Bytes B, G, R, A of a little-endian word: B and R in one sum, G and A in the other.
+            std::uint64_t br = 0, ga = 0;
+            for (int j = 0; j < across.taps; ++j, ++at, ++shares) {
+                const std::uint32_t* m = &means[static_cast<std::size_t>(*at) * 4];
+                const auto part = static_cast<std::uint64_t>(*shares);
+                br += (m[0] | (static_cast<std::uint64_t>(m[2]) << 32)) * part;
+                ga += (m[1] | (static_cast<std::uint64_t>(m[3]) << 32)) * part;
+            }
+            auto mean = [perWhole](std::uint64_t sum) {
+                return static_cast<std::uint32_t>(static_cast<double>(sum) * perWhole + 0.5);
+            };
+            out[x] = Pack(mean(ga >> 32), mean(br >> 32), mean(ga & 0xFFFFFFFFu), mean(br & 0xFFFFFFFFu));
+        }
     }
 }
 

@@ -9,8 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "Qel/Base/Result.h"
 #include "Qel/Graphics/Color.h"
 #include "Qel/Graphics/GraphicsTypes.h"
+#include "Qel/Graphics/PixelWords.h"
 #include "Qel/Graphics/Rectangle.h"
 #include "graphics/BakedText.h"
 
@@ -20,7 +22,17 @@ class TextDrawObserver;
 
 // Pixel words shared copy-on-write: a bitmap made of a whole canvas, and the
 // copies of a bitmap, hold the same words until one of them writes.
-using SharedPixels = std::shared_ptr<std::vector<std::uint32_t>>;
+using SharedPixels = std::shared_ptr<PixelWords>;
+
+class Bitmap;
+
+// For the platform's decoders: a bitmap not yet constructed takes a
+// picture's straight-alpha words as its pixels, without a copy (they are
+// premultiplied, or reduced to 5-6-5 colours, where they lie).
+struct BitmapAdoption {
+    static result Take(Bitmap& bitmap, PixelWords&& words, int width, int height, BitmapPixelFormat format,
+                       BufferScaling scaling);
+};
 
 // Makes `pixels` the only holder of its words, copying them when another
 // holds them too; false when there is no memory for the copy.
@@ -267,6 +279,12 @@ private:
 // Resizes a whole premultiplied image (bilinear; box-averaged when shrinking
 // by more than half, so thumbnails do not alias).
 void Resize(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh);
+
+// Shrinks a whole premultiplied image (dw <= sw, dh <= sh) by area: each
+// destination pixel is the mean of the source area it covers, a source
+// pixel its edge cuts counted by the share inside, so a shrink by any
+// factor (not only by more than half) averages what it drops.
+void AreaShrink(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh);
 
 }  // namespace Pixels
 }}  // namespace Qel::Graphics

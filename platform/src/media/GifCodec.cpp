@@ -70,7 +70,7 @@ result DecodeGif(const std::uint8_t* data, std::size_t size, std::vector<GifFram
     // All frames together stay within twice the single-image limit.
     const std::size_t maxComposed = static_cast<std::size_t>(kMaxImagePixels) * 2;
 
-    std::vector<std::uint32_t> canvas(screen, 0);
+    Graphics::PixelWords canvas(screen, 0u);
     std::vector<GifPixelType> indices;
     GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     frames.clear();
@@ -96,7 +96,7 @@ result DecodeGif(const std::uint8_t* data, std::size_t size, std::vector<GifFram
         if (!SizeAllowed(d.Width, d.Height)) break;
         if (!ReadRaster(gif, indices)) break;
         const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
-        std::vector<std::uint32_t> before;
+        Graphics::PixelWords before;
         if (gcb.DisposalMode == DISPOSE_PREVIOUS) before = canvas;
         for (int y = 0; y < d.Height; ++y) {
             int cy = d.Top + y;

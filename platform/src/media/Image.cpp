@@ -93,7 +93,7 @@ Bitmap* Image::DecodeN(const Base::String& path, BitmapPixelFormat format, int d
     result r = DecodeFile(path, image, destWidth, destHeight);
     if (r != E_SUCCESS) return FailN<Bitmap>(r);
     ScaleToFit(image, destWidth, destHeight);
-    return BitmapFromDecodedN(image, format, Graphics::BUFFER_SCALING_AUTO);
+    return BitmapFromDecodedN(std::move(image), format, Graphics::BUFFER_SCALING_AUTO);
 }
 
 Bitmap* Image::DecodeN(const Base::ByteBuffer& buffer, ImageFormat srcFormat, BitmapPixelFormat format) const {
@@ -107,7 +107,7 @@ Bitmap* Image::DecodeN(const Base::ByteBuffer& buffer, ImageFormat srcFormat, Bi
     result r = DecodeBytes(buffer, srcFormat, image, destWidth, destHeight);
     if (r != E_SUCCESS) return FailN<Bitmap>(r);
     ScaleToFit(image, destWidth, destHeight);
-    return BitmapFromDecodedN(image, format, Graphics::BUFFER_SCALING_AUTO);
+    return BitmapFromDecodedN(std::move(image), format, Graphics::BUFFER_SCALING_AUTO);
 }
 
 Base::ByteBuffer* Image::DecodeToBufferN(const Base::String& path, BitmapPixelFormat format, int& width,
@@ -147,9 +147,15 @@ Base::ByteBuffer* Image::DecodeToBufferN(const Base::ByteBuffer& buffer, ImageFo
 
 Base::ByteBuffer* Image::EncodeToBufferN(const Bitmap& bitmap, ImageFormat format) const {
     if (bitmap.GetPixelData() == nullptr) return FailN<Base::ByteBuffer>(E_INVALID_ARG);
-    DecodedImage image = DecodedFromBitmap(bitmap);
     std::vector<std::uint8_t> bytes;
     result r;
+    if (format == IMG_FORMAT_JPG && bitmap.IsOpaque()) {
+        // Opaque words are the same premultiplied or not: encoded where they lie.
+        r = EncodeJpeg(bitmap.GetPixelData(), bitmap.GetWidth(), bitmap.GetHeight(), 90, bytes);
+        if (r != E_SUCCESS) return FailN<Base::ByteBuffer>(r);
+        return BufferFromBytesN(bytes);
+    }
+    DecodedImage image = DecodedFromBitmap(bitmap);
     switch (format) {
         case IMG_FORMAT_PNG: r = EncodePng(image, bytes); break;
         case IMG_FORMAT_JPG: r = EncodeJpeg(image, 90, bytes); break;
@@ -268,7 +274,7 @@ UrlOutcome FetchPicture(const std::string& url, long timeoutMs, BitmapPixelForma
         outcome.r = DecodeImage(outcome.body.data(), outcome.body.size(), image, width, height);
         if (outcome.r == E_SUCCESS) {
             ScaleToFit(image, width, height);
-            holder.bitmap = BitmapFromDecodedN(image, format, Graphics::BUFFER_SCALING_AUTO);
+            holder.bitmap = BitmapFromDecodedN(std::move(image), format, Graphics::BUFFER_SCALING_AUTO);
             if (holder.bitmap == nullptr) outcome.r = GetLastResult();
         } else {
             outcome.errorMessage = "the downloaded bytes are not a picture";

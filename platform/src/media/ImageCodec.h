@@ -19,7 +19,7 @@ constexpr long long kMaxImagePixels = Graphics::kMaxPixels;
 struct DecodedImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> argb;   // straight alpha, row after row
+    Graphics::PixelWords argb;   // straight alpha, row after row (made uncleared: see PixelWords)
 };
 
 struct GifFrame {
@@ -49,6 +49,8 @@ result DecodeGif(const std::uint8_t* data, std::size_t size, std::vector<GifFram
 result EncodePng(const DecodedImage& image, std::vector<std::uint8_t>& out);
 // Alpha is dropped (colours as composed over black).
 result EncodeJpeg(const DecodedImage& image, int quality, std::vector<std::uint8_t>& out);
+// The same from straight-alpha words held elsewhere (width * height of them).
+result EncodeJpeg(const std::uint32_t* argb, int width, int height, int quality, std::vector<std::uint8_t>& out);
 result EncodeBmp(const DecodedImage& image, std::vector<std::uint8_t>& out);
 
 // Reads a whole host file; E_FILE_NOT_FOUND, E_IO, E_MAX_EXCEEDED (over 256 MiB).

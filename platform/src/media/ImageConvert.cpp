@@ -33,12 +33,27 @@ void ScaleToFit(DecodedImage& image, int width, int height) {
     double scale = std::min(static_cast<double>(width) / image.width, static_cast<double>(height) / image.height);
     int w = std::clamp(static_cast<int>(std::lround(image.width * scale)), 1, width);
     int h = std::clamp(static_cast<int>(std::lround(image.height * scale)), 1, height);
+    // A size the picture's proportions give to within a pixel (a caller's
+    // own rounding of them) is taken as it is, so that it is scaled once.
+    const double low = std::max((width - 1.0) / image.width, (height - 1.0) / image.height);
+    const double high = std::min((width + 1.0) / image.width, (height + 1.0) / image.height);
+    if (low < high) {
+        w = width;
+        h = height;
+    }
     if (w == image.width && h == image.height) return;
-    std::vector<std::uint32_t> premultiplied(image.argb.size());
-    std::transform(image.argb.begin(), image.argb.end(), premultiplied.begin(), Pixels::Premultiply);
-    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * h);
-    Pixels::Resize(premultiplied.data(), image.width, image.height, scaled.data(), w, h);
-    std::transform(scaled.begin(), scaled.end(), scaled.begin(), Pixels::Unpremultiply);
+    // Opaque words are the same premultiplied; others are premultiplied
+    // where they lie, since the scaled words replace them.
+    const bool opaque = Pixels::AllOpaque(image.argb.data(), image.argb.size());
+    if (!opaque) std::transform(image.argb.begin(), image.argb.end(), image.argb.begin(), Pixels::Premultiply);
+    // A shrink averages the area each pixel covers (a picture decoded
+    // reduced is shrunk again by less than half, where bilinear steps alias).
+    Graphics::PixelWords scaled(static_cast<std::size_t>(w) * h);   // every word scaled into
+    if (w <= image.width && h <= image.height)
+        Pixels::AreaShrink(image.argb.data(), image.width, image.height, scaled.data(), w, h);
+    else
+        Pixels::Resize(image.argb.data(), image.width, image.height, scaled.data(), w, h);
+    if (!opaque) std::transform(scaled.begin(), scaled.end(), scaled.begin(), Pixels::Unpremultiply);
     image.width = w;
     image.height = h;
     image.argb = std::move(scaled);
@@ -74,23 +89,24 @@ std::vector<std::uint8_t> ToBytes(const DecodedImage& image, BitmapPixelFormat f
 
 Graphics::Bitmap* BitmapFromDecodedN(const DecodedImage& image, BitmapPixelFormat format,
                                      Graphics::BufferScaling scaling) {
-    if (!ValidBitmapFormat(format)) {
-        SetLastResult(E_INVALID_ARG);
-        return nullptr;
-    }
-    // ARGB8888 bytes are the decoded words as they lie in memory: no copy.
-    std::vector<std::uint8_t> bytes;
-    if (format != Graphics::BITMAP_PIXEL_FORMAT_ARGB8888) bytes = ToBytes(image, format);
-    const auto* data = bytes.empty() ? reinterpret_cast<const std::uint8_t*>(image.argb.data()) : bytes.data();
-    const std::size_t size = bytes.empty() ? image.argb.size() * sizeof(std::uint32_t) : bytes.size();
-    Graphics::Bitmap* bitmap = new (std::nothrow) Graphics::Bitmap();
-    if (bitmap == nullptr || size > 0x7FFFFFFF) {
-        delete bitmap;
+    DecodedImage copy;
+    try {
+        copy = image;
+    } catch (const std::bad_alloc&) {
         SetLastResult(E_OUT_OF_MEMORY);
         return nullptr;
     }
-    result r = bitmap->Construct(data, static_cast<int>(size), Graphics::Dimension(image.width, image.height), format,
-                                 scaling);
+    return BitmapFromDecodedN(std::move(copy), format, scaling);
+}
+
+Graphics::Bitmap* BitmapFromDecodedN(DecodedImage&& image, BitmapPixelFormat format, Graphics::BufferScaling scaling) {
+    Graphics::Bitmap* bitmap = new (std::nothrow) Graphics::Bitmap();
+    if (bitmap == nullptr) {
+        SetLastResult(E_OUT_OF_MEMORY);
+        return nullptr;
+    }
+    result r = Graphics::BitmapAdoption::Take(*bitmap, std::move(image.argb), image.width, image.height, format, scaling);
+    image = DecodedImage();
     if (r != E_SUCCESS) {
         delete bitmap;
         SetLastResult(r);

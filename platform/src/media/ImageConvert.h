@@ -14,11 +14,16 @@ bool ValidBitmapFormat(Graphics::BitmapPixelFormat format);
 Graphics::BitmapPixelFormat BitmapFormatOf(MediaPixelFormat format);
 
 // Scales to fit inside width x height keeping the proportions (no change
-// when either is 0 or below).
+// when either is 0 or below); a size within a pixel of the proportions is
+// taken as it is.
 void ScaleToFit(DecodedImage& image, int width, int height);
 
 // Null with the last result set on failure.
 Graphics::Bitmap* BitmapFromDecodedN(const DecodedImage& image, Graphics::BitmapPixelFormat format,
+                                     Graphics::BufferScaling scaling);
+// The same, the bitmap taking the picture's words without a copy (the
+// picture is left empty).
+Graphics::Bitmap* BitmapFromDecodedN(DecodedImage&& image, Graphics::BitmapPixelFormat format,
                                      Graphics::BufferScaling scaling);
 Base::ByteBuffer* BufferFromDecodedN(const DecodedImage& image, Graphics::BitmapPixelFormat format);
 // Wraps bytes in a new buffer (position 0, limit = size).

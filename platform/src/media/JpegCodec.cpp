@@ -36,7 +36,7 @@ void InstallErrors(ErrorManager& err) {
 
 // Reads the header and scan lines into pixels; false on any error.
 bool DecodeInto(jpeg_decompress_struct& info, ErrorManager& err, const std::uint8_t* data, std::size_t size,
-                int fitWidth, int fitHeight, std::vector<std::uint32_t>& pixels, std::vector<std::uint8_t>& row,
+                int fitWidth, int fitHeight, Graphics::PixelWords& pixels, std::vector<std::uint8_t>& row,
                 int& width, int& height, bool& tooLarge) {
     if (setjmp(err.jump)) return false;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
@@ -89,30 +89,30 @@ bool DecodeInto(jpeg_decompress_struct& info, ErrorManager& err, const std::uint
     return true;
 }
 
-bool EncodeFrom(jpeg_compress_struct& info, ErrorManager& err, const DecodedImage& in, int quality,
-                std::vector<std::uint8_t>& row, unsigned char** buffer, unsigned long* length) {
+bool EncodeFrom(jpeg_compress_struct& info, ErrorManager& err, const std::uint32_t* argb, int width, int height,
+                int quality, std::vector<std::uint8_t>& row, unsigned char** buffer, unsigned long* length) {
     if (setjmp(err.jump)) return false;
     jpeg_mem_dest(&info, buffer, length);
-    info.image_width = static_cast<JDIMENSION>(in.width);
-    info.image_height = static_cast<JDIMENSION>(in.height);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
     // An opaque picture (every decoded JPEG) is read by the encoder as it
     // is held: blue, green, red and an unused byte per pixel.
-    const bool opaque = std::all_of(in.argb.begin(), in.argb.end(),
+    const bool opaque = std::all_of(argb, argb + static_cast<std::ptrdiff_t>(width) * height,
                                     [](std::uint32_t p) { return (p >> 24) == 0xFF; });
     info.input_components = opaque ? 4 : 3;
     info.in_color_space = opaque ? JCS_EXT_BGRX : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    row.resize(static_cast<std::size_t>(in.width) * 3);
+    row.resize(static_cast<std::size_t>(width) * 3);
     while (info.next_scanline < info.image_height) {
-        const std::uint32_t* src = in.argb.data() + static_cast<std::ptrdiff_t>(info.next_scanline) * in.width;
+        const std::uint32_t* src = argb + static_cast<std::ptrdiff_t>(info.next_scanline) * width;
         if (opaque) {
             JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(src))};
             jpeg_write_scanlines(&info, rows, 1);
             continue;
         }
-        for (int x = 0; x < in.width; ++x) {
+        for (int x = 0; x < width; ++x) {
             std::uint32_t p = src[x];
             std::uint32_t a = p >> 24;
             // Composed over black, as the pixels show on a dark screen.
@@ -136,7 +136,7 @@ result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out,
     info.err = &err.base;
     jpeg_create_decompress(&info);
     // Everything with a destructor lives out here, where a longjmp cannot skip it.
-    std::vector<std::uint32_t> pixels;
+    Graphics::PixelWords pixels;
     std::vector<std::uint8_t> row;
     int width = 0, height = 0;
     bool tooLarge = false;
@@ -150,6 +150,10 @@ result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out,
 }
 
 result EncodeJpeg(const DecodedImage& in, int quality, std::vector<std::uint8_t>& out) {
+    return EncodeJpeg(in.argb.data(), in.width, in.height, quality, out);
+}
+
+result EncodeJpeg(const std::uint32_t* argb, int width, int height, int quality, std::vector<std::uint8_t>& out) {
     jpeg_compress_struct info;
     ErrorManager err;
     InstallErrors(err);
@@ -158,7 +162,7 @@ result EncodeJpeg(const DecodedImage& in, int quality, std::vector<std::uint8_t>
     std::vector<std::uint8_t> row;
     unsigned char* buffer = nullptr;
     unsigned long length = 0;
-    bool ok = EncodeFrom(info, err, in, quality, row, &buffer, &length);
+    bool ok = EncodeFrom(info, err, argb, width, height, quality, row, &buffer, &length);
     jpeg_destroy_compress(&info);
     if (ok && buffer != nullptr) out.assign(buffer, buffer + length);
     std::free(buffer);

@@ -67,7 +67,7 @@ Read ReadCommonPng(const std::uint8_t* data, std::size_t size, DecodedImage& out
     png_set_bgr(png);
     if (type == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
-    out.argb.assign(static_cast<std::size_t>(width) * height, 0);
+    out.argb.resize(static_cast<std::size_t>(width) * height);   // every row read into
     for (png_uint_32 y = 0; y < height; ++y)
         png_read_row(png, reinterpret_cast<png_bytep>(out.argb.data() + static_cast<std::size_t>(y) * width), nullptr);
     png_read_end(png, nullptr);
@@ -97,7 +97,7 @@ result DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage& out) 
     }
     // BGRA bytes are one little-endian 0xAARRGGBB word per pixel.
     image.format = PNG_FORMAT_BGRA;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
+    Graphics::PixelWords pixels(static_cast<std::size_t>(image.width) * image.height);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);
         return E_INVALID_FORMAT;

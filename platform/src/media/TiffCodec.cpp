@@ -79,7 +79,8 @@ result DecodeTiff(const std::uint8_t* data, std::size_t size, DecodedImage& out)
     if (!SizeAllowed(width, height)) return E_OUT_OF_MEMORY;
     char message[1024];
     if (TIFFRGBAImageOK(tiff.get(), message) != 1) return E_INVALID_FORMAT;
-    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
+    // Cleared: libtiff, told to go on past a damaged strip, leaves its part as it was.
+    Graphics::PixelWords raster(static_cast<std::size_t>(width) * height, 0u);
     if (TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0) != 1) {
         return E_INVALID_FORMAT;
     }

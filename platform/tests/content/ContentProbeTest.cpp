@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "MediaClips.h"
 #include "Qel/Content/ContentManagerUtil.h"
@@ -120,6 +122,26 @@ TEST_F(ContentProbeTest, FilesThatAreNoAudioGiveNull) {
     WriteFile("Media/Sounds/clips/cut.mp3", bytes.substr(0, 2048));
     std::unique_ptr<AudioMetadata> cut(ContentManagerUtil::GetAudioMetaN(Clip("cut.mp3")));
     EXPECT_TRUE(cut != nullptr || GetLastResult() == E_INVALID_FORMAT);
+}
+
+TEST_F(ContentProbeTest, ALongSongReadsAsTheShortClipsDo) {
+    // Small files are read whole and probed in memory; one of some hundred
+    // kilobytes is read where it lies, with the same answers.
+    ASSERT_EQ("", qeltest::RunShell("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:sample_rate=44100 -t 24 "
+                                    "-c:a libmp3lame -b:a 128k -id3v2_version 3 -metadata title='Long Tide' "
+                                    "-metadata artist='Lio Hart' -metadata track=3 '" +
+                                    HostPath("Media/Sounds/clips/long.mp3") + "' 2>&1"));
+    ASSERT_GT(std::filesystem::file_size(HostPath("Media/Sounds/clips/long.mp3")), 256u * 1024);
+    const std::string oracle = qeltest::RunShell("/usr/bin/python3 -c \"import mutagen.mp3, sys; "
+                                                 "print(round(mutagen.mp3.MP3(sys.argv[1]).info.length * 1000))\" '" +
+                                                 HostPath("Media/Sounds/clips/long.mp3") + "'");
+    std::unique_ptr<AudioMetadata> meta(ContentManagerUtil::GetAudioMetaN(Clip("long.mp3")));
+    ASSERT_NE(nullptr, meta) << GetErrorMessage(GetLastResult());
+    EXPECT_EQ(String("Long Tide"), meta->GetTitle());
+    EXPECT_EQ(String("Lio Hart"), meta->GetArtist());
+    EXPECT_EQ(3, meta->GetTrack());
+    EXPECT_NEAR(std::stol(oracle), meta->GetDuration(), 40);
+    EXPECT_GT(meta->GetBitrate(), 0);
 }
 
 TEST_F(ContentProbeTest, FixtureHookReplacesWhatTheFileSays) {

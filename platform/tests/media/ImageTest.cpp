@@ -223,7 +223,9 @@ TEST_F(ImageTest, ScaledDecodingFitsAndKeepsProportions) {
     struct Case {
         int w, h;
         int expectedW, expectedH;
-    } cases[] = {{8, 8, 8, 4}, {32, 2, 4, 2}, {0, 0, 16, 8}, {160, 80, 160, 80}};
+    } cases[] = {{8, 8, 8, 4}, {32, 2, 4, 2}, {0, 0, 16, 8}, {160, 80, 160, 80},
+                 // sizes a caller rounded from the proportions: taken as they are
+                 {9, 4, 9, 4}, {33, 16, 33, 16}};
     for (const Case& c : cases) {
         std::unique_ptr<Bitmap> bitmap(
             image.DecodeN(String("/Home/images/two-blocks-16x8.jpg"), BITMAP_PIXEL_FORMAT_ARGB8888, c.w, c.h));
@@ -231,6 +233,27 @@ TEST_F(ImageTest, ScaledDecodingFitsAndKeepsProportions) {
         EXPECT_EQ(c.expectedW, bitmap->GetWidth()) << c.w << "x" << c.h;
         EXPECT_EQ(c.expectedH, bitmap->GetHeight()) << c.w << "x" << c.h;
         EXPECT_TRUE(Near(At(*bitmap, 0, 0), kRed, 8));
+    }
+}
+
+TEST_F(ImageTest, ScaledDecodingAveragesTheAreaEachPixelCovers) {
+    // Grey levels 0, 90, 180 and 240 in a row, shrunk to fewer pixels: each
+    // is the mean of what it covers, a cut pixel counted by its share.
+    Bitmap row;
+    ASSERT_EQ(E_SUCCESS, row.Construct(Dimension(4, 1), BITMAP_PIXEL_FORMAT_ARGB8888));
+    const int levels[] = {0, 90, 180, 240};
+    for (int x = 0; x < 4; ++x) row.SetPixel(x, 0, Color(levels[x], levels[x], levels[x], 255));
+    std::unique_ptr<ByteBuffer> png(image.EncodeToBufferN(row, IMG_FORMAT_PNG));
+    ASSERT_NE(nullptr, png);
+    struct Case {
+        int w;
+        std::vector<int> expected;
+    } cases[] = {{3, {23, 135, 225}}, {2, {45, 210}}, {1, {128}}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Bitmap> small(image.DecodeN(*png, IMG_FORMAT_PNG, BITMAP_PIXEL_FORMAT_ARGB8888, c.w, 1));
+        ASSERT_NE(nullptr, small);
+        ASSERT_EQ(c.w, small->GetWidth());
+        for (int x = 0; x < c.w; ++x) EXPECT_EQ(c.expected[x], At(*small, x, 0).GetRed()) << c.w << " at " << x;
     }
 }
 

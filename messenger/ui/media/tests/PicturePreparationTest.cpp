@@ -1,6 +1,7 @@
 // Pictures before upload and after download, with pictures written and
 // read back by python3-pil: the fitted sizes with their truncation, shrinking
-// and re-encoding as JPEG, photos turned upright by their EXIF orientation,
+// (as well as PIL shrinks) and re-encoding as JPEG, photos turned upright by
+// their EXIF orientation,
 // small thumbnails enlarged, shrunk copies, rotated decoding.
 #include <string>
 
@@ -99,6 +100,66 @@ TEST_F(PicturePreparationTest, LargePicturesAreShrunkOrReEncodedAsJpeg) {
     // Neither a picture nor a file.
     EXPECT_NE(FileManager::PrepareForUpload(100, String("/Home/none.jpg"), wide, changed), E_SUCCESS);
     EXPECT_NE(FileManager::PrepareForUpload(100, String("/Home/a.txt"), wide, changed), E_SUCCESS);
+}
+
+TEST_F(PicturePreparationTest, PhotosAreShrunkAsWellAsPilShrinksThem) {
+    // Photos of fine white stripes (a shrink that samples rather than
+    // averages shows them as bands: 29-32 dB here, against 33-43 dB for one
+    // that averages) at sizes that decode reduced and that do not, odd
+    // sizes, turned ones and one already small enough. Each result is held
+    // against PIL's own box shrink of the upright photo into the same size.
+    struct Case {
+        const char* name;
+        int width, height, orientation;
+        const char* size;   // as PIL reads the result; empty: sent as it is
+    };
+    const Case cases[] = {
+        {"quarter.jpg", 4000, 3000, 0, "1024x768 JPEG"},   // decoded at half, then shrunk
+        {"half.jpg", 2048, 1536, 0, "1024x768 JPEG"},      // decoded at half: the size itself
+        {"most.jpg", 1600, 1200, 0, "1024x768 JPEG"},      // too little to decode reduced
+        {"odd.jpg", 3001, 2003, 0, "1024x683 JPEG"},
+        {"tall.jpg", 1001, 3999, 0, "192x768 JPEG"},
+        {"right.jpg", 4000, 3000, 6, "768x1024 JPEG"},
+        {"left.jpg", 3000, 4000, 8, "768x576 JPEG"},
+        {"fits.jpg", 800, 600, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pil("from PIL import Image, ImageDraw\n"
+            "w, h, o = " + std::to_string(c.width) + ", " + std::to_string(c.height) + ", " +
+                std::to_string(c.orientation) + "\n"
+            "img = Image.linear_gradient('L').resize((w, h)).convert('RGB')\n"
+            "d = ImageDraw.Draw(img)\n"
+            "for x in range(0, w // 2, 16): d.rectangle((x, h // 2, x + 7, h - 1), fill=(255, 255, 255))\n"
+            "img.paste((255, 0, 0), (0, 0, w // 8, h // 8))\n"
+            "exif = Image.Exif()\n"
+            "if o: exif[0x0112] = o\n"
+            "img.save(sys.argv[1], 'JPEG', quality=95, exif=exif.tobytes())\n",
+            HostPath(std::string("Home/") + c.name));
+        ByteBuffer out;
+        bool changed = false;
+        ASSERT_EQ(FileManager::PrepareForUpload(100, String((std::string("/Home/") + c.name).c_str()), out, changed),
+                  E_SUCCESS);
+        EXPECT_EQ(changed, *c.size != 0);
+        if (!changed) continue;
+        Write(out, "Home/out.jpg");
+        EXPECT_EQ(Read(HostPath("Home/out.jpg")), c.size);
+        // Peak signal to noise against PIL's shrink of the upright photo
+        // (written as ref.png), and the mark in the same corner.
+        const std::string psnr = Pil(
+            "from PIL import Image, ImageOps, ImageChops, ImageStat\nimport math\n"
+            "ours = Image.open(sys.argv[1]).convert('RGB')\n"
+            "ref = ImageOps.exif_transpose(Image.open(sys.argv[1].replace('out.jpg', '" + std::string(c.name) +
+                "'))).convert('RGB').resize(ours.size, Image.BOX)\n"
+            "ref.save(sys.argv[1].replace('out.jpg', 'ref.png'))\n"
+            "mse = sum(v * v for v in ImageStat.Stat(ImageChops.difference(ours, ref)).rms) / 3\n"
+            "db = 99 if mse == 0 else 10 * math.log10(255 * 255 / mse)\n"
+            "print('good' if db >= 32 else 'poor %.1f dB' % db)\n",
+            HostPath("Home/out.jpg"));
+        EXPECT_EQ(RedCorner(HostPath("Home/out.jpg")), RedCorner(HostPath("Home/ref.png")));
+        EXPECT_NE(RedCorner(HostPath("Home/out.jpg")), "");
+        EXPECT_EQ(psnr, "good");
+    }
 }
 
 TEST_F(PicturePreparationTest, PhotosAreTurnedUprightByTheirOrientation) {

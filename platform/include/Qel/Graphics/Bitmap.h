@@ -25,6 +25,7 @@
 #include "Qel/Graphics/BufferInfo.h"
 #include "Qel/Graphics/Dimension.h"
 #include "Qel/Graphics/GraphicsTypes.h"
+#include "Qel/Graphics/PixelWords.h"
 #include "Qel/Graphics/Point.h"
 #include "Qel/Graphics/Rectangle.h"
 
@@ -35,6 +36,7 @@ namespace Qel { namespace Graphics {
 class Canvas;
 class Color;
 struct BakedRun;
+struct BitmapAdoption;
 
 class Bitmap : public Base::Object {
 public:
@@ -108,12 +110,13 @@ public:
 
 private:
     friend class Canvas;
-    result Allocate(int width, int height, BitmapPixelFormat format);
+    friend struct BitmapAdoption;
+    result Allocate(int width, int height, BitmapPixelFormat format, bool cleared = true);
     bool OwnPixels();   // before a write: the words become this bitmap's own
     void ReduceToFormat();
 
     // Shared with the bitmaps (and the canvas) holding the same words.
-    std::shared_ptr<std::vector<std::uint32_t>> pixels_;
+    std::shared_ptr<PixelWords> pixels_;
     int width_ = -1;
     int height_ = -1;
     BitmapPixelFormat format_ = BITMAP_PIXEL_FORMAT_ARGB8888;

@@ -3,7 +3,8 @@
 // bitmaps or raw pixel buffers, and encodes bitmaps as PNG, JPEG or BMP. The
 // format of a file or buffer is found from its first bytes, not its name.
 // Decoding with a width and height scales the picture to fit inside that
-// size, keeping its proportions. Paths are virtual ("/Home/...") and mapped
+// size, keeping its proportions (a size within a pixel of them is taken as
+// it is; a large JPEG is first reduced in its own transform). Paths are virtual ("/Home/...") and mapped
 // by the host. Functions ending in N return new objects the caller deletes,
 // or null with the last result set. An Image may be used from any thread;
 // DecodeUrl answers on the calling thread's event loop.
