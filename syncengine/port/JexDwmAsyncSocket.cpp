@@ -160,7 +160,9 @@ JexResult JexDwmAsyncSocket::sendMore() {
     if (r != E_SUCCESS) break;
     m_sendDone += static_cast<uint32_t>(sent);
     m_burst += static_cast<uint32_t>(sent);
-    if (m_burst >= kSendBurstLimit) {
+    // A short send filled the system's buffer: the next would only be
+    // refused, so wait for the write event at once.
+    if (m_burst >= kSendBurstLimit || sent < remaining) {
       wouldBlock = true;
       break;
     }

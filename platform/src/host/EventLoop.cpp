@@ -26,6 +26,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often a loop that has just run tasks posted from another thread gives
+// its processor away, looking for more each time, before it sleeps.
+constexpr int kWatchRounds = 16;
+
 // The library is linked, never loaded later: the initial-exec model reads
 // the thread's loop without a call (timers ask for it at every start).
 thread_local EventLoop* currentLoop __attribute__((tls_model("initial-exec"))) = nullptr;
@@ -52,6 +56,10 @@ struct EventLoop::Impl {
     // Cross-thread part: the task queue and the wake-up descriptor.
     std::mutex mutex;
     std::deque<Task> tasks;
+    // tasks.size(), written under the mutex: read without it while watching.
+    std::atomic<std::size_t> queued{0};
+    // Set under the mutex when another thread posts; taken with the tasks.
+    bool foreignPosts = false;
     int wakeFd = -1;
     std::atomic<bool> wakePending{false};
     // Set under the mutex while the loop is about to block with an empty
@@ -65,6 +73,8 @@ struct EventLoop::Impl {
     // Loop-thread part. Tasks taken from the queue in one go and not run yet
     // (a nested loop runs them first, so the posting order holds).
     std::deque<Task> ready;
+    // The last tasks taken came (in part) from another thread.
+    bool postsFlowing = false;
     // Timers on the host clock and on the machine clock; one start order.
     TimerHeap clockTimers;
     TimerHeap realTimers;
@@ -117,12 +127,26 @@ struct EventLoop::Impl {
     // Moves what was posted so far behind the tasks already taken.
     void TakePosted() {
         std::lock_guard<std::mutex> lock(mutex);
+        postsFlowing = foreignPosts;
+        foreignPosts = false;
+        queued.store(0, std::memory_order_relaxed);
         if (ready.empty()) {
             ready.swap(tasks);
             return;
         }
         for (Task& task : tasks) ready.push_back(std::move(task));
         tasks.clear();
+    }
+
+    // Another thread is handing tasks over: rather than sleep and be woken
+    // for each one (one wake-up per task on a busy machine), give the
+    // processor away a few times and look again each time.
+    void WatchForPosts() {
+        postsFlowing = false;
+        for (int round = 0; round < kWatchRounds; ++round) {
+            if (queued.load(std::memory_order_acquire) != 0 || quitting.load() || wakePending.load()) return;
+            std::this_thread::yield();
+        }
     }
 
     // The machine time by which the earliest timer is due (max when none),
@@ -168,6 +192,7 @@ struct EventLoop::Impl {
             ids.push_back(id);
         }
 
+        if (mayWait && postsFlowing && ready.empty() && !quitting.load()) WatchForPosts();
         timespec wait{0, 0};
         timespec* waitPtr = &wait;
         bool marked = mayWait && !quitting.load() && ready.empty() && MarkSleeping();
@@ -363,6 +388,8 @@ bool EventLoop::Post(Task task) {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         if (impl_->quitting.load()) return false;
         impl_->tasks.push_back(std::move(task));
+        impl_->queued.store(impl_->tasks.size(), std::memory_order_release);
+        if (!IsLoopThread()) impl_->foreignPosts = true;
         wake = impl_->sleeping;
         impl_->sleeping = false;   // one wake-up is enough
     }

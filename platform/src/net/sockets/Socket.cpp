@@ -89,8 +89,9 @@ result Socket::AsyncSelectByListener(unsigned long socketEventType) {
     if (result r = CheckOpen(); r != E_SUCCESS) return r;
     if (!loop_) return E_INVALID_STATE;
     if (socketEventType & ~0x1FUL) return E_INVALID_ARG;
+    // Made non-blocking once: a socket asks for other events at every send.
     unsigned long nonBlocking = 1;
-    Ioctl(NET_SOCKET_FIONBIO, nonBlocking);
+    if (!nonBlocking_) Ioctl(NET_SOCKET_FIONBIO, nonBlocking);
     mask_ = socketEventType;
     readArmed_ = acceptArmed_ = closeProbe_ = true;
     if (mask_ & NET_SOCKET_EVENT_WRITE) writeArmed_ = true;
