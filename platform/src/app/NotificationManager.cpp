@@ -102,7 +102,12 @@ result NotificationManager::SetBadge(const AppId& appId, int badgeNumber) {
     NotificationState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     LoadBadges(state);
-    state.badges[appId.ToUtf8()] = badgeNumber;
+    // A badge that stays as it was (no badge reads as 0) leaves the file
+    // alone: an application clears its badge at every start.
+    std::string id = appId.ToUtf8();
+    auto it = state.badges.find(id);
+    if ((it != state.badges.end() ? it->second : 0) == badgeNumber) return E_SUCCESS;
+    state.badges[id] = badgeNumber;
     SaveBadges(state);
     return E_SUCCESS;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "Qel/App/DownloadUIManager.h"
 #include "Qel/App/IDownloadUIEventListener.h"
@@ -47,6 +48,31 @@ TEST_F(NotificationTest, NotificationsAreRecordedAndBadgesKept) {
     NotificationManager again;
     again.Construct();
     EXPECT_EQ(again.GetBadgeNumber(String("q4mz7rk2wd")), 5);
+}
+
+// Clearing a badge that is clear (every application does at each start)
+// is recorded but leaves the badge file as it is; a change still reaches it.
+TEST_F(NotificationTest, ABadgeSetToWhatItIsLeavesTheBadgeFileAlone) {
+    NotificationManager::Reset();
+    NotificationManager manager;
+    ASSERT_EQ(manager.Construct(), E_SUCCESS);
+    EXPECT_EQ(manager.Notify(0), E_SUCCESS);
+    struct stat none{};
+    EXPECT_NE(stat(HostPath("badges.txt").c_str(), &none), 0);
+    ASSERT_EQ(manager.Notify(2), E_SUCCESS);
+    ASSERT_EQ(ReadFile("badges.txt"), "qeltest=2\n");
+    struct stat before{};
+    ASSERT_EQ(stat(HostPath("badges.txt").c_str(), &before), 0);
+    EXPECT_EQ(manager.Notify(2), E_SUCCESS);
+    struct stat after{};
+    ASSERT_EQ(stat(HostPath("badges.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);   // not written aside and renamed over
+    EXPECT_EQ(manager.Notify(0), E_SUCCESS);
+    EXPECT_EQ(ReadFile("badges.txt"), "qeltest=0\n");
+    EXPECT_EQ(manager.GetBadgeNumber(), 0);
+    std::vector<std::string> kinds;
+    for (const NotificationRecord& record : NotificationManager::GetRecords()) kinds.push_back(record.kind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"badge", "badge", "badge", "badge"}));
 }
 
 class RecordingPackageListener : public IPackageEventListener {
