@@ -73,7 +73,7 @@ void IMScreen::SetCurrentAndShow()
     Qel::Ui::Controls::Frame* frame = IMManager::getFrame();
     if (frame == nullptr || GetParent() == nullptr) return;
     frame->SetCurrentForm(*this);
-    Draw();
+    // Showing paints the whole screen; a Draw before it painted it twice.
     Show();
 }
 

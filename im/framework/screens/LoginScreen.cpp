@@ -290,7 +290,8 @@ void LoginScreen::StartUpSignIn()
         IMManager::SetPushSignin(true);
         IMManager::notifyEvent(BuildEvent(ImEvent::PushChat));
     }
-    SetEnabledFooter();
+    // The form is not on screen yet: its footer is painted with it.
+    Controller()->SetEnabledFooter1(this);
 }
 
 void LoginScreen::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
