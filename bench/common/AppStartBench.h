@@ -165,6 +165,29 @@ inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::Application
 // one start.
 inline bool InFreshProcess() { return std::getenv("QEL_BENCH_FRESH_FD") != nullptr; }
 
+// Spawns `path` with `args`, this process's environment with `variable`
+// set to 3 and the pipe's write end `writeFd` as descriptor 3, its output
+// and errors to /dev/null. The spawn's result (0 when it started).
+inline int SpawnWithReportPipe(const char* path, char* const args[], const char* variable, int writeFd, pid_t& child)
+{
+    const std::string prefix = std::string(variable) + "=";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+    env.emplace_back(prefix + "3");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writeFd, 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int spawned = posix_spawn(&child, path, &actions, nullptr, args, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
 // Runs this program again with only the benchmark `name` selected and the
 // descriptor of a pipe in QEL_BENCH_FRESH_FD, and reads the start it
 // measured. False when it did not report.
@@ -175,21 +198,8 @@ inline bool RunFreshProcess(const std::string& name, StartFigure& figure)
     std::string filter = "--benchmark_filter=^" + name + "(/.*)?$";
     char* args[] = {const_cast<char*>("fresh-start"), filter.data(), const_cast<char*>("--benchmark_repetitions=1"),
                     nullptr};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QEL_BENCH_FRESH_FD=", 19) != 0) env.emplace_back(*e);
-    env.emplace_back("QEL_BENCH_FRESH_FD=3");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, args, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = SpawnWithReportPipe("/proc/self/exe", args, "QEL_BENCH_FRESH_FD", pipeFds[1], child);
     close(pipeFds[1]);
     std::string answer;
     char chunk[256];
@@ -255,22 +265,9 @@ inline bool LaunchBareDeliverable(const std::string& root, StartFigure& figure)
     if (pipe(pipeFds) != 0) return false;
     char* args[] = {const_cast<char*>(QEL_LAUNCHER_PATH), const_cast<char*>("--root"), const_cast<char*>(root.c_str()),
                     const_cast<char*>(QEL_BARE_DELIVERABLE_PATH), nullptr};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QEL_BENCH_REPORT_FD=", 20) != 0) env.emplace_back(*e);
-    env.emplace_back("QEL_BENCH_REPORT_FD=3");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    int spawned = posix_spawn(&child, QEL_LAUNCHER_PATH, &actions, nullptr, args, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = SpawnWithReportPipe(QEL_LAUNCHER_PATH, args, "QEL_BENCH_REPORT_FD", pipeFds[1], child);
     close(pipeFds[1]);
     std::string answer;
     char chunk[256];
