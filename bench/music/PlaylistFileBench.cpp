@@ -1,9 +1,14 @@
 // Saving and loading 1,000 play-list entries through the player's
-// play-list file, beside TinyXML printing and parsing the same document.
+// play-list file, beside TinyXML printing and parsing the same document:
+// the same elements and texts, free texts in CDATA sections, tab indents,
+// the printed text written beside the file, synced and renamed over it as
+// the player writes its file.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,50 +89,86 @@ void BM_LoadPlaylistFile(benchmark::State& state) {
     }
 }
 
-// The same document built and printed with TinyXML, then parsed back.
+// An element holding one text, in a CDATA section when cdata.
+void AddText(TiXmlElement* parent, const char* name, const std::string& text, bool cdata) {
+    auto* child = new TiXmlElement(name);
+    auto* node = new TiXmlText(text);
+    node->SetCDATA(cdata);
+    child->LinkEndChild(node);
+    parent->LinkEndChild(child);
+}
+
+// The document the player writes, built with TinyXML.
 TiXmlDocument Document() {
     TiXmlDocument doc;
     auto* root = new TiXmlElement("Playlists");
     doc.LinkEndChild(root);
     auto* recent = new TiXmlElement("RecentPlaylist");
     root->LinkEndChild(recent);
+    AddText(recent, "Name", "Recent playing list", false);
     for (int l = 0; l < 10; ++l) {
         auto* list = new TiXmlElement("Playlist");
         root->LinkEndChild(list);
+        AddText(list, "Name", "List " + std::to_string(l), true);
         for (int i = 0; i < kEntries / 10; ++i) {
             auto* e = new TiXmlElement("Mp3Info");
             list->LinkEndChild(e);
             StreamingMp3AddInfo info = Entry(l * 100 + i);
-            const std::pair<const char*, std::string> fields[] = {
-                {"Type", "1"}, {"PathOrUrl", ""}, {"Name", info.m_strTitle.ToUtf8()},
-                {"Artist", info.m_strArtist.ToUtf8()}, {"Album", info.m_strAlbum.ToUtf8()},
-                {"TrackID", info.m_strTrackId.ToUtf8()}, {"AlbumID", ""}, {"Image", info.m_strImageUrl.ToUtf8()},
-                {"MiddleImage", ""}, {"LargeImage", ""}, {"PriceUnit", ""},
-                {"FormattedPrice", info.m_strFormattedPrice.ToUtf8()}, {"Price", "0.79"}};
-            for (const auto& f : fields) {
-                auto* child = new TiXmlElement(f.first);
-                child->LinkEndChild(new TiXmlText(f.second));
-                e->LinkEndChild(child);
-            }
+            const struct {
+                const char* name;
+                std::string text;
+                bool cdata;
+            } fields[] = {{"Type", "1", false},
+                          {"PathOrUrl", "", true},
+                          {"Name", info.m_strTitle.ToUtf8(), true},
+                          {"Artist", info.m_strArtist.ToUtf8(), true},
+                          {"Album", info.m_strAlbum.ToUtf8(), true},
+                          {"TrackID", info.m_strTrackId.ToUtf8(), false},
+                          {"AlbumID", "", false},
+                          {"Image", info.m_strImageUrl.ToUtf8(), false},
+                          {"MiddleImage", "", false},
+                          {"LargeImage", "", false},
+                          {"PriceUnit", "", false},
+                          {"FormattedPrice", info.m_strFormattedPrice.ToUtf8(), false},
+                          {"Price", "0.79", false}};
+            for (const auto& f : fields) AddText(e, f.name, f.text, f.cdata);
         }
     }
     return doc;
 }
 
+std::string Printed(const TiXmlDocument& doc) {
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+// Written beside the file, synced and renamed over it, as the player's file is.
+bool Replace(const std::string& path, const std::string& bytes) {
+    std::string aside = path + ".tmp";
+    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok && ::rename(aside.c_str(), path.c_str()) == 0;
+}
+
 void BM_TinyXmlPrint(benchmark::State& state) {
     for (auto _ : state) {
         TiXmlDocument doc = Document();
-        TiXmlPrinter printer;
-        doc.Accept(&printer);
-        std::ofstream(Root() + "/Home/tinyxml.xml") << printer.CStr();
+        if (!Replace(Root() + "/Home/tinyxml.xml", Printed(doc))) {
+            state.SkipWithError("the TinyXML file could not be written");
+            break;
+        }
     }
 }
 
 void BM_TinyXmlParse(benchmark::State& state) {
-    TiXmlDocument doc = Document();
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    std::ofstream(Root() + "/Home/tinyxml.xml") << printer.CStr();
+    if (!Replace(Root() + "/Home/tinyxml.xml", Printed(Document()))) {
+        state.SkipWithError("the TinyXML file could not be written");
+        return;
+    }
     for (auto _ : state) {
         std::ifstream in(Root() + "/Home/tinyxml.xml");
         std::stringstream text;
