@@ -31,45 +31,57 @@ namespace {
 const String kRecentName(u"Recent playing list");
 
 // Free text goes into CDATA; a "]]>" inside is split over two sections.
-String Cdata(const String& text) {
-    String body = text;
-    body.Replace(String(u"]]>"), String(u"]]]]><![CDATA[>"));
-    return String(u"<![CDATA[") + body + String(u"]]>");
+// Written into scratch, which keeps its room from one text to the next.
+const String& Cdata(const String& text, String& scratch) {
+    scratch.Clear();
+    scratch.Append(u"<![CDATA[");
+    scratch.Append(text);
+    if (text.ToStdString().find(u"]]>") != std::u16string::npos)
+        scratch.Replace(String(u"]]>"), String(u"]]]]><![CDATA[>"));
+    scratch.Append(u"]]>");
+    return scratch;
 }
 
-// Ids, URLs and price texts come from outside too: markup characters are escaped.
-String Plain(const String& text) {
-    String out = text;
-    out.Replace(String(u"&"), String(u"&amp;"));
-    out.Replace(String(u"<"), String(u"&lt;"));
-    out.Replace(String(u">"), String(u"&gt;"));
-    return out;
+// Ids, URLs and price texts come from outside too: markup characters are
+// escaped (in scratch; a text without any is written as it is).
+const String& Plain(const String& text, String& scratch) {
+    if (text.ToStdString().find_first_of(u"&<>") == std::u16string::npos) return text;
+    scratch = text;
+    scratch.Replace(String(u"&"), String(u"&amp;"));
+    scratch.Replace(String(u"<"), String(u"&lt;"));
+    scratch.Replace(String(u">"), String(u"&gt;"));
+    return scratch;
 }
 
-bool AppendEntry(String& out, const MP3Info& e) {
-    String price;
-    price.Append(e.m_fPrice);
-    String type;
-    type.Append(static_cast<int>(e.m_eType));
-    const std::pair<const char16_t*, String> fields[] = {
-        {u"Type", type},
-        {u"PathOrUrl", Cdata(e.m_strPathOrUrl)},
-        {u"Name", Cdata(e.m_strTitle)},
-        {u"Artist", Cdata(e.m_strArtist)},
-        {u"Album", Cdata(e.m_strAlbum)},
-        {u"TrackID", Plain(e.m_strTrackId)},
-        {u"AlbumID", Plain(e.m_strAlbumId)},
-        {u"Image", Plain(e.m_strImageUrl)},
-        {u"MiddleImage", Plain(e.m_strMiddleImageUrl)},
-        {u"LargeImage", Plain(e.m_strLargeImageUrl)},
-        {u"PriceUnit", Plain(e.m_strPriceUnit)},
-        {u"FormattedPrice", Plain(e.m_strFormattedPrice)},
-        {u"Price", price},
+bool AppendEntry(String& out, const MP3Info& e, String& scratch) {
+    static const String kMp3Info(u"Mp3Info"), kType(u"Type"), kPrice(u"Price");
+    static const struct {
+        String name;
+        String MP3Info::*text;
+        bool cdata;
+    } kTexts[] = {
+        {String(u"PathOrUrl"), &MP3Info::m_strPathOrUrl, true},
+        {String(u"Name"), &MP3Info::m_strTitle, true},
+        {String(u"Artist"), &MP3Info::m_strArtist, true},
+        {String(u"Album"), &MP3Info::m_strAlbum, true},
+        {String(u"TrackID"), &MP3Info::m_strTrackId, false},
+        {String(u"AlbumID"), &MP3Info::m_strAlbumId, false},
+        {String(u"Image"), &MP3Info::m_strImageUrl, false},
+        {String(u"MiddleImage"), &MP3Info::m_strMiddleImageUrl, false},
+        {String(u"LargeImage"), &MP3Info::m_strLargeImageUrl, false},
+        {String(u"PriceUnit"), &MP3Info::m_strPriceUnit, false},
+        {String(u"FormattedPrice"), &MP3Info::m_strFormattedPrice, false},
     };
-    if (!Util::AppendOpenTag(out, 2, String(u"Mp3Info"))) return false;
-    for (const auto& f : fields)
-        if (!Util::AppendTagData(out, 3, String(f.first), f.second)) return false;
-    return Util::AppendCloseTag(out, 2, String(u"Mp3Info"));
+    String number;
+    number.Append(static_cast<int>(e.m_eType));
+    if (!Util::AppendOpenTag(out, 2, kMp3Info) || !Util::AppendTagData(out, 3, kType, number)) return false;
+    for (const auto& f : kTexts) {
+        const String& text = e.*f.text;
+        if (!Util::AppendTagData(out, 3, f.name, f.cdata ? Cdata(text, scratch) : Plain(text, scratch))) return false;
+    }
+    number.Clear();
+    number.Append(e.m_fPrice);
+    return Util::AppendTagData(out, 3, kPrice, number) && Util::AppendCloseTag(out, 2, kMp3Info);
 }
 
 // The text of an element, all its text and CDATA parts together.
@@ -154,20 +166,22 @@ void KeepAside(const String& path) {
 }  // namespace
 
 bool MusicPlayer::SavePlaylist() {
+    static const String kPlaylists(u"Playlists"), kRecent(u"RecentPlaylist"), kPlaylist(u"Playlist"), kName(u"Name");
     m_recentPlaylist.m_strName = kRecentName;
     String text;
-    bool ok = Util::AppendOpenTag(text, 0, String(u"Playlists")) &&
-              Util::AppendOpenTag(text, 1, String(u"RecentPlaylist")) &&
-              Util::AppendTagData(text, 2, String(u"Name"), kRecentName);
-    for (int i = 0; ok && i < m_recentPlaylist.GetCount(); ++i) ok = AppendEntry(text, *m_recentPlaylist.GetAt(i));
-    ok = ok && Util::AppendCloseTag(text, 1, String(u"RecentPlaylist"));
+    String scratch;
+    bool ok = Util::AppendOpenTag(text, 0, kPlaylists) && Util::AppendOpenTag(text, 1, kRecent) &&
+              Util::AppendTagData(text, 2, kName, kRecentName);
+    for (int i = 0; ok && i < m_recentPlaylist.GetCount(); ++i)
+        ok = AppendEntry(text, *m_recentPlaylist.GetAt(i), scratch);
+    ok = ok && Util::AppendCloseTag(text, 1, kRecent);
     for (const auto& list : m_myAlbumList) {
-        ok = ok && Util::AppendOpenTag(text, 1, String(u"Playlist")) &&
-             Util::AppendTagData(text, 2, String(u"Name"), Cdata(list->m_strName));
-        for (int i = 0; ok && i < list->GetCount(); ++i) ok = AppendEntry(text, *list->GetAt(i));
-        ok = ok && Util::AppendCloseTag(text, 1, String(u"Playlist"));
+        ok = ok && Util::AppendOpenTag(text, 1, kPlaylist) &&
+             Util::AppendTagData(text, 2, kName, Cdata(list->m_strName, scratch));
+        for (int i = 0; ok && i < list->GetCount(); ++i) ok = AppendEntry(text, *list->GetAt(i), scratch);
+        ok = ok && Util::AppendCloseTag(text, 1, kPlaylist);
     }
-    ok = ok && Util::AppendCloseTag(text, 0, String(u"Playlists"));
+    ok = ok && Util::AppendCloseTag(text, 0, kPlaylists);
     m_bPlaylistTooLarge = false;
     if (!ok) {
         LOG(LOG_TYPE_ERROR, "Can't create file!!!");

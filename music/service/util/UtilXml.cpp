@@ -6,14 +6,16 @@ namespace Util {
 
 namespace {
 
-// Builds the line apart and appends it whole, so a failure leaves out as it was.
-bool AppendLine(String& out, int depth, const String& markup) {
-    String line;
-    for (int i = 0; i < depth; ++i) {
-        if (line.Append(u'\t') != E_SUCCESS) return false;
-    }
-    if (line.Append(markup) != E_SUCCESS || line.Append(u'\n') != E_SUCCESS) return false;
-    return out.Append(line) == E_SUCCESS;
+// Appends depth tabs, the parts and "\n" to out, in place; a failure cuts
+// out back to its length before, so out holds whole lines only.
+template <typename... Parts>
+bool AppendLine(String& out, int depth, const Parts&... parts) {
+    const int before = out.GetLength();
+    bool ok = true;
+    for (int i = 0; ok && i < depth; ++i) ok = out.Append(u'\t') == E_SUCCESS;
+    ok = ok && ((out.Append(parts) == E_SUCCESS) && ...) && out.Append(u'\n') == E_SUCCESS;
+    if (!ok) out.SetLength(before);
+    return ok;
 }
 
 // Well-formed UTF-8: no stray continuation byte, no cut or overlong
@@ -49,16 +51,12 @@ bool ParseXml(TiXmlDocument& document, const std::string& text, TiXmlEncoding en
     return true;
 }
 
-bool AppendOpenTag(String& out, int depth, const String& name) {
-    return AppendLine(out, depth, String(u"<") + name + String(u">"));
-}
+bool AppendOpenTag(String& out, int depth, const String& name) { return AppendLine(out, depth, u"<", name, u">"); }
 
-bool AppendCloseTag(String& out, int depth, const String& name) {
-    return AppendLine(out, depth, String(u"</") + name + String(u">"));
-}
+bool AppendCloseTag(String& out, int depth, const String& name) { return AppendLine(out, depth, u"</", name, u">"); }
 
 bool AppendTagData(String& out, int depth, const String& name, const String& content) {
-    return AppendLine(out, depth, String(u"<") + name + String(u">") + content + String(u"</") + name + String(u">"));
+    return AppendLine(out, depth, u"<", name, u">", content, u"</", name, u">");
 }
 
 int base64_encode(char* out, int capacity, const unsigned char* in, int n) {
