@@ -15,11 +15,13 @@
 
 namespace {
 constexpr uint32_t kOccurrences = 1000;
+constexpr uint32_t kYearlyOccurrences = 500;
 const char* const kDays[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 
 struct Pair {
   JexRecurrenceRule rule;
   std::string rrule;
+  uint32_t occurrences = kOccurrences;
 };
 
 std::string daysOf(int mask) {
@@ -61,32 +63,81 @@ std::vector<Pair> rules() {
     yearly.rule.setByMonth(static_cast<uint8_t>(i + 1));
     yearly.rule.setByMonthDay(static_cast<uint8_t>(i + 10));
     yearly.rrule = "FREQ=YEARLY;BYMONTH=" + std::to_string(i + 1) + ";BYMONTHDAY=" + std::to_string(i + 10);
+    yearly.occurrences = kYearlyOccurrences;
     out.push_back(yearly);
   }
   return out;
 }
 
-void BM_RecurrenceRuleOccurrences(benchmark::State& state) {
+const JexDateTime kStart(2011, 3, 2, 10, 0, 0, 0);
+const char* const kIcalStart = "20110302T100000";
+
+int64_t stamp(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute) {
+  return (((year * 100 + month) * 100 + day) * 100 + hour) * 100 + minute;
+}
+
+// Each side's dates of a rule as yyyymmddhhmm.
+std::vector<int64_t> projectDates(const Pair& p) {
+  std::vector<int64_t> out;
+  for (uint32_t n = 1; n <= p.occurrences; ++n) {
+    bool none = false;
+    JexDateTime t = p.rule.getNthOccurrence(kStart, n, &none);
+    if (none) break;
+    out.push_back(stamp(t.getYear(), t.getMonth(), t.getDay(), t.getHour(), t.getMinute()));
+  }
+  return out;
+}
+std::vector<int64_t> anchorDates(const Pair& p) {
+  std::vector<int64_t> out;
+  icalrecur_iterator* it =
+      icalrecur_iterator_new(icalrecurrencetype_from_string(p.rrule.c_str()), icaltime_from_string(kIcalStart));
+  for (uint32_t n = 0; n < p.occurrences; ++n) {
+    icaltimetype t = icalrecur_iterator_next(it);
+    if (icaltime_is_null_time(t)) break;
+    out.push_back(stamp(t.year, t.month, t.day, t.hour, t.minute));
+  }
+  icalrecur_iterator_free(it);
+  return out;
+}
+
+// The rules, once both sides are seen to list each rule's whole count of the
+// same dates; empty (and the run stopped with an error) otherwise.
+std::vector<Pair> checkedRules(benchmark::State& state, int64_t* occurrences) {
   std::vector<Pair> all = rules();
-  JexDateTime start(2011, 3, 2, 10, 0, 0, 0);
+  *occurrences = 0;
+  for (const Pair& p : all) {
+    std::vector<int64_t> dates = projectDates(p);
+    if (dates.size() != p.occurrences || dates != anchorDates(p)) {
+      state.SkipWithError(("the two sides list other dates for " + p.rrule).c_str());
+      return {};
+    }
+    *occurrences += p.occurrences;
+  }
+  return all;
+}
+
+void BM_RecurrenceRuleOccurrences(benchmark::State& state) {
+  int64_t occurrences = 0;
+  std::vector<Pair> all = checkedRules(state, &occurrences);
   for (auto _ : state) {
     int64_t sum = 0;
     for (const Pair& p : all)
-      for (uint32_t n = 1; n <= kOccurrences; ++n) sum += p.rule.getNthOccurrence(start, n, nullptr).getValue();
+      for (uint32_t n = 1; n <= p.occurrences; ++n) sum += p.rule.getNthOccurrence(kStart, n, nullptr).getValue();
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * all.size() * kOccurrences);
+  state.SetItemsProcessed(state.iterations() * occurrences);
 }
 
 void BM_LibicalRecurrenceIterator(benchmark::State& state) {
-  std::vector<Pair> all = rules();
-  icaltimetype start = icaltime_from_string("20110302T100000");
+  int64_t occurrences = 0;
+  std::vector<Pair> all = checkedRules(state, &occurrences);
+  icaltimetype start = icaltime_from_string(kIcalStart);
   for (auto _ : state) {
     int64_t sum = 0;
     for (const Pair& p : all) {
       icalrecurrencetype recur = icalrecurrencetype_from_string(p.rrule.c_str());
       icalrecur_iterator* it = icalrecur_iterator_new(recur, start);
-      for (uint32_t n = 0; n < kOccurrences; ++n) {
+      for (uint32_t n = 0; n < p.occurrences; ++n) {
         icaltimetype next = icalrecur_iterator_next(it);
         if (icaltime_is_null_time(next)) break;
         sum += next.year * 10000 + next.month * 100 + next.day;
@@ -95,7 +146,7 @@ void BM_LibicalRecurrenceIterator(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * all.size() * kOccurrences);
+  state.SetItemsProcessed(state.iterations() * occurrences);
 }
 }  // namespace
 

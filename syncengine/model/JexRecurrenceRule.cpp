@@ -1,6 +1,9 @@
 #include "JexRecurrenceRule.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
 
 #include "JexLogger.h"
 #include "JexSchemaCheck.h"
@@ -37,19 +40,30 @@ int32_t monthLength(int64_t y, int32_t m) {
   return m == 2 && isLeap(y) ? 29 : kLengths[m - 1];
 }
 
+// A day number that no date has (days before 1970 are below zero).
+constexpr int64_t kNoDay = INT64_MIN;
+
 // The day of month (y, m) that a weekday-set rule picks: the instance-th
 // day of the set in the month (1 the first), or the last when instance is 0
-// or below; -1 when the month has no such day.
+// or below; kNoDay when the month has no such day. Each week of the month
+// holds every day of the set once, so whole weeks are counted off at once.
 int64_t pickInMonth(int64_t y, int32_t m, uint8_t set, int32_t instance) {
-  int64_t first = daysFromCivil(y, m, 1);
-  int64_t found = -1;
-  int32_t seen = 0;
-  for (int32_t d = 0; d < monthLength(y, m); ++d) {
-    if (!(set & (1 << weekdayOf(first + d)))) continue;
-    found = first + d;
-    if (instance >= 1 && ++seen == instance) return found;
+  const int64_t first = daysFromCivil(y, m, 1);
+  const int32_t length = monthLength(y, m);
+  if (instance < 1) {
+    for (int32_t d = length - 1; d >= 0; --d)
+      if (set & (1 << weekdayOf(first + d))) return first + d;
+    return kNoDay;
   }
-  return instance >= 1 ? -1 : found;
+  const int32_t perWeek = std::popcount(set);
+  if (perWeek == 0) return kNoDay;
+  int32_t offset = (instance - 1) / perWeek * 7;
+  for (int32_t d = 0, left = (instance - 1) % perWeek; d < 7; ++d)
+    if ((set & (1 << weekdayOf(first + d))) && left-- == 0) {
+      offset += d;
+      break;
+    }
+  return offset < length ? first + offset : kNoDay;
 }
 
 constexpr int32_t kLastYear = 9999;
@@ -68,6 +82,14 @@ class Countdown {
   // Whether a period starting on that day can still hold an occurrence.
   bool open(int64_t periodStart) const { return m_left != 0 && periodStart <= kLastDay; }
   bool found() const { return m_left == 0 && m_result <= kLastDay; }
+  // Passes the periods that follow while the n-th lies beyond them, each
+  // holding perPeriod days on or after the start; returns how many.
+  int64_t skipPeriods(int64_t perPeriod) {
+    if (m_left == 0 || perPeriod < 1) return 0;
+    const int64_t periods = (m_left - 1) / perPeriod;
+    m_left -= static_cast<uint32_t>(periods * perPeriod);
+    return periods;
+  }
   int64_t result() const { return m_result; }
 
   static constexpr int64_t kLastDay = 2932896;  // 9999-12-31
@@ -157,6 +179,9 @@ JexDateTime JexRecurrenceRule::getNthOccurrence(const JexDateTime& start, uint32
     const int32_t byMonth = hasByMonth() ? getByMonth() : m;
     const int32_t instance = getDayInstanceNumber();
     const bool byDay = hasByMonthDay();
+    // Whether every month holds the day picked: a month day falls back to the
+    // month's last, and each weekday comes at least four times in a month.
+    const bool everyPeriod = byDay || instance < 1 || instance <= 4 * std::popcount(set);
     if (frequency == JEX_RECUR_DAILY) {
       // Every interval-th day from the start: the n-th lies within the bound.
       result = first + (int64_t{n} - 1) * interval;
@@ -167,25 +192,33 @@ JexDateTime JexRecurrenceRule::getNthOccurrence(const JexDateTime& start, uint32
       int32_t weekStart = getFirstDayOfWeek();
       if (weekStart < 0 || weekStart > 6) interval = 1, weekStart = 0;
       if (!set) return none();
-      for (int64_t week = first - (weekday - weekStart + 7) % 7; count.open(week); week += 7 * interval)
+      // After the start's week each week holds the whole set.
+      bool skipped = false;
+      for (int64_t week = first - (weekday - weekStart + 7) % 7; count.open(week); week += 7 * interval) {
         for (int32_t i = 0; i < 7; ++i)
           if ((set & (1 << weekdayOf(week + i))) && !count.take(week + i)) break;
+        if (!std::exchange(skipped, true)) week += 7 * interval * count.skipPeriods(std::popcount(set));
+      }
     } else if (frequency == JEX_RECUR_MONTHLY) {
       if ((byDay && monthDay < 1) || !set) return none();
+      bool skipped = !everyPeriod;
       for (int64_t index = int64_t{y} * 12 + (m - 1);; index += interval) {
         int64_t year = index / 12;
         int32_t month = static_cast<int32_t>(index % 12) + 1;
         if (year > kLastYear || !count.open(daysFromCivil(year, month, 1))) break;
         int64_t day = byDay ? daysFromCivil(year, month, std::min(monthDay, monthLength(year, month)))
                             : pickInMonth(year, month, set, instance);
-        if (day >= 0 && !count.take(day)) break;
+        if (day != kNoDay && !count.take(day)) break;
+        if (!std::exchange(skipped, true)) index += interval * count.skipPeriods(1);
       }
     } else {
       if (byMonth < 1 || byMonth > 12 || (byDay && monthDay < 1) || !set) return none();
+      bool skipped = !everyPeriod;
       for (int64_t year = y; year <= kLastYear && count.open(daysFromCivil(year, byMonth, 1)); year += interval) {
         int64_t day = byDay ? daysFromCivil(year, byMonth, std::min(monthDay, monthLength(year, byMonth)))
                             : pickInMonth(year, byMonth, set, instance);
-        if (day >= 0 && !count.take(day)) break;
+        if (day != kNoDay && !count.take(day)) break;
+        if (!std::exchange(skipped, true)) year += interval * count.skipPeriods(1);
       }
     }
     if (frequency != JEX_RECUR_DAILY) {

@@ -3,8 +3,9 @@
 // weekly, monthly or yearly, on a weekday set, a month day, a month and a
 // weekday instance, every n-th period, ending after a count or on an until
 // date. Occurrences are computed period by period from the rule (no day
-// walk), up to the end of the year 9999; dates are taken by their calendar
-// components, without time zone.
+// walk; after the start's period, periods that each hold a known number of
+// occurrences are passed at once), up to the end of the year 9999; dates are
+// taken by their calendar components, without time zone.
 
 #include <cstdint>
 

@@ -1,6 +1,8 @@
 // Recurrence rules: the schema, the worked cases of occurrence arithmetic,
-// the estimate, and the first 100 occurrences of 50 rules checked against an
-// independent oracle on python3-dateutil (recurrence_oracle.py).
+// the estimate, the first 100 occurrences of 50 rules and long series of
+// others (early starts, months without the day asked for, far occurrences)
+// checked against an independent oracle on python3-dateutil
+// (recurrence_oracle.py).
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@ struct Rule {
   const char* until = nullptr;
   const char* start = "2011-03-02T10:00";
   const char* tz = nullptr;
+  int limit = 100;
 };
 
 JexDateTime parse(const std::string& text) {
@@ -59,6 +62,7 @@ std::string json(const Rule& r) {
   if (r.count >= 0) out << ",\"count\":" << r.count;
   if (r.until) out << ",\"until\":\"" << r.until << "\"";
   if (r.tz) out << ",\"tz\":\"" << r.tz << "\"";
+  if (r.limit != 100) out << ",\"limit\":" << r.limit;
   out << "}";
   return out.str();
 }
@@ -74,6 +78,32 @@ std::string nth(const Rule& r, uint32_t n, const char* start = nullptr) {
   bool missing = false;
   JexDateTime t = make(r).getNthOccurrence(parse(start ? start : r.start), n, &missing);
   return missing ? "none" : stamp(t);
+}
+
+// Each rule's first rule.limit occurrences are the oracle's.
+void expectTheOracle(const std::vector<Rule>& rules) {
+  char path[] = "/tmp/recurrence-rules-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::string input = path;
+  {
+    std::ofstream out(input);
+    for (const Rule& rule : rules) out << json(rule) << "\n";
+  }
+  std::string printed = qeltest::RunShell("/usr/bin/python3 " JEX_RECURRENCE_ORACLE " < '" + input + "'");
+  std::remove(input.c_str());
+  std::istringstream lines(printed);
+  for (const Rule& rule : rules) {
+    SCOPED_TRACE(json(rule));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    std::istringstream words(line);
+    std::vector<std::string> expected;
+    for (std::string w; words >> w;) expected.push_back(w);
+    for (uint32_t n = 1; n <= static_cast<uint32_t>(rule.limit); ++n)
+      ASSERT_EQ(nth(rule, n), n <= expected.size() ? expected[n - 1] : "none") << "occurrence " << n;
+  }
 }
 }  // namespace
 
@@ -151,6 +181,53 @@ TEST(RecurrenceRule, WorkedOccurrences) {
   bool flag = true;
   EXPECT_TRUE(make(daily2).getNthOccurrence(JexDateTime(), 1, &flag).isNull());
   EXPECT_TRUE(flag);  // untouched
+}
+
+TEST(RecurrenceRule, SeriesBeforeNineteenSeventyAndAtTheLastDay) {
+  Rule secondTuesday{2};
+  secondTuesday.mask = 0x04;
+  secondTuesday.instance = 2;
+  Rule fifteenth{2};
+  fifteenth.monthday = 15;
+  Rule yearly{3};
+  yearly.month = 3;
+  yearly.monthday = 15;
+  Rule mondayFriday{1};
+  mondayFriday.mask = 0x22;
+  Rule lastFriday{2};
+  lastFriday.mask = 0x20;
+  lastFriday.instance = -1;
+  Rule daily{0};
+  Rule weekly{1};
+  weekly.mask = 0x02;
+  struct Case {
+    Rule rule;
+    const char* start;
+    uint32_t n;
+    const char* expected;
+  } cases[] = {
+      // Days before 1970 are days like any other.
+      {secondTuesday, "1969-11-01T09:00", 1, "196911110900"},
+      {secondTuesday, "1969-11-01T09:00", 2, "196912090900"},
+      {secondTuesday, "1969-11-01T09:00", 3, "197001130900"},
+      {fifteenth, "1900-02-20T12:00", 1, "190003151200"},
+      {yearly, "1600-01-01T08:00", 2, "160103150800"},
+      // The last occurrence on or before 9999-12-31, then none.
+      {mondayFriday, "9999-11-01T10:00", 18, "999912311000"},
+      {mondayFriday, "9999-11-01T10:00", 19, "none"},
+      {fifteenth, "9990-01-15T10:00", 120, "999912151000"},
+      {fifteenth, "9990-01-15T10:00", 121, "none"},
+      {yearly, "2011-03-02T10:00", 7989, "999903151000"},
+      {yearly, "2011-03-02T10:00", 7990, "none"},
+      {lastFriday, "9999-01-01T10:00", 12, "999912311000"},
+      {lastFriday, "9999-01-01T10:00", 13, "none"},
+      {daily, "2011-03-02T10:00", JexRecurrenceRule::kMaxOccurrenceIndex, "474901261000"},
+      {weekly, "2011-03-02T10:00", JexRecurrenceRule::kMaxOccurrenceIndex, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(json(c.rule) + " from " + c.start + " n " + std::to_string(c.n));
+    EXPECT_EQ(nth(c.rule, c.n, c.start), c.expected);
+  }
 }
 
 TEST(RecurrenceRule, FirstHundredOccurrencesMatchTheOracle) {
@@ -239,28 +316,62 @@ TEST(RecurrenceRule, FirstHundredOccurrencesMatchTheOracle) {
     rules.push_back(zw);
   }
   ASSERT_GE(rules.size(), 50u);
+  expectTheOracle(rules);
+}
 
-  char path[] = "/tmp/recurrence-rules-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  std::string input = path;
-  {
-    std::ofstream out(input);
-    for (const Rule& rule : rules) out << json(rule) << "\n";
-  }
-  std::string printed =
-      qeltest::RunShell("/usr/bin/python3 " JEX_RECURRENCE_ORACLE " < '" + input + "'");
-  std::remove(input.c_str());
-  std::istringstream lines(printed);
-  for (const Rule& rule : rules) {
-    SCOPED_TRACE(json(rule));
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    std::istringstream words(line);
-    std::vector<std::string> expected;
-    for (std::string w; words >> w;) expected.push_back(w);
-    for (uint32_t n = 1; n <= 100; ++n)
-      ASSERT_EQ(nth(rule, n), n <= expected.size() ? expected[n - 1] : "none") << "occurrence " << n;
-  }
+TEST(RecurrenceRule, LongSeriesMatchTheOracle) {
+  std::vector<Rule> rules;
+  auto add = [&](Rule r, const char* start, int limit) {
+    r.start = start;
+    r.limit = limit;
+    rules.push_back(r);
+  };
+  Rule r{1, 3};
+  r.mask = 0x49;
+  r.wkst = 3;
+  add(r, "2012-02-29T07:45", 1500);
+  r = {1, 1};
+  r.mask = 0x7F;
+  add(r, "1969-12-29T12:00", 1500);
+  r = {2, 5};
+  r.monthday = 31;
+  add(r, "2000-01-31T18:00", 600);
+  r = {2, 1};
+  r.monthday = 29;
+  add(r, "1950-02-10T06:00", 1200);
+  // The fifth Monday: months without one hold no occurrence.
+  r = {2, 1};
+  r.mask = 0x02;
+  r.instance = 5;
+  add(r, "1965-06-01T10:00", 800);
+  // The seventh of Mondays and Wednesdays: some months have only eight.
+  r = {2, 2};
+  r.mask = 0x0A;
+  r.instance = 7;
+  add(r, "2011-03-02T10:00", 500);
+  r = {2, 1};
+  r.mask = 0x41;
+  r.instance = -1;
+  add(r, "1899-12-31T23:59", 1500);
+  r = {3, 1};
+  r.month = 2;
+  r.monthday = 29;
+  add(r, "1896-03-01T09:00", 700);
+  r = {3, 3};
+  r.month = 10;
+  r.mask = 0x01;
+  r.instance = 5;
+  add(r, "1970-01-01T00:00", 400);
+  r = {3, 1};
+  r.month = 11;
+  r.mask = 0x10;
+  r.instance = 4;
+  add(r, "1955-11-30T10:00", 900);
+  r = {2, 1};
+  r.mask = 0x04;
+  r.instance = 2;
+  r.count = 700;
+  add(r, "1969-11-01T09:00", 1000);
+
+  expectTheOracle(rules);
 }
