@@ -194,9 +194,11 @@ void FormInbox::Refresh()
         list_->UpdateList();
         list_->Invalidate(true);
     }
-    int checked = 0;
-    for (int i = 0; list_ && i < GetItemCount(); ++i) checked += list_->IsItemChecked(i);
-    SetButtons(checked > 0);
+    // The rebuilt rows take their ticks as they are drawn, so the buttons
+    // follow the ticked ids rather than the rows' state now.
+    bool ticked = false;
+    for (const auto& request : requests_) ticked |= IsTicked(request.GetRequesterId());
+    SetButtons(ticked);
     ShowStateMsg(L"IDS_AMBR_BODY_NO_REQUESTS");
 }
 

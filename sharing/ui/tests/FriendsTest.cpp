@@ -132,6 +132,13 @@ TEST_F(FriendsTest, GroupsDeleteAndTheInboxAccept)
         EXPECT_FALSE(form->GetFooter()->IsItemEnabled(0));
         ASSERT_EQ(driver.ChooseListItem(*form->GetList(), 0), E_SUCCESS);
         EXPECT_TRUE(form->GetFooter()->IsItemEnabled(0));
+        // The rows rebuilt (the requesters' photos came in) keep the tick,
+        // and accept and decline stay enabled.
+        form->OnUserEventReceivedN(9680, nullptr);
+        EXPECT_TRUE(form->GetFooter()->IsItemEnabled(0));
+        EXPECT_TRUE(form->GetFooter()->IsItemEnabled(1));
+        driver.SavePng("/dev/null");
+        EXPECT_TRUE(form->GetList()->IsItemChecked(0));
         SaveScreen("inbox");
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Has(SocialFixture::GetBuddies(), "u4"); }));

@@ -4,6 +4,9 @@
 // launch), with the screens' form factory installed. The engine's own
 // message boxes (a push registration that cannot reach a push service, for
 // one) are answered OK as they open, unless a test answers boxes itself.
+// Screens starts its body once the engine's start-up box has come and gone:
+// a box shown later closes the one still waiting, so that box, arriving when
+// the network says, would otherwise answer a question of the body.
 
 #include <deque>
 #include <map>
@@ -63,12 +66,24 @@ protected:
         answering_ = false;
         if (auto* loop = Qel::Host::EventLoop::Current()) loop->CancelTimer(timer_);
     }
-    // SignedIn with the engine's boxes answered.
+    // True once the engine's start-up box has been answered: the push token
+    // it registered cannot reach the content service here, so after one
+    // retry the user is told.
+    static bool StartUpBoxAnswered(Pelago& app, FormMain& main)
+    {
+        if (app.IsProgressingPushRegistering() || app.IsProgressingNotificationChange()) return false;
+        if (Qel::Ui::Controls::MessageBox::GetOpenBox() != nullptr) return false;
+        for (const auto& box : main.MsgBoxes())
+            if (box.text == "Connection failed. Try again later.") return true;
+        return false;
+    }
+    // SignedIn with the engine's boxes answered, the start-up box gone.
     void Screens(const std::function<void(Pelago&, FormMain&)>& body)
     {
         answering_ = true;
         SignedIn(FormMain::kFormContentBox, [&](Pelago& app, FormMain& main) {
             AnswerBoxes();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return StartUpBoxAnswered(app, main); }));
             body(app, main);
             StopAnsweringBoxes();
         });
