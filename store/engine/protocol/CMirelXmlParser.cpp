@@ -43,18 +43,17 @@ CMirelRespXmlBase* CMirelXmlParser::StartParseN(const char* buffer, int length) 
 
 namespace {
 
-// The text without leading and trailing white space (every byte up to
-// U+0020, as the platform string's Trim; such bytes never occur inside a
-// UTF-8 sequence).
-std::string_view TrimmedText(const std::string& text) {
-    std::string_view view(text);
-    while (!view.empty() && static_cast<unsigned char>(view.front()) <= ' ') {
-        view.remove_prefix(1);
+// The text without trailing white space (every byte up to U+0020, as the
+// platform string's Trim; such bytes never occur inside a UTF-8 sequence).
+// The decoder drops the leading white space as it collects a text.
+std::string_view TrimmedText(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
+        text.remove_prefix(1);
     }
-    while (!view.empty() && static_cast<unsigned char>(view.back()) <= ' ') {
-        view.remove_suffix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
+        text.remove_suffix(1);
     }
-    return view;
+    return text;
 }
 
 // Whether text is the literal, its NUL included; the bytes are compared up
@@ -122,15 +121,9 @@ void CMirelXmlParser::XmlCharacters(const char* characters, int length) {
     if (characters == nullptr || length <= 0 || !decoder_) {
         return;
     }
-    std::size_t begin = 0;
-    if (text_.empty()) {
-        // Leading white space is trimmed at the end tag anyway: the blanks
-        // between tags are not collected.
-        while (begin < static_cast<std::size_t>(length) && static_cast<unsigned char>(characters[begin]) <= ' ') {
-            ++begin;
-        }
-    }
-    text_.append(characters + begin, static_cast<std::size_t>(length) - begin);
+    // The blanks between tags are not collected: a text's leading white
+    // space is dropped as it comes.
+    decoder_->AppendText(characters, static_cast<std::size_t>(length));
 }
 
 void CMirelXmlParser::XmlEndElement(const char* name) {
@@ -144,13 +137,13 @@ void CMirelXmlParser::XmlEndElement(const char* name) {
         break;
     case EMirelXmlElement_value:
         // A value without a name takes the last one given (none at first).
-        decoder_->AppendParamValue(valueName_ >= 0 ? valueName_ : decoder_->ValueNameId(""), TrimmedText(text_));
+        decoder_->AddPendingText(valueName_ >= 0 ? valueName_ : decoder_->ValueNameId(""));
         break;
     case EMirelXmlElement_errorString:
-        decoder_->SetErrorString(MIString::FromUtf8(std::string(TrimmedText(text_))));
+        decoder_->SetErrorString(MIString::FromUtf8(std::string(TrimmedText(decoder_->PendingText()))));
         break;
     default:
         break;
     }
-    text_.clear();
+    decoder_->DropPendingText();
 }

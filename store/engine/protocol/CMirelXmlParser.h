@@ -42,8 +42,7 @@ private:
     std::unique_ptr<CMirelXmlResponseDecoder> decoder_;
     MIString filePath_;
     // The current value name (the decoder's number for it, -1 before the
-    // first) and the text since the last end tag, kept as the UTF-8 libxml2
-    // delivers (the decoder keeps values in it too).
+    // first). The text since the last end tag is collected by the decoder,
+    // as the UTF-8 libxml2 delivers, where it keeps the values.
     int valueName_ = -1;
-    std::string text_;
 };

@@ -40,6 +40,13 @@ public:
     // once per value element.
     void AppendParamValue(int valueName, std::string_view utf8Text) { lists_.Add(valueName, utf8Text); }
     int ValueNameId(const char* utf8Name) { return lists_.NameId(utf8Name); }
+    // The text since the last end tag, collected as the reader gets it
+    // (CMirelReplyLists::AppendText): kept as a value or dropped at the end
+    // tag.
+    void AppendText(const char* utf8, std::size_t length) { lists_.AppendText(utf8, length); }
+    std::string_view PendingText() const { return lists_.PendingText(); }
+    void AddPendingText(int valueName) { lists_.AddPendingText(valueName); }
+    void DropPendingText() { lists_.DropPendingText(); }
     // Closes the list being read; an empty one produces no list.
     void IncrementListCount();
 

@@ -8,13 +8,9 @@
 #include "Qel/Base/Collection/IMapEnumerator.h"
 
 MIString CMirelReplyText::ToString() const {
-    // Every text is stored with a NUL after it, so the 8-bit constructor
-    // decodes it in place. A text holding a NUL itself (which a reply cannot
-    // carry, only a platform string handed to the decoder) is copied first.
-    if (utf8_.find('\0') == std::string_view::npos) {
-        return MIString(utf8_.data());
-    }
-    return MIString::FromUtf8(std::string(utf8_));
+    // Decoded in place with its length (a NUL inside, which only a platform
+    // string handed to the decoder can carry, stays in the text).
+    return MIString::FromUtf8(utf8_.data(), utf8_.size());
 }
 
 std::optional<CMirelReplyText> CMirelReplyList::Find(EMirelXmlFunctionId id, int row) const {
@@ -35,13 +31,10 @@ std::optional<CMirelReplyText> CMirelReplyList::Find(EMirelXmlFunctionId id, int
 int CMirelReplyLists::NameId(const char* name) {
     int next = lastName_ + 1;
     if (next < static_cast<int>(names_.size())) {
-        // Compared in place: the name need not be measured when it matches.
-        const std::string& expected = names_[static_cast<std::size_t>(next)].utf8;
-        std::size_t i = 0;
-        while (i < expected.size() && name[i] == expected[i]) {
-            ++i;
-        }
-        if (i == expected.size() && name[i] == '\0') {
+        // Compared in place, NULs included: the name need not be measured
+        // when it matches.
+        const Name& expected = names_[static_cast<std::size_t>(next)];
+        if (!expected.holdsNul && std::strcmp(name, expected.utf8.c_str()) == 0) {
             return lastName_ = next;
         }
     }
@@ -58,12 +51,13 @@ int CMirelReplyLists::NameId(std::string_view name) {
         return lastName_ = found->second;
     }
     int id = static_cast<int>(names_.size());
-    names_.push_back(Name{std::string(name), -1, EMirelXmlFunction_None, -1});
+    names_.push_back(Name{std::string(name), name.find('\0') != std::string_view::npos, -1, EMirelXmlFunction_None, -1});
     nameIndex_.emplace(std::string(name), id);
     return lastName_ = id;
 }
 
 void CMirelReplyLists::Add(int id, std::string_view text) {
+    DropPendingText();
     int open = GetCount();
     if (names_[static_cast<std::size_t>(id)].lastList == open) {
         return;
@@ -72,9 +66,29 @@ void CMirelReplyLists::Add(int id, std::string_view text) {
     values_.push_back(Value{id, texts_.size(), text.size()});
     texts_.append(text);
     texts_.push_back('\0');
+    kept_ = texts_.size();
+}
+
+void CMirelReplyLists::AddPendingText(int id) {
+    int open = GetCount();
+    if (names_[static_cast<std::size_t>(id)].lastList == open) {
+        DropPendingText();
+        return;
+    }
+    names_[static_cast<std::size_t>(id)].lastList = open;
+    // The text starts past any white space; only its end is cut.
+    std::size_t end = texts_.size();
+    while (end > kept_ && static_cast<unsigned char>(texts_[end - 1]) <= ' ') {
+        --end;
+    }
+    values_.push_back(Value{id, kept_, end - kept_});
+    texts_.resize(end);
+    texts_.push_back('\0');
+    kept_ = texts_.size();
 }
 
 void CMirelReplyLists::Close() {
+    DropPendingText();
     std::size_t begin = listEnds_.empty() ? 0 : listEnds_.back();
     if (values_.size() > begin) {
         listEnds_.push_back(values_.size());

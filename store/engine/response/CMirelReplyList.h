@@ -78,6 +78,31 @@ public:
     // The number of a value name (UTF-8), given on its first use.
     int NameId(std::string_view name);
     int NameId(const char* name);
+
+    // The text being read, collected straight into the reply's store: bytes
+    // are appended as the reader gets them, leading white space (every byte
+    // up to U+0020) dropped while the text is still empty; the text is then
+    // kept as the open list's value of a name (trailing white space cut) or
+    // dropped. Adding or closing drops a text being read.
+    void AppendText(const char* bytes, std::size_t length) {
+        if (texts_.size() == kept_) {
+            // The blanks between tags end here, before any append.
+            const char* end = bytes + length;
+            while (bytes < end && static_cast<unsigned char>(*bytes) <= ' ') {
+                ++bytes;
+            }
+            length = static_cast<std::size_t>(end - bytes);
+            if (length == 0) {
+                return;
+            }
+        }
+        texts_.append(bytes, length);
+    }
+    std::string_view PendingText() const {
+        return std::string_view(texts_.data() + kept_, texts_.size() - kept_);
+    }
+    void AddPendingText(int name);
+    void DropPendingText() { texts_.resize(kept_); }
     // Closes the open list; one without values makes no list.
     void Close();
     // Adds the platform-string entries of a map to the open list, in the
@@ -94,6 +119,8 @@ private:
 
     struct Name {
         std::string utf8;
+        // Whether the name holds a NUL (only a map's platform string can).
+        bool holdsNul;
         // The last list that took a value of this name (repeats are refused).
         int lastList;
         // The row last looked up and the function it belongs to.
@@ -126,8 +153,10 @@ private:
     // Lists repeat their names in the same order: the name after the last
     // one found is tried first.
     int lastName_ = -1;
-    // Every text of the reply, each followed by a NUL.
+    // Every text of the reply, each followed by a NUL, then the text being
+    // read from kept_ on.
     std::string texts_;
+    std::size_t kept_ = 0;
     std::vector<Value> values_;
     // Where each closed list ends in values_; the open list starts at the
     // last end.

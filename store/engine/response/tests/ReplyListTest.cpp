@@ -1,7 +1,8 @@
 // The reply lists the decoder fills and the response classes read: list
-// bounds, repeated names, rows by function, texts converted on demand, the
-// byte forms of the flag and content type readings against the string forms,
-// and lists given as maps of platform strings.
+// bounds, repeated names, rows by function, texts collected in pieces and
+// trimmed, texts converted on demand, the byte forms of the flag and content
+// type readings against the string forms, and lists given as maps of
+// platform strings.
 
 #include <string>
 #include <utility>
@@ -107,6 +108,54 @@ TEST(ReplyLists, ByteReadingsAnswerAsTheStringReadings) {
             EXPECT_EQ(Reader::ToInt(text), Reader::ToInt(asString)) << i;
         });
     }
+}
+
+TEST(ReplyLists, TextsCollectedInPiecesAreTrimmedAndKeptOrDropped) {
+    struct Case {
+        std::vector<std::string> pieces;
+        const char* kept;   // the value's text; null when it is dropped
+        bool repeat;        // the name already has a value in the list
+    };
+    const Case cases[] = {
+        {{"\n\t\t", "  P1", "\t"}, "P1", false},
+        {{"Tom ", "&", " Jerry"}, "Tom & Jerry", false},
+        {{"a ", " ", "\n", "b  \r\n"}, "a  \nb", false},   // inner blanks stay
+        {{"\n\t", "  "}, "", false},
+        {{}, "", false},
+        {{"caf\xC3\xA9\x01"}, "caf\xC3\xA9", false},
+        {{"second"}, nullptr, true},
+    };
+    CMirelReplyLists lists;
+    int first = lists.NameId("first");
+    lists.AppendText("1", 1);
+    lists.AddPendingText(first);
+    for (const Case& c : cases) {
+        for (const std::string& piece : c.pieces) {
+            lists.AppendText(piece.data(), piece.size());
+        }
+        lists.AddPendingText(c.repeat ? first : lists.NameId("n" + std::to_string(&c - cases)));
+        EXPECT_EQ(lists.PendingText(), "");
+    }
+    lists.AppendText("dropped", 7);
+    EXPECT_EQ(lists.PendingText(), "dropped");
+    lists.DropPendingText();
+    lists.AppendText(" open ", 6);
+    lists.Close();   // a text being read when its list closes is dropped
+    EXPECT_EQ(lists.PendingText(), "");
+    ASSERT_EQ(lists.GetCount(), 1);
+
+    std::vector<std::string> got;
+    lists.Get(0).ForEach(kList, [&got](int, std::string_view, const CMirelReplyText& text) {
+        got.emplace_back(text.Utf8());
+        EXPECT_EQ(text.Utf8().data()[text.Utf8().size()], '\0');   // each text ends in a NUL
+    });
+    std::vector<std::string> expected{"1"};
+    for (const Case& c : cases) {
+        if (c.kept != nullptr) {
+            expected.emplace_back(c.kept);
+        }
+    }
+    EXPECT_EQ(got, expected);
 }
 
 TEST(ReplyLists, MapsOfPlatformStringsReadAsOneList) {
