@@ -1,12 +1,18 @@
 // Throughput of the store reply reader: a 500-element product list reply
-// decoded into its list response, next to a bare libxml2 SAX parse of the
-// same file that only counts elements.
+// decoded into its list response, next to the same SAX parse of the same
+// file keeping the same fields in plain C++, and a bare libxml2 SAX parse
+// that only counts elements (kept as a reference: it keeps nothing).
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -108,5 +114,171 @@ void BM_LibXml2SaxProductList500(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
 BENCHMARK(BM_LibXml2SaxProductList500)->Unit(benchmark::kMicrosecond);
+
+// The same work in plain C++: the same SAX parse of the same file, each
+// value's text collected and trimmed, and each product's fields kept as the
+// store's product element keeps them (seven texts in UTF-16, the rating, the
+// three flags and the content type; categoryID and categoryName are read
+// and not kept), one product a list, all of them freed with the list.
+struct PlainProduct {
+    std::u16string productId;
+    std::u16string productName;
+    std::u16string productImgUrl;
+    std::u16string currencyUnit;
+    std::u16string price;
+    std::u16string discountPrice;
+    std::u16string date;
+    int averageRating = 0;
+    bool tnbYn = false;
+    bool rentalYn = false;
+    bool discountFlag = false;
+    int contentType = -1;
+};
+
+enum PlainField {
+    kProductId, kProductName, kProductImgUrl, kCurrencyUnit, kPrice, kDiscountPrice, kAverageRating, kDate,
+    kTnbYn, kRentalYn, kContentType, kDiscountFlag, kCategoryId, kCategoryName, kFieldCount
+};
+
+struct PlainReader {
+    std::unordered_map<std::string_view, int> fields;
+    std::vector<PlainProduct> products;
+    int field = -1;
+    unsigned seen = 0;   // the fields of the open list given so far (a repeat keeps the first)
+    std::string text;
+};
+
+// UTF-8 to UTF-16, an invalid sequence as U+FFFD.
+std::u16string PlainUtf16(std::string_view utf8) {
+    std::u16string out(utf8.size(), u'\0');
+    std::size_t n = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out[n++] = b;
+            ++i;
+            continue;
+        }
+        int extra = b >= 0xF5 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : 0;
+        char32_t cp = b & (0x3F >> extra);
+        std::size_t j = i + 1;
+        bool whole = extra > 0;
+        for (int k = 0; whole && k < extra; ++k, ++j) {
+            whole = j < utf8.size() && (static_cast<unsigned char>(utf8[j]) & 0xC0) == 0x80;
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[j < utf8.size() ? j : i]) & 0x3F);
+        }
+        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (!whole || cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out[n++] = 0xFFFD;
+            i += 1;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            out[n++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out[n++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out[n++] = static_cast<char16_t>(cp);
+        }
+        i = j;
+    }
+    out.resize(n);
+    return out;
+}
+
+std::string_view PlainTrim(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+}
+
+void PlainKeep(PlainProduct& product, int field, std::string_view text) {
+    static const char* const kContentTypes[] = {"application", "widget", "java", "agent", "theme", "TNVAndroid", "WAC",
+                                                "adobe_air", "flash", "WebApp", "content@font/ttf",
+                                                "content@application/vnd.svox.tts", "all"};
+    auto flag = [text] { return text == "Y" || text == "y" || text == "1"; };
+    switch (field) {
+    case kProductId: product.productId = PlainUtf16(text); break;
+    case kProductName: product.productName = PlainUtf16(text); break;
+    case kProductImgUrl: product.productImgUrl = PlainUtf16(text); break;
+    case kCurrencyUnit: product.currencyUnit = PlainUtf16(text); break;
+    case kPrice: product.price = PlainUtf16(text); break;
+    case kDiscountPrice: product.discountPrice = PlainUtf16(text); break;
+    case kDate: product.date = PlainUtf16(text); break;
+    case kAverageRating:
+        if (std::from_chars(text.data(), text.data() + text.size(), product.averageRating).ec != std::errc()) {
+            product.averageRating = 0;
+        }
+        break;
+    case kTnbYn: product.tnbYn = flag(); break;
+    case kRentalYn: product.rentalYn = flag(); break;
+    case kDiscountFlag: product.discountFlag = flag(); break;
+    case kContentType:
+        for (int i = 0; i < static_cast<int>(std::size(kContentTypes)); ++i) {
+            if (text == kContentTypes[i]) {
+                product.contentType = i;
+                break;
+            }
+        }
+        break;
+    default: break;
+    }
+}
+
+void PlainStart(void* user, const xmlChar* name, const xmlChar** attributes) {
+    auto* reader = static_cast<PlainReader*>(user);
+    const char* tag = reinterpret_cast<const char*>(name);
+    if (std::strcmp(tag, "list") == 0) {
+        reader->products.emplace_back();
+        reader->seen = 0;
+    } else if (std::strcmp(tag, "value") == 0 && attributes != nullptr) {
+        for (const xmlChar** pair = attributes; pair[0] != nullptr; pair += 2) {
+            if (std::strcmp(reinterpret_cast<const char*>(pair[0]), "name") == 0 && pair[1] != nullptr) {
+                auto found = reader->fields.find(reinterpret_cast<const char*>(pair[1]));
+                reader->field = found != reader->fields.end() ? found->second : -1;
+            }
+        }
+    }
+}
+
+void PlainText(void* user, const xmlChar* text, int length) {
+    static_cast<PlainReader*>(user)->text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+}
+
+void PlainEnd(void* user, const xmlChar* name) {
+    auto* reader = static_cast<PlainReader*>(user);
+    if (std::strcmp(reinterpret_cast<const char*>(name), "value") == 0 && reader->field >= 0 &&
+        !reader->products.empty() && (reader->seen & (1u << reader->field)) == 0) {
+        reader->seen |= 1u << reader->field;
+        PlainKeep(reader->products.back(), reader->field, PlainTrim(reader->text));
+    }
+    reader->text.clear();
+}
+
+void BM_LibXml2SaxProductFields500(benchmark::State& state) {
+    const std::string& host = ReplyHostPath();
+    static const char* const kNames[kFieldCount] = {
+        "productID", "productName", "productImgUrl", "currencyUnit", "price", "discountPrice", "averageRating",
+        "date", "tnbYn", "rentalYn", "contentType", "discountFlag", "categoryID", "categoryName"};
+    xmlSAXHandler handler{};
+    handler.initialized = 1;
+    handler.startElement = PlainStart;
+    handler.endElement = PlainEnd;
+    handler.characters = PlainText;
+    for (auto _ : state) {
+        PlainReader reader;
+        for (int i = 0; i < kFieldCount; ++i) {
+            reader.fields.emplace(kNames[i], i);
+        }
+        if (xmlSAXUserParseFile(&handler, &reader, host.c_str()) != 0 ||
+            reader.products.size() != static_cast<std::size_t>(kProducts) || reader.products.back().date.empty()) {
+            state.SkipWithError("libxml2 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(reader.products.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kProducts);
+}
+BENCHMARK(BM_LibXml2SaxProductFields500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
