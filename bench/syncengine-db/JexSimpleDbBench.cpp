@@ -137,12 +137,26 @@ Files& files() {
   return shared;
 }
 
+// Rows an add benchmark made are removed through the store once it ends
+// (not timed), so that every benchmark reads the same 10,000 mails
+// whichever ran before it.
+void removeAddedRows(Files& f) {
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(f.db, "SELECT rowid FROM maildb_table0 WHERE rowid > ?", -1, &select, nullptr);
+  sqlite3_bind_int64(select, 1, kMails);
+  JexObjectList ids;
+  while (sqlite3_step(select) == SQLITE_ROW) ids.addLong(static_cast<uint64_t>(kBase + sqlite3_column_int64(select, 0)));
+  sqlite3_finalize(select);
+  if (ids.getSize() > 0) f.store->removeRecords(ids);
+}
+
 void BM_StoreAddRecord(benchmark::State& state) {
   Files& f = files();
   for (auto _ : state) {
     int64_t id = 0;
     benchmark::DoNotOptimize(f.store->addRecord(id, benchMail(f.next++)));
   }
+  removeAddedRows(f);
 }
 BENCHMARK(BM_StoreAddRecord)->Unit(benchmark::kMicrosecond);
 
@@ -159,6 +173,7 @@ void BM_SqlAddRow(benchmark::State& state) {
     sqlite3_exec(f.db, "COMMIT", nullptr, nullptr, nullptr);
   }
   sqlite3_finalize(insert);
+  removeAddedRows(f);
 }
 BENCHMARK(BM_SqlAddRow)->Unit(benchmark::kMicrosecond);
 
@@ -174,6 +189,7 @@ void BM_StoreAdd1000Records(benchmark::State& state) {
     }
     f.store->endBatch(true);
   }
+  removeAddedRows(f);
 }
 BENCHMARK(BM_StoreAdd1000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -183,6 +199,7 @@ void BM_SqlAdd1000RowsBatched(benchmark::State& state) {
     insertRows(f.db, f.next, 1000, true);
     f.next += 1000;
   }
+  removeAddedRows(f);
 }
 BENCHMARK(BM_SqlAdd1000RowsBatched)->Unit(benchmark::kMillisecond)->Iterations(3);
 
