@@ -284,11 +284,10 @@ int JexDwmSchemaDbCursor::getColumnType(long index) { return columnType(m_rows->
 
 JexResult JexDwmSchemaDbCursor::next() { return qelResultToJexResult(m_rows->MoveNext()); }
 
+// A NULL column reads as 0 from the platform, so numbers need no look at
+// the column's type; a text does when it reads empty (NULL is the null
+// string, an empty text an empty one).
 JexResult JexDwmSchemaDbCursor::getAt(long index, long long& out) {
-  if (getColumnType(index) == kNullColumn) {
-    out = 0;
-    return JEX_S_OK;
-  }
   long long value = 0;
   result r = m_rows->GetInt64At(static_cast<int>(index), value);
   if (r == E_SUCCESS) out = value;
@@ -296,10 +295,6 @@ JexResult JexDwmSchemaDbCursor::getAt(long index, long long& out) {
 }
 
 JexResult JexDwmSchemaDbCursor::getAt(long index, long& out) {
-  if (getColumnType(index) == kNullColumn) {
-    out = 0;
-    return JEX_S_OK;
-  }
   int value = 0;
   result r = m_rows->GetIntAt(static_cast<int>(index), value);
   if (r == E_SUCCESS) out = value;
@@ -307,14 +302,14 @@ JexResult JexDwmSchemaDbCursor::getAt(long index, long& out) {
 }
 
 JexResult JexDwmSchemaDbCursor::getAt(long index, JexString& out) {
-  if (getColumnType(index) == kNullColumn) {
+  result r = m_rows->GetStringAt(static_cast<int>(index), m_text);
+  if (r != E_SUCCESS) return qelResultToJexResult(r);
+  if (m_text.IsEmpty() && getColumnType(index) == kNullColumn) {
     out = JexString(JexObject());
-    return JEX_S_OK;
+  } else {
+    out = qelStringToJexString(m_text);
   }
-  Qel::Base::String value;
-  result r = m_rows->GetStringAt(static_cast<int>(index), value);
-  if (r == E_SUCCESS) out = qelStringToJexString(value);
-  return qelResultToJexResult(r);
+  return JEX_S_OK;
 }
 
 JexResult JexDwmSchemaDbCursor::getAt(long index, JexObject& out) {

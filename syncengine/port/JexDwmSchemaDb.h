@@ -59,6 +59,7 @@ class JexDwmSchemaDbCursor : public JexSchemaDbCursor {
 
  private:
   std::unique_ptr<Qel::Io::DbEnumerator> m_rows;
+  Qel::Base::String m_text;   // each text column is read through it, keeping its room
 };
 
 class JexDwmSchemaDb : public JexSchemaDb {

@@ -134,9 +134,18 @@ result DbEnumerator::GetDoubleAt(int columnIndex, double& value) const {
 result DbEnumerator::GetStringAt(int columnIndex, String& value) const {
     result r = CheckColumn(columnIndex);
     if (IsFailed(r)) return r;
-    const unsigned char* text = sqlite3_column_text(statement_, columnIndex);
-    int size = sqlite3_column_bytes(statement_, columnIndex);
-    value = String::FromUtf8(reinterpret_cast<const char*>(text), text != nullptr ? size : 0);
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, columnIndex));
+    const std::size_t size = text != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(statement_, columnIndex)) : 0;
+    // Decoded into the string's own storage, so that a string read row
+    // after row keeps its room; a text holding NUL characters is decoded
+    // whole into a new one.
+    value.Clear();
+    if (size == 0) return E_SUCCESS;
+    if (std::strlen(text) == size) {
+        value.Append(text);
+    } else {
+        value = String::FromUtf8(text, size);
+    }
     return E_SUCCESS;
 }
 
@@ -159,7 +168,8 @@ result DbEnumerator::GetDateTimeAt(int columnIndex, Base::DateTime& value) const
     }
     const unsigned char* text = sqlite3_column_text(statement_, columnIndex);
     int size = sqlite3_column_bytes(statement_, columnIndex);
-    return Internal::DateTimeFromSqlText(std::string(reinterpret_cast<const char*>(text), size), value);
+    return Internal::DateTimeFromSqlText(
+        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)), value);
 }
 
 }}  // namespace Qel::Io

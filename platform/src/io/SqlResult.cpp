@@ -59,7 +59,7 @@ namespace {
 // blank, and none to three digits of milliseconds after a dot), read digit
 // by digit: every stored date comes back this way. False for any other
 // text, which the general reading below takes.
-bool ReadWrittenForm(const std::string& text, int& year, int& month, int& day, int& hour, int& minute, int& second,
+bool ReadWrittenForm(std::string_view text, int& year, int& month, int& day, int& hour, int& minute, int& second,
                      int& millisecond) {
     const std::size_t size = text.size();
     if (size < 19 || size == 20 || size > 23) return false;
@@ -96,12 +96,10 @@ result FromFields(int year, int month, int day, int hour, int minute, int second
     return E_SUCCESS;
 }
 
-}  // namespace
-
-result DateTimeFromSqlText(const std::string& text, Base::DateTime& value) {
+// Any other text: the shorter forms, a fraction of other lengths, the
+// platform's form.
+result FromOtherText(const std::string& text, Base::DateTime& value) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-    if (ReadWrittenForm(text, year, month, day, hour, minute, second, millisecond))
-        return FromFields(year, month, day, hour, minute, second, millisecond, value);
     char separator = ' ';
     int consumed = 0;
     int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &year, &month, &day, &separator, &hour,
@@ -130,6 +128,15 @@ result DateTimeFromSqlText(const std::string& text, Base::DateTime& value) {
     if (IsFailed(Base::DateTime::Parse(Base::String::FromUtf8(text), parsed))) return E_INVALID_FORMAT;
     value = parsed;
     return E_SUCCESS;
+}
+
+}  // namespace
+
+result DateTimeFromSqlText(std::string_view text, Base::DateTime& value) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+    if (ReadWrittenForm(text, year, month, day, hour, minute, second, millisecond))
+        return FromFields(year, month, day, hour, minute, second, millisecond, value);
+    return FromOtherText(std::string(text), value);
 }
 
 }}}  // namespace Qel::Io::Internal

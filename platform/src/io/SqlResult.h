@@ -4,6 +4,7 @@
 // BindDateTime stores and GetDateTimeAt reads.
 
 #include <string>
+#include <string_view>
 
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Result.h"
@@ -18,6 +19,6 @@ result ResultFromSqlite(int code, sqlite3* db);
 std::string DateTimeToSqlText(const Base::DateTime& value);
 // "YYYY-MM-DD HH:MM:SS[.mmm]" (a "T" instead of the blank too) or the
 // platform's "MM/DD/YYYY HH:MM:SS".
-result DateTimeFromSqlText(const std::string& text, Base::DateTime& value);
+result DateTimeFromSqlText(std::string_view text, Base::DateTime& value);
 
 }}}  // namespace Qel::Io::Internal

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Locales/DateTimeSymbols.h"
@@ -59,10 +60,25 @@ bool ValidPattern(const std::u16string& pattern) {
     return !quoted;
 }
 
-std::string Padded(int value, int width) {
+// value with at least width digits, zeros in front (as "%0*d" writes it);
+// the usual fields without a call to the formatted printer.
+void AppendPadded(Base::String& out, int value, int width) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
-    return buffer;
+    if (value >= 0 && width <= 10) {
+        char digits[10];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        int at = 0;
+        for (int pad = width - count; pad > 0; --pad) buffer[at++] = '0';
+        while (count > 0) buffer[at++] = digits[--count];
+        buffer[at] = 0;
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    }
+    out.Append(buffer);
 }
 
 const Base::String& Name(const Base::Collection::IList* list, int index) {
@@ -187,25 +203,25 @@ result DateTimeFormatter::Format(const Base::DateTime& date, Base::String& text)
         int n = static_cast<int>(run);
         int hour12 = date.GetHour() % 12 == 0 ? 12 : date.GetHour() % 12;
         switch (c) {
-        case 'y': out.Append(n == 2 ? Padded(date.GetYear() % 100, 2).c_str() : Padded(date.GetYear(), n).c_str()); break;
+        case 'y': AppendPadded(out, n == 2 ? date.GetYear() % 100 : date.GetYear(), n); break;
         case 'M':
             if (n >= 4) out.Append(Name(symbols.GetMonths(), date.GetMonth() - 1));
             else if (n == 3) out.Append(Name(symbols.GetShortMonths(), date.GetMonth() - 1));
-            else out.Append(Padded(date.GetMonth(), n).c_str());
+            else AppendPadded(out, date.GetMonth(), n);
             break;
-        case 'd': out.Append(Padded(date.GetDay(), n).c_str()); break;
+        case 'd': AppendPadded(out, date.GetDay(), n); break;
         case 'E': out.Append(Name(n >= 4 ? symbols.GetWeekdays() : symbols.GetShortWeekdays(), WeekdayOf(date))); break;
-        case 'e': out.Append(Padded((WeekdayOf(date) - FirstDayOfWeek(locale_) + 7) % 7 + 1, n).c_str()); break;
-        case 'H': out.Append(Padded(date.GetHour(), n).c_str()); break;
-        case 'h': out.Append(Padded(hour12, n).c_str()); break;
-        case 'm': out.Append(Padded(date.GetMinute(), n).c_str()); break;
-        case 's': out.Append(Padded(date.GetSecond(), n).c_str()); break;
-        case 'S': out.Append(Padded(date.GetMillisecond(), n < 3 ? 3 : n).c_str()); break;
+        case 'e': AppendPadded(out, (WeekdayOf(date) - FirstDayOfWeek(locale_) + 7) % 7 + 1, n); break;
+        case 'H': AppendPadded(out, date.GetHour(), n); break;
+        case 'h': AppendPadded(out, hour12, n); break;
+        case 'm': AppendPadded(out, date.GetMinute(), n); break;
+        case 's': AppendPadded(out, date.GetSecond(), n); break;
+        case 'S': AppendPadded(out, date.GetMillisecond(), n < 3 ? 3 : n); break;
         case 'a': out.Append(Name(symbols.GetAmPm(), date.GetHour() < 12 ? 0 : 1)); break;
         }
         i += run;
     }
-    text = out;
+    text = std::move(out);
     return E_SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "IoTestRoot.h"
 #include "Qel/Base/ByteBuffer.h"
@@ -237,6 +238,41 @@ TEST_F(DatabaseTest, DialectUsedByTheApplications) {
     String tail;
     rows->GetStringAt(3, tail);
     EXPECT_EQ(tail, String("bcd"));
+}
+
+// One string taking the texts of row after row reads each as a new string
+// would: a shorter text after a longer one, an empty one, a NULL, a text
+// holding a NUL character and one that is not UTF-8.
+TEST_F(DatabaseTest, AStringReadRowAfterRowHoldsEachTextWhole) {
+    Database db;
+    OpenWithTable(db);
+    std::unique_ptr<DbEnumerator> rows(db.QueryN(String(
+        "SELECT 1, 'a text long enough to need room of its own' UNION ALL SELECT 2, 'ab' UNION ALL "
+        "SELECT 3, '' UNION ALL SELECT 4, NULL UNION ALL SELECT 5, 'x' || char(0) || 'y' UNION ALL "
+        "SELECT 6, CAST(x'41FF42' AS TEXT) UNION ALL SELECT 7, 'caf' || char(233) ORDER BY 1")));
+    ASSERT_NE(rows, nullptr);
+    String reused;
+    std::vector<String> read;
+    while (rows->MoveNext() == E_SUCCESS) {
+        ASSERT_EQ(rows->GetStringAt(1, reused), E_SUCCESS);
+        String fresh;
+        ASSERT_EQ(rows->GetStringAt(1, fresh), E_SUCCESS);
+        EXPECT_EQ(reused, fresh) << read.size();
+        read.push_back(reused);
+    }
+    ASSERT_EQ(read.size(), 7u);
+    EXPECT_EQ(read[0], String("a text long enough to need room of its own"));
+    EXPECT_EQ(read[1], String("ab"));
+    EXPECT_TRUE(read[2].IsEmpty());
+    EXPECT_TRUE(read[3].IsEmpty());
+    ASSERT_EQ(read[4].GetLength(), 3);
+    EXPECT_EQ(read[4][0], u'x');
+    EXPECT_EQ(read[4][1], 0);
+    EXPECT_EQ(read[4][2], u'y');
+    ASSERT_GE(read[5].GetLength(), 3);
+    EXPECT_EQ(read[5][0], u'A');
+    EXPECT_EQ(read[5][read[5].GetLength() - 1], u'B');
+    EXPECT_EQ(read[6].ToStdString(), std::u16string(u"caf\u00E9"));
 }
 
 TEST_F(DatabaseTest, StoredDateTextsReadInEveryFormTheyComeIn) {

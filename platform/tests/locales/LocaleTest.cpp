@@ -195,6 +195,32 @@ TEST(DateTimeFormatterTest, StylesAndPatterns) {
     EXPECT_EQ(GetLastResult(), E_INVALID_ARG);
 }
 
+// A number field is written with as many digits as its letter is repeated,
+// zeros in front; a longer number whole.
+TEST(DateTimeFormatterTest, NumberFieldsArePaddedToTheirLettersCount) {
+    DateTime date;
+    ASSERT_EQ(date.SetValue(2024, 3, 5, 14, 7, 9), E_SUCCESS);
+    ASSERT_EQ(date.AddMilliseconds(45), E_SUCCESS);
+    const struct {
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {"y", "2024"},      {"yy", "24"},   {"yyy", "2024"},  {"yyyyyy", "002024"}, {"yyyyyyyyyyyy", "000000002024"},
+        {"M", "3"},         {"MM", "03"},   {"d", "5"},       {"ddd", "005"},       {"H", "14"},
+        {"HHHH", "0014"},   {"h", "2"},     {"hh", "02"},     {"m", "7"},           {"mm", "07"},
+        {"s", "9"},         {"ss", "09"},   {"S", "045"},     {"SSSS", "0045"},     {"HH:mm:ss.SSS", "14:07:09.045"},
+    };
+    std::unique_ptr<DateTimeFormatter> formatter(
+        DateTimeFormatter::CreateTimeFormatterN(Locale(LANGUAGE_ENG, COUNTRY_USA), DATE_TIME_STYLE_SHORT));
+    ASSERT_NE(formatter, nullptr);
+    for (const auto& c : cases) {
+        ASSERT_EQ(formatter->ApplyPattern(String(c.pattern)), E_SUCCESS) << c.pattern;
+        String text("left over");
+        ASSERT_EQ(formatter->Format(date, text), E_SUCCESS) << c.pattern;
+        EXPECT_EQ(text, String(c.expected)) << c.pattern;
+    }
+}
+
 // "e": the weekday's number within the locale's week, 1 for its first day.
 TEST_F(LocaleManagerTest, WeekdayNumberFollowsTheLocalesFirstDay) {
     const DateTime sunday = At(2024, 3, 3, 9, 0), tuesday = At(2024, 3, 5, 9, 0), saturday = At(2024, 3, 9, 9, 0);

@@ -138,6 +138,53 @@ TEST_F(JexDwmSchemaDbTest, BoundValuesKeepQuotesAndObjectsRoundTrip) {
   EXPECT_EQ(Sqlite("Home/store.db", "SELECT COUNT(*) FROM items"), "2\n");
 }
 
+// Texts read row after row through one cursor: a shorter one after a
+// longer, an empty text (not the null string), NULL (the null string), one
+// outside ASCII; numbers read from NULL as 0.
+TEST_F(JexDwmSchemaDbTest, TextsAndNumbersOfRowAfterRowReadWhole) {
+  std::unique_ptr<JexSchemaDb> db = Open(true);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->execute(JexString(u"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, n INTEGER)")), JEX_S_OK);
+  const struct {
+    const char16_t* name;   // null: NULL
+    bool numberIsNull;
+    long long n;
+  } rows[] = {{u"a name long enough to need room of its own", false, -7},
+              {u"ab", true, 0},
+              {u"", false, 0x123456789LL},
+              {nullptr, true, 0},
+              {u"\u00E9t\u00E9 \U0001F600", false, 42}};
+  auto insert = Prepare(*db, u"INSERT INTO items (name, n) VALUES (?, ?)");
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.name ? insert->bindString(0, JexString(row.name)) : insert->bindNull(0), JEX_S_OK);
+    ASSERT_EQ(row.numberIsNull ? insert->bindNull(1) : insert->bindInt64(1, row.n), JEX_S_OK);
+    ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
+  }
+  auto select = Prepare(*db, u"SELECT name, n, n FROM items ORDER BY id");
+  JexSchemaDbCursor* raw = nullptr;
+  ASSERT_EQ(db->execute(select.get(), &raw), JEX_S_OK);
+  std::unique_ptr<JexSchemaDbCursor> cursor(raw);
+  for (const auto& row : rows) {
+    ASSERT_EQ(cursor->next(), JEX_S_OK);
+    JexString name(u"left over");
+    long long wide = -1;
+    long narrow = -1;
+    EXPECT_EQ(cursor->getAt(0, name), JEX_S_OK);
+    EXPECT_EQ(cursor->getAt(1, wide), JEX_S_OK);
+    // A number beyond 32 bits does not fit a long read.
+    EXPECT_EQ(JexFailed(cursor->getAt(2, narrow)), row.n == 0x123456789LL);
+    if (row.name == nullptr) {
+      EXPECT_TRUE(name.isNull());
+    } else {
+      EXPECT_FALSE(name.isNull());
+      EXPECT_TRUE(name.equals(JexString(row.name))) << std::u16string(row.name).size();
+    }
+    EXPECT_EQ(wide, row.n);
+    if (row.n != 0x123456789LL) EXPECT_EQ(narrow, static_cast<long>(row.n));
+  }
+  EXPECT_TRUE(JexFailed(cursor->next()));
+}
+
 TEST_F(JexDwmSchemaDbTest, MissingFilesTransactionsAndBadSql) {
   JexResult result = JEX_S_OK;
   EXPECT_EQ(Open(false, &result), nullptr);
