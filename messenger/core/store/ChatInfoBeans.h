@@ -27,6 +27,8 @@ public:
     ChatMessageInfoBean() = default;
     ChatMessageInfoBean(const ChatMessageInfoBean&) = default;
     ChatMessageInfoBean& operator=(const ChatMessageInfoBean&) = default;
+    ChatMessageInfoBean(ChatMessageInfoBean&&) = default;
+    ChatMessageInfoBean& operator=(ChatMessageInfoBean&&) = default;
 
     int chatMsgNO = 0;
     int chatNO = 0;

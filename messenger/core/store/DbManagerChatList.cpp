@@ -1,5 +1,6 @@
 // The chat list and the messages of a room as display records.
 #include <memory>
+#include <utility>
 
 #include "ChatInfoBeans.h"
 #include "DBMgrDefine.h"
@@ -86,7 +87,7 @@ result ReadMessageRow(Qel::Io::DbEnumerator* rows, MessageRowTexts& texts, ChatM
     r.isReceived = received == 'Y';
     r.isRead = read == 'Y';
     r.isBuddy = friendStatus == 'F' || friendStatus == 'B';
-    record = r;
+    record = std::move(r);
     return E_SUCCESS;
 }
 
