@@ -4,9 +4,7 @@
 
 using Qel::Base::String;
 
-// Room for the widest statement of the store (a buddy's row and its
-// number), so that binding never moves the values bound before.
-DbKipStatement::DbKipStatement(DbAdapter* adapter) : adapter(adapter) { bindList.reserve(20); }
+DbKipStatement::DbKipStatement(DbAdapter* adapter) : adapter(adapter) {}
 
 DbKipStatement::~DbKipStatement() { GiveBack(); }
 

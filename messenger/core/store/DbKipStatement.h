@@ -4,7 +4,7 @@
 // comes from the adapter's idle ones of the same text and goes back to them
 // when this object ends (rows it gave that are still held end with it).
 
-#include <vector>
+#include <deque>
 
 #include "DbAdapter.h"
 #include "DbBindItem.h"
@@ -41,6 +41,6 @@ private:
 
     DbAdapter* adapter;
     Qel::Base::String sql;
-    std::vector<DbBindItem> bindList;
+    std::deque<DbBindItem> bindList;   // a binding added never moves those before
     Qel::Io::DbStatement* statement = nullptr;   // prepared from sql
 };

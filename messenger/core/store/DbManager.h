@@ -322,6 +322,9 @@ protected:
     // The profile written over the stored buddy (a new one inserted), and
     // the stored buddy made what it now is.
     result WriteBuddyInfo(BuddyServerInfoBean* profile, StoredBuddy& stored);
+    // The text of a buddy update making the given assignments (bits in the
+    // order of the columns written), made once for each set.
+    const Qel::Base::String& BuddyUpdateSql(unsigned assignments);
     // Every stored buddy by id (the first of an id), read in one statement;
     // false when the read fails.
     bool ReadStoredBuddies(std::unordered_map<std::u16string, StoredBuddy>& out);
@@ -345,5 +348,6 @@ protected:
     long long __lastSentMsgID = -1;   // largest id sent from this phone; -1 until read
     int __batchGroupNO = 0;           // the not-assigned group while PutBuddies runs, read once
     bool __batchRelations = false;    // PutBuddies puts its new buddies into the group at its end
+    std::unordered_map<unsigned, Qel::Base::String> __buddyUpdateSql;   // by set of assignments
     std::recursive_mutex __lock;
 };

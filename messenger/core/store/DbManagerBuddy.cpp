@@ -20,6 +20,16 @@ using Rows = std::unique_ptr<Qel::Io::DbEnumerator>;
 
 namespace {
 
+// The assignments a buddy update may make, in the order they are written.
+enum BuddyAssignment {
+    SET_FRIEND_STATUS, SET_UPDATE_RENEWED, SET_BIRTHDAY, SET_EMAIL, SET_NAME, SET_PHONE_NUMBER, SET_PROFILE_PATH,
+    SET_STATUS_MSG, SET_UPDATE_STATUS_MSG, SET_UPDATE_TIME, SET_KNOWN_PHONE, SET_SHOW_PHONE, SET_COUNT
+};
+const char* const kBuddyAssignments[SET_COUNT] = {
+    "friendStatus = ? ", "updateStatus = 'R' ", "birthday = ? ",  "email = ? ",
+    "name = ? ",         "phoneNumber = ? ",    "profilePath = ? ", "statusMsg = ? ",
+    "updateStatus = 'S' ", "updateTime = ? ",   "knownPhoneNumberFlag = ? ", "phoneNumberShowFlag = ? "};
+
 char FriendStatusOf(const BuddyServerInfoBean& p) { return p.deleted ? 'D' : (p.blocked ? 'B' : 'F'); }
 char YesNo(bool v) { return v ? 'Y' : 'N'; }
 
@@ -75,40 +85,49 @@ result DbManager::WriteBuddyInfo(BuddyServerInfoBean* p, StoredBuddy& stored) {
     // Only what the caller sent is written: a picture alone leaves a blocked
     // buddy blocked.
     DbKipStatement s(__pDbAdapter);
-    String sql("UPDATE BUDDY SET ");
-    bool any = false;
-    auto add = [&](const char* assignment) {
-        if (any) sql += String(", ");
-        sql += String(assignment);
-        any = true;
-    };
+    unsigned assignments = 0;
+    auto add = [&](BuddyAssignment which) { assignments |= 1u << which; };
     if (p->sentBlocked || p->sentDeleted) {
         const char status = FriendStatusOf(*p);
-        add("friendStatus = ? ");
+        add(SET_FRIEND_STATUS);
         s.Bind(status);
-        if (status == 'F' && (storedFriend == 'K' || storedFriend == 'N')) add("updateStatus = 'R' ");
+        if (status == 'F' && (storedFriend == 'K' || storedFriend == 'N')) add(SET_UPDATE_RENEWED);
     }
-    if (p->sentBirthday) { add("birthday = ? "); s.Bind(p->birthday); }
-    if (p->sentEmail) { add("email = ? "); s.Bind(p->email); }
-    if (p->sentName) { add("name = ? "); s.Bind(p->name); }
-    if (p->sentPhoneNumber) { add("phoneNumber = ? "); s.Bind(p->phoneNumber); }
-    if (p->sentImagePath) { add("profilePath = ? "); s.Bind(p->imagePath); }
+    if (p->sentBirthday) { add(SET_BIRTHDAY); s.Bind(p->birthday); }
+    if (p->sentEmail) { add(SET_EMAIL); s.Bind(p->email); }
+    if (p->sentName) { add(SET_NAME); s.Bind(p->name); }
+    if (p->sentPhoneNumber) { add(SET_PHONE_NUMBER); s.Bind(p->phoneNumber); }
+    if (p->sentImagePath) { add(SET_PROFILE_PATH); s.Bind(p->imagePath); }
     if (p->sentStatusMessage) {
-        add("statusMsg = ? ");
+        add(SET_STATUS_MSG);
         s.Bind(p->statusMessage);
-        if (p->statusMessage != storedStatus) add("updateStatus = 'S' ");
+        if (p->statusMessage != storedStatus) add(SET_UPDATE_STATUS_MSG);
     }
-    if (p->sentUpdateTime) { add("updateTime = ? "); s.Bind(p->updateTime); }
-    if (p->sentKnownPhoneNumber) { add("knownPhoneNumberFlag = ? "); s.Bind(YesNo(p->knownPhoneNumber)); }
-    if (p->sentShowPhoneNumber) { add("phoneNumberShowFlag = ? "); s.Bind(YesNo(p->showPhoneNumber)); }
-    if (!any) return E_SUCCESS;   // nothing to change
-    sql += String("WHERE buddyNO = ? ");
+    if (p->sentUpdateTime) { add(SET_UPDATE_TIME); s.Bind(p->updateTime); }
+    if (p->sentKnownPhoneNumber) { add(SET_KNOWN_PHONE); s.Bind(YesNo(p->knownPhoneNumber)); }
+    if (p->sentShowPhoneNumber) { add(SET_SHOW_PHONE); s.Bind(YesNo(p->showPhoneNumber)); }
+    if (assignments == 0) return E_SUCCESS;   // nothing to change
     s.Bind(buddyNO);
-    s.SetSql(sql);
+    s.SetSql(BuddyUpdateSql(assignments));
     if (!s.ExecuteSqlNoReturn()) return GetLastResult();
     if (p->sentBlocked || p->sentDeleted) stored.friendStatus = FriendStatusOf(*p);
     if (p->sentStatusMessage) stored.statusMsg = p->statusMessage;
     return E_SUCCESS;
+}
+
+const String& DbManager::BuddyUpdateSql(unsigned assignments) {
+    String& sql = __buddyUpdateSql[assignments];
+    if (!sql.IsEmpty()) return sql;
+    sql = String("UPDATE BUDDY SET ");
+    bool any = false;
+    for (int which = 0; which < SET_COUNT; ++which) {
+        if ((assignments & (1u << which)) == 0) continue;
+        if (any) sql += String(", ");
+        sql += String(kBuddyAssignments[which]);
+        any = true;
+    }
+    sql += String("WHERE buddyNO = ? ");
+    return sql;
 }
 
 bool DbManager::ReadStoredBuddies(std::unordered_map<std::u16string, StoredBuddy>& out) {
