@@ -167,10 +167,8 @@ result QuarnMessage::ReadBody(ByteBuffer* source, int length)
     const char* at = reinterpret_cast<const char*>(source->GetPointer()) + source->GetPosition();
     if (type_ != kTypeAvatarData && IsAscii(at, length)) {
         // ASCII is valid UTF-8 that decodes a byte to a unit: it is read in
-        // place, through a buffer kept for the thread's next bodies.
-        thread_local std::string text;
-        text.assign(at, static_cast<size_t>(length));
-        body_ = String::FromUtf8(text);
+        // place, straight from the buffer.
+        body_ = String::FromUtf8(at, static_cast<size_t>(length));
         return source->SetPosition(source->GetPosition() + length);
     }
     std::string bytes(static_cast<size_t>(length), '\0');
