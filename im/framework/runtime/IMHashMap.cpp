@@ -41,11 +41,12 @@ IMHashMapEnumerator::~IMHashMapEnumerator() { delete enumerator_; }
 
 bool IMHashMapEnumerator::moveToNextElement()
 {
-    return enumerator_ != nullptr && !IsFailed(enumerator_->MoveNext());
+    if (enumerator_ == nullptr) return next_ < keys_.size() && ++next_ > 0;
+    return !IsFailed(enumerator_->MoveNext());
 }
 
 IMString* IMHashMapEnumerator::getCurrentKey()
 {
-    if (enumerator_ == nullptr) return nullptr;
+    if (enumerator_ == nullptr) return next_ > 0 ? keys_[next_ - 1] : nullptr;
     return dynamic_cast<IMString*>(enumerator_->GetKey());
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Map from IMString keys to objects; owns its keys and values.
 
+#include <vector>
+
 #include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/Collection/IMapEnumerator.h"
 #include "runtime/IMValues.h"
@@ -30,10 +32,14 @@ public:
 class IMHashMapEnumerator {
 public:
     explicit IMHashMapEnumerator(Qel::Base::Collection::IMapEnumerator* enumerator) : enumerator_(enumerator) {}
+    // Walks these keys in this order; they stay their owner's.
+    explicit IMHashMapEnumerator(std::vector<IMString*> keys) : keys_(std::move(keys)) {}
     virtual ~IMHashMapEnumerator();
     bool moveToNextElement();
     IMString* getCurrentKey();
 
 private:
-    Qel::Base::Collection::IMapEnumerator* enumerator_;
+    Qel::Base::Collection::IMapEnumerator* enumerator_ = nullptr;
+    std::vector<IMString*> keys_;   // without an enumerator
+    size_t next_ = 0;               // keys_ walked so far
 };

@@ -6,31 +6,59 @@
 
 namespace {
 constexpr unsigned long kFailure = 0x80000000;
-// Most objects of an answer hold a handful of members: their map starts
-// with room for six (8 buckets, grown as it fills) rather than 16 buckets.
-constexpr int kFewMembers = 8;
+// Most objects of an answer hold a handful of members: room for six first.
+constexpr size_t kFewMembers = 6;
+
+std::u16string_view TextOf(const IMString& text) { return {text.GetPointer(), static_cast<size_t>(text.GetLength())}; }
 }  // namespace
 
 // Created when the program starts, false first, and never deleted.
 IMBoolean* JSONObject::__FALSE = new IMBoolean(false);
 IMBoolean* JSONObject::__TRUE = new IMBoolean(true);
 
-JSONObject::JSONObject() { members_.construct(kFewMembers); }
+JSONObject::JSONObject() = default;
 
 JSONObject::JSONObject(const IMString& text)
 {
-    members_.construct(kFewMembers);
     JSONTokener tokener(&text);
     Parse(tokener);
 }
 
 JSONObject::JSONObject(JSONTokener* tokener)
 {
-    members_.construct(kFewMembers);
     if (tokener != nullptr) Parse(*tokener);
 }
 
-JSONObject::~JSONObject() = default;
+JSONObject::~JSONObject()
+{
+    for (Member& m : members_) {
+        delete m.key;
+        delete m.value;
+    }
+}
+
+JSONObject::Member* JSONObject::Find(const IMString& key)
+{
+    const std::u16string_view text = TextOf(key);
+    if (index_) {
+        auto found = index_->find(text);
+        return found != index_->end() ? &members_[found->second] : nullptr;
+    }
+    for (Member& m : members_)
+        if (TextOf(*m.key) == text) return &m;
+    return nullptr;
+}
+
+void JSONObject::IndexMembers()
+{
+    if (members_.size() < kIndexFrom) {
+        index_.reset();
+        return;
+    }
+    if (!index_) index_ = std::make_unique<std::unordered_map<std::u16string_view, size_t>>();
+    index_->clear();
+    for (size_t i = 0; i < members_.size(); ++i) index_->emplace(TextOf(*members_[i].key), i);
+}
 
 void JSONObject::Parse(JSONTokener& x)
 {
@@ -77,7 +105,11 @@ IMString* JSONObject::KeyText(Qel::Base::Object* key)
     return out;
 }
 
-Qel::Base::Object* JSONObject::opt(IMString* key) { return key == nullptr ? nullptr : members_.get(key); }
+Qel::Base::Object* JSONObject::opt(IMString* key)
+{
+    Member* m = key != nullptr ? Find(*key) : nullptr;
+    return m != nullptr ? m->value : nullptr;
+}
 
 Qel::Base::Object* JSONObject::get(IMString* key, unsigned long* r)
 {
@@ -152,25 +184,27 @@ bool JSONObject::optBoolean(IMString* key, bool fallback)
     return r != 0 ? fallback : value;
 }
 
-bool JSONObject::has(IMString* key) { return members_.ContainsKey(key); }
+bool JSONObject::has(IMString* key) { return key != nullptr && Find(*key) != nullptr; }
 
-IMHashMapEnumerator* JSONObject::keys() const { return members_.keys(); }
+IMHashMapEnumerator* JSONObject::keys() const
+{
+    std::vector<IMString*> keys;
+    keys.reserve(members_.size());
+    for (const Member& m : members_) keys.push_back(m.key);
+    return new IMHashMapEnumerator(std::move(keys));
+}
 
-int JSONObject::length() const { return members_.size(); }
+int JSONObject::length() const { return static_cast<int>(members_.size()); }
 
 Qel::Base::Object* JSONObject::remove(IMString* key)
 {
-    if (!has(key)) return nullptr;
-    Qel::Base::Object* value = opt(key);
-    // The stored key is the map's own; delete it unless it is the caller's.
-    IMString* stored = nullptr;
-    IMHashMapEnumerator* walk = members_.keys();
-    while (stored == nullptr && walk->moveToNextElement()) {
-        IMString* candidate = walk->getCurrentKey();
-        if (candidate != nullptr && candidate->Equals(*key, true)) stored = candidate;
-    }
-    delete walk;
-    members_.Remove(*key, false);
+    Member* m = key != nullptr ? Find(*key) : nullptr;
+    if (m == nullptr) return nullptr;
+    Qel::Base::Object* value = m->value;
+    // The stored key is the object's own; delete it unless it is the caller's.
+    IMString* stored = m->key;
+    members_.erase(members_.begin() + (m - members_.data()));
+    if (index_) IndexMembers();
     if (stored != key) delete stored;
     return value;
 }
@@ -182,7 +216,18 @@ JSONObject* JSONObject::put(IMString* key, Qel::Base::Object* value)
         delete remove(key);   // a member set to null is gone with its value
         return this;
     }
-    members_.add(key, value);
+    // A present key keeps its stored key and takes the new value; the key
+    // passed in is not taken.
+    if (Member* m = Find(*key)) {
+        if (m->value != value) delete m->value;
+        m->value = value;
+        if (m->key != key) delete key;
+        return this;
+    }
+    if (members_.empty()) members_.reserve(kFewMembers);
+    members_.push_back({key, value});
+    if (index_) index_->emplace(TextOf(*key), members_.size() - 1);
+    else if (members_.size() == kIndexFrom) IndexMembers();
     return this;
 }
 

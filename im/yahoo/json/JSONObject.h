@@ -5,6 +5,11 @@
 // absence. The parse is forgiving (it keeps what it read up to the first
 // character it cannot use). Getters lend their values. One thread at a time.
 
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "Qel/Base/Object.h"
 #include "json/Null.h"
 #include "runtime/IMHashMap.h"
@@ -69,6 +74,20 @@ private:
     // The map key for a parsed key value (text, number or boolean), or none.
     static IMString* KeyText(Qel::Base::Object* key);
 
-    IMHashMap members_;
+    struct Member {
+        IMString* key;
+        Qel::Base::Object* value;
+    };
+    // The member of that key, or none.
+    Member* Find(const IMString& key);
+    void IndexMembers();
+
+    // The members in the order they came, keys and values owned. An object
+    // of a handful is searched in order (its object and members stay small
+    // blocks of the C library's quick lists, as a long list's thousands of
+    // objects are); from kIndexFrom members on an index by key is kept too.
+    static constexpr size_t kIndexFrom = 9;
+    std::vector<Member> members_;
+    std::unique_ptr<std::unordered_map<std::u16string_view, size_t>> index_;
     Null null_;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "JsonOracle.h"
 #include "json/JSONArray.h"
 #include "json/JSONObject.h"
@@ -207,4 +210,57 @@ TEST(JsonParse, PutReplacesAndRemoves)
     a.put(8, 3, &r);
     EXPECT_EQ(r, 0x80000000u);
     EXPECT_EQ(Canonical(&a), R"(["first",true,null])");
+}
+
+// Short and long objects alike (a long one is looked up through an index):
+// members put, replaced and removed in turn, each step compared with a plain
+// map of what the object must hold, and its keys walked once each.
+TEST(JsonParse, ObjectsOfEverySizeKeepTheirMembers)
+{
+    for (int size : {1, 5, 8, 9, 10, 40}) {
+        SCOPED_TRACE(size);
+        JSONObject o;
+        std::map<std::string, int> expected;
+        auto check = [&] {
+            ASSERT_EQ(o.length(), static_cast<int>(expected.size()));
+            for (const auto& [key, value] : expected) EXPECT_EQ(o.optInt(key.c_str(), -1), value) << key;
+            EXPECT_FALSE(o.has("absent"));
+            std::map<std::string, int> walked;
+            std::unique_ptr<IMHashMapEnumerator> keys(o.keys());
+            while (keys->moveToNextElement()) ++walked[keys->getCurrentKey()->ToUtf8()];
+            EXPECT_EQ(walked.size(), expected.size());
+            for (const auto& [key, count] : walked) EXPECT_TRUE(expected.count(key) == 1 && count == 1) << key;
+        };
+        for (int i = 0; i < size; ++i) {
+            const std::string key = "member" + std::to_string(i);
+            o.put(new IMString(key.c_str()), i);
+            expected[key] = i;
+        }
+        check();
+        for (int i = 0; i < size; i += 3) {
+            const std::string key = "member" + std::to_string(i);
+            o.put(new IMString(key.c_str()), 100 + i);   // replaced: the count stays
+            expected[key] = 100 + i;
+        }
+        check();
+        for (int i = 1; i < size; i += 2) {
+            const std::string key = "member" + std::to_string(i);
+            IMString k(key.c_str());
+            delete o.remove(&k);
+            expected.erase(key);
+        }
+        check();
+        o.put(new IMString("member1"), 7);   // a removed key comes back
+        expected["member1"] = 7;
+        check();
+    }
+    // A parsed long object with a repeated key keeps the last value, as python does.
+    std::string text = "{";
+    for (int i = 0; i < 12; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k3\":33}";
+    JSONObject parsed(IMString(Qel::Base::String::FromUtf8(text)));
+    EXPECT_EQ(parsed.length(), 12);
+    EXPECT_EQ(parsed.optInt("k3"), 33);
+    EXPECT_EQ(parsed.optInt("k11"), 11);
+    EXPECT_EQ(Canonical(&parsed), yahootest::PythonCanonical({text})[0]);
 }
