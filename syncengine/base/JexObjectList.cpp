@@ -18,8 +18,9 @@ JexObjectListData::JexObjectListData() : m_items(m_inline), m_size(0), m_capacit
 
 JexObjectListData::~JexObjectListData() {
   // Released front to back with the records ahead fetched early.
+  JexRecordPrefetch::ListPass ahead(m_items, m_size);
   for (uint32_t i = 0; i < m_size; ++i) {
-    JexRecordPrefetch::aroundElement(m_items, m_size, i);
+    ahead.at(i);
     JexObject().swap(m_items[i]);
   }
   if (m_items != m_inline) delete[] m_items;
@@ -109,10 +110,10 @@ JexResult JexObjectListData::reserve(uint32_t capacity) {
   return JEX_S_OK;
 }
 
-JexResult JexObjectListData::add(const JexObject& value) {
+JexResult JexObjectListData::addGrown(const JexObject& value) {
   JexResult r = ensureSpace(1);
   if (JexFailed(r)) return r;
-  m_items[m_size++] = value;
+  m_items[m_size++].addObjectReference(value.getData());
   return JEX_S_OK;
 }
 

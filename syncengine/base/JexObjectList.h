@@ -32,7 +32,14 @@ class JexObjectListData final : public JexObjectData {
   // Makes room for at least capacity elements in one step (ensureSpace
   // grows geometrically); JEX_E_OUT_OF_MEMORY leaves the list as it was.
   JexResult reserve(uint32_t capacity);
-  JexResult add(const JexObject& value);
+  JexResult add(const JexObject& value) {
+    if (m_size == m_capacity) return addGrown(value);
+    // A slot is a plain handle: its assignment without the virtual call.
+    m_items[m_size++].addObjectReference(value.getData());
+    return JEX_S_OK;
+  }
+  // add() on a full list: grows it first.
+  JexResult addGrown(const JexObject& value);
   JexObject removeAt(uint32_t index);
   void clear();
   void reverse();

@@ -20,30 +20,47 @@ inline void range(const void* begin, const void* end) {
   for (const char* at = static_cast<const char*>(begin); at < end; at += 64) __builtin_prefetch(at);
 }
 
-inline const JexMapDataT<int32_t>* asRecord(const JexObjectData* data) {
-  return data && JexValueKind::of(data, JexValueKind::tables()) == JexObjectData::Kind::IntMap
+inline const JexMapDataT<int32_t>* asRecord(const JexObjectData* data, const JexValueKind::Tables& leaf) {
+  return data && JexValueKind::of(data, leaf) == JexObjectData::Kind::IntMap
              ? static_cast<const JexMapDataT<int32_t>*>(data)
              : nullptr;
 }
 
-inline void entries(const JexObjectData* data) {
-  const JexMapDataT<int32_t>* map = asRecord(data);
+inline void entries(const JexMapDataT<int32_t>* map) {
   if (!map || map->m_keys == map->m_inlineKeys) return;
   const int32_t count = map->m_count < kValues ? map->m_count : kValues;
   range(map->m_values, map->m_values + count);
   range(map->m_keys, map->m_keys + count);
 }
 
-inline void values(const JexObjectData* data) {
-  const JexMapDataT<int32_t>* map = asRecord(data);
+inline void values(const JexMapDataT<int32_t>* map) {
   for (int32_t i = 0; map && i < map->m_count && i < kValues; ++i)
     if (JexObjectData* block = map->m_values[i].block()) __builtin_prefetch(block);
 }
 
-// The blocks of a list's elements around position i, as above.
-inline void aroundElement(const JexObject* items, uint32_t size, uint32_t i) {
-  if (i + 4 < size) __builtin_prefetch(items[i + 4].getData());
-  if (i + 2 < size) entries(items[i + 2].getData());
-  if (i + 1 < size) values(items[i + 1].getData());
-}
+// A pass over a list's elements front to back, fetching the blocks around
+// each as above; each element's kind is looked at once, when it is two
+// ahead.
+class ListPass {
+ public:
+  ListPass(const JexObject* items, uint32_t size)
+      : m_items(items), m_size(size), m_leaf(JexValueKind::tables()),
+        m_next(size > 1 ? asRecord(items[1].getData(), m_leaf) : nullptr) {}
+
+  // Before element i is used; i counts up from 0 by one.
+  void at(uint32_t i) {
+    if (i + 4 < m_size) __builtin_prefetch(m_items[i + 4].getData());
+    const JexMapDataT<int32_t>* ahead = i + 2 < m_size ? asRecord(m_items[i + 2].getData(), m_leaf) : nullptr;
+    entries(ahead);
+    values(m_next);
+    m_next = ahead;
+  }
+
+ private:
+  const JexObject* m_items;
+  uint32_t m_size;
+  const JexValueKind::Tables& m_leaf;
+  // The record at i + 1 (null when that element is none).
+  const JexMapDataT<int32_t>* m_next;
+};
 }  // namespace JexRecordPrefetch
