@@ -184,22 +184,13 @@ TEST(RecurrenceRule, WorkedOccurrences) {
 }
 
 TEST(RecurrenceRule, SeriesBeforeNineteenSeventyAndAtTheLastDay) {
-  Rule secondTuesday{2};
-  secondTuesday.mask = 0x04;
-  secondTuesday.instance = 2;
-  Rule fifteenth{2};
-  fifteenth.monthday = 15;
-  Rule yearly{3};
-  yearly.month = 3;
-  yearly.monthday = 15;
-  Rule mondayFriday{1};
-  mondayFriday.mask = 0x22;
-  Rule lastFriday{2};
-  lastFriday.mask = 0x20;
-  lastFriday.instance = -1;
-  Rule daily{0};
-  Rule weekly{1};
-  weekly.mask = 0x02;
+  const Rule secondTuesday{.freq = 2, .mask = 0x04, .instance = 2};
+  const Rule fifteenth{.freq = 2, .monthday = 15};
+  const Rule yearly{.freq = 3, .monthday = 15, .month = 3};
+  const Rule mondayFriday{.freq = 1, .mask = 0x22};
+  const Rule lastFriday{.freq = 2, .mask = 0x20, .instance = -1};
+  const Rule daily{.freq = 0};
+  const Rule weekly{.freq = 1, .mask = 0x02};
   struct Case {
     Rule rule;
     const char* start;
@@ -320,58 +311,22 @@ TEST(RecurrenceRule, FirstHundredOccurrencesMatchTheOracle) {
 }
 
 TEST(RecurrenceRule, LongSeriesMatchTheOracle) {
-  std::vector<Rule> rules;
-  auto add = [&](Rule r, const char* start, int limit) {
-    r.start = start;
-    r.limit = limit;
-    rules.push_back(r);
+  const std::vector<Rule> rules = {
+      {.freq = 1, .interval = 3, .mask = 0x49, .wkst = 3, .start = "2012-02-29T07:45", .limit = 1500},
+      {.freq = 1, .mask = 0x7F, .start = "1969-12-29T12:00", .limit = 1500},
+      {.freq = 2, .interval = 5, .monthday = 31, .start = "2000-01-31T18:00", .limit = 600},
+      {.freq = 2, .monthday = 29, .start = "1950-02-10T06:00", .limit = 1200},
+      // The fifth Monday: months without one hold no occurrence.
+      {.freq = 2, .mask = 0x02, .instance = 5, .start = "1965-06-01T10:00", .limit = 800},
+      // The eighth of Mondays and Wednesdays, which every month has, and the
+      // ninth, which months with only eight do not.
+      {.freq = 2, .interval = 2, .mask = 0x0A, .instance = 8, .start = "2011-03-02T10:00", .limit = 500},
+      {.freq = 2, .mask = 0x0A, .instance = 9, .start = "2011-03-02T10:00", .limit = 500},
+      {.freq = 2, .mask = 0x41, .instance = -1, .start = "1899-12-31T23:59", .limit = 1500},
+      {.freq = 3, .monthday = 29, .month = 2, .start = "1896-03-01T09:00", .limit = 700},
+      {.freq = 3, .interval = 3, .mask = 0x01, .month = 10, .instance = 5, .start = "1970-01-01T00:00", .limit = 400},
+      {.freq = 3, .mask = 0x10, .month = 11, .instance = 4, .start = "1955-11-30T10:00", .limit = 900},
+      {.freq = 2, .mask = 0x04, .instance = 2, .count = 700, .start = "1969-11-01T09:00", .limit = 1000},
   };
-  Rule r{1, 3};
-  r.mask = 0x49;
-  r.wkst = 3;
-  add(r, "2012-02-29T07:45", 1500);
-  r = {1, 1};
-  r.mask = 0x7F;
-  add(r, "1969-12-29T12:00", 1500);
-  r = {2, 5};
-  r.monthday = 31;
-  add(r, "2000-01-31T18:00", 600);
-  r = {2, 1};
-  r.monthday = 29;
-  add(r, "1950-02-10T06:00", 1200);
-  // The fifth Monday: months without one hold no occurrence.
-  r = {2, 1};
-  r.mask = 0x02;
-  r.instance = 5;
-  add(r, "1965-06-01T10:00", 800);
-  // The seventh of Mondays and Wednesdays: some months have only eight.
-  r = {2, 2};
-  r.mask = 0x0A;
-  r.instance = 7;
-  add(r, "2011-03-02T10:00", 500);
-  r = {2, 1};
-  r.mask = 0x41;
-  r.instance = -1;
-  add(r, "1899-12-31T23:59", 1500);
-  r = {3, 1};
-  r.month = 2;
-  r.monthday = 29;
-  add(r, "1896-03-01T09:00", 700);
-  r = {3, 3};
-  r.month = 10;
-  r.mask = 0x01;
-  r.instance = 5;
-  add(r, "1970-01-01T00:00", 400);
-  r = {3, 1};
-  r.month = 11;
-  r.mask = 0x10;
-  r.instance = 4;
-  add(r, "1955-11-30T10:00", 900);
-  r = {2, 1};
-  r.mask = 0x04;
-  r.instance = 2;
-  r.count = 700;
-  add(r, "1969-11-01T09:00", 1000);
-
   expectTheOracle(rules);
 }
