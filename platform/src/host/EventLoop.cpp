@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "Qel/Host/HostClock.h"
+#include "host/CurrentLoop.h"
 #include "host/TimerHeap.h"
 
 namespace Qel { namespace Host {
+
+constinit thread_local EventLoop* internal::currentLoop = nullptr;
 
 namespace {
 
@@ -30,9 +33,7 @@ using Clock = std::chrono::steady_clock;
 // its processor away, looking for more each time, before it sleeps.
 constexpr int kWatchRounds = 16;
 
-// The library is linked, never loaded later: the initial-exec model reads
-// the thread's loop without a call (timers ask for it at every start).
-thread_local EventLoop* currentLoop __attribute__((tls_model("initial-exec"))) = nullptr;
+using internal::currentLoop;
 std::atomic<EventLoop*> mainLoop{nullptr};
 
 short ToPollEvents(int events) {
@@ -257,15 +258,15 @@ struct EventLoop::Impl {
         while (!quitting.load() && heap.Top(due, sequence)) {
             if (due > now || sequence >= startedBefore) break;
             std::uint32_t slot;
-            TimerTarget* target;
+            TimerCell* cell;
             TimerHeap::Task task;
-            heap.PopLiveTop(slot, target, task);
+            heap.PopLiveTop(slot, cell, task);
             CountCallback();
-            if (target == nullptr) {
+            if (cell == nullptr) {
                 task();
-            } else if (!target->OnLoopTimer()) {
-                // The owner went away during its own expiry.
-                std::shared_ptr<TimerTarget> dropped = heap.Unregister(slot);
+            } else if (!ExpireTimerCell(*cell)) {
+                // The timer went away during its own expiry.
+                heap.Unregister(slot);
             }
         }
     }
@@ -356,13 +357,11 @@ EventLoop::~EventLoop() {
     // Moved out first: a destructor that cancels its timer or watch finds
     // consistent, empty tables.
     std::vector<TimerHeap::Task> timers;
-    std::vector<std::shared_ptr<TimerTarget>> targets;
-    impl_->clockTimers.TakeAll(timers, targets);
-    impl_->realTimers.TakeAll(timers, targets);
+    impl_->clockTimers.TakeAll(timers);
+    impl_->realTimers.TakeAll(timers);
     auto watches = std::move(impl_->watches);
     impl_->watches.clear();
     timers.clear();
-    targets.clear();
     watches.clear();
     if (impl_->wakeFd >= 0) close(impl_->wakeFd);
 }
@@ -421,8 +420,9 @@ void EventLoop::CancelTimer(TimerId id) {
     // task is destroyed here, after the heap is consistent again.
 }
 
-EventLoop::TimerSlot EventLoop::RegisterTimer(std::shared_ptr<TimerTarget> target) {
-    return impl_->clockTimers.Register(std::move(target));
+EventLoop::TimerSlot EventLoop::RegisterTimer(Base::Runtime::ITimerEventListener& listener,
+                                              Base::Runtime::Timer& timer, std::shared_ptr<TimerCell>& cell) {
+    return impl_->clockTimers.Register(listener, timer, cell);
 }
 
 void EventLoop::StartTimer(TimerSlot slot, std::chrono::milliseconds delay) {
@@ -431,10 +431,7 @@ void EventLoop::StartTimer(TimerSlot slot, std::chrono::milliseconds delay) {
 
 void EventLoop::StopTimer(TimerSlot slot) { impl_->clockTimers.Stop(slot); }
 
-void EventLoop::UnregisterTimer(TimerSlot slot) {
-    std::shared_ptr<TimerTarget> target = impl_->clockTimers.Unregister(slot);
-    // target is released here, after the heap is consistent again.
-}
+void EventLoop::UnregisterTimer(TimerSlot slot) { impl_->clockTimers.Unregister(slot); }
 
 bool EventLoop::NextTimerDue(std::chrono::steady_clock::time_point& due) {
     std::uint64_t sequence;

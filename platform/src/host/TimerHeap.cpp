@@ -19,10 +19,12 @@ std::uint32_t TimerHeap::NewSlot() {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
+        slot = static_cast<std::uint32_t>(tasks_.size());
+        if ((slot & (kBlockSize - 1)) == 0) {
+            blocks_.push_back(std::make_shared<Block>());
+            blockCells_.push_back(blocks_.back()->cells);
+        }
         tasks_.emplace_back();
-        owners_.emplace_back();
     }
     return slot;
 }
@@ -31,7 +33,7 @@ void TimerHeap::Push(std::uint32_t slot, TimePoint due, std::uint64_t sequence) 
     // Sifted up from a hole at the end: the entry is written once, where it
     // belongs (a push_heap would read it back right after push_back wrote it
     // field by field, which stalls).
-    const Entry entry{due, sequence, slot, slots_[slot].generation};
+    const Entry entry{due, sequence, slot, Cell(slot).generation};
     heap_.emplace_back();
     std::size_t hole = heap_.size() - 1;
     while (hole > 0) {
@@ -46,17 +48,17 @@ void TimerHeap::Push(std::uint32_t slot, TimePoint due, std::uint64_t sequence) 
 std::uint64_t TimerHeap::Add(TimePoint due, std::uint64_t sequence, Task task) {
     std::uint32_t slot = NewSlot();
     tasks_[slot] = std::move(task);
-    slots_[slot].pending = true;
+    Cell(slot).SetPending(true);
     ++live_;
     Push(slot, due, sequence);
-    return MakeId(slot, slots_[slot].generation);
+    return MakeId(slot, Cell(slot).generation);
 }
 
 long TimerHeap::PendingSlot(std::uint64_t id) const {
     std::uint64_t low = id & 0xFFFFFFFFu;
-    if (low == 0 || low > slots_.size()) return -1;
-    const Slot& s = slots_[low - 1];
-    if (!s.pending || s.target != nullptr || s.generation != static_cast<std::uint32_t>(id >> 32)) return -1;
+    if (low == 0 || low > tasks_.size()) return -1;
+    const TimerCell& s = Cell(static_cast<std::uint32_t>(low - 1));
+    if (!s.IsPending() || s.listener != nullptr || s.generation != static_cast<std::uint32_t>(id >> 32)) return -1;
     return static_cast<long>(low - 1);
 }
 
@@ -75,35 +77,40 @@ std::uint64_t TimerHeap::Reschedule(std::uint64_t id, TimePoint due, std::uint64
     if (found < 0) return 0;
     std::uint32_t slot = static_cast<std::uint32_t>(found);
     Start(slot, due, sequence);
-    return MakeId(slot, slots_[slot].generation);
+    return MakeId(slot, Cell(slot).generation);
 }
 
-std::uint32_t TimerHeap::Register(std::shared_ptr<TimerTarget> target) {
+std::uint32_t TimerHeap::Register(Base::Runtime::ITimerEventListener& listener, Base::Runtime::Timer& timer,
+                                  std::shared_ptr<TimerCell>& cell) {
     if (freeSlots_.empty() && registered_ >= sweepAt_) DropOrphans();
     std::uint32_t slot = NewSlot();
-    slots_[slot].target = target.get();
-    owners_[slot] = std::move(target);
+    TimerCell& c = Cell(slot);
+    c.listener = &listener;
+    c.timer = &timer;
+    c.gone.store(TimerCell::kLive, std::memory_order_relaxed);
     ++registered_;
+    // Shares the block's ownership, pointing at the cell.
+    cell = std::shared_ptr<TimerCell>(blocks_[slot >> kBlockBits], &c);
     return slot;
 }
 
-std::shared_ptr<TimerTarget> TimerHeap::Unregister(std::uint32_t slot) {
+void TimerHeap::Unregister(std::uint32_t slot) {
     Disarm(slot);
-    slots_[slot].target = nullptr;
+    TimerCell& c = Cell(slot);
+    c.listener = nullptr;
+    c.timer = nullptr;
     --registered_;
-    std::shared_ptr<TimerTarget> target = std::move(owners_[slot]);
     Free(slot);
-    return target;
 }
 
 void TimerHeap::Start(std::uint32_t slot, TimePoint due, std::uint64_t sequence) {
-    Slot& s = slots_[slot];
-    if (s.pending) {
+    TimerCell& s = Cell(slot);
+    if (s.IsPending()) {
         // The old entry turns stale with the generation and is skipped or
         // compacted away like a cancelled one.
         ++s.generation;
     } else {
-        s.pending = true;
+        s.SetPending(true);
         ++live_;
     }
     Push(slot, due, sequence);
@@ -111,7 +118,7 @@ void TimerHeap::Start(std::uint32_t slot, TimePoint due, std::uint64_t sequence)
 }
 
 void TimerHeap::Stop(std::uint32_t slot) {
-    if (!slots_[slot].pending) return;
+    if (!Cell(slot).IsPending()) return;
     Disarm(slot);
     CompactIfStale();
 }
@@ -124,26 +131,28 @@ bool TimerHeap::Top(TimePoint& due, std::uint64_t& sequence) {
     return true;
 }
 
-void TimerHeap::PopLiveTop(std::uint32_t& slot, TimerTarget*& target, Task& task) {
+void TimerHeap::PopLiveTop(std::uint32_t& slot, TimerCell*& cell, Task& task) {
     slot = heap_.front().slot;
     std::pop_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
     heap_.pop_back();
     Disarm(slot);
-    target = slots_[slot].target;
-    if (target != nullptr) return;
+    TimerCell& c = Cell(slot);
+    cell = c.listener != nullptr ? &c : nullptr;
+    if (cell != nullptr) return;
     task = std::move(tasks_[slot]);
     Free(slot);
 }
 
-void TimerHeap::TakeAll(std::vector<Task>& tasks, std::vector<std::shared_ptr<TimerTarget>>& targets) {
-    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+void TimerHeap::TakeAll(std::vector<Task>& tasks) {
+    for (std::uint32_t slot = 0; slot < tasks_.size(); ++slot) {
         if (tasks_[slot]) tasks.push_back(std::move(tasks_[slot]));
-        if (owners_[slot]) targets.push_back(std::move(owners_[slot]));
     }
     heap_.clear();
-    slots_.clear();
+    // A timer still registered keeps its block (and its pending flag, as
+    // it stood) until it goes.
+    blockCells_.clear();
+    blocks_.clear();
     tasks_.clear();
-    owners_.clear();
     freeSlots_.clear();
     live_ = 0;
     registered_ = 0;
@@ -157,35 +166,32 @@ void TimerHeap::DropStaleTop() {
 }
 
 void TimerHeap::Disarm(std::uint32_t slot) {
-    Slot& s = slots_[slot];
-    if (!s.pending) return;
-    s.pending = false;
+    TimerCell& s = Cell(slot);
+    if (!s.IsPending()) return;
+    s.SetPending(false);
     ++s.generation;
     --live_;
 }
 
 void TimerHeap::Free(std::uint32_t slot) {
-    Slot& s = slots_[slot];
+    TimerCell& s = Cell(slot);
     ++s.generation;
     tasks_[slot] = nullptr;
     freeSlots_.push_back(slot);
 }
 
-void TimerHeap::CompactIfStale() {
-    // Restarted timers leave an entry each; keep the heap near its live size.
-    if (heap_.size() < 64 || heap_.size() < 2 * live_) return;
+void TimerHeap::Compact() {
     heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [this](const Entry& e) { return !IsLive(e); }),
                 heap_.end());
     std::make_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
 }
 
 void TimerHeap::DropOrphans() {
-    // Targets whose owner went away on another thread while not pending;
-    // checked when the registered slots doubled, so the cost is spread.
-    std::vector<std::shared_ptr<TimerTarget>> dropped;
-    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        TimerTarget* target = slots_[slot].target;
-        if (target != nullptr && target->IsOrphaned()) dropped.push_back(Unregister(slot));
+    // Timers deleted on another thread while not pending; checked when the
+    // registered slots doubled, so the cost is spread.
+    for (std::uint32_t slot = 0; slot < tasks_.size(); ++slot) {
+        const TimerCell& cell = Cell(slot);
+        if (cell.listener != nullptr && cell.IsOrphaned()) Unregister(slot);
     }
     sweepAt_ = std::max<std::size_t>(64, 2 * registered_);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The timers of one event loop: a binary heap ordered by (due time, start
-// order) over slots. A slot holds a one-shot task, or a target registered
-// once and started any number of times (Qel::Base::Runtime::Timer), so a
-// start is one heap push. An id names a slot and the slot's generation;
+// order) over slots. A slot holds a one-shot task, or a timer registered
+// once and started any number of times (Qel::Base::Runtime::Timer, its state
+// in the slot's cell), so a start is one heap push. An id names a slot and the slot's generation;
 // cancelling or restarting bumps the generation, the heap entry left behind
 // is skipped when it comes to the top, and the heap is rebuilt when such
 // stale entries outnumber the live ones.
@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "Qel/Host/EventLoop.h"
+#include "host/TimerCell.h"
 
 namespace Qel { namespace Host {
 
@@ -33,12 +33,12 @@ public:
     // the new id, or 0 for an id no longer pending.
     std::uint64_t Reschedule(std::uint64_t id, TimePoint due, std::uint64_t sequence);
 
-    // A target kept in its own slot until Unregister; orphaned targets are
-    // dropped by a later Register.
-    std::uint32_t Register(std::shared_ptr<TimerTarget> target);
-    // Unregisters the slot and hands its target over (for the caller to
-    // release once its own tables are consistent).
-    std::shared_ptr<TimerTarget> Unregister(std::uint32_t slot);
+    // A timer kept in a slot of its own until Unregister; cell shares the
+    // ownership of the cell's block. Cells of timers deleted on other
+    // threads are dropped by a later Register.
+    std::uint32_t Register(Base::Runtime::ITimerEventListener& listener, Base::Runtime::Timer& timer,
+                           std::shared_ptr<TimerCell>& cell);
+    void Unregister(std::uint32_t slot);
     // Starts a registered slot, or moves it when it is pending already.
     void Start(std::uint32_t slot, TimePoint due, std::uint64_t sequence);
     void Stop(std::uint32_t slot);
@@ -46,11 +46,13 @@ public:
     // The earliest pending timer; false when none is pending.
     bool Top(TimePoint& due, std::uint64_t& sequence);
     // Removes the earliest pending timer, right after Top() found one.
-    // Yields its slot and registered target, or (target null) its task.
-    void PopLiveTop(std::uint32_t& slot, TimerTarget*& target, Task& task);
+    // Yields its slot and the cell of its registered timer, or (cell null)
+    // its task.
+    void PopLiveTop(std::uint32_t& slot, TimerCell*& cell, Task& task);
     bool Empty() { return live_ == 0; }
-    // Moves every task and target out (the loop destroys them when it ends).
-    void TakeAll(std::vector<Task>& tasks, std::vector<std::shared_ptr<TimerTarget>>& targets);
+    // Moves every task out (the loop destroys them when it ends) and lets
+    // the cells go (a timer keeps its own block).
+    void TakeAll(std::vector<Task>& tasks);
 
 private:
     struct Entry {
@@ -60,31 +62,41 @@ private:
         std::uint32_t generation;
         bool operator>(const Entry& other) const { return due != other.due ? due > other.due : sequence > other.sequence; }
     };
-    // Small, as the heap walks them; tasks and owned targets sit aside in
-    // tasks_ and owners_ (same index).
-    struct Slot {
-        TimerTarget* target = nullptr;   // set while registered
-        std::uint32_t generation = 0;
-        bool pending = false;
+    // Cells in blocks that never move; tasks sit aside in tasks_ (same
+    // index).
+    static constexpr std::uint32_t kBlockBits = 8;
+    static constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
+    struct Block {
+        TimerCell cells[kBlockSize];
     };
 
+    TimerCell& Cell(std::uint32_t slot) { return blockCells_[slot >> kBlockBits][slot & (kBlockSize - 1)]; }
+    const TimerCell& Cell(std::uint32_t slot) const {
+        return blockCells_[slot >> kBlockBits][slot & (kBlockSize - 1)];
+    }
     std::uint32_t NewSlot();
     // The slot of a pending timer's id, or -1.
     long PendingSlot(std::uint64_t id) const;
     bool IsLive(const Entry& entry) const {
-        return slots_[entry.slot].pending && slots_[entry.slot].generation == entry.generation;
+        const TimerCell& cell = Cell(entry.slot);
+        return cell.IsPending() && cell.generation == entry.generation;
     }
     void Push(std::uint32_t slot, TimePoint due, std::uint64_t sequence);
     void DropStaleTop();
     void Disarm(std::uint32_t slot);
     void Free(std::uint32_t slot);
-    void CompactIfStale();
+    // Restarted and cancelled timers leave an entry each; the heap is kept
+    // near its live size.
+    void CompactIfStale() {
+        if (heap_.size() >= 64 && heap_.size() >= 2 * live_) Compact();
+    }
+    void Compact();
     void DropOrphans();
 
     std::vector<Entry> heap_;
-    std::vector<Slot> slots_;
+    std::vector<std::shared_ptr<Block>> blocks_;
+    std::vector<TimerCell*> blockCells_;   // blocks_[i]->cells, read without the count
     std::vector<Task> tasks_;
-    std::vector<std::shared_ptr<TimerTarget>> owners_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t live_ = 0;
     std::size_t registered_ = 0;

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "Qel/Host/EventLoop.h"
+#include "host/CurrentLoop.h"
+#include "host/TimerCell.h"
 
 namespace Qel { namespace Base { namespace Runtime {
 
@@ -36,83 +38,48 @@ void LightBarrier() {
     else std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
-}  // namespace
-
-// Held by the timer and by its loop slot; it outlives the timer when the
-// timer goes away on another thread or inside its own expiry, and the loop
-// drops it afterwards. running counts the expiries on the loop's stack
-// (written by the loop thread only); gone is set once the timer is deleted.
-// An expiry and a destructor on another thread each write their flag and
-// then read the other's behind a barrier: either the destructor sees the
-// expiry and waits for it, or the expiry sees the timer gone and calls
-// nothing. No lock is taken, so an expiry may nest (a modal box inside the
-// callback) and the callback may delete its timer.
-struct Timer::Link : Host::TimerTarget {
-    Timer* timer = nullptr;
-    std::atomic<int> running{0};
-    std::atomic<bool> gone{false};
-
-    bool OnLoopTimer() override;
-    bool IsOrphaned() const override { return gone.load(std::memory_order_acquire) && running.load() == 0; }
-    // From a thread other than the loop's: marks the timer gone once no
-    // expiry runs it.
-    void Orphan();
-};
-
-bool Timer::Link::OnLoopTimer() {
-    const int depth = running.load(std::memory_order_relaxed);
-    running.store(depth + 1, std::memory_order_relaxed);
-    LightBarrier();
-    if (!gone.load(std::memory_order_relaxed)) {
-        timer->pending_ = false;
-        // The listener may delete the timer: nothing touches it afterwards.
-        timer->listener_->OnTimerExpired(*timer);
-    }
-    running.store(depth, std::memory_order_release);
-    return depth != 0 || !gone.load(std::memory_order_acquire);
-}
-
-void Timer::Link::Orphan() {
-    gone.store(true, std::memory_order_relaxed);
+// A deletion on another thread (or after the loop ended): marks the cell
+// gone once no expiry runs it. A callback running on the loop's thread
+// finishes first (rarely long: a modal box inside it).
+void Orphan(Host::TimerCell& cell) {
+    cell.gone.store(Host::TimerCell::kGone, std::memory_order_relaxed);
     HeavyBarrier();
-    // A callback running on the loop's thread finishes first (rarely long:
-    // a modal box inside it).
-    for (int spins = 0; running.load(std::memory_order_acquire) != 0; ++spins) {
+    for (int spins = 0; cell.running.load(std::memory_order_acquire) != 0; ++spins) {
         if (spins < 100) std::this_thread::yield();
         else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    cell.gone.store(Host::TimerCell::kReleased, std::memory_order_release);
 }
+
+}  // namespace
 
 Timer::Timer() = default;
 
 Timer::~Timer() {
-    if (!link_) return;
+    if (!cell_) return;
     if (!OnOwnerThread()) {
         // Another thread (or the loop is gone): never touch the loop; a
         // pending start finds no timer when it comes due.
-        link_->Orphan();
+        Orphan(*cell_);
         return;
     }
-    if (link_->running.load(std::memory_order_relaxed) == 0) {
+    if (cell_->running.load(std::memory_order_relaxed) == 0) {
         loop_->UnregisterTimer(slot_);
         return;
     }
-    // Deleted inside its own expiry: the loop drops the link once the
+    // Deleted inside its own expiry: the loop drops the cell once the
     // expiry returns.
     loop_->StopTimer(slot_);
-    link_->gone.store(true, std::memory_order_relaxed);
+    cell_->gone.store(Host::TimerCell::kReleased, std::memory_order_relaxed);
 }
 
 result Timer::Construct(ITimerEventListener& listener, bool /*repeatable*/) {
     if (loop_ != nullptr) return E_INVALID_STATE;
     Host::EventLoop* loop = Host::EventLoop::Current();
     if (loop == nullptr) return E_INVALID_STATE;
-    listener_ = &listener;
     loop_ = loop;
     loopAlive_ = loop->GetLifeToken();
-    link_ = std::make_shared<Link>();
-    link_->timer = this;
-    slot_ = loop->RegisterTimer(link_);
+    slot_ = loop->RegisterTimer(listener, *this, cell_);
     return E_SUCCESS;
 }
 
@@ -129,23 +96,43 @@ result Timer::CheckOwner() const {
 }
 
 result Timer::Start(long timeout) {
-    result r = CheckOwner();
-    if (IsFailed(r)) return r;
+    // The usual case first: the owner's thread, its loop alive.
+    if (loop_ == nullptr || Host::internal::currentLoop != loop_ || loopAlive_.expired()) return CheckOwner();
     if (timeout < 0) return E_INVALID_ARG;
     loop_->StartTimer(slot_, std::chrono::milliseconds(timeout));
-    pending_ = true;
     return E_SUCCESS;
 }
 
 result Timer::Cancel() {
-    if (!pending_) return E_SUCCESS;
-    // A loop that is gone has dropped the timer with everything else.
-    if (!loopAlive_.expired()) {
-        if (Host::EventLoop::Current() != loop_) return E_INVALID_OPERATION;
-        loop_->StopTimer(slot_);
+    if (!IsRunning()) return E_SUCCESS;
+    if (loopAlive_.expired()) {
+        // A loop that is gone has dropped the timer with everything else.
+        cell_->SetPending(false);
+        return E_SUCCESS;
     }
-    pending_ = false;
+    if (Host::EventLoop::Current() != loop_) return E_INVALID_OPERATION;
+    loop_->StopTimer(slot_);
     return E_SUCCESS;
 }
 
+bool Timer::IsRunning() const { return cell_ != nullptr && cell_->IsPending(); }
+
 }}}  // namespace Qel::Base::Runtime
+
+namespace Qel { namespace Host {
+
+bool ExpireTimerCell(TimerCell& cell) {
+    const int depth = cell.running.load(std::memory_order_relaxed);
+    cell.running.store(depth + 1, std::memory_order_relaxed);
+    Base::Runtime::LightBarrier();
+    if (cell.gone.load(std::memory_order_relaxed) == TimerCell::kLive) {
+        // The listener may delete the timer: nothing touches it afterwards.
+        cell.listener->OnTimerExpired(*cell.timer);
+    }
+    cell.running.store(depth, std::memory_order_release);
+    // A deletion still waiting on another thread leaves the cell to a later
+    // sweep.
+    return depth != 0 || cell.gone.load(std::memory_order_acquire) != TimerCell::kReleased;
+}
+
+}}  // namespace Qel::Host

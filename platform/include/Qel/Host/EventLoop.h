@@ -16,21 +16,15 @@
 #include <functional>
 #include <memory>
 
+namespace Qel { namespace Base { namespace Runtime {
+class ITimerEventListener;
+class Timer;
+}}}  // namespace Qel::Base::Runtime
+
 namespace Qel { namespace Host {
 
-// What a registered loop timer calls (Qel::Base::Runtime::Timer): registered
-// once, then started any number of times without allocating. The loop holds
-// the target until it is unregistered, reports its owner gone, or the loop
-// ends.
-class TimerTarget {
-public:
-    virtual ~TimerTarget() = default;
-    // The timer is due; false when the owner is gone and the loop may drop
-    // the target.
-    virtual bool OnLoopTimer() = 0;
-    // True once the owner went away and no expiry runs.
-    virtual bool IsOrphaned() const = 0;
-};
+// The state a registered timer keeps in its loop (internal to the platform).
+struct TimerCell;
 
 class EventLoop {
 public:
@@ -67,10 +61,13 @@ public:
     TimerId RestartTimer(TimerId id, std::chrono::milliseconds delay);
     // Cancels a timer of either kind; unknown or expired ids are ignored.
     void CancelTimer(TimerId id);
-    // A host-clock timer of a registered target, in a slot of its own: a
-    // start (or a restart while pending) and a stop allocate nothing.
+    // A host-clock timer (Qel::Base::Runtime::Timer) registered once, in a
+    // slot of its own whose cell the timer shares (the cell outlives the
+    // loop while the timer holds it): a start (or a restart while pending)
+    // and a stop allocate nothing, and its expiry calls the listener.
     using TimerSlot = std::uint32_t;
-    TimerSlot RegisterTimer(std::shared_ptr<TimerTarget> target);
+    TimerSlot RegisterTimer(Base::Runtime::ITimerEventListener& listener, Base::Runtime::Timer& timer,
+                            std::shared_ptr<TimerCell>& cell);
     void StartTimer(TimerSlot slot, std::chrono::milliseconds delay);
     void StopTimer(TimerSlot slot);
     void UnregisterTimer(TimerSlot slot);

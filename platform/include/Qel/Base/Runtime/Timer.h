@@ -17,7 +17,10 @@
 #include "Qel/Base/Result.h"
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 
-namespace Qel { namespace Host { class EventLoop; } }
+namespace Qel { namespace Host {
+class EventLoop;
+struct TimerCell;
+}}  // namespace Qel::Host
 
 namespace Qel { namespace Base { namespace Runtime {
 
@@ -35,21 +38,19 @@ public:
     // E_INVALID_ARG for a negative delay; 0 expires in the next turn.
     result Start(long timeout);
     result Cancel();
-    bool IsRunning() const { return pending_; }
+    bool IsRunning() const;
 
 private:
-    struct Link;
     bool OnOwnerThread() const;
     result CheckOwner() const;
 
-    ITimerEventListener* listener_ = nullptr;
     Host::EventLoop* loop_ = nullptr;
     std::weak_ptr<const void> loopAlive_;
-    // Registered with the loop once, in a slot of its own: the loop finds
-    // the timer through it, and a destructor on another thread marks it gone.
-    std::shared_ptr<Link> link_;
+    // Registered with the loop once, in a slot of its own whose cell holds
+    // what the loop reads at the expiry (the listener, the pending flag);
+    // a destructor on another thread marks the cell gone.
+    std::shared_ptr<Host::TimerCell> cell_;
     std::uint32_t slot_ = 0;
-    bool pending_ = false;
 };
 
 }}}  // namespace Qel::Base::Runtime
