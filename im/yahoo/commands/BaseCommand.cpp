@@ -1,6 +1,7 @@
 #include "commands/BaseCommand.h"
 
 #include <memory>
+#include <mutex>
 
 #include "YahooRequestController.h"
 #include "json/JSONObject.h"
@@ -34,7 +35,7 @@ std::unique_ptr<HttpConnection> BaseCommand::Exchange(const IMString& host, cons
         return nullptr;
     }
     IMString url = HttpConnectionHelper::buildUrl(*props, host, path, query);
-    HttpConnectionHelper::Headers headers = HttpConnectionHelper::StandardHeaders(props->getCookies(), true);
+    HttpConnectionHelper::Headers headers = HttpConnectionHelper::StandardHeaders(props->getCookies(&sentSession_), true);
     if (zeroLength && body == nullptr) headers.push_back({HttpConnectionHelper::CONTENT_LENGTH_STRING, IMString("0")});
     std::unique_ptr<HttpConnection> connection = HttpConnectionHelper::Request(
         url, method, headers, body, bodyCap > 0 ? bodyCap : YahooSettings::Get().bodyCap, r);
@@ -138,23 +139,23 @@ void BaseCommand::verifyHttpOk(HttpConnection* connection, unsigned long* result
     }
     renewed_ = true;
     *result = kRenewed;
-    LoginInfo* fresh = fetchCookies(&r);
-    if (fresh == nullptr) {
-        *result = kFailure;
-        return;
-    }
     YahooTransportProperties* props = yahoo->getTransportProperties();
-    props->setLoginInfo(fresh);
-    LoginInfo cookies;
-    props->CopyLoginInfo(cookies);
-    YahooCrumbHelper helper;
-    unsigned long crumbResult = 0;
-    IMString crumb = helper.getCrumb(&cookies, props->getmessengerServer(), &crumbResult);
-    if (crumb.IsEmpty() || crumbResult != 0) {
+    std::lock_guard<std::mutex> renewing(props->RenewalLock());
+    // Renewed by another request since this one went out: it goes again
+    // with those values (signing in once more would void them).
+    if (sentSession_ != 0 && props->getSessionCount() != sentSession_) return;
+    std::unique_ptr<LoginInfo> fresh(fetchCookies(&r));
+    if (!fresh) {
         *result = kFailure;
         return;
     }
-    props->setcrumb(crumb);
+    // The cookies and their crumb are installed together, so that no
+    // request goes out with the one and not the other.
+    unsigned long crumbResult = 0;
+    IMString crumb = YahooCrumbHelper().getCrumb(fresh.get(), props->getmessengerServer(), &crumbResult);
+    const bool crumbOk = !crumb.IsEmpty() && crumbResult == 0;
+    props->setLoginInfo(fresh.release(), crumbOk ? &crumb : nullptr);
+    if (!crumbOk) *result = kFailure;
 }
 
 LoginInfo* BaseCommand::fetchCookies(unsigned long* result)

@@ -94,6 +94,8 @@ private:
 
     bool renewed_ = false;
     bool tokenRenewed_ = false;
+    // The session count of the cookies of the last exchange (0: none made).
+    unsigned long sentSession_ = 0;
     bool running_ = false;
     bool requeued_ = false;
 };

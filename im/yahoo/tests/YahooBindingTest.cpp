@@ -264,6 +264,39 @@ TEST_F(YahooServiceTest, ExpiredSessionRenewedFromACommandAndFromTheChannel)
     EXPECT_EQ(reports_.Count("OnConnectionLost"), 0);
 }
 
+// The channel's poll went out with the session's cookies and meets their
+// expiry only after a command renewed the session: it goes on with the
+// renewed values instead of signing in again, which would void them under
+// the command's message.
+TEST_F(YahooServiceTest, AnExpiryMetAfterAnotherRenewalSignsInOnce)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    Control(R"({"op":"mode","name":"hold_poll","value":1})");
+    bool held = false;
+    for (int i = 0; i < 1500 && !held; ++i) {
+        held = Control(R"({"op":"state","user":"pat"})").find("\"heldPolls\": 1") != std::string::npos;
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(held);
+    Control(R"({"op":"clear"})");
+    Control(R"({"op":"mode","name":"expire_path","value":"/v1/message"})");
+    Control(R"({"op":"mode","name":"expire","value":1})");
+    Message* out = MessageModel::GetInstance()->CreateMessage();
+    out->SetOtherUserId(IMString("bob"));
+    out->SetMessage(IMString("while the channel waits"));
+    controller_->SendMessage(out);
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat while the channel waits"));
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"after both"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after both", 30));
+    std::vector<std::string> requests = Requests();
+    EXPECT_EQ(CountOf(requests, "login GET /config/pwtoken_login"), 1);
+    EXPECT_EQ(CountOf(requests, "rest POST /v1/message/yahoo/bob"), 2);
+    EXPECT_EQ(reports_.Count("OnConnectionLost"), 0);
+}
+
 TEST_F(YahooServiceTest, ChannelAnswers)
 {
     StartService();

@@ -138,7 +138,7 @@ void ASyncNotificationProcessor::process()
 bool ASyncNotificationProcessor::Exchange(const IMString& url, bool channel, unsigned long* r)
 {
     YahooTransportProperties* props = Yahoo()->getTransportProperties();
-    IMString cookies = props->getCookies();
+    IMString cookies = props->getCookies(&sentSession_);
     HttpConnectionHelper::Headers headers;
     if (channel) {
         IMString notification = props->getNotificationCookie();
@@ -342,18 +342,21 @@ void ASyncNotificationProcessor::verifyHttpOk(HttpConnection* connection, unsign
     JSONObject answer(connection->getResponseMessage(&br));
     JSONObject* error = answer.optJSONObject("error");
     if ((error != nullptr ? error : &answer)->optInt("code", -1) != 4) return;
-    // The session's cookies expired: renew them as the commands do.
+    // The session's cookies expired: renew them as the commands do, unless
+    // a command renewed them after this request went out.
     YahooRequestController* yahoo = Yahoo();
     YahooTransportProperties* props = yahoo->getTransportProperties();
-    LoginInfo* fresh = fetchCookies(&br);
-    if (fresh == nullptr) return;
-    props->setLoginInfo(fresh);
-    LoginInfo cookies;
-    props->CopyLoginInfo(cookies);
-    IMString crumb = YahooCrumbHelper().getCrumb(&cookies, props->getmessengerServer(), &br);
-    if (crumb.IsEmpty() || br != 0) return;
-    props->setcrumb(crumb);
-    *r = kRenewed;   // the next request goes out with the new session values
+    std::lock_guard<std::mutex> renewing(props->RenewalLock());
+    if (props->getSessionCount() != sentSession_) {
+        *r = kRenewed;
+        return;
+    }
+    std::unique_ptr<LoginInfo> fresh(fetchCookies(&br));
+    if (!fresh) return;
+    IMString crumb = YahooCrumbHelper().getCrumb(fresh.get(), props->getmessengerServer(), &br);
+    const bool crumbOk = !crumb.IsEmpty() && br == 0;
+    props->setLoginInfo(fresh.release(), crumbOk ? &crumb : nullptr);
+    if (crumbOk) *r = kRenewed;   // the next request goes out with the new session values
 }
 
 bool ASyncNotificationProcessor::isJsonContent(HttpConnection* connection)

@@ -79,6 +79,8 @@ private:
     std::mutex connectionLock_;
     std::unique_ptr<HttpConnection> connection_;
     long long lastRequest_ = 0;
+    // The session count of the cookies the last request carried.
+    unsigned long sentSession_ = 0;
     std::atomic<bool> disconnected_{false};
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> threadStopped_{true};

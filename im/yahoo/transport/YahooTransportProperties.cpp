@@ -95,6 +95,7 @@ void YahooTransportProperties::clean()
     yahooServer_ = yahooNotificationServer_ = primaryLoginId_ = notificationCookie_ = IMString();
     commetSequence_ = IMString("0");
     loginInfo_.reset();
+    ++sessionCount_;
 }
 
 LoginInfo* YahooTransportProperties::getLoginInfo() const
@@ -133,14 +134,17 @@ void YahooTransportProperties::setCommetSequence(IMString v)
     Set(commetSequence_, v);
 }
 
-void YahooTransportProperties::setLoginInfo(LoginInfo* info)
+void YahooTransportProperties::setLoginInfo(LoginInfo* info) { setLoginInfo(info, nullptr); }
+
+void YahooTransportProperties::setLoginInfo(LoginInfo* info, const IMString* sessionCrumb)
 {
     IMString crumb, t, y;
     {
         std::lock_guard<std::mutex> hold(lock_);
         loginInfo_.reset(info);
+        ++sessionCount_;
         if (info == nullptr) return;
-        crumb = crumb_ = info->getCrumb();
+        crumb = crumb_ = sessionCrumb != nullptr ? *sessionCrumb : info->getCrumb();
         t = tCookie_ = info->getTCookie();
         y = yCookie_ = info->getYCookie();
     }
@@ -151,10 +155,17 @@ void YahooTransportProperties::setLoginInfo(LoginInfo* info)
     }
 }
 
-IMString YahooTransportProperties::getCookies() const
+IMString YahooTransportProperties::getCookies(unsigned long* session) const
 {
     std::lock_guard<std::mutex> hold(lock_);
+    if (session != nullptr) *session = sessionCount_;
     return loginInfo_ ? loginInfo_->getCookies() : IMString();
+}
+
+unsigned long YahooTransportProperties::getSessionCount() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return sessionCount_;
 }
 
 void YahooTransportProperties::SetSelfPresence(PresenceStatus* presence)

@@ -65,9 +65,17 @@ public:
     void setCommetSequence(IMString v);
     // Takes a new login information (none only clears).
     void setLoginInfo(LoginInfo* info);
+    // The same with the session's crumb installed at once (a renewal).
+    void setLoginInfo(LoginInfo* info, const IMString* sessionCrumb);
 
-    // The "Cookie" header value of the installed login information.
-    IMString getCookies() const;
+    // The "Cookie" header value of the installed login information; with
+    // session, also the number of login informations installed so far, which
+    // a request keeps to tell whether the session was renewed after it went.
+    IMString getCookies(unsigned long* session = nullptr) const;
+    unsigned long getSessionCount() const;
+    // Held by the one renewing an expired session (a command or the
+    // channel), so that requests that meet the same expiry renew it once.
+    std::mutex& RenewalLock() { return renewal_; }
     void SetSelfPresence(PresenceStatus* presence);
     PresenceStatus* GetSelfPresence();
 
@@ -86,6 +94,8 @@ private:
     SessionModel* Model() const;
 
     mutable std::mutex lock_;
+    std::mutex renewal_;
+    unsigned long sessionCount_ = 0;
     IMString notificationServer_;
     IMString messengerServer_;
     IMString tCookie_;

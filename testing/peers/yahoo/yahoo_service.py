@@ -65,6 +65,7 @@ MODES = {
     'crlf_token': 'token and cookie replies end lines with CR LF',
     'expire': 'next N calls (any route but login) answer 401 {"error":{"code":4}}',
     'expire_path': 'only calls whose path starts with this text expire',
+    'hold_poll': 'next N channel polls wait, before any check, until a cookie login is answered (30 s at most)',
     'status403': 'next N channel polls answer 403',
     'nonjson': 'next N REST answers are 200 text/html',
     'malformed_entry': 'next channel answer has an entry without a name',
@@ -137,6 +138,21 @@ class Service:
         self.https_all = False
         self.demo = False
         self.renewals = 0
+        self.logins = 0          # cookie logins answered
+        self.held = 0            # channel polls waiting for one
+        self.login_seen = threading.Condition()
+
+    def hold_until_login(self):
+        with self.login_seen:
+            start = self.logins
+            self.held += 1
+            self.login_seen.wait_for(lambda: self.logins > start, timeout=30)
+            self.held -= 1
+
+    def logged_in(self):
+        with self.login_seen:
+            self.logins += 1
+            self.login_seen.notify_all()
 
     def record(self, role, handler, body):
         path, _, query = handler.path.partition('?')
@@ -344,7 +360,8 @@ def make_handler(service, role):
                 user = service.users[op['user']]
                 out.update({'sid': masked(user.sid), 'signedOut': user.signed_out, 'presence': user.presence,
                             'messages': user.messages, 'ignored': user.ignored, 'pushes': user.pushes,
-                            'contacts': [c['id'] for c in user.contacts], 'pending': len(user.entries)})
+                            'contacts': [c['id'] for c in user.contacts], 'pending': len(user.entries),
+                            'heldPolls': service.held})
             self.answer(200, out)
 
         # --- login host --------------------------------------------------
@@ -368,6 +385,7 @@ def make_handler(service, role):
                 user.y = 'Y=v=1&n=%s%d; path=/; domain=.yahoo.example' % (user.id, stamp)
                 user.t = 'T=z=%d&a=%s; path=/; domain=.yahoo.example' % (stamp, user.id)
                 user.crumb = 'cr/%d+=' % stamp
+                service.logged_in()
                 cookies = [('Set-Cookie', user.y)]
                 if not service.mode('missing_cookie'):
                     cookies.append(('Set-Cookie', user.t))
@@ -539,6 +557,8 @@ def make_handler(service, role):
             self.poll(fallback=False)
 
         def poll(self, fallback):
+            if service.take('hold_poll'):
+                service.hold_until_login()
             q = self.query()
             user = service.by_sid(q.get('sid', [''])[0])
             cookie_user, jar = service.by_cookie(self.headers.get('Cookie', ''))
@@ -551,7 +571,8 @@ def make_handler(service, role):
                 return self.answer(400, {'error': {'code': 19}})
             if service.take('status403'):
                 return self.answer(403, {'error': {'code': 30}})
-            if service.take('expire'):
+            prefix = service.mode('expire_path')
+            if (not prefix or self.path.startswith(prefix)) and service.take('expire'):
                 return self.answer(401, {'error': {'code': 4}})
             if service.take('nonjson'):
                 return self.answer(200, '<html>busy</html>', 'text/html')
