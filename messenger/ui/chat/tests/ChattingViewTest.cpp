@@ -514,6 +514,9 @@ TEST_F(ChattingViewTest, TheTypedTextAndSendStandAboveTheKeypad) {
         });
         EXPECT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
         EXPECT_TRUE(room->GetInput()->GetText().IsEmpty());
+        // The room first reaches the server: the text goes once the server
+        // has taken it, below its day.
+        ASSERT_TRUE(WaitFor([&] { return room->GetItemCount() == 2 && room->GetMessageAt(1)->status == 2; }));
     });
     EXPECT_EQ(server.Records("m.get(\"chatmsg\")"), "Hello Bea,\non my way");
 }
