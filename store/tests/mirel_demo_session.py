@@ -346,7 +346,13 @@ def agent_ports(home):
 
 
 def run_session(root, out, check=journeys):
-    s = StoreSession(root, out, DEADLINE)
+    try:
+        s = StoreSession(root, out, DEADLINE)
+    except AssertionError:
+        # No store came up: tools/run's own output says why (a build, the
+        # demo store, the launcher).
+        print_log_tail(os.path.dirname(root), 'run.log')
+        raise
     try:
         check(s)
         if check is journeys:

@@ -165,8 +165,14 @@ class Session:
         self.deadline = deadline
         self.findings = deliverable_findings() if findings is None else findings
         path = os.path.join(root, 'control.sock')
-        self.channel = self.wait_for('the control channel of ' + path, lambda: self.connect(path))
         self.last = ''
+        try:
+            self.channel = self.wait_for('the control channel of ' + path, lambda: self.connect(path))
+        except AssertionError:
+            # The application never came up: what its launcher said is all
+            # there is to go on.
+            print_log_tail(root)
+            raise
 
     def wait_for(self, what, check):
         return wait_for(what, check, self.deadline)
