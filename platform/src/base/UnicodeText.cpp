@@ -4,6 +4,10 @@
 #include <cstring>
 #include <cwctype>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Qel { namespace Base { namespace Text {
 
 namespace {
@@ -86,20 +90,46 @@ char16_t* PutCodePoint(char16_t* unit, char32_t cp) {
     return unit;
 }
 
-// Where the run of ASCII bytes starting at text[i] ends: eight bytes are
-// tested at once while none has its top bit set.
-std::size_t AsciiRunEnd(const unsigned char* text, std::size_t i, std::size_t length) {
-    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
-    while (length - i >= sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, text + i, sizeof word);
-        if ((word & kTopBits) != 0) {
-            break;
-        }
-        i += sizeof word;
+// Widens eight ASCII bytes at text into eight units at unit; false (and
+// nothing written) when one of them has its top bit set.
+bool WidenEightAscii(const unsigned char* text, char16_t* unit) {
+#if defined(__SSE2__)
+    __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text));
+    if (_mm_movemask_epi8(bytes) != 0) {
+        return false;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(unit), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) {
+        return false;
+    }
+    for (std::size_t k = 0; k < sizeof word; ++k) {
+        unit[k] = text[k];
+    }
+#endif
+    return true;
+}
+
+// Widens the run of ASCII bytes starting at text[i] into units at `unit`
+// and returns where the run ends: eight bytes at a time while none has its
+// top bit set; fewer than eight left of a text of eight bytes or more are
+// taken as its last eight when those are ASCII (some widened again), else a
+// byte at a time.
+std::size_t WidenAsciiRun(const unsigned char* text, std::size_t i, std::size_t length, char16_t*& unit) {
+    while (length - i >= 8 && WidenEightAscii(text + i, unit)) {
+        unit += 8;
+        i += 8;
+    }
+    // The last eight bytes begin at or before i, and those before i were
+    // ASCII if these eight are, one unit each.
+    if (i < length && length - i < 8 && length >= 8 && WidenEightAscii(text + length - 8, unit - (i + 8 - length))) {
+        unit += length - i;
+        return length;
     }
     while (i < length && text[i] < 0x80) {
-        ++i;
+        *unit++ = text[i++];
     }
     return i;
 }
@@ -142,11 +172,7 @@ void AppendUtf8(std::u16string& out, const char* utf8, std::size_t length) {
     char16_t* unit = begin + start;
     std::size_t i = 0;
     while (i < length) {
-        // A run of ASCII bytes is widened a byte to a unit in a plain loop.
-        std::size_t run = AsciiRunEnd(bytes, i, length);
-        for (; i < run; ++i) {
-            *unit++ = bytes[i];
-        }
+        i = WidenAsciiRun(bytes, i, length, unit);
         if (i == length) {
             break;
         }
@@ -154,7 +180,9 @@ void AppendUtf8(std::u16string& out, const char* utf8, std::size_t length) {
         i += DecodeOne(bytes, i, length, cp);
         unit = PutCodePoint(unit, cp);
     }
-    out.resize(static_cast<std::size_t>(unit - begin));
+    if (unit != begin + start + length) {
+        out.resize(static_cast<std::size_t>(unit - begin));
+    }
 }
 
 void AppendUtf16AsUtf8(std::string& out, const char16_t* text, std::size_t length) {

@@ -51,6 +51,37 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"long run then truncated", "0123456789abcdef\xE2\x82", u"0123456789abcdef\uFFFD"},
         Utf8Case{"byte 0x7F stays ascii", "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F", u"\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F"}));
 
+// ASCII is widened eight bytes at a time, and the last bytes of a text of
+// eight or more as its last eight: every length up to 24 with one sequence
+// (or a bad byte) at every place, decoded alone and appended to a text.
+TEST(StringUtf8, EveryPlaceOfASequenceInTextsOfEveryLength) {
+    struct Piece {
+        const char* utf8;
+        std::u16string units;
+    };
+    const Piece pieces[] = {{"\xC3\xA9", u"\u00E9"},
+                            {"\xE2\x82\xAC", u"\u20AC"},
+                            {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                            {"\xC3", u"\uFFFD"},
+                            {"\x80\x80", u"\uFFFD\uFFFD"}};
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t length = 0; length <= 24; ++length) {
+        std::string ascii = letters.substr(0, length);
+        std::u16string asciiUnits(ascii.begin(), ascii.end());
+        EXPECT_EQ(Units(String::FromUtf8(ascii)), asciiUnits) << length;
+        for (const Piece& piece : pieces) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string text = ascii.substr(0, at) + piece.utf8 + ascii.substr(at);
+                std::u16string expected = asciiUnits.substr(0, at) + piece.units + asciiUnits.substr(at);
+                EXPECT_EQ(Units(String::FromUtf8(text)), expected) << length << " " << at << " " << piece.utf8;
+                String appended(u"\u00E9x");
+                appended.Append(text.c_str());
+                EXPECT_EQ(Units(appended), u"\u00E9x" + expected) << length << " " << at;
+            }
+        }
+    }
+}
+
 TEST(StringUtf8, EncodesPairsAndReplacesLoneSurrogates) {
     EXPECT_EQ(String(u"\U0001F600").ToUtf8(), "\xF0\x9F\x98\x80");
     EXPECT_EQ(String(u"\u00E9\u20AC").ToUtf8(), "\xC3\xA9\xE2\x82\xAC");
