@@ -99,10 +99,8 @@ int Addressbook::GetContactCount() const {
 namespace {
 
 // The contacts of the ids, in order (ids removed meanwhile left out); null on a failure.
-IList* LoadContacts(PimStore& store, long bookId, const std::vector<RecordId>& ids, bool withThumbnails) {
-    std::vector<Contact> contacts;
-    result r = store.LoadContacts(bookId, ids, withThumbnails, contacts);
-    if (r != E_SUCCESS) return Fail(r);
+// The contacts as an owning list, the last result set to success.
+IList* ListOf(std::vector<Contact>& contacts) {
     auto* list = new ArrayList(ElementOwnership::Owned);
     for (Contact& contact : contacts) list->Add(new Contact(std::move(contact)));
     SetLastResult(E_SUCCESS);
@@ -113,10 +111,15 @@ IList* Search(long bookId, const std::string& where, const std::vector<std::stri
     result r;
     auto store = StoreOrFail(r);
     if (store == nullptr) return Fail(r);
-    std::vector<RecordId> ids;
-    r = store->ContactIds(bookId, where, params, 0, 0, ids);
+    // The ids and their contacts as of one moment.
+    std::vector<Contact> contacts;
+    r = store->Reading([&] {
+        std::vector<RecordId> ids;
+        result read = store->ContactIds(bookId, where, params, 0, 0, ids);
+        return read == E_SUCCESS ? store->LoadContacts(bookId, ids, true, contacts) : read;
+    });
     if (r != E_SUCCESS) return Fail(r);
-    return LoadContacts(*store, bookId, ids, true);
+    return ListOf(contacts);
 }
 
 }  // namespace
@@ -127,13 +130,20 @@ IList* Addressbook::Page(int pageNo, int countPerPage, bool withThumbnails) cons
     result r;
     auto store = StoreOrFail(r);
     if (store == nullptr) return Fail(r);
-    std::vector<RecordId> ids;
     long long offset = static_cast<long long>(pageNo - 1) * countPerPage;
     if (offset > 0x7fffffff) return Fail(E_SUCCESS);
-    r = store->ContactIds(id_, std::string(), {}, static_cast<int>(offset), countPerPage, ids);
+    // The page's ids and their contacts as of one moment.
+    bool none = false;
+    std::vector<Contact> contacts;
+    r = store->Reading([&] {
+        std::vector<RecordId> ids;
+        result read = store->ContactIds(id_, std::string(), {}, static_cast<int>(offset), countPerPage, ids);
+        none = read == E_SUCCESS && ids.empty();
+        return read != E_SUCCESS || none ? read : store->LoadContacts(id_, ids, withThumbnails, contacts);
+    });
     if (r != E_SUCCESS) return Fail(r);
-    if (ids.empty()) return Fail(E_SUCCESS);
-    return LoadContacts(*store, id_, ids, withThumbnails);
+    if (none) return Fail(E_SUCCESS);
+    return ListOf(contacts);
 }
 
 IList* Addressbook::GetContactsN(int pageNo, int countPerPage) const { return Page(pageNo, countPerPage, true); }

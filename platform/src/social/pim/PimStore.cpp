@@ -690,7 +690,25 @@ void BindIds(Stmt& stmt, const std::vector<RecordId>& ids, std::size_t from, std
 
 }  // namespace
 
+result PimStore::Reading(const std::function<result()>& body) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!sqlite3_get_autocommit(db_)) return body();
+    // One shared lock and one look at the file for all the reads, instead
+    // of one for each statement.
+    PIM_TRY(Exec(db_, "BEGIN"));
+    result r = body();
+    if (r == E_SUCCESS) r = Exec(db_, "COMMIT");
+    if (r != E_SUCCESS && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    return r;
+}
+
+// The contacts' row and their rows of each child table, read as of one moment.
 result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, bool withThumbnail,
+                              std::vector<Contact>& contacts) {
+    return Reading([&] { return ReadContacts(bookId, ids, withThumbnail, contacts); });
+}
+
+result PimStore::ReadContacts(long bookId, const std::vector<RecordId>& ids, bool withThumbnail,
                               std::vector<Contact>& contacts) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     contacts.clear();

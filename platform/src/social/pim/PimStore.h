@@ -69,6 +69,9 @@ public:
     result RemoveContact(long bookId, RecordId id, const std::string& origin);
     // bookId -1: any book (the host's test API).
     result LoadContact(long bookId, RecordId id, bool withThumbnail, Contact& contact);
+    // Several reads seen as of one moment: body runs in one read transaction
+    // (or in the transaction already open), the store's lock held throughout.
+    result Reading(const std::function<result()>& body);
     // The contacts of the ids that exist (in that book), in the ids' order.
     result LoadContacts(long bookId, const std::vector<RecordId>& ids, bool withThumbnail,
                         std::vector<Contact>& contacts);
@@ -112,6 +115,8 @@ private:
     result WriteContactRows(RecordId id, const Contact& contact);
     result WriteEventRows(RecordId id, long calendarId, const CalEvent& event, RecordId parentId);
     result ReadEventRow(RecordId id, CalEvent& event, long* calendarId);
+    result ReadContacts(long bookId, const std::vector<RecordId>& ids, bool withThumbnail,
+                        std::vector<Contact>& contacts);
 
     sqlite3* db_;
     std::string path_;
