@@ -40,6 +40,7 @@ short ToPollEvents(int events) {
     short out = 0;
     if (events & EventLoop::kReadable) out |= POLLIN;
     if (events & EventLoop::kWritable) out |= POLLOUT;
+    if (events & EventLoop::kPeerEnded) out |= POLLRDHUP;
     return out;
 }
 
@@ -48,6 +49,7 @@ int FromPollEvents(short revents) {
     if (revents & (POLLIN | POLLPRI)) out |= EventLoop::kReadable;
     if (revents & POLLOUT) out |= EventLoop::kWritable;
     if (revents & (POLLERR | POLLHUP | POLLNVAL)) out |= EventLoop::kError;
+    if (revents & POLLRDHUP) out |= EventLoop::kPeerEnded;
     return out;
 }
 

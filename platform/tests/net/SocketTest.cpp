@@ -192,6 +192,41 @@ TEST_F(SocketTest, ListeningSocketAcceptsAndReportsDataThenThePeersClose) {
     EXPECT_EQ(peerEvents.reason, NET_SOCKET_CLOSED_REASON_NORMAL);
 }
 
+// Data that waits while the peer is still there is reported as data (no
+// probe of the stream), and data that comes with the peer's end is read
+// before the close is reported, once.
+TEST_F(SocketTest, DataBeforeAndWithThePeersEndIsReadAndTheCloseReportedOnce) {
+    Socket server;
+    ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    ASSERT_EQ(server.Bind(Loopback(0)), E_SUCCESS);
+    ASSERT_EQ(server.Listen(4), E_SUCCESS);
+    SocketRecorder serverEvents;
+    server.AddSocketListener(serverEvents);
+    ASSERT_EQ(server.AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT), E_SUCCESS);
+    Socket client;
+    client.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    client.Connect(Loopback(server.GetLocalEndPoint()->GetPort()));
+    ASSERT_TRUE(RunUntil([&] { return !serverEvents.accepted.empty(); }));
+    std::unique_ptr<Socket> peer(serverEvents.accepted.front());
+    SocketRecorder peerEvents;
+    peer->AddSocketListener(peerEvents);
+    ASSERT_EQ(peer->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE), E_SUCCESS);
+    for (const char* piece : {"one", "two", "three"}) {
+        EXPECT_EQ(client.Send(*Buffer(piece)), E_SUCCESS);
+        const std::string expected = peerEvents.received + piece;
+        ASSERT_TRUE(RunUntil([&] { return peerEvents.received == expected; }));
+    }
+    EXPECT_EQ(peerEvents.Count("closed"), 0);
+    EXPECT_EQ(client.Send(*Buffer("last")), E_SUCCESS);
+    client.Close();
+    ASSERT_TRUE(RunUntil([&] { return peerEvents.Count("closed") > 0; }));
+    loop_.RunUntil([] { return false; }, std::chrono::milliseconds(30));   // a second close would come now
+    EXPECT_EQ(peerEvents.received, "onetwothreelast");
+    EXPECT_EQ(peerEvents.Count("closed"), 1);
+    EXPECT_EQ(peerEvents.events.back(), "closed");
+    EXPECT_EQ(peerEvents.reason, NET_SOCKET_CLOSED_REASON_NORMAL);
+}
+
 // A peer that resets the connection (SO_LINGER {1, 0}, then close) is
 // reported closed at once, whatever the read side waits for: reading armed
 // with nothing sent, a receive event reported but not read (reading held

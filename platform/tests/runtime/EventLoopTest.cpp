@@ -2,6 +2,7 @@
 #include "Qel/Host/HostClock.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -190,6 +191,35 @@ TEST(EventLoopTest, FdWatchReportsReadableAndUnwatchFromItsCallback) {
     EXPECT_TRUE(loop.RunUntil([&] { return calls == 1; }, 5s));
     loop.RunPending();
     EXPECT_EQ(calls, 1);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+// A stream's peer's end comes with the readable event to a watch that asks
+// for it (data that waits comes without it); a watch that does not ask is
+// never told.
+TEST(EventLoopTest, PeerEndIsReportedOnlyToAWatchThatAsksForIt) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    int asking = -1, plain = -1;
+    EventLoop::WatchId askingId = loop.WatchFd(fds[0], EventLoop::kReadable | EventLoop::kPeerEnded,
+                                               [&](int, int events) { asking = events; });
+    int copy = dup(fds[0]);
+    EventLoop::WatchId plainId = loop.WatchFd(copy, EventLoop::kReadable, [&](int, int events) { plain = events; });
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_TRUE(loop.RunUntil([&] { return asking >= 0 && plain >= 0; }, 5s));
+    EXPECT_EQ(asking, EventLoop::kReadable);
+    EXPECT_EQ(plain, EventLoop::kReadable);
+    asking = plain = -1;
+    ASSERT_EQ(shutdown(fds[1], SHUT_WR), 0);
+    EXPECT_TRUE(loop.RunUntil([&] { return asking >= 0 && plain >= 0; }, 5s));
+    EXPECT_EQ(asking, EventLoop::kReadable | EventLoop::kPeerEnded);
+    EXPECT_EQ(plain, EventLoop::kReadable);
+    loop.Unwatch(askingId);
+    loop.Unwatch(plainId);
+    close(copy);
     close(fds[0]);
     close(fds[1]);
 }

@@ -31,7 +31,9 @@ public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
     using WatchId = std::uint64_t;
-    enum FdEvents : int { kReadable = 1, kWritable = 2, kError = 4 };
+    // kPeerEnded: the peer of a stream has ended its side (reported only to
+    // a watch that asks for it, with the readable event it comes with).
+    enum FdEvents : int { kReadable = 1, kWritable = 2, kError = 4, kPeerEnded = 8 };
 
     EventLoop();
     ~EventLoop();

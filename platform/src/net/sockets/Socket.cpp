@@ -341,6 +341,10 @@ void Socket::UpdateWatch() {
                 if (type_ == NET_SOCKET_TYPE_STREAM && state_ == State::Connected && (mask_ & NET_SOCKET_EVENT_CLOSE) &&
                     !hangUpSeen_)
                     events |= Host::EventLoop::kError;
+                // A connected stream is told of its peer's end with its
+                // readiness: data that waits needs no probe (OnReady).
+                if (type_ == NET_SOCKET_TYPE_STREAM && state_ == State::Connected && (events & Host::EventLoop::kReadable))
+                    events |= Host::EventLoop::kPeerEnded;
                 break;
             default: break;
         }
@@ -378,8 +382,14 @@ void Socket::OnReady(int events) {
         events &= ~Host::EventLoop::kError;
     }
     if (events & (Host::EventLoop::kReadable | Host::EventLoop::kError)) {
+        // A connected stream is watched for its peer's end with every
+        // readable event (UpdateWatch): readable without that end or an
+        // error is data waiting. Otherwise a peek tells data from the end.
+        const bool dataWaits = type_ != NET_SOCKET_TYPE_STREAM ||
+                               (state_ == State::Connected && (events & Host::EventLoop::kReadable) &&
+                                !(events & (Host::EventLoop::kPeerEnded | Host::EventLoop::kError)));
         char probe;
-        ssize_t n = type_ == NET_SOCKET_TYPE_STREAM ? recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
+        ssize_t n = dataWaits ? 1 : recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
         if (n == 0) {
             // Orderly close by the peer; whatever was sent before has been read.
             peerClosed_ = true;
