@@ -2,8 +2,9 @@
 // and Settings.GetValue of a client setting stored in a client context's
 // settings) on the binary and the XML IPC server, with 1, 10, 50 and 200
 // clients each calling in turn, next to a single-threaded loopback echo
-// server that answers the same request bytes with the same response bytes
-// (the server's own answer, taken from it once). And a 10 MB request to
+// server that admits its connections as the server does (no delay on its
+// sends, the peer's user looked up) and answers the same request bytes with
+// the same response bytes (the server's own answer, taken from it once). And a 10 MB request to
 // the binary server written in 1 KB pieces next to the same request written
 // at once (the server's framing must stay linear in the bytes). The servers
 // run on this thread's event loop; the clients are sockets polled by
@@ -35,6 +36,7 @@
 #include "JexDeviceSettingsAPI.h"
 #include "JexDeviceIPCXMLPacketSerializer.h"
 #include "JexDwmNetManager.h"
+#include "JexIPCPeerCredentials.h"
 #include "JexMemoryStreams.h"
 #include "JexObjectList.h"
 #include "JexBenchContext.h"
@@ -228,6 +230,19 @@ class EchoServer {
     close(m_fd);
   }
   uint16_t port() const { return m_port; }
+  // The accepted socket set to send without delay, and its peer of this
+  // user (the kernel's socket table asked by the connection's addresses).
+  static bool admitted(int fd) {
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in own{}, peer{};
+    socklen_t length = sizeof own;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length) != 0) return false;
+    length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
+    return JexIPCLookupPeerUid(JexSockAddrIN(ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port)),
+                               JexSockAddrIN(ntohl(own.sin_addr.s_addr), ntohs(own.sin_port))) == JexIPCOwnUid();
+  }
   // Serves until done says so.
   template <typename Done>
   void serveUntil(Done done) {
@@ -235,9 +250,13 @@ class EchoServer {
       std::vector<pollfd> fds{{m_fd, POLLIN, 0}};
       for (auto& c : m_clients) fds.push_back({c.first, POLLIN, 0});
       if (poll(fds.data(), fds.size(), 10) <= 0) continue;
-      // Every connection waiting is taken, as the engine's server does.
+      // Every connection waiting is taken and admitted as the engine's
+      // server does: no delay on its sends, its peer's user looked up.
       if (fds[0].revents & POLLIN)
-        for (int fd; (fd = accept4(m_fd, nullptr, nullptr, 0)) >= 0;) m_clients[fd];
+        for (int fd; (fd = accept4(m_fd, nullptr, nullptr, 0)) >= 0;) {
+          if (admitted(fd)) m_clients[fd];
+          else close(fd);
+        }
       for (size_t i = 1; i < fds.size(); ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
         char chunk[4096];
