@@ -135,6 +135,19 @@ def relay_command_line(root):
         return f.read().replace(b"\0", b" ").decode()
 
 
+def tell_the_end(root):
+    """After a failure, before the root goes: the relay's last events and the
+    end of each demo start's output, to stderr."""
+    print("the relay's last events:", *session.relay_events(root)[-40:], sep="\n  ", file=sys.stderr)
+    for n in (1, 2):
+        try:
+            with open(os.path.join(os.path.dirname(root), "demo-%d.log" % n), errors="replace") as f:
+                lines = f.read().splitlines()[-20:]
+        except OSError:
+            continue
+        print("the end of demo start %d's output:" % n, *lines, sep="\n  ", file=sys.stderr)
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     home = tempfile.mkdtemp()
@@ -143,6 +156,9 @@ def main():
     d = Demo(build, root, ports)
     try:
         return run(d, root, ports)
+    except SystemExit:
+        tell_the_end(root)
+        raise
     finally:
         if d.process and d.process.poll() is None:
             d.process.send_signal(signal.SIGTERM)
