@@ -71,7 +71,7 @@ result ReadWholeFile(const std::string& hostPath, std::string& content) {
     return E_SUCCESS;
 }
 
-result ReplaceFileContent(const std::string& hostPath, const std::string& content) {
+result ReplaceFileContent(const std::string& hostPath, const std::string& content, bool sync) {
     std::string pattern = hostPath + ".tmpXXXXXX";
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return ResultFromErrno(errno);
@@ -88,7 +88,7 @@ result ReplaceFileContent(const std::string& hostPath, const std::string& conten
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && sync && ::fsync(fd) != 0) error = errno;
     if (error == 0 && ::fchmod(fd, kOwnerOnlyFile) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(pattern.c_str(), hostPath.c_str()) != 0) error = errno;

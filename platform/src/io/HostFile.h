@@ -33,8 +33,10 @@ result ReadWholeFile(const std::string& hostPath, std::string& content);
 
 // Replaces hostPath with content atomically (temporary file in the same
 // folder, fsync, rename); the file is owner-only afterwards. The folder
-// must exist.
-result ReplaceFileContent(const std::string& hostPath, const std::string& content);
+// must exist. Without sync the content is not forced to the storage before
+// the rename: only for a content whose loss at a power cut loses nothing
+// (a file made empty, read after such a cut as no file or an empty one).
+result ReplaceFileContent(const std::string& hostPath, const std::string& content, bool sync = true);
 
 // Appends text to hostPath in one write, creating the file owner-only.
 result AppendToFile(const std::string& hostPath, const std::string& text);

@@ -154,12 +154,15 @@ result Registry::Open(const String& regPath, bool create, bool createParentDirec
     readOnly_ = IsFailed(Internal::MapVirtualPath(regPath, true, writable));
     if (created) {
         // The file exists from now on, sealed with its key when it has one.
+        // It holds nothing yet, so it is not synced: a power cut before the
+        // first flush leaves no file or an empty one, both read as this
+        // empty registry (the first flush syncs what the file then holds).
         std::string initial;
         if (!key_.empty()) {
             r = Internal::Seal(key_, std::string(), initial);
             if (IsFailed(r)) return r;
         }
-        r = Internal::ReplaceFileContent(hostPath_, initial);
+        r = Internal::ReplaceFileContent(hostPath_, initial, false);
         if (IsFailed(r)) return r;
     }
     constructed_ = true;

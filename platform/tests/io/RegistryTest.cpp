@@ -36,6 +36,32 @@ TEST_F(RegistryTest, CreateMakesTheFileAtOnce) {
     EXPECT_EQ(again.Construct(String("/Home/VideoResolutionPopup.ini"), false), E_SUCCESS);
 }
 
+// A new file is made without a sync (it holds nothing yet): what a power
+// cut can leave of it, no file or an empty one, opens as an empty registry,
+// with its key or without, and takes values that a flush then keeps.
+TEST_F(RegistryTest, WhatAPowerCutLeavesOfANewFileOpensEmpty) {
+    auto key = MakeKey(3);
+    for (const ByteBuffer* secret : {static_cast<const ByteBuffer*>(nullptr), static_cast<const ByteBuffer*>(key.get())}) {
+        SCOPED_TRACE(secret ? "with a key" : "without a key");
+        WriteHostFile("Home/cut.ini", "");
+        {
+            Registry registry;
+            ASSERT_EQ(registry.Construct(String("/Home/cut.ini"), REG_OPEN_READ_WRITE, false, secret), E_SUCCESS);
+            String value;
+            EXPECT_EQ(registry.GetValue(String("s"), String("k"), value), E_OBJ_NOT_FOUND);
+            ASSERT_EQ(registry.AddSection(String("s")), E_SUCCESS);
+            ASSERT_EQ(registry.AddValue(String("s"), String("k"), String("kept")), E_SUCCESS);
+            ASSERT_EQ(registry.Flush(), E_SUCCESS);
+        }
+        Registry reopened;
+        ASSERT_EQ(reopened.Construct(String("/Home/cut.ini"), REG_OPEN_READ_WRITE, false, secret), E_SUCCESS);
+        String value;
+        EXPECT_EQ(reopened.GetValue(String("s"), String("k"), value), E_SUCCESS);
+        EXPECT_EQ(value, String("kept"));
+        std::filesystem::remove(Host("Home/cut.ini"));
+    }
+}
+
 TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
     {
         Registry registry;
