@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "YahooRequestController.h"
 #include "json/JSONObject.h"
@@ -149,13 +150,7 @@ void BaseCommand::verifyHttpOk(HttpConnection* connection, unsigned long* result
         *result = kFailure;
         return;
     }
-    // The cookies and their crumb are installed together, so that no
-    // request goes out with the one and not the other.
-    unsigned long crumbResult = 0;
-    IMString crumb = YahooCrumbHelper().getCrumb(fresh.get(), props->getmessengerServer(), &crumbResult);
-    const bool crumbOk = !crumb.IsEmpty() && crumbResult == 0;
-    props->setLoginInfo(fresh.release(), crumbOk ? &crumb : nullptr);
-    if (!crumbOk) *result = kFailure;
+    if (!YahooCrumbHelper::installRenewal(props, std::move(fresh))) *result = kFailure;
 }
 
 LoginInfo* BaseCommand::fetchCookies(unsigned long* result)

@@ -6,6 +6,7 @@
 #include "transport/HttpConnectionHelper.h"
 #include "transport/LoginInfo.h"
 #include "transport/YahooSettings.h"
+#include "transport/YahooTransportProperties.h"
 
 namespace {
 constexpr unsigned long kFailure = 0x80000000UL;
@@ -61,4 +62,13 @@ IMString YahooCrumbHelper::internalGetCrumb(LoginInfo* info, IMString server, un
     }
     *result = 0;
     return *crumb;
+}
+
+bool YahooCrumbHelper::installRenewal(YahooTransportProperties* props, std::unique_ptr<LoginInfo> fresh)
+{
+    unsigned long result = 0;
+    IMString crumb = YahooCrumbHelper().getCrumb(fresh.get(), props->getmessengerServer(), &result);
+    const bool crumbOk = !crumb.IsEmpty() && result == 0;
+    props->setLoginInfo(fresh.release(), crumbOk ? &crumb : nullptr);
+    return crumbOk;
 }

@@ -1,5 +1,7 @@
 #include "threads/ASyncNotificationProcessor.h"
 
+#include <utility>
+
 #include "Qel/Base/Integer.h"
 #include "YahooRequestController.h"
 #include "commands/KeepAliveCommand.h"
@@ -353,10 +355,8 @@ void ASyncNotificationProcessor::verifyHttpOk(HttpConnection* connection, unsign
     }
     std::unique_ptr<LoginInfo> fresh(fetchCookies(&br));
     if (!fresh) return;
-    IMString crumb = YahooCrumbHelper().getCrumb(fresh.get(), props->getmessengerServer(), &br);
-    const bool crumbOk = !crumb.IsEmpty() && br == 0;
-    props->setLoginInfo(fresh.release(), crumbOk ? &crumb : nullptr);
-    if (crumbOk) *r = kRenewed;   // the next request goes out with the new session values
+    // The next request goes out with the new session values.
+    if (YahooCrumbHelper::installRenewal(props, std::move(fresh))) *r = kRenewed;
 }
 
 bool ASyncNotificationProcessor::isJsonContent(HttpConnection* connection)
