@@ -335,8 +335,8 @@ TEST_F(BuddiesViewTest, TheBlockPopupReadsInEveryOrientation) {
 // A new buddy's row is orange the first time it is shown: the mark is
 // cleared as the row is made, so the next list shows it black.
 TEST_F(BuddiesViewTest, ANewBuddyStandsOutOnce) {
-    auto pixel = [](Qel::Ui::UiDriver& driver, int x, int y) {
-        const std::string png = ::testing::TempDir() + "parlo-new-mark.png";
+    auto pixel = [this](Qel::Ui::UiDriver& driver, int x, int y) {
+        const std::string png = Root() + "/new-mark.png";   // this run's own
         EXPECT_EQ(driver.SavePng(png), E_SUCCESS);
         return qeltest::RunShell("/usr/bin/python3 -c 'import sys; from PIL import Image; "
                                  "print(*Image.open(sys.argv[1]).convert(\"RGB\").getpixel((" +

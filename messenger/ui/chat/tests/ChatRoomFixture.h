@@ -6,6 +6,7 @@
 // reading the store and saving screens as PNG artifacts.
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -117,8 +118,15 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Current() != "CHATTING"; }));
     }
     static bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    // Screens kept for a person to look at, in the test's own folder under
+    // the build's artifacts: runs of other tests or other build folders
+    // never write over them.
     static void Png(const std::string& name) {
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "parlo-room-" + name + ".png"), E_SUCCESS);
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string folder =
+            std::string(PARLO_TEST_ARTIFACTS) + "/" + test->test_suite_name() + "." + test->name();
+        std::filesystem::create_directories(folder);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(folder + "/" + name + ".png"), E_SUCCESS);
     }
 
     // The REST emulator as the file and contact server (and every other

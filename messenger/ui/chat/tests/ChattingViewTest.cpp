@@ -501,8 +501,9 @@ TEST_F(ChattingViewTest, TheTypedTextAndSendStandAboveTheKeypad) {
             EXPECT_NE(input.find("ExpandableEditArea:Input"), std::string::npos) << turn << ": " << input;
             EXPECT_EQ(send.rfind("ok ", 0), 0u) << turn << ": " << send;
             EXPECT_EQ(driver.TextReportLines().find("by=keypad"), std::string::npos) << turn;
-            // The glyphs are there in the picture: dark pixels in the input's box.
-            const std::string png = ::testing::TempDir() + "parlo-room-typing.png";
+            // The glyphs are there in the picture: dark pixels in the input's
+            // box (the picture read back is this run's own, in its root).
+            const std::string png = Root() + "/room-typing.png";
             ASSERT_EQ(driver.SavePng(png), E_SUCCESS);
             const Qel::Graphics::Rectangle box = room->GetInput()->GetAbsoluteBounds();
             const std::string dark = qeltest::RunShell(
