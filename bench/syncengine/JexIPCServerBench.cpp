@@ -5,8 +5,10 @@
 // server that admits its connections as the server does (no delay on its
 // sends, the peer's user looked up) and answers the same request bytes with
 // the same response bytes (the server's own answer, taken from it once). And a 10 MB request to
-// the binary server written in 1 KB pieces next to the same request written
-// at once (the server's framing must stay linear in the bytes). The servers
+// the binary server written in 1 KB pieces or at once, next to the same
+// request written the same way to a plain single-threaded reader that takes
+// the frame's header and body whole and answers with the server's own
+// answer (the server's framing must stay linear in the pieces). The servers
 // run on this thread's event loop; the clients are sockets polled by
 // threads of their own.
 
@@ -15,11 +17,13 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -291,9 +295,11 @@ double percentile(std::vector<double>& values, size_t percent) {
 
 // A binary or XML IPC server on this thread's loop, listening on a port of
 // its own; the Settings adapter answers from the shared client context.
+// A frame limit other than 0 replaces the server's own.
 class IpcServer {
  public:
-  IpcServer(bool xml, Request what, Qel::Host::EventLoop& loop) {
+  IpcServer(bool xml, Request what, Qel::Host::EventLoop& loop, uint32_t frameLimit = 0) {
+    if (frameLimit != 0) m_manager.getPolicy().maxPacketBytes = frameLimit;
     m_dispatcher.addAdapter(new JexDeviceIPCEventAdapter(nullptr));
     if (what == kSettingsValue) m_dispatcher.addAdapter(new JexDeviceIPCSettingsAdapter(&settingsContext()));
     m_server = xml ? static_cast<JexDeviceIPCServer*>(new JexDeviceIPCXMLObjectServer(nullptr, &m_dispatcher, 0))
@@ -414,59 +420,203 @@ BENCHMARK(BM_IPCSmallRequest)
     ->Unit(benchmark::kMillisecond);
 
 constexpr size_t kLargeBytes = 10u << 20;
+// The largest frame the large request's server and its plain reader take.
+constexpr uint32_t kLargeFrameLimit = 16u << 20;
 
-// A 10 MB request to the binary server: Event.GetFilter with one 10 MB
-// blob, written in pieces of the given size (0: at once); time from the
-// first byte out to the whole answer in.
-void BM_IPCLargeRequest(benchmark::State& state) {
-  const size_t piece = static_cast<size_t>(state.range(0));
+// The large request: Event.GetFilter with one 10 MB blob, its bytes.
+std::string largeRequest() {
   JexDeviceIPCPacket packet = smallPacket();
   JexObjectList data;
   data.add(JexBlob(static_cast<uint32_t>(kLargeBytes)));
   packet.setPacketData(data);
-  const std::string request = encoded(new JexDeviceIPCBinaryPacketSerializer(), packet);
+  return encoded(new JexDeviceIPCBinaryPacketSerializer(), packet);
+}
 
+// The large request's client: the request written in pieces of the given
+// size (0: at once), then the answer read until its frame is whole. False
+// when a write or a read failed.
+bool writeInPieces(int fd, const std::string& request, size_t piece, std::string& answer) {
+  for (size_t at = 0; at < request.size();) {
+    const size_t n = piece ? std::min(piece, request.size() - at) : request.size() - at;
+    const ssize_t written = write(fd, request.data() + at, n);
+    if (written <= 0) return false;
+    at += static_cast<size_t>(written);
+  }
+  answer.clear();
+  char chunk[4096];
+  while (!frameWhole(answer)) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    answer.append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// One call of the large request from a client thread, written in pieces,
+// while `serve` runs this thread's side until the answer is in (`answered`
+// says when). False when the client's call failed.
+template <typename Serve>
+bool largeCall(int fd, const std::string& request, size_t piece, Serve serve, std::string* answer = nullptr) {
+  std::atomic<bool> answered(false);
+  bool ok = false;
+  std::string buffer;
+  std::thread client([&] {
+    ok = writeInPieces(fd, request, piece, buffer);
+    answered = true;
+  });
+  serve(answered);
+  client.join();
+  if (answer) *answer = buffer;
+  return ok;
+}
+
+// The server's answer to the large request, its bytes as they came (empty
+// when it did not answer): what the plain reader answers in its place.
+std::string largeAnswer(const std::string& request, Qel::Host::EventLoop& loop) {
+  IpcServer server(false, kGetFilter, loop, kLargeFrameLimit);
+  const int fd = connectTo(server.port());
+  if (fd < 0) return std::string();
+  std::string answer;
+  const bool ok = largeCall(fd, request, 0, [&](std::atomic<bool>& answered) {
+    loop.RunUntil([&] { return answered.load(); });
+  }, &answer);
+  close(fd);
+  return ok ? answer : std::string();
+}
+
+// The large request's anchor: one thread reading one connection as the
+// server's framing must, with none of its code. Each time the connection
+// is ready, one read into a block on the stack (and when that fills the
+// block, one more read of what else waits), the bytes appended to the
+// connection's buffer (room for the whole frame made once its header is
+// in), the 8-byte header read once, the body taken out whole when all of
+// it is there; then the server's own answer sent.
+class PlainFrameReader {
+ public:
+  explicit PlainFrameReader(std::string answer) : m_answer(std::move(answer)) {
+    m_listening = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_listening, reinterpret_cast<sockaddr*>(&in), sizeof in);
+    listen(m_listening, 1);
+    socklen_t length = sizeof in;
+    getsockname(m_listening, reinterpret_cast<sockaddr*>(&in), &length);
+    m_port = ntohs(in.sin_port);
+  }
+  ~PlainFrameReader() {
+    if (m_fd >= 0) close(m_fd);
+    close(m_listening);
+  }
+  uint16_t port() const { return m_port; }
+  // Takes the connection a client made and admits it as the server does.
+  bool accept() {
+    m_fd = accept4(m_listening, nullptr, nullptr, SOCK_NONBLOCK);
+    return m_fd >= 0 && EchoServer::admitted(m_fd);
+  }
+  void drop() { shutdown(m_fd, SHUT_RDWR); }
+  // Reads one whole request and answers it; false when the connection
+  // failed or the frame is over the limit.
+  bool serveOne() {
+    m_buffer.clear();
+    size_t frame = 0;   // the whole frame's length, once its header is in
+    while (frame == 0 || m_buffer.size() < frame) {
+      pollfd ready{m_fd, POLLIN, 0};
+      if (poll(&ready, 1, 10000) <= 0 || !readReady()) return false;
+      if (frame == 0 && m_buffer.size() >= 8) {
+        const uint32_t body = static_cast<uint32_t>(m_buffer[4]) | static_cast<uint32_t>(m_buffer[5]) << 8 |
+                              static_cast<uint32_t>(m_buffer[6]) << 16 | static_cast<uint32_t>(m_buffer[7]) << 24;
+        if (body > kLargeFrameLimit) return false;
+        frame = 8u + body;
+        m_buffer.reserve(frame);
+      }
+    }
+    const std::vector<uint8_t> body(m_buffer.begin() + 8, m_buffer.begin() + static_cast<std::ptrdiff_t>(frame));
+    benchmark::DoNotOptimize(body.data());
+    return write(m_fd, m_answer.data(), m_answer.size()) == static_cast<ssize_t>(m_answer.size());
+  }
+
+ private:
+  // What one ready report of the connection brings, appended to the buffer.
+  bool readReady() {
+    uint8_t block[16384];
+    const ssize_t n = recv(m_fd, block, sizeof block, 0);
+    if (n < 0 && errno == EAGAIN) return true;
+    if (n <= 0) return false;
+    m_buffer.insert(m_buffer.end(), block, block + n);
+    int more = 0;
+    if (static_cast<size_t>(n) < sizeof block || ioctl(m_fd, FIONREAD, &more) != 0 || more <= 0) return true;
+    const size_t at = m_buffer.size();
+    m_buffer.resize(at + static_cast<size_t>(more));
+    const ssize_t got = recv(m_fd, m_buffer.data() + at, static_cast<size_t>(more), 0);
+    m_buffer.resize(at + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    return got >= 0 || errno == EAGAIN;
+  }
+
+  std::string m_answer;
+  std::vector<uint8_t> m_buffer;
+  int m_listening = -1, m_fd = -1;
+  uint16_t m_port = 0;
+};
+
+// A 10 MB request to the binary server, written in pieces of the given
+// size (0: at once); time from the first byte out to the whole answer in.
+void BM_IPCLargeRequest(benchmark::State& state) {
+  const size_t piece = static_cast<size_t>(state.range(0));
+  const std::string request = largeRequest();
   Qel::Host::EventLoop loop;
   loop.BindToCurrentThread();
-  JexDwmNetManager net(nullptr);
-  JexDeviceIPCServerManager manager(nullptr);
-  manager.getPolicy().maxPacketBytes = 16u << 20;
-  JexDeviceIPCDispatcher dispatcher(nullptr, false);
-  dispatcher.addAdapter(new JexDeviceIPCEventAdapter(nullptr));
-  JexDeviceIPCServer* server = new JexDeviceIPCBinaryObjectServer(nullptr, &dispatcher, 0);
-  server->setNetManager(&net);
-  manager.addServer(server);
-  manager.startServers(JexString(u"127.0.0.1"), 0, JexString());
-  loop.RunUntil([&] { return server->isRunning(); });
-  const int fd = connectTo(server->getListeningPort());
+  IpcServer server(false, kGetFilter, loop, kLargeFrameLimit);
+  const int fd = connectTo(server.port());
   for (auto _ : state) {
-    std::atomic<bool> answered(false), failed(false);
-    std::thread client([&] {
-      for (size_t at = 0; at < request.size();) {
-        const size_t n = piece ? std::min(piece, request.size() - at) : request.size() - at;
-        const ssize_t written = write(fd, request.data() + at, n);
-        if (written <= 0) {
-          failed = true;
-          break;
-        }
-        at += static_cast<size_t>(written);
-      }
-      std::string buffer;
-      char chunk[4096];
-      while (!failed && !frameWhole(buffer)) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0) failed = true;
-        else buffer.append(chunk, static_cast<size_t>(n));
-      }
-      answered = true;
+    const bool ok = fd >= 0 && largeCall(fd, request, piece, [&](std::atomic<bool>& answered) {
+      loop.RunUntil([&] { return answered.load(); });
     });
-    loop.RunUntil([&] { return answered.load(); });
-    client.join();
-    if (failed) state.SkipWithError("the server closed or refused the request");
+    if (!ok) {
+      state.SkipWithError("the server closed or refused the request");
+      break;
+    }
   }
   if (fd >= 0) close(fd);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * request.size()));
-  manager.stopServers();
 }
 BENCHMARK(BM_IPCLargeRequest)->ArgName("piece")->Arg(1024)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same request written the same way by the same client to the plain
+// reader, which answers it with the server's own answer.
+void BM_IPCLargeRequestPlainReader(benchmark::State& state) {
+  const size_t piece = static_cast<size_t>(state.range(0));
+  const std::string request = largeRequest();
+  std::string answer;
+  {
+    Qel::Host::EventLoop loop;
+    loop.BindToCurrentThread();
+    answer = largeAnswer(request, loop);
+  }
+  if (answer.empty()) {
+    state.SkipWithError("the server did not answer the request");
+    return;
+  }
+  PlainFrameReader reader(answer);
+  const int fd = connectTo(reader.port());
+  if (fd < 0 || !reader.accept()) {
+    if (fd >= 0) close(fd);
+    state.SkipWithError("the plain reader did not take the connection");
+    return;
+  }
+  for (auto _ : state) {
+    bool served = true;
+    const bool ok = largeCall(fd, request, piece, [&](std::atomic<bool>&) {
+      // A failed read ends the connection, so that the client's wait ends.
+      if (!(served = reader.serveOne())) reader.drop();
+    });
+    if (!ok || !served) {
+      state.SkipWithError("the plain reader's call failed");
+      break;
+    }
+  }
+  close(fd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * request.size()));
+}
+BENCHMARK(BM_IPCLargeRequestPlainReader)->ArgName("piece")->Arg(1024)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace
