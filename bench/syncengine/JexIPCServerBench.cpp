@@ -518,20 +518,15 @@ class PlainFrameReader {
   // Reads one whole request and answers it; false when the connection
   // failed or the frame is over the limit.
   bool serveOne() {
-    m_buffer.clear();
-    size_t frame = 0;   // the whole frame's length, once its header is in
-    while (frame == 0 || m_buffer.size() < frame) {
+    // Each frame's bytes in room of their own, given back once the body is
+    // taken, as the server's buffer gives back its consumed chunks.
+    std::vector<uint8_t>().swap(m_buffer);
+    m_frame = 0;
+    while (m_frame == 0 || m_buffer.size() < m_frame) {
       pollfd ready{m_fd, POLLIN, 0};
       if (poll(&ready, 1, 10000) <= 0 || !readReady()) return false;
-      if (frame == 0 && m_buffer.size() >= 8) {
-        const uint32_t body = static_cast<uint32_t>(m_buffer[4]) | static_cast<uint32_t>(m_buffer[5]) << 8 |
-                              static_cast<uint32_t>(m_buffer[6]) << 16 | static_cast<uint32_t>(m_buffer[7]) << 24;
-        if (body > kLargeFrameLimit) return false;
-        frame = 8u + body;
-        m_buffer.reserve(frame);
-      }
     }
-    const std::vector<uint8_t> body(m_buffer.begin() + 8, m_buffer.begin() + static_cast<std::ptrdiff_t>(frame));
+    const std::vector<uint8_t> body(m_buffer.begin() + 8, m_buffer.begin() + static_cast<std::ptrdiff_t>(m_frame));
     benchmark::DoNotOptimize(body.data());
     return write(m_fd, m_answer.data(), m_answer.size()) == static_cast<ssize_t>(m_answer.size());
   }
@@ -544,6 +539,7 @@ class PlainFrameReader {
     if (n < 0 && errno == EAGAIN) return true;
     if (n <= 0) return false;
     m_buffer.insert(m_buffer.end(), block, block + n);
+    if (!takeHeader()) return false;
     int more = 0;
     if (static_cast<size_t>(n) < sizeof block || ioctl(m_fd, FIONREAD, &more) != 0 || more <= 0) return true;
     const size_t at = m_buffer.size();
@@ -552,9 +548,21 @@ class PlainFrameReader {
     m_buffer.resize(at + static_cast<size_t>(std::max<ssize_t>(got, 0)));
     return got >= 0 || errno == EAGAIN;
   }
+  // The frame's length from its header, once the header is in, and room
+  // made for the whole frame; false when it is over the limit.
+  bool takeHeader() {
+    if (m_frame != 0 || m_buffer.size() < 8) return true;
+    const uint32_t body = static_cast<uint32_t>(m_buffer[4]) | static_cast<uint32_t>(m_buffer[5]) << 8 |
+                          static_cast<uint32_t>(m_buffer[6]) << 16 | static_cast<uint32_t>(m_buffer[7]) << 24;
+    if (body > kLargeFrameLimit) return false;
+    m_frame = 8u + body;
+    m_buffer.reserve(m_frame);
+    return true;
+  }
 
   std::string m_answer;
   std::vector<uint8_t> m_buffer;
+  size_t m_frame = 0;   // the whole frame's length, once its header is in
   int m_listening = -1, m_fd = -1;
   uint16_t m_port = 0;
 };
