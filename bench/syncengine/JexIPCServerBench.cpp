@@ -487,10 +487,10 @@ std::string largeAnswer(const std::string& request, Qel::Host::EventLoop& loop) 
 // The large request's anchor: one thread reading one connection as the
 // server's framing must, with none of its code. Each time the connection
 // is ready, one read into a block on the stack (and when that fills the
-// block, one more read of what else waits), the bytes appended to the
-// connection's buffer (room for the whole frame made once its header is
-// in), the 8-byte header read once, the body taken out whole when all of
-// it is there; then the server's own answer sent.
+// block, one more read of what else waits), the bytes appended to a
+// buffer of the frame's own (room for the whole frame made once its header
+// is in), the 8-byte header read once, the body taken out whole when all
+// of it is there; then the server's own answer sent.
 class PlainFrameReader {
  public:
   explicit PlainFrameReader(std::string answer) : m_answer(std::move(answer)) {
