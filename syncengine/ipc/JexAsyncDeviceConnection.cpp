@@ -3,7 +3,10 @@
 #include "JexLogger.h"
 
 namespace {
-JexLogger* serverLog() { return JexLogger::getLogger("qxapi.ipcserver"); }
+JexLogger* serverLog() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("qxapi.ipcserver", slot);
+}
 }  // namespace
 
 JexAsyncDeviceConnection::JexAsyncDeviceConnection(JexAsyncSocket* socket)

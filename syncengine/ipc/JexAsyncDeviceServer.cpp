@@ -5,7 +5,10 @@
 #include "JexLogger.h"
 
 namespace {
-JexLogger* serverLog() { return JexLogger::getLogger("qxapi.ipcserver"); }
+JexLogger* serverLog() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("qxapi.ipcserver", slot);
+}
 }  // namespace
 
 JexAsyncDeviceServer::JexAsyncDeviceServer(uint16_t port, JexClientContext* context, const JexString& host)

@@ -1,6 +1,7 @@
 #include "JexDeviceIPCAdapter.h"
 
 #include <string>
+#include <string_view>
 
 #include "JexArrayMap.h"
 #include "JexIntArrayMap.h"
@@ -12,7 +13,7 @@ bool JexDeviceIPCAdapter::enumFunctions(long& index, const JexIPCFunctionDesc*& 
 }
 
 const JexIPCFunctionDesc* JexDeviceIPCAdapter::getFunctionDescriptor(const JexString& function) const {
-  const std::u16string name(function.c_str());
+  const std::u16string_view name(function.c_str());
   for (uint32_t i = 0; i < m_functionCount; ++i)
     if (name == m_functions[i].name) return &m_functions[i];
   return nullptr;

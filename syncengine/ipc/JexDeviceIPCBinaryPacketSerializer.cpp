@@ -6,10 +6,20 @@
 #include "JexLogger.h"
 #include "JexMemoryStreams.h"
 
+namespace {
+// A connection keeps its encoding and decoding buffers for the packets to
+// come up to this size; a larger packet's buffer goes with it.
+constexpr uint32_t kKeptBufferBytes = 64 * 1024;
+}  // namespace
+
 JexResult JexDeviceIPCBinaryPacketSerializer::writePacketToStream(const JexDeviceIPCPacket& packet, JexOutputStream& out) {
   // The body is encoded once into memory to learn its length, then sent
-  // after the header.
-  JexDynamicBufferOutputStream body;
+  // after the header. The buffer is free again once the bytes are out
+  // (a packet sent while they flush encodes into it anew).
+  if (!m_encoded) m_encoded.reset(new (std::nothrow) JexDynamicBufferOutputStream(256));
+  if (!m_encoded) return JEX_E_OUT_OF_MEMORY;
+  JexDynamicBufferOutputStream& body = *m_encoded;
+  body.reset();
   JexResult result = packet.serializeAll(&body);
   if (JexFailed(result)) return result;
   const uint32_t length = body.getCount();
@@ -19,6 +29,8 @@ JexResult JexDeviceIPCBinaryPacketSerializer::writePacketToStream(const JexDevic
   result = out.write(header, sizeof header);
   if (JexFailed(result)) return result;
   result = out.write(body.getBuffer(), length);
+  body.reset();
+  if (body.getCapacity() > kKeptBufferBytes) m_encoded.reset();
   if (JexFailed(result)) return result;
   return out.flush();
 }
@@ -44,10 +56,11 @@ JexResult JexDeviceIPCBinaryPacketSerializer::readPacketFromStream(JexInputStrea
   }
   // The header stays remembered until the whole body is buffered.
   if (available < m_bodyLength) return JEX_S_NOTHING_TO_DO;
-  if (JexLogger* log = JexLogger::getLogger("ipc.core"))
+  thread_local JexLogger::Slot slot;
+  if (JexLogger* log = JexLogger::getLogger("ipc.core", slot))
     if (log->isTraceEnabled()) log->trace("total bytes read=%d", static_cast<int>(m_headerSize + m_bodyLength));
   m_headerBytesRead = 0;
-  std::vector<uint8_t> body;
+  std::vector<uint8_t>& body = m_body;
   try {
     body.resize(m_bodyLength);
   } catch (const std::bad_alloc&) {
@@ -59,7 +72,9 @@ JexResult JexDeviceIPCBinaryPacketSerializer::readPacketFromStream(JexInputStrea
     if (JexFailed(result)) return result;
     if (got < m_bodyLength) return JEX_E_FAILED;
   }
-  return decodeBody(body.data(), m_bodyLength, packet);
+  const JexResult decoded = decodeBody(body.data(), m_bodyLength, packet);
+  if (body.capacity() > kKeptBufferBytes) std::vector<uint8_t>().swap(body);
+  return decoded;
 }
 
 JexResult JexDeviceIPCBinaryPacketSerializer::decodeBody(const uint8_t* body, uint32_t length, JexDeviceIPCPacket& packet) {

@@ -4,7 +4,11 @@
 // form. A header of another size, a body above the limit, a body that is
 // not exactly one record: failures after which the connection closes.
 
+#include <memory>
+#include <vector>
+
 #include "JexDeviceIPCPacketSerializer.h"
+#include "JexMemoryStreams.h"
 
 constexpr uint16_t JEX_IPC_BINARY_MAGIC = 0x6B76;
 constexpr uint16_t JEX_IPC_BINARY_HEADER_SIZE = 8;
@@ -23,4 +27,7 @@ class JexDeviceIPCBinaryPacketSerializer : public JexDeviceIPCPacketSerializer {
   uint16_t m_magic = 0;
   uint16_t m_headerSize = 0;
   uint32_t m_bodyLength = 0;
+  // The buffers of the last packet encoded and decoded, kept for the next.
+  std::unique_ptr<JexDynamicBufferOutputStream> m_encoded;
+  std::vector<uint8_t> m_body;
 };

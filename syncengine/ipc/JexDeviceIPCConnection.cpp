@@ -25,7 +25,10 @@ std::map<uint32_t, JexDeviceIPCConnection*>& registry() {
 }
 uint32_t g_lastHandle = 0;
 
-JexLogger* coreLog() { return JexLogger::getLogger("ipc.core"); }
+JexLogger* coreLog() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("ipc.core", slot);
+}
 
 bool isSecretKey(int32_t key) {
   for (int32_t secret : kSecretKeys)

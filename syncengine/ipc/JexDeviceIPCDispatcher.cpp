@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "JexClientContext.h"
 #include "JexClientTask.h"
@@ -9,7 +10,18 @@
 #include "JexNumbers.h"
 
 namespace {
-JexLogger* coreLog() { return JexLogger::getLogger("ipc.core"); }
+// The adapter of the name (up to its first NUL, as a text of the packet
+// ends there), compared in place.
+JexDeviceIPCAdapter* findAdapter(const std::vector<JexDeviceIPCAdapter*>& adapters, std::u16string_view wanted) {
+  for (JexDeviceIPCAdapter* adapter : adapters)
+    if (wanted == adapter->getName().c_str()) return adapter;
+  return nullptr;
+}
+
+JexLogger* coreLog() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("ipc.core", slot);
+}
 }  // namespace
 
 JexDeviceIPCDispatcher::~JexDeviceIPCDispatcher() {
@@ -22,10 +34,7 @@ void JexDeviceIPCDispatcher::removeAdapter(JexDeviceIPCAdapter* adapter) {
 }
 
 JexDeviceIPCAdapter* JexDeviceIPCDispatcher::getAdapter(const JexString& name) const {
-  const std::u16string wanted(name.c_str());
-  for (JexDeviceIPCAdapter* adapter : m_adapters)
-    if (wanted == adapter->getName().c_str()) return adapter;
-  return nullptr;
+  return findAdapter(m_adapters, name.c_str());
 }
 
 bool JexDeviceIPCDispatcher::enumAdapter(long& index, JexDeviceIPCAdapter*& adapter) const {
@@ -70,15 +79,20 @@ void JexDeviceIPCDispatcher::forgetHandler(JexDeviceIPCDispatcherCompletionHandl
 }
 
 JexError JexDeviceIPCDispatcher::dispatchIPCPacket(JexDeviceIPCPacket& packet, JexObject& out) {
-  const std::u16string command(packet.getCommandName().c_str());
+  // "Group.Function": the group names the adapter, the rest its function.
+  const JexString name = packet.getCommandName();
+  const std::u16string_view command(name.c_str());
   const size_t dot = command.find(u'.');
-  const JexString adapterName(command.substr(0, dot).c_str());
-  const JexString function(dot == std::u16string::npos ? u"" : command.substr(dot + 1).c_str());
+  const std::u16string_view group = command.substr(0, dot);
+  const JexString function = dot == std::u16string_view::npos
+                                 ? JexString(u"")
+                                 : JexString(command.data() + dot + 1, static_cast<int32_t>(command.size() - dot - 1));
   JexLogger* log = coreLog();
-  if (log && log->isDebugEnabled()) log->debug(">>> dispatching ipc packet: %ws", command.c_str());
+  if (log && log->isDebugEnabled()) log->debug(">>> dispatching ipc packet: %ws", name.c_str());
   JexError result;
-  JexDeviceIPCAdapter* adapter = getAdapter(adapterName);
+  JexDeviceIPCAdapter* adapter = findAdapter(m_adapters, group);
   if (!adapter) {
+    const JexString adapterName(group.data(), static_cast<int32_t>(group.size()));
     JexString text(u"");
     text.format(u"No registered interface for function group '%ws'", adapterName.c_str());
     result = JexError(JEX_IPC_ERR_IPC, JEX_E_UNSUPPORTED, text);

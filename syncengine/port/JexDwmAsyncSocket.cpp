@@ -24,7 +24,8 @@ constexpr uint32_t kWouldBlock = 0xA0000CE4u;
 
 template <typename... Args>
 void info(const char* format, Args... args) {
-  if (JexLogger* l = JexLogger::getLogger("plat.dwm")) l->info(format, args...);
+  thread_local JexLogger::Slot slot;
+  if (JexLogger* l = JexLogger::getLogger("plat.dwm", slot)) l->info(format, args...);
 }
 
 bool isLoopback(const JexSockAddr& address) {
