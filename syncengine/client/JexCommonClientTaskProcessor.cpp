@@ -109,6 +109,9 @@ JexResult JexCommonClientTaskProcessor::startContactsResetTask(uint8_t accountId
     pending->setTaskRequestData(record);
   }
   if (accountId == kLocalAccount && record.isResetPendingForAccount(kLocalAccount)) return JEX_S_OK;
+  // Starting again from the first step, which begins a transaction of its
+  // own: one left open would hold every later change on the phone back.
+  endResetTransaction(accountId);
   record.removeAccount(accountId);
   record.setState(accountId, JEX_CONTACTS_RESET_START);
   record.setDeleteData(accountId, deleteData);
@@ -134,6 +137,7 @@ JexResult JexCommonClientTaskProcessor::processContactsDataResetTask(JexClientTa
   uint32_t delayMs = 0;
   if (!m_context || !m_context->getAccountById(id, false)) {
     record.removeAccount(id);
+    m_openTransactions.erase(id);
   } else {
     if (JexLogger* log = commonLog())
       log->debug("processContactsResetTask: account=%d, state=%d", id, record.getState(id));
@@ -222,7 +226,10 @@ JexResult JexCommonClientTaskProcessor::processRemoteContactsDataResetTask(JexCo
       if (ids.isNull()) ids = contactsToReset(id, deleteData, startSync);
       record.setContactIdList(id, JexObjectList(ids.clone()));
       if (log) log->trace("starting processing of %d contacts", static_cast<int>(ids.getSize()));
-      if (handler && startSync) handler->beginSyncTransaction(-1);
+      if (handler && startSync) {
+        handler->beginSyncTransaction(-1);
+        m_openTransactions.insert(id);
+      }
       record.setState(id, JEX_CONTACTS_RESET_PROCESSING);
       break;
     }
@@ -266,7 +273,7 @@ JexResult JexCommonClientTaskProcessor::processRemoteContactsDataResetTask(JexCo
         if (budget.isUp()) break;
       }
       if (ids.isNull() || ids.getSize() == 0) {
-        if (handler && startSync) handler->endSyncTransaction(false);
+        endResetTransaction(id);
         record.setState(id, JEX_CONTACTS_RESET_FINISHING);
       }
       break;
@@ -290,6 +297,14 @@ JexResult JexCommonClientTaskProcessor::processRemoteContactsDataResetTask(JexCo
       break;
   }
   return JEX_S_OK;
+}
+
+void JexCommonClientTaskProcessor::endResetTransaction(uint8_t accountId) {
+  if (!m_openTransactions.erase(accountId)) return;
+  JexClientAccount* account = m_context ? m_context->getAccountById(accountId, false) : nullptr;
+  JexClientSyncService* service = syncServiceOf(account, JEX_CONTACTS_SERVICE_ID);
+  if (JexSyncContentHandler* handler = service ? service->getSyncContentHandler() : nullptr)
+    handler->endSyncTransaction(false);
 }
 
 // ---- mail ----

@@ -7,6 +7,8 @@
 // run, at most about 200 ms, every 2 s; the phone's own book (254) goes
 // first. Owned by the platform context; main thread only.
 
+#include <set>
+
 #include "JexClientTaskProcessor.h"
 #include "JexCommonClientContactsResetTaskData.h"
 
@@ -28,7 +30,8 @@ class JexCommonClientTaskProcessor : public JexClientTaskProcessor {
   const JexClientContext* getContext() const override { return m_context; }
 
   // Adds the account's reset to the pending task 200 (or queues one in
-  // 2 s); a pending reset of the phone's own book is not restarted. 0.
+  // 2 s); a pending reset of the phone's own book is not restarted. A
+  // restarted reset ends the sync transaction it had begun first. 0.
   virtual JexResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished);
   virtual JexResult processContactsDataResetTask(JexClientTask* task);
   // One step of the phone's own book: every known contact is touched.
@@ -50,5 +53,12 @@ class JexCommonClientTaskProcessor : public JexClientTaskProcessor {
   JexClientContext* m_context;
 
  private:
+  // Ends the sync transaction of the account's contacts service that its
+  // reset began, when it holds one.
+  void endResetTransaction(uint8_t accountId);
+
   uint32_t m_lastTaskId;
+  // The accounts whose reset holds a sync transaction open (begun at its
+  // start, ended once its contacts are offered or when it starts again).
+  std::set<uint8_t> m_openTransactions;
 };

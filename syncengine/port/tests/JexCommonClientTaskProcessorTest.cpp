@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "JexClientAccount.h"
+#include "JexClientConfig.h"
+#include "JexClientContactsService.h"
 #include "JexClientService.h"
 #include "JexCommonClientContactsSyncDatabase.h"
 #include "JexCommonClientTaskProcessor.h"
@@ -19,6 +21,7 @@
 #include "JexDwmDebugConfig.h"
 #include "JexDwmLogging.h"
 #include "JexEngineApi.h"
+#include "JexSyncContentHandler.h"
 #include "Qel/Social/PimHost.h"
 #include "qeltest/QelTest.h"
 
@@ -203,6 +206,41 @@ TEST_F(JexCommonClientTaskProcessorTest, AStartedContactsServiceResetsItsAccount
     JexCommonClientContactsResetTaskData record(task->getTaskRequestData());
     EXPECT_FALSE(record.getDeleteData(9));
     EXPECT_TRUE(record.getStartSyncWhenFinished(9));
+  });
+}
+
+// The server's new store asks for the account's reset again while the one
+// the started service asked for holds its transaction open: once the reset
+// is done no transaction is left, so the changes made on the phone go out.
+TEST_F(JexCommonClientTaskProcessorTest, AResetAskedForAgainMidwayLeavesNoTransactionOpen) {
+  WithContext([&](JexDwmClientPlatformContext* context, JexCommonClientTaskProcessor* processor) {
+    JexClientAccount* ann = context->createAccount(JexString(u"corp"), 1, JexString(u"ann@corp.example"),
+                                                   JexString(u"ann@corp.example"), 5);
+    ann->setAccountBrandId(JexString(u"corp"));
+    ann->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    const uint8_t id = ann->getAccountId();
+    context->getConfig()->activateService(id, JEX_CONTACTS_SERVICE_ID);
+    context->getConfig()->setServiceState(id, JEX_CONTACTS_SERVICE_ID, JEX_SERVICE_ENABLED, 0);
+    auto* service = new JexClientContactsService(ann);
+    ann->addService(service);
+    service->startLocalBlockingTask(JEX_TASK_SERVICE_INITIALIZE, JexShort(static_cast<int16_t>(JEX_CONTACTS_SERVICE_ID)));
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return service->isInitialized(); }));
+    JexSyncContentHandler* handler = service->getSyncContentHandler();
+    ASSERT_NE(handler, nullptr);
+    for (bool again : {false, true}) {
+      // The started service's reset: an upload of the phone's contacts.
+      processor->startContactsResetTask(id, false, true);
+      JexClientTask* task = processor->getTaskByType(JEX_TASK_TYPE_CONTACTS_RESET, JEX_TASK_STATE_ANY);
+      ASSERT_NE(task, nullptr);
+      JexCommonClientContactsResetTaskData record(task->getTaskRequestData());
+      record.removeAccount(254);
+      processor->processRemoteContactsDataResetTask(record);
+      EXPECT_EQ(handler->getPendingTransactions(), 1) << again;
+      if (again) processor->startContactsResetTask(id, true, true);
+      EXPECT_LT(runReset(processor, record, id), 10) << again;
+      EXPECT_EQ(handler->getPendingTransactions(), 0) << again;
+      processor->cancelTask(task->getTaskId());
+    }
   });
 }
 
