@@ -5,11 +5,15 @@
 // entry's cookie. The platform port derives the concrete queue (arming and
 // cancelling the platform timer, calling onTimer on expiry). The queue owns
 // its entries, never their listeners. Runs on the engine's event-loop thread.
-// The entries sit in an ordered tree keyed by due time, entries due at the
-// same time in the order they were added: adding costs a descent of the
-// tree (none for an entry due no earlier than the last one), taking out
-// the first entry constant work. The tree's nodes come
-// from the queue's own node pool, not one heap block each.
+// The entries sit on a list in the order they run (due time, then the order
+// they were added), with an ordered index of the due times, each to the
+// last entry due then: adding an entry due no earlier than the last one
+// goes straight behind it (a new index node only for a new due time), any
+// other a descent of the index; taking out the first entry is constant work
+// (an index node goes with the last entry of its due time). Entries due at
+// the same time, as a burst added within one tick of the clock is, share
+// one index node. Entries and index nodes come from the queue's own node
+// pools, not one heap block each.
 
 #include <cstdint>
 #include <map>
@@ -36,6 +40,7 @@ class JexTimerInfo {
       : m_when(whenUTC), m_listener(listener), m_cookie(cookie), m_comment(comment) {}
   void getWhenUTC(JexDateTime& when) const { when = JexDateTime(m_when); }
   void setWhenUTC(const JexDateTime& when) { m_when = when.getValue(); }
+  void setWhenMillis(int64_t whenUTC) { m_when = whenUTC; }
   void getComment(JexString& comment) const { comment = m_comment; }
   int64_t getWhenMillis() const { return m_when; }
   JexTimerListener* getListener() const { return m_listener; }
@@ -68,12 +73,15 @@ class JexTimer {
   JexResult add(uint32_t delayMillis, JexTimerListener* listener, void* cookie, const JexString& comment);
   // The earliest entry with the cookie; JEX_E_NOT_FOUND when there is none.
   JexResult remove(void* cookie);
+  // Moves the earliest entry with the cookie behind the entries due then;
+  // JEX_E_NOT_FOUND when there is none, JEX_E_OUT_OF_MEMORY when the index
+  // could not grow (the entry then stays due at its old time).
   JexResult reschedule(void* cookie, const JexDateTime& whenUTC);
   // Called by the platform subclass at each expiry.
   void onTimer();
   void dump(const JexString& operation);
 
-  int32_t getSize() const { return static_cast<int32_t>(m_entries.size()); }
+  int32_t getSize() const { return m_size; }
   bool isArmed() const { return m_armed; }
 
  protected:
@@ -94,23 +102,38 @@ class JexTimer {
     const char16_t* m_operation;
   };
 
-  using Entries = std::multimap<int64_t, JexTimerInfo, std::less<int64_t>,
-                                JexTimerNodeAllocator<std::pair<const int64_t, JexTimerInfo>>>;
+  // One queued entry, on the queue's list in the order the entries run.
+  struct Entry {
+    Entry(int64_t whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment)
+        : info(whenUTC, listener, cookie, comment) {}
+    JexTimerInfo info;
+    Entry* previous = nullptr;
+    Entry* next = nullptr;
+  };
+  // Each due time of the queue with the last entry due then.
+  using LastDue = std::map<int64_t, Entry*, std::less<int64_t>, JexTimerNodeAllocator<std::pair<const int64_t, Entry*>>>;
 
   JexResult addAt(int64_t whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment);
-  // Inserts behind the entries due at the same time; arms for a new first.
-  void insert(Entries::node_type&& node);
-  // The earliest entry with the cookie, or end().
-  Entries::iterator find(void* cookie);
+  // Puts an entry behind the entries due no later than it. Throws
+  // std::bad_alloc, with nothing changed, when the index cannot grow.
+  void link(Entry* entry);
+  void unlink(Entry* entry);
+  void destroy(Entry* entry);
+  // The earliest entry with the cookie, or null.
+  Entry* find(void* cookie) const;
   void scheduleNext();
-  // Gives the node pool's spare blocks back once the queue is empty.
+  // Gives the node pools' spare blocks back once the queue is empty.
   void trimWhenEmpty();
 
   bool m_armed;
   bool m_executing;
-  // Declared before the tree, which gives its nodes back to it.
-  JexTimerNodePool m_nodes;
-  Entries m_entries;
+  // Declared before the index, which gives its nodes back to them.
+  JexTimerNodePool m_entryNodes;
+  JexTimerNodePool m_indexNodes;
+  LastDue m_lastDue;
+  Entry* m_first = nullptr;
+  Entry* m_last = nullptr;
+  int32_t m_size = 0;
   JexMutex m_lock;
   bool m_diagnostics;
 };

@@ -1,12 +1,12 @@
 #pragma once
-// Memory for the timer queue's tree nodes. Nodes are carved from blocks of
-// growing size (16 nodes, doubling up to 1024) and recycled through a free
-// list, so that adding an entry costs no heap allocation of its own and the
-// nodes of a queue lie close together. When the queue empties the pool
-// gives back every block but the first: a queue that keeps a few entries
-// never touches the heap again, one that once held thousands does not keep
-// their memory. Owned by its queue; one thread. JexTimerNodeAllocator hands
-// the pool to the queue's std::multimap.
+// Memory for the timer queue's entries and index nodes (a pool for each).
+// Nodes are carved from blocks of growing size (16 nodes, doubling up to
+// 1024) and recycled through a free list, so that adding an entry costs no
+// heap allocation of its own and the nodes of a queue lie close together.
+// When the queue empties the pool gives back every block but the first: a
+// queue that keeps a few entries never touches the heap again, one that
+// once held thousands does not keep their memory. Owned by its queue; one
+// thread. JexTimerNodeAllocator hands the pool to the queue's std::map.
 
 #include <cstddef>
 #include <new>

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,76 @@ TEST(JexTimerTest, ThousandsOfEntriesOverPooledNodesAndAfterEmptying) {
     EXPECT_EQ(r.runs, expected) << "round " << round;
     EXPECT_FALSE(timer.isArmed());
     timer.now -= 1000;
+  }
+}
+
+// Adds, removals and moves at a few due times (so that many entries share
+// one), in every place of the queue, against a plain model: entries run by
+// due time, then in the order they were added or moved; a removal or move
+// takes the earliest entry of its cookie.
+TEST(JexTimerTest, MixedAddsRemovalsAndMovesRunInTheModelsOrder) {
+  struct Modelled {
+    int64_t when;
+    uint64_t order;
+    int cookie;
+  };
+  std::mt19937 random(11);
+  for (int round = 0; round < 20; ++round) {
+    FakeTimer timer;
+    Recorder r;
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) names.push_back("c" + std::to_string(i));
+    std::vector<Modelled> model;
+    uint64_t order = 0;
+    auto earliest = [&](int cookie) {
+      auto best = model.end();
+      for (auto it = model.begin(); it != model.end(); ++it)
+        if (it->cookie == cookie && (best == model.end() || it->when < best->when ||
+                                     (it->when == best->when && it->order < best->order)))
+          best = it;
+      return best;
+    };
+    for (int step = 0; step < 400; ++step) {
+      const int cookie = static_cast<int>(random() % names.size());
+      const int64_t when = static_cast<int64_t>(random() % 8) * 10;
+      switch (random() % 4) {
+        case 0:
+        case 1:
+          ASSERT_EQ(timer.add(at(timer, when), &r, names[cookie].data(), JexString(u"e")), JEX_S_OK);
+          model.push_back({when, order++, cookie});
+          break;
+        case 2: {
+          auto found = earliest(cookie);
+          EXPECT_EQ(timer.remove(names[cookie].data()), found == model.end() ? JEX_E_NOT_FOUND : JEX_S_OK);
+          if (found != model.end()) model.erase(found);
+          break;
+        }
+        default: {
+          auto found = earliest(cookie);
+          EXPECT_EQ(timer.reschedule(names[cookie].data(), at(timer, when)),
+                    found == model.end() ? JEX_E_NOT_FOUND : JEX_S_OK);
+          if (found != model.end()) *found = {when, order++, cookie};
+          break;
+        }
+      }
+      ASSERT_EQ(timer.getSize(), static_cast<int32_t>(model.size()));
+      // The platform timer is armed for the first entry to run.
+      if (!model.empty()) {
+        const auto first = std::min_element(model.begin(), model.end(), [](const Modelled& a, const Modelled& b) {
+          return a.when != b.when ? a.when < b.when : a.order < b.order;
+        });
+        ASSERT_TRUE(timer.isArmed());
+        EXPECT_EQ(timer.starts.back(), static_cast<uint32_t>(first->when));
+      }
+    }
+    std::stable_sort(model.begin(), model.end(), [](const Modelled& a, const Modelled& b) {
+      return a.when != b.when ? a.when < b.when : a.order < b.order;
+    });
+    std::vector<std::string> expected;
+    for (const Modelled& m : model) expected.push_back(names[m.cookie]);
+    timer.now += 100;
+    while (timer.getSize() > 0) timer.onTimer();
+    EXPECT_EQ(r.runs, expected);
   }
 }
 
