@@ -113,6 +113,8 @@ JexString JexClientContext::timerLabel(const JexClientTask* task) const {
 
 JexResult JexClientContext::scheduleCallbackPlat(JexClientTask* task, uint32_t delayMs) {
   if (!m_timer) return JEX_E_INVALID_STATE;
+  // Without diagnostics every entry shares the one empty label, not a copy.
+  if (!m_taskDiagnostics) return m_timer->add(delayMs, &m_taskTimerListener, task, m_noTimerLabel);
   return m_timer->add(delayMs, &m_taskTimerListener, task, timerLabel(task));
 }
 
@@ -129,6 +131,7 @@ JexResult JexClientContext::scheduleCallbackAbsPlat(JexClientTask* task, const J
     log->trace("scheduleCallbackAbsPlat - current time zone: %ws", zone.c_str());
     log->trace("scheduleCallbackAbsPlat for utc time: %ws", utc.toString().c_str());
   }
+  if (!m_taskDiagnostics) return m_timer->add(utc, &m_taskTimerListener, task, m_noTimerLabel);
   return m_timer->add(utc, &m_taskTimerListener, task, timerLabel(task));
 }
 

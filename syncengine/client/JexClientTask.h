@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "JexBlockCache.h"
 #include "JexError.h"
 #include "JexObject.h"
 #include "JexRefObject.h"
@@ -90,6 +91,10 @@ constexpr uint32_t JEX_TASK_FIRST_CUSTOM = 800;
 
 class JexClientTask : public JexReleasable {
  public:
+  // Tasks come and go by the thousand (each finished one is freed): the
+  // block caches serve them.
+  JEX_BLOCK_CACHE_ALLOCATION
+
   typedef void (*CompletionHandler)(JexClientTask* task);
 
   // A new task of the processor (state 1); draws its id from the processor.

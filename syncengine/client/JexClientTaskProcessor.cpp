@@ -17,8 +17,7 @@ constexpr uint32_t kMatchRequiresConnection = 0x1;
 }  // namespace
 
 JexClientTaskProcessor::JexClientTaskProcessor()
-    : m_tasksById(0, std::hash<uint32_t>(), std::equal_to<uint32_t>(), TasksById::allocator_type(&m_indexNodes)),
-      m_blockingTask(nullptr),
+    : m_blockingTask(nullptr),
       m_contentHandler(nullptr),
       m_connectionRequestCount(0) {}
 
@@ -133,7 +132,7 @@ uint32_t JexClientTaskProcessor::startLocalBlockingTask(uint32_t type, const Jex
   task->setTaskRequestData(request);
   task->m_requiresConnection = taskTypeRequiresConnection(type);
   m_blockingTask = task;
-  m_tasksById.emplace(task->getTaskId(), task);
+  m_tasksById.insert(task->getTaskId(), task);
   if (JexFailed(context->scheduleCallback(task, 0))) {
     task->m_scheduled = false;
     m_blockingTask = nullptr;
@@ -350,14 +349,11 @@ JexClientTask* JexClientTaskProcessor::getLocalAsyncTask(uint32_t id) const {
 }
 
 JexClientTask* JexClientTaskProcessor::ownTask(uint32_t id) const {
-  const auto found = m_tasksById.find(id);
-  return found != m_tasksById.end() ? found->second : nullptr;
+  return m_tasksById.find(id);
 }
 
 void JexClientTaskProcessor::forget(const JexClientTask* task) {
-  const auto found = m_tasksById.find(task->getTaskId());
-  if (found != m_tasksById.end() && found->second == task) m_tasksById.erase(found);
-  if (m_tasksById.empty()) m_indexNodes.trim();
+  m_tasksById.erase(task->getTaskId(), task);
 }
 
 bool JexClientTaskProcessor::addLocal(JexClientTask* task) {
@@ -366,9 +362,7 @@ bool JexClientTaskProcessor::addLocal(JexClientTask* task) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  try {
-    m_tasksById.emplace(task->getTaskId(), task);
-  } catch (const std::bad_alloc&) {
+  if (!m_tasksById.insert(task->getTaskId(), task)) {
     m_localTasks.pop_back();
     return false;
   }

@@ -9,15 +9,14 @@
 
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 
 #include "JexClientTask.h"
+#include "JexClientTaskIndex.h"
 #include "JexDateTime.h"
 #include "JexDynamicArray.h"
 #include "JexError.h"
 #include "JexRefObject.h"
 #include "JexResult.h"
-#include "JexTimerNodePool.h"
 
 class JexClientContext;
 class JexTransportContentHandler;
@@ -139,16 +138,11 @@ class JexClientTaskProcessor : public JexReleasable {
   void forget(const JexClientTask* task);
   JexClientTask* ownTask(uint32_t id) const;
 
-  using TasksById = std::unordered_map<uint32_t, JexClientTask*, std::hash<uint32_t>, std::equal_to<uint32_t>,
-                                       JexTimerNodeAllocator<std::pair<const uint32_t, JexClientTask*>>>;
-
   // Local tasks in the order they were added (most leave from the front),
   // and an index by id of the blocking task and every local task, kept
-  // together with the two slots. The index's nodes come from a pool of
-  // its own (declared before the index, which gives its nodes back to it).
+  // together with the two slots.
   std::deque<JexClientTask*> m_localTasks;
-  JexTimerNodePool m_indexNodes;
-  TasksById m_tasksById;
+  JexClientTaskIndex m_tasksById;
   JexClientTask* m_blockingTask;
   JexTransportContentHandler* m_contentHandler;
   int32_t m_connectionRequestCount;

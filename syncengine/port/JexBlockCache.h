@@ -1,13 +1,13 @@
 #pragma once
 // Per-thread caches of the engine's small, short-lived blocks: value data
-// blocks, record entry arrays and text buffers. Blocks of up to kLargest
-// bytes are carved from 64 KiB slabs of one size class each, so that the
-// blocks made one after another (the values of one record) lie side by
-// side; a released block goes onto the free list of the releasing thread
+// blocks, record entry arrays, text buffers and client tasks. Blocks of up
+// to kLargest bytes are carved from 64 KiB slabs of one size class each, so
+// that the blocks made one after another (the values of one record) lie side
+// by side; a released block goes onto the free list of the releasing thread
 // (whichever thread made it), up to a bounded number of bytes per size
-// class, and beyond that back to its slab. A slab whose blocks have all
-// come back is kept among a bounded set of spare slabs or handed back to
-// the heap. A thread's lists go back to their slabs when it ends.
+// class, and beyond that back to its slab. A slab whose blocks have all come
+// back is kept among a bounded set of spare slabs or handed back to the
+// heap. A thread's lists go back to their slabs when it ends.
 // Larger requests, and every request under the address sanitizer (which
 // then sees each block), go to jex_allocate. Blocks of up to kLargest
 // bytes are zero-filled.
