@@ -9,7 +9,7 @@
 
 #include "JexDwmNetManager.h"
 #include "JexDwmValueConversions.h"
-#include "JexLogger.h"
+#include "JexDwmPortLog.h"
 #include "QelObject.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Net/Ip4Address.h"
@@ -21,12 +21,6 @@ using namespace Qel::Net::Sockets;
 
 namespace {
 constexpr uint32_t kWouldBlock = 0xA0000CE4u;
-
-template <typename... Args>
-void info(const char* format, Args... args) {
-  thread_local JexLogger::Slot slot;
-  if (JexLogger* l = JexLogger::getLogger("plat.dwm", slot)) l->info(format, args...);
-}
 
 bool isLoopback(const JexSockAddr& address) {
   JexSockAddrIN in(address, 0);
@@ -60,12 +54,12 @@ JexResult JexDwmAsyncSocket::ensureSocketExists(NetSocketAddressFamily family) {
       m_bearer = 0;
       NetConnection* connection = m_manager ? m_manager->getNetConnection() : nullptr;
       if (!connection) {
-        info("ensureSocketExists: net connection is null");
+        jexPortInfo("ensureSocketExists: net connection is null");
         return JEX_E_INVALID_STATE;
       }
       if (const NetConnectionInfo* connectionInfo = connection->GetNetConnectionInfo())
         m_bearer = static_cast<uint8_t>(connectionInfo->GetBearerType());
-      info("Construct socket with bearer %ws", getBearerTypeString(m_bearer));
+      jexPortInfo("Construct socket with bearer %ws", getBearerTypeString(m_bearer));
       r = socket->Construct(*connection, NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
     }
     if (r != E_SUCCESS) return qelResultToJexResult(r);
@@ -82,8 +76,8 @@ void JexDwmAsyncSocket::configureSocket(const char* familyName) {
   int sendBuffer = 0, receiveBuffer = 0;
   m_socket->GetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_SNDBUF, sendBuffer);
   m_socket->GetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_RCVBUF, receiveBuffer);
-  info("NEW SOCKET(0x%X): AF:%s NET_SOCKET_SO_SNDBUF:%d NET_SOCKET_SO_RCVBUF:%d",
-       static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), familyName, sendBuffer, receiveBuffer);
+  jexPortInfo("NEW SOCKET(0x%X): AF:%s NET_SOCKET_SO_SNDBUF:%d NET_SOCKET_SO_RCVBUF:%d",
+              static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), familyName, sendBuffer, receiveBuffer);
 }
 
 JexResult JexDwmAsyncSocket::connect(const JexSockAddr& address) {
@@ -93,43 +87,43 @@ JexResult JexDwmAsyncSocket::connect(const JexSockAddr& address) {
   m_outgoing = true;
   result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
   if (r != E_SUCCESS) {
-    info("Socket::AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT|NET_SOCKET_EVENT_CLOSE) failed! (result %d, %s)",
-         static_cast<int>(r), GetErrorMessage(r));
+    jexPortInfo("Socket::AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT|NET_SOCKET_EVENT_CLOSE) failed! (result %d, %s)",
+                static_cast<int>(r), GetErrorMessage(r));
     return qelResultToJexResult(r);
   }
   Ip4Address ip(static_cast<unsigned long>(ipOf(address)));
   r = m_socket->Connect(NetEndPoint(ip, portOf(address)));
   if (r == E_SUCCESS || static_cast<uint32_t>(r) == kWouldBlock) {
     JexString text = qelStringToJexString(ip.ToString());
-    info("Socket (0x%x) connecting to %ws:%d...", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
-         text.c_str(), portOf(address));
+    jexPortInfo("Socket (0x%x) connecting to %ws:%d...", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+                text.c_str(), portOf(address));
     m_connectPending = true;
     return JEX_S_OK;
   }
-  info("Socket::Connect() failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+  jexPortInfo("Socket::Connect() failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
   return qelResultToJexResult(r);
 }
 
 void JexDwmAsyncSocket::OnSocketConnected(Socket&) {
   result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
   if (r != E_SUCCESS)
-    info("failed to set close & read event on socket: 0x%x, result: 0x%x",
-         static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), static_cast<unsigned>(r));
+    jexPortInfo("failed to set close & read event on socket: 0x%x, result: 0x%x",
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), static_cast<unsigned>(r));
   m_connectPending = false;
   m_connected = true;
   JexDwmNetManager* manager = m_manager;
   if (m_listener) m_listener->connectCompleted(this, qelResultToJexResult(r));
-  info("clear tagged bearer");
+  jexPortInfo("clear tagged bearer");
   if (manager) manager->setPreviousFailedConnectBearer(NET_BEARER_NONE);
 }
 
 JexResult JexDwmAsyncSocket::send(const uint8_t* data, uint32_t length) {
   if (!m_socket) {
-    info("JexDwmAsyncSocket::send returns JEX_E_INVALID_STATE due to socket is NULL.");
+    jexPortInfo("JexDwmAsyncSocket::send returns JEX_E_INVALID_STATE due to socket is NULL.");
     return JEX_E_INVALID_STATE;
   }
   if (m_sendData) {
-    info("JexDwmAsyncSocket::send returns JEX_E_INVALID_STATE because the current buffer wasn't exhausted.");
+    jexPortInfo("JexDwmAsyncSocket::send returns JEX_E_INVALID_STATE because the current buffer wasn't exhausted.");
     return JEX_E_INVALID_STATE;
   }
   m_sendData = data;
@@ -151,9 +145,10 @@ JexResult JexDwmAsyncSocket::sendMore() {
     unsigned long sent = 0;
     uint32_t remaining = m_sendLength - m_sendDone;
     r = m_socket->Send(const_cast<uint8_t*>(m_sendData + m_sendDone), static_cast<int>(remaining), sent);
-    info("Socket::Send(0x%x, 0x%x, %u) returns result(%d, %s), lengthSent = %d",
-         static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), m_sendDone, remaining, static_cast<int>(r),
-         GetErrorMessage(r), static_cast<int>(sent));
+    if (jexPortLogs(JEX_LOG_INFO))
+      jexPortInfo("Socket::Send(0x%x, 0x%x, %u) returns result(%d, %s), lengthSent = %d",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), m_sendDone, remaining, static_cast<int>(r),
+                  GetErrorMessage(r), static_cast<int>(sent));
     if (static_cast<uint32_t>(r) == kWouldBlock) {
       wouldBlock = true;
       break;
@@ -169,8 +164,8 @@ JexResult JexDwmAsyncSocket::sendMore() {
     }
   }
   if (r != E_SUCCESS && !wouldBlock) {
-    info("Socket::Send(0x%x) failed (result=%d).", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
-         static_cast<int>(r));
+    jexPortInfo("Socket::Send(0x%x) failed (result=%d).", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+                static_cast<int>(r));
     clearSendBuffer();
     m_burst = 0;
     JexResult failure = qelResultToJexResult(r);
@@ -187,8 +182,8 @@ JexResult JexDwmAsyncSocket::sendMore() {
   m_burst = 0;
   r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_WRITE | NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
   if (r != E_SUCCESS) {
-    info("sendMore - select(0x%x) returns (%d, %s)", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
-         static_cast<int>(r), GetErrorMessage(r));
+    jexPortInfo("sendMore - select(0x%x) returns (%d, %s)", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+                static_cast<int>(r), GetErrorMessage(r));
     clearSendBuffer();
     JexResult failure = qelResultToJexResult(r);
     if (m_listener) m_listener->dataSent(this, failure);
@@ -229,11 +224,11 @@ void JexDwmAsyncSocket::OnSocketReadyToReceive(Socket&) {
   if (r == E_WOULD_BLOCK || (r == E_SUCCESS && got == 0)) {
     // Nothing after all (the read re-armed the event), or the peer's end,
     // which its close event reports.
-    info("socket has nothing to read? why bother us?");
+    jexPortInfo("socket has nothing to read? why bother us?");
     return;
   }
   if (r != E_SUCCESS) {
-    info("Socket receive failure  %d", static_cast<int>(r));
+    jexPortInfo("Socket receive failure  %d", static_cast<int>(r));
     return;
   }
   if (got < quick || got >= m_receiveLimit) {
@@ -249,7 +244,7 @@ void JexDwmAsyncSocket::receiveRest(const uint8_t* first, uint32_t count) {
   available = std::min<unsigned long>(available, m_receiveLimit - count);
   std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[count + available]);
   if (!block) {
-    info("Socket receive failure because out of memory");
+    jexPortInfo("Socket receive failure because out of memory");
     return;
   }
   std::memcpy(block.get(), first, count);
@@ -286,7 +281,7 @@ void JexDwmAsyncSocket::OnSocketClosed(Socket& socket, NetSocketClosedReason rea
   unsigned long pending = 0;
   if (reason == NET_SOCKET_CLOSED_REASON_NORMAL && socket.Ioctl(NET_SOCKET_FIONREAD, pending) == E_SUCCESS &&
       pending > 0)
-    info("JexDwmAsyncSocket::OnSocketClosed: some data still pending for read on close");
+    jexPortInfo("JexDwmAsyncSocket::OnSocketClosed: some data still pending for read on close");
   if (m_connectPending) {
     m_connectPending = false;
     if (m_listener) m_listener->connectCompleted(this, JEX_E_SOCKET_CONNECT_FAILED);
@@ -312,7 +307,7 @@ JexResult JexDwmAsyncSocket::bind(const JexSockAddr& address) {
 
 JexResult JexDwmAsyncSocket::listen(const JexSockAddr& address, int32_t backlog) {
   JexString text = JexSockAddrIN(address, 0).ntoa();
-  info("listen() on %ws:%d", text.c_str(), portOf(address));
+  jexPortInfo("listen() on %ws:%d", text.c_str(), portOf(address));
   JexResult ensured = ensureSocketExists(isLoopback(address) ? NET_SOCKET_AF_LOCAL : NET_SOCKET_AF_IPV4);
   if (JexFailed(ensured)) return ensured;
   result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT | NET_SOCKET_EVENT_CLOSE | NET_SOCKET_EVENT_READ);
@@ -348,12 +343,12 @@ void JexDwmAsyncSocket::OnSocketAccept(Socket&) {
 bool JexDwmAsyncSocket::acceptOne(bool first) {
   Socket* accepted = m_socket->AcceptN();
   if (!accepted) {
-    if (first) info("AcceptN failed(%d)", static_cast<int>(GetLastResult()));
+    if (first) jexPortInfo("AcceptN failed(%d)", static_cast<int>(GetLastResult()));
     return false;
   }
   JexDwmAsyncSocket* socket = new (std::nothrow) JexDwmAsyncSocket(m_manager);
   if (!socket) {
-    info("new JexAsyncSocket failed");
+    jexPortInfo("new JexAsyncSocket failed");
     delete accepted;
     return false;
   }

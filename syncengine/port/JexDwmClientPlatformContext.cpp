@@ -24,7 +24,7 @@
 #include "JexDwmValueConversions.h"
 #include "JexEngineApi.h"
 #include "JexError.h"
-#include "JexLogger.h"
+#include "JexDwmPortLog.h"
 #include "JexZippedLogs.h"
 #include "QelObject.h"
 #include "Qel/Messaging/RecipientList.h"
@@ -35,7 +35,7 @@
 #include "Qel/System/SystemInfo.h"
 
 namespace {
-JexLogger* log() { return JexLogger::getLogger("plat.dwm"); }
+JexLogger* log() { return jexPortLog(); }
 // The relay host the resources name when nothing else does.
 const char16_t kDefaultRelayHost[] = u"relay.example.net";
 }  // namespace

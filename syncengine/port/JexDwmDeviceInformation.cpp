@@ -8,7 +8,7 @@
 #include "JexDwmDebugConfig.h"
 #include "JexDwmNetManager.h"
 #include "JexDwmValueConversions.h"
-#include "JexLogger.h"
+#include "JexDwmPortLog.h"
 #include "Qel/Net/Wifi/WifiManager.h"
 #include "Qel/System/Battery.h"
 #include "Qel/System/SystemInfo.h"
@@ -17,7 +17,7 @@
 #include "Qel/Telephony/SimInfo.h"
 
 namespace {
-JexLogger* log() { return JexLogger::getLogger("plat.dwm"); }
+JexLogger* log() { return jexPortLog(); }
 const char* yesNo(bool value) { return value ? "true" : "false"; }
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "JexClientContext.h"
 #include "JexClientTaskProcessor.h"
 #include "JexDwmValueConversions.h"
-#include "JexLogger.h"
+#include "JexDwmPortLog.h"
 #include "JexUrl.h"
 #include "QelObject.h"
 #include "Qel/Base/ByteBuffer.h"
@@ -20,13 +20,6 @@
 
 using namespace Qel::Net;
 using namespace Qel::Net::Http;
-
-namespace {
-template <typename... Args>
-void info(const char* format, Args... args) {
-  if (JexLogger* l = JexLogger::getLogger("plat.dwm")) l->info(format, args...);
-}
-}  // namespace
 
 JexDwmHTTPClient::JexDwmHTTPClient(JexClientContext* context, Wifi::WifiManager* wifiManager)
     : m_context(context), m_current(JexObject()), m_usingWifi(false), m_wifiManager(wifiManager),
@@ -48,7 +41,7 @@ JexResult JexDwmHTTPClient::makeRequestPlat(const JexHTTPTransaction& transactio
 }
 
 JexResult JexDwmHTTPClient::initConnection() {
-  info("JexDwmHTTPClient::initConnection");
+  jexPortInfo("JexDwmHTTPClient::initConnection");
   m_connectionStarting = false;
   if (!m_accountManager) m_accountManager.reset(new (std::nothrow) QelObject<NetAccountManager>());
   if (!m_connection) m_connection.reset(new (std::nothrow) QelObject<NetConnection>());
@@ -58,7 +51,7 @@ JexResult JexDwmHTTPClient::initConnection() {
   }
   result r = m_accountManager->Construct();
   if (r != E_SUCCESS) {
-    info("failed to construct account manager");
+    jexPortInfo("failed to construct account manager");
     cleanup(true);
     return qelResultToJexResult(r);
   }
@@ -71,7 +64,7 @@ JexResult JexDwmHTTPClient::initConnection() {
         account = wifi;
       } else if (m_wifiManager->IsActivated() && m_wifiManager->IsConnected()) {
         m_usingWifi = true;
-        info("using wifi for http connection");
+        jexPortInfo("using wifi for http connection");
         account = wifi;
       }
     }
@@ -80,7 +73,7 @@ JexResult JexDwmHTTPClient::initConnection() {
     account = m_accountManager->GetAppNetAccountId(Qel::Base::String(u"SNS"));
     if (account == INVALID_HANDLE) account = m_accountManager->GetAppNetAccountId(Qel::Base::String(u"EMail"));
     if (account == INVALID_HANDLE) {
-      info("no net connection available for http request");
+      jexPortInfo("no net connection available for http request");
       cleanup(true);
       return JEX_E_FAILED;
     }
@@ -90,7 +83,7 @@ JexResult JexDwmHTTPClient::initConnection() {
   if (r == E_SUCCESS) r = m_connection->Start();
   if (r != E_SUCCESS) {
     cleanup(true);
-    info("failed to initialize http net connection");
+    jexPortInfo("failed to initialize http net connection");
     return qelResultToJexResult(r);
   }
   m_connectionStarting = true;
@@ -124,7 +117,7 @@ void JexDwmHTTPClient::OnNetConnectionStopped(NetConnection&, result r) {
 }
 
 JexResult JexDwmHTTPClient::executeNextTransation() {
-  info("JexDwmHTTPClient::executeNextTransation");
+  jexPortInfo("JexDwmHTTPClient::executeNextTransation");
   if (m_current.isNull() || !m_connection) return JEX_E_INVALID_STATE;
   JexHTTPRequest request = m_current.getRequest();
   HttpHeader header;
@@ -144,14 +137,14 @@ JexResult JexDwmHTTPClient::executeNextTransation() {
                                               jexStringToQelString(host), &header, NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)
                        : E_OUT_OF_MEMORY;
   if (r != E_SUCCESS) {
-    info("failed to construct http session. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+    jexPortInfo("failed to construct http session. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
     m_session.reset();
     return qelResultToJexResult(r);
   }
   std::unique_ptr<HttpTransaction> transaction(m_session->OpenTransactionN());
   if (!transaction) {
     r = GetLastResult();
-    info("failed to open new http transaction. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+    jexPortInfo("failed to open new http transaction. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
   } else {
     r = transaction->GetRequest()->SetMethod(NET_HTTP_METHOD_GET);
     if (r == E_SUCCESS) r = transaction->GetRequest()->SetUri(jexStringToQelString(target));
@@ -160,7 +153,7 @@ JexResult JexDwmHTTPClient::executeNextTransation() {
     if (r == E_SUCCESS) m_transaction = std::move(transaction);
   }
   if (r != E_SUCCESS) {
-    info("executeNextTransation failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+    jexPortInfo("executeNextTransation failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
     cleanup(false);
   }
   return qelResultToJexResult(r);
@@ -198,7 +191,7 @@ void JexDwmHTTPClient::OnTransactionHeaderCompleted(HttpSession&, HttpTransactio
   }
   JexString text = response.toString();
   JexClientContext::replaceSecureKeyWithStars(text);
-  info("JexDwmHTTPClient::response %ws", text.c_str());
+  jexPortInfo("JexDwmHTTPClient::response %ws", text.c_str());
   m_current.setResponse(response);
   m_current.setResultCode(JEX_S_OK);
 }
@@ -220,7 +213,7 @@ void JexDwmHTTPClient::OnTransactionReadyToRead(HttpSession&, HttpTransaction& t
 }
 
 void JexDwmHTTPClient::OnTransactionCompleted(HttpSession&, HttpTransaction&) {
-  info("JexDwmHTTPClient::OnTransactionCompleted");
+  jexPortInfo("JexDwmHTTPClient::OnTransactionCompleted");
   bool answered = !m_current.isNull() && !m_current.getResponse().isNull();
   if (!m_current.isNull() && !answered) m_current.setResultCode(JEX_E_FAILED);
   cleanup(false);
@@ -229,31 +222,31 @@ void JexDwmHTTPClient::OnTransactionCompleted(HttpSession&, HttpTransaction&) {
 }
 
 void JexDwmHTTPClient::OnTransactionAborted(HttpSession&, HttpTransaction&, result) {
-  info("JexDwmHTTPClient::OnTransactionAborted");
+  jexPortInfo("JexDwmHTTPClient::OnTransactionAborted");
   if (!m_current.isNull()) m_current.setResultCode(JEX_E_CANCELED);
   cleanup(false);
   onRequestComplete(JEX_E_CANCELED);
 }
 
 void JexDwmHTTPClient::OnTransactionReadyToWrite(HttpSession&, HttpTransaction&, int) {
-  info("JexDwmHTTPClient::OnTransactionReadyToWrite");
+  jexPortInfo("JexDwmHTTPClient::OnTransactionReadyToWrite");
 }
 
 void JexDwmHTTPClient::OnTransactionCertVerificationRequiredN(HttpSession&, HttpTransaction&, Qel::Base::String* cert) {
   // The platform asks only for a certificate that its trusted certificates
   // did not verify: the transaction is not resumed and ends aborted.
   delete cert;
-  info("server certificate not trusted - http request refused");
+  jexPortInfo("server certificate not trusted - http request refused");
 }
 
 JexResult JexDwmHTTPClient::cancelRequestPlat() {
-  info("cancelling current http request");
+  jexPortInfo("cancelling current http request");
   if (m_transaction && m_session) {
     result r = m_session->CloseAllTransactions();
     cleanup(false);
     return qelResultToJexResult(r);
   }
-  info("no http transaction to cancel");
+  jexPortInfo("no http transaction to cancel");
   cleanup(false);
   return JEX_E_INVALID_STATE;
 }

@@ -6,19 +6,12 @@
 
 #include "JexDwmNetManager.h"
 #include "JexDwmValueConversions.h"
-#include "JexLogger.h"
+#include "JexDwmPortLog.h"
 #include "QelObject.h"
 #include "Qel/Net/Ip4Address.h"
 #include "Qel/Net/IpHostEntry.h"
 
 using namespace Qel::Net;
-
-namespace {
-template <typename... Args>
-void info(const char* format, Args... args) {
-  if (JexLogger* l = JexLogger::getLogger("plat.dwm")) l->info(format, args...);
-}
-}  // namespace
 
 JexDwmHostResolver::JexDwmHostResolver(JexDwmNetManager* manager)
     : m_out(nullptr), m_manager(manager), m_inProgress(false) {}
@@ -26,10 +19,10 @@ JexDwmHostResolver::JexDwmHostResolver(JexDwmNetManager* manager)
 JexDwmHostResolver::~JexDwmHostResolver() {}
 
 JexResult JexDwmHostResolver::getByName(const JexString& name, JexHostAddress* out) {
-  info("resolving host '%ws'", name.c_str());
+  jexPortInfo("resolving host '%ws'", name.c_str());
   m_dns.reset();
   m_inProgress = false;
-  info("getByName tag bearer");
+  jexPortInfo("getByName tag bearer");
   NetConnection* connection = m_manager ? m_manager->getNetConnection() : nullptr;
   if (connection && connection->GetNetConnectionInfo())
     m_manager->setPreviousFailedConnectBearer(connection->GetNetConnectionInfo()->GetBearerType());
@@ -42,7 +35,7 @@ JexResult JexDwmHostResolver::getByName(const JexString& name, JexHostAddress* o
     r = m_dns->GetHostByName(jexStringToQelString(name));
     if (r != E_SUCCESS) m_inProgress = false;
   }
-  info("JexDwmHostResolver::getByName returns %d", static_cast<int>(r));
+  jexPortInfo("JexDwmHostResolver::getByName returns %d", static_cast<int>(r));
   return qelResultToJexResult(r);
 }
 
@@ -56,7 +49,7 @@ void JexDwmHostResolver::OnDnsResolutionCompletedN(IpHostEntry* entry, result r)
     if (first && first->GetNetAddressFamily() == NET_AF_IPV4) {
       if (m_out) *m_out = JexHostAddress(static_cast<const Ip4Address*>(first)->GetValue());
       JexString text = qelStringToJexString(first->ToString());
-      info("dns resolution complete. ip='%ws'", text.c_str());
+      jexPortInfo("dns resolution complete. ip='%ws'", text.c_str());
     } else {
       r = E_INVALID_STATE;
     }

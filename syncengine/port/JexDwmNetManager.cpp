@@ -8,7 +8,7 @@
 #include "JexDwmClientPlatformContext.h"
 #include "JexDwmHostResolver.h"
 #include "JexDwmValueConversions.h"
-#include "JexLogger.h"
+#include "JexDwmPortLog.h"
 #include "QelObject.h"
 #include "Qel/Net/Ip4Address.h"
 #include "Qel/Net/NetConnectionInfo.h"
@@ -19,7 +19,7 @@
 using namespace Qel::Net;
 
 namespace {
-JexLogger* log() { return JexLogger::getLogger("plat.dwm"); }
+JexLogger* log() { return jexPortLog(); }
 
 template <typename... Args>
 void info(const char* format, Args... args) {

@@ -17,9 +17,11 @@
 
 #include "JexDwmAsyncSocket.h"
 #include "JexDwmClientPlatformContext.h"
+#include "JexDwmLogging.h"
 #include "JexDwmNetManager.h"
 #include "JexDwmValueConversions.h"
 #include "Qel/Base/Result.h"
+#include "Qel/Host/DeviceProfile.h"
 #include "JexLoopbackPeer.h"
 #include "QelPeer/HttpPeer.h"
 #include "qeltest/QelTest.h"
@@ -98,6 +100,29 @@ TEST_F(JexDwmAsyncSocketTest, ConnectSendReceiveAndCloseAgainstTheEchoPeer) {
               EXPECT_EQ(socket->send(reinterpret_cast<const uint8_t*>("x"), 1), JEX_E_INVALID_STATE);
             }),
             E_SUCCESS);
+}
+
+// With the engine's log written, every send leaves its line with the
+// platform's result text and the length sent.
+TEST_F(JexDwmAsyncSocketTest, EachSendIsLoggedWhileTheLogIsWritten) {
+  QelPeer::TcpEchoServer echo;
+  Qel::Host::DeviceProfile::Set("runtime.debug_level", "3");
+  ASSERT_EQ(JexDwmLogging::createLogger(10240, false), JEX_S_OK);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              Recorder recorder;
+              JexDwmNetManager manager(nullptr);
+              std::unique_ptr<JexAsyncSocket> socket = connected(manager, recorder, echo.Port());
+              const std::string hello = "hello, log";
+              EXPECT_EQ(socket->send(reinterpret_cast<const uint8_t*>(hello.data()), hello.size()), JEX_S_OK);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() >= hello.size(); }));
+              EXPECT_EQ(socket->close(true), JEX_S_OK);
+            }),
+            E_SUCCESS);
+  const std::string log = ReadFile("Home/logs/jex.log");
+  JexDwmLogging::destroyLogger();
+  EXPECT_NE(log.find(", 0x0, 10) returns result(0, " + std::string(GetErrorMessage(E_SUCCESS)) + "), lengthSent = 10"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(JexDwmAsyncSocketTest, LargeSendYieldsAfterEachBurstAndKeepsTheData) {
