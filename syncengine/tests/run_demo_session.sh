@@ -17,13 +17,10 @@ home=$(mktemp -d)
 root=$home/syncengine
 mkdir -m 700 "$root"
 read -r binary xml observer <<< "$(/usr/bin/python3 -c '
-import socket
-ports = []
-socks = [socket.socket() for _ in range(3)]
-for s in socks:
-    s.bind(("127.0.0.1", 0))
-    ports.append(s.getsockname()[1])
-print(*ports)')"
+import sys
+sys.path.insert(0, "testing/support/python")
+import loopback_ports
+print(*loopback_ports.free_ports(3))')"
 QEL_SYNC_IPC_PORTS="$binary $xml $observer" tools/syncengine-demo "$build" "$root" > "$root/demo.log" 2>&1 &
 demo=$!
 "syncengine/tests/$script" "$root" "$xml"

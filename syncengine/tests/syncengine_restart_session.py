@@ -28,6 +28,9 @@ import time
 
 import syncengine_demo_session as session
 
+sys.path.insert(0, os.path.join(session.TREE, "testing", "support", "python"))
+import loopback_ports  # noqa: E402
+
 demo = session.demo
 Short = session.Short
 TREE = session.TREE
@@ -35,16 +38,6 @@ CONT_NAME, CONT_EMAIL = 0x102028, 0x102005
 CONTACTS = 258
 # What a person reads after each start.
 SHOWN = (["contacts", "ann"], ["contacts", "cleo"], ["appointments"], ["status"])
-
-
-def free_ports(n):
-    socks = [socket.socket() for _ in range(n)]
-    for s in socks:
-        s.bind(("127.0.0.1", 0))
-    ports = [s.getsockname()[1] for s in socks]
-    for s in socks:
-        s.close()
-    return ports
 
 
 class Demo:
@@ -152,7 +145,7 @@ def main():
     build = os.path.abspath(sys.argv[1])
     home = tempfile.mkdtemp()
     root = os.path.join(home, "syncengine")
-    ports = free_ports(3)
+    ports = loopback_ports.free_ports(3)
     d = Demo(build, root, ports)
     try:
         return run(d, root, ports)

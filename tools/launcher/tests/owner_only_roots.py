@@ -23,6 +23,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import loopback_ports  # noqa: E402
 
 START_SECONDS = 120   # sanitizer builds start slowly on a loaded machine
 ANSWER_SECONDS = 30
@@ -48,16 +50,6 @@ def kinds():
             if len(words) >= 4:
                 table[words[0]] = words[3]
     return table
-
-
-def free_ports(count):
-    socks = [socket.socket() for _ in range(count)]
-    for s in socks:
-        s.bind(('127.0.0.1', 0))
-    ports = [s.getsockname()[1] for s in socks]
-    for s in socks:
-        s.close()
-    return ports
 
 
 def connect(path, proc, deadline):
@@ -157,7 +149,7 @@ def main(build, app):
     home = os.path.join(work, 'home')
     root = os.path.join(home, app)
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build),
-               QEL_SYNC_IPC_PORTS=' '.join(str(p) for p in free_ports(3)))
+               QEL_SYNC_IPC_PORTS=' '.join(str(p) for p in loopback_ports.free_ports(3)))
     log_path = os.path.join(work, 'run.log')
     proc = None
     try:
