@@ -3,9 +3,8 @@
 #include "JexNumbers.h"
 
 uint8_t JexDeviceIPCPacket::getPacketType() const {
-  const JexObject value = get(JEX_IPC_KEY_TYPE);
-  if (value.getType() != JEX_TYPE_INT) return 0;
-  return static_cast<uint8_t>(JexInteger(value).getValue() & 0xFF);
+  // Read from its slot: the number is not made an object for the look.
+  return static_cast<uint8_t>(getInt(JEX_IPC_KEY_TYPE, 0) & 0xFF);
 }
 
 JexString JexDeviceIPCPacket::getCommandName() const {

@@ -279,8 +279,9 @@ JexResult JexDwmAsyncSocket::close(bool) {
 void JexDwmAsyncSocket::OnSocketClosed(Socket& socket, NetSocketClosedReason reason) {
   m_burst = 0;
   unsigned long pending = 0;
-  if (reason == NET_SOCKET_CLOSED_REASON_NORMAL && socket.Ioctl(NET_SOCKET_FIONREAD, pending) == E_SUCCESS &&
-      pending > 0)
+  // Asked of the system only for the log line.
+  if (reason == NET_SOCKET_CLOSED_REASON_NORMAL && jexPortLogs(JEX_LOG_INFO) &&
+      socket.Ioctl(NET_SOCKET_FIONREAD, pending) == E_SUCCESS && pending > 0)
     jexPortInfo("JexDwmAsyncSocket::OnSocketClosed: some data still pending for read on close");
   if (m_connectPending) {
     m_connectPending = false;
