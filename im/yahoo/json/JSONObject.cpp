@@ -6,7 +6,7 @@
 
 namespace {
 constexpr unsigned long kFailure = 0x80000000;
-// Most objects of an answer hold a handful of members: room for six first.
+// An object made by put holds a handful of members: room for six first.
 constexpr size_t kFewMembers = 6;
 
 std::u16string_view TextOf(const IMString& text) { return {text.GetPointer(), static_cast<size_t>(text.GetLength())}; }
@@ -31,10 +31,14 @@ JSONObject::JSONObject(JSONTokener* tokener)
 
 JSONObject::~JSONObject()
 {
-    for (Member& m : members_) {
-        delete m.key;
-        delete m.value;
-    }
+    for (Member& m : members_) delete m.value;
+}
+
+JSONObject::Member* JSONObject::FindIn(Member* first, Member* last, std::u16string_view key)
+{
+    for (; first != last; ++first)
+        if (TextOf(first->key) == key) return first;
+    return nullptr;
 }
 
 JSONObject::Member* JSONObject::Find(const IMString& key)
@@ -44,9 +48,7 @@ JSONObject::Member* JSONObject::Find(const IMString& key)
         auto found = index_->find(text);
         return found != index_->end() ? &members_[found->second] : nullptr;
     }
-    for (Member& m : members_)
-        if (TextOf(*m.key) == text) return &m;
-    return nullptr;
+    return FindIn(members_.data(), members_.data() + members_.size(), text);
 }
 
 void JSONObject::IndexMembers()
@@ -57,31 +59,37 @@ void JSONObject::IndexMembers()
     }
     if (!index_) index_ = std::make_unique<std::unordered_map<std::u16string_view, size_t>>();
     index_->clear();
-    for (size_t i = 0; i < members_.size(); ++i) index_->emplace(TextOf(*members_[i].key), i);
+    for (size_t i = 0; i < members_.size(); ++i) index_->emplace(TextOf(members_[i].key), i);
 }
 
 void JSONObject::Parse(JSONTokener& x)
 {
     if (x.nextClean() != '{') return;
     if (!x.Enter()) return;
+    ParseStack& stack = x.parseStack();
+    const size_t base = stack.size();
     for (;;) {
         wchar_t c = x.nextClean();
         if (c == 0 || c == '}') break;
         x.back();
-        IMString* key = KeyText(x.nextValue());
+        // The key is read straight into the member on top of the stack;
+        // the objects in its value stack theirs above it.
+        const size_t at = stack.size();
+        stack.emplace_back();
+        const bool keyed = x.nextKey(stack[at].key);
         c = x.nextClean();
         if (c == '=') {
             if (x.next() != '>') x.back();
         } else if (c != ':') {
-            delete key;
+            stack.pop_back();
             break;
         }
         Qel::Base::Object* value = x.nextValue();
-        if (key == nullptr || value == nullptr) {
-            delete key;
+        if (!keyed || value == nullptr) {
             delete value;
+            stack.pop_back();
         } else {
-            put(key, value);
+            Keep(stack, base, value);
         }
         c = x.nextClean();
         if (c == ',' || c == ';') {
@@ -91,18 +99,38 @@ void JSONObject::Parse(JSONTokener& x)
         }
         break;
     }
+    TakeFrom(stack, base);
     x.Leave();
 }
 
-IMString* JSONObject::KeyText(Qel::Base::Object* key)
+void JSONObject::Keep(ParseStack& stack, size_t base, Qel::Base::Object* value)
 {
-    if (key == nullptr) return nullptr;
-    if (auto* text = dynamic_cast<IMString*>(key)) return text;
-    IMString* out = nullptr;
-    if (auto* number = dynamic_cast<Qel::Base::Number*>(key)) out = new IMString(number->ToString());
-    else if (auto* flag = dynamic_cast<IMBoolean*>(key)) out = new IMString(flag->ToString());
-    delete key;   // containers make no key
-    return out;
+    Member& top = stack.back();
+    // A repeated key keeps its place and takes the last value. Past a
+    // handful the members are in the object's own list.
+    Member* m = !members_.empty() ? Find(top.key) : FindIn(stack.data() + base, &top, TextOf(top.key));
+    if (m != nullptr) {
+        delete m->value;
+        m->value = value;
+        stack.pop_back();
+        return;
+    }
+    if (!members_.empty()) {
+        Add(std::move(top.key), value);
+        stack.pop_back();
+        return;
+    }
+    top.value = value;
+    if (stack.size() - base == kIndexFrom) TakeFrom(stack, base);
+}
+
+void JSONObject::TakeFrom(ParseStack& stack, size_t base)
+{
+    if (stack.size() == base) return;
+    members_.reserve(members_.size() + (stack.size() - base));
+    for (size_t i = base; i < stack.size(); ++i) members_.push_back(std::move(stack[i]));
+    stack.resize(base);
+    IndexMembers();
 }
 
 Qel::Base::Object* JSONObject::opt(IMString* key)
@@ -190,7 +218,7 @@ IMHashMapEnumerator* JSONObject::keys() const
 {
     std::vector<IMString*> keys;
     keys.reserve(members_.size());
-    for (const Member& m : members_) keys.push_back(m.key);
+    for (const Member& m : members_) keys.push_back(const_cast<IMString*>(&m.key));
     return new IMHashMapEnumerator(std::move(keys));
 }
 
@@ -201,11 +229,8 @@ Qel::Base::Object* JSONObject::remove(IMString* key)
     Member* m = key != nullptr ? Find(*key) : nullptr;
     if (m == nullptr) return nullptr;
     Qel::Base::Object* value = m->value;
-    // The stored key is the object's own; delete it unless it is the caller's.
-    IMString* stored = m->key;
     members_.erase(members_.begin() + (m - members_.data()));
     if (index_) IndexMembers();
-    if (stored != key) delete stored;
     return value;
 }
 
@@ -221,14 +246,23 @@ JSONObject* JSONObject::put(IMString* key, Qel::Base::Object* value)
     if (Member* m = Find(*key)) {
         if (m->value != value) delete m->value;
         m->value = value;
-        if (m->key != key) delete key;
+        if (&m->key != key) delete key;
         return this;
     }
-    if (members_.empty()) members_.reserve(kFewMembers);
-    members_.push_back({key, value});
-    if (index_) index_->emplace(TextOf(*key), members_.size() - 1);
-    else if (members_.size() == kIndexFrom) IndexMembers();
+    Add(std::move(*key), value);
+    delete key;
     return this;
+}
+
+void JSONObject::Add(IMString&& key, Qel::Base::Object* value)
+{
+    if (members_.empty()) members_.reserve(kFewMembers);
+    // A key of a few units lies inside its member: when the list moves, the
+    // index is made again.
+    const bool moves = members_.size() == members_.capacity();
+    members_.push_back({std::move(key), value});
+    if (members_.size() >= kIndexFrom && (moves || !index_)) IndexMembers();
+    else if (index_) index_->emplace(TextOf(members_.back().key), members_.size() - 1);
 }
 
 JSONObject* JSONObject::put(IMString* key, bool value) { return key ? put(key, new IMBoolean(value)) : nullptr; }

@@ -47,10 +47,14 @@ public:
     bool getBoolean(IMString* key, unsigned long* r);
     bool optBoolean(IMString* key, bool fallback = false);
     bool has(IMString* key);
+    // The keys in the order they came, lent: each stays while the object is
+    // not changed.
     IMHashMapEnumerator* keys() const;
     int length() const;
-    // Takes the member out and hands its value to the caller.
+    // Takes the member out and hands its value to the caller; the key
+    // passed stays the caller's.
     Qel::Base::Object* remove(IMString* key);
+    // Takes the key (a new one is deleted once its text is kept) and value.
     JSONObject* put(IMString* key, Qel::Base::Object* value);
     JSONObject* put(IMString* key, bool value);
     JSONObject* put(IMString* key, int value);
@@ -69,23 +73,34 @@ public:
     bool optBoolean(const char* key, bool fallback = false);
     bool has(const char* key);
 
+    // A member: its key's text kept in place, its value owned.
+    struct Member {
+        IMString key;
+        Qel::Base::Object* value = nullptr;
+    };
+    // Members being parsed, of every object still open in one parse: each
+    // object's members lie above those of the objects around it.
+    using ParseStack = std::vector<Member>;
+
 private:
     void Parse(JSONTokener& tokener);
-    // The map key for a parsed key value (text, number or boolean), or none.
-    static IMString* KeyText(Qel::Base::Object* key);
-
-    struct Member {
-        IMString* key;
-        Qel::Base::Object* value;
-    };
-    // The member of that key, or none.
+    // Keeps the member on top of the stack with its parsed value: on the
+    // stack from base while the object is small, in the object's own list
+    // once it is not.
+    void Keep(ParseStack& stack, size_t base, Qel::Base::Object* value);
+    // Moves the members on the stack from base into the object's list.
+    void TakeFrom(ParseStack& stack, size_t base);
+    // The member of that key in the list, or none.
+    static Member* FindIn(Member* first, Member* last, std::u16string_view key);
     Member* Find(const IMString& key);
+    void Add(IMString&& key, Qel::Base::Object* value);
     void IndexMembers();
 
-    // The members in the order they came, keys and values owned. An object
-    // of a handful is searched in order (its object and members stay small
-    // blocks of the C library's quick lists, as a long list's thousands of
-    // objects are); from kIndexFrom members on an index by key is kept too.
+    // The members in the order they came. A parsed object's list is made
+    // once at its size; an object of a handful is searched in order (its
+    // object and members stay small blocks of the C library's quick lists,
+    // as a long list's thousands of objects are); from kIndexFrom members on
+    // an index by key is kept too.
     static constexpr size_t kIndexFrom = 9;
     std::vector<Member> members_;
     std::unique_ptr<std::unordered_map<std::u16string_view, size_t>> index_;

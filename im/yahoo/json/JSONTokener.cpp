@@ -8,6 +8,7 @@
 
 #include "Qel/Base/Integer.h"
 #include "Qel/Base/Long.h"
+#include "Qel/Base/Number.h"
 #include "json/JSONArray.h"
 #include "json/JSONObject.h"
 #include "runtime/IMValues.h"
@@ -61,27 +62,6 @@ JSONTokener::JSONTokener(const IMString* text)
 
 bool JSONTokener::more() const { return position_ < length_; }
 
-wchar_t JSONTokener::next()
-{
-    if (position_ >= length_) {
-        lastAtEnd_ = true;
-        return 0;
-    }
-    lastAtEnd_ = false;
-    return units_[position_++];
-}
-
-void JSONTokener::back()
-{
-    // Stepping back over the end would read the last character twice and
-    // could make an unterminated container parse itself without end.
-    if (lastAtEnd_) {
-        lastAtEnd_ = false;
-        return;
-    }
-    if (position_ > 0) --position_;
-}
-
 void JSONTokener::AppendRun(IMString& text, int start, int count) const
 {
     if (text.IsEmpty()) {
@@ -107,7 +87,7 @@ IMString JSONTokener::next(int n)
     return out;
 }
 
-wchar_t JSONTokener::nextClean()
+wchar_t JSONTokener::NextCleanPastComments()
 {
     for (;;) {
         wchar_t c = next();
@@ -145,40 +125,42 @@ wchar_t JSONTokener::nextClean()
 
 IMString* JSONTokener::nextString(wchar_t quote)
 {
-    IMString* text = new IMString();
+    auto* text = new IMString();
+    if (ReadString(quote, *text)) return text;
+    delete text;
+    return nullptr;
+}
+
+bool JSONTokener::ReadString(wchar_t quote, IMString& text)
+{
     for (;;) {
         // The run of plain characters up to the next quote, escape or line
         // end is taken whole.
         const int run = PlainRunEnd(units_, position_, length_, static_cast<mchar>(quote));
         if (run > position_) {
-            AppendRun(*text, position_, run - position_);
+            AppendRun(text, position_, run - position_);
             position_ = run;
             lastAtEnd_ = false;
         }
         wchar_t c = next();
-        if (c == 0 || IsLineEnd(c)) {
-            delete text;
-            return nullptr;
-        }
-        if (c == quote) return text;
+        if (c == 0 || IsLineEnd(c)) return false;
+        if (c == quote) return true;
         if (c != '\\') {
-            text->Append(static_cast<mchar>(c));
+            text.Append(static_cast<mchar>(c));
             continue;
         }
         c = next();
         int digits = 0;
         switch (c) {
-        case 'b': text->Append(static_cast<mchar>(0x08)); break;
-        case 't': text->Append(static_cast<mchar>(0x09)); break;
-        case 'n': text->Append(static_cast<mchar>(0x0A)); break;
-        case 'f': text->Append(static_cast<mchar>(0x0C)); break;
-        case 'r': text->Append(static_cast<mchar>(0x0D)); break;
+        case 'b': text.Append(static_cast<mchar>(0x08)); break;
+        case 't': text.Append(static_cast<mchar>(0x09)); break;
+        case 'n': text.Append(static_cast<mchar>(0x0A)); break;
+        case 'f': text.Append(static_cast<mchar>(0x0C)); break;
+        case 'r': text.Append(static_cast<mchar>(0x0D)); break;
         case 'u': digits = 4; break;
         case 'x': digits = 2; break;
-        case 0:
-            delete text;
-            return nullptr;
-        default: text->Append(static_cast<mchar>(c)); break;
+        case 0: return false;
+        default: text.Append(static_cast<mchar>(c)); break;
         }
         if (digits == 0) continue;
         IMString hex = next(digits);
@@ -189,11 +171,8 @@ IMString* JSONTokener::nextString(wchar_t quote)
             parsed = v >= 0;
             code = code * 16 + v;
         }
-        if (!parsed) {
-            delete text;
-            return nullptr;
-        }
-        text->Append(static_cast<mchar>(code));
+        if (!parsed) return false;
+        text.Append(static_cast<mchar>(code));
     }
 }
 
@@ -227,6 +206,21 @@ Qel::Base::Object* JSONTokener::nextValue()
     text.Trim();
     if (text.IsEmpty()) return nullptr;
     return UnquotedValue(text, first);
+}
+
+bool JSONTokener::nextKey(IMString& key)
+{
+    const wchar_t c = nextClean();
+    if (c == '"' || c == '\'') return ReadString(c, key);
+    back();
+    Qel::Base::Object* value = nextValue();
+    bool keyed = true;
+    if (auto* text = dynamic_cast<IMString*>(value)) key = std::move(*text);
+    else if (auto* number = dynamic_cast<Qel::Base::Number*>(value)) key = number->ToString();
+    else if (auto* flag = dynamic_cast<IMBoolean*>(value)) key = flag->ToString();
+    else keyed = false;   // null and containers make no key
+    delete value;
+    return keyed;
 }
 
 Qel::Base::Object* JSONTokener::UnquotedValue(const IMString& text, wchar_t first)

@@ -9,6 +9,7 @@
 // stack.
 
 #include "Qel/Base/Object.h"
+#include "json/JSONObject.h"
 #include "runtime/IMString.h"
 
 class JSONTokener {
@@ -23,15 +24,51 @@ public:
     JSONTokener& operator=(const JSONTokener&) = delete;
 
     bool more() const;
-    wchar_t next();
-    void back();
+    wchar_t next()
+    {
+        if (position_ >= length_) {
+            lastAtEnd_ = true;
+            return 0;
+        }
+        lastAtEnd_ = false;
+        return units_[position_++];
+    }
+    void back()
+    {
+        // Stepping back over the end would read the last character twice
+        // and could make an unterminated container parse itself without end.
+        if (lastAtEnd_) {
+            lastAtEnd_ = false;
+            return;
+        }
+        if (position_ > 0) --position_;
+    }
     IMString next(int n);
-    wchar_t nextClean();
+    // The next unit that is not white space or part of a comment.
+    wchar_t nextClean()
+    {
+        // Units outside comments are taken here; a comment's start goes the
+        // long way.
+        for (;;) {
+            if (position_ >= length_) {
+                lastAtEnd_ = true;
+                return 0;
+            }
+            const mchar c = units_[position_];
+            if (c == '/' || c == '#') return NextCleanPastComments();
+            ++position_;
+            lastAtEnd_ = false;
+            if (c == 0 || c > ' ') return c;
+        }
+    }
     // The string up to the closing quote (already past the opening one), or
     // none when unterminated, broken by a line end or badly escaped.
     IMString* nextString(wchar_t quote);
     // The next value, or none (null, nothing usable). The caller owns it.
     Qel::Base::Object* nextValue();
+    // An object's key into key (empty before): a text, or the text of a
+    // number or boolean. False when there is none usable.
+    bool nextKey(IMString& key);
     IMString nextTo(wchar_t delimiter);
     IMString nextTo(IMString delimiters);
     wchar_t skipTo(wchar_t to);
@@ -43,10 +80,17 @@ public:
     // then ends the text.
     bool Enter();
     void Leave() { --depth_; }
+    // The members of the objects this tokener is parsing.
+    JSONObject::ParseStack& parseStack() { return parseStack_; }
 
 private:
     // A number, boolean or text for unquoted text that is not empty.
     static Qel::Base::Object* UnquotedValue(const IMString& text, wchar_t first);
+    // The string up to the closing quote into text (empty before); false
+    // as for nextString.
+    bool ReadString(wchar_t quote, IMString& text);
+    // nextClean from a unit that may start a comment.
+    wchar_t NextCleanPastComments();
     // Appends count units of the source from start.
     void AppendRun(IMString& text, int start, int count) const;
 
@@ -57,4 +101,5 @@ private:
     int length_ = 0;
     bool lastAtEnd_ = false;   // the last next() found the end and did not move
     int depth_ = 0;
+    JSONObject::ParseStack parseStack_;
 };

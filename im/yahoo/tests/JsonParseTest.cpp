@@ -264,3 +264,76 @@ TEST(JsonParse, ObjectsOfEverySizeKeepTheirMembers)
     EXPECT_EQ(parsed.optInt("k11"), 11);
     EXPECT_EQ(Canonical(&parsed), yahootest::PythonCanonical({text})[0]);
 }
+
+namespace {
+
+// A parsed value with every object's members in the order the object walks
+// them: key=value, objects in braces, arrays in brackets, texts in quotes.
+std::string InOrder(Qel::Base::Object* value)
+{
+    if (auto* object = dynamic_cast<JSONObject*>(value)) {
+        std::string out = "{";
+        std::unique_ptr<IMHashMapEnumerator> keys(object->keys());
+        while (keys->moveToNextElement()) {
+            IMString* key = keys->getCurrentKey();
+            if (out.size() > 1) out += ",";
+            out += key->ToUtf8() + "=" + InOrder(object->opt(key));
+        }
+        return out + "}";
+    }
+    if (auto* array = dynamic_cast<JSONArray*>(value)) {
+        std::string out = "[";
+        for (int i = 0; i < array->length(); ++i) out += (i ? "," : "") + InOrder(array->opt(i));
+        return out + "]";
+    }
+    if (auto* text = dynamic_cast<IMString*>(value)) return "'" + text->ToUtf8() + "'";
+    return Canonical(value);
+}
+
+std::string Members(const std::string& prefix, int from, int to)
+{
+    std::string out;
+    for (int i = from; i < to; ++i) out += (out.empty() ? "\"" : ",\"") + prefix + std::to_string(i) + "\":" + std::to_string(i);
+    return out;
+}
+
+std::string MembersInOrder(const std::string& prefix, int from, int to)
+{
+    std::string out;
+    for (int i = from; i < to; ++i) out += (out.empty() ? "" : ",") + prefix + std::to_string(i) + "=" + std::to_string(i);
+    return out;
+}
+
+}  // namespace
+
+// Objects parsed inside objects, small and past the size that takes an index:
+// each keeps its own members in the order they came, a repeated key keeps its
+// first place and its last value, and members without a usable key or value
+// are left out.
+TEST(JsonParse, ParsedObjectsKeepTheirOwnMembersInOrder)
+{
+    struct Case {
+        std::string text;
+        std::string members;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":{"c":2,"d":{"e":3}},"f":4})", "{a=1,b={c=2,d={e=3}},f=4}"},
+        {R"({"a":1,"b":2,"a":3})", "{a=3,b=2}"},
+        {"{" + Members("k", 0, 10) + ",\"k0\":10,\"k10\":10}", "{k0=10," + MembersInOrder("k", 1, 10) + ",k10=10}"},
+        {"{" + Members("k", 0, 8) + ",\"k3\":30,\"k8\":8}", "{" + MembersInOrder("k", 0, 3) + ",k3=30," + MembersInOrder("k", 4, 9) + "}"},
+        {"{\"x\":{" + Members("k", 0, 12) + "},\"y\":{\"z\":[{" + Members("m", 0, 3) + "},{}]}}",
+         "{x={" + MembersInOrder("k", 0, 12) + "},y={z=[{" + MembersInOrder("m", 0, 3) + "},{}]}}"},
+        {"{" + Members("k", 0, 9) + ",\"in\":{\"a\":{" + Members("n", 0, 9) + "}}," + Members("j", 0, 2) + "}",
+         "{" + MembersInOrder("k", 0, 9) + ",in={a={" + MembersInOrder("n", 0, 9) + "}}," + MembersInOrder("j", 0, 2) + "}"},
+        {R"({5:"n",true:"t",null:"x",{"a":1}:"o",[1]:"l","":"e",'q':"s"})", "{5='n',true='t',='e',q='s'}"},
+        {R"({"a":null,"b":1,"c":{"d":null}})", "{b=1,c={}}"},
+        {R"({"a":1,"b":{"c":2,"d":"open)", "{a=1,b={c=2}}"},
+        {R"({"a":1,"b" 2,"c":3})", "{a=1}"},
+        {R"({"a":{"b":1,"b":{"c":1,"c":2}},"a":{"d":4}})", "{a={d=4}}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JSONObject parsed(IMString(Qel::Base::String::FromUtf8(c.text)));
+        EXPECT_EQ(InOrder(&parsed), c.members);
+    }
+}
