@@ -107,7 +107,10 @@ void JexAsyncDeviceServer::acceptCompleted(JexAsyncSocket* socket, JexResult res
 
 bool JexAsyncDeviceServer::admitPeer(JexAsyncSocket* socket) {
   JexSockAddrIN peer;
-  if (JexFailed(socket->getSocketPeerAddress(peer))) return false;
+  return !JexFailed(socket->getSocketPeerAddress(peer)) && admitPeerAddress(peer);
+}
+
+bool JexAsyncDeviceServer::admitPeerAddress(const JexSockAddrIN& peer) {
   const uint32_t address = peer.getIPAddr();
   if ((address >> 24) == 127) return true;
   JexHostAddress current;

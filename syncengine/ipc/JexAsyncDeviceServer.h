@@ -63,6 +63,8 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   // Whether the accepted socket's peer may connect: loopback or the
   // device's current address.
   virtual bool admitPeer(JexAsyncSocket* socket);
+  // The same test of a peer's address the caller has already asked for.
+  bool admitPeerAddress(const JexSockAddrIN& peer);
   void notify(uint32_t id);
 
   uint16_t m_port;

@@ -26,9 +26,10 @@ JexDeviceIPCConnection* JexDeviceIPCServer::getConnection(size_t index) const {
 }
 
 bool JexDeviceIPCServer::admitPeer(JexAsyncSocket* socket) {
-  if (!JexAsyncDeviceServer::admitPeer(socket)) return false;
+  // The peer's address is asked for once, for both checks.
   JexSockAddrIN peer, local;
-  if (JexFailed(socket->getSocketPeerAddress(peer)) || JexFailed(socket->getSocketAddress(local))) return false;
+  if (JexFailed(socket->getSocketPeerAddress(peer)) || !admitPeerAddress(peer)) return false;
+  if (JexFailed(socket->getSocketAddress(local))) return false;
   const int64_t uid = JexIPCLookupPeerUid(peer, local);
   m_admittedTrusted = uid >= 0 && uid == JexIPCOwnUid();
   if (m_admittedTrusted) return true;

@@ -100,12 +100,15 @@ bool JexDeviceIPCXMLReader::find(const uint8_t* from, const char* what, uint32_t
 bool JexDeviceIPCXMLReader::token(Range& name) {
   if (!skipWhitespace()) return false;
   name.begin = m_at;
-  while (m_at < m_end && !kJexXMLNameEnds.table[*m_at]) ++m_at;
+  // The bytes' high bits are gathered on the way: an ASCII name (nearly
+  // every one) is not looked at again.
+  uint8_t high = 0;
+  while (m_at < m_end && !kJexXMLNameEnds.table[*m_at]) high |= *m_at++;
   name.end = m_at;
   // A name runs to a byte that ends it, and is no UTF-8 error.
   if (m_at == m_end || name.size() == 0) return false;
   uint32_t units = 0;
-  return isAscii(name.begin, name.size()) || decode(name, units);
+  return high < 0x80 || decode(name, units);
 }
 
 bool JexDeviceIPCXMLReader::elementName(Range& name, bool& closing) {
