@@ -1,5 +1,6 @@
 // Turns arbitrary bytes into the web control's document and lays it out:
-// blocks, links, forms, resolved addresses and the plain text.
+// blocks, links, forms, resolved addresses and the plain text; a touch on
+// each of the first hundred blocks makes its enriched text.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Qel::Web::WebLayout layout;
     layout.Build(doc, 480, 26);
     std::string href;
-    layout.BlockAt(Qel::Graphics::Point(20, 20), href);
+    for (std::size_t i = 0; i < doc.blocks.size() && i < 100; ++i) {
+        Qel::Graphics::Rectangle box = layout.BlockBounds(static_cast<int>(i));
+        layout.BlockAt(Qel::Graphics::Point(box.x + 1, box.y + 1), doc, href);
+    }
     Qel::Web::HtmlDocument plain = Qel::Web::PlainTextDocument(bytes);
     return static_cast<int>(text.size() + plain.blocks.size()) < 0;
 }

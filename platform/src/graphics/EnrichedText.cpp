@@ -1,6 +1,7 @@
 #include "Qel/Graphics/EnrichedText.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Canvas.h"
@@ -8,6 +9,7 @@
 #include "Qel/Graphics/TextElement.h"
 #include "graphics/GlyphCache.h"
 #include "graphics/LinkDetector.h"
+#include "graphics/WrappedText.h"
 
 namespace Qel { namespace Graphics {
 
@@ -25,12 +27,13 @@ bool IsBlank(char16_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
 }  // namespace
 
-// Everything the text's current state lays out to.
-struct EnrichedText::Layout {
+// Characters with their advances broken into lines: what an EnrichedText
+// lays out, and what WrappedTextHeight measures.
+struct EnrichedLines {
     struct Char {
         int element;
         int width;
-        int link;   // index into links, -1 for none
+        int link;   // index into the enriched text's links, -1 for none
     };
     struct Line {
         int start = 0;        // first character
@@ -45,17 +48,11 @@ struct EnrichedText::Layout {
         bool ellipsis = false;
         int ellipsisElement = 0;
     };
-    struct Link {
-        LinkType type;
-        Base::String link;
-    };
 
-    Base::String text;              // all elements' text in order (U+FFFC for an image)
     std::vector<Char> chars;
     std::vector<Font> fonts;        // the effective font of each element
     std::vector<int> imageHeights;  // of each element: 0 for text
     std::vector<Line> lines;
-    std::vector<Link> links;
     int displayCount = 0;
     int totalHeight = 0;
     int displayHeight = 0;
@@ -68,26 +65,42 @@ struct EnrichedText::Layout {
         return shown;
     }
 
-    // 1. The characters of all elements with their widths, fonts and links.
-    void Collect(const std::vector<Item>& items);
+    // The characters of an element's text with their advances in its font.
+    void AddChars(const char16_t* p, int length, const Font& font, int element);
     // Height of an element in a line (its font size, or its picture's height).
     int HeightOf(int element) const {
         return imageHeights[element] > 0 ? imageHeights[element] : fonts[element].GetSize();
     }
-    // 2. Lines by the wrap style at the width.
-    void BreakLines(TextWrap wrap, int maxWidth);
-    // 3. Heights, and the lines that fit in the box.
+    // Lines of the text p (the characters' text) by the wrap style at the width.
+    void BreakLines(const char16_t* p, TextWrap wrap, int maxWidth);
+    // Heights, and the lines that fit in the box.
     void FitInto(int boxHeight, int lineSpace);
-    // 4. The ellipsis on the last shown line (and on overlong lines).
-    void Abbreviate(int maxWidth);
+    // The ellipsis on the last shown line (and on overlong lines).
+    void Abbreviate(const char16_t* p, int maxWidth);
 
 private:
-    void AddLinks(const TextElement& element, int base);
     void Measure(Line& line, int from, int to) const;
 };
 
+// Everything the text's current state lays out to.
+struct EnrichedText::Layout : EnrichedLines {
+    struct Link {
+        LinkType type;
+        Base::String link;
+    };
+
+    Base::String text;   // all elements' text in order (U+FFFC for an image)
+    std::vector<Link> links;
+
+    // 1. The characters of all elements with their widths, fonts and links;
+    // then 2. BreakLines, 3. FitInto and 4. Abbreviate.
+    void Collect(const std::vector<Item>& items);
+
+private:
+    void AddLinks(const TextElement& element, int base);
+};
+
 void EnrichedText::Layout::Collect(const std::vector<Item>& items) {
-    GlyphCache& cache = GlyphCache::Instance();
     std::size_t length = 0;
     for (const Item& item : items) length += item.image != nullptr ? 1 : item.text->text_.GetLength();
     chars.reserve(length);
@@ -112,25 +125,28 @@ void EnrichedText::Layout::Collect(const std::vector<Item>& items) {
         const Base::String& source = element.text_;
         int base = text.GetLength();
         text.Append(source);
-        const char16_t* p = source.GetPointer();
-        int length = source.GetLength();
-        // Advances measured before are read from the face's table here.
-        const AdvanceTable* table = font.IsConstructed() ? cache.Advances(font.GetStyle(), font.GetSize()) : nullptr;
-        for (int i = 0; i < length;) {
-            int units = 1;
-            const bool surrogate = p[i] >= 0xD800 && p[i] <= 0xDFFF;
-            char32_t cp = surrogate ? CodePointAt(p, length, i, units) : p[i];
-            int width = 0;
-            if (font.IsConstructed() && (cp >= 0x20 || cp == '\t')) {
-                const char32_t shown = cp == '\t' ? U' ' : cp;
-                width = table != nullptr && shown <= 0xFFFF ? table->Known(shown) : -1;
-                if (width < 0) width = cache.Advance(font.GetStyle(), font.GetSize(), shown);
-            }
-            chars.push_back(Char{static_cast<int>(e), width, -1});
-            if (units == 2) chars.push_back(Char{static_cast<int>(e), 0, -1});
-            i += units;
-        }
+        AddChars(source.GetPointer(), source.GetLength(), font, static_cast<int>(e));
         AddLinks(element, base);
+    }
+}
+
+void EnrichedLines::AddChars(const char16_t* p, int length, const Font& font, int element) {
+    GlyphCache& cache = GlyphCache::Instance();
+    // Advances measured before are read from the face's table here.
+    const AdvanceTable* table = font.IsConstructed() ? cache.Advances(font.GetStyle(), font.GetSize()) : nullptr;
+    for (int i = 0; i < length;) {
+        int units = 1;
+        const bool surrogate = p[i] >= 0xD800 && p[i] <= 0xDFFF;
+        char32_t cp = surrogate ? CodePointAt(p, length, i, units) : p[i];
+        int width = 0;
+        if (font.IsConstructed() && (cp >= 0x20 || cp == '\t')) {
+            const char32_t shown = cp == '\t' ? U' ' : cp;
+            width = table != nullptr && shown <= 0xFFFF ? table->Known(shown) : -1;
+            if (width < 0) width = cache.Advance(font.GetStyle(), font.GetSize(), shown);
+        }
+        chars.push_back(Char{element, width, -1});
+        if (units == 2) chars.push_back(Char{element, 0, -1});
+        i += units;
     }
 }
 
@@ -153,7 +169,7 @@ void EnrichedText::Layout::AddLinks(const TextElement& element, int base) {
 
 // Height and ascent of a line: its tallest element; an empty line takes the
 // font of where it stands.
-void EnrichedText::Layout::Measure(Line& line, int from, int to) const {
+void EnrichedLines::Measure(Line& line, int from, int to) const {
     const int n = static_cast<int>(chars.size());
     line.height = 0;
     line.ascent = 0;
@@ -178,9 +194,8 @@ void EnrichedText::Layout::Measure(Line& line, int from, int to) const {
     }
 }
 
-void EnrichedText::Layout::BreakLines(TextWrap wrap, int maxWidth) {
+void EnrichedLines::BreakLines(const char16_t* p, TextWrap wrap, int maxWidth) {
     const int n = static_cast<int>(chars.size());
-    const char16_t* p = text.GetPointer();
     int start = 0;
     while (n > 0) {
         int x = 0;
@@ -226,7 +241,7 @@ void EnrichedText::Layout::BreakLines(TextWrap wrap, int maxWidth) {
     }
 }
 
-void EnrichedText::Layout::FitInto(int boxHeight, int lineSpace) {
+void EnrichedLines::FitInto(int boxHeight, int lineSpace) {
     int total = static_cast<int>(lines.size());
     for (int i = 0; i < total; ++i) totalHeight += lines[i].height + (i > 0 ? lineSpace : 0);
     int used = 0;
@@ -239,11 +254,10 @@ void EnrichedText::Layout::FitInto(int boxHeight, int lineSpace) {
     displayHeight = used;
 }
 
-void EnrichedText::Layout::Abbreviate(int maxWidth) {
+void EnrichedLines::Abbreviate(const char16_t* p, int maxWidth) {
     GlyphCache& cache = GlyphCache::Instance();
     const int n = static_cast<int>(chars.size());
     const int total = static_cast<int>(lines.size());
-    const char16_t* p = text.GetPointer();
     for (int i = 0; i < displayCount; ++i) {
         Line& line = lines[i];
         bool more = i == displayCount - 1 && displayCount < total;
@@ -485,9 +499,24 @@ result EnrichedText::SetLineSpace(int lineSpace) {
 
 void EnrichedText::ComputeLayout(Layout& out) const {
     out.Collect(items_);
-    out.BreakLines(wrap_, size_.width);
+    out.BreakLines(out.text.GetPointer(), wrap_, size_.width);
     out.FitInto(size_.height, lineSpace_);
-    if (abbreviation_) out.Abbreviate(size_.width);
+    if (abbreviation_) out.Abbreviate(out.text.GetPointer(), size_.width);
+}
+
+int WrappedTextHeight(const char16_t* text, int length, const Font& font, TextWrap wrap, int width, int lineSpace) {
+    // Kept from one text to the next: its tables keep their room.
+    static thread_local EnrichedLines lines;
+    lines.chars.clear();
+    lines.fonts.assign(1, font);
+    if (!font.IsConstructed()) lines.fonts[0].Construct(FONT_STYLE_PLAIN, Font::DEFAULT_SIZE);
+    lines.imageHeights.assign(1, 0);
+    lines.lines.clear();
+    lines.displayCount = lines.totalHeight = lines.displayHeight = 0;
+    lines.AddChars(text, length, lines.fonts[0], 0);
+    lines.BreakLines(text, wrap, width);
+    lines.FitInto(std::numeric_limits<int>::max(), lineSpace);
+    return lines.totalHeight;
 }
 
 int EnrichedText::GetTextLength() const {

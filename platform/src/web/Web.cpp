@@ -178,7 +178,7 @@ void Web::OnTouchInput(Ui::TouchStatus status, const Graphics::Point& local, boo
 void Web::OnTapped(const Graphics::Point& local) {
     if (!page_ || dragged_) return;
     std::string href;
-    int block = page_->Layout().BlockAt(Graphics::Point(local.x, local.y + scroll_), href);
+    int block = page_->Layout().BlockAt(Graphics::Point(local.x, local.y + scroll_), page_->Document(), href);
     if (block < 0) return;
     Ui::DispatchScope scope;
     if (!href.empty()) {

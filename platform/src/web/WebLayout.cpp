@@ -1,6 +1,8 @@
 #include "web/WebLayout.h"
 
 #include "Qel/Graphics/Font.h"
+#include "base/UnicodeText.h"
+#include "graphics/WrappedText.h"
 #include "ui/UiPainter.h"
 
 namespace Qel { namespace Web {
@@ -15,6 +17,7 @@ const Color kLink(0x1A, 0x4F, 0xB0);
 const Color kFrame(0x90, 0x90, 0x90);
 constexpr int kFieldHeight = 56;
 constexpr int kGap = 10;
+constexpr int kLineSpace = 4;
 
 }  // namespace
 
@@ -24,34 +27,16 @@ void WebLayout::Build(const HtmlDocument& doc, int width, int fontSize) {
     const int inner = std::max(1, width - 2 * kMargin);
     int y = kMargin;
     boxes_.reserve(doc.blocks.size());
+    std::u16string text;   // a text block's runs, measured in its font
+    const Graphics::Font plain = BlockFont(false), bold = BlockFont(true);
     for (const HtmlBlock& block : doc.blocks) {
         Box box;
-        box.elements.reserve(block.runs.size());
         if (block.kind == HtmlBlockKind::Paragraph || block.kind == HtmlBlockKind::Heading) {
-            const bool heading = block.kind == HtmlBlockKind::Heading;
-            box.text = std::make_unique<Graphics::EnrichedText>();
-            box.text->Construct(Graphics::Dimension(inner, 1 << 20));
-            box.text->SetTextWrapStyle(Graphics::TEXT_WRAP_WORD_WRAP);
-            box.text->SetLineSpace(4);
-            Graphics::Font font;
-            font.Construct(heading ? Graphics::FONT_STYLE_BOLD : Graphics::FONT_STYLE_PLAIN,
-                           heading ? fontSize + 8 : fontSize);
-            for (const HtmlRun& run : block.runs) {
-                auto element = std::make_unique<Graphics::TextElement>();
-                Base::String text = Base::String::FromUtf8(run.text);
-                if (run.link >= 0) {
-                    element->Construct(Graphics::LINK_TYPE_URL, text, Base::String::FromUtf8(doc.links[run.link].href));
-                    element->SetLinkColor(kLink);
-                } else {
-                    element->Construct(text);
-                }
-                element->SetFont(font);
-                element->SetTextColor(kText);
-                box.text->Add(*element);
-                box.elements.push_back(std::move(element));
-            }
-            int h = std::max(1, box.text->GetTotalLineHeight());
-            box.text->SetSize(inner, h);
+            text.clear();
+            for (const HtmlRun& run : block.runs) Base::Text::AppendUtf8(text, run.text.data(), run.text.size());
+            const int h = std::max(1, Graphics::WrappedTextHeight(text.data(), static_cast<int>(text.size()),
+                                                                  block.kind == HtmlBlockKind::Heading ? bold : plain,
+                                                                  Graphics::TEXT_WRAP_WORD_WRAP, inner, kLineSpace));
             box.rect = Rectangle(kMargin, y, inner, h);
         } else {
             box.rect = Rectangle(kMargin, y, block.kind == HtmlBlockKind::Button ? std::min(inner, 240) : inner,
@@ -63,7 +48,42 @@ void WebLayout::Build(const HtmlDocument& doc, int width, int fontSize) {
     height_ = y + kMargin;
 }
 
-void WebLayout::Paint(Ui::UiPainter& painter, const Rectangle& screen, int scroll, const HtmlDocument& doc) const {
+Graphics::Font WebLayout::BlockFont(bool heading) const {
+    Graphics::Font font;
+    font.Construct(heading ? Graphics::FONT_STYLE_BOLD : Graphics::FONT_STYLE_PLAIN, heading ? fontSize_ + 8 : fontSize_);
+    return font;
+}
+
+const Graphics::EnrichedText* WebLayout::TextOf(std::size_t i, const HtmlDocument& doc) {
+    Box& box = boxes_[i];
+    if (box.text || i >= doc.blocks.size()) return box.text.get();
+    const HtmlBlock& block = doc.blocks[i];
+    if (block.kind != HtmlBlockKind::Paragraph && block.kind != HtmlBlockKind::Heading) return nullptr;
+    auto text = std::make_unique<Graphics::EnrichedText>();
+    text->Construct(box.rect.GetSize());
+    text->SetTextWrapStyle(Graphics::TEXT_WRAP_WORD_WRAP);
+    text->SetLineSpace(kLineSpace);
+    const Graphics::Font font = BlockFont(block.kind == HtmlBlockKind::Heading);
+    box.elements.reserve(block.runs.size());
+    for (const HtmlRun& run : block.runs) {
+        auto element = std::make_unique<Graphics::TextElement>();
+        Base::String runText = Base::String::FromUtf8(run.text);
+        if (run.link >= 0) {
+            element->Construct(Graphics::LINK_TYPE_URL, runText, Base::String::FromUtf8(doc.links[run.link].href));
+            element->SetLinkColor(kLink);
+        } else {
+            element->Construct(runText);
+        }
+        element->SetFont(font);
+        element->SetTextColor(kText);
+        text->Add(*element);
+        box.elements.push_back(std::move(element));
+    }
+    box.text = std::move(text);
+    return box.text.get();
+}
+
+void WebLayout::Paint(Ui::UiPainter& painter, const Rectangle& screen, int scroll, const HtmlDocument& doc) {
     for (std::size_t i = 0; i < boxes_.size() && i < doc.blocks.size(); ++i) {
         const Box& box = boxes_[i];
         Rectangle r(screen.x + box.rect.x, screen.y + box.rect.y - scroll, box.rect.width, box.rect.height);
@@ -72,7 +92,7 @@ void WebLayout::Paint(Ui::UiPainter& painter, const Rectangle& screen, int scrol
         switch (block.kind) {
             case HtmlBlockKind::Paragraph:
             case HtmlBlockKind::Heading:
-                painter.Enriched(r, *box.text);
+                painter.Enriched(r, *TextOf(i, doc));
                 break;
             case HtmlBlockKind::Image:
                 painter.Fill(r, Color(0xEE, 0xEE, 0xEE));
@@ -100,14 +120,14 @@ void WebLayout::Paint(Ui::UiPainter& painter, const Rectangle& screen, int scrol
     }
 }
 
-int WebLayout::BlockAt(const Graphics::Point& page, std::string& linkHref) const {
+int WebLayout::BlockAt(const Graphics::Point& page, const HtmlDocument& doc, std::string& linkHref) {
     linkHref.clear();
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const Box& box = boxes_[i];
         if (!box.rect.Contains(page)) continue;
-        if (box.text) {
+        if (const Graphics::EnrichedText* text = TextOf(i, doc)) {
             Graphics::LinkInfo info;
-            if (box.text->GetLinkInfoFromPosition(Graphics::Point(page.x - box.rect.x, page.y - box.rect.y), info) ==
+            if (text->GetLinkInfoFromPosition(Graphics::Point(page.x - box.rect.x, page.y - box.rect.y), info) ==
                 E_SUCCESS) {
                 linkHref = info.link.ToUtf8();
             }

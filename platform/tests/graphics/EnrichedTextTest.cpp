@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Graphics/Font.h"
 #include "Qel/Graphics/TextElement.h"
+#include "../../src/graphics/WrappedText.h"
 #include "TestCanvas.h"
 
 using namespace Qel::Graphics;
@@ -314,4 +317,62 @@ TEST(EnrichedTextTest, MeasuresARangeAsOneLine) {
     EXPECT_GT(Width(oneMore), 100);
     EXPECT_EQ(E_OUT_OF_RANGE, box.enriched.GetTextExtent(40, 10, extent, fitting));
     EXPECT_EQ(E_OUT_OF_RANGE, box.enriched.GetTextExtent(-1, 2, extent, fitting));
+}
+
+// The measure of a text in one font (what a web page's blocks are laid out
+// with) gives the height an enriched text of that text gives, whatever the
+// text holds and however it is split into elements.
+TEST(EnrichedTextTest, AMeasuredTextIsAsHighAsItsEnrichedText) {
+    const std::u16string texts[] = {
+        u"",
+        u"   ",
+        u"word",
+        u"The quick brown fox jumps over the lazy dog, and then the lazy dog jumps over the quick brown fox again.",
+        u"Averyveryverylongwordthatisfarwiderthanthenarrowestboxandmustbebrokenwhereitoverflows then more",
+        u"tabs\tbetween\twords\tand  two  blanks  between  words,  and  trailing  blanks      ",
+        u"ideographic\u3000spaces\u3000between\u3000words\u3000\u3000too",
+        u"a line\nanother line\n\nafter an empty line\n",
+        u"pairs \U0001F600\U0001F600\U0001F600 beside words \U0001F600 and a lone \xD83D high half",
+        u"control \x01\x02 characters \x7F and accents \u00E9\u00E8\u00FC\u0301 and \u4E2D\u6587",
+    };
+    const TextWrap wraps[] = {TEXT_WRAP_WORD_WRAP, TEXT_WRAP_CHARACTER_WRAP, TEXT_WRAP_NONE};
+    for (const std::u16string& text : texts) {
+        for (int style : {FONT_STYLE_PLAIN, FONT_STYLE_BOLD}) {
+            for (int size : {12, 26, 34}) {
+                Font font;
+                ASSERT_EQ(E_SUCCESS, font.Construct(style, size));
+                for (TextWrap wrap : wraps) {
+                    for (int width : {1, 60, 456}) {
+                        for (int lineSpace : {0, 4}) {
+                            for (int parts : {1, 3}) {
+                                EnrichedText enriched;
+                                ASSERT_EQ(E_SUCCESS, enriched.Construct(Dimension(width, 1 << 20)));
+                                enriched.SetTextWrapStyle(wrap);
+                                enriched.SetLineSpace(lineSpace);
+                                std::vector<std::unique_ptr<TextElement>> elements;
+                                // Cuts at a third of the text each, never inside a pair.
+                                const std::size_t step = text.size() / parts + 1;
+                                for (std::size_t at = 0, end = 0; at < text.size() || elements.empty(); at = end) {
+                                    end = std::min(text.size(), at + step);
+                                    if (end < text.size() && text[end] >= 0xDC00 && text[end] <= 0xDFFF) ++end;
+                                    String part;
+                                    for (std::size_t i = at; i < end; ++i) part.Append(static_cast<mchar>(text[i]));
+                                    elements.push_back(std::make_unique<TextElement>());
+                                    elements.back()->Construct(part);
+                                    elements.back()->SetFont(font);
+                                    enriched.Add(*elements.back());
+                                }
+                                EXPECT_EQ(enriched.GetTotalLineHeight(),
+                                          WrappedTextHeight(text.data(), static_cast<int>(text.size()), font, wrap,
+                                                            width, lineSpace))
+                                    << String(text.c_str()).ToUtf8() << " style " << style << " size " << size
+                                    << " wrap " << wrap << " width " << width << " space " << lineSpace
+                                    << " parts " << parts;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
