@@ -131,21 +131,32 @@ void EnrichedText::Layout::Collect(const std::vector<Item>& items) {
 }
 
 void EnrichedLines::AddChars(const char16_t* p, int length, const Font& font, int element) {
+    // One entry a UTF-16 unit: the low half of a pair is 0 wide, as is every
+    // character of a font that was never constructed.
+    const std::size_t base = chars.size();
+    chars.resize(base + static_cast<std::size_t>(std::max(0, length)), Char{element, 0, -1});
+    if (!font.IsConstructed()) return;
     GlyphCache& cache = GlyphCache::Instance();
     // Advances measured before are read from the face's table here.
-    const AdvanceTable* table = font.IsConstructed() ? cache.Advances(font.GetStyle(), font.GetSize()) : nullptr;
+    const AdvanceTable* table = cache.Advances(font.GetStyle(), font.GetSize());
+    Char* out = chars.data() + base;
     for (int i = 0; i < length;) {
-        int units = 1;
-        const bool surrogate = p[i] >= 0xD800 && p[i] <= 0xDFFF;
-        char32_t cp = surrogate ? CodePointAt(p, length, i, units) : p[i];
-        int width = 0;
-        if (font.IsConstructed() && (cp >= 0x20 || cp == '\t')) {
-            const char32_t shown = cp == '\t' ? U' ' : cp;
-            width = table != nullptr && shown <= 0xFFFF ? table->Known(shown) : -1;
-            if (width < 0) width = cache.Advance(font.GetStyle(), font.GetSize(), shown);
+        const char16_t unit = p[i];
+        if (table != nullptr && unit >= 0x20 && (unit < 0xD800 || unit > 0xDFFF)) {
+            const int known = table->Known(unit);
+            if (known >= 0) {
+                out[i++].width = known;
+                continue;
+            }
         }
-        chars.push_back(Char{element, width, -1});
-        if (units == 2) chars.push_back(Char{element, 0, -1});
+        int units = 1;
+        const char32_t cp = unit >= 0xD800 && unit <= 0xDFFF ? CodePointAt(p, length, i, units) : unit;
+        if (cp >= 0x20 || cp == '\t') {
+            const char32_t shown = cp == '\t' ? U' ' : cp;
+            int width = table != nullptr && shown <= 0xFFFF ? table->Known(shown) : -1;
+            if (width < 0) width = cache.Advance(font.GetStyle(), font.GetSize(), shown);
+            out[i].width = width;
+        }
         i += units;
     }
 }
@@ -175,19 +186,21 @@ void EnrichedLines::Measure(Line& line, int from, int to) const {
     line.ascent = 0;
     if (n == 0) return;
     if (from >= to) to = from + 1;
-    int element = chars[std::min(from, n - 1)].element;
-    int descent = 0;
+    const Char* c = chars.data();
+    const int end = std::min(to, n);
+    int element = c[std::min(from, n - 1)].element;
+    int height = 0, ascent = 0, descent = 0;
     int measured = -1;   // the element of the characters before: theirs is counted already
-    for (int i = from; i < to && i < n; ++i) {
-        element = chars[i].element;
-        if (element == measured) continue;
-        measured = element;
-        line.height = std::max(line.height, HeightOf(element));
+    for (int i = from; i < end; ++i) {
+        if (c[i].element == measured) continue;
+        element = measured = c[i].element;
+        height = std::max(height, HeightOf(element));
         // A picture stands on the baseline; text hangs below it.
-        line.ascent = std::max(line.ascent, imageHeights[element] > 0 ? imageHeights[element] : fonts[element].GetAscender());
+        ascent = std::max(ascent, imageHeights[element] > 0 ? imageHeights[element] : fonts[element].GetAscender());
         if (imageHeights[element] == 0) descent = std::max(descent, fonts[element].GetSize() - fonts[element].GetAscender());
     }
-    line.height = std::max(line.height, line.ascent + descent);
+    line.height = std::max(height, ascent + descent);
+    line.ascent = ascent;
     if (line.height == 0) {
         line.height = HeightOf(element);
         line.ascent = imageHeights[element] > 0 ? imageHeights[element] : fonts[element].GetAscender();
@@ -198,19 +211,26 @@ void EnrichedLines::BreakLines(const char16_t* p, TextWrap wrap, int maxWidth) {
     const int n = static_cast<int>(chars.size());
     int start = 0;
     while (n > 0) {
-        int x = 0;
+        int x = 0;   // the width of [start, j)
         int lastBreak = -1;
+        int xAtBreak = 0;   // the width of [start, lastBreak)
         int j = start;
         while (j < n && p[j] != '\n') {
             int w = chars[j].width;
             bool lowSurrogate = p[j] >= 0xDC00 && p[j] <= 0xDFFF;   // never split a pair
             // Blanks may hang past the edge; every line takes at least one character.
             if (wrap != TEXT_WRAP_NONE && j > start && x + w > maxWidth && !IsBlank(p[j]) && !lowSurrogate) {
-                if (wrap == TEXT_WRAP_WORD_WRAP && lastBreak > start) j = lastBreak;
+                if (wrap == TEXT_WRAP_WORD_WRAP && lastBreak > start) {
+                    j = lastBreak;
+                    x = xAtBreak;
+                }
                 break;
             }
             x += w;
-            if (IsBlank(p[j])) lastBreak = j + 1;
+            if (IsBlank(p[j])) {
+                lastBreak = j + 1;
+                xAtBreak = x;
+            }
             ++j;
         }
         Line line;
@@ -219,8 +239,8 @@ void EnrichedLines::BreakLines(const char16_t* p, TextWrap wrap, int maxWidth) {
         bool newline = j < n && p[j] == '\n';
         line.next = newline ? j + 1 : j;
         int trimmed = j;
-        while (trimmed > start && IsBlank(p[trimmed - 1])) --trimmed;
-        for (int i = start; i < trimmed; ++i) line.width += chars[i].width;
+        line.width = x;
+        while (trimmed > start && IsBlank(p[trimmed - 1])) line.width -= chars[--trimmed].width;
         Measure(line, start, line.next);
         lines.push_back(line);
         if (line.next >= n) {

@@ -29,15 +29,26 @@ std::string Lower(std::string s) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// Collapses runs of white space to one blank.
+// A byte of a word: every blank is a control character or the space.
+bool IsWordByte(char c) { return static_cast<unsigned char>(c) > ' ' || (c != '\0' && !IsBlank(c)); }
+
+// Collapses runs of white space to one blank (none at the start of out).
+// Words and the single spaces between them are appended as they stand.
 void AppendCollapsed(std::string& out, const char* text) {
-    for (const char* p = text; *p; ++p) {
-        if (IsBlank(*p)) {
-            if (!out.empty() && out.back() != ' ') out += ' ';
-        } else {
-            out += *p;
-        }
+    for (const char* p = text; *p;) {
+        const char* span = p;
+        while (IsWordByte(*p) || (*p == ' ' && p > span && IsWordByte(p[1]))) ++p;
+        out.append(span, static_cast<std::size_t>(p - span));
+        if (!*p) break;
+        while (IsBlank(*p)) ++p;
+        if (!out.empty() && out.back() != ' ') out += ' ';
     }
+}
+
+bool IsAllBlank(const std::string& s) {
+    for (char c : s)
+        if (!IsBlank(c)) return false;
+    return true;
 }
 
 std::string Trimmed(const std::string& s) {
@@ -139,16 +150,23 @@ private:
         if (block) EndParagraph();
     }
 
+    // The text collapsed onto the open run of its link, or into a new run;
+    // a leading blank stays when the run before does not end in one.
     void AddText(const char* text) {
-        const bool leading = IsBlank(text[0]);
-        std::string collapsed;
-        AppendCollapsed(collapsed, text);
+        if (!runs_.empty() && runs_.back().link == link_) {
+            std::string& run = runs_.back().text;
+            const std::size_t before = run.size();
+            AppendCollapsed(run, text);
+            textBytes_ += run.size() - before;
+            return;
+        }
         const bool endsBlank = runs_.empty() || runs_.back().text.empty() || runs_.back().text.back() == ' ';
-        if (leading && !endsBlank) collapsed.insert(0, " ");
+        std::string collapsed(IsBlank(text[0]) && !endsBlank ? " " : "");
+        AppendCollapsed(collapsed, text);
         if (collapsed.empty()) return;
         textBytes_ += collapsed.size();
-        if (!runs_.empty() && runs_.back().link == link_) runs_.back().text += collapsed;
-        else runs_.push_back(HtmlRun{collapsed, link_});
+        if (runs_.empty()) runs_.reserve(4);
+        runs_.push_back(HtmlRun{std::move(collapsed), link_});
     }
 
     void AddField(const xmlNode* node, const std::string& element) {
@@ -185,7 +203,7 @@ private:
     }
 
     void EndParagraph() {
-        while (!runs_.empty() && Trimmed(runs_.back().text).empty()) runs_.pop_back();
+        while (!runs_.empty() && IsAllBlank(runs_.back().text)) runs_.pop_back();
         if (runs_.empty()) return;
         std::string& last = runs_.back().text;
         while (!last.empty() && last.back() == ' ') last.pop_back();
