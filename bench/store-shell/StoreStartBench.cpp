@@ -6,13 +6,16 @@
 // installed (its settings file found), a start in a fresh process of its
 // own with the store installed (a phone's usual start: the process's first
 // work), and the first start after install (a fresh process and a fresh
-// host root holding only the package's resources). Each kind also runs
+// host root holding only the package's resources and the device's own
+// profile). Each kind also runs
 // against an anchor that does the platform work of the store's first form
 // (StoreFormWork): the settings file installed or found and read whole, the
 // string table and the splash picture loaded, the captions laid out and
 // drawn on the picture, and a form of one label drawn.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,6 +27,7 @@
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/Font.h"
+#include "Qel/Host/DeviceProfile.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Io/File.h"
 #include "Qel/Io/Registry.h"
@@ -48,15 +52,28 @@ void EnterRoot()
     Qel::Host::SetAppId(Qel::Base::String("Mirel"));
 }
 
-// A fresh host root holding the store's package resources.
+// A fresh host root holding the store's package resources and the
+// device's profile. The profile is the handset's own (its IMEI, SIM and
+// account, there before any application is installed): the platform makes
+// it in the first fresh root, untimed, and each later fresh root gets the
+// same file back, so that no start pays for making a device.
 void FreshRoot()
 {
+    static std::string profile;   // the device's profile file, once made
     const std::string& root = RootPath();
     fs::remove_all(root);
     fs::create_directories(root + "/Res");
     for (const auto& entry : fs::directory_iterator(MIREL_UI_RESOURCES))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), root + "/Res/" + entry.path().filename().string());
     EnterRoot();
+    const std::string path = Qel::Host::DeviceProfile::GetFilePath();
+    if (profile.empty()) {
+        Qel::Host::DeviceProfile::Get("device.imei");
+        std::ifstream in(path, std::ios::binary);
+        profile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        std::ofstream(path, std::ios::binary) << profile;
+    }
 }
 
 // The splash form's captions: three along the top, four along the bottom,
@@ -150,9 +167,14 @@ private:
     }
 };
 
+// Every timed start is a restart with the application installed: an untimed
+// first start in the fresh root makes what a first start after install
+// writes (the settings file copied from the package, the device's profile),
+// whose syncs would otherwise fall into one start in 20.
 void Restarts(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory)
 {
     FreshRoot();
+    if (!qelbench::StartOnce(state, factory, {"Mirel"}).reached) return;
     qelbench::StartToFirstDrawnForm(state, factory, {"Mirel"});
     fs::remove_all(RootPath());
 }
