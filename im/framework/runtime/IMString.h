@@ -2,6 +2,8 @@
 // The framework's text type: a platform string with the few additions the
 // bindings use. 8-bit text is read as UTF-8.
 
+#include <utility>
+
 #include "Qel/Base/String.h"
 
 class IMByteBuffer;
@@ -10,6 +12,7 @@ class IMString : public Qel::Base::String {
 public:
     IMString() = default;
     IMString(const Qel::Base::String& text) : Qel::Base::String(text) {}
+    IMString(Qel::Base::String&& text) noexcept : Qel::Base::String(std::move(text)) {}
     IMString(const IMString& other) = default;
     IMString(IMString&& other) noexcept = default;
     IMString(const char* utf8) : Qel::Base::String(utf8) {}

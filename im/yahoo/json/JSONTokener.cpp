@@ -23,6 +23,21 @@ bool IsUnquotedUnit(wchar_t c)
     static const char16_t kStops[] = u",:]}/\\\"[{;=#";
     return c >= ' ' && std::char_traits<char16_t>::find(kStops, 12, static_cast<char16_t>(c)) == nullptr;
 }
+// Whether text is the lower-case ASCII word in any letter case. Letters are
+// folded as ASCII: the only other units that lower-case to ASCII letters
+// give 'i' and 'k', which none of the words has.
+bool IsWordInAnyCase(const IMString& text, const char* word)
+{
+    const mchar* units = text.GetPointer();
+    const int length = text.GetLength();
+    for (int i = 0; i < length; ++i) {
+        mchar u = units[i];
+        if (u >= 'A' && u <= 'Z') u = static_cast<mchar>(u + ('a' - 'A'));
+        if (word[i] == 0 || u != static_cast<mchar>(word[i])) return false;
+    }
+    return word[length] == 0;
+}
+
 // Where the first quote, backslash, zero unit or line end at or after from
 // lies (length when there is none); eight units a step where SSE2 is there.
 int PlainRunEnd(const mchar* units, int from, int length, mchar quote)
@@ -228,9 +243,9 @@ Qel::Base::Object* JSONTokener::UnquotedValue(const IMString& text, wchar_t firs
     // Only a word of four or five units can be one of the three.
     const int units = text.GetLength();
     if (units == 4 || units == 5) {
-        if (text.Equals(IMString("true"), false)) return new IMBoolean(true);
-        if (text.Equals(IMString("false"), false)) return new IMBoolean(false);
-        if (text.Equals(IMString("null"), false)) return nullptr;
+        if (IsWordInAnyCase(text, "true")) return new IMBoolean(true);
+        if (IsWordInAnyCase(text, "false")) return new IMBoolean(false);
+        if (IsWordInAnyCase(text, "null")) return nullptr;
     }
     bool numeric = (first >= '0' && first <= '9') || first == '.' || first == '-' || first == '+';
     if (!numeric) return new IMString(text);

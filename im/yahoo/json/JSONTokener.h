@@ -80,8 +80,13 @@ public:
     // then ends the text.
     bool Enter();
     void Leave() { --depth_; }
-    // The members of the objects this tokener is parsing.
-    JSONObject::ParseStack& parseStack() { return parseStack_; }
+    // The members of the objects this tokener is parsing; room for a few
+    // objects of a handful at the first.
+    JSONObject::ParseStack& parseStack()
+    {
+        if (parseStack_.capacity() == 0) parseStack_.reserve(16);
+        return parseStack_;
+    }
 
 private:
     // A number, boolean or text for unquoted text that is not empty.

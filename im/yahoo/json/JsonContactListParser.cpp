@@ -54,7 +54,8 @@ void JsonContactListParser::seekFirstContact(unsigned long* result)
 
 IMString* JsonContactListParser::collectContactData(unsigned long* result)
 {
-    std::string text;
+    std::string& text = collected_;
+    text.clear();
     int opened = 0;
     int closed = 0;
     bool inString = false;
@@ -69,6 +70,15 @@ IMString* JsonContactListParser::collectContactData(unsigned long* result)
         if (byte < 0) {
             endOfData_ = true;   // the body ended inside the list
             return nullptr;
+        }
+        // Inside an object a byte that is no quote or brace only adds to it.
+        if (opened > 0 && byte != '"' && byte != '{' && byte != '}') {
+            text.push_back(static_cast<char>(byte));
+            if (static_cast<int>(text.size()) > kMaxObjectBytes) {
+                endOfData_ = true;
+                return nullptr;
+            }
+            continue;
         }
         // Between objects: separators, and braces that close nothing, are
         // skipped (a stray "}" would otherwise cut the next object short).

@@ -41,4 +41,5 @@ private:
     HttpConnection* connection_ = nullptr;
     ByteReader reader_;
     bool listEnded_ = false;
+    std::string collected_;   // the object being collected; its room stays for the next
 };

@@ -72,6 +72,7 @@ TEST(JsonParse, ForgivingTexts)
         {R"({"h":0x1F,"o":010,"s":07,"e":08,"m":-5,"f":1.5,"l":04208526162})",
          R"({"e":0,"f":"1.5","h":31,"l":"04208526162","m":-5,"o":10,"s":7})"},
         {R"({"a":TRUE,"b":False,"c":NULL})", R"({"a":true,"b":false})"},
+        {R"({"a":tRuE,"b":nulls,"c":FALSe,"d":truth,"e":nul,true:nULl})", R"({"a":true,"b":"nulls","c":false,"d":"truth","e":"nul"})"},
         {"/* lead */{ // line\n\"a\" : 1, # hash\n\"b\":/*x*/2}", R"({"a":1,"b":2})"},
         {R"({"a":1,})", R"({"a":1})"},
         {R"({"a":1 "b":2})", R"({"a":1})"},

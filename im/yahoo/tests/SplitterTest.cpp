@@ -71,6 +71,8 @@ TEST(Splitter, Cases)
         {"cut between objects", R"([{"a":1},)", {R"({"a":1})"}, 0x80000000},
         {"stray closing brace", R"([{"a":1}},{"b":{"c":2}}])", {R"({"a":1})", R"({"b":{"c":2}})"}, 0},
         {"utf-8 names", "[{\"n\":\"caf\xc3\xa9\"}]", {"{\"n\":\"caf\xc3\xa9\"}"}, 0},
+        {"a long object before a short one", "[{\"long\":\"" + std::string(300, 'x') + "\"},{\"s\":1},{}]",
+         {"{\"long\":\"" + std::string(300, 'x') + "\"}", R"({"s":1})", "{}"}, 0},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
