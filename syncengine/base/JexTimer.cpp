@@ -167,6 +167,13 @@ void JexTimer::onTimer() {
       // cancel or reschedule entries.
       listener = first->info.getListener();
       cookie = first->info.getCookie();
+      // In a long queue the entries to come are cold: while this listener
+      // runs, the entry after the next and the next one's cookie (fetched
+      // ahead at the last expiry, the next entry is at hand) are fetched.
+      if (const Entry* next = first->next) {
+        __builtin_prefetch(next->next);
+        __builtin_prefetch(next->info.getCookie());
+      }
       if (listener && m_diagnostics) {
         if (JexLogger* log = utilLogger()) log->trace("onTimer executing task %ws", first->info.comment().c_str());
       }

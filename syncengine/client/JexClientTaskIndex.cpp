@@ -47,6 +47,9 @@ bool JexClientTaskIndex::insert(uint32_t id, JexClientTask* task) {
     if (m_slots[at].id == id) return true;
   m_slots[at] = {id, task};
   ++m_count;
+  // Ids are handed out one after another: the next is mostly this one's
+  // successor.
+  prefetch(id + 1);
   return true;
 }
 

@@ -25,6 +25,11 @@ class JexClientTaskIndex {
   // Takes the id out when it stands for this task.
   void erase(uint32_t id, const JexClientTask* task);
   void clear();
+  // Fetches the home slot of the id ahead of its use (the slot of a
+  // scattered id is mostly cold).
+  void prefetch(uint32_t id) const {
+    if (m_slots) __builtin_prefetch(&m_slots[home(id)]);
+  }
   bool empty() const { return m_count == 0; }
   uint32_t size() const { return m_count; }
 

@@ -378,12 +378,15 @@ JexResult JexClientTaskProcessor::removeLocalTask(JexClientTask* task) {
     const auto found = !m_localTasks.empty() && m_localTasks.front() == task
                            ? m_localTasks.begin()
                            : std::find(m_localTasks.begin(), m_localTasks.end(), task);
-    if (found == m_localTasks.end())
+    if (found == m_localTasks.end()) {
       result = JEX_E_NOT_FOUND;
-    else if (found == m_localTasks.begin())
+    } else if (found == m_localTasks.begin()) {
       m_localTasks.pop_front();
-    else
+      // The new front is mostly the next to leave.
+      if (!m_localTasks.empty()) m_tasksById.prefetch(m_localTasks.front()->getTaskId());
+    } else {
       m_localTasks.erase(found);
+    }
   }
   if (result == JEX_S_OK) forget(task);
   taskRemoved(task);
