@@ -54,8 +54,13 @@ void JsonContactListParser::seekFirstContact(unsigned long* result)
 
 IMString* JsonContactListParser::collectContactData(unsigned long* result)
 {
-    std::string& text = collected_;
-    text.clear();
+    // The room's size is its capacity; used counts the bytes collected.
+    std::string& room = collected_;
+    size_t used = 0;
+    auto add = [&](int byte) {
+        if (used == room.size()) room.resize(used == 0 ? 256 : used * 2);
+        room[used++] = static_cast<char>(byte);
+    };
     int opened = 0;
     int closed = 0;
     bool inString = false;
@@ -73,8 +78,8 @@ IMString* JsonContactListParser::collectContactData(unsigned long* result)
         }
         // Inside an object a byte that is no quote or brace only adds to it.
         if (opened > 0 && byte != '"' && byte != '{' && byte != '}') {
-            text.push_back(static_cast<char>(byte));
-            if (static_cast<int>(text.size()) > kMaxObjectBytes) {
+            add(byte);
+            if (used > static_cast<size_t>(kMaxObjectBytes)) {
                 endOfData_ = true;
                 return nullptr;
             }
@@ -89,6 +94,7 @@ IMString* JsonContactListParser::collectContactData(unsigned long* result)
             *result = 0;
             return nullptr;
         }
+        const std::string_view text(room.data(), used);
         if (!inString) {
             if (byte == '"' && !isEscaped(text)) inString = true;
             else if (byte == '{') ++opened;
@@ -96,12 +102,12 @@ IMString* JsonContactListParser::collectContactData(unsigned long* result)
         } else if (byte == '"' && !isEscaped(text)) {
             inString = false;
         }
-        text.push_back(static_cast<char>(byte));
+        add(byte);
         if (opened > 0 && opened == closed) {
             *result = 0;
-            return new IMString(Qel::Base::String::FromUtf8(text));
+            return new IMString(Qel::Base::String::FromUtf8(room.data(), used));
         }
-        if (static_cast<int>(text.size()) > kMaxObjectBytes) {
+        if (used > static_cast<size_t>(kMaxObjectBytes)) {
             endOfData_ = true;
             return nullptr;
         }
@@ -113,7 +119,7 @@ bool JsonContactListParser::isEscaped(IMString* text)
     return text != nullptr && isEscaped(text->ToUtf8());
 }
 
-bool JsonContactListParser::isEscaped(const std::string& text)
+bool JsonContactListParser::isEscaped(std::string_view text)
 {
     if (text.empty() || text.back() != '\\') return false;
     if (text.size() == 1) return true;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "runtime/IMString.h"
 
@@ -30,7 +31,7 @@ public:
     void seekFirstContact(unsigned long* result);
     IMString* collectContactData(unsigned long* result);
     static bool isEscaped(IMString* text);
-    static bool isEscaped(const std::string& text);
+    static bool isEscaped(std::string_view text);
 
     // True once the closing "]" of the list was read.
     bool ReachedListEnd() const { return listEnded_; }
@@ -41,5 +42,5 @@ private:
     HttpConnection* connection_ = nullptr;
     ByteReader reader_;
     bool listEnded_ = false;
-    std::string collected_;   // the object being collected; its room stays for the next
+    std::string collected_;   // room for the object being collected, kept for the next
 };
