@@ -162,10 +162,11 @@ class JexMapDataT : public JexObjectData {
  private:
   // Both arrays in one block of the block caches (the engine's allocator
   // beyond their sizes): the values, then the keys (each array stays
-  // aligned for its type).
+  // aligned for its type). Every element is constructed here, so the block
+  // needs no clearing.
   static JexValueSlot* newArrays(int32_t capacity, K** keys) {
     const std::size_t bytes = static_cast<std::size_t>(capacity) * (sizeof(JexValueSlot) + sizeof(K));
-    void* block = bytes > 0xFFFFFFFFu ? nullptr : JexBlockCache::allocate(static_cast<uint32_t>(bytes));
+    void* block = bytes > 0xFFFFFFFFu ? nullptr : JexBlockCache::allocateUncleared(static_cast<uint32_t>(bytes));
     if (!block) return nullptr;
     JexValueSlot* values = static_cast<JexValueSlot*>(block);
     K* keyArray = reinterpret_cast<K*>(values + capacity);

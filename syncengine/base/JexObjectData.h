@@ -16,8 +16,9 @@ class JexWriter;
 class JexObjectData : public JexRefObject {
  public:
   // Blocks are many, small and short-lived (a record of a parsed package
-  // is a few dozen): the block caches serve them.
-  JEX_BLOCK_CACHE_ALLOCATION
+  // is a few dozen): the block caches serve them, uncleared (every data
+  // class's constructors set all of its members).
+  JEX_BLOCK_CACHE_ALLOCATION_UNCLEARED
 
   // The value kinds that the binary writer handles itself, instead of the
   // chain of virtual calls and stream calls of serializeAll (for the leaf

@@ -145,7 +145,9 @@ JexStringData* JexStringData::create(const char16_t* chars, uint32_t count) {
   if (!chars) count = 0;
   const uint64_t bytes = sizeof(JexStringData) + (static_cast<uint64_t>(count) + 1) * sizeof(char16_t);
   if (bytes > JexBlockCache::kLargest) return new (std::nothrow) JexStringData(chars, static_cast<int32_t>(count));
-  void* block = JexBlockCache::allocate(static_cast<uint32_t>(bytes));
+  // Not cleared: the string is constructed in it and its text written up
+  // to the terminator; the room beyond is written before it is read.
+  void* block = JexBlockCache::allocateUncleared(static_cast<uint32_t>(bytes));
   if (!block) return nullptr;
   // The text takes what the block has beyond the string (blocks come in
   // size classes), so that short appends stay in place.

@@ -19,6 +19,7 @@ void* allocate(uint32_t size) noexcept {
   if (block && size <= kLargest) memset(block, 0, size);
   return block;
 }
+void* allocateUncleared(uint32_t size) noexcept { return jex_allocate(size); }
 void release(void* block) noexcept { jex_free(block); }
 void* reallocate(void* block, uint32_t size) noexcept { return jex_reallocate(block, size); }
 bool owns(const void*) noexcept { return false; }
@@ -280,20 +281,11 @@ void releaseSlow(ThreadCache* cache, Slab* slab, void* block) {
   }
   giveBack(cache, c, slab);
 }
-}  // namespace
 
-namespace JexBlockCache {
-
-bool owns(const void* block) noexcept {
-  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-  std::atomic<uint64_t>* words = regionOf(address);
-  return words && (words[wordOf(address)].load(std::memory_order_relaxed) & bitOf(address)) != 0;
-}
-
-uint32_t sizeOf(const void* block) noexcept { return owns(block) ? slabOf(block)->size : 0; }
-
-void* allocate(uint32_t size) noexcept {
-  if (size > kLargest) return jex_allocate(size);
+// The block of allocate and allocateUncleared: a free one of the class's
+// list, else the next of the carving slab, else the first of a new one.
+[[gnu::always_inline]] inline void* take(uint32_t size, bool clear) noexcept {
+  if (size > JexBlockCache::kLargest) return jex_allocate(size);
   const uint32_t c = kClassOf[(size + 15) / 16];
   ThreadCache* cache = &t_cache;
   void* block;
@@ -314,9 +306,25 @@ void* allocate(uint32_t size) noexcept {
   }
   countBlock(cache, 1);
   // Sizes are whole 16-byte units: plain wide stores, no call.
-  for (uint32_t at = 0; at < kSizes[c]; at += 16) memset(static_cast<char*>(block) + at, 0, 16);
+  if (clear)
+    for (uint32_t at = 0; at < kSizes[c]; at += 16) memset(static_cast<char*>(block) + at, 0, 16);
   return block;
 }
+}  // namespace
+
+namespace JexBlockCache {
+
+bool owns(const void* block) noexcept {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  std::atomic<uint64_t>* words = regionOf(address);
+  return words && (words[wordOf(address)].load(std::memory_order_relaxed) & bitOf(address)) != 0;
+}
+
+uint32_t sizeOf(const void* block) noexcept { return owns(block) ? slabOf(block)->size : 0; }
+
+void* allocate(uint32_t size) noexcept { return take(size, true); }
+
+void* allocateUncleared(uint32_t size) noexcept { return take(size, false); }
 
 void release(void* block) noexcept {
   if (!block) return;

@@ -304,11 +304,9 @@ JexResult JexDwmSchemaDbCursor::getAt(long index, long& out) {
 JexResult JexDwmSchemaDbCursor::getAt(long index, JexString& out) {
   result r = m_rows->GetStringAt(static_cast<int>(index), m_text);
   if (r != E_SUCCESS) return qelResultToJexResult(r);
-  if (m_text.IsEmpty() && getColumnType(index) == kNullColumn) {
-    out = JexString(JexObject());
-  } else {
-    out = qelStringToJexString(m_text);
-  }
+  JexString text = m_text.IsEmpty() && getColumnType(index) == kNullColumn ? JexString(JexObject())
+                                                                            : qelStringToJexString(m_text);
+  out.swap(text);
   return JEX_S_OK;
 }
 

@@ -33,9 +33,10 @@ JexResult JexSchemaDbCursor::getAtByType(JexSchemaDbCursor* cursor, long column,
       return result;
     }
     case JEX_TYPE_STRING: {
-      JexString value;
+      // Starts as the null string (no block): the read replaces it.
+      JexString value(static_cast<JexStringData*>(nullptr));
       result = cursor->getAt(column, value);
-      if (JexSucceeded(result)) out = value;
+      if (JexSucceeded(result)) out.swap(value);
       return result;
     }
     default: {

@@ -61,5 +61,5 @@ void JexKeyPath::put(JexIntArrayMap& record, const JexKeyPath& path, const JexOb
     }
     current = JexIntArrayMap(inner);
   }
-  current.put(static_cast<int32_t>(path.m_keys[last]), value.clone());
+  current.put(static_cast<int32_t>(path.m_keys[last]), value);
 }

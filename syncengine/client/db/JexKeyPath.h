@@ -34,7 +34,9 @@ class JexKeyPath {
   // null object when a level is missing.
   static JexObject extract(const JexObject& record, const JexKeyPath& path);
   // Stores value at the path, making (or replacing with) empty records on
-  // the way down; an empty path does nothing.
+  // the way down; an empty path does nothing. The record takes the value
+  // itself, shared with the caller's handle (a value read fresh from a row
+  // needs no copy; clone one that others hold before putting it).
   static void put(JexIntArrayMap& record, const JexKeyPath& path, const JexObject& value);
 
  private:

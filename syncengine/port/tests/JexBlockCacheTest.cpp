@@ -71,6 +71,29 @@ TEST(JexBlockCacheTest, BlocksOfEverySizeAreZeroedAndApart) {
   EXPECT_EQ(jex_Alloc_GetStatus().blocksInUse, before);
 }
 
+// Uncleared blocks are apart and usable whole like the others; a block one
+// of them left written is zero-filled again when allocate serves it.
+TEST(JexBlockCacheTest, UnclearedBlocksAreApartAndAllocateStillClearsThem) {
+  const int64_t before = jex_Alloc_GetStatus().blocksInUse;
+  std::vector<Block> blocks;
+  for (int i = 0; i < 3000; ++i) {
+    const uint32_t size = kSizes[i % kSizes.size()];
+    auto* p = static_cast<uint8_t*>(JexBlockCache::allocateUncleared(size));
+    ASSERT_NE(p, nullptr) << size;
+#ifndef JEX_ADDRESS_SANITIZER
+    EXPECT_EQ(JexBlockCache::owns(p), size <= JexBlockCache::kLargest) << size;
+#endif
+    const uint8_t mark = static_cast<uint8_t>(i * 5 + 3);
+    memset(p, mark, size);
+    blocks.push_back({p, size, mark});
+  }
+  EXPECT_EQ(jex_Alloc_GetStatus().blocksInUse, before + 3000);
+  expectMarksAndRelease(blocks);
+  // makeBlocks checks that each small block comes zero-filled.
+  expectMarksAndRelease(makeBlocks(kSizes, 3000));
+  EXPECT_EQ(jex_Alloc_GetStatus().blocksInUse, before);
+}
+
 TEST(JexBlockCacheTest, AReleasedBlockIsServedAgain) {
   void* first = JexBlockCache::allocate(40);
   JexBlockCache::release(first);
