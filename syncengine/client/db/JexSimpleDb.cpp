@@ -43,7 +43,12 @@ JexResult JexSimpleDb::endTransaction(JexSchemaDb* database, JexResult result) {
   return result;
 }
 
-JexSimpleDb::JexSimpleDb() : m_indexTypes{}, m_indexCount(0), m_idBase(0) {}
+JexSimpleDb::JexSimpleDb()
+    : m_indexTypes{},
+      m_indexCount(0),
+      m_insertSql(static_cast<JexStringData*>(nullptr)),
+      m_updateSql(static_cast<JexStringData*>(nullptr)),
+      m_idBase(0) {}
 
 JexSimpleDb::~JexSimpleDb() {
   m_fieldCache.removeAllRecordData();
@@ -78,6 +83,7 @@ JexResult JexSimpleDb::dlete(const JexString& path) { return JexSchemaDb::dlete(
 
 JexResult JexSimpleDb::initialize(const JexString& name, int64_t idBase, JexSchemaDb* database) {
   m_name = name;
+  forgetStatementTexts();
   JexResult result = database->beginTransaction();
   if (JexFailed(result)) return result;
   JexString sql;
@@ -97,6 +103,7 @@ JexResult JexSimpleDb::initialize(const JexString& name, int64_t idBase, JexSche
 }
 
 JexResult JexSimpleDb::reloadIndexInfo(JexSchemaDb* database) {
+  forgetStatementTexts();
   JexString sql;
   sql.format(u"SELECT jex_key_path, jex_type FROM %ws", getInfoTableName().c_str());
   JexSchemaDbStmt* rawStatement = nullptr;
@@ -207,6 +214,7 @@ bool JexSimpleDb::addIndex(const JexKeyPath& keyPath, JexObjectType type) {
   m_indexPaths[m_indexCount] = keyPath;
   m_indexTypes[m_indexCount] = static_cast<uint8_t>(type);
   ++m_indexCount;
+  forgetStatementTexts();
   return true;
 }
 
@@ -229,16 +237,37 @@ JexResult JexSimpleDb::bindValue(JexSchemaDbStmt* statement, long position, cons
   }
 }
 
-JexResult JexSimpleDb::createInsertStatement(JexSchemaDbStmt** out, const JexObject& object) {
-  *out = nullptr;
+const JexString& JexSimpleDb::insertSql() {
+  if (!m_insertSql.isNull()) return m_insertSql;
   JexString sql;
   sql.format(u"INSERT INTO %ws ( object ", getMainTableName().c_str());
   for (int32_t i = 0; i < m_indexCount; ++i) sql.formatAppend(u", key%ws ", m_indexPaths[i].toString().c_str());
   sql.append(u") VALUES ( ? ");
   for (int32_t i = 0; i < m_indexCount; ++i) sql.append(u", ? ");
   sql.append(u" )");
+  m_insertSql = sql;
+  return m_insertSql;
+}
+
+const JexString& JexSimpleDb::updateSql() {
+  if (!m_updateSql.isNull()) return m_updateSql;
+  JexString sql;
+  sql.format(u"UPDATE %ws SET object = ?", getMainTableName().c_str());
+  for (int32_t i = 0; i < m_indexCount; ++i) sql.formatAppend(u", key%ws = ?", m_indexPaths[i].toString().c_str());
+  sql.append(u" WHERE rowid = ?");
+  m_updateSql = sql;
+  return m_updateSql;
+}
+
+void JexSimpleDb::forgetStatementTexts() {
+  m_insertSql = JexString(static_cast<JexStringData*>(nullptr));
+  m_updateSql = JexString(static_cast<JexStringData*>(nullptr));
+}
+
+JexResult JexSimpleDb::createInsertStatement(JexSchemaDbStmt** out, const JexObject& object) {
+  *out = nullptr;
   std::unique_ptr<JexSchemaDbStmt> statement;
-  JexResult result = prepare(sql, statement);
+  JexResult result = prepare(insertSql(), statement);
   if (JexSucceeded(result)) result = statement->bindObject(0, object);
   if (JexSucceeded(result) && m_indexCount > 0 && object.getType() != JEX_TYPE_INT_MAP)
     result = JEX_E_INVALID_PARAMETER;
@@ -250,12 +279,8 @@ JexResult JexSimpleDb::createInsertStatement(JexSchemaDbStmt** out, const JexObj
 
 JexResult JexSimpleDb::createUpdateStatement(JexSchemaDbStmt** out, int64_t row, const JexObject& object) {
   *out = nullptr;
-  JexString sql;
-  sql.format(u"UPDATE %ws SET object = ?", getMainTableName().c_str());
-  for (int32_t i = 0; i < m_indexCount; ++i) sql.formatAppend(u", key%ws = ?", m_indexPaths[i].toString().c_str());
-  sql.append(u" WHERE rowid = ?");
   std::unique_ptr<JexSchemaDbStmt> statement;
-  JexResult result = prepare(sql, statement);
+  JexResult result = prepare(updateSql(), statement);
   if (JexSucceeded(result)) result = statement->bindObject(0, object);
   if (JexSucceeded(result) && m_indexCount > 0 && object.getType() != JEX_TYPE_INT_MAP)
     result = JEX_E_INVALID_PARAMETER;

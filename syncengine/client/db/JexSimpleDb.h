@@ -111,12 +111,19 @@ class JexSimpleDb {
   // " WHERE ..." of a condition array, with its parameters.
   static void appendConditionArray(JexString& sql, JexObjectList& parameters, const JexCondition* conditions);
   static JexResult bindParameters(JexSchemaDbStmt* statement, const JexObjectList& parameters);
+  // The texts of the insert and update statements of a row, made at their
+  // first use and kept until the name or the indexes change.
+  const JexString& insertSql();
+  const JexString& updateSql();
+  void forgetStatementTexts();
 
   JexString m_name;
   std::unique_ptr<JexSchemaDb> m_database;
   JexKeyPath m_indexPaths[kMaxIndexes];
   uint8_t m_indexTypes[kMaxIndexes];
   int32_t m_indexCount;
+  JexString m_insertSql;
+  JexString m_updateSql;
   JexSimpleDbDataStoreFieldCache m_fieldCache;
   int64_t m_idBase;
 };
