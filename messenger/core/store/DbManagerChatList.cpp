@@ -33,18 +33,28 @@ int CountPieces(const String& text) {
     return count;
 }
 
-// What the rows of one read share: the 12/24-hour setting and the name shown
-// for a sender who is not a buddy, each read once.
+// What the rows of one read share: the time formatter set once to the
+// 12/24-hour setting's pattern and the name shown for a sender who is not a
+// buddy, looked up at most once.
 class MessageRowTexts {
 public:
-    bool twentyFourHours = QMRSystemUtil::GetHourFormat();
+    String TimeText(const DateTime& time) const {
+        String text;
+        if (timeFormatter_) timeFormatter_->Format(time, text);
+        return text;
+    }
     const String& UnknownName() {
-        if (unknownName_.IsEmpty()) unknownName_ = QMRSystemUtil::GetStringTableStr(String("IDS_COMMON_UNKNOWN"));
+        if (!unknownNameRead_) {
+            unknownName_ = QMRSystemUtil::GetStringTableStr(String("IDS_COMMON_UNKNOWN"));
+            unknownNameRead_ = true;
+        }
         return unknownName_;
     }
 
 private:
+    Qel::Locales::DateTimeFormatter* timeFormatter_ = QMRSystemUtil::GetTimeFormatterFor(QMRSystemUtil::GetHourFormat());
     String unknownName_;
+    bool unknownNameRead_ = false;
 };
 
 // A one-letter column read as its character's code.
@@ -81,7 +91,7 @@ result ReadMessageRow(Qel::Io::DbEnumerator* rows, MessageRowTexts& texts, ChatM
     if (res != E_SUCCESS) return res;
     if (r.buddyName.IsEmpty()) r.buddyName = texts.UnknownName();
     r.msgType = DBMgrDefine::ToInt(msgType, DBMgrDefine::MESSAGE_TYPE);
-    r.timeText = QMRSystemUtil::GetFormatedTime(r.regDate, texts.twentyFourHours);
+    r.timeText = texts.TimeText(r.regDate);
     r.mediaType = DBMgrDefine::ToInt(mediaType, DBMgrDefine::MEDIA_TYPE);
     r.status = DBMgrDefine::ToInt(status, DBMgrDefine::MESSAGE_STATUS);
     r.isReceived = received == 'Y';

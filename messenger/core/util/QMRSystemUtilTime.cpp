@@ -241,7 +241,15 @@ bool QMRSystemUtil::GetHourFormat() {
 String QMRSystemUtil::GetFormatedTime(const DateTime& dt) { return GetFormatedTime(dt, GetHourFormat()); }
 
 String QMRSystemUtil::GetFormatedTime(const DateTime& dt, bool hour24) {
-    return FormatWith(GetTimeFormatter(), String(hour24 ? "HH:mm" : "hh:mm a"), dt);
+    String text;
+    if (DateTimeFormatter* formatter = GetTimeFormatterFor(hour24)) formatter->Format(dt, text);
+    return text;
+}
+
+DateTimeFormatter* QMRSystemUtil::GetTimeFormatterFor(bool hour24) {
+    DateTimeFormatter* formatter = GetTimeFormatter();
+    if (formatter) formatter->ApplyPattern(String(hour24 ? "HH:mm" : "hh:mm a"));
+    return formatter;
 }
 
 String QMRSystemUtil::GetHourFormatedTimeString(const DateTime& dt) { return GetFormatedTime(dt); }
