@@ -123,6 +123,21 @@ int connectTo(uint16_t port) {
   return fd;
 }
 
+// A socket listening on a free loopback port (type's flags as socket's),
+// the port it got.
+int listenOnLoopback(int type, int backlog, uint16_t& port) {
+  const int fd = socket(AF_INET, type, 0);
+  sockaddr_in in{};
+  in.sin_family = AF_INET;
+  in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
+  listen(fd, backlog);
+  socklen_t length = sizeof in;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length);
+  port = ntohs(in.sin_port);
+  return fd;
+}
+
 // Whether a binary frame (8 header bytes, the body's length in bytes 4-5,
 // low byte first) has arrived whole.
 bool frameWhole(const std::string& buffer) {
@@ -219,15 +234,7 @@ bool driveClients(uint16_t port, int count, const std::string& request, bool xml
 class EchoServer {
  public:
   EchoServer(std::string request, std::string response) : m_request(std::move(request)), m_response(std::move(response)) {
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
-    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
-    listen(m_fd, SOMAXCONN);
-    socklen_t length = sizeof in;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&in), &length);
-    m_port = ntohs(in.sin_port);
+    m_fd = listenOnLoopback(SOCK_STREAM | SOCK_NONBLOCK, SOMAXCONN, m_port);
   }
   ~EchoServer() {
     for (auto& c : m_clients) close(c.first);
@@ -494,15 +501,7 @@ std::string largeAnswer(const std::string& request, Qel::Host::EventLoop& loop) 
 class PlainFrameReader {
  public:
   explicit PlainFrameReader(std::string answer) : m_answer(std::move(answer)) {
-    m_listening = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
-    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listening, reinterpret_cast<sockaddr*>(&in), sizeof in);
-    listen(m_listening, 1);
-    socklen_t length = sizeof in;
-    getsockname(m_listening, reinterpret_cast<sockaddr*>(&in), &length);
-    m_port = ntohs(in.sin_port);
+    m_listening = listenOnLoopback(SOCK_STREAM, 1, m_port);
   }
   ~PlainFrameReader() {
     if (m_fd >= 0) close(m_fd);

@@ -237,13 +237,7 @@ TEST_F(YahooServiceTest, ExpiredSessionRenewedFromACommandAndFromTheChannel)
     AddUser(kPat);
     StartController();
     ASSERT_TRUE(SignInWithLists());
-    Control(R"({"op":"clear"})");
-    Control(R"({"op":"mode","name":"expire_path","value":"/v1/message"})");
-    Control(R"({"op":"mode","name":"expire","value":1})");
-    Message* out = MessageModel::GetInstance()->CreateMessage();
-    out->SetOtherUserId(IMString("bob"));
-    out->SetMessage(IMString("again"));
-    controller_->SendMessage(out);
+    SendToBobAsTheMessagePathExpires("again");
     ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat again"));
     std::vector<std::string> requests = Requests();
     EXPECT_EQ(CountOf(requests, "rest POST /v1/message/yahoo/bob"), 2);
@@ -281,13 +275,7 @@ TEST_F(YahooServiceTest, AnExpiryMetAfterAnotherRenewalSignsInOnce)
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(held);
-    Control(R"({"op":"clear"})");
-    Control(R"({"op":"mode","name":"expire_path","value":"/v1/message"})");
-    Control(R"({"op":"mode","name":"expire","value":1})");
-    Message* out = MessageModel::GetInstance()->CreateMessage();
-    out->SetOtherUserId(IMString("bob"));
-    out->SetMessage(IMString("while the channel waits"));
-    controller_->SendMessage(out);
+    SendToBobAsTheMessagePathExpires("while the channel waits");
     ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat while the channel waits"));
     Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"after both"}}]})");
     ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after both", 30));

@@ -273,6 +273,17 @@ bool YahooServiceTest::SignInWithLists()
     return controller_->IsNotificationProcessorRunning();
 }
 
+void YahooServiceTest::SendToBobAsTheMessagePathExpires(const char* text)
+{
+    Control(R"({"op":"clear"})");
+    Control(R"({"op":"mode","name":"expire_path","value":"/v1/message"})");
+    Control(R"({"op":"mode","name":"expire","value":1})");
+    Message* out = MessageModel::GetInstance()->CreateMessage();
+    out->SetOtherUserId(IMString("bob"));
+    out->SetMessage(IMString(text));
+    controller_->SendMessage(out);
+}
+
 std::string YahooServiceTest::Sql(const char* virtualPath, const std::string& sql)
 {
     std::string out = qeltest::RunShell("sqlite3 '" + HostPath(std::string("Home") + (virtualPath + 5)) + "' \"" + sql + "\"");

@@ -95,6 +95,9 @@ protected:
     void RestartAndSignInFresh();
     // Signs in and refreshes the lists until the channel runs.
     bool SignInWithLists();
+    // Makes the message path's next answer an expired session (the recorded
+    // requests cleared first) and sends text to bob.
+    void SendToBobAsTheMessagePathExpires(const char* text);
     // sqlite3 on a store file.
     std::string Sql(const char* virtualPath, const std::string& sql);
 
