@@ -46,27 +46,42 @@ RequestController* NewController()
     return made.get();
 }
 
+// One start of the MSN client to its drawn login form: whether the form
+// came, the time it took and the resident memory then.
+qelbench::StartFigure StartMsnClient(benchmark::State& state)
+{
+    qelbench::StartFigure figure;
+    auto start = std::chrono::steady_clock::now();
+    qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
+        figure.reached = qelbench::Reach(state, LoginShown, "the login form");
+        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figure.rssKib = qelbench::ResidentKiB();
+        IMManager::ForgetScreensForTests();
+    }, {"LumoraIM-MSN"});
+    IMManager::ResetForTests();
+    made.reset();
+    return figure;
+}
+
+// Every timed start, on both sides, is a restart with the client installed:
+// an untimed first start in the fresh root makes what a first start after
+// install writes (the application registry, the settings file and its
+// defaults, flushed with a sync), which would otherwise fall into one start
+// in ten.
 void BM_MsnClientToLoginForm(benchmark::State& state)
 {
     std::string root = FreshRoot("im-msn-start-bench");
     SelectImBuild(kMsnBuild, &NewController);   // nothing is sent before a sign-in
     qelbench::WarmProcess(state);
     long rss = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        double seconds = 0;
-        bool shown = false;
-        qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
-            shown = qelbench::Reach(state, LoginShown, "the login form");
-            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            rss = qelbench::ResidentKiB();
-            IMManager::ForgetScreensForTests();
-        }, {"LumoraIM-MSN"});
-        IMManager::ResetForTests();
-        made.reset();
-        if (!shown) break;
-        state.SetIterationTime(seconds);
+    if (StartMsnClient(state).reached) {
+        for (auto _ : state) {
+            qelbench::StartFigure figure = StartMsnClient(state);
+            if (!figure.reached) break;
+            rss = figure.rssKib;
+            state.SetIterationTime(figure.seconds);
+        }
     }
     qelbench::ReportResident(state, rss);
     SelectImBuild(kYahooBuild, nullptr);
@@ -80,12 +95,15 @@ void BM_BarePlatformAppStart_Anchor(benchmark::State& state)
     fs::remove_all(root);
 }
 
-// The platform work of the MSN build's login form (LoginFormWork).
+// The platform work of the MSN build's login form (LoginFormWork), its
+// timed starts restarts after an untimed first start, as the client's.
 void BM_MsnLoginFormWork_Anchor(benchmark::State& state)
 {
     std::string root = FreshRoot("im-msn-form-work-bench");
     SelectImBuild(kMsnBuild, nullptr);
-    qelbench::StartToFirstDrawnForm(state, &qelbench::LoginFormWork::CreateMsnInstance, {"LumoraIM-MSN"});
+    qelbench::WarmProcess(state);
+    if (qelbench::StartOnce(state, &qelbench::LoginFormWork::CreateMsnInstance, {"LumoraIM-MSN"}).reached)
+        qelbench::StartToFirstDrawnForm(state, &qelbench::LoginFormWork::CreateMsnInstance, {"LumoraIM-MSN"});
     SelectImBuild(kYahooBuild, nullptr);
     fs::remove_all(root);
 }
