@@ -1,6 +1,7 @@
 #include "JexDeviceIPCEventAdapter.h"
 
 #include <string>
+#include <string_view>
 
 #include "JexClientAccount.h"
 #include "JexClientContext.h"
@@ -36,7 +37,8 @@ JexDeviceIPCEventAdapter::JexDeviceIPCEventAdapter(JexClientContext* context)
 }
 
 JexError JexDeviceIPCEventAdapter::prvHandleRequest(const JexString& function, const JexObjectList& params, JexObject& out) {
-  const std::u16string name(function.c_str());
+  // Compared in place: a copy of a name of eight units or more allocates.
+  const std::u16string_view name(function.c_str());
   JexDeviceIPCConnection* connection = getRequestConnection();
   if (name == u"SetFilter") {
     JexObjectList commands(params.getAt(0));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "JexArrayMap.h"
@@ -67,7 +68,8 @@ JexDeviceIPCSettingsAdapter::JexDeviceIPCSettingsAdapter(JexClientContext* conte
 
 JexError JexDeviceIPCSettingsAdapter::prvHandleRequest(const JexString& function, const JexObjectList& params,
                                                        JexObject& out) {
-  const std::u16string name(function.c_str());
+  // Compared in place: a copy of a name of eight units or more allocates.
+  const std::u16string_view name(function.c_str());
   if (name == u"SetLogLevel") return handleSetLogLevel(params, out);
   if (name == u"GetLogLevel") return handleGetLogLevel(out);
   if (name == u"SetValue") return handleSetValue(params);

@@ -79,9 +79,14 @@ bool JexDeviceIPCXMLReader::readDocument(const uint8_t* bytes, uint32_t length, 
   return true;
 }
 
+// The scans work on a local copy of the place: a byte read may alias the
+// member, which would be stored and loaded again at every byte.
 bool JexDeviceIPCXMLReader::skipWhitespace() {
-  while (m_at < m_end && JexXMLIsWhitespace(*m_at)) ++m_at;
-  return m_at < m_end;
+  const uint8_t* at = m_at;
+  const uint8_t* const end = m_end;
+  while (at < end && JexXMLIsWhitespace(*at)) ++at;
+  m_at = at;
+  return at < end;
 }
 
 bool JexDeviceIPCXMLReader::find(const uint8_t* from, const char* what, uint32_t length, const uint8_t*& found) const {
@@ -99,14 +104,16 @@ bool JexDeviceIPCXMLReader::find(const uint8_t* from, const char* what, uint32_t
 
 bool JexDeviceIPCXMLReader::token(Range& name) {
   if (!skipWhitespace()) return false;
-  name.begin = m_at;
+  const uint8_t* at = m_at;
+  const uint8_t* const end = m_end;
+  name.begin = at;
   // The bytes' high bits are gathered on the way: an ASCII name (nearly
   // every one) is not looked at again.
   uint8_t high = 0;
-  while (m_at < m_end && !kJexXMLNameEnds.table[*m_at]) high |= *m_at++;
-  name.end = m_at;
+  while (at < end && !kJexXMLNameEnds.table[*at]) high |= *at++;
+  m_at = name.end = at;
   // A name runs to a byte that ends it, and is no UTF-8 error.
-  if (m_at == m_end || name.size() == 0) return false;
+  if (at == end || name.size() == 0) return false;
   uint32_t units = 0;
   return high < 0x80 || decode(name, units);
 }
@@ -282,7 +289,11 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     }
     Range name;
     bool closing = false;
-    if (!elementName(name, closing)) return false;
+    if (!ownEndTag(element.name, name)) {
+      if (!elementName(name, closing)) return false;
+    } else {
+      closing = true;
+    }
     if (!closing) {
       if (!child(element, name)) return false;
       continue;
@@ -295,6 +306,22 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     finish(element);
     return true;
   }
+}
+
+bool JexDeviceIPCXMLReader::ownEndTag(const Range& own, Range& name) {
+  // "</" and the name, then a byte that ends a name: what the token scan
+  // would find there (the name holds no such byte).
+  const uint32_t size = own.size();
+  const uint8_t* at = m_at;
+  if (static_cast<uint32_t>(m_end - at) < size + 3 || at[1] != '/' || memcmp(at + 2, own.begin, size) != 0 ||
+      !kJexXMLNameEnds.table[at[2 + size]])
+    return false;
+  name.begin = at + 2;
+  name.end = at + 2 + size;
+  m_at = name.end;
+  if (skipWhitespace()) return true;
+  m_at = at;
+  return false;
 }
 
 bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name) {

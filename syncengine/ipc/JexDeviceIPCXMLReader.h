@@ -42,6 +42,10 @@ class JexDeviceIPCXMLReader {
   bool find(const uint8_t* from, const char* what, uint32_t length, const uint8_t*& found) const;
   bool token(Range& name);
   bool elementName(Range& name, bool& closing);
+  // At a "<": the end tag of the element named own read up to its ">"
+  // (name its name), without the name scan; false for anything else, which
+  // elementName then reads from the "<".
+  bool ownEndTag(const Range& own, Range& name);
   bool attribute(Element& element);
   // The text's bytes after references are replaced: a range of the
   // document, or of m_bytes.

@@ -1,6 +1,7 @@
 #include "JexDeviceIPCXMLWriter.h"
 
 #include <new>
+#include <string_view>
 
 #include "JexArrayMap.h"
 #include "JexBase64Streams.h"
@@ -173,17 +174,33 @@ void JexDeviceIPCXMLWriter::children(const JexObject& value, uint32_t type) {
   } else {
     JexIntArrayMap map(value);
     for (int32_t i = 0; i < map.getSize(); ++i) {
-      const int32_t key = map.getKeyAt(i);
-      m_bytes.push_back('<');
-      name(JexXMLSerializer::kEntry);
-      attribute(m_names[JexXMLSerializer::kKey], key);
-      const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
-      if (keyName) attribute(m_names[JexXMLSerializer::kKeyName], keyName, static_cast<uint32_t>(std::char_traits<char16_t>::length(keyName)));
+      entryStart(map.getKeyAt(i));
       const size_t entry = openContent();
       this->value(map.getAt(i));
       closeElement(JexXMLSerializer::kEntry, entry, false);
     }
   }
+}
+
+void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
+  const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
+  const std::u16string_view named = keyName ? std::u16string_view(keyName) : std::u16string_view();
+  EntryStart& kept = m_entryStarts[static_cast<uint32_t>(key) % kEntryStarts];
+  if (kept.made && kept.key == key && kept.named == (keyName != nullptr) && kept.keyName == named) {
+    m_bytes.append(kept.bytes);
+    return;
+  }
+  const size_t at = m_bytes.size();
+  m_bytes.push_back('<');
+  name(JexXMLSerializer::kEntry);
+  attribute(m_names[JexXMLSerializer::kKey], key);
+  if (keyName) attribute(m_names[JexXMLSerializer::kKeyName], named.data(), static_cast<uint32_t>(named.size()));
+  kept.made = false;
+  kept.bytes.assign(m_bytes, at, std::string::npos);
+  kept.keyName.assign(named);
+  kept.key = key;
+  kept.named = keyName != nullptr;
+  kept.made = true;
 }
 
 void JexDeviceIPCXMLWriter::scalar(const JexObject& value, uint32_t type) {

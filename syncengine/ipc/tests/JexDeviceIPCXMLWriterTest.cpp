@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,40 @@ TEST(JexDeviceIPCXMLWriterTest, WritesTheTreeWritersBytes) {
     JexKeyNameLookupInterface* lookup = compact ? nullptr : &names;
     for (const JexObject& value : values())
       EXPECT_EQ(directBytes(compact, lookup, value), treeBytes(compact, lookup, value)) << "type " << JexXMLSerializer::typeOf(value);
+  }
+}
+
+// A lookup whose names are changed between documents.
+class Renamed : public JexKeyNameLookupInterface {
+ public:
+  const char16_t* getKeyName(uint32_t key) override {
+    const auto found = names.find(key);
+    return found == names.end() ? nullptr : found->second.c_str();
+  }
+  uint32_t getKeyValue(const char16_t*) override { return 0; }
+  std::map<uint32_t, std::u16string> names;
+};
+
+TEST(JexDeviceIPCXMLWriterTest, OneWriterWritesRecordsAgainAsTheirKeysAreNamedNow) {
+  Renamed names;
+  JexIntArrayMap record;
+  // Keys 16 apart, and a key named in one document and not in the next.
+  for (int32_t key : {7, 23, 39, -9, 8, 0x0010700A}) record.put(key, JexInteger(key));
+  JexDeviceIPCXMLWriter writer(false, &names);
+  const std::vector<std::map<uint32_t, std::u16string>> namings = {
+      {{7, u"seven"}, {23, u"twenty-three"}},
+      {{7, u"seven"}, {23, u"twenty-three"}},
+      {{7, u"sevens"}, {39, u"a<&\"b"}, {8, u"eight"}},
+      {{7, u"sevem"}, {23, u""}, {static_cast<uint32_t>(-9), u"minus nine"}},
+      {},
+      {{7, u"seven"}, {0x0010700A, u"ipc_cmd"}},
+  };
+  for (const auto& naming : namings) {
+    names.names = naming;
+    ASSERT_TRUE(writer.writeElement(record));
+    EXPECT_EQ(writer.bytes(), treeBytes(false, &names, record));
+    for (const JexObject& value : values())
+      EXPECT_EQ(writer.writeElement(value) ? writer.bytes() : "(none)", treeBytes(false, &names, value));
   }
 }
 
