@@ -51,7 +51,6 @@ JexDwmSchemaDb::~JexDwmSchemaDb() {
   *m_self = nullptr;
   m_closing = true;
   m_idle.clear();
-  m_lastRowIdStatement.reset();
   m_changesStatement.reset();
   m_database.reset();
 }
@@ -69,11 +68,7 @@ JexResult JexDwmSchemaDb::initialize(const JexString& path, bool create) {
     return qelResultToJexResult(r);
   }
   JexSchemaDbStmt* statement = nullptr;
-  JexResult result = createStatement(JexString(u"SELECT last_insert_rowid()"), &statement);
-  m_lastRowIdStatement.reset(statement);
-  if (JexFailed(result)) return result;
-  statement = nullptr;
-  result = createStatement(JexString(u"SELECT changes()"), &statement);
+  JexResult result = createStatement(JexString(u"SELECT changes()"), &statement);
   m_changesStatement.reset(statement);
   return result;
 }
@@ -83,7 +78,7 @@ JexResult JexDwmSchemaDb::beginTransaction() {
   if (m_batchDepth > 0) {
     // Nothing may run outside the batch once SQLite has ended it.
     if (m_batchLost) return JEX_E_FAILED;
-    JexResult r = execute(JexString(u"SAVEPOINT jex_step"));
+    JexResult r = executeStep(Step::kBegin);
     if (r == JEX_S_OK) m_inTransaction = true;
     return r;
   }
@@ -95,7 +90,7 @@ JexResult JexDwmSchemaDb::beginTransaction() {
 JexResult JexDwmSchemaDb::commitTransaction() {
   if (!m_inTransaction) return JEX_E_INVALID_STATE;
   if (m_batchDepth > 0) {
-    JexResult r = execute(JexString(u"RELEASE jex_step"));
+    JexResult r = executeStep(Step::kRelease);
     if (r == JEX_S_OK) m_inTransaction = false;
     return r;
   }
@@ -108,8 +103,8 @@ JexResult JexDwmSchemaDb::rollbackTransaction() {
   if (!m_inTransaction) return JEX_E_INVALID_STATE;
   if (m_batchDepth > 0) {
     m_inTransaction = false;
-    JexResult r = execute(JexString(u"ROLLBACK TO jex_step"));
-    if (r == JEX_S_OK) r = execute(JexString(u"RELEASE jex_step"));
+    JexResult r = executeStep(Step::kRollBack);
+    if (r == JEX_S_OK) r = executeStep(Step::kRelease);
     if (JexFailed(r)) m_batchLost = true;
     return r;
   }
@@ -145,6 +140,14 @@ JexResult JexDwmSchemaDb::endBatch(bool keep) {
   if (lost) return JEX_E_FAILED;
   if (r != E_SUCCESS && keep) m_database->RollbackTransaction();
   return qelResultToJexResult(r);
+}
+
+JexResult JexDwmSchemaDb::executeStep(Step step) {
+  // Never destroyed: a thread may still end a step while the process exits.
+  static const Qel::Base::String* const kTexts =
+      new Qel::Base::String[3]{Qel::Base::String("SAVEPOINT jex_step"), Qel::Base::String("RELEASE jex_step"),
+                               Qel::Base::String("ROLLBACK TO jex_step")};
+  return qelResultToJexResult(m_database->ExecuteSql(kTexts[static_cast<int>(step)], false));
 }
 
 JexResult JexDwmSchemaDb::execute(const JexString& sql) {
@@ -198,7 +201,13 @@ JexResult JexDwmSchemaDb::createStatement(const JexString& sql, JexSchemaDbStmt*
   return JEX_S_OK;
 }
 
-JexResult JexDwmSchemaDb::getLastInsertRowId(long long& out) { return readInteger(m_lastRowIdStatement.get(), out); }
+JexResult JexDwmSchemaDb::getLastInsertRowId(long long& out) {
+  const long long row = m_database->GetLastInsertRowId();
+  const result r = GetLastResult();
+  if (r != E_SUCCESS) return qelResultToJexResult(r);
+  out = row;
+  return JEX_S_OK;
+}
 
 JexResult JexDwmSchemaDb::getChangedRowCount(long long& out) { return readInteger(m_changesStatement.get(), out); }
 
@@ -252,8 +261,11 @@ JexResult JexDwmSchemaDbStmt::bindString(long index, const JexString& value) {
   return qelResultToJexResult(m_statement->BindString(static_cast<int>(index), jexStringToQelString(value)));
 }
 
+// A blob bound at the index before goes with its binding.
 JexResult JexDwmSchemaDbStmt::bindNull(long index) {
-  return qelResultToJexResult(m_statement->BindNull(static_cast<int>(index)));
+  result r = m_statement->BindNull(static_cast<int>(index));
+  if (r == E_SUCCESS && !m_buffers.empty()) m_buffers.erase(index);
+  return qelResultToJexResult(r);
 }
 
 JexResult JexDwmSchemaDbStmt::bindObject(long index, const JexObject& value) {

@@ -29,6 +29,7 @@ class JexDwmSchemaDbStmt : public JexSchemaDbStmt {
   JexResult bindInt64(long index, long long value) override;
   JexResult bindString(long index, const JexString& value) override;
   JexResult bindObject(long index, const JexObject& value) override;
+  // Also lets go of a blob bound at the index.
   JexResult bindNull(long index) override;
   // Binds the buffer as a blob and keeps it (replacing the one bound at the
   // index before); on failure the caller keeps it.
@@ -93,10 +94,12 @@ class JexDwmSchemaDb : public JexSchemaDb {
   // batch (SQLite ended the whole transaction): its end then fails.
   uint32_t m_batchDepth = 0;
   bool m_batchLost = false;
+  // The statements of a batch's step (a savepoint), their texts made once.
+  enum class Step { kBegin, kRelease, kRollBack };
+  JexResult executeStep(Step step);
   // Reads the single integer that a prepared query yields.
   JexResult readInteger(JexSchemaDbStmt* statement, long long& out);
 
-  std::unique_ptr<JexSchemaDbStmt> m_lastRowIdStatement;
   std::unique_ptr<JexSchemaDbStmt> m_changesStatement;
   std::unordered_map<std::u16string, std::vector<std::unique_ptr<Qel::Io::DbStatement>>> m_idle;
   size_t m_idleCount = 0;

@@ -52,6 +52,7 @@ JexSimpleDb::JexSimpleDb()
 
 JexSimpleDb::~JexSimpleDb() {
   m_fieldCache.removeAllRecordData();
+  forgetStatementTexts();
   m_database.reset();
 }
 
@@ -260,19 +261,26 @@ const JexString& JexSimpleDb::updateSql() {
 }
 
 void JexSimpleDb::forgetStatementTexts() {
+  m_insert.reset();
+  m_update.reset();
   m_insertSql = JexString(static_cast<JexStringData*>(nullptr));
   m_updateSql = JexString(static_cast<JexStringData*>(nullptr));
+}
+
+JexResult JexSimpleDb::bindRow(JexSchemaDbStmt* statement, const JexObject& object) {
+  JexResult result = statement->bindObject(0, object);
+  if (JexSucceeded(result) && m_indexCount > 0 && object.getType() != JEX_TYPE_INT_MAP)
+    result = JEX_E_INVALID_PARAMETER;
+  for (int32_t i = 0; i < m_indexCount && JexSucceeded(result); ++i)
+    result = bindValue(statement, i + 1, JexKeyPath::extract(object, m_indexPaths[i]));
+  return result;
 }
 
 JexResult JexSimpleDb::createInsertStatement(JexSchemaDbStmt** out, const JexObject& object) {
   *out = nullptr;
   std::unique_ptr<JexSchemaDbStmt> statement;
   JexResult result = prepare(insertSql(), statement);
-  if (JexSucceeded(result)) result = statement->bindObject(0, object);
-  if (JexSucceeded(result) && m_indexCount > 0 && object.getType() != JEX_TYPE_INT_MAP)
-    result = JEX_E_INVALID_PARAMETER;
-  for (int32_t i = 0; i < m_indexCount && JexSucceeded(result); ++i)
-    result = bindValue(statement.get(), i + 1, JexKeyPath::extract(object, m_indexPaths[i]));
+  if (JexSucceeded(result)) result = bindRow(statement.get(), object);
   if (JexSucceeded(result)) *out = statement.release();
   return result;
 }
@@ -281,28 +289,31 @@ JexResult JexSimpleDb::createUpdateStatement(JexSchemaDbStmt** out, int64_t row,
   *out = nullptr;
   std::unique_ptr<JexSchemaDbStmt> statement;
   JexResult result = prepare(updateSql(), statement);
-  if (JexSucceeded(result)) result = statement->bindObject(0, object);
-  if (JexSucceeded(result) && m_indexCount > 0 && object.getType() != JEX_TYPE_INT_MAP)
-    result = JEX_E_INVALID_PARAMETER;
-  for (int32_t i = 0; i < m_indexCount && JexSucceeded(result); ++i)
-    result = bindValue(statement.get(), i + 1, JexKeyPath::extract(object, m_indexPaths[i]));
+  if (JexSucceeded(result)) result = bindRow(statement.get(), object);
   if (JexSucceeded(result)) result = statement->bindInt64(m_indexCount + 1, row);
   if (JexSucceeded(result)) *out = statement.release();
   return result;
 }
 
+JexResult JexSimpleDb::keptStatement(std::unique_ptr<JexSchemaDbStmt>& kept, const JexString& sql) {
+  if (kept) return JEX_S_OK;
+  return prepare(sql, kept);
+}
+
 bool JexSimpleDb::addRecord(int64_t& id, const JexObject& object) {
   id = 0;
-  JexSchemaDbStmt* raw = nullptr;
-  JexResult result = m_database ? createInsertStatement(&raw, object) : JEX_E_INVALID_STATE;
-  std::unique_ptr<JexSchemaDbStmt> statement(raw);
-  if (JexFailed(result)) return false;
-  result = m_database->beginTransaction();
-  if (JexFailed(result)) return false;
+  JexResult result = m_database ? keptStatement(m_insert, insertSql()) : JEX_E_INVALID_STATE;
+  if (JexSucceeded(result)) result = bindRow(m_insert.get(), object);
+  if (JexSucceeded(result)) result = m_database->beginTransaction();
   long long row = 0;
-  result = m_database->execute(statement.get());
-  if (JexSucceeded(result)) result = m_database->getLastInsertRowId(row);
-  if (JexFailed(endTransaction(m_database.get(), result))) return false;
+  if (JexSucceeded(result)) {
+    result = m_database->execute(m_insert.get());
+    if (JexSucceeded(result)) result = m_database->getLastInsertRowId(row);
+    result = endTransaction(m_database.get(), result);
+  }
+  // The record's serialisation is not kept with the statement.
+  if (m_insert) m_insert->bindNull(0);
+  if (JexFailed(result)) return false;
   id = m_idBase + row;
   m_fieldCache.updateRecordData(static_cast<int32_t>(row), object);
   return true;
@@ -310,18 +321,20 @@ bool JexSimpleDb::addRecord(int64_t& id, const JexObject& object) {
 
 bool JexSimpleDb::updateRecord(int64_t id, const JexObject& object) {
   int64_t row = id - m_idBase;
-  JexSchemaDbStmt* raw = nullptr;
-  JexResult result = m_database ? createUpdateStatement(&raw, row, object) : JEX_E_INVALID_STATE;
-  std::unique_ptr<JexSchemaDbStmt> statement(raw);
+  JexResult result = m_database ? keptStatement(m_update, updateSql()) : JEX_E_INVALID_STATE;
+  if (JexSucceeded(result)) result = bindRow(m_update.get(), object);
+  if (JexSucceeded(result)) result = m_update->bindInt64(m_indexCount + 1, row);
+  if (JexSucceeded(result)) result = m_database->beginTransaction();
+  if (JexSucceeded(result)) {
+    result = m_database->execute(m_update.get());
+    // An id without a row changes nothing and is refused.
+    long long changed = 0;
+    if (JexSucceeded(result)) result = m_database->getChangedRowCount(changed);
+    if (JexSucceeded(result) && changed == 0) result = JEX_E_NOT_FOUND;
+    result = endTransaction(m_database.get(), result);
+  }
+  if (m_update) m_update->bindNull(0);
   if (JexFailed(result)) return false;
-  result = m_database->beginTransaction();
-  if (JexFailed(result)) return false;
-  result = m_database->execute(statement.get());
-  // An id without a row changes nothing and is refused.
-  long long changed = 0;
-  if (JexSucceeded(result)) result = m_database->getChangedRowCount(changed);
-  if (JexSucceeded(result) && changed == 0) result = JEX_E_NOT_FOUND;
-  if (JexFailed(endTransaction(m_database.get(), result))) return false;
   m_fieldCache.updateRecordData(static_cast<int32_t>(row), object);
   return true;
 }

@@ -112,10 +112,16 @@ class JexSimpleDb {
   static void appendConditionArray(JexString& sql, JexObjectList& parameters, const JexCondition* conditions);
   static JexResult bindParameters(JexSchemaDbStmt* statement, const JexObjectList& parameters);
   // The texts of the insert and update statements of a row, made at their
-  // first use and kept until the name or the indexes change.
+  // first use and kept until the name or the indexes change; so are the
+  // statements addRecord and updateRecord run (forgetStatementTexts drops
+  // both).
   const JexString& insertSql();
   const JexString& updateSql();
   void forgetStatementTexts();
+  // Prepares kept from sql unless it holds a statement already.
+  JexResult keptStatement(std::unique_ptr<JexSchemaDbStmt>& kept, const JexString& sql);
+  // Binds the object (parameter 0) and its indexed fields (1 on).
+  JexResult bindRow(JexSchemaDbStmt* statement, const JexObject& object);
 
   JexString m_name;
   std::unique_ptr<JexSchemaDb> m_database;
@@ -124,6 +130,8 @@ class JexSimpleDb {
   int32_t m_indexCount;
   JexString m_insertSql;
   JexString m_updateSql;
+  std::unique_ptr<JexSchemaDbStmt> m_insert;
+  std::unique_ptr<JexSchemaDbStmt> m_update;
   JexSimpleDbDataStoreFieldCache m_fieldCache;
   int64_t m_idBase;
 };

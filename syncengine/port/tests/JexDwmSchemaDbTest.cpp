@@ -101,6 +101,8 @@ TEST_F(JexDwmSchemaDbTest, BoundValuesKeepQuotesAndObjectsRoundTrip) {
   ASSERT_EQ(insert->bindNull(0), JEX_S_OK);
   ASSERT_EQ(insert->bindNull(1), JEX_S_OK);
   ASSERT_EQ(insert->bindNull(2), JEX_S_OK);
+  // The blob goes with its binding.
+  EXPECT_EQ(static_cast<JexDwmSchemaDbStmt*>(insert.get())->boundBufferCount(), 0u);
   ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
   EXPECT_EQ(db->getLastInsertRowId(rowId), JEX_S_OK);
   EXPECT_EQ(rowId, 2);

@@ -153,6 +153,37 @@ TEST_F(JexSimpleDbTest, KeyColumnsHoldEachValueInTheFormOfItsOwnType) {
   EXPECT_TRUE(back.equals(mail));
 }
 
+// Writes one after another in one open store, an index added between them,
+// a refused one among them and some in a batch: each row holds its own
+// values in the columns the store had when it was written.
+TEST_F(JexSimpleDbTest, WritesInARowFollowTheIndexesOfTheirMoment) {
+  std::unique_ptr<JexSimpleDb> db = Open();
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(db->addIndex(JexKeyPath(kSubject), JEX_TYPE_STRING));
+  int64_t first = 0, second = 0, third = 0, refused = 0;
+  ASSERT_TRUE(db->addRecord(first, Mail(u"one", 1, true, u"a@x")));
+  ASSERT_TRUE(db->addIndex(JexKeyPath(kDeliveryTime), JEX_TYPE_DATE_TIME));
+  ASSERT_TRUE(db->addRecord(second, Mail(u"two", 2, true, u"b@x")));
+  ASSERT_TRUE(db->updateRecord(first, Mail(u"uno", 5, false, u"c@x")));
+  EXPECT_FALSE(db->updateRecord(second + 1, Mail(u"ghost", 6, true, u"d@x")));
+  ASSERT_EQ(db->beginBatch(), JEX_S_OK);
+  EXPECT_FALSE(db->addRecord(refused, JexString(u"not a record")));
+  JexIntArrayMap untimed;
+  untimed.put(kSubject, JexString(u"three"));
+  ASSERT_TRUE(db->addRecord(third, untimed));
+  ASSERT_TRUE(db->updateRecord(second, Mail(u"dos", 7, true, u"e@x")));
+  ASSERT_EQ(db->endBatch(true), JEX_S_OK);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(third, 0x100003);
+
+  EXPECT_EQ(Db("SELECT rowid, key_1054721, quote(key_1054723) FROM maildb_table0 ORDER BY rowid"),
+            "1|uno|5\n2|dos|7\n3|three|NULL\n");
+  JexIntArrayMap back(db->getRecord(third, JexObject()));
+  EXPECT_TRUE(back.equals(untimed));
+  EXPECT_TRUE(JexIntArrayMap(db->getRecord(second, JexObject())).equals(Mail(u"dos", 7, true, u"e@x")));
+  EXPECT_EQ(Db("PRAGMA integrity_check"), "ok\n");
+}
+
 TEST_F(JexSimpleDbTest, ObjectsThatAreNotRecordsNeedAStoreWithoutIndexes) {
   std::unique_ptr<JexSimpleDb> plain = Open(u"/Home/mail/plain.db");
   ASSERT_NE(plain, nullptr);
