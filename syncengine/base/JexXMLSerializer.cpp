@@ -53,13 +53,21 @@ const char16_t* JexXMLSerializer::typedName(uint32_t name, bool compactNames) {
 
 const char16_t* JexXMLSerializer::zoneAttribute(uint32_t field) { return field < 12 ? kZoneAttributes[field] : nullptr; }
 
-void JexXMLSerializer::nameBytes(bool compactNames, std::string names[kNameCount], std::string zoneAttributes[12]) {
-  auto narrow = [](const char16_t* text, std::string& out) {
-    out.clear();
-    for (; *text; ++text) out.push_back(static_cast<char>(*text));
+const JexXMLSerializer::NameBytes& JexXMLSerializer::nameBytes(bool compactNames) {
+  auto make = [](bool compact) {
+    auto narrow = [](const char16_t* text, std::string& out) {
+      for (; *text; ++text) out.push_back(static_cast<char>(*text));
+    };
+    // Never deleted: readers and writers of any thread read it until the
+    // process ends.
+    NameBytes* bytes = new NameBytes();
+    for (uint32_t i = 0; i < kNameCount; ++i) narrow(typedName(i, compact), bytes->names[i]);
+    for (uint32_t i = 0; i < 12; ++i) narrow(kZoneAttributes[i], bytes->zoneAttributes[i]);
+    return bytes;
   };
-  for (uint32_t i = 0; i < kNameCount; ++i) narrow(typedName(i, compactNames), names[i]);
-  for (uint32_t i = 0; i < 12; ++i) narrow(kZoneAttributes[i], zoneAttributes[i]);
+  static const NameBytes* const compact = make(true);
+  static const NameBytes* const full = make(false);
+  return compactNames ? *compact : *full;
 }
 
 void JexXMLSerializer::zoneFields(const JexTimeZone& zone, int16_t f[12]) {

@@ -44,8 +44,13 @@ class JexXMLSerializer {
   // fields 1, 2, 7 and 8 are unsigned.
   static const char16_t* zoneAttribute(uint32_t field);
   // The typed names and the zone attributes as bytes (they are ASCII), for
-  // the readers and writers that work on bytes.
-  static void nameBytes(bool compactNames, std::string names[kNameCount], std::string zoneAttributes[12]);
+  // the readers and writers that work on bytes: one table of each name set
+  // for the process, made on first use and only read after.
+  struct NameBytes {
+    std::string names[kNameCount];
+    std::string zoneAttributes[12];
+  };
+  static const NameBytes& nameBytes(bool compactNames);
   static bool isZoneFieldUnsigned(uint32_t field) { return field == 1 || field == 2 || field == 7 || field == 8; }
   static void zoneFields(const JexTimeZone& zone, int16_t fields[12]);
   static JexTimeZone zoneOf(const int16_t fields[12]);

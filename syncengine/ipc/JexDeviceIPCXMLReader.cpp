@@ -53,9 +53,10 @@ struct JexDeviceIPCXMLReader::Element {
   bool hasNested = false;
 };
 
-JexDeviceIPCXMLReader::JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup) : m_lookup(lookup) {
-  JexXMLSerializer::nameBytes(compactNames, m_names, m_zoneAttributes);
-}
+JexDeviceIPCXMLReader::JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup)
+    : m_names(JexXMLSerializer::nameBytes(compactNames).names),
+      m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
+      m_lookup(lookup) {}
 
 bool JexDeviceIPCXMLReader::readDocument(const uint8_t* bytes, uint32_t length, JexObject& value) {
   m_at = bytes;

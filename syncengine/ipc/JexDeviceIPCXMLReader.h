@@ -60,8 +60,9 @@ class JexDeviceIPCXMLReader {
   uint32_t typeOf(const Range& name) const;
   bool isName(const Range& name, uint32_t which) const;
 
-  std::string m_names[JexXMLSerializer::kNameCount];
-  std::string m_zoneAttributes[12];
+  // The process's name tables (JexXMLSerializer::nameBytes).
+  const std::string* m_names;
+  const std::string* m_zoneAttributes;
   JexKeyNameLookupInterface* m_lookup;
   const uint8_t* m_at = nullptr;
   const uint8_t* m_end = nullptr;

@@ -31,11 +31,21 @@ class StringOutputStream : public JexOutputStream {
  private:
   std::string& m_bytes;
 };
+
+// Whether a NUL-ended text is the kept one (which holds no NUL), in one
+// pass.
+bool sameText(const std::u16string& kept, const char16_t* text) {
+  size_t i = 0;
+  for (; i < kept.size(); ++i)
+    if (text[i] != kept[i]) return false;
+  return text[i] == 0;
+}
 }  // namespace
 
-JexDeviceIPCXMLWriter::JexDeviceIPCXMLWriter(bool compactNames, JexKeyNameLookupInterface* lookup) : m_lookup(lookup) {
-  JexXMLSerializer::nameBytes(compactNames, m_names, m_zoneAttributes);
-}
+JexDeviceIPCXMLWriter::JexDeviceIPCXMLWriter(bool compactNames, JexKeyNameLookupInterface* lookup)
+    : m_names(JexXMLSerializer::nameBytes(compactNames).names),
+      m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
+      m_lookup(lookup) {}
 
 JexResult JexDeviceIPCXMLWriter::writeDocument(const JexObject& value, JexOutputStream& out) {
   try {
@@ -184,9 +194,8 @@ void JexDeviceIPCXMLWriter::children(const JexObject& value, uint32_t type) {
 
 void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
   const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
-  const std::u16string_view named = keyName ? std::u16string_view(keyName) : std::u16string_view();
   EntryStart& kept = m_entryStarts[static_cast<uint32_t>(key) % kEntryStarts];
-  if (kept.made && kept.key == key && kept.named == (keyName != nullptr) && kept.keyName == named) {
+  if (kept.made && kept.key == key && kept.named == (keyName != nullptr) && (!keyName || sameText(kept.keyName, keyName))) {
     m_bytes.append(kept.bytes);
     return;
   }
@@ -194,6 +203,7 @@ void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
   m_bytes.push_back('<');
   name(JexXMLSerializer::kEntry);
   attribute(m_names[JexXMLSerializer::kKey], key);
+  const std::u16string_view named = keyName ? std::u16string_view(keyName) : std::u16string_view();
   if (keyName) attribute(m_names[JexXMLSerializer::kKeyName], named.data(), static_cast<uint32_t>(named.size()));
   kept.made = false;
   kept.bytes.assign(m_bytes, at, std::string::npos);

@@ -59,8 +59,9 @@ class JexDeviceIPCXMLWriter {
   void scalar(const JexObject& value, uint32_t type);
   void base64(const uint8_t* data, uint32_t size);
 
-  std::string m_names[JexXMLSerializer::kNameCount];
-  std::string m_zoneAttributes[12];
+  // The process's name tables (JexXMLSerializer::nameBytes).
+  const std::string* m_names;
+  const std::string* m_zoneAttributes;
   JexKeyNameLookupInterface* m_lookup;
   std::string m_bytes;
   std::u16string m_units;
