@@ -75,12 +75,38 @@ void BM_JexDeflate(benchmark::State& state) {
 }
 BENCHMARK(BM_JexDeflate);
 
+// zlib's deflate state made once and reset for every payload, as the
+// engine keeps its thread's state from one payload to the next: neither
+// side sets up (and allocates) a state per payload. The same level, window
+// and memory level as the engine's.
+class KeptDeflate {
+ public:
+  KeptDeflate() { deflateInit(&m_z, Z_DEFAULT_COMPRESSION); }
+  ~KeptDeflate() { deflateEnd(&m_z); }
+  KeptDeflate(const KeptDeflate&) = delete;
+  KeptDeflate& operator=(const KeptDeflate&) = delete;
+  // Compresses the data whole into out (room for compressBound bytes); 0
+  // when zlib did not end the stream.
+  size_t compress(const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
+    deflateReset(&m_z);
+    m_z.next_in = const_cast<Bytef*>(data.data());
+    m_z.avail_in = static_cast<uInt>(data.size());
+    m_z.next_out = out.data();
+    m_z.avail_out = static_cast<uInt>(out.size());
+    return deflate(&m_z, Z_FINISH) == Z_STREAM_END ? m_z.total_out : 0;
+  }
+
+ private:
+  z_stream m_z{};
+};
+
 void BM_ZlibDeflate(benchmark::State& state) {
   const auto& data = payload();
   std::vector<uint8_t> out(compressBound(data.size()));
+  KeptDeflate zlib;
   for (auto _ : state) {
-    uLongf length = out.size();
-    compress2(out.data(), &length, data.data(), data.size(), Z_DEFAULT_COMPRESSION);
+    size_t length = zlib.compress(data, out);
+    if (length == 0) state.SkipWithError("deflate failed");
     benchmark::DoNotOptimize(length);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
@@ -164,9 +190,9 @@ void BM_JexCodecChain(benchmark::State& state) {
 }
 BENCHMARK(BM_JexCodecChain)->ArgName("data")->Arg(0)->Arg(1);
 
-// The same three steps with the libraries: deflate into a buffer, AES-128-CBC
-// of a random first block, the compressed bytes and their padding, then
-// HMAC-SHA-1 over the cipher text.
+// The same three steps with the libraries: deflate into a buffer (a kept
+// state, as above), AES-128-CBC of a random first block, the compressed
+// bytes and their padding, then HMAC-SHA-1 over the cipher text.
 void BM_ZlibOpenSslChain_Anchor(benchmark::State& state) {
   const auto& data = chainPayload(state.range(0));
   std::vector<uint8_t> compressed(compressBound(data.size()));
@@ -174,9 +200,10 @@ void BM_ZlibOpenSslChain_Anchor(benchmark::State& state) {
   uint8_t zero[16] = {}, first[16] = {};
   uint8_t mac[EVP_MAX_MD_SIZE];
   unsigned int macLength = 0;
+  KeptDeflate zlib;
   for (auto _ : state) {
-    uLongf length = compressed.size();
-    compress2(compressed.data(), &length, data.data(), data.size(), Z_DEFAULT_COMPRESSION);
+    size_t length = zlib.compress(data, compressed);
+    if (length == 0) state.SkipWithError("deflate failed");
     ++first[0];
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, kKey, zero);
