@@ -261,7 +261,7 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     white.begin = m_at;
     if (!skipWhitespace()) return false;
     white.end = m_at;
-    if (m_end - m_at >= 9 && memcmp(m_at, "<![CDATA[", 9) == 0) {
+    if (m_end - m_at >= 9 && m_at[1] == '!' && memcmp(m_at, "<![CDATA[", 9) == 0) {
       m_at += 9;
       const uint8_t* close = nullptr;
       if (!find(m_at, "]]>", 3, close)) return false;
