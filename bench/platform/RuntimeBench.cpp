@@ -4,6 +4,8 @@
 // and a plain binary heap of timers with generations.
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,29 +28,96 @@ using namespace Qel::Base;
 using namespace Qel::Base::Runtime;
 using Qel::Host::EventLoop;
 
+// The events' arrival, counted on the consumer thread and waited for by the
+// sender. The consumer alone writes the count; when it reaches the figure
+// the sender expects, it wakes the sender, which sleeps meanwhile: a sender
+// spinning on the count would take the consumer's work, and every moment the
+// consumer is not running, as its own CPU time. Both sides count alike and
+// are measured as the CPU time of the whole process (sender and consumer).
+class Arrivals {
+public:
+    // The sender, before its events: the count to wait for.
+    void Expect(long total) { target_.store(total, std::memory_order_relaxed); }
+    // The consumer, as events arrive.
+    void Add(long n) {
+        const long count = count_.load(std::memory_order_relaxed) + n;
+        count_.store(count, std::memory_order_relaxed);
+        if (count != target_.load(std::memory_order_relaxed)) return;
+        reached_.fetch_add(1, std::memory_order_release);
+        reached_.notify_one();
+    }
+    // The sender, after its events: sleeps until they are all in.
+    void Wait() {
+        while (reached_.load(std::memory_order_acquire) == waited_) reached_.wait(waited_, std::memory_order_acquire);
+        ++waited_;
+    }
+
+private:
+    std::atomic<long> count_{0};
+    std::atomic<long> target_{0};
+    std::atomic<int> reached_{0};
+    int waited_ = 0;   // the sender's own
+};
+
+// The sender and the consumer on two processors of their own, the same two
+// on both sides: left to the scheduler, one repetition may share a processor
+// (the consumer running while the sender waits, the cheapest hand-off) and
+// the next run on two (every event crossing between caches), a tenfold
+// difference. The consumer, made while it lives, runs on the second of the
+// processors this thread may use, this thread on the first; when it may use
+// only one, both share it. The old set comes back at the end.
+class TwoProcessors {
+public:
+    TwoProcessors() {
+        pthread_getaffinity_np(pthread_self(), sizeof old_, &old_);
+        for (int cpu = 0; cpu < CPU_SETSIZE && found_ < 2; ++cpu)
+            if (CPU_ISSET(cpu, &old_)) cpus_[found_++] = cpu;
+        if (found_ == 2) Use(cpus_[1]);
+    }
+    // Call once the consumer thread exists.
+    void ConsumerMade() {
+        if (found_ == 2) Use(cpus_[0]);
+    }
+    ~TwoProcessors() { pthread_setaffinity_np(pthread_self(), sizeof old_, &old_); }
+
+private:
+    static void Use(int cpu) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    }
+    cpu_set_t old_;
+    int cpus_[2] = {0, 0};
+    int found_ = 0;
+};
+
 class CountingThread : public Thread {
 public:
-    std::atomic<long> received{0};
-    void OnUserEventReceivedN(RequestId, Collection::IList*) override { received.fetch_add(1); }
+    Arrivals arrivals;
+    void OnUserEventReceivedN(RequestId, Collection::IList*) override { arrivals.Add(1); }
 };
 
 // Events sent from this thread to an event-driven thread, until all arrived.
 void BM_ThreadUserEvents(benchmark::State& state) {
     const long count = state.range(0);
+    TwoProcessors processors;
     CountingThread thread;
     thread.Construct(THREAD_TYPE_EVENT_DRIVEN);
     thread.Start();
+    processors.ConsumerMade();
     long expected = 0;
     for (auto _ : state) {
-        for (long i = 0; i < count; ++i) thread.SendUserEvent(i, nullptr);
         expected += count;
-        while (thread.received.load() < expected) std::this_thread::yield();
+        thread.arrivals.Expect(expected);
+        for (long i = 0; i < count; ++i) thread.SendUserEvent(i, nullptr);
+        thread.arrivals.Wait();
     }
     thread.Stop();
     thread.Join();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ThreadUserEvents)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ThreadUserEvents)->Arg(1000)->Arg(10000)->MeasureProcessCPUTime();
 
 // The anchor: events (id and list pointer) handed to a consumer thread
 // through a deque under a mutex, with a condition variable to wake it.
@@ -62,7 +131,8 @@ void BM_ThreadUserEvents_MutexCondvarAnchor(benchmark::State& state) {
     std::condition_variable wake;
     std::deque<Event> queue;
     bool stop = false;
-    std::atomic<long> received{0};
+    Arrivals arrivals;
+    TwoProcessors processors;
     std::thread consumer([&] {
         std::deque<Event> taken;
         for (;;) {
@@ -73,12 +143,15 @@ void BM_ThreadUserEvents_MutexCondvarAnchor(benchmark::State& state) {
                 taken.swap(queue);
             }
             for (const Event& e : taken) benchmark::DoNotOptimize(e.args);
-            received.fetch_add(static_cast<long>(taken.size()));
+            arrivals.Add(static_cast<long>(taken.size()));
             taken.clear();
         }
     });
+    processors.ConsumerMade();
     long expected = 0;
     for (auto _ : state) {
+        expected += count;
+        arrivals.Expect(expected);
         for (long i = 0; i < count; ++i) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -86,8 +159,7 @@ void BM_ThreadUserEvents_MutexCondvarAnchor(benchmark::State& state) {
             }
             wake.notify_one();
         }
-        expected += count;
-        while (received.load() < expected) std::this_thread::yield();
+        arrivals.Wait();
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -97,7 +169,7 @@ void BM_ThreadUserEvents_MutexCondvarAnchor(benchmark::State& state) {
     consumer.join();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ThreadUserEvents_MutexCondvarAnchor)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ThreadUserEvents_MutexCondvarAnchor)->Arg(1000)->Arg(10000)->MeasureProcessCPUTime();
 
 // Tasks posted by a producer thread and run by this thread's loop.
 void BM_CrossThreadPosts(benchmark::State& state) {
