@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -14,15 +15,17 @@ using namespace Qel::Base::Collection;
 
 namespace {
 // The text of the element's first child when it is text or CDATA with
-// something other than white space; false otherwise.
-bool FirstChildText(xmlNode* element, std::string& text) {
+// something other than white space; false otherwise. The text stays the
+// tree's.
+bool FirstChildText(xmlNode* element, std::string_view& text) {
     xmlNode* child = element->children;
     if (child == nullptr || (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE)) return false;
     text = child->content ? reinterpret_cast<const char*>(child->content) : "";
-    return text.find_first_not_of(" \t\r\n") != std::string::npos;
+    return text.find_first_not_of(" \t\r\n") != std::string_view::npos;
 }
 
-String Utf8(const xmlChar* text) { return String::FromUtf8(text ? reinterpret_cast<const char*>(text) : ""); }
+String Utf8(std::string_view text) { return String::FromUtf8(text.data(), text.size()); }
+String Utf8(const xmlChar* text) { return Utf8(std::string_view(text ? reinterpret_cast<const char*>(text) : "")); }
 
 // An attribute's value: its one text as it is, or its pieces joined.
 String AttributeValue(xmlNode* element, xmlAttr* attr) {
@@ -72,13 +75,12 @@ HashMap* SXmlParser::parsingN(ByteBuffer* reply) {
 void SXmlParser::Walk(void* start, HashMap& map) {
     for (auto* node = static_cast<xmlNode*>(start); node != nullptr; node = node->next) {
         if (node->type != XML_ELEMENT_NODE) continue;
-        String name = Utf8(node->name);
-        std::string text;
+        std::string_view text;
         bool hasText = FirstChildText(node, text);
         if (node->properties != nullptr) {
             auto* record = new HashMap();
             record->Construct(16, 0.75f);
-            record->Add(new String(name), new String(hasText ? String::FromUtf8(text) : String("0")));
+            record->Add(new String(Utf8(node->name)), new String(hasText ? Utf8(text) : String("0")));
             for (xmlAttr* attr = node->properties; attr != nullptr; attr = attr->next) {
                 auto* key = new String(Utf8(attr->name));
                 auto* content = new String(AttributeValue(node, attr));
@@ -89,7 +91,7 @@ void SXmlParser::Walk(void* start, HashMap& map) {
             }
             map.Add(new String(std::to_string(records_++).c_str()), record);
         } else if (hasText) {
-            AddText(map, name, String::FromUtf8(text));
+            AddText(map, Utf8(node->name), Utf8(text));
         }
         Walk(node->children, map);
     }

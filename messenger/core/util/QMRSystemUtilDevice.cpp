@@ -1,12 +1,14 @@
 // Phone identity, message boxes and forms, safe disposal of UI objects and
 // collections, and the chat rooms' media folders.
 #include <memory>
+#include <typeinfo>
 
 #include "InitConst.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/Collection/IEnumerator.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/EnrichedText.h"
@@ -91,11 +93,18 @@ void QMRSystemUtil::Delete(Qel::Graphics::Bitmap*& bitmap) {
 void QMRSystemUtil::RemoveAll(LinkedList& list) { list.RemoveAll(true); }
 
 namespace {
-// Empties the lists and maps nested in a collection's elements.
+// Empties the lists and maps nested in a collection's elements. A text
+// (it holds nothing) and a plain map, the usual elements, are told by
+// their exact type, without a cast's search.
 void EmptyNested(ICollection& items) {
     std::unique_ptr<IEnumerator> walk(items.GetEnumeratorN());
     while (walk && walk->MoveNext() == E_SUCCESS) {
         Qel::Base::Object* element = walk->GetCurrent();
+        if (element == nullptr || typeid(*element) == typeid(Qel::Base::String)) continue;
+        if (typeid(*element) == typeid(HashMap)) {
+            QMRSystemUtil::RemoveAll(static_cast<HashMap*>(element));
+            continue;
+        }
         if (auto* list = dynamic_cast<IList*>(element)) QMRSystemUtil::RemoveAll(list);
         if (auto* map = dynamic_cast<IMap*>(element)) QMRSystemUtil::RemoveAll(map);
     }
@@ -110,8 +119,12 @@ void QMRSystemUtil::RemoveAll(IList* list) {
 
 void QMRSystemUtil::RemoveAll(IMap* map) {
     if (!map || map->GetCount() == 0) return;
-    std::unique_ptr<IList> values(map->GetValuesN());
-    if (values) EmptyNested(*values);
+    if (typeid(*map) == typeid(HashMap)) {
+        EmptyNested(*map);   // a plain map's enumerator walks its values
+    } else {
+        std::unique_ptr<IList> values(map->GetValuesN());
+        if (values) EmptyNested(*values);
+    }
     map->RemoveAll(true);
 }
 

@@ -141,6 +141,22 @@ TEST(TextUtilTest, DeepRemovalDeletesNestedListsMapsAndKeys) {
     QMRSystemUtil::RemoveAll(&outer);
     EXPECT_EQ(outer.GetCount(), 0);
 
+    // Three levels: a list holding a map whose value is a map holding a
+    // list (the leak check sees any string left behind).
+    ArrayList top;
+    top.Construct(1);
+    auto* record = new HashMap();
+    auto* fields = new HashMap();
+    auto* names = new ArrayList();
+    names->Construct(1);
+    names->Add(new String("n"));
+    fields->Add(new String("names"), names);
+    fields->Add(new String("id"), new String("7"));
+    record->Add(new String("fields"), fields);
+    top.Add(record);
+    QMRSystemUtil::RemoveAll(&top);
+    EXPECT_EQ(top.GetCount(), 0);
+
     LinkedList linked;
     linked.Add(new String("a"));
     QMRSystemUtil::RemoveAll(linked);
