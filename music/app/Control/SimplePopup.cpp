@@ -5,6 +5,7 @@
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Media/Image.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/Frame.h"
 #include "util/Log.h"
 #include "util/StringTable.h"
 #include "util/UtilFile.h"
@@ -289,7 +290,12 @@ void SimplePopup::ShowPopup(bool show) {
     if (m_bSuppressed) return;
     SetShowState(show);
     if (show) {
-        Show();
+        // Over a form that is not on screen yet (one opening its popup while
+        // it is made) the popup comes up with the form's first drawing, which
+        // SetShowState has asked the frame for: drawn now, it would be drawn
+        // over the form being left, and the whole screen drawn again at once.
+        Qel::Ui::Controls::Frame* frame = Qel::Ui::Controls::Frame::GetActiveFrame();
+        if (!m_pOwnerForm || !frame || frame->GetCurrentForm() == m_pOwnerForm) Show();
     } else if (m_pOwnerForm) {
         m_pOwnerForm->Draw();
         m_pOwnerForm->Show();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
@@ -121,5 +124,33 @@ TEST_F(FeaturedFormTest, AChartThatCannotBeReadSaysSoAndATapAsksAgain) {
         EXPECT_FALSE(albums.HasFailed());
         EXPECT_EQ(DataManager::ms_this->GetTopAlbumID(0), String("7101"));
         EXPECT_EQ(ShownForm(), FORM_FEATURED);   // the tap opened nothing
+    });
+}
+
+// The tab opens its loading popup while it is made, before it is on screen:
+// the screen it comes up with already holds the popup (what a repaint then
+// shows is what was there), and the popup says it is loading, readable.
+TEST_F(FeaturedFormTest, TheTabComesUpWithItsLoadingPopupDrawn) {
+    Emulator().Behave(R"({"path": "/1.2/basket/create", "mode": "silent", "seconds": 5})");
+    Launch({}, [&](Sonara&, FormManager&) {
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        Qel::Ui::UiDriver driver;
+        Qel::Graphics::Canvas* screen = driver.GetFrame()->GetScreenCanvas();
+        ASSERT_NE(screen, nullptr);
+        const Qel::Graphics::Rectangle box = SimplePopup::ms_pGlobalSimplePopup->GetAbsoluteBounds();
+        auto pixels = [&] {
+            std::vector<std::uint32_t> all;
+            for (int y = box.y; y < box.y + box.height; y += 3)
+                for (int x = box.x; x < box.x + box.width; x += 3) all.push_back(screen->GetRawPixel(x, y));
+            return all;
+        };
+        const std::vector<std::uint32_t> shown = pixels();
+        bool said = false;
+        for (const Qel::Ui::TextFinding& f : driver.TextReport())   // repaints
+            said = said || (f.text == String(u"Loading...") && f.IsReadable());
+        EXPECT_TRUE(said) << driver.TextReportLines();
+        EXPECT_EQ(pixels(), shown) << "the popup was not on the screen the tab came up with";
+        Emulator().Behave(R"({"path": "/1.2/basket/create"})");
     });
 }
