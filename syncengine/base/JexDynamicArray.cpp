@@ -57,7 +57,7 @@ bool JexDynamicArrayBase::remove(int32_t index, void** out) {
   if (index < 0 || index >= m_count) return false;
   if (m_count == m_capacity / 4 && m_capacity > kInlineSlots) moveTo(m_capacity / 2);  // a failed shrink is skipped
   if (out) *out = m_storage[index];
-  for (int32_t i = index + 1; i < m_count; ++i) m_storage[i - 1] = m_storage[i];
+  std::memmove(m_storage + index, m_storage + index + 1, static_cast<size_t>(m_count - index - 1) * sizeof(void*));
   --m_count;
   return true;
 }

@@ -6,6 +6,7 @@
 // integers and most longs held in place, other values as blocks holding one
 // reference) and go out as handles. clone() copies deeply. One thread.
 
+#include <algorithm>
 #include <new>
 
 #include "JexBlockCache.h"
@@ -76,10 +77,9 @@ class JexMapDataT : public JexObjectData {
   }
   JexObject removeAt(int32_t pos) {
     JexObject removed = m_values[pos].take();
-    for (int32_t i = pos + 1; i < m_count; ++i) {
-      m_keys[i - 1] = m_keys[i];
-      m_values[i - 1] = m_values[i];
-    }
+    // Integer keys and the slots move as one block each.
+    std::move(m_keys + pos + 1, m_keys + m_count, m_keys + pos);
+    std::move(m_values + pos + 1, m_values + m_count, m_values + pos);
     --m_count;
     m_keys[m_count] = K();
     m_values[m_count] = JexValueSlot();
