@@ -2,8 +2,9 @@
 """tools/bench-report judges canned Google Benchmark output as its goals
 say: ratios per repetition with their spread, absolute bounds in the goal's
 unit, counters, memory sides read from processes of their own, rates, sums
-and multiples of anchors, alternatives; a missing or failed benchmark has
-no figure; the exit status follows the verdicts. The project's own goal
+and multiples of anchors, alternatives, repetitions from runs of their own;
+a missing or failed benchmark has no figure; the exit status follows the
+verdicts. The project's own goal
 file parses, and --check finds a goal naming a benchmark a program lacks.
 
 bench_report.py SOURCE_ROOT
@@ -154,6 +155,19 @@ def judging(tmp):
           out)
 
 
+def separate_runs(tmp):
+    # One repetition a run: each pair is judged within its own run, while
+    # the runs' figures swing elevenfold.
+    results = os.path.join(tmp, 'runs')
+    for i in range(11):
+        anchor = 1.0 + i
+        write(os.path.join(results, 'prog', 'time', '%d.json' % i),
+              [rep('BM_Met', 0, 9, 1.5 * anchor), rep('BM_Anchor', 0, 9, anchor)])
+    goals = os.path.join(tmp, 'goals.txt')
+    code, out, err = run('--results', results, '--goals', goals, '--goal', '^BM_Met$')
+    check('pairs from runs of their own', code == 0 and '1.50x (1.50-1.50, 11 runs)' in out, out + err)
+
+
 def bad_lines(tmp):
     cases = [
         ('prog | BM_A | BM_B | cpu | <= 2 ms | issue', 'a ratio'),
@@ -201,6 +215,7 @@ def project_goals():
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         judging(tmp)
+        separate_runs(tmp)
         bad_lines(tmp)
         checking_names(tmp)
     project_goals()
