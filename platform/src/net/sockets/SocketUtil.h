@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -86,10 +87,11 @@ inline bool MapOption(NetSocketOptLevel level, NetSocketOptName name, int& nativ
     }
 }
 
+// One system call that sets or clears the descriptor's non-blocking flag
+// (read and write back would take two, at every accepted connection).
 inline result SetNonBlocking(int fd, bool nonBlocking) {
-    int flags = fcntl(fd, F_GETFL, 0);
-    flags = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-    return fcntl(fd, F_SETFL, flags) == 0 ? E_SUCCESS : FromErrno(errno);
+    int on = nonBlocking ? 1 : 0;
+    return ioctl(fd, FIONBIO, &on) == 0 ? E_SUCCESS : FromErrno(errno);
 }
 
 inline result SetOption(int fd, NetSocketOptLevel level, NetSocketOptName name, int value) {
