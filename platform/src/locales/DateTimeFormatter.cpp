@@ -63,21 +63,23 @@ bool ValidPattern(const std::u16string& pattern) {
 // value with at least width digits, zeros in front (as "%0*d" writes it);
 // the usual fields without a call to the formatted printer.
 void AppendPadded(Base::String& out, int value, int width) {
-    char buffer[16];
     if (value >= 0 && width <= 10) {
-        char digits[10];
+        mchar digits[10];
         int count = 0;
         do {
-            digits[count++] = static_cast<char>('0' + value % 10);
+            digits[count++] = static_cast<mchar>(u'0' + value % 10);
             value /= 10;
         } while (value != 0);
+        mchar units[21];
         int at = 0;
-        for (int pad = width - count; pad > 0; --pad) buffer[at++] = '0';
-        while (count > 0) buffer[at++] = digits[--count];
-        buffer[at] = 0;
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+        for (int pad = width - count; pad > 0; --pad) units[at++] = u'0';
+        while (count > 0) units[at++] = digits[--count];
+        units[at] = 0;
+        out.Append(units);
+        return;
     }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
     out.Append(buffer);
 }
 
@@ -180,7 +182,9 @@ result DateTimeFormatter::Format(const Base::DateTime& date, Base::String& text)
     if (names == nullptr) return E_INVALID_STATE;
     const DateTimeSymbols& symbols = *names;
     const std::u16string& pattern = pattern_.ToStdString();
-    Base::String out;
+    // Written into the caller's string, keeping its room.
+    Base::String& out = text;
+    out.Clear();
     for (std::size_t i = 0; i < pattern.size();) {
         char16_t c = pattern[i];
         if (c == '\'') {
@@ -201,7 +205,6 @@ result DateTimeFormatter::Format(const Base::DateTime& date, Base::String& text)
         std::size_t run = 1;
         while (i + run < pattern.size() && pattern[i + run] == c) ++run;
         int n = static_cast<int>(run);
-        int hour12 = date.GetHour() % 12 == 0 ? 12 : date.GetHour() % 12;
         switch (c) {
         case 'y': AppendPadded(out, n == 2 ? date.GetYear() % 100 : date.GetYear(), n); break;
         case 'M':
@@ -213,7 +216,7 @@ result DateTimeFormatter::Format(const Base::DateTime& date, Base::String& text)
         case 'E': out.Append(Name(n >= 4 ? symbols.GetWeekdays() : symbols.GetShortWeekdays(), WeekdayOf(date))); break;
         case 'e': AppendPadded(out, (WeekdayOf(date) - FirstDayOfWeek(locale_) + 7) % 7 + 1, n); break;
         case 'H': AppendPadded(out, date.GetHour(), n); break;
-        case 'h': AppendPadded(out, hour12, n); break;
+        case 'h': AppendPadded(out, date.GetHour() % 12 == 0 ? 12 : date.GetHour() % 12, n); break;
         case 'm': AppendPadded(out, date.GetMinute(), n); break;
         case 's': AppendPadded(out, date.GetSecond(), n); break;
         case 'S': AppendPadded(out, date.GetMillisecond(), n < 3 ? 3 : n); break;
@@ -221,7 +224,6 @@ result DateTimeFormatter::Format(const Base::DateTime& date, Base::String& text)
         }
         i += run;
     }
-    text = std::move(out);
     return E_SUCCESS;
 }
 

@@ -221,6 +221,24 @@ TEST(DateTimeFormatterTest, NumberFieldsArePaddedToTheirLettersCount) {
     }
 }
 
+// The 12-hour clock: midnight and noon read 12, with their half of the day.
+TEST(DateTimeFormatterTest, TwelveHourClockReadsTwelveAtMidnightAndNoon) {
+    const struct {
+        int hour;
+        const char* expected;
+    } cases[] = {{0, "12:05 AM / 00"}, {1, "1:05 AM / 01"}, {11, "11:05 AM / 11"},
+                 {12, "12:05 PM / 12"}, {13, "1:05 PM / 13"}, {23, "11:05 PM / 23"}};
+    std::unique_ptr<DateTimeFormatter> formatter(
+        DateTimeFormatter::CreateTimeFormatterN(Locale(LANGUAGE_ENG, COUNTRY_USA), DATE_TIME_STYLE_SHORT));
+    ASSERT_NE(formatter, nullptr);
+    ASSERT_EQ(formatter->ApplyPattern(String("h:mm a / HH")), E_SUCCESS);
+    String text;
+    for (const auto& c : cases) {
+        ASSERT_EQ(formatter->Format(At(2024, 3, 5, c.hour, 5), text), E_SUCCESS) << c.hour;
+        EXPECT_EQ(text, String(c.expected)) << c.hour;
+    }
+}
+
 // "e": the weekday's number within the locale's week, 1 for its first day.
 TEST_F(LocaleManagerTest, WeekdayNumberFollowsTheLocalesFirstDay) {
     const DateTime sunday = At(2024, 3, 3, 9, 0), tuesday = At(2024, 3, 5, 9, 0), saturday = At(2024, 3, 9, 9, 0);
