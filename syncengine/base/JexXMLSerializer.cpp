@@ -124,16 +124,30 @@ bool JexXMLSerializer::setScalarContent(JexXMLElement* element, const JexObject&
 JexObject JexXMLSerializer::scalarFromText(const JexString& content, uint32_t type) {
   switch (type) {
     case 1: return JexBoolean(content.equals(JexString(u"true")));
-    case 2: return JexShort(static_cast<int16_t>(dwm_wtoi(content.c_str())));
-    case 3: return JexInteger(dwm_wtoi(content.c_str()));
-    case 4: return JexLong(jexttoi<char16_t, int64_t>(content.c_str()));
+    case 2:
+    case 3:
+    case 4:
+    case 6: return numberValue(numberFromText(content.c_str(), type), type);
     case 5: return content;
-    case 6: return JexDateTime(jexttoi<char16_t, int64_t>(content.c_str()));
     case 7: return JexBlob::createFromBase64(content);
     case 8: {
       JexBlob blob = JexBlob::createFromBase64(content);
       return JexBuffer(blob.getData(), blob.getSize());
     }
+    default: return JexObject();
+  }
+}
+
+int64_t JexXMLSerializer::numberFromText(const char16_t* text, uint32_t type) {
+  return type == 2 || type == 3 ? dwm_wtoi(text) : jexttoi<char16_t, int64_t>(text);
+}
+
+JexObject JexXMLSerializer::numberValue(int64_t number, uint32_t type) {
+  switch (type) {
+    case 2: return JexShort(static_cast<int16_t>(static_cast<int32_t>(number)));
+    case 3: return JexInteger(static_cast<int32_t>(number));
+    case 4: return JexLong(number);
+    case 6: return JexDateTime(number);
     default: return JexObject();
   }
 }

@@ -58,6 +58,12 @@ class JexXMLSerializer {
   static uint32_t typeOf(const JexObject& value);
   // The value of a scalar type (1 to 8) from an element's text.
   static JexObject scalarFromText(const JexString& content, uint32_t type);
+  // Whether a type's value is a number read from its text (short, int,
+  // long, date-time); the number as scalarFromText reads it from a
+  // NUL-ended text, and the value of the type made of it.
+  static bool isNumberType(uint32_t type) { return type == 2 || type == 3 || type == 4 || type == 6; }
+  static int64_t numberFromText(const char16_t* text, uint32_t type);
+  static JexObject numberValue(int64_t number, uint32_t type);
 
  private:
   // The scalar text of types 1 to 8 into an element; false when a blob's

@@ -43,6 +43,9 @@ struct JexDeviceIPCXMLReader::Element {
   // The error's description.
   JexString text{static_cast<JexStringData*>(nullptr)};
   JexString content{static_cast<JexStringData*>(nullptr)};
+  // A number type's value read from its last text, in place of the text.
+  int64_t number = 0;
+  bool numbered = false;
   bool contentEmpty = true;
   uint32_t children = 0;
   // The value; a map entry's key and value or a record entry's value
@@ -212,8 +215,13 @@ bool JexDeviceIPCXMLReader::setContent(Element& element, const Range& text, bool
   uint32_t units = 0;
   if (!decode(bytes, units)) return false;
   element.contentEmpty = units == 0;
-  if (element.role == kValue && element.type >= JEX_TYPE_BOOLEAN && element.type <= JEX_TYPE_BUFFER)
+  if (element.role != kValue || element.type < JEX_TYPE_BOOLEAN || element.type > JEX_TYPE_BUFFER) return true;
+  if (JexXMLSerializer::isNumberType(element.type)) {
+    element.number = JexXMLSerializer::numberFromText(m_decoded, element.type);
+    element.numbered = true;
+  } else {
     element.content = JexString(m_decoded, static_cast<int32_t>(units));
+  }
   return true;
 }
 
@@ -358,7 +366,9 @@ bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name) {
 void JexDeviceIPCXMLReader::finish(Element& element) {
   if (element.role != kValue) return;
   const uint32_t type = element.type;
-  if (type >= JEX_TYPE_BOOLEAN && type <= JEX_TYPE_BUFFER) {
+  if (JexXMLSerializer::isNumberType(type)) {
+    element.value = JexXMLSerializer::numberValue(element.numbered ? element.number : JexXMLSerializer::numberFromText(u"", type), type);
+  } else if (type >= JEX_TYPE_BOOLEAN && type <= JEX_TYPE_BUFFER) {
     element.value = JexXMLSerializer::scalarFromText(element.content.getData() ? element.content : JexString(u""), type);
   } else if (type == JEX_TYPE_ERROR) {
     element.value = JexError(element.seen[0] ? element.numbers[0] : 0, static_cast<JexResult>(element.seen[1] ? element.numbers[1] : 0),
