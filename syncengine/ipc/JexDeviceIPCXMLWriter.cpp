@@ -32,6 +32,22 @@ class StringOutputStream : public JexOutputStream {
   std::string& m_bytes;
 };
 
+// A record entry's start tag kept for its key.
+struct EntryStart {
+  bool made = false;
+  bool named = false;
+  int32_t key = 0;
+  std::u16string keyName;
+  std::string bytes;
+};
+constexpr uint32_t kEntryStarts = 16;
+
+// The kept start tags of a thread's writers of one name set, by key.
+EntryStart* entryStarts(bool compact) {
+  thread_local EntryStart kept[2][kEntryStarts];
+  return kept[compact ? 1 : 0];
+}
+
 // Whether a NUL-ended text is the kept one (which holds no NUL), in one
 // pass.
 bool sameText(const std::u16string& kept, const char16_t* text) {
@@ -45,7 +61,8 @@ bool sameText(const std::u16string& kept, const char16_t* text) {
 JexDeviceIPCXMLWriter::JexDeviceIPCXMLWriter(bool compactNames, JexKeyNameLookupInterface* lookup)
     : m_names(JexXMLSerializer::nameBytes(compactNames).names),
       m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
-      m_lookup(lookup) {}
+      m_lookup(lookup),
+      m_compact(compactNames) {}
 
 JexResult JexDeviceIPCXMLWriter::writeDocument(const JexObject& value, JexOutputStream& out) {
   try {
@@ -194,7 +211,7 @@ void JexDeviceIPCXMLWriter::children(const JexObject& value, uint32_t type) {
 
 void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
   const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
-  EntryStart& kept = m_entryStarts[static_cast<uint32_t>(key) % kEntryStarts];
+  EntryStart& kept = entryStarts(m_compact)[static_cast<uint32_t>(key) % kEntryStarts];
   if (kept.made && kept.key == key && kept.named == (keyName != nullptr) && (!keyName || sameText(kept.keyName, keyName))) {
     m_bytes.append(kept.bytes);
     return;

@@ -51,7 +51,8 @@ class JexDeviceIPCXMLWriter {
   void closeElement(uint32_t which, size_t contentStart, bool hasText);
   // A record entry's start tag up to its ">": its key and the key's name
   // (when the lookup has one). The bytes made for the last keys are kept
-  // and written again while the lookup gives the key the same name.
+  // for the thread's writers of the same name set (every connection's, from
+  // its first answer on) and written again while the key has the same name.
   void entryStart(int32_t key);
   bool value(const JexObject& value);
   // The elements of a list's items or of a map's or record's entries.
@@ -65,13 +66,5 @@ class JexDeviceIPCXMLWriter {
   JexKeyNameLookupInterface* m_lookup;
   std::string m_bytes;
   std::u16string m_units;
-  struct EntryStart {
-    bool made = false;
-    bool named = false;
-    int32_t key = 0;
-    std::u16string keyName;
-    std::string bytes;
-  };
-  static constexpr uint32_t kEntryStarts = 16;
-  EntryStart m_entryStarts[kEntryStarts];
+  bool m_compact;
 };

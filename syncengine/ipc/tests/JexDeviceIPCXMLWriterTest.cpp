@@ -101,12 +101,14 @@ class Renamed : public JexKeyNameLookupInterface {
   std::map<uint32_t, std::u16string> names;
 };
 
-TEST(JexDeviceIPCXMLWriterTest, OneWriterWritesRecordsAgainAsTheirKeysAreNamedNow) {
+TEST(JexDeviceIPCXMLWriterTest, WritersWriteRecordsAgainAsTheirKeysAreNamedNow) {
   Renamed names;
   JexIntArrayMap record;
   // Keys 16 apart, and a key named in one document and not in the next.
   for (int32_t key : {7, 23, 39, -9, 8, 0x0010700A}) record.put(key, JexInteger(key));
   JexDeviceIPCXMLWriter writer(false, &names);
+  // Writers of the other name set, and of no names, on the same thread.
+  JexDeviceIPCXMLWriter compact(true, nullptr), unnamed(false, nullptr);
   const std::vector<std::map<uint32_t, std::u16string>> namings = {
       {{7, u"seven"}, {23, u"twenty-three"}},
       {{7, u"seven"}, {23, u"twenty-three"}},
@@ -119,6 +121,10 @@ TEST(JexDeviceIPCXMLWriterTest, OneWriterWritesRecordsAgainAsTheirKeysAreNamedNo
     names.names = naming;
     ASSERT_TRUE(writer.writeElement(record));
     EXPECT_EQ(writer.bytes(), treeBytes(false, &names, record));
+    ASSERT_TRUE(compact.writeElement(record));
+    EXPECT_EQ(compact.bytes(), treeBytes(true, nullptr, record));
+    ASSERT_TRUE(unnamed.writeElement(record));
+    EXPECT_EQ(unnamed.bytes(), treeBytes(false, nullptr, record));
     for (const JexObject& value : values())
       EXPECT_EQ(writer.writeElement(value) ? writer.bytes() : "(none)", treeBytes(false, &names, value));
   }
