@@ -46,13 +46,11 @@ JexResult JexSimpleDb::endTransaction(JexSchemaDb* database, JexResult result) {
 JexSimpleDb::JexSimpleDb()
     : m_indexTypes{},
       m_indexCount(0),
-      m_insertSql(static_cast<JexStringData*>(nullptr)),
-      m_updateSql(static_cast<JexStringData*>(nullptr)),
       m_idBase(0) {}
 
 JexSimpleDb::~JexSimpleDb() {
   m_fieldCache.removeAllRecordData();
-  forgetStatementTexts();
+  forgetStatements();
   m_database.reset();
 }
 
@@ -84,7 +82,7 @@ JexResult JexSimpleDb::dlete(const JexString& path) { return JexSchemaDb::dlete(
 
 JexResult JexSimpleDb::initialize(const JexString& name, int64_t idBase, JexSchemaDb* database) {
   m_name = name;
-  forgetStatementTexts();
+  forgetStatements();
   JexResult result = database->beginTransaction();
   if (JexFailed(result)) return result;
   JexString sql;
@@ -104,7 +102,7 @@ JexResult JexSimpleDb::initialize(const JexString& name, int64_t idBase, JexSche
 }
 
 JexResult JexSimpleDb::reloadIndexInfo(JexSchemaDb* database) {
-  forgetStatementTexts();
+  forgetStatements();
   JexString sql;
   sql.format(u"SELECT jex_key_path, jex_type FROM %ws", getInfoTableName().c_str());
   JexSchemaDbStmt* rawStatement = nullptr;
@@ -215,7 +213,7 @@ bool JexSimpleDb::addIndex(const JexKeyPath& keyPath, JexObjectType type) {
   m_indexPaths[m_indexCount] = keyPath;
   m_indexTypes[m_indexCount] = static_cast<uint8_t>(type);
   ++m_indexCount;
-  forgetStatementTexts();
+  forgetStatements();
   return true;
 }
 
@@ -238,33 +236,27 @@ JexResult JexSimpleDb::bindValue(JexSchemaDbStmt* statement, long position, cons
   }
 }
 
-const JexString& JexSimpleDb::insertSql() {
-  if (!m_insertSql.isNull()) return m_insertSql;
+JexString JexSimpleDb::insertSql() const {
   JexString sql;
   sql.format(u"INSERT INTO %ws ( object ", getMainTableName().c_str());
   for (int32_t i = 0; i < m_indexCount; ++i) sql.formatAppend(u", key%ws ", m_indexPaths[i].toString().c_str());
   sql.append(u") VALUES ( ? ");
   for (int32_t i = 0; i < m_indexCount; ++i) sql.append(u", ? ");
   sql.append(u" )");
-  m_insertSql = sql;
-  return m_insertSql;
+  return sql;
 }
 
-const JexString& JexSimpleDb::updateSql() {
-  if (!m_updateSql.isNull()) return m_updateSql;
+JexString JexSimpleDb::updateSql() const {
   JexString sql;
   sql.format(u"UPDATE %ws SET object = ?", getMainTableName().c_str());
   for (int32_t i = 0; i < m_indexCount; ++i) sql.formatAppend(u", key%ws = ?", m_indexPaths[i].toString().c_str());
   sql.append(u" WHERE rowid = ?");
-  m_updateSql = sql;
-  return m_updateSql;
+  return sql;
 }
 
-void JexSimpleDb::forgetStatementTexts() {
+void JexSimpleDb::forgetStatements() {
   m_insert.reset();
   m_update.reset();
-  m_insertSql = JexString(static_cast<JexStringData*>(nullptr));
-  m_updateSql = JexString(static_cast<JexStringData*>(nullptr));
 }
 
 JexResult JexSimpleDb::bindRow(JexSchemaDbStmt* statement, const JexObject& object) {
@@ -295,14 +287,9 @@ JexResult JexSimpleDb::createUpdateStatement(JexSchemaDbStmt** out, int64_t row,
   return result;
 }
 
-JexResult JexSimpleDb::keptStatement(std::unique_ptr<JexSchemaDbStmt>& kept, const JexString& sql) {
-  if (kept) return JEX_S_OK;
-  return prepare(sql, kept);
-}
-
 bool JexSimpleDb::addRecord(int64_t& id, const JexObject& object) {
   id = 0;
-  JexResult result = m_database ? keptStatement(m_insert, insertSql()) : JEX_E_INVALID_STATE;
+  JexResult result = !m_database ? JEX_E_INVALID_STATE : m_insert ? JEX_S_OK : prepare(insertSql(), m_insert);
   if (JexSucceeded(result)) result = bindRow(m_insert.get(), object);
   if (JexSucceeded(result)) result = m_database->beginTransaction();
   long long row = 0;
@@ -321,7 +308,7 @@ bool JexSimpleDb::addRecord(int64_t& id, const JexObject& object) {
 
 bool JexSimpleDb::updateRecord(int64_t id, const JexObject& object) {
   int64_t row = id - m_idBase;
-  JexResult result = m_database ? keptStatement(m_update, updateSql()) : JEX_E_INVALID_STATE;
+  JexResult result = !m_database ? JEX_E_INVALID_STATE : m_update ? JEX_S_OK : prepare(updateSql(), m_update);
   if (JexSucceeded(result)) result = bindRow(m_update.get(), object);
   if (JexSucceeded(result)) result = m_update->bindInt64(m_indexCount + 1, row);
   if (JexSucceeded(result)) result = m_database->beginTransaction();

@@ -111,15 +111,12 @@ class JexSimpleDb {
   // " WHERE ..." of a condition array, with its parameters.
   static void appendConditionArray(JexString& sql, JexObjectList& parameters, const JexCondition* conditions);
   static JexResult bindParameters(JexSchemaDbStmt* statement, const JexObjectList& parameters);
-  // The texts of the insert and update statements of a row, made at their
-  // first use and kept until the name or the indexes change; so are the
-  // statements addRecord and updateRecord run (forgetStatementTexts drops
-  // both).
-  const JexString& insertSql();
-  const JexString& updateSql();
-  void forgetStatementTexts();
-  // Prepares kept from sql unless it holds a statement already.
-  JexResult keptStatement(std::unique_ptr<JexSchemaDbStmt>& kept, const JexString& sql);
+  // The texts of the insert and update statements of a row. The statements
+  // addRecord and updateRecord run are prepared at their first use and kept
+  // until the name or the indexes change (forgetStatements drops them).
+  JexString insertSql() const;
+  JexString updateSql() const;
+  void forgetStatements();
   // Binds the object (parameter 0) and its indexed fields (1 on).
   JexResult bindRow(JexSchemaDbStmt* statement, const JexObject& object);
 
@@ -128,8 +125,6 @@ class JexSimpleDb {
   JexKeyPath m_indexPaths[kMaxIndexes];
   uint8_t m_indexTypes[kMaxIndexes];
   int32_t m_indexCount;
-  JexString m_insertSql;
-  JexString m_updateSql;
   std::unique_ptr<JexSchemaDbStmt> m_insert;
   std::unique_ptr<JexSchemaDbStmt> m_update;
   JexSimpleDbDataStoreFieldCache m_fieldCache;
