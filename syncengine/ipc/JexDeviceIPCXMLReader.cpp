@@ -45,7 +45,6 @@ struct JexDeviceIPCXMLReader::Element {
   JexString content{static_cast<JexStringData*>(nullptr)};
   // A number type's value read from its last text, in place of the text.
   int64_t number = 0;
-  bool numbered = false;
   bool contentEmpty = true;
   uint32_t children = 0;
   // The value; a map entry's key and value or a record entry's value
@@ -218,7 +217,6 @@ bool JexDeviceIPCXMLReader::setContent(Element& element, const Range& text, bool
   if (element.role != kValue || element.type < JEX_TYPE_BOOLEAN || element.type > JEX_TYPE_BUFFER) return true;
   if (JexXMLSerializer::isNumberType(element.type)) {
     element.number = JexXMLSerializer::numberFromText(m_decoded, element.type);
-    element.numbered = true;
   } else {
     element.content = JexString(m_decoded, static_cast<int32_t>(units));
   }
@@ -367,7 +365,7 @@ void JexDeviceIPCXMLReader::finish(Element& element) {
   if (element.role != kValue) return;
   const uint32_t type = element.type;
   if (JexXMLSerializer::isNumberType(type)) {
-    element.value = JexXMLSerializer::numberValue(element.numbered ? element.number : JexXMLSerializer::numberFromText(u"", type), type);
+    element.value = JexXMLSerializer::numberValue(element.number, type);
   } else if (type >= JEX_TYPE_BOOLEAN && type <= JEX_TYPE_BUFFER) {
     element.value = JexXMLSerializer::scalarFromText(element.content.getData() ? element.content : JexString(u""), type);
   } else if (type == JEX_TYPE_ERROR) {
