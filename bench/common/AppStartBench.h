@@ -161,6 +161,18 @@ inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::Application
     }
 }
 
+// StartToFirstDrawnForm with every timed start a restart: an untimed first
+// start in the caller's fresh root makes what a first start after install
+// writes (stores, settings), whose syncs would otherwise fall into one
+// timed start.
+inline void RestartsToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
+                                     const std::vector<std::string>& argv,
+                                     const std::function<bool()>& shown = {})
+{
+    WarmProcess(state);
+    if (StartOnce(state, factory, argv, shown).reached) StartToFirstDrawnForm(state, factory, argv, shown);
+}
+
 // Whether this process is one that FreshProcessStarts started to measure
 // one start.
 inline bool InFreshProcess() { return std::getenv("QEL_BENCH_FRESH_FD") != nullptr; }

@@ -101,9 +101,7 @@ void BM_MsnLoginFormWork_Anchor(benchmark::State& state)
 {
     std::string root = FreshRoot("im-msn-form-work-bench");
     SelectImBuild(kMsnBuild, nullptr);
-    qelbench::WarmProcess(state);
-    if (qelbench::StartOnce(state, &qelbench::LoginFormWork::CreateMsnInstance, {"LumoraIM-MSN"}).reached)
-        qelbench::StartToFirstDrawnForm(state, &qelbench::LoginFormWork::CreateMsnInstance, {"LumoraIM-MSN"});
+    qelbench::RestartsToFirstDrawnForm(state, &qelbench::LoginFormWork::CreateMsnInstance, {"LumoraIM-MSN"});
     SelectImBuild(kYahooBuild, nullptr);
     fs::remove_all(root);
 }

@@ -98,8 +98,7 @@ void RestartsToFeatured(benchmark::State& state, const char* rootName, Qel::App:
                         const std::function<bool()>& shown) {
     std::string root = FreshRoot(rootName);
     const std::vector<std::string> argv = {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"};
-    qelbench::StartOnce(state, factory, argv, shown);
-    qelbench::StartToFirstDrawnForm(state, factory, argv, shown);
+    qelbench::RestartsToFirstDrawnForm(state, factory, argv, shown);
     fs::remove_all(root);
 }
 

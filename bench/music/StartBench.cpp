@@ -51,8 +51,7 @@ bool FirstFormShown() {
 void RestartsToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
                               const std::function<bool()>& shown = {}) {
     std::string root = FreshRoot();
-    qelbench::StartOnce(state, factory, {"Sonara"}, shown);
-    qelbench::StartToFirstDrawnForm(state, factory, {"Sonara"}, shown);
+    qelbench::RestartsToFirstDrawnForm(state, factory, {"Sonara"}, shown);
     fs::remove_all(root);
 }
 

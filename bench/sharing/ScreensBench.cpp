@@ -77,11 +77,8 @@ void BM_ContentBoxFormWork_Anchor(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-start-work");
     const std::vector<std::string> argv = {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"};
-    // The first start in the fresh root makes the stores (their syncs): untimed.
-    qelbench::StartOnce(state, &pelagobench::ContentBoxFormWork::CreateInstance, argv,
-                        &pelagobench::ContentBoxFormWork::ContentBoxShown);
-    qelbench::StartToFirstDrawnForm(state, &pelagobench::ContentBoxFormWork::CreateInstance, argv,
-                                    &pelagobench::ContentBoxFormWork::ContentBoxShown);
+    qelbench::RestartsToFirstDrawnForm(state, &pelagobench::ContentBoxFormWork::CreateInstance, argv,
+                                       &pelagobench::ContentBoxFormWork::ContentBoxShown);
     fs::remove_all(root);
 }
 
@@ -89,9 +86,7 @@ void BM_PelagoStartToContentBox(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-start");
     const std::vector<std::string> argv = {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"};
-    // The first start in the fresh root makes the stores (their syncs): untimed.
-    qelbench::StartOnce(state, &Pelago::CreateInstance, argv, ContentBoxShown);
-    qelbench::StartToFirstDrawnForm(state, &Pelago::CreateInstance, argv, ContentBoxShown);
+    qelbench::RestartsToFirstDrawnForm(state, &Pelago::CreateInstance, argv, ContentBoxShown);
     fs::remove_all(root);
 }
 

@@ -174,8 +174,7 @@ private:
 void Restarts(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory)
 {
     FreshRoot();
-    if (!qelbench::StartOnce(state, factory, {"Mirel"}).reached) return;
-    qelbench::StartToFirstDrawnForm(state, factory, {"Mirel"});
+    qelbench::RestartsToFirstDrawnForm(state, factory, {"Mirel"});
     fs::remove_all(RootPath());
 }
 
