@@ -33,16 +33,11 @@ int CountPieces(const String& text) {
     return count;
 }
 
-// What the rows of one read share: the time formatter set once to the
-// 12/24-hour setting's pattern and the name shown for a sender who is not a
-// buddy, looked up at most once.
+// What the rows of one read share: the 12/24-hour setting, read once, and
+// the name shown for a sender who is not a buddy, looked up at most once.
 class MessageRowTexts {
 public:
-    String TimeText(const DateTime& time) const {
-        String text;
-        if (timeFormatter_) timeFormatter_->Format(time, text);
-        return text;
-    }
+    bool twentyFourHours = QMRSystemUtil::GetHourFormat();
     const String& UnknownName() {
         if (!unknownNameRead_) {
             unknownName_ = QMRSystemUtil::GetStringTableStr(String("IDS_COMMON_UNKNOWN"));
@@ -52,7 +47,6 @@ public:
     }
 
 private:
-    Qel::Locales::DateTimeFormatter* timeFormatter_ = QMRSystemUtil::GetTimeFormatterFor(QMRSystemUtil::GetHourFormat());
     String unknownName_;
     bool unknownNameRead_ = false;
 };
@@ -91,7 +85,7 @@ result ReadMessageRow(Qel::Io::DbEnumerator* rows, MessageRowTexts& texts, ChatM
     if (res != E_SUCCESS) return res;
     if (r.buddyName.IsEmpty()) r.buddyName = texts.UnknownName();
     r.msgType = DBMgrDefine::ToInt(msgType, DBMgrDefine::MESSAGE_TYPE);
-    r.timeText = texts.TimeText(r.regDate);
+    r.timeText = QMRSystemUtil::GetFormatedTime(r.regDate, texts.twentyFourHours);
     r.mediaType = DBMgrDefine::ToInt(mediaType, DBMgrDefine::MEDIA_TYPE);
     r.status = DBMgrDefine::ToInt(status, DBMgrDefine::MESSAGE_STATUS);
     r.isReceived = received == 'Y';

@@ -87,10 +87,6 @@ public:
     // The same with the 12- or 24-hour setting read by the caller (once for
     // many times).
     static Qel::Base::String GetFormatedTime(const Qel::Base::DateTime& dt, bool hour24);
-    // This thread's time formatter set to the pattern of GetFormatedTime's
-    // hour form, for the times of many rows: each Format of it gives the
-    // GetFormatedTime text while nothing else applies a pattern to it.
-    static Qel::Locales::DateTimeFormatter* GetTimeFormatterFor(bool hour24);
     static Qel::Base::String GetHourFormatedTimeString(const Qel::Base::DateTime& dt);
     static Qel::Base::String GetFormatedDateTime(const Qel::Base::DateTime& dt);
     static Qel::Base::String CheckTimeToToday(const Qel::Base::DateTime& dt, bool unused);

@@ -241,15 +241,7 @@ bool QMRSystemUtil::GetHourFormat() {
 String QMRSystemUtil::GetFormatedTime(const DateTime& dt) { return GetFormatedTime(dt, GetHourFormat()); }
 
 String QMRSystemUtil::GetFormatedTime(const DateTime& dt, bool hour24) {
-    String text;
-    if (DateTimeFormatter* formatter = GetTimeFormatterFor(hour24)) formatter->Format(dt, text);
-    return text;
-}
-
-DateTimeFormatter* QMRSystemUtil::GetTimeFormatterFor(bool hour24) {
-    DateTimeFormatter* formatter = GetTimeFormatter();
-    if (formatter) formatter->ApplyPattern(String(hour24 ? "HH:mm" : "hh:mm a"));
-    return formatter;
+    return FormatWith(GetTimeFormatter(), String(hour24 ? "HH:mm" : "hh:mm a"), dt);
 }
 
 String QMRSystemUtil::GetHourFormatedTimeString(const DateTime& dt) { return GetFormatedTime(dt); }

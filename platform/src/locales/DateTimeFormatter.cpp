@@ -171,6 +171,8 @@ DateTimeFormatter* DateTimeFormatter::CreateDateTimeFormatterN(const Locale& loc
 }
 
 result DateTimeFormatter::ApplyPattern(const Base::String& pattern) {
+    // A formatter given the same pattern for every value keeps it as it is.
+    if (pattern == pattern_) return E_SUCCESS;
     if (!ValidPattern(pattern.ToStdString())) return E_INVALID_ARG;
     pattern_ = pattern;
     return E_SUCCESS;
