@@ -241,7 +241,11 @@ bool QMRSystemUtil::GetHourFormat() {
 String QMRSystemUtil::GetFormatedTime(const DateTime& dt) { return GetFormatedTime(dt, GetHourFormat()); }
 
 String QMRSystemUtil::GetFormatedTime(const DateTime& dt, bool hour24) {
-    return FormatWith(GetTimeFormatter(), String(hour24 ? "HH:mm" : "hh:mm a"), dt);
+    // Made once: the formatter keeps a pattern applied again as it is, so a
+    // list of times pays for its pattern once. Never destroyed, since a
+    // thread may still format while the process exits.
+    static const String* const kPatterns = new String[2]{String("hh:mm a"), String("HH:mm")};
+    return FormatWith(GetTimeFormatter(), kPatterns[hour24 ? 1 : 0], dt);
 }
 
 String QMRSystemUtil::GetHourFormatedTimeString(const DateTime& dt) { return GetFormatedTime(dt); }
