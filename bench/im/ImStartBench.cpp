@@ -49,26 +49,40 @@ bool LoginShown()
     return form != nullptr && form->GetName() == Qel::Base::String("LoginScreen");
 }
 
+// One start of the IM client to its drawn login form: whether the form
+// came, the time it took and the resident memory then.
+qelbench::StartFigure StartImClient(benchmark::State& state)
+{
+    qelbench::StartFigure figure;
+    auto start = std::chrono::steady_clock::now();
+    qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
+        figure.reached = qelbench::Reach(state, LoginShown, "the login form");
+        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figure.rssKib = qelbench::ResidentKiB();
+        IMManager::ForgetScreensForTests();   // the next start makes its own screens
+    }, {"LumoraIM"});
+    IMManager::ResetForTests();
+    return figure;
+}
+
+// Every timed start, on both sides, is a restart with the client installed:
+// an untimed first start in the fresh root makes what a first start after
+// install writes (the six stores, the application registry, the settings
+// file), whose syncs would otherwise fall into one start in ten.
 void BM_ImClientToLoginForm(benchmark::State& state)
 {
     std::string root = FreshRoot("im-start-bench");
     SelectImBuild(kGtalkBuild, nullptr);   // no binding: nothing leaves the machine
     qelbench::WarmProcess(state);
     long rss = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        double seconds = 0;
-        bool shown = false;
-        qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
-            shown = qelbench::Reach(state, LoginShown, "the login form");
-            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            rss = qelbench::ResidentKiB();
-            IMManager::ForgetScreensForTests();   // the next start makes its own screens
-        }, {"LumoraIM"});
-        IMManager::ResetForTests();
-        if (!shown) break;
-        state.SetIterationTime(seconds);
+    if (StartImClient(state).reached) {
+        for (auto _ : state) {
+            qelbench::StartFigure figure = StartImClient(state);
+            if (!figure.reached) break;
+            rss = figure.rssKib;
+            state.SetIterationTime(figure.seconds);
+        }
     }
     qelbench::ReportResident(state, rss);
     fs::remove_all(root);
@@ -81,11 +95,13 @@ void BM_BarePlatformAppStart(benchmark::State& state)
     fs::remove_all(root);
 }
 
+// The platform work of the login form (LoginFormWork), its timed starts
+// restarts after an untimed first start, as the client's.
 void BM_ImLoginFormWork_Anchor(benchmark::State& state)
 {
     std::string root = FreshRoot("im-form-work-bench");
     SelectImBuild(kGtalkBuild, nullptr);
-    qelbench::StartToFirstDrawnForm(state, &qelbench::LoginFormWork::CreateInstance, {"LumoraIM"});
+    qelbench::RestartsToFirstDrawnForm(state, &qelbench::LoginFormWork::CreateInstance, {"LumoraIM"});
     fs::remove_all(root);
 }
 
