@@ -1,5 +1,7 @@
 #include "Player/AllTracksMap.h"
 
+#include <algorithm>
+
 using Qel::Base::String;
 
 namespace {
@@ -9,6 +11,8 @@ String Lower(const String& text) {
     text.ToLower(out);
     return out;
 }
+
+bool Before(const String& a, const String& b) { return a.CompareTo(b) < 0; }
 
 String KeyOf(const String& title) {
     if (title.IsEmpty()) return String();
@@ -34,17 +38,11 @@ bool AllTracksMap::Matches(const IndexedMp3Info& entry, Text trackId, Text path)
     return !path.IsEmpty() && entry.m_strPath == path;
 }
 
+// The group names are in order: index is the key's group, or where it goes.
 bool AllTracksMap::ContainsKey(Text key, int& index) const {
-    index = 0;
-    for (int i = 0; i < GetGroupCount(); ++i) {
-        int c = m_groupNames[i].CompareTo(key);
-        if (c == 0) {
-            index = i;
-            return true;
-        }
-        if (c < 0) index = i + 1;
-    }
-    return false;
+    auto at = std::lower_bound(m_groupNames.begin(), m_groupNames.end(), key, Before);
+    index = static_cast<int>(at - m_groupNames.begin());
+    return at != m_groupNames.end() && at->CompareTo(key) == 0;
 }
 
 bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex,
@@ -63,22 +61,24 @@ bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIn
         return true;
     }
     std::vector<Entry>& entries = m_groups[group];
-    String lowered = Lower(title);
-    int position = 0;
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        const IndexedMp3Info& e = *entries[i];
-        if (!trackId.IsEmpty() && e.m_strTrackId == trackId) {
+    for (const Entry& e : entries) {
+        if (!trackId.IsEmpty() && e->m_strTrackId == trackId) {
             m_sameMp3List.push_back(NewEntry(title, trackId, String(), myAlbumIndex, trackIndex));
             return true;
         }
-        if (!path.IsEmpty() && e.m_strPath == path) {
+        if (!path.IsEmpty() && e->m_strPath == path) {
             m_sameMp3List.push_back(NewEntry(title, String(), path, myAlbumIndex, trackIndex));
             return true;
         }
-        if (m_lowered[group][i].CompareTo(lowered) <= 0) position = i + 1;
     }
+    // The lowered titles are in order: the entry goes after every title
+    // that is not greater than its own.
+    std::vector<String>& lowereds = m_lowered[group];
+    String lowered = Lower(title);
+    auto after = std::upper_bound(lowereds.begin(), lowereds.end(), lowered, Before);
+    const int position = static_cast<int>(after - lowereds.begin());
     entries.insert(entries.begin() + position, NewEntry(title, trackId, path, myAlbumIndex, trackIndex));
-    m_lowered[group].insert(m_lowered[group].begin() + position, lowered);
+    lowereds.insert(after, std::move(lowered));
     flatIndex = GetIndex(group, position);
     return true;
 }

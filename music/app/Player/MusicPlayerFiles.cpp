@@ -3,6 +3,8 @@
 
 #include <tinyxml.h>
 
+#include <string_view>
+
 #include "Player/LocalTrackReader.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Base/Collection/IList.h"
@@ -104,29 +106,38 @@ long DurationOf(const String& path) {
     return duration;
 }
 
+// The fields of an Mp3Info element by name; the catalogue fields follow
+// the five every entry has, in the order of their targets in ReadEntry.
+enum EntryField { kType, kPathOrUrl, kName, kArtist, kAlbum, kCatalogue, kUnknown = kCatalogue + 8 };
+
+EntryField FieldOf(const std::string& name) {
+    static constexpr std::string_view kNames[kUnknown] = {
+        "Type",    "PathOrUrl", "Name",        "Artist",     "Album",     "TrackID",
+        "AlbumID", "Image",     "MiddleImage", "LargeImage", "PriceUnit", "FormattedPrice", "Price"};
+    const std::string_view view(name);
+    for (int i = 0; i < kUnknown; ++i)
+        if (kNames[i] == view) return static_cast<EntryField>(i);
+    return kUnknown;
+}
+
 // Reads one Mp3Info element; catalogue fields only for a streamed entry.
 MP3Info* ReadEntry(const TiXmlElement* mp3, bool recent) {
     auto* entry = new MP3Info();
     const TiXmlElement* catalogue[8] = {};
-    const char* const catalogueNames[8] = {"TrackID", "AlbumID",  "Image",          "MiddleImage",
-                                           "LargeImage", "PriceUnit", "FormattedPrice", "Price"};
     for (const TiXmlElement* c = mp3->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        const std::string& name = c->ValueStr();
-        if (name == "Type") {
-            int type = 0;
-            Qel::Base::Integer::Parse(ElementText(c), type);
-            entry->m_eType = static_cast<Mp3Type>(type & 0xFF);
-        } else if (name == "PathOrUrl") {
-            entry->m_strPathOrUrl = ElementText(c);
-        } else if (name == "Name") {
-            entry->m_strTitle = ElementText(c);
-        } else if (name == "Artist") {
-            entry->m_strArtist = ElementText(c);
-        } else if (name == "Album") {
-            entry->m_strAlbum = ElementText(c);
-        } else {
-            for (int i = 0; i < 8; ++i)
-                if (name == catalogueNames[i]) catalogue[i] = c;
+        switch (EntryField field = FieldOf(c->ValueStr())) {
+            case kType: {
+                int type = 0;
+                Qel::Base::Integer::Parse(ElementText(c), type);
+                entry->m_eType = static_cast<Mp3Type>(type & 0xFF);
+                break;
+            }
+            case kPathOrUrl: entry->m_strPathOrUrl = ElementText(c); break;
+            case kName: entry->m_strTitle = ElementText(c); break;
+            case kArtist: entry->m_strArtist = ElementText(c); break;
+            case kAlbum: entry->m_strAlbum = ElementText(c); break;
+            case kUnknown: break;
+            default: catalogue[field - kCatalogue] = c; break;
         }
     }
     if (entry->m_eType == E_MP3_TYPE_STREAMING) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "Player/AllTracksMap.h"
 
 using Qel::Base::String;
@@ -97,4 +101,69 @@ TEST(AllTracksMapTest, DeletingAPlayListLowersLaterIndices) {
     EXPECT_EQ(map.GetCount(), 0);
     EXPECT_FALSE(map.FindFirstSameMp3Info(String("3"), String(), list, track));
     EXPECT_EQ(list, -1);
+}
+
+// Many titles, some equal but for their case, some the same track again,
+// added and deleted in a mixed order: the index always reads as its entries
+// sorted by key and then by lower-cased title, an equal title after those
+// already there, each track once. Entry n is the first of play list n, its
+// copy (every fifth track) the first of play list 1000 + n.
+TEST(AllTracksMapTest, ManyTitlesReadAsAStableSortOfTheirKeysAndTitles) {
+    const char* const words[] = {"alpha", "Alpha", "ALPHA beta", "bravo", "Bravo two", "charlie", "9 nine",
+                                 "delta", "Delta", "echo",       "Zulu",  "zulu",      "mike",    "Mike 2"};
+    struct Kept {
+        std::string key, lowered, title;
+        int track, list;
+        bool copy;
+    };
+    std::vector<Kept> model;   // in the order the index must show
+    auto keyOf = [](const std::string& t) { return std::string(1, static_cast<char>(std::toupper(t[0]))); };
+    auto lowerOf = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(c));
+        return t;
+    };
+    AllTracksMap map;
+    unsigned seed = 7;
+    for (int n = 0; n < 400; ++n) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string title = words[(seed >> 8) % (sizeof words / sizeof *words)] + std::string(" ") +
+                                  std::to_string((seed >> 20) % 6);
+        const String id(std::to_string(n).c_str());
+        int flat = -2;
+        ASSERT_TRUE(map.AddMp3Info(String(title.c_str()), id, String(), n, 0, flat));
+        Kept kept{keyOf(title), lowerOf(title), title, n, n, n % 5 == 0};
+        std::size_t at = 0;
+        while (at < model.size() && (model[at].key < kept.key ||
+                                     (model[at].key == kept.key && model[at].lowered <= kept.lowered)))
+            ++at;
+        EXPECT_EQ(flat, static_cast<int>(at)) << title;
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), kept);
+        if (kept.copy) {   // the same track in another play list: listed once
+            int again = -2;
+            ASSERT_TRUE(map.AddMp3Info(String(title.c_str()), id, String(), 1000 + n, 0, again));
+            EXPECT_EQ(again, -1) << title;
+        }
+        if (n % 9 == 8) {   // a listed position leaves its play list
+            const std::size_t pick = (seed >> 4) % model.size();
+            Kept& gone = model[pick];
+            int removed = -2;
+            ASSERT_TRUE(map.DeleteMp3Info(String(gone.title.c_str()), String(std::to_string(gone.track).c_str()),
+                                          String(), gone.list, 0, removed));
+            if (gone.copy) {   // its copy takes its place
+                EXPECT_EQ(removed, -1) << gone.title;
+                gone.list = 1000 + gone.track;
+                gone.copy = false;
+            } else {
+                EXPECT_EQ(removed, static_cast<int>(pick)) << gone.title;
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(pick));
+            }
+        }
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        if (i == 0 || model[i].key != model[i - 1].key) expected += model[i].key + ":";
+        expected += model[i].title + "@" + std::to_string(model[i].list) + ".0 ";
+    }
+    EXPECT_EQ(Titles(map), expected);
+    EXPECT_EQ(map.GetCount(), static_cast<int>(model.size()));
 }

@@ -81,3 +81,27 @@ TEST(UtilXmlTest, ParseXmlTakesOnlyTextTheParserCanReadSafely) {
     ASSERT_TRUE(Util::ParseXml(cut, "<a>not whole"));
     EXPECT_TRUE(cut.Error());
 }
+
+// A long text is passed over in blocks of plain ASCII: a bad or a good
+// sequence is found wherever it falls in a block, and at the very end.
+TEST(UtilXmlTest, ParseXmlReadsEverySequenceWhereverItFallsInALongText) {
+    struct Case {
+        std::string sequence;
+        bool taken;
+    } cases[] = {
+        {"\xC3\xA9", true},         {"\xE2\x82\xAC", true},     {"\xF0\x9F\x8E\xB5", true},
+        {"\xC3", false},            {"\x80", false},            {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false},    {"\xF4\x90\x80\x80", false}, {"\xFF", false},
+        {std::string(1, '\0'), false},
+    };
+    for (const Case& c : cases) {
+        for (int before = 0; before < 17; ++before) {
+            const std::string text = "<a>" + std::string(before, 'x') + c.sequence + std::string(19, 'y') + "</a>";
+            TiXmlDocument document;
+            EXPECT_EQ(Util::ParseXml(document, text, TIXML_ENCODING_UTF8), c.taken) << before << " " << text;
+        }
+        const std::string last = "<a>" + std::string(21, 'x') + "</a>" + c.sequence;
+        TiXmlDocument document;
+        EXPECT_EQ(Util::ParseXml(document, last, TIXML_ENCODING_UTF8), c.taken) << last;
+    }
+}

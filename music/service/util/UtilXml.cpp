@@ -1,5 +1,8 @@
 #include "util/UtilXml.h"
 
+#include <cstdint>
+#include <cstring>
+
 using Qel::Base::String;
 
 namespace Util {
@@ -24,6 +27,15 @@ bool IsUtf8(const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = p + text.size();
     while (p < end) {
+        // Plain ASCII, the most of a file, is passed over eight bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p, 8);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         unsigned char c = *p;
         if (c < 0x80) {
             ++p;
