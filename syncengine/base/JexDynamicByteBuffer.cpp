@@ -70,6 +70,13 @@ JexResult JexDynamicByteBuffer::ensureSpace(uint32_t count) {
 }
 
 JexResult JexDynamicByteBuffer::writeData(const uint8_t* source, uint32_t count) {
+  // An empty ring starts again at its chunk's start, so that what is
+  // written to it lies in one run while it fits a chunk (a packet leaves
+  // in one send).
+  if (m_held == 0 && m_writeChunk) {
+    m_consumeChunk = m_readChunk = m_writeChunk;
+    m_consumeOffset = m_readOffset = m_writeOffset = 0;
+  }
   JexResult r = ensureSpace(count);
   if (JexFailed(r)) return r;
   while (count > 0) {

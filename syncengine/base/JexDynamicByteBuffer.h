@@ -17,7 +17,8 @@ class JexDynamicByteBuffer {
   JexDynamicByteBuffer(const JexDynamicByteBuffer&) = delete;
   JexDynamicByteBuffer& operator=(const JexDynamicByteBuffer&) = delete;
 
-  // All or nothing: JEX_E_BUFFER_FULL beyond the maximum chunk count.
+  // All or nothing: JEX_E_BUFFER_FULL beyond the maximum chunk count. A
+  // write to an empty ring starts at a chunk's start.
   JexResult writeData(const uint8_t* source, uint32_t count);
   // Up to count unread bytes lying contiguously in one chunk; returns their
   // number and points ptr at them.

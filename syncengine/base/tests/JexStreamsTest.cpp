@@ -197,6 +197,33 @@ TEST(JexDynamicByteBuffer, LongTrafficThroughAFewChunks) {
   EXPECT_LE(ring.getChunkCount(), 4u);
 }
 
+TEST(JexDynamicByteBuffer, AWriteToAnEmptyRingLiesInOneRun) {
+  // Traffic of 13-byte blocks leaves the ring's places anywhere in a chunk;
+  // each block written once the ring is empty is read back at once whole.
+  JexDynamicByteBuffer ring(16, 2, 0);
+  uint8_t nextIn = 0, nextOut = 0;
+  for (int round = 0; round < 50; ++round) {
+    uint8_t block[13];
+    for (uint8_t& b : block) b = nextIn++;
+    ASSERT_EQ(ring.writeData(block, 13), JEX_S_OK);
+    const uint8_t* p = nullptr;
+    ASSERT_EQ(ring.readData(&p, 16), 13u) << "round " << round;
+    for (uint32_t i = 0; i < 13; ++i) ASSERT_EQ(p[i], nextOut++);
+    ring.consumeReadData();
+    ASSERT_EQ(ring.getHeldBytes(), 0u);
+  }
+  // While bytes are held, the next write follows them across the chunk's end.
+  const uint8_t ten[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  ring.writeData(ten, 10);
+  ring.writeData(ten, 10);
+  const uint8_t* p = nullptr;
+  EXPECT_EQ(ring.readData(&p, 20), 16u);
+  EXPECT_EQ(p[10], 0);
+  EXPECT_EQ(ring.readData(&p, 20), 4u);
+  EXPECT_EQ(p[0], 6);
+  EXPECT_EQ(ring.getChunkCount(), 2u);
+}
+
 TEST(JexSerializers, ObjectsAndStoredPayloads) {
   JexObjectSerializer value(JexInteger(1));
   JexDynamicBufferOutputStream out;
