@@ -130,10 +130,23 @@ bool MusicPlayer::RenameMyAlbum(int index, const String& name) {
 
 namespace {
 
+// What the all-tracks index knows an entry by: its title, its track id when
+// streamed, its path when a file of the device.
+const String& TrackIdOf(const MP3Info& e) {
+    static const String kNone;
+    return e.m_eType == E_MP3_TYPE_STREAMING ? e.m_strTrackId : kNone;
+}
+
+const String& PathOf(const MP3Info& e) {
+    static const String kNone;
+    return e.m_eType == E_MP3_TYPE_LOCAL ? e.m_strPathOrUrl : kNone;
+}
+
+// The same, copied: for an entry about to go.
 void KeyOf(const MP3Info& e, String& title, String& trackId, String& path) {
     title = e.m_strTitle;
-    trackId = e.m_eType == E_MP3_TYPE_STREAMING ? e.m_strTrackId : String();
-    path = e.m_eType == E_MP3_TYPE_LOCAL ? e.m_strPathOrUrl : String();
+    trackId = TrackIdOf(e);
+    path = PathOf(e);
 }
 
 }  // namespace
@@ -363,11 +376,10 @@ bool MusicPlayer::UpdateAllTracksMap() {
     for (int i = 0; i < GetMyAlbumCount(); ++i) {
         const Playlist& list = *m_myAlbumList[i];
         for (int j = 0; j < list.GetCount(); ++j) {
-            String title, trackId, path;
-            KeyOf(*list.GetAt(j), title, trackId, path);
+            const MP3Info& e = *list.GetAt(j);
             int flat = -1;
             // An entry the index refuses (no title) stays in its play list, unlisted.
-            if (!m_allTracksMap.AddMp3Info(title, trackId, path, i, j, flat))
+            if (!m_allTracksMap.AddMp3Info(e.m_strTitle, TrackIdOf(e), PathOf(e), i, j, flat))
                 LOG(LOG_TYPE_ERROR, "UpdateAllTracksMap : entry %d of play list %d skipped", j, i);
         }
     }
