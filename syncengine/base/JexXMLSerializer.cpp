@@ -61,7 +61,11 @@ const JexXMLSerializer::NameBytes& JexXMLSerializer::nameBytes(bool compactNames
     // Never deleted: readers and writers of any thread read it until the
     // process ends.
     NameBytes* bytes = new NameBytes();
-    for (uint32_t i = 0; i < kNameCount; ++i) narrow(typedName(i, compact), bytes->names[i]);
+    for (uint32_t i = 0; i < kNameCount; ++i) {
+      narrow(typedName(i, compact), bytes->names[i]);
+      bytes->startTags[i] = "<" + bytes->names[i];
+      bytes->endTags[i] = "</" + bytes->names[i] + ">";
+    }
     for (uint32_t i = 0; i < 12; ++i) narrow(kZoneAttributes[i], bytes->zoneAttributes[i]);
     return bytes;
   };
@@ -140,6 +144,20 @@ JexObject JexXMLSerializer::scalarFromText(const JexString& content, uint32_t ty
 
 int64_t JexXMLSerializer::numberFromText(const char16_t* text, uint32_t type) {
   return type == 2 || type == 3 ? dwm_wtoi(text) : jexttoi<char16_t, int64_t>(text);
+}
+
+int64_t JexXMLSerializer::numberFromAscii(const uint8_t* text, uint32_t count, uint32_t type) {
+  // An optional minus sign and the digits up to the first other byte; the
+  // arithmetic wraps as the type's reading does (32 bits for a short or an
+  // int, 64 for a long or a date-time).
+  uint32_t i = 0;
+  const bool negative = count > 0 && text[0] == '-';
+  if (negative) ++i;
+  uint64_t value = 0;
+  for (; i < count && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + static_cast<uint64_t>(text[i] - '0');
+  if (negative) value = 0u - value;
+  if (type == 2 || type == 3) return static_cast<int32_t>(static_cast<uint32_t>(value));
+  return static_cast<int64_t>(value);
 }
 
 JexObject JexXMLSerializer::numberValue(int64_t number, uint32_t type) {

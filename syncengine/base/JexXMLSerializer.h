@@ -49,6 +49,9 @@ class JexXMLSerializer {
   struct NameBytes {
     std::string names[kNameCount];
     std::string zoneAttributes[12];
+    // "<name" and "</name>" of each name.
+    std::string startTags[kNameCount];
+    std::string endTags[kNameCount];
   };
   static const NameBytes& nameBytes(bool compactNames);
   static bool isZoneFieldUnsigned(uint32_t field) { return field == 1 || field == 2 || field == 7 || field == 8; }
@@ -63,6 +66,8 @@ class JexXMLSerializer {
   // NUL-ended text, and the value of the type made of it.
   static bool isNumberType(uint32_t type) { return type == 2 || type == 3 || type == 4 || type == 6; }
   static int64_t numberFromText(const char16_t* text, uint32_t type);
+  // The same number read from count ASCII bytes (the units they decode to).
+  static int64_t numberFromAscii(const uint8_t* text, uint32_t count, uint32_t type);
   static JexObject numberValue(int64_t number, uint32_t type);
 
  private:

@@ -170,14 +170,23 @@ bool JexDeviceIPCXMLReader::attribute(Element& element) {
     if (!skipWhitespace()) return false;
     const uint8_t quote = *m_at++;
     if (quote != '"' && quote != '\'') return false;
-    const uint8_t* close = static_cast<const uint8_t*>(memchr(m_at, quote, static_cast<size_t>(m_end - m_at)));
-    if (!close) return false;
+    // One scan of the value (short, nearly always) finds its end, whether
+    // it holds a reference and whether it is ASCII.
+    const uint8_t* at = m_at;
+    const uint8_t* const end = m_end;
+    uint8_t high = 0;
+    bool references = false;
+    for (; at < end && *at != quote; ++at) {
+      high |= *at;
+      references |= *at == '&';
+    }
+    if (at == end) return false;
     Range raw;
     raw.begin = m_at;
-    raw.end = close;
-    m_at = close + 1;
-    value = replaced(raw);
-    ascii = isAscii(value.begin, value.size());
+    raw.end = at;
+    m_at = at + 1;
+    value = references ? replaced(raw) : raw;
+    ascii = references ? isAscii(value.begin, value.size()) : high < 0x80;
     if (!ascii && !decode(value, units)) return false;
   }
   // Which of the attributes the value reads this is.
@@ -211,6 +220,12 @@ bool JexDeviceIPCXMLReader::attribute(Element& element) {
 
 bool JexDeviceIPCXMLReader::setContent(Element& element, const Range& text, bool references) {
   const Range bytes = references ? replaced(text) : text;
+  // A number's ASCII text is read from its bytes: they are its units.
+  if (element.role == kValue && JexXMLSerializer::isNumberType(element.type) && isAscii(bytes.begin, bytes.size())) {
+    element.contentEmpty = bytes.size() == 0;
+    element.number = JexXMLSerializer::numberFromAscii(bytes.begin, bytes.size(), element.type);
+    return true;
+  }
   uint32_t units = 0;
   if (!decode(bytes, units)) return false;
   element.contentEmpty = units == 0;
@@ -296,7 +311,8 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     }
     Range name;
     bool closing = false;
-    if (!ownEndTag(element.name, name)) {
+    const bool own = ownEndTag(element.name, name);
+    if (!own) {
       if (!elementName(name, closing)) return false;
     } else {
       closing = true;
@@ -308,7 +324,7 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     if (white.size() > 0 && element.children == 0 && element.contentEmpty && !setContent(element, white, false)) return false;
     if (*m_at != '>') return false;
     ++m_at;
-    if (name.size() != element.name.size() || memcmp(name.begin, element.name.begin, name.size()) != 0) return false;
+    if (!own && (name.size() != element.name.size() || memcmp(name.begin, element.name.begin, name.size()) != 0)) return false;
     --m_depth;
     finish(element);
     return true;

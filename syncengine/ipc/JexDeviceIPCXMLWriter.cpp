@@ -61,6 +61,8 @@ bool sameText(const std::u16string& kept, const char16_t* text) {
 JexDeviceIPCXMLWriter::JexDeviceIPCXMLWriter(bool compactNames, JexKeyNameLookupInterface* lookup)
     : m_names(JexXMLSerializer::nameBytes(compactNames).names),
       m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
+      m_startTags(JexXMLSerializer::nameBytes(compactNames).startTags),
+      m_endTags(JexXMLSerializer::nameBytes(compactNames).endTags),
       m_lookup(lookup),
       m_compact(compactNames) {}
 
@@ -136,9 +138,7 @@ void JexDeviceIPCXMLWriter::closeElement(uint32_t which, size_t contentStart, bo
     m_bytes.push_back('>');
     return;
   }
-  m_bytes.append("</");
-  name(which);
-  m_bytes.push_back('>');
+  m_bytes.append(m_endTags[which]);
 }
 
 void JexDeviceIPCXMLWriter::base64(const uint8_t* data, uint32_t size) {
@@ -151,8 +151,7 @@ void JexDeviceIPCXMLWriter::base64(const uint8_t* data, uint32_t size) {
 bool JexDeviceIPCXMLWriter::value(const JexObject& value) {
   const uint32_t type = JexXMLSerializer::typeOf(value);
   if (type > 13) return false;
-  m_bytes.push_back('<');
-  name(type);
+  startTag(type);
   if (type >= JEX_TYPE_LIST && type <= JEX_TYPE_INT_MAP) {
     const size_t start = openContent();
     children(value, type);
@@ -191,8 +190,7 @@ void JexDeviceIPCXMLWriter::children(const JexObject& value, uint32_t type) {
   } else if (type == JEX_TYPE_MAP) {
     JexArrayMap map(value);
     for (int32_t i = 0; i < map.getSize(); ++i) {
-      m_bytes.push_back('<');
-      name(JexXMLSerializer::kEntry);
+      startTag(JexXMLSerializer::kEntry);
       const size_t entry = openContent();
       this->value(map.getKeyAt(i));
       this->value(map.getAt(i));
@@ -217,8 +215,7 @@ void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
     return;
   }
   const size_t at = m_bytes.size();
-  m_bytes.push_back('<');
-  name(JexXMLSerializer::kEntry);
+  startTag(JexXMLSerializer::kEntry);
   attribute(m_names[JexXMLSerializer::kKey], key);
   const std::u16string_view named = keyName ? std::u16string_view(keyName) : std::u16string_view();
   if (keyName) attribute(m_names[JexXMLSerializer::kKeyName], named.data(), static_cast<uint32_t>(named.size()));

@@ -29,7 +29,8 @@ class JexDeviceIPCXMLWriter {
 
  private:
   void ascii(const char* text) { m_bytes.append(text); }
-  void name(uint32_t which) { m_bytes.append(m_names[which]); }
+  // "<name" of a type or name.
+  void startTag(uint32_t which) { m_bytes.append(m_startTags[which]); }
   void number(int64_t value);
   // The text escaped as JexXMLElement::escapeString does with TAB
   // references, then encoded.
@@ -63,6 +64,8 @@ class JexDeviceIPCXMLWriter {
   // The process's name tables (JexXMLSerializer::nameBytes).
   const std::string* m_names;
   const std::string* m_zoneAttributes;
+  const std::string* m_startTags;
+  const std::string* m_endTags;
   JexKeyNameLookupInterface* m_lookup;
   std::string m_bytes;
   std::u16string m_units;
