@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -33,6 +34,14 @@ using Clock = std::chrono::steady_clock;
 // its processor away, looking for more each time, before it sleeps.
 constexpr int kWatchRounds = 16;
 
+// Room for this many tasks stays with the loop's two task vectors between
+// batches; a larger one is given back once its batch has run.
+constexpr std::size_t kKeptTasks = 1024;
+
+// A processor's cache line: what another thread writes often stays off the
+// lines this one reads.
+constexpr std::size_t kCacheLine = 64;
+
 using internal::currentLoop;
 std::atomic<EventLoop*> mainLoop{nullptr};
 
@@ -53,29 +62,61 @@ int FromPollEvents(short revents) {
     return out;
 }
 
+// The task queue's lock: held for a few stores at a time by the posting
+// threads and the loop, so a thread that finds it taken spins a little
+// before it sleeps (a sleep and a wake-up cost far more than the wait).
+class QueueLock {
+public:
+    QueueLock() {
+        pthread_mutexattr_t attributes;
+        pthread_mutexattr_init(&attributes);
+        pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+        pthread_mutex_init(&mutex_, &attributes);
+        pthread_mutexattr_destroy(&attributes);
+    }
+    ~QueueLock() { pthread_mutex_destroy(&mutex_); }
+    QueueLock(const QueueLock&) = delete;
+    QueueLock& operator=(const QueueLock&) = delete;
+    void lock() { pthread_mutex_lock(&mutex_); }
+    void unlock() { pthread_mutex_unlock(&mutex_); }
+
+private:
+    pthread_mutex_t mutex_;
+};
+
 }  // namespace
 
 struct EventLoop::Impl {
-    // Cross-thread part: the task queue and the wake-up descriptor.
-    std::mutex mutex;
-    std::deque<Task> tasks;
+    // Cross-thread part, read by every thread and seldom written: apart from
+    // what each post writes, and from what the loop thread writes for each
+    // task, so that neither moves it between processors' caches.
+    std::atomic<bool> quitting{false};
+    std::atomic<int> quitCode{0};
+    int wakeFd = -1;
+    std::atomic<bool> wakePending{false};
+    std::atomic<std::thread::id> boundThread{};
+    std::shared_ptr<const int> lifeToken = std::make_shared<const int>(0);
+
+    // Cross-thread part written by every post: the task queue.
+    alignas(kCacheLine) QueueLock mutex;
+    std::vector<Task> tasks;
     // tasks.size(), written under the mutex: read without it while watching.
     std::atomic<std::size_t> queued{0};
     // Set under the mutex when another thread posts; taken with the tasks.
     bool foreignPosts = false;
-    int wakeFd = -1;
-    std::atomic<bool> wakePending{false};
     // Set under the mutex while the loop is about to block with an empty
     // queue: only then does a post need to wake it (a write on wakeFd).
-    bool sleeping = false;
-    std::atomic<bool> quitting{false};
-    std::atomic<int> quitCode{0};
-    std::shared_ptr<const int> lifeToken = std::make_shared<const int>(0);
-    std::atomic<std::thread::id> boundThread{};
+    // Cleared by the post that wakes it, or by the loop once awake.
+    std::atomic<bool> sleeping{false};
 
-    // Loop-thread part. Tasks taken from the queue in one go and not run yet
-    // (a nested loop runs them first, so the posting order holds).
-    std::deque<Task> ready;
+    // Loop-thread part. Tasks taken from the queue in one go and not run yet,
+    // from readyHead on (a nested loop runs them first, so the posting order
+    // holds). The queue and this vector trade places at each take, so a
+    // steady flow of posts allocates nothing.
+    alignas(kCacheLine) std::vector<Task> ready;
+    std::size_t readyHead = 0;
+    // What a take finds while tasks taken before still wait (nested loops).
+    std::vector<Task> spare;
     // The last tasks taken came (in part) from another thread.
     bool postsFlowing = false;
     // Timers on the host clock and on the machine clock; one start order.
@@ -121,24 +162,43 @@ struct EventLoop::Impl {
     // True (and marked asleep) when nothing is queued: a post from now on
     // wakes the loop.
     bool MarkSleeping() {
-        std::lock_guard<std::mutex> lock(mutex);
+        // Only this thread takes tasks out: a count above zero stays so.
+        if (queued.load(std::memory_order_acquire) != 0) return false;
+        std::lock_guard<QueueLock> lock(mutex);
         if (!tasks.empty()) return false;
-        sleeping = true;
+        sleeping.store(true, std::memory_order_relaxed);
         return true;
+    }
+
+    bool ReadyEmpty() const { return readyHead == ready.size(); }
+
+    // Empties the run vector (every task in it has run), keeping its room
+    // unless a large batch made it grow.
+    void ResetReady() {
+        if (ready.capacity() > kKeptTasks) {
+            std::vector<Task>().swap(ready);
+            ready.reserve(kKeptTasks);
+        } else {
+            ready.clear();
+        }
+        readyHead = 0;
     }
 
     // Moves what was posted so far behind the tasks already taken.
     void TakePosted() {
-        std::lock_guard<std::mutex> lock(mutex);
-        postsFlowing = foreignPosts;
-        foreignPosts = false;
-        queued.store(0, std::memory_order_relaxed);
-        if (ready.empty()) {
-            ready.swap(tasks);
-            return;
+        const bool behind = !ReadyEmpty();
+        if (!behind) ResetReady();
+        {
+            std::lock_guard<QueueLock> lock(mutex);
+            postsFlowing = foreignPosts;
+            foreignPosts = false;
+            queued.store(0, std::memory_order_relaxed);
+            if (tasks.empty()) return;
+            (behind ? spare : ready).swap(tasks);
         }
-        for (Task& task : tasks) ready.push_back(std::move(task));
-        tasks.clear();
+        if (!behind) return;
+        for (Task& task : spare) ready.push_back(std::move(task));
+        spare.clear();
     }
 
     // Another thread is handing tasks over: rather than sleep and be woken
@@ -195,10 +255,10 @@ struct EventLoop::Impl {
             ids.push_back(id);
         }
 
-        if (mayWait && postsFlowing && ready.empty() && !quitting.load()) WatchForPosts();
+        if (mayWait && postsFlowing && ReadyEmpty() && !quitting.load()) WatchForPosts();
         timespec wait{0, 0};
         timespec* waitPtr = &wait;
-        bool marked = mayWait && !quitting.load() && ready.empty() && MarkSleeping();
+        bool marked = mayWait && !quitting.load() && ReadyEmpty() && MarkSleeping();
         if (marked) {
             bool due = false;
             Clock::time_point until = NextWake(due);
@@ -220,10 +280,7 @@ struct EventLoop::Impl {
         // written, has nothing to ask the kernel.
         int ready = 0;
         if (marked || !ids.empty() || wakePending.load()) ready = ppoll(fds.data(), fds.size(), waitPtr, nullptr);
-        if (marked) {
-            std::lock_guard<std::mutex> lock(mutex);
-            sleeping = false;
-        }
+        if (marked) sleeping.store(false, std::memory_order_relaxed);
         if (ready < 0 && errno != EINTR) ready = 0;
         if (ready > 0 && (fds[0].revents & POLLIN)) DrainWake();
 
@@ -285,10 +342,9 @@ struct EventLoop::Impl {
         // Only what was queued before the turn: tasks posted by tasks run in a
         // later turn. A nested loop takes from the same queue, so order holds.
         TakePosted();
-        std::size_t count = ready.size();
-        while (count-- > 0 && !quitting.load() && !ready.empty()) {
-            Task task = std::move(ready.front());
-            ready.pop_front();
+        std::size_t count = ready.size() - readyHead;
+        while (count-- > 0 && !quitting.load() && !ReadyEmpty()) {
+            Task task = std::move(ready[readyHead++]);
             CountCallback();
             task();
         }
@@ -339,7 +395,7 @@ EventLoop::~EventLoop() {
     }
     impl_->lifeToken.reset();
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
+        std::lock_guard<QueueLock> lock(impl_->mutex);
         impl_->quitting.store(true);
     }
     EventLoop* self = this;
@@ -347,14 +403,15 @@ EventLoop::~EventLoop() {
     if (currentLoop == this) currentLoop = nullptr;
     // Tasks and timers may own objects (user-event lists): destroy them here,
     // outside the lock, while the loop still exists for their destructors.
-    std::deque<Task> tasks;
+    std::vector<Task> tasks;
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
+        std::lock_guard<QueueLock> lock(impl_->mutex);
         tasks.swap(impl_->tasks);
     }
     tasks.clear();
-    std::deque<Task> taken;
+    std::vector<Task> taken;
     taken.swap(impl_->ready);
+    impl_->readyHead = 0;
     taken.clear();
     // Moved out first: a destructor that cancels its timer or watch finds
     // consistent, empty tables.
@@ -384,15 +441,16 @@ bool EventLoop::IsLoopThread() const { return impl_->boundThread.load() == std::
 void EventLoop::SetAsMain() { mainLoop.store(this); }
 
 bool EventLoop::Post(Task task) {
+    const bool foreign = !IsLoopThread();
     bool wake;
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
+        std::lock_guard<QueueLock> lock(impl_->mutex);
         if (impl_->quitting.load()) return false;
         impl_->tasks.push_back(std::move(task));
         impl_->queued.store(impl_->tasks.size(), std::memory_order_release);
-        if (!IsLoopThread()) impl_->foreignPosts = true;
-        wake = impl_->sleeping;
-        impl_->sleeping = false;   // one wake-up is enough
+        if (foreign) impl_->foreignPosts = true;
+        wake = impl_->sleeping.load(std::memory_order_relaxed);
+        if (wake) impl_->sleeping.store(false, std::memory_order_relaxed);   // one wake-up is enough
     }
     if (wake) impl_->Wake();
     return true;
@@ -477,7 +535,7 @@ int EventLoop::Run() {
 
 void EventLoop::Quit(int code) {
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
+        std::lock_guard<QueueLock> lock(impl_->mutex);
         if (!impl_->quitting.load()) impl_->quitCode.store(code);
         impl_->quitting.store(true);
     }

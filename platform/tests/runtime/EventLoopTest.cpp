@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,52 @@ TEST(EventLoopTest, PostsFromOtherThreadsArriveInOrderOnTheLoopThread) {
     producer.join();
     EXPECT_FALSE(wrongThread);
     for (int i = 0; i < kCount; ++i) ASSERT_EQ(seen[i], i);
+}
+
+// Bursts far larger than what the loop keeps room for between batches, one
+// after another, from another thread and from tasks: every task runs once,
+// each thread's posts in their order, a task's own posts after it.
+TEST(EventLoopTest, LargeBurstsFromAnotherThreadAndFromTasksKeepTheirOrder) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    constexpr int kBurst = 5000;
+    constexpr int kFollowEvery = 250;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int> fromProducer;
+        std::vector<int> followUps;
+        std::vector<int> order;   // producer items as i, follow-ups as -1 - i
+        std::thread producer([&] {
+            for (int i = 0; i < kBurst; ++i) {
+                loop.Post([&, i] {
+                    fromProducer.push_back(i);
+                    order.push_back(i);
+                    if (i % kFollowEvery != 0) return;
+                    loop.Post([&, i] {
+                        followUps.push_back(i);
+                        order.push_back(-1 - i);
+                    });
+                });
+            }
+        });
+        const std::size_t followCount = kBurst / kFollowEvery;
+        EXPECT_TRUE(loop.RunUntil(
+            [&] { return fromProducer.size() == kBurst && followUps.size() == followCount; }, 20s));
+        producer.join();
+        loop.RunPending();
+        ASSERT_EQ(fromProducer.size(), static_cast<std::size_t>(kBurst));
+        for (int i = 0; i < kBurst; ++i) ASSERT_EQ(fromProducer[i], i) << "round " << round;
+        ASSERT_EQ(followUps.size(), followCount);
+        for (std::size_t k = 0; k < followCount; ++k) ASSERT_EQ(followUps[k], static_cast<int>(k) * kFollowEvery);
+        // Each follow-up after the task that posted it.
+        std::vector<bool> seen(kBurst, false);
+        for (int entry : order) {
+            if (entry >= 0) {
+                seen[entry] = true;
+            } else {
+                ASSERT_TRUE(seen[-1 - entry]) << "follow-up of " << -1 - entry << " ran before it";
+            }
+        }
+    }
 }
 
 TEST(EventLoopTest, TimersRunByDueTimeAndEqualDueTimesInStartOrder) {
@@ -135,6 +182,27 @@ TEST(EventLoopTest, NestedRunUntilKeepsPostOrderAndRunsTimers) {
     loop.Post([&] { order.push_back("c"); });
     EXPECT_TRUE(loop.RunUntil([&] { return order.size() == 5; }, 5s));
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "timer", "a-end"}));
+}
+
+// A task posted while a nested loop waits, with tasks taken before it not
+// run yet, runs after them.
+TEST(EventLoopTest, PostsDuringANestedLoopRunBehindTheTasksTakenBefore) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    std::vector<std::string> order;
+    bool lastDone = false;
+    loop.Post([&] {
+        order.push_back("a");
+        std::thread poster([&] { loop.Post([&] { order.push_back("d"); lastDone = true; }); });
+        poster.join();
+        loop.Post([&] { order.push_back("e"); });
+        EXPECT_TRUE(loop.RunUntil([&] { return lastDone; }, 5s));
+        order.push_back("a-end");
+    });
+    loop.Post([&] { order.push_back("b"); });
+    loop.Post([&] { order.push_back("c"); });
+    EXPECT_TRUE(loop.RunUntil([&] { return order.size() == 6; }, 5s));
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d", "e", "a-end"}));
 }
 
 TEST(EventLoopTest, TimerRestartingItselfWithZeroDelayDoesNotStarvePosts) {
