@@ -34,7 +34,10 @@ using Qel::Host::EventLoop;
 // spinning on the count would take the consumer's work, and every moment the
 // consumer is not running, as its own CPU time. Both sides count alike and
 // are measured as the CPU time of the whole process (sender and consumer).
-class Arrivals {
+// On a cache line of its own on both sides: the count, written for every
+// event, must not share a line with what the sender reads for every send
+// (the thread object it is part of, the anchor's queue beside it).
+class alignas(64) Arrivals {
 public:
     // The sender, before its events: the count to wait for.
     void Expect(long total) { target_.store(total, std::memory_order_relaxed); }
