@@ -64,22 +64,25 @@ void BM_BarePlatformAppStart(benchmark::State& state) {
     fs::remove_all(root);
 }
 
+// No user id stored: every start shows the terms form. Each timed start is
+// a restart: an untimed first start in the fresh root makes what a first
+// start writes (the store, the settings), on both sides.
 void BM_ParloStartFresh(benchmark::State& state) {
-    // No user id stored: every start shows the terms form.
     std::string root = Root("parlo-start-fresh");
-    qelbench::StartToFirstDrawnForm(state, &Parlo::CreateInstance, {"Parlo"}, [] { return FormShown(nullptr); });
+    qelbench::RestartsToFirstDrawnForm(state, &Parlo::CreateInstance, {"Parlo"}, [] { return FormShown(nullptr); });
     fs::remove_all(root);
 }
 
 void BM_ParloTermsFormWork_Anchor(benchmark::State& state) {
     std::string root = Root("parlo-start-terms-work");
-    qelbench::StartToFirstDrawnForm(state, &TermsFormWork::CreateInstance, {"Parlo"});
+    qelbench::RestartsToFirstDrawnForm(state, &TermsFormWork::CreateInstance, {"Parlo"});
     fs::remove_all(root);
 }
 
 // A start on a registered root whose calls the REST emulator answers, timed
 // to the drawn buddies tab; the start-up calls are then let finish (`done`)
-// before the application ends, so none is cut off.
+// before the application ends, so none is cut off. Each timed start is a
+// restart after an untimed first start, which makes the store.
 void RegisteredStart(benchmark::State& state, const char* name, Qel::App::ApplicationInstanceFactory factory,
                      bool (*done)()) {
     std::string root = Root(name);
@@ -88,9 +91,9 @@ void RegisteredStart(benchmark::State& state, const char* name, Qel::App::Applic
     Register();
     qelbench::WarmProcess(state);
     long rss = 0;
-    for (auto _ : state) {
+    double seconds = 0;
+    auto startOnce = [&] {
         auto start = std::chrono::steady_clock::now();
-        double seconds = 0;
         bool reached = false;
         qeltest::RunOnMainLoop(factory, [&] {
             if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
@@ -99,8 +102,13 @@ void RegisteredStart(benchmark::State& state, const char* name, Qel::App::Applic
             rss = qelbench::ResidentKiB();
             reached = qelbench::Reach(state, done, "the end of the start-up calls");
         }, {"Parlo"});
-        if (!reached) break;
-        state.SetIterationTime(seconds);
+        return reached;
+    };
+    if (startOnce()) {
+        for (auto _ : state) {
+            if (!startOnce()) break;
+            state.SetIterationTime(seconds);
+        }
     }
     qelbench::ReportResident(state, rss);
     Qel::Net::NetConnectionHost::ClearEndpointMaps();
@@ -268,10 +276,10 @@ BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecon
 // The same bare application as its own deliverable, started by the host
 // launcher in a process of its own.
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ParloTermsFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ParloBuddiesFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ParloTermsFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ParloBuddiesFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
