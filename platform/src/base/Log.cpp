@@ -1,15 +1,19 @@
 #include "Qel/Base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "Qel/Base/String.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "base/LogFile.h"
 #include "base/StringFormat.h"
 #include "base/UnicodeText.h"
+#include "host/RootsVersion.h"
 
 namespace {
 
@@ -46,23 +50,40 @@ std::string CurrentLogPath() {
     return root + "/Log/" + FileNameOf(Qel::Host::GetAppId()) + ".log";
 }
 
-// Writes one entry (a whole line) to standard error and the log file. The
+// The log file's path as of a version of the host's roots: built again only
+// after the host root or the app id has been set. The path is read under
+// the log's lock, the version at any time.
+struct HeldPath {
+    std::atomic<std::uint64_t> version{0};
+    std::string path;
+};
+
+HeldPath& TheHeldPath() {
+    static auto* held = new HeldPath();   // never destroyed, as the log file
+    return *held;
+}
+
+// Writes one entry (a whole line) to standard error and the log file. A new
 // path is found before taking the lock, so the log never waits on the host
 // environment's lock while holding its own.
 void Emit(const std::string& entry) {
-    std::string path = CurrentLogPath();
+    HeldPath& held = TheHeldPath();
+    const std::uint64_t version = Qel::Host::Internal::RootsVersion();
+    const bool stale = held.version.load(std::memory_order_acquire) != version;
+    std::string fresh;
+    if (stale) fresh = CurrentLogPath();   // at least as new as version
     std::lock_guard<std::mutex> guard(LogLock());
+    if (stale && version > held.version.load(std::memory_order_relaxed)) {
+        held.path.swap(fresh);
+        held.version.store(version, std::memory_order_release);
+    }
     std::fputs(entry.c_str(), stderr);
-    TheLogFile().Append(path, entry);
+    TheLogFile().Append(held.path, entry);
 }
 
-// The qualified name of a function as the compiler spells its signature
-// ("virtual void Form::OnInit(int) const" -> "Form::OnInit"): what comes
-// before the parameter list, after the return type. A plain name is kept.
-std::string FunctionName(const char* signature) {
-    std::string text = signature != nullptr ? signature : "";
-    const std::string anonymous = "(anonymous namespace)::";
-    for (std::size_t at; (at = text.find(anonymous)) != std::string::npos;) text.erase(at, anonymous.size());
+// The function's name within a signature that holds no "(anonymous
+// namespace)::" (its space and parentheses would mislead the scan).
+std::string_view NameIn(std::string_view text) {
     int depth = 0;
     std::size_t start = 0, end = text.size();
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -79,14 +100,44 @@ std::string FunctionName(const char* signature) {
     return text.substr(start, end - start);
 }
 
+// Appends the qualified name of a function as the compiler spells its
+// signature ("virtual void Form::OnInit(int) const" -> "Form::OnInit"): what
+// comes before the parameter list, after the return type. A plain name is
+// kept.
+void AppendFunctionName(std::string& out, const char* signature) {
+    std::string_view text = signature != nullptr ? signature : "";
+    constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+    if (text.find(kAnonymous) == std::string_view::npos) {
+        out += NameIn(text);
+        return;
+    }
+    std::string plain(text);
+    for (std::size_t at; (at = plain.find(kAnonymous)) != std::string::npos;) plain.erase(at, kAnonymous.size());
+    out += NameIn(plain);
+}
+
 void Write(const char* function, int line, const char* tag, const char* format, va_list* args) {
-    std::u16string wideFormat;
-    if (format != nullptr) Qel::Base::Text::AppendUtf8(wideFormat, format, std::char_traits<char>::length(format));
-    std::u16string text;
-    Qel::Base::Text::FormatV(text, kMaxEntry, wideFormat.c_str(), args);
-    std::string entry = FunctionName(function);
-    entry += "(" + std::to_string(line) + ") " + tag;
-    Qel::Base::Text::AppendUtf16AsUtf8(entry, text.data(), text.size());
+    std::string entry;
+    entry.reserve(128);
+    AppendFunctionName(entry, function);
+    entry += '(';
+    entry += std::to_string(line);
+    entry += ") ";
+    entry += tag;
+    const char* text = format != nullptr ? format : "";
+    va_list copy;
+    va_copy(copy, *args);
+    const bool plain = Qel::Base::Text::AppendAsciiFormatV(entry, kMaxEntry, text, &copy);
+    va_end(copy);
+    if (!plain) {
+        // Text beyond ASCII, or long enough to be cut: the cut and the field
+        // widths count 16-bit units.
+        std::u16string wideFormat;
+        Qel::Base::Text::AppendUtf8(wideFormat, text, std::char_traits<char>::length(text));
+        std::u16string wide;
+        Qel::Base::Text::FormatV(wide, kMaxEntry, wideFormat.c_str(), args);
+        Qel::Base::Text::AppendUtf16AsUtf8(entry, wide.data(), wide.size());
+    }
     entry += '\n';
     Emit(entry);
 }

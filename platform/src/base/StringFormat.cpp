@@ -304,6 +304,17 @@ result FormatV(std::u16string& out, int maxLength, const mchar* format, va_list*
     return E_SUCCESS;
 }
 
+bool AppendAsciiFormatV(std::string& out, int maxLength, const char* format, va_list* args) {
+    if (format == nullptr || maxLength < 0) return false;
+    std::string text;
+    Formatter<char>(text, static_cast<std::size_t>(maxLength), args).Run(format);
+    if (text.size() >= static_cast<std::size_t>(maxLength)) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    out += text;
+    return true;
+}
+
 }  // namespace Text
 
 int FormatV(char* buffer, int size, const char* format, va_list args) {

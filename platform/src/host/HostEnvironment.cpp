@@ -1,5 +1,6 @@
 #include "Qel/Host/HostEnvironment.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "host/RootsVersion.h"
 #include "host/VerifiedFolders.h"
 #include "io/HostFile.h"
 #include "io/IoLog.h"
@@ -34,6 +36,12 @@ Roots& TheRoots() {
     static Roots roots;
     return roots;
 }
+
+// Raised under the roots' write lock after the host root or the app id
+// changes.
+std::atomic<std::uint64_t> gRootsVersion{1};
+
+void RootsChanged() { gRootsVersion.fetch_add(1, std::memory_order_release); }
 
 // Folders a fresh root gets, so that listing "/Media/Images" or creating a
 // file in "/Home/Share" works on first use as it does on a handset.
@@ -261,6 +269,7 @@ result SetHostRoot(const std::string& hostDirectory) {
     std::unique_lock<std::shared_mutex> guard(RootsLock());
     Roots& roots = TheRoots();
     roots.hostRoot = canonical;
+    RootsChanged();
     VerifiedFolders::Clear();
     RefreshResourceRoot(roots);
     if (roots.resourceRoot.empty()) MakeDirectories(roots.effectiveResourceRoot);
@@ -291,12 +300,19 @@ std::string GetResourceRoot() {
 void SetAppId(const Base::String& appId) {
     std::unique_lock<std::shared_mutex> guard(RootsLock());
     TheRoots().appId = appId;
+    RootsChanged();
 }
 
 Base::String GetAppId() {
     std::shared_lock<std::shared_mutex> guard(RootsLock());
     return TheRoots().appId;
 }
+
+namespace Internal {
+
+std::uint64_t RootsVersion() { return gRootsVersion.load(std::memory_order_acquire); }
+
+}  // namespace Internal
 
 result MapPath(const Base::String& virtualPath, std::string& hostPath) {
     return MapPathImpl(virtualPath, hostPath, false);

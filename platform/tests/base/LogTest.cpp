@@ -79,4 +79,65 @@ TEST_F(LogTest, LongEntriesAreCut) {
     EXPECT_EQ(log, "f(1) " + std::string(4096, 'y') + "\n");
 }
 
+// Lines of plain ASCII are formatted straight into 8-bit text, others
+// through 16-bit text: both as String::Format's rules say, field widths and
+// the cut counting characters (16-bit units), not bytes.
+TEST_F(LogTest, FieldsAndTheCutCountCharactersWhateverTheText) {
+    const mchar wide[] = u"\u00E9t\u00E9";
+    const std::string y4095(4095, 'y');
+    __App_info("f", 1, "[%5s|%-4d|%x]", "ab", 7, 255);
+    __App_info("f", 2, "[%-4s]", "\xC3\xA9");
+    __App_info("f", 3, "[%5ls]", wide);
+    __App_info("f", 4, "[%c%c]", 'a', 0xE9);
+    __App_info("f", 5, "caf\xC3\xA9 %d", 5);
+    __App_info("f", 6, "bad \xFF byte");
+    __App_info("f", 7, "%s", (y4095 + "\xC3\xA9z").c_str());
+    __App_info("f", 8, "%s", std::string(4096, 'y').c_str());
+    __App_info("f", 9, "%s%s", y4095.c_str(), "zz");
+    const std::string expected[] = {
+        "f(1) [   ab|7   |ff]",
+        "f(2) [\xC3\xA9   ]",
+        "f(3) [  \xC3\xA9t\xC3\xA9]",
+        "f(4) [a\xC3\xA9]",
+        "f(5) caf\xC3\xA9 5",
+        "f(6) bad \xEF\xBF\xBD byte",
+        "f(7) " + y4095 + "\xC3\xA9",
+        "f(8) " + y4095 + "y",
+        "f(9) " + y4095 + "z",
+    };
+    std::istringstream lines(ReadLog());
+    std::string line;
+    for (const std::string& want : expected) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, want);
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+}
+
+TEST_F(LogTest, LinesFollowTheRootAndTheAppIdSetSince) {
+    __App_info("f", 1, "first");
+    const std::string first = Qel::Base::GetLogFilePath();
+    Qel::Host::SetAppId(Qel::Base::String(u"Other"));
+    __App_info("f", 2, "second");
+    const std::string second = Qel::Base::GetLogFilePath();
+    char pattern[] = "/tmp/qel_log_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string otherRoot = pattern;
+    ASSERT_EQ(Qel::Host::SetHostRoot(otherRoot), E_SUCCESS);
+    __App_info("f", 3, "third");
+    const std::string third = Qel::Base::GetLogFilePath();
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read(first), "f(1) first\n");
+    EXPECT_EQ(std::filesystem::path(second).filename(), "Other.log");
+    EXPECT_EQ(read(second), "f(2) second\n");
+    EXPECT_EQ(third, otherRoot + "/Log/Other.log");
+    EXPECT_EQ(read(third), "f(3) third\n");
+    std::filesystem::remove_all(otherRoot);
+}
+
 }  // namespace
