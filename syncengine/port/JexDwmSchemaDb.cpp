@@ -2,10 +2,15 @@
 
 #include "JexDwmSchemaDb.h"
 
+#include <functional>
+#include <iterator>
 #include <new>
+#include <string_view>
 
 #include "JexDwmValueConversions.h"
 #include "JexLogger.h"
+#include "JexMemoryStreams.h"
+#include "Qel/Base/ByteBuffer.h"
 #include "QelObject.h"
 
 using Qel::Base::ByteBuffer;
@@ -177,17 +182,24 @@ JexResult JexDwmSchemaDb::execute(const JexSchemaDbStmt* statement, JexSchemaDbC
 
 JexResult JexDwmSchemaDb::createStatement(const JexString& sql, JexSchemaDbStmt** out) {
   *out = nullptr;
+  const char16_t* chars = sql.c_str();
+  const std::u16string_view text(chars != nullptr ? chars : u"", sql.getLength());
+  const size_t hash = std::hash<std::u16string_view>{}(text);
   Qel::Io::DbStatement* platform = nullptr;
-  auto idle = m_idle.find(std::u16string(sql.c_str()));
-  if (idle != m_idle.end() && !idle->second.empty()) {
-    platform = idle->second.back().release();
-    idle->second.pop_back();
-    --m_idleCount;
-  } else {
+  std::u16string kept;
+  for (auto idle = m_idle.rbegin(); idle != m_idle.rend(); ++idle) {
+    if (idle->hash != hash || idle->sql != text) continue;
+    platform = idle->statement.release();
+    kept.swap(idle->sql);
+    m_idle.erase(std::next(idle).base());
+    break;
+  }
+  if (!platform) {
     platform = m_database->CreateStatementN(jexStringToQelString(sql));
+    if (platform) kept.assign(text);
   }
   if (!platform) return qelResultToJexResult(GetLastResult());
-  auto* statement = new (std::nothrow) JexDwmSchemaDbStmt(platform, sql, m_self);
+  auto* statement = new (std::nothrow) JexDwmSchemaDbStmt(platform, std::move(kept), hash, m_self);
   if (!statement) {
     delete platform;
     return JEX_E_OUT_OF_MEMORY;
@@ -222,31 +234,27 @@ JexResult JexDwmSchemaDb::readInteger(JexSchemaDbStmt* statement, long long& out
   return result;
 }
 
-JexDwmSchemaDbStmt::JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql,
+JexDwmSchemaDbStmt::JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, std::u16string sql, size_t hash,
                                        std::shared_ptr<JexDwmSchemaDb*> owner)
-    : m_statement(statement), m_sql(sql), m_owner(std::move(owner)) {}
+    : m_statement(statement), m_sql(std::move(sql)), m_hash(hash), m_owner(std::move(owner)) {}
 
 JexDwmSchemaDbStmt::~JexDwmSchemaDbStmt() {
-  m_buffers.clear();
-  if (m_owner && *m_owner && m_statement) (*m_owner)->recycle(std::move(m_statement), m_sql);
+  if (m_owner && *m_owner && m_statement) (*m_owner)->recycle(std::move(m_statement), m_sql, m_hash);
   m_statement.reset();
 }
 
 // Binding ends the statement's last run (and its read of the database);
 // a statement without parameters could not be ended so and is not kept.
-void JexDwmSchemaDb::recycle(std::unique_ptr<Qel::Io::DbStatement> statement, const JexString& sql) {
+void JexDwmSchemaDb::recycle(std::unique_ptr<Qel::Io::DbStatement> statement, std::u16string& sql, size_t hash) {
   const int parameters = statement->GetParameterCount();
   if (m_closing || parameters == 0) return;
   for (int i = 0; i < parameters; ++i)
     if (statement->BindNull(i) != E_SUCCESS) return;
-  if (m_idleCount >= kMaxIdleStatements) {
-    m_idle.clear();
-    m_idleCount = 0;
-  }
-  auto& kept = m_idle[std::u16string(sql.c_str())];
-  if (kept.size() >= 2) return;
-  kept.push_back(std::move(statement));
-  ++m_idleCount;
+  if (m_idle.size() >= kMaxIdleStatements) m_idle.clear();
+  int same = 0;
+  for (const Idle& idle : m_idle) same += idle.hash == hash && idle.sql == sql;
+  if (same >= 2) return;
+  m_idle.push_back(Idle{hash, std::move(sql), std::move(statement)});
 }
 
 JexResult JexDwmSchemaDbStmt::bindInt(long index, long value) {
@@ -261,29 +269,16 @@ JexResult JexDwmSchemaDbStmt::bindString(long index, const JexString& value) {
   return qelResultToJexResult(m_statement->BindString(static_cast<int>(index), jexStringToQelString(value)));
 }
 
-// A blob bound at the index before goes with its binding.
 JexResult JexDwmSchemaDbStmt::bindNull(long index) {
-  result r = m_statement->BindNull(static_cast<int>(index));
-  if (r == E_SUCCESS && !m_buffers.empty()) m_buffers.erase(index);
-  return qelResultToJexResult(r);
+  return qelResultToJexResult(m_statement->BindNull(static_cast<int>(index)));
 }
 
 JexResult JexDwmSchemaDbStmt::bindObject(long index, const JexObject& value) {
-  std::unique_ptr<ByteBuffer> buffer(new (std::nothrow) QelObject<ByteBuffer>());
-  if (!buffer) return JEX_E_OUT_OF_MEMORY;
-  JexResult result = jexObjectToByteBuffer(value, *buffer);
+  JexDynamicBufferOutputStream out;
+  JexResult result = value.serializeAll(&out);
   if (JexFailed(result)) return result;
-  result = bindBuffer(index, buffer.get());
-  if (JexSucceeded(result)) buffer.release();
-  return result;
-}
-
-JexResult JexDwmSchemaDbStmt::bindBuffer(long index, ByteBuffer* buffer) {
-  m_buffers.erase(index);
-  result r = m_statement->BindBlob(static_cast<int>(index), *buffer);
-  if (r != E_SUCCESS) return qelResultToJexResult(r);
-  m_buffers[index].reset(buffer);
-  return JEX_S_OK;
+  return qelResultToJexResult(
+      m_statement->BindBlob(static_cast<int>(index), out.getBuffer(), static_cast<int>(out.getCount())));
 }
 
 int JexDwmSchemaDbCursor::getColumnCount() { return m_rows->GetColumnCount(); }

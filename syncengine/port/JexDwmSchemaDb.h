@@ -1,14 +1,11 @@
 #pragma once
 // The engine's SQL interface over the platform's SQLite databases.
 
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "JexSchemaDb.h"
-#include "Qel/Base/ByteBuffer.h"
 #include "Qel/Io/Database.h"
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/DbStatement.h"
@@ -19,8 +16,10 @@ class JexDwmSchemaDb;
 // out again for the same text.
 class JexDwmSchemaDbStmt : public JexSchemaDbStmt {
  public:
-  // owner points to the database while it lives (null afterwards).
-  JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql,
+  // owner points to the database while it lives (null afterwards); sql is
+  // the text the statement was prepared from, hash its hash (kept with it
+  // in the database's idle statements).
+  JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, std::u16string sql, size_t hash,
                      std::shared_ptr<JexDwmSchemaDb*> owner = nullptr);
   ~JexDwmSchemaDbStmt() override;
   JexResult initialize() { return JEX_S_OK; }
@@ -28,21 +27,16 @@ class JexDwmSchemaDbStmt : public JexSchemaDbStmt {
   JexResult bindInt(long index, long value) override;
   JexResult bindInt64(long index, long long value) override;
   JexResult bindString(long index, const JexString& value) override;
+  // The object's serialisation as a blob (the platform copies it).
   JexResult bindObject(long index, const JexObject& value) override;
-  // Also lets go of a blob bound at the index.
   JexResult bindNull(long index) override;
-  // Binds the buffer as a blob and keeps it (replacing the one bound at the
-  // index before); on failure the caller keeps it.
-  JexResult bindBuffer(long index, Qel::Base::ByteBuffer* buffer);
 
   const Qel::Io::DbStatement& platformStatement() const { return *m_statement; }
-  const JexString& getSql() const { return m_sql; }
-  size_t boundBufferCount() const { return m_buffers.size(); }
 
  private:
   std::unique_ptr<Qel::Io::DbStatement> m_statement;
-  JexString m_sql;
-  std::map<long, std::unique_ptr<Qel::Base::ByteBuffer>> m_buffers;
+  std::u16string m_sql;
+  size_t m_hash;
   std::shared_ptr<JexDwmSchemaDb*> m_owner;
 };
 
@@ -84,7 +78,7 @@ class JexDwmSchemaDb : public JexSchemaDb {
   JexResult getChangedRowCount(long long& out) override;
   // Takes back a statement its user is done with (its bindings cleared),
   // keeping a bounded number for createStatement of the same text.
-  void recycle(std::unique_ptr<Qel::Io::DbStatement> statement, const JexString& sql);
+  void recycle(std::unique_ptr<Qel::Io::DbStatement> statement, std::u16string& sql, size_t hash);
 
  private:
   static constexpr size_t kMaxIdleStatements = 48;
@@ -101,8 +95,15 @@ class JexDwmSchemaDb : public JexSchemaDb {
   JexResult readInteger(JexSchemaDbStmt* statement, long long& out);
 
   std::unique_ptr<JexSchemaDbStmt> m_changesStatement;
-  std::unordered_map<std::u16string, std::vector<std::unique_ptr<Qel::Io::DbStatement>>> m_idle;
-  size_t m_idleCount = 0;
+  // Statements given back, with the text each was prepared from and its
+  // hash (worked out once when the statement is asked for): at most two of
+  // a text, the latest last.
+  struct Idle {
+    size_t hash;
+    std::u16string sql;
+    std::unique_ptr<Qel::Io::DbStatement> statement;
+  };
+  std::vector<Idle> m_idle;
   bool m_closing = false;
   // What its statements know of the database: cleared when it goes.
   std::shared_ptr<JexDwmSchemaDb*> m_self;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "JexDwmSchemaDb.h"
 #include "JexIntArrayMap.h"
@@ -91,9 +92,11 @@ TEST_F(JexDwmSchemaDbTest, BoundValuesKeepQuotesAndObjectsRoundTrip) {
   JexIntArrayMap record(2);
   record.put(1, JexString(u"first"));
   ASSERT_EQ(insert->bindObject(2, JexString(u"replaced")), JEX_S_OK);
-  // Binding the same position again frees the first buffer.
+  // Binding the same position again replaces the first blob; the blob is
+  // the object as it was when bound (the platform keeps a copy).
   ASSERT_EQ(insert->bindObject(2, record), JEX_S_OK);
-  EXPECT_EQ(static_cast<JexDwmSchemaDbStmt*>(insert.get())->boundBufferCount(), 1u);
+  const JexObject bound = record.clone();
+  record.put(2, JexString(u"after the bind"));
   ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
   long long rowId = 0;
   EXPECT_EQ(db->getLastInsertRowId(rowId), JEX_S_OK);
@@ -101,8 +104,6 @@ TEST_F(JexDwmSchemaDbTest, BoundValuesKeepQuotesAndObjectsRoundTrip) {
   ASSERT_EQ(insert->bindNull(0), JEX_S_OK);
   ASSERT_EQ(insert->bindNull(1), JEX_S_OK);
   ASSERT_EQ(insert->bindNull(2), JEX_S_OK);
-  // The blob goes with its binding.
-  EXPECT_EQ(static_cast<JexDwmSchemaDbStmt*>(insert.get())->boundBufferCount(), 0u);
   ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
   EXPECT_EQ(db->getLastInsertRowId(rowId), JEX_S_OK);
   EXPECT_EQ(rowId, 2);
@@ -125,7 +126,8 @@ TEST_F(JexDwmSchemaDbTest, BoundValuesKeepQuotesAndObjectsRoundTrip) {
     if (id == 1) {
       EXPECT_TRUE(name.equals(JexString(hostile)));
       EXPECT_EQ(n, 0x123456789LL);
-      EXPECT_TRUE(data.equals(record));
+      EXPECT_TRUE(data.equals(bound));
+      EXPECT_FALSE(data.equals(record));
       EXPECT_EQ(row->getColumnType(2), 4);
     } else {
       EXPECT_TRUE(name.isNull());
@@ -303,4 +305,53 @@ TEST_F(JexDwmSchemaDbTest, AStatementHandedOutAgainKeepsNoBindingOfItsLastUser) 
   db.reset();
   EXPECT_EQ(Sqlite("Home/store.db", "SELECT name || ':' || IFNULL(note, 'null') FROM items ORDER BY id"),
             "first:secret\nagain:null\nagain:null\nagain:null\n");
+}
+
+// A statement is handed out again only for the text it was prepared from,
+// even when the caller's text (shared, as engine strings are) changes after
+// the statement was made; many texts and several statements of one text at
+// once each run their own SQL.
+TEST_F(JexDwmSchemaDbTest, AStatementIsHandedOutAgainOnlyForTheTextItWasPreparedFrom) {
+  std::unique_ptr<JexSchemaDb> db = Open(true);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->execute(JexString(u"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, note TEXT)")), JEX_S_OK);
+  JexString text(u"INSERT INTO items (name) VALUES (?)");
+  {
+    JexSchemaDbStmt* raw = nullptr;
+    ASSERT_EQ(db->createStatement(text, &raw), JEX_S_OK);
+    std::unique_ptr<JexSchemaDbStmt> insert(raw);
+    ASSERT_EQ(insert->bindString(0, JexString(u"by name")), JEX_S_OK);
+    ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
+    text.assign(u"INSERT INTO items (note) VALUES (?)");
+  }
+  auto byNote = Prepare(*db, text.c_str());
+  ASSERT_EQ(byNote->bindString(0, JexString(u"by note")), JEX_S_OK);
+  ASSERT_EQ(db->execute(byNote.get()), JEX_S_OK);
+  byNote.reset();
+
+  // Three of one text at once, then sixty texts twice over (more than the
+  // database keeps).
+  std::vector<std::unique_ptr<JexSchemaDbStmt>> held;
+  for (int i = 0; i < 3; ++i) held.push_back(Prepare(*db, u"INSERT INTO items (name, note) VALUES (?, 'held')"));
+  for (size_t i = 0; i < held.size(); ++i) {
+    ASSERT_EQ(held[i]->bindString(0, JexString(u"h")), JEX_S_OK);
+    ASSERT_EQ(db->execute(held[i].get()), JEX_S_OK);
+  }
+  held.clear();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 60; ++i) {
+      JexString sql;
+      sql.format(u"INSERT INTO items (name, note) VALUES (?, 'k%d')", i);
+      auto insert = Prepare(*db, sql.c_str());
+      ASSERT_EQ(insert->bindInt(0, round), JEX_S_OK);
+      ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
+    }
+  }
+  db.reset();
+  EXPECT_EQ(Sqlite("Home/store.db",
+                   "SELECT IFNULL(name, 'null') || ':' || IFNULL(note, 'null') FROM items WHERE id <= 5 ORDER BY id"),
+            "by name:null\nnull:by note\nh:held\nh:held\nh:held\n");
+  EXPECT_EQ(Sqlite("Home/store.db",
+                   "SELECT COUNT(*) FROM items WHERE note = 'k' || ((id - 6) % 60) AND name = (id - 6) / 60"),
+            "120\n");
 }
