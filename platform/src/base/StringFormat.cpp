@@ -7,6 +7,7 @@
 // "w" is read as a wide length modifier like "l" ("%ws" is a 16-bit string).
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -47,12 +48,14 @@ int Ascii(Char c) {
 }
 
 // Char is char16_t for 16-bit text, char for 8-bit UTF-8 output; widths,
-// precisions and maxLength count units of the output.
+// precisions and maxLength count units of the output, which is appended to
+// what out holds.
 template <typename Char>
 class Formatter {
 public:
     using Out = std::basic_string<Char>;
-    Formatter(Out& out, std::size_t maxLength, va_list* args) : out_(out), max_(maxLength), args_(args) {}
+    Formatter(Out& out, std::size_t maxLength, va_list* args)
+        : out_(out), base_(out.size()), max_(maxLength), args_(args) {}
 
     void Run(const Char* format);
 
@@ -69,16 +72,23 @@ private:
     void Padded(const Out& text, const Conversion& conv);
     void Narrow(const Conversion& conv, const char* lengthModifier, ...);
 
+    std::size_t Written() const { return out_.size() - base_; }
+
     Out& out_;
+    std::size_t base_;
     std::size_t max_;
     va_list* args_;
 };
 
 template <typename Char>
 void Formatter<Char>::Run(const Char* p) {
-    while (*p != 0 && out_.size() < max_) {
+    while (*p != 0 && Written() < max_) {
         if (*p != '%') {
-            out_ += *p++;
+            // Plain text up to the next conversion, at most what still fits.
+            const Char* run = p;
+            const std::size_t room = max_ - Written();
+            while (*p != 0 && *p != '%' && static_cast<std::size_t>(p - run) < room) ++p;
+            out_.append(run, static_cast<std::size_t>(p - run));
             continue;
         }
         const Char* start = p;
@@ -199,7 +209,20 @@ unsigned long long UnsignedArgument(va_list* args, Length length) {
 
 template <typename Char>
 void Formatter<Char>::Integer(const Conversion& conv) {
-    if (conv.conversion == 'd' || conv.conversion == 'i') {
+    const bool isSigned = conv.conversion == 'd' || conv.conversion == 'i';
+    if (conv.flags.empty() && conv.width < 0 && conv.precision < 0) {
+        // No flag, width or precision: the digits alone, as printf writes them.
+        const int base = conv.conversion == 'o' ? 8 : (conv.conversion == 'x' || conv.conversion == 'X') ? 16 : 10;
+        char digits[32];
+        std::to_chars_result end = isSigned
+                                       ? std::to_chars(digits, digits + sizeof(digits), SignedArgument(args_, conv.length))
+                                       : std::to_chars(digits, digits + sizeof(digits),
+                                                       UnsignedArgument(args_, conv.length), base);
+        for (const char* d = digits; d < end.ptr; ++d)
+            out_ += static_cast<Char>(conv.conversion == 'X' && *d >= 'a' ? *d - 'a' + 'A' : *d);
+        return;
+    }
+    if (isSigned) {
         Narrow(conv, "ll", SignedArgument(args_, conv.length));
     } else {
         Narrow(conv, "ll", UnsignedArgument(args_, conv.length));
@@ -245,6 +268,10 @@ void Formatter<Char>::Text8(const Conversion& conv) {
     // The precision bounds the bytes read, as in printf, so unterminated
     // buffers with an explicit precision are safe.
     std::size_t length = conv.precision >= 0 ? strnlen(utf8, static_cast<std::size_t>(conv.precision)) : std::strlen(utf8);
+    if (conv.width <= 0) {   // nothing to pad: straight into the output
+        AppendBytes(out_, utf8, length);
+        return;
+    }
     AppendBytes(text, utf8, length);
     Padded(text, conv);
 }
@@ -306,13 +333,12 @@ result FormatV(std::u16string& out, int maxLength, const mchar* format, va_list*
 
 bool AppendAsciiFormatV(std::string& out, int maxLength, const char* format, va_list* args) {
     if (format == nullptr || maxLength < 0) return false;
-    std::string text;
-    Formatter<char>(text, static_cast<std::size_t>(maxLength), args).Run(format);
-    if (text.size() >= static_cast<std::size_t>(maxLength)) return false;
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    out += text;
-    return true;
+    const std::size_t base = out.size();
+    Formatter<char>(out, static_cast<std::size_t>(maxLength), args).Run(format);
+    bool plain = out.size() - base < static_cast<std::size_t>(maxLength);
+    for (std::size_t i = base; plain && i < out.size(); ++i) plain = static_cast<unsigned char>(out[i]) < 0x80;
+    if (!plain) out.resize(base);
+    return plain;
 }
 
 }  // namespace Text
@@ -322,6 +348,7 @@ int FormatV(char* buffer, int size, const char* format, va_list args) {
     buffer[0] = '\0';
     if (format == nullptr) return -1;
     std::string text;
+    text.reserve(std::min(static_cast<std::size_t>(size - 1), std::size_t{256}));   // most texts in one block
     va_list copy;
     va_copy(copy, args);
     Formatter<char>(text, static_cast<std::size_t>(size - 1), &copy).Run(format);

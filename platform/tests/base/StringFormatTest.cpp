@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -29,6 +30,8 @@ TEST(StringFormat, PlatformConversions) {
     const FormatCase cases[] = {
         {Formatted(255, u"%d|%i|%u", -5, 7, 4000000000u), u"-5|7|4000000000"},
         {Formatted(255, u"%x|%X|%o|%#x", 255, 255, 8, 255), u"ff|FF|10|0xff"},
+        {Formatted(255, u"%d|%d|%x|%X|%o|%lld|%llX|%hhu", 0, INT_MIN, 0u, 0xABCDEFu, 0u, LLONG_MIN, ULLONG_MAX, 511),
+         u"0|-2147483648|0|ABCDEF|0|-9223372036854775808|FFFFFFFFFFFFFFFF|255"},
         {Formatted(255, u"%hd|%hu|%hhd", 70000, 70000, 300), u"4464|4464|44"},
         {Formatted(255, u"%ld|%lld|%llu", -1L, -9000000000LL, 18446744073709551615ULL),
          u"-1|-9000000000|18446744073709551615"},
