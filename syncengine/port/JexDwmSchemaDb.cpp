@@ -2,6 +2,7 @@
 
 #include "JexDwmSchemaDb.h"
 
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <new>
@@ -18,6 +19,11 @@ using Qel::Io::Database;
 
 namespace {
 constexpr int kOpenReadWrite = 2;
+
+// Texts compared as bytes (the units' own comparison goes a unit at a time).
+bool sameText(const std::u16string& kept, std::u16string_view text) {
+  return kept.size() == text.size() && std::memcmp(kept.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+}
 constexpr int kCreateReadWrite = 6;
 constexpr int kNullColumn = 5;
 
@@ -188,7 +194,7 @@ JexResult JexDwmSchemaDb::createStatement(const JexString& sql, JexSchemaDbStmt*
   Qel::Io::DbStatement* platform = nullptr;
   std::u16string kept;
   for (auto idle = m_idle.rbegin(); idle != m_idle.rend(); ++idle) {
-    if (idle->hash != hash || idle->sql != text) continue;
+    if (idle->hash != hash || !sameText(idle->sql, text)) continue;
     platform = idle->statement.release();
     kept.swap(idle->sql);
     m_idle.erase(std::next(idle).base());
@@ -252,7 +258,7 @@ void JexDwmSchemaDb::recycle(std::unique_ptr<Qel::Io::DbStatement> statement, st
     if (statement->BindNull(i) != E_SUCCESS) return;
   if (m_idle.size() >= kMaxIdleStatements) m_idle.clear();
   int same = 0;
-  for (const Idle& idle : m_idle) same += idle.hash == hash && idle.sql == sql;
+  for (const Idle& idle : m_idle) same += idle.hash == hash && sameText(idle.sql, sql);
   if (same >= 2) return;
   m_idle.push_back(Idle{hash, std::move(sql), std::move(statement)});
 }
