@@ -53,15 +53,20 @@ uint16_t JexAsyncDeviceServer::getListeningPort() const {
 }
 
 void JexAsyncDeviceServer::cleanupDeadConnections() {
-  for (size_t i = 0; i < m_connections.size();) {
-    if (m_connections[i]->isConnected()) {
-      ++i;
-      continue;
-    }
+  // One pass keeps the live in their order; the dead are deleted after it,
+  // in theirs, while the list holds only the live.
+  std::vector<JexAsyncDeviceConnection*> dead;
+  size_t kept = 0;
+  for (JexAsyncDeviceConnection* connection : m_connections) {
+    if (connection->isConnected()) m_connections[kept++] = connection;
+    else dead.push_back(connection);
+  }
+  if (dead.empty()) return;
+  m_connections.resize(kept);
+  for (JexAsyncDeviceConnection* connection : dead) {
     if (JexLogger* log = serverLog())
-      log->debug("removing dead client connection object %08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_connections[i])));
-    delete m_connections[i];
-    m_connections.erase(m_connections.begin() + static_cast<long>(i));
+      log->debug("removing dead client connection object %08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(connection)));
+    delete connection;
   }
 }
 
