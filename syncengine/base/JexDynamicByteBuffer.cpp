@@ -6,15 +6,18 @@
 #include <new>
 
 JexDynamicByteBuffer::Chunk* JexDynamicByteBuffer::newChunk() {
-  Chunk* chunk = new (std::nothrow) Chunk;
-  if (!chunk) return nullptr;
-  chunk->data = new (std::nothrow) uint8_t[m_chunkSize];
-  if (!chunk->data) {
-    delete chunk;
-    return nullptr;
-  }
+  // The chunk's links and its bytes in one block: one allocation a chunk.
+  void* block = ::operator new(sizeof(Chunk) + m_chunkSize, std::nothrow);
+  if (!block) return nullptr;
+  Chunk* chunk = new (block) Chunk;
+  chunk->data = reinterpret_cast<uint8_t*>(chunk + 1);
   chunk->next = chunk->previous = chunk;
   return chunk;
+}
+
+void JexDynamicByteBuffer::deleteChunk(Chunk* chunk) {
+  chunk->~Chunk();
+  ::operator delete(chunk);
 }
 
 JexDynamicByteBuffer::JexDynamicByteBuffer(uint32_t chunkSize, uint32_t minChunks, uint32_t maxChunks)
@@ -43,8 +46,7 @@ JexDynamicByteBuffer::~JexDynamicByteBuffer() {
   Chunk* chunk = m_consumeChunk;
   for (uint32_t i = 0; i < m_chunkCount && chunk; ++i) {
     Chunk* next = chunk->next;
-    delete[] chunk->data;
-    delete chunk;
+    deleteChunk(chunk);
     chunk = next;
   }
 }
@@ -159,8 +161,7 @@ void JexDynamicByteBuffer::pruneBuffers() {
     if (victim == m_writeChunk || victim == m_readChunk) return;
     victim->previous->next = victim->next;
     victim->next->previous = victim->previous;
-    delete[] victim->data;
-    delete victim;
+    deleteChunk(victim);
     --m_chunkCount;
   }
 }

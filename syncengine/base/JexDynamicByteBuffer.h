@@ -50,6 +50,7 @@ class JexDynamicByteBuffer {
   JexResult ensureSpace(uint32_t count);
   void pruneBuffers();
   Chunk* newChunk();
+  static void deleteChunk(Chunk* chunk);
 
   Chunk* m_writeChunk;
   Chunk* m_consumeChunk;
