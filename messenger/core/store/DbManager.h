@@ -318,6 +318,9 @@ protected:
         int buddyNO = 0;
         Qel::Base::String statusMsg;
         char friendStatus = 0;
+        // The stored status is exactly that one character (written by the
+        // store or read as such): a profile of the same status leaves it.
+        bool friendStatusExact = false;
     };
     // The profile written over the stored buddy (a new one inserted), and
     // the stored buddy made what it now is.

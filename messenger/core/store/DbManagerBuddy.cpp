@@ -75,7 +75,7 @@ result DbManager::WriteBuddyInfo(BuddyServerInfoBean* p, StoredBuddy& stored) {
         const long long before = __pDbAdapter ? __pDbAdapter->DBLastInsertRowId() : -1;
         InsertBuddyInfo(p);
         const long long made = __pDbAdapter ? __pDbAdapter->DBLastInsertRowId() : -1;
-        if (made > 0 && made != before) stored = {static_cast<int>(made), p->statusMessage, FriendStatusOf(*p)};
+        if (made > 0 && made != before) stored = {static_cast<int>(made), p->statusMessage, FriendStatusOf(*p), true};
         return E_SUCCESS;
     }
     const int buddyNO = stored.buddyNO;
@@ -87,8 +87,11 @@ result DbManager::WriteBuddyInfo(BuddyServerInfoBean* p, StoredBuddy& stored) {
     DbKipStatement s(__pDbAdapter);
     unsigned assignments = 0;
     auto add = [&](BuddyAssignment which) { assignments |= 1u << which; };
-    if (p->sentBlocked || p->sentDeleted) {
-        const char status = FriendStatusOf(*p);
+    // A status the row holds already is not written again: an update of
+    // the not-null status column makes the store keep a statement journal
+    // of the pages it changes, several times the update's own work.
+    const char status = FriendStatusOf(*p);
+    if ((p->sentBlocked || p->sentDeleted) && !(stored.friendStatusExact && status == storedFriend)) {
         add(SET_FRIEND_STATUS);
         s.Bind(status);
         if (status == 'F' && (storedFriend == 'K' || storedFriend == 'N')) add(SET_UPDATE_RENEWED);
@@ -110,7 +113,10 @@ result DbManager::WriteBuddyInfo(BuddyServerInfoBean* p, StoredBuddy& stored) {
     s.Bind(buddyNO);
     s.SetSql(BuddyUpdateSql(assignments));
     if (!s.ExecuteSqlNoReturn()) return GetLastResult();
-    if (p->sentBlocked || p->sentDeleted) stored.friendStatus = FriendStatusOf(*p);
+    if (p->sentBlocked || p->sentDeleted) {
+        stored.friendStatus = status;
+        stored.friendStatusExact = true;
+    }
     if (p->sentStatusMessage) stored.statusMsg = p->statusMessage;
     return E_SUCCESS;
 }
@@ -138,11 +144,16 @@ bool DbManager::ReadStoredBuddies(std::unordered_map<std::u16string, StoredBuddy
     if (!rows) return GetLastResult() == E_SUCCESS;
     while (rows->MoveNext() == E_SUCCESS) {
         String id;
+        String status;
         StoredBuddy buddy;
         result r = rows->GetStringAt(0, id);
         if (r == E_SUCCESS) r = rows->GetIntAt(1, buddy.buddyNO);
         if (r == E_SUCCESS) r = rows->GetStringAt(2, buddy.statusMsg);
-        if (r == E_SUCCESS) r = DbAdapter::GetCharAt(rows.get(), 3, buddy.friendStatus);
+        if (r == E_SUCCESS) r = rows->GetStringAt(3, status);
+        if (r == E_SUCCESS && !status.IsEmpty()) {
+            buddy.friendStatus = static_cast<char>(status[0] & 0xFF);
+            buddy.friendStatusExact = status.GetLength() == 1 && status[0] < 0x80;
+        }
         if (r != E_SUCCESS) {
             QMRSystemUtil::WriteLog("Fail to retrieve data: msg=%s", GetErrorMessage(r));
             return false;

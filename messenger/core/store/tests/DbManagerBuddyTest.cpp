@@ -206,10 +206,12 @@ TEST_F(BuddyTest, PutBuddiesIsOneTransactionRolledBackOnABadElement) {
 TEST_F(BuddyTest, LongListLeavesTheStoreAsProfilesWrittenOneByOne) {
     const auto seed = [this] {
         ArrayListBean first;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 7; ++i)
             first.Add(Profile(("old" + std::to_string(i)).c_str(), ("Old " + std::to_string(i)).c_str(), "before"));
         ASSERT_EQ(db_.PutBuddies(&first), E_SUCCESS);
         ASSERT_GT(db_.InsertBuddyInfoForNonBuddy("met", "Met in a chat"), 0);
+        // A status the store did not write: not one character.
+        Outside("UPDATE BUDDY SET friendStatus = 'Fx' WHERE buddyID = 'old5';");
     };
     const auto list = [] {
         auto* profiles = new ArrayListBean();
@@ -227,6 +229,12 @@ TEST_F(BuddyTest, LongListLeavesTheStoreAsProfilesWrittenOneByOne) {
         auto* shown = Profile("old4", "Old 4");
         shown->showPhoneNumber = shown->sentShowPhoneNumber = true;
         profiles->Add(shown);
+        auto* odd = Profile("old5", "Old 5");
+        odd->sentBlocked = true;                                     // a friend over an odd stored status
+        profiles->Add(odd);
+        auto* still = Profile("old6", "Old 6");
+        still->sentBlocked = true;                                   // a friend still
+        profiles->Add(still);
         for (int i = 0; profiles->GetCount() < DbManager::PUT_BUDDIES_READ_ALL_FROM + 10; ++i)
             profiles->Add(Profile(("new" + std::to_string(i)).c_str(), ("New " + std::to_string(i)).c_str(), "hi"));
         profiles->Add(Profile("new0", "New zero", "twice in one list"));
@@ -256,8 +264,10 @@ TEST_F(BuddyTest, LongListLeavesTheStoreAsProfilesWrittenOneByOne) {
     EXPECT_NE(oneByOne.find("|new0|New zero|twice in one list|F|S|"), std::string::npos) << oneByOne;
     EXPECT_NE(oneByOne.find("|old1|Old One|after|F|S|"), std::string::npos) << oneByOne;
     EXPECT_NE(oneByOne.find("|met|Met||F|R|"), std::string::npos) << oneByOne;
+    EXPECT_NE(oneByOne.find("|old5|Old 5|before|F|R|"), std::string::npos) << oneByOne;
+    EXPECT_NE(oneByOne.find("|old6|Old 6|before|F|R|"), std::string::npos) << oneByOne;
     EXPECT_EQ(db_.ExecuteSqlCount(String("SELECT count(*) FROM BUDDY_GROUP_RELATION")),
-              6 + 1 + DbManager::PUT_BUDDIES_READ_ALL_FROM + 4);
+              7 + 1 + DbManager::PUT_BUDDIES_READ_ALL_FROM + 2);
 }
 
 }  // namespace
