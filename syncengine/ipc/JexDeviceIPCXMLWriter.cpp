@@ -16,6 +16,9 @@
 
 namespace {
 constexpr size_t kKeptBufferBytes = 64 * 1024;
+// Room made at a writer's first document, so that a small answer does not
+// grow the buffer step by step.
+constexpr size_t kFirstBufferBytes = 1024;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // Appends the bytes of a Base64 encoder to a string.
@@ -68,6 +71,7 @@ JexDeviceIPCXMLWriter::JexDeviceIPCXMLWriter(bool compactNames, JexKeyNameLookup
 
 JexResult JexDeviceIPCXMLWriter::writeDocument(const JexObject& value, JexOutputStream& out) {
   try {
+    if (m_bytes.capacity() < kFirstBufferBytes) m_bytes.reserve(kFirstBufferBytes);
     m_bytes.assign(kDeclaration, sizeof kDeclaration - 1);
     if (!this->value(value)) return JEX_E_OUT_OF_MEMORY;
     m_bytes.push_back('\0');
