@@ -276,10 +276,10 @@ BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecon
 // The same bare application as its own deliverable, started by the host
 // launcher in a process of its own.
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_ParloTermsFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_ParloBuddiesFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
+BENCHMARK(BM_ParloTermsFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
+BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
+BENCHMARK(BM_ParloBuddiesFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
 BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
