@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppStartBench.h"
+#include "ImClientStart.h"
 #include "LoginFormWork.h"
 #include "MsnRequestController.h"
 #include "Qel/Host/HostEnvironment.h"
@@ -19,24 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FreshRoot(const char* name)
-{
-    std::string root = fs::temp_directory_path().string() + "/" + name;
-    fs::remove_all(root);
-    fs::create_directories(root + "/Home");
-    fs::create_directories(root + "/Res");
-    for (const auto& entry : fs::directory_iterator(IM_RES_DIR))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), root + "/Res/" + entry.path().filename().string());
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    return root;
-}
-
-bool LoginShown()
-{
-    Qel::Ui::Controls::Form* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
-    return form != nullptr && form->GetName() == Qel::Base::String("MsnLoginScreen");
-}
+using imbench::FreshRoot;
 
 // The framework leaves the controller to its maker.
 std::unique_ptr<MsnRequestController> made;
@@ -44,24 +28,6 @@ RequestController* NewController()
 {
     made = std::make_unique<MsnRequestController>();
     return made.get();
-}
-
-// One start of the MSN client to its drawn login form: whether the form
-// came, the time it took and the resident memory then.
-qelbench::StartFigure StartMsnClient(benchmark::State& state)
-{
-    qelbench::StartFigure figure;
-    auto start = std::chrono::steady_clock::now();
-    qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
-        figure.reached = qelbench::Reach(state, LoginShown, "the login form");
-        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        figure.rssKib = qelbench::ResidentKiB();
-        IMManager::ForgetScreensForTests();
-    }, {"LumoraIM-MSN"});
-    IMManager::ResetForTests();
-    made.reset();
-    return figure;
 }
 
 // Every timed start, on both sides, is a restart with the client installed:
@@ -73,17 +39,7 @@ void BM_MsnClientToLoginForm(benchmark::State& state)
 {
     std::string root = FreshRoot("im-msn-start-bench");
     SelectImBuild(kMsnBuild, &NewController);   // nothing is sent before a sign-in
-    qelbench::WarmProcess(state);
-    long rss = 0;
-    if (StartMsnClient(state).reached) {
-        for (auto _ : state) {
-            qelbench::StartFigure figure = StartMsnClient(state);
-            if (!figure.reached) break;
-            rss = figure.rssKib;
-            state.SetIterationTime(figure.seconds);
-        }
-    }
-    qelbench::ReportResident(state, rss);
+    imbench::RestartsToLoginForm(state, "MsnLoginScreen", {"LumoraIM-MSN"}, [] { made.reset(); });
     SelectImBuild(kYahooBuild, nullptr);
     fs::remove_all(root);
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AppStartBench.h"
+#include "ImClientStart.h"
 #include "LoginFormWork.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "app/IMManager.h"
@@ -30,41 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FreshRoot(const char* name)
-{
-    std::string root = fs::temp_directory_path().string() + "/" + name;
-    fs::remove_all(root);
-    fs::create_directories(root + "/Home");
-    fs::create_directories(root + "/Res");
-    for (const auto& entry : fs::directory_iterator(IM_RES_DIR))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), root + "/Res/" + entry.path().filename().string());
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    return root;
-}
-
-bool LoginShown()
-{
-    Qel::Ui::Controls::Form* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
-    return form != nullptr && form->GetName() == Qel::Base::String("LoginScreen");
-}
-
-// One start of the IM client to its drawn login form: whether the form
-// came, the time it took and the resident memory then.
-qelbench::StartFigure StartImClient(benchmark::State& state)
-{
-    qelbench::StartFigure figure;
-    auto start = std::chrono::steady_clock::now();
-    qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
-        figure.reached = qelbench::Reach(state, LoginShown, "the login form");
-        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        figure.rssKib = qelbench::ResidentKiB();
-        IMManager::ForgetScreensForTests();   // the next start makes its own screens
-    }, {"LumoraIM"});
-    IMManager::ResetForTests();
-    return figure;
-}
+using imbench::FreshRoot;
 
 // Every timed start, on both sides, is a restart with the client installed:
 // an untimed first start in the fresh root makes what a first start after
@@ -74,17 +41,7 @@ void BM_ImClientToLoginForm(benchmark::State& state)
 {
     std::string root = FreshRoot("im-start-bench");
     SelectImBuild(kGtalkBuild, nullptr);   // no binding: nothing leaves the machine
-    qelbench::WarmProcess(state);
-    long rss = 0;
-    if (StartImClient(state).reached) {
-        for (auto _ : state) {
-            qelbench::StartFigure figure = StartImClient(state);
-            if (!figure.reached) break;
-            rss = figure.rssKib;
-            state.SetIterationTime(figure.seconds);
-        }
-    }
-    qelbench::ReportResident(state, rss);
+    imbench::RestartsToLoginForm(state, "LoginScreen", {"LumoraIM"});
     fs::remove_all(root);
 }
 
