@@ -139,6 +139,18 @@ inline void WarmProcess(benchmark::State& state)
     StartOnce(state, &BareApp::CreateInstance, {"Bare"});
 }
 
+// The resident memory of an application's last timed start; the bare
+// application's is kept as what the others' shares are counted from.
+inline void ReportStartResident(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory, long rss)
+{
+    if (factory == &BareApp::CreateInstance) {
+        BareResidentKiB() = rss;
+        state.counters["rss_kib"] = static_cast<double>(rss);
+    } else {
+        ReportResident(state, rss);
+    }
+}
+
 // Starts and ends the application once per iteration in the host root set
 // up by the caller, after a warm-up start of the process (WarmProcess).
 inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
@@ -153,24 +165,34 @@ inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::Application
         rss = figure.rssKib;
         state.SetIterationTime(figure.seconds);
     }
-    if (factory == &BareApp::CreateInstance) {
-        BareResidentKiB() = rss;
-        state.counters["rss_kib"] = static_cast<double>(rss);
-    } else {
-        ReportResident(state, rss);
-    }
+    ReportStartResident(state, factory, rss);
 }
 
-// StartToFirstDrawnForm with every timed start a restart: an untimed first
-// start in the caller's fresh root makes what a first start after install
-// writes (stores, settings), whose syncs would otherwise fall into one
-// timed start.
+// Times `start` once per iteration after an untimed first call of it in
+// the caller's fresh root, which makes what a first start after install
+// writes (stores, settings), so that every timed start is a restart. The
+// resident memory of the last start timed (0 when none came).
+inline long TimedRestarts(benchmark::State& state, const std::function<StartFigure()>& start)
+{
+    WarmProcess(state);
+    long rss = 0;
+    if (!start().reached) return rss;
+    for (auto _ : state) {
+        StartFigure figure = start();
+        if (!figure.reached) break;
+        rss = figure.rssKib;
+        state.SetIterationTime(figure.seconds);
+    }
+    return rss;
+}
+
+// StartToFirstDrawnForm with every timed start a restart (TimedRestarts):
+// the first start's syncs would otherwise fall into one timed start.
 inline void RestartsToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
                                      const std::vector<std::string>& argv,
                                      const std::function<bool()>& shown = {})
 {
-    WarmProcess(state);
-    if (StartOnce(state, factory, argv, shown).reached) StartToFirstDrawnForm(state, factory, argv, shown);
+    ReportStartResident(state, factory, TimedRestarts(state, [&] { return StartOnce(state, factory, argv, shown); }));
 }
 
 // The fixed iteration count of a benchmark: `measured` in a measuring run,

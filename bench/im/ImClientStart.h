@@ -56,28 +56,16 @@ inline qelbench::StartFigure StartToLoginForm(benchmark::State& state, const cha
     return figure;
 }
 
-// Every timed start is a restart with the client installed: an untimed
-// first start in the caller's fresh root makes what a first start after
-// install writes, whose syncs would otherwise fall into one start in ten.
+// The client's timed restarts to its login form (qelbench::TimedRestarts);
 // `afterStart` runs after each start (what the build's binding left).
 inline void RestartsToLoginForm(benchmark::State& state, const char* formName, const std::vector<std::string>& argv,
                                 const std::function<void()>& afterStart = {})
 {
-    qelbench::WarmProcess(state);
-    auto startOnce = [&] {
+    long rss = qelbench::TimedRestarts(state, [&] {
         qelbench::StartFigure figure = StartToLoginForm(state, formName, argv);
         if (afterStart) afterStart();
         return figure;
-    };
-    long rss = 0;
-    if (startOnce().reached) {
-        for (auto _ : state) {
-            qelbench::StartFigure figure = startOnce();
-            if (!figure.reached) break;
-            rss = figure.rssKib;
-            state.SetIterationTime(figure.seconds);
-        }
-    }
+    });
     qelbench::ReportResident(state, rss);
 }
 

@@ -89,27 +89,18 @@ void RegisteredStart(benchmark::State& state, const char* name, Qel::App::Applic
     parlotest::MessengerApiEmulator peer(root + "/tls");
     Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
     Register();
-    qelbench::WarmProcess(state);
-    long rss = 0;
-    double seconds = 0;
-    auto startOnce = [&] {
+    long rss = qelbench::TimedRestarts(state, [&] {
+        qelbench::StartFigure figure;
         auto start = std::chrono::steady_clock::now();
-        bool reached = false;
         qeltest::RunOnMainLoop(factory, [&] {
             if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
             Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            rss = qelbench::ResidentKiB();
-            reached = qelbench::Reach(state, done, "the end of the start-up calls");
+            figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            figure.rssKib = qelbench::ResidentKiB();
+            figure.reached = qelbench::Reach(state, done, "the end of the start-up calls");
         }, {"Parlo"});
-        return reached;
-    };
-    if (startOnce()) {
-        for (auto _ : state) {
-            if (!startOnce()) break;
-            state.SetIterationTime(seconds);
-        }
-    }
+        return figure;
+    });
     qelbench::ReportResident(state, rss);
     Qel::Net::NetConnectionHost::ClearEndpointMaps();
     fs::remove_all(root);
