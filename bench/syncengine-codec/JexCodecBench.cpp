@@ -1,10 +1,10 @@
 // The engine's deflate, AES-128-CBC and HMAC filters against zlib's and
 // OpenSSL's own throughput on the same payloads, and the whole chain
 // (deflate, then AES, then HMAC-SHA-1) on compressible and on random data
-// against zlib and OpenSSL doing the same steps; the XML parser against
-// libxml2 on the same document; the timer queue with 10,000 entries beside
-// a std::multimap of the same entries (due times as the same date-time
-// objects).
+// against zlib and OpenSSL doing the same steps, apart and taking turns in
+// one thread; the XML parser against libxml2 on the same document; the
+// timer queue with 10,000 entries beside a std::multimap of the same
+// entries (due times as the same date-time objects).
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -24,6 +24,7 @@
 #include "JexStringEncoding.h"
 #include "JexTimer.h"
 #include "JexXMLParser.h"
+#include "TakingTurns.h"
 
 namespace {
 
@@ -172,52 +173,87 @@ void BM_OpenSslHmacSha1(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSslHmacSha1);
 
-// data:0 the record-like payload, data:1 random bytes.
-void BM_JexCodecChain(benchmark::State& state) {
-  const auto& data = chainPayload(state.range(0));
-  JexSecurityUtils utils;
-  JexBlob key(kKey, 16);
-  for (auto _ : state) {
+// The engine's chain: deflate, then AES-128-CBC, then HMAC-SHA-1, into a
+// sink that counts the bytes; the streams made anew for each payload.
+class EngineChain {
+ public:
+  uint64_t run(const std::vector<uint8_t>& data) {
     NullStream sink;
-    JexHMACSignatureStream hmac(&utils, key, &sink, JEX_HASH_SHA1);
-    JexAESEncryptionStream aes(&utils, key, &hmac);
+    JexHMACSignatureStream hmac(&m_utils, m_key, &sink, JEX_HASH_SHA1);
+    JexAESEncryptionStream aes(&m_utils, m_key, &hmac);
     JexZLIBCompressionStream zlib(&aes, Z_DEFAULT_COMPRESSION);
     zlib.write(data.data(), static_cast<uint32_t>(data.size()));
     zlib.finish();
-    benchmark::DoNotOptimize(sink.count);
+    return sink.count;
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
-}
-BENCHMARK(BM_JexCodecChain)->ArgName("data")->Arg(0)->Arg(1);
+
+ private:
+  JexSecurityUtils m_utils;
+  JexBlob m_key{kKey, 16};
+};
 
 // The same three steps with the libraries: deflate into a buffer (a kept
 // state, as above), AES-128-CBC of a random first block, the compressed
 // bytes and their padding, then HMAC-SHA-1 over the cipher text.
+class LibraryChain {
+ public:
+  explicit LibraryChain(size_t payloadSize) : m_compressed(compressBound(payloadSize)), m_cipher(m_compressed.size() + 48) {}
+
+  // False when deflate did not end the stream.
+  bool run(const std::vector<uint8_t>& data) {
+    size_t length = m_zlib.compress(data, m_compressed);
+    if (length == 0) return false;
+    ++m_first[0];
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, kKey, m_zero);
+    int a = 0, b = 0, c = 0;
+    EVP_EncryptUpdate(ctx, m_cipher.data(), &a, m_first, 16);
+    EVP_EncryptUpdate(ctx, m_cipher.data() + a, &b, m_compressed.data(), static_cast<int>(length));
+    EVP_EncryptFinal_ex(ctx, m_cipher.data() + a + b, &c);
+    EVP_CIPHER_CTX_free(ctx);
+    HMAC(EVP_sha1(), kKey, 16, m_cipher.data(), static_cast<size_t>(a + b + c), m_mac, &m_macLength);
+    benchmark::DoNotOptimize(m_mac);
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> m_compressed;
+  std::vector<uint8_t> m_cipher;
+  uint8_t m_zero[16] = {};
+  uint8_t m_first[16] = {};
+  uint8_t m_mac[EVP_MAX_MD_SIZE] = {};
+  unsigned int m_macLength = 0;
+  KeptDeflate m_zlib;
+};
+
+// data:0 the record-like payload, data:1 random bytes.
+void BM_JexCodecChain(benchmark::State& state) {
+  const auto& data = chainPayload(state.range(0));
+  EngineChain chain;
+  for (auto _ : state) benchmark::DoNotOptimize(chain.run(data));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_JexCodecChain)->ArgName("data")->Arg(0)->Arg(1);
+
 void BM_ZlibOpenSslChain_Anchor(benchmark::State& state) {
   const auto& data = chainPayload(state.range(0));
-  std::vector<uint8_t> compressed(compressBound(data.size()));
-  std::vector<uint8_t> cipher(compressed.size() + 48);
-  uint8_t zero[16] = {}, first[16] = {};
-  uint8_t mac[EVP_MAX_MD_SIZE];
-  unsigned int macLength = 0;
-  KeptDeflate zlib;
-  for (auto _ : state) {
-    size_t length = zlib.compress(data, compressed);
-    if (length == 0) state.SkipWithError("deflate failed");
-    ++first[0];
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, kKey, zero);
-    int a = 0, b = 0, c = 0;
-    EVP_EncryptUpdate(ctx, cipher.data(), &a, first, 16);
-    EVP_EncryptUpdate(ctx, cipher.data() + a, &b, compressed.data(), static_cast<int>(length));
-    EVP_EncryptFinal_ex(ctx, cipher.data() + a + b, &c);
-    EVP_CIPHER_CTX_free(ctx);
-    HMAC(EVP_sha1(), kKey, 16, cipher.data(), static_cast<size_t>(a + b + c), mac, &macLength);
-    benchmark::DoNotOptimize(mac);
-  }
+  LibraryChain chain(data.size());
+  for (auto _ : state)
+    if (!chain.run(data)) state.SkipWithError("deflate failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 BENCHMARK(BM_ZlibOpenSslChain_Anchor)->ArgName("data")->Arg(0)->Arg(1);
+
+// The two chains above taking turns in one thread, ten payloads a turn.
+void BM_CodecChainTakingTurns(benchmark::State& state) {
+  const auto& data = chainPayload(state.range(0));
+  EngineChain engine;
+  LibraryChain library(data.size());
+  qelbench::TakingTurns(
+      state, 10, [&] { return engine.run(data) > 0; }, [&] { return library.run(data); });
+  state.SetBytesProcessed(int64_t(state.iterations()) * 20 * int64_t(data.size()));
+}
+BENCHMARK(BM_CodecChainTakingTurns)->ArgName("data")->Arg(0)->Arg(1);
 
 const std::string& document() {
   static std::string xml = [] {

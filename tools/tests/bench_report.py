@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """tools/bench-report judges canned Google Benchmark output as its goals
 say: ratios per repetition with their spread, absolute bounds in the goal's
-unit, counters, memory sides read from processes of their own, rates, sums
+unit, counters, ratios a benchmark measured itself, memory sides read from processes of their own, rates, sums
 and multiples of anchors, alternatives, repetitions from runs of their own;
 a missing or failed benchmark has no figure; the exit status follows the
 verdicts. The project's own goal
@@ -64,6 +64,7 @@ GOALS = textwrap.dedent('''\
     prog | BM_Long/65536 | BM_Long/1024 + BM_Measure/65536 | real | <= 1x | project
     prog | BM_Missing | BM_Anchor | cpu | <= 2x | project
     prog | BM_Failed | - | real | < 1 s | project
+    prog | BM_Turns | - | counter:own_over_anchor | <= 1.1x | issue | both sides taking turns
     ''')
 
 
@@ -82,6 +83,7 @@ def canned(folder):
         runs.append(rep('BM_Long/65536', i, 0.13))
         runs.append(rep('BM_Long/1024', i, 0.12))
         runs.append(rep('BM_Measure/65536', i, 0.13))
+        runs.append(rep('BM_Turns', i, 9, own_over_anchor=[0.99, 1.02, 1.01][i]))
     failed = rep('BM_Failed', 0, 0)
     failed.update(error_occurred=True, error_message='the first form not reached')
     runs += [failed, aggregate('BM_Met', 1.6)]
@@ -128,6 +130,7 @@ def judging(tmp):
         'BM_Long/65536 / BM_Long/1024 + BM_Measure/65536': ('met', '0.52x'),
         'BM_Missing / BM_Anchor': ('NO FIGURE', 'BM_Missing did not run'),
         'BM_Failed': ('NO FIGURE', 'the first form not reached'),
+        'BM_Turns': ('met', '1.01x (0.99-1.02, 3 runs)'),
     }
     for title, (state, text) in want.items():
         line = got.get(title)
@@ -137,7 +140,7 @@ def judging(tmp):
             check('%s reads %s' % (title, text), text in line[1], line[1])
     check('the set-by and the note are shown', '[issue] (200 clients)' in got['BM_Rpc/clients:200'][1],
           got['BM_Rpc/clients:200'][1])
-    check('the summary counts the states', '13 goals: 7 met, 1 edge, 3 NOT MET, 2 NO FIGURE' in err, err)
+    check('the summary counts the states', '14 goals: 8 met, 1 edge, 3 NOT MET, 2 NO FIGURE' in err, err)
 
     code, out, err = run('--results', results, '--goals', goals, '--goal', '^BM_(Met|Start|Big)$')
     check('only goals met: exit 0', code == 0, out + err)
@@ -172,6 +175,8 @@ def bad_lines(tmp):
     cases = [
         ('prog | BM_A | BM_B | cpu | <= 2 ms | issue', 'a ratio'),
         ('prog | BM_A | - | cpu | <= 2x | issue', 'needs an anchor'),
+        ('prog | BM_A | - | counter:p99_us | <= 2x | issue', 'needs an anchor'),
+        ('prog | BM_A | - | counter:own_over_anchor | <= 1.1 | issue', 'is a ratio'),
         ('prog | BM_A | BM_B | speed | <= 2x | issue', 'measure'),
         ('prog | BM_A | - | counter:rss_kib | < 10 ms | issue', 'is a size'),
         ('prog | BM_A | - | memory | < 10 MB | issue', 'name a counter'),

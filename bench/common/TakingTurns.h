@@ -1,0 +1,53 @@
+#pragma once
+// A pair whose two sides do the same work, measured taking turns in one
+// thread: each turn runs one side a fixed number of times, the side that
+// goes first changes every iteration, and each side's processor time is
+// summed over its turns. A phase in which the machine runs slower (another
+// tenant's cache pressure lasts seconds) then falls on both sides alike,
+// where two benchmarks measured apart can each land in a different one.
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace qelbench {
+
+inline double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs own() and anchor() `turn` times a turn each, every iteration of the
+// benchmark; each returns false when its work failed. Counters: own_us and
+// anchor_us, each side's time a call, and own_over_anchor, the ratio of the
+// two sums.
+template <class Own, class Anchor>
+void TakingTurns(benchmark::State& state, int turn, Own&& own, Anchor&& anchor)
+{
+    double ownSeconds = 0, anchorSeconds = 0;
+    auto run = [&](auto& side, double& seconds) {
+        double start = ThreadCpuSeconds();
+        for (int i = 0; i < turn; ++i)
+            if (!side()) state.SkipWithError("a side's work failed");
+        seconds += ThreadCpuSeconds() - start;
+    };
+    bool ownFirst = true;
+    for (auto _ : state) {
+        if (ownFirst) {
+            run(own, ownSeconds);
+            run(anchor, anchorSeconds);
+        } else {
+            run(anchor, anchorSeconds);
+            run(own, ownSeconds);
+        }
+        ownFirst = !ownFirst;
+    }
+    double calls = double(state.iterations()) * turn;
+    state.counters["own_us"] = ownSeconds / calls * 1e6;
+    state.counters["anchor_us"] = anchorSeconds / calls * 1e6;
+    state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
+}
+
+}  // namespace qelbench
