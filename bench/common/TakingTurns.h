@@ -1,16 +1,20 @@
 #pragma once
 // A pair whose two sides do the same work, measured taking turns in one
 // thread: each turn runs one side a fixed number of times, the side that
-// goes first changes every iteration, and each side's processor time is
-// summed over its turns. A phase in which the machine runs slower (another
+// goes first changes every iteration, and each side's time (the thread's
+// processor time, or the wall time when the work waits on other threads)
+// is summed over its turns. A phase in which the machine runs slower (another
 // tenant's cache pressure lasts seconds) then falls on both sides alike,
 // where two benchmarks measured apart can each land in a different one.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace qelbench {
+
+enum class TurnClock { ThreadCpu, Wall };
 
 inline double ThreadCpuSeconds()
 {
@@ -19,19 +23,26 @@ inline double ThreadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+inline double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Runs own() and anchor() `turn` times a turn each, every iteration of the
 // benchmark; each returns false when its work failed. Counters: own_us and
 // anchor_us, each side's time a call, and own_over_anchor, the ratio of the
 // two sums.
 template <class Own, class Anchor>
-void TakingTurns(benchmark::State& state, int turn, Own&& own, Anchor&& anchor)
+void TakingTurns(benchmark::State& state, int turn, Own&& own, Anchor&& anchor,
+                 TurnClock clock = TurnClock::ThreadCpu)
 {
+    auto now = clock == TurnClock::Wall ? WallSeconds : ThreadCpuSeconds;
     double ownSeconds = 0, anchorSeconds = 0;
     auto run = [&](auto& side, double& seconds) {
-        double start = ThreadCpuSeconds();
+        double start = now();
         for (int i = 0; i < turn; ++i)
             if (!side()) state.SkipWithError("a side's work failed");
-        seconds += ThreadCpuSeconds() - start;
+        seconds += now() - start;
     };
     bool ownFirst = true;
     for (auto _ : state) {

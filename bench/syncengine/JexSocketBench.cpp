@@ -1,7 +1,7 @@
 // Loopback throughput of the engine's asynchronous socket (sending through
 // the event loop, with its send bursts) next to a plain blocking socket
-// sending the same bytes. Both send to the same kind of reader: a thread
-// that drains a plain socket.
+// sending the same bytes, apart and taking turns in one thread. Both send
+// to the same kind of reader: a thread that drains a plain socket.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 #include "JexDwmAsyncSocket.h"
 #include "JexDwmNetManager.h"
 #include "Qel/Host/EventLoop.h"
+#include "TakingTurns.h"
 
 namespace {
 constexpr uint32_t kLocalhost = 0x7F000001u;
@@ -68,54 +69,122 @@ struct Sender : public JexAsyncSocketListener {
   void acceptCompleted(JexAsyncSocket*, JexResult, JexAsyncSocket*) override {}
 };
 
+// The engine's socket connected to a draining peer, sending through the
+// event loop of this thread.
+class AsyncSide {
+ public:
+  AsyncSide() : m_manager(nullptr), m_socket(m_manager.newSocket(JEX_SOCKET_STREAM)) {
+    m_socket->setAsyncSocketListener(&m_sender);
+    m_socket->connect(JexSockAddrIN(kLocalhost, m_peer.port()));
+    m_loop.loop.RunUntil([&] { return m_sender.connected; });
+  }
+  ~AsyncSide() {
+    m_socket->close(true);
+    m_socket.reset();
+    while (m_peer.received.load() < m_total) std::this_thread::yield();
+  }
+  // One block handed to the socket, returning once it reported it sent.
+  bool send(const std::string& block) {
+    m_sender.sent = false;
+    m_socket->send(reinterpret_cast<const uint8_t*>(block.data()), static_cast<uint32_t>(block.size()));
+    m_loop.loop.RunUntil([&] { return m_sender.sent; });
+    m_total += static_cast<long long>(block.size());
+    return true;
+  }
+  long long total() const { return m_total; }
+
+ private:
+  // Bound before the socket is made.
+  struct BoundLoop {
+    BoundLoop() { loop.BindToCurrentThread(); }
+    Qel::Host::EventLoop loop;
+  };
+  BoundLoop m_loop;
+  DrainingPeer m_peer;
+  JexDwmNetManager m_manager;
+  std::unique_ptr<JexAsyncSocket> m_socket;
+  Sender m_sender;
+  long long m_total = 0;
+};
+
+// A plain blocking socket (no delay) connected to a draining peer.
+class BlockingSide {
+ public:
+  BlockingSide() {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_addr.s_addr = htonl(kLocalhost);
+    in.sin_port = htons(m_peer.port());
+    connect(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
+    int one = 1;
+    setsockopt(m_fd, IPPROTO_TCP, 1 /* TCP_NODELAY */, &one, sizeof one);
+  }
+  ~BlockingSide() {
+    close(m_fd);
+    while (m_peer.received.load() < m_total) std::this_thread::yield();
+  }
+  // One block written whole; false when the socket refused it.
+  bool send(const std::string& block) {
+    for (size_t done = 0; done < block.size();) {
+      ssize_t n = write(m_fd, block.data() + done, block.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    m_total += static_cast<long long>(block.size());
+    return true;
+  }
+  long long total() const { return m_total; }
+
+ private:
+  DrainingPeer m_peer;
+  int m_fd = -1;
+  long long m_total = 0;
+};
+
 void BM_AsyncSocketLoopback(benchmark::State& state) {
   const std::string block(static_cast<size_t>(state.range(0)), 'x');
-  Qel::Host::EventLoop loop;
-  loop.BindToCurrentThread();
-  DrainingPeer peer;
-  JexDwmNetManager manager(nullptr);
-  std::unique_ptr<JexAsyncSocket> socket(manager.newSocket(JEX_SOCKET_STREAM));
-  Sender sender;
-  socket->setAsyncSocketListener(&sender);
-  socket->connect(JexSockAddrIN(kLocalhost, peer.port()));
-  loop.RunUntil([&] { return sender.connected; });
   long long total = 0;
-  for (auto _ : state) {
-    sender.sent = false;
-    socket->send(reinterpret_cast<const uint8_t*>(block.data()), static_cast<uint32_t>(block.size()));
-    loop.RunUntil([&] { return sender.sent; });
-    total += static_cast<long long>(block.size());
+  {
+    AsyncSide side;
+    for (auto _ : state) side.send(block);
+    total = side.total();
   }
-  socket->close(true);
-  socket.reset();
-  while (peer.received.load() < total) std::this_thread::yield();
   state.SetBytesProcessed(total);
 }
 BENCHMARK(BM_AsyncSocketLoopback)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 
 void BM_BlockingSocketLoopback(benchmark::State& state) {
   const std::string block(static_cast<size_t>(state.range(0)), 'x');
-  DrainingPeer peer;
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in in{};
-  in.sin_family = AF_INET;
-  in.sin_addr.s_addr = htonl(kLocalhost);
-  in.sin_port = htons(peer.port());
-  connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
-  int one = 1;
-  setsockopt(fd, IPPROTO_TCP, 1 /* TCP_NODELAY */, &one, sizeof one);
   long long total = 0;
-  for (auto _ : state) {
-    for (size_t done = 0; done < block.size();) {
-      ssize_t n = write(fd, block.data() + done, block.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    total += static_cast<long long>(block.size());
+  {
+    BlockingSide side;
+    for (auto _ : state)
+      if (!side.send(block)) {
+        state.SkipWithError("the socket refused a write");
+        break;
+      }
+    total = side.total();
   }
-  close(fd);
-  while (peer.received.load() < total) std::this_thread::yield();
   state.SetBytesProcessed(total);
 }
 BENCHMARK(BM_BlockingSocketLoopback)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+
+// The two sides above taking turns in one thread, 8 MB a turn, in wall
+// time (the sends wait on the kernel and the draining threads).
+void BM_SocketLoopbackTakingTurns(benchmark::State& state) {
+  const std::string block(static_cast<size_t>(state.range(0)), 'x');
+  const int turn = static_cast<int>((8 << 20) / block.size());
+  long long total = 0;
+  {
+    AsyncSide async;
+    BlockingSide blocking;
+    qelbench::TakingTurns(
+        state, turn, [&] { return async.send(block); }, [&] { return blocking.send(block); },
+        qelbench::TurnClock::Wall);
+    total = async.total() + blocking.total();
+  }
+  state.SetBytesProcessed(total);
+}
+BENCHMARK(BM_SocketLoopbackTakingTurns)->Arg(4096)->Arg(65536)->Arg(1 << 20)->UseRealTime();
 }  // namespace
