@@ -2,6 +2,7 @@
 
 #include "JexObjectList.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "JexArrayMap.h"
@@ -23,7 +24,8 @@ JexObjectListData::~JexObjectListData() {
     ahead.at(i);
     JexObject().swap(m_items[i]);
   }
-  if (m_items != m_inline) delete[] m_items;
+  // The slots from the size on are null handles: nothing of theirs to end.
+  if (m_items != m_inline) std::free(m_items);
 }
 
 JexObjectData* JexObjectListData::clone() const { return deepClone(); }
@@ -100,11 +102,17 @@ JexResult JexObjectListData::ensureSpace(uint32_t count) {
 JexResult JexObjectListData::reserve(uint32_t capacity) {
   if (capacity <= m_capacity) return JEX_S_OK;
   if (capacity > kMaxItems) return JEX_E_OUT_OF_MEMORY;
-  JexObject* grown = new (std::nothrow) JexObject[capacity];
-  if (!grown) return JEX_E_OUT_OF_MEMORY;
-  // The handles move: no reference count changes.
-  for (uint32_t i = 0; i < m_size; ++i) grown[i].swap(m_items[i]);
-  if (m_items != m_inline) delete[] m_items;
+  const size_t bytes = static_cast<size_t>(capacity) * sizeof(JexObject);
+  const bool fromInline = m_items == m_inline;
+  // Storage off the inline slots grows in place where the heap allows: a
+  // handle is its table pointer and its block's, so its bytes move as they
+  // are and no reference count changes (a failed growth keeps the old).
+  void* room = fromInline ? std::malloc(bytes) : std::realloc(static_cast<void*>(m_items), bytes);
+  if (!room) return JEX_E_OUT_OF_MEMORY;
+  JexObject* grown = static_cast<JexObject*>(room);
+  for (uint32_t i = fromInline ? 0 : m_capacity; i < capacity; ++i) new (grown + i) JexObject();
+  if (fromInline)
+    for (uint32_t i = 0; i < m_size; ++i) grown[i].swap(m_inline[i]);
   m_items = grown;
   m_capacity = capacity;
   return JEX_S_OK;

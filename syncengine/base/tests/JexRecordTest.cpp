@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "JexArrayMap.h"
 #include "JexBlob.h"
@@ -211,6 +212,33 @@ TEST(JexObjectList, CapacityGrowthAndAccess) {
   EXPECT_TRUE(three.getAt(3).isNull());
   EXPECT_EQ(three.getIntAt(5, -1), -1);
   EXPECT_EQ(narrow(three.toString()), "[0, 1, 2]");
+}
+
+// Every growth, from the inline slots and then of the list's own storage
+// (with other blocks taken from the heap between growths, so that some
+// move), keeps each element and counts one reference per slot holding it.
+TEST(JexObjectList, GrowthKeepsElementsAndTheirReferences) {
+  const JexInteger shared(7);
+  const auto count = [&] { return static_cast<JexRefObject*>(shared.getData())->getRefCount(); };
+  std::vector<JexObjectList> others;
+  {
+    JexObjectList list;
+    for (int i = 0; i < 5000; ++i) {
+      ASSERT_EQ(list.add(i % 2 ? shared : JexInteger(i)), JEX_S_OK);
+      if (i % 97 == 0) others.emplace_back(static_cast<uint32_t>(i + 1));
+    }
+    EXPECT_EQ(count(), 1 + 2500);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(list.getIntAt(static_cast<uint32_t>(i), -1), i % 2 ? 7 : i);
+    EXPECT_EQ(list.removeAt(1).getData(), shared.getData());
+    EXPECT_EQ(count(), 1 + 2499);
+    EXPECT_TRUE(list.listData()->m_items[4999].isNull());
+    JexObjectList copy(list.deepClone());
+    EXPECT_EQ(count(), 1 + 2499);
+    copy.appendList(list.listData());
+    EXPECT_EQ(copy.getSize(), 2u * 4999u);
+    EXPECT_EQ(count(), 1 + 2 * 2499);
+  }
+  EXPECT_EQ(count(), 1);
 }
 
 TEST(JexObjectList, ReverseInsertAndSortedIndex) {
