@@ -9,7 +9,7 @@ constexpr unsigned long kFailure = 0x80000000;
 // An object made by put holds a handful of members: room for six first.
 constexpr size_t kFewMembers = 6;
 
-std::u16string_view TextOf(const IMString& text) { return {text.GetPointer(), static_cast<size_t>(text.GetLength())}; }
+std::u16string_view TextOf(const IMString& text) { return text.ToStdString(); }
 }  // namespace
 
 // Created when the program starts, false first, and never deleted.

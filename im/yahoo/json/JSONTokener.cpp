@@ -26,10 +26,8 @@ bool IsUnquotedUnit(wchar_t c)
 // Whether text is the lower-case ASCII word in any letter case. Letters are
 // folded as ASCII: the only other units that lower-case to ASCII letters
 // give 'i' and 'k', which none of the words has.
-bool IsWordInAnyCase(const IMString& text, const char* word)
+bool IsWordInAnyCase(const mchar* units, int length, const char* word)
 {
-    const mchar* units = text.GetPointer();
-    const int length = text.GetLength();
     for (int i = 0; i < length; ++i) {
         mchar u = units[i];
         if (u >= 'A' && u <= 'Z') u = static_cast<mchar>(u + ('a' - 'A'));
@@ -79,7 +77,7 @@ bool JSONTokener::more() const { return position_ < length_; }
 
 void JSONTokener::AppendRun(IMString& text, int start, int count) const
 {
-    if (text.IsEmpty()) {
+    if (text.ToStdString().empty()) {
         source_.SubString(start, count, text);
         return;
     }
@@ -212,9 +210,11 @@ Qel::Base::Object* JSONTokener::nextValue()
         const int start = position_ - 1;
         int end = position_;
         while (end < length_ && IsUnquotedUnit(units_[end])) ++end;
-        source_.SubString(start, end - start, text);
         position_ = end;
         lastAtEnd_ = false;
+        Qel::Base::Object* value = nullptr;
+        if (PlainUnquoted(units_ + start, end - start, value)) return value;
+        source_.SubString(start, end - start, text);
     } else {
         back();
     }
@@ -238,14 +238,38 @@ bool JSONTokener::nextKey(IMString& key)
     return keyed;
 }
 
+bool JSONTokener::PlainUnquoted(const mchar* units, int length, Qel::Base::Object*& value)
+{
+    // A decimal number of up to nine digits, not starting with 0, fits an
+    // int and is read as the general path reads it.
+    if (units[0] >= '1' && units[0] <= '9' && length <= 9) {
+        int number = 0;
+        for (int i = 0; i < length; ++i) {
+            if (units[i] < '0' || units[i] > '9') return false;
+            number = number * 10 + (units[i] - '0');
+        }
+        value = new IMInteger(number);
+        return true;
+    }
+    // A word has no white space to trim, so its units are the value's text.
+    if (length == 4 || length == 5) {
+        if (IsWordInAnyCase(units, length, "true")) value = new IMBoolean(true);
+        else if (IsWordInAnyCase(units, length, "false")) value = new IMBoolean(false);
+        else if (!IsWordInAnyCase(units, length, "null")) return false;
+        return true;
+    }
+    return false;
+}
+
 Qel::Base::Object* JSONTokener::UnquotedValue(const IMString& text, wchar_t first)
 {
     // Only a word of four or five units can be one of the three.
     const int units = text.GetLength();
     if (units == 4 || units == 5) {
-        if (IsWordInAnyCase(text, "true")) return new IMBoolean(true);
-        if (IsWordInAnyCase(text, "false")) return new IMBoolean(false);
-        if (IsWordInAnyCase(text, "null")) return nullptr;
+        const mchar* word = text.GetPointer();
+        if (IsWordInAnyCase(word, units, "true")) return new IMBoolean(true);
+        if (IsWordInAnyCase(word, units, "false")) return new IMBoolean(false);
+        if (IsWordInAnyCase(word, units, "null")) return nullptr;
     }
     bool numeric = (first >= '0' && first <= '9') || first == '.' || first == '-' || first == '+';
     if (!numeric) return new IMString(text);

@@ -91,6 +91,10 @@ public:
 private:
     // A number, boolean or text for unquoted text that is not empty.
     static Qel::Base::Object* UnquotedValue(const IMString& text, wchar_t first);
+    // The value of an unquoted run (not empty) that is true, false, null or
+    // a short decimal number, told from its units without making a text;
+    // false for any other run, which then takes the general path.
+    static bool PlainUnquoted(const mchar* units, int length, Qel::Base::Object*& value);
     // The string up to the closing quote into text (empty before); false
     // as for nextString.
     bool ReadString(wchar_t quote, IMString& text);

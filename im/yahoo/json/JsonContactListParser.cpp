@@ -1,5 +1,7 @@
 #include "json/JsonContactListParser.h"
 
+#include <algorithm>
+
 #include "net/HttpConnection.h"
 
 namespace {
@@ -54,12 +56,22 @@ void JsonContactListParser::seekFirstContact(unsigned long* result)
 
 IMString* JsonContactListParser::collectContactData(unsigned long* result)
 {
-    // The room's size is its capacity; used counts the bytes collected.
+    // The room's size is its capacity; used counts the bytes collected. Its
+    // start and size are held in locals, which the reader's calls leave
+    // alone, and the plain bytes of an object stop only where the room is
+    // full or the object reaches its longest.
     std::string& room = collected_;
+    char* bytes = room.data();
     size_t used = 0;
+    size_t limit = std::min(room.size(), static_cast<size_t>(kMaxObjectBytes));
+    auto grow = [&] {
+        room.resize(room.empty() ? 256 : room.size() * 2);
+        bytes = room.data();
+        limit = std::min(room.size(), static_cast<size_t>(kMaxObjectBytes));
+    };
     auto add = [&](int byte) {
-        if (used == room.size()) room.resize(used == 0 ? 256 : used * 2);
-        room[used++] = static_cast<char>(byte);
+        if (used == room.size()) grow();
+        bytes[used++] = static_cast<char>(byte);
     };
     int opened = 0;
     int closed = 0;
@@ -76,13 +88,17 @@ IMString* JsonContactListParser::collectContactData(unsigned long* result)
             endOfData_ = true;   // the body ended inside the list
             return nullptr;
         }
-        // Inside an object a byte that is no quote or brace only adds to it.
+        // Inside an object a byte that is no quote or brace only adds to it;
+        // one past the longest object ends the list.
         if (opened > 0 && byte != '"' && byte != '{' && byte != '}') {
-            add(byte);
-            if (used > static_cast<size_t>(kMaxObjectBytes)) {
-                endOfData_ = true;
-                return nullptr;
+            if (used == limit) {
+                if (used == static_cast<size_t>(kMaxObjectBytes)) {
+                    endOfData_ = true;
+                    return nullptr;
+                }
+                grow();
             }
+            bytes[used++] = static_cast<char>(byte);
             continue;
         }
         // Between objects: separators, and braces that close nothing, are
@@ -94,7 +110,7 @@ IMString* JsonContactListParser::collectContactData(unsigned long* result)
             *result = 0;
             return nullptr;
         }
-        const std::string_view text(room.data(), used);
+        const std::string_view text(bytes, used);
         if (!inString) {
             if (byte == '"' && !isEscaped(text)) inString = true;
             else if (byte == '{') ++opened;
@@ -105,7 +121,7 @@ IMString* JsonContactListParser::collectContactData(unsigned long* result)
         add(byte);
         if (opened > 0 && opened == closed) {
             *result = 0;
-            return new IMString(Qel::Base::String::FromUtf8(room.data(), used));
+            return new IMString(Qel::Base::String::FromUtf8(bytes, used));
         }
         if (used > static_cast<size_t>(kMaxObjectBytes)) {
             endOfData_ = true;

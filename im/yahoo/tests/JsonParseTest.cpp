@@ -71,6 +71,9 @@ TEST(JsonParse, ForgivingTexts)
         {R"({"a":"x\x4"})", R"({})"},
         {R"({"h":0x1F,"o":010,"s":07,"e":08,"m":-5,"f":1.5,"l":04208526162})",
          R"({"e":0,"f":"1.5","h":31,"l":"04208526162","m":-5,"o":10,"s":7})"},
+        {R"({"a":123456789,"b":2147483647,"c":2147483648,"d":12 ,"e":9z,"f":1e3,"g":-0,"h":0})",
+         R"({"a":123456789,"b":2147483647,"c":"2147483648","d":12,"e":"9z","f":"1e3","g":0,"h":0})"},
+        {R"([99999999 9,987654321x,true ,null ])", R"(["99999999 9","987654321x",true,null])"},
         {R"({"a":TRUE,"b":False,"c":NULL})", R"({"a":true,"b":false})"},
         {R"({"a":tRuE,"b":nulls,"c":FALSe,"d":truth,"e":nul,true:nULl})", R"({"a":true,"b":"nulls","c":false,"d":"truth","e":"nul"})"},
         {"/* lead */{ // line\n\"a\" : 1, # hash\n\"b\":/*x*/2}", R"({"a":1,"b":2})"},
@@ -211,6 +214,44 @@ TEST(JsonParse, PutReplacesAndRemoves)
     a.put(8, 3, &r);
     EXPECT_EQ(r, 0x80000000u);
     EXPECT_EQ(Canonical(&a), R"(["first",true,null])");
+}
+
+// Short and long arrays alike: parsed and built, elements replaced at the
+// ends and here and there between, read back one by one and written whole.
+TEST(JsonParse, ArraysOfEveryLengthKeepTheirElements)
+{
+    for (int size : {0, 1, 4, 5, 119, 120, 121, 239, 240, 241, 1000}) {
+        SCOPED_TRACE(size);
+        std::vector<std::string> expected;
+        std::string text = "[";
+        JSONArray built;
+        for (int i = 0; i < size; ++i) {
+            const bool none = i % 7 == 3;
+            expected.push_back(none ? "null" : std::to_string(i));
+            text += (i > 0 ? "," : "") + expected.back();
+            built.put(none ? nullptr : new IMInteger(i));
+        }
+        JSONArray parsed{Qel::Base::String::FromUtf8(text + "]")};
+        for (int i : {0, 2, 119, 120, 121, 239, 240, size - 1}) {
+            if (i < 0 || i >= size) continue;
+            expected[i] = "\"s" + std::to_string(i) + "\"";
+            for (JSONArray* a : {&parsed, &built}) a->put(i, new IMString(("s" + std::to_string(i)).c_str()), nullptr);
+        }
+        std::string whole = "[";
+        for (size_t i = 0; i < expected.size(); ++i) whole += (i > 0 ? "," : "") + expected[i];
+        whole += "]";
+        for (JSONArray* a : {&parsed, &built}) {
+            ASSERT_EQ(a->length(), size);
+            for (int i = 0; i < size; ++i) EXPECT_EQ(Canonical(a->opt(i)), expected[i]) << i;
+            EXPECT_EQ(Canonical(a), whole);
+            unsigned long r = 0;
+            EXPECT_EQ(a->get(size, &r), nullptr);
+            EXPECT_EQ(r, 0x80000000u);
+            a->put(size, 1, &r);
+            EXPECT_EQ(r, 0x80000000u);
+            EXPECT_EQ(a->length(), size);
+        }
+    }
 }
 
 // Short and long objects alike (a long one is looked up through an index):

@@ -126,6 +126,24 @@ TEST(Splitter, OversizedObjectEndsTheList)
     EXPECT_LT(source.at, huge.size());
 }
 
+TEST(Splitter, ObjectsUpToTheLongestAreKept)
+{
+    const size_t longest = JsonContactListParser::kMaxObjectBytes;
+    // {"n":"x...x"}: eight bytes around its text.
+    for (size_t size : {size_t(255), size_t(256), size_t(257), longest - 1, longest, longest + 2}) {
+        const std::string object = R"({"n":")" + std::string(size - 8, 'x') + R"("})";
+        Source source{"[" + object + R"(,{"c":3}])"};
+        Split split = SplitAll(source);
+        if (size <= longest) {
+            EXPECT_EQ(split.objects, (std::vector<std::string>{object, R"({"c":3})"})) << size;
+            EXPECT_EQ(split.lastResult, 0u) << size;
+        } else {
+            EXPECT_TRUE(split.objects.empty()) << size;
+            EXPECT_EQ(split.lastResult, 0x80000000u) << size;
+        }
+    }
+}
+
 TEST(Splitter, IsEscaped)
 {
     struct Case {
