@@ -351,6 +351,94 @@ TEST_F(SocketTest, DeletingTheSocketInItsCallbackStopsItsEvents) {
     EXPECT_EQ(recorder.events, std::vector<std::string>{"connected"});
 }
 
+// A read event is reported once; the next comes only after a read, whether
+// the listener reads in its callback, later, or in a callback that first
+// runs a nested loop in which another socket's event is reported and read.
+// A listener that does not read is not called again, nor is its watch.
+TEST_F(SocketTest, AReadEventComesAgainOnlyAfterARead) {
+    Socket server;
+    ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    ASSERT_EQ(server.Bind(Loopback(0)), E_SUCCESS);
+    ASSERT_EQ(server.Listen(4), E_SUCCESS);
+    SocketRecorder serverEvents;
+    server.AddSocketListener(serverEvents);
+    ASSERT_EQ(server.AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT), E_SUCCESS);
+    const int port = server.GetLocalEndPoint()->GetPort();
+    Socket clients[2];
+    SocketRecorder clientEvents[2];
+    for (int i = 0; i < 2; ++i) {
+        clients[i].Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+        clients[i].AddSocketListener(clientEvents[i]);
+        clients[i].AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
+        clients[i].Connect(Loopback(port));
+        ASSERT_TRUE(RunUntil([&] { return serverEvents.accepted.size() == static_cast<size_t>(i + 1) &&
+                                          clientEvents[i].Count("connected") > 0; }));
+    }
+    std::unique_ptr<Socket> peer(serverEvents.accepted[0]), other(serverEvents.accepted[1]);
+    SocketRecorder peerEvents, otherEvents;
+    peer->AddSocketListener(peerEvents);
+    other->AddSocketListener(otherEvents);
+    ASSERT_EQ(peer->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE), E_SUCCESS);
+    ASSERT_EQ(other->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE), E_SUCCESS);
+
+    // Runs the loop through a chain of tasks; whether anything else ran.
+    auto othersRan = [&](int turns) {
+        int left = turns;
+        std::function<void()> next = [&] {
+            if (--left > 0) loop_.Post(next);
+        };
+        const std::uint64_t before = loop_.GetCallbackCount();
+        loop_.Post(next);
+        EXPECT_TRUE(RunUntil([&] { return left == 0; }));
+        return loop_.GetCallbackCount() - before != static_cast<std::uint64_t>(turns);
+    };
+    auto readAll = [](Socket& s) {
+        char bytes[64];
+        unsigned long got = 0;
+        EXPECT_EQ(s.Receive(bytes, sizeof bytes, got), E_SUCCESS);
+        return std::string(bytes, got);
+    };
+
+    enum How { kInCallback, kLater, kAfterANestedLoop };
+    for (How how : {kInCallback, kLater, kAfterANestedLoop, kInCallback}) {
+        SCOPED_TRACE(how);
+        const int events = peerEvents.Count("receive");
+        peerEvents.reads = how == kInCallback;
+        std::string nested;
+        peerEvents.hook = [&](Socket& s, const std::string& e) {
+            if (e != "receive" || how != kAfterANestedLoop) return;
+            EXPECT_EQ(clients[1].Send(*Buffer("other")), E_SUCCESS);
+            EXPECT_TRUE(RunUntil([&] { return otherEvents.received.size() >= 5; }));
+            nested = readAll(s);
+        };
+        peerEvents.received.clear();
+        otherEvents.received.clear();
+        EXPECT_EQ(clients[0].Send(*Buffer("first")), E_SUCCESS);
+        ASSERT_TRUE(RunUntil([&] { return peerEvents.Count("receive") == events + 1; }));
+        if (how == kLater) {
+            // Unread: neither the listener nor the watch comes again.
+            EXPECT_EQ(clients[0].Send(*Buffer("+more")), E_SUCCESS);
+            EXPECT_FALSE(othersRan(50));
+            EXPECT_EQ(peerEvents.Count("receive"), events + 1);
+            std::string read;
+            while (read.size() < 10) read += readAll(*peer);
+            EXPECT_EQ(read, "first+more");
+        } else if (how == kAfterANestedLoop) {
+            EXPECT_EQ(nested, "first");
+            EXPECT_EQ(otherEvents.received, "other");
+        } else {
+            EXPECT_EQ(peerEvents.received, "first");
+        }
+        EXPECT_FALSE(othersRan(50));
+        // Read: the next data is reported.
+        peerEvents.hook = nullptr;
+        EXPECT_EQ(clients[0].Send(*Buffer("next")), E_SUCCESS);
+        ASSERT_TRUE(RunUntil([&] { return peerEvents.Count("receive") == events + 2; }));
+        if (!peerEvents.reads || how == kAfterANestedLoop) EXPECT_EQ(readAll(*peer), "next");
+        else EXPECT_EQ(peerEvents.received, "firstnext");
+    }
+}
+
 TEST_F(SocketTest, InvalidUseIsRefused) {
     Socket socket;
     unsigned long value = 1;

@@ -24,11 +24,20 @@ namespace {
 
 enum Event { kConnected, kClosed, kReceive, kSend, kAccept };
 
+// The socket whose read event is being reported on this thread while the
+// loop still watches it as before the event (its watch is not polled while
+// its own callback runs): a read during the report leaves the watch as it
+// is, and the report's end brings it up to date only when no read came.
+// Any other change of the watch, a close or a report nested in this one
+// does what it did without it.
+thread_local const Socket* readReported = nullptr;
+
 }  // namespace
 
 Socket::Socket() = default;
 
 Socket::~Socket() {
+    if (readReported == this) readReported = nullptr;
     alive_.reset();
     if (observer_) NetHostState::Get().RemoveObserver(observer_);
     Close();
@@ -255,7 +264,8 @@ result Socket::Receive(void* pBuffer, int length, unsigned long& receivedLength)
     if (!pBuffer || length < 0) return E_INVALID_ARG;
     ssize_t n = recv(fd_, pBuffer, static_cast<std::size_t>(length), nonBlocking_ ? MSG_DONTWAIT : 0);
     readArmed_ = true;  // the next waiting data is reported again
-    UpdateWatch();
+    if (readReported == this) readReported = nullptr;  // the loop watches it so still
+    else UpdateWatch();
     if (n < 0) return FromErrno(errno);
     receivedLength = static_cast<unsigned long>(n);
     return E_SUCCESS;
@@ -286,6 +296,7 @@ result Socket::ReceiveFrom(void* pBuffer, int length, NetEndPoint& remoteEndPoin
 }
 
 result Socket::Close() {
+    if (readReported == this) readReported = nullptr;
     if (watch_ && loop_) loop_->Unwatch(watch_);
     watch_ = 0;
     if (fd_ < 0) return state_ == State::None ? E_INVALID_STATE : E_SUCCESS;
@@ -314,6 +325,7 @@ const NetEndPoint* Socket::GetPeerEndPoint() {
 // Watches only what can be reported now, so a level-triggered descriptor
 // does not spin while the application has not acted on the last event.
 void Socket::UpdateWatch() {
+    if (readReported == this) readReported = nullptr;
     if (!loop_ || fd_ < 0) return;
     int events = 0;
     if (mask_ != 0 && !peerClosed_) {
@@ -401,9 +413,14 @@ void Socket::OnReady(int events) {
         if (n > 0) {
             if ((mask_ & NET_SOCKET_EVENT_READ) && readArmed_) {
                 readArmed_ = false;
-                UpdateWatch();
+                // Reported first, the watch brought up to date after it
+                // unless a read re-armed it meanwhile (readReported).
+                const bool deferred = readReported == nullptr;
+                if (deferred) readReported = this;
+                else UpdateWatch();
                 Notify(kReceive);
                 if (alive.expired()) return;
+                if (deferred && readReported == this) UpdateWatch();
             } else {
                 closeProbe_ = false;  // data nobody asked for: stop probing
                 UpdateWatch();
