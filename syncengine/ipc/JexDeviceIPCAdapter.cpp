@@ -12,10 +12,20 @@ bool JexDeviceIPCAdapter::enumFunctions(long& index, const JexIPCFunctionDesc*& 
   return desc != nullptr;
 }
 
+namespace {
+// Whether the table's name (NUL-ended) is the given name, read once up to
+// the first difference (no length taken of every name in the table).
+bool isNamed(const char16_t* entry, std::u16string_view name) {
+  for (const char16_t unit : name)
+    if (*entry++ != unit) return false;
+  return *entry == 0;
+}
+}  // namespace
+
 const JexIPCFunctionDesc* JexDeviceIPCAdapter::getFunctionDescriptor(const JexString& function) const {
   const std::u16string_view name(function.c_str());
   for (uint32_t i = 0; i < m_functionCount; ++i)
-    if (name == m_functions[i].name) return &m_functions[i];
+    if (isNamed(m_functions[i].name, name)) return &m_functions[i];
   return nullptr;
 }
 
