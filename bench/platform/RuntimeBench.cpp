@@ -1,7 +1,8 @@
 // Throughput of user-event delivery (to an event-driven thread and through
 // the loop's queue from another thread) and of timer scheduling, each next
 // to its anchor on the same work: a mutex and condition-variable hand-off,
-// and a plain binary heap of timers with generations.
+// and a plain binary heap of timers with generations (apart, and taking
+// turns in one thread).
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -9,10 +10,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostClock.h"
+#include "TakingTurns.h"
 
 namespace {
 
@@ -199,28 +203,42 @@ public:
 
 // Starting many timers, restarting half of them, cancelling a quarter, and
 // moving the (manual) host clock on until the rest expired, so no time is
-// spent waiting.
+// spent waiting: one round of it a call. The clock is the caller's to make
+// manual.
+class PlatformTimers {
+public:
+    explicit PlatformTimers(long count) : count_(count) {
+        loop_.BindToCurrentThread();
+        for (long i = 0; i < count; ++i) {
+            timers_.push_back(std::make_unique<Timer>());
+            timers_.back()->Construct(expiry_);
+        }
+    }
+    // False when not every timer left running fired.
+    bool Round() {
+        expiry_.fired = 0;
+        for (long i = 0; i < count_; ++i) timers_[i]->Start(i % 3);
+        for (long i = 0; i < count_; i += 2) timers_[i]->Start(1);
+        for (long i = 0; i < count_; i += 4) timers_[i]->Cancel();
+        Qel::Host::HostClock::Advance(std::chrono::milliseconds(2));
+        return expiry_.fired == count_ - (count_ + 3) / 4;
+    }
+
+private:
+    long count_;
+    EventLoop loop_;
+    Expiry expiry_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+};
+
 void BM_TimerScheduling(benchmark::State& state) {
     const long count = state.range(0);
-    EventLoop loop;
-    loop.BindToCurrentThread();
     Qel::Host::HostClock::UseManual();
-    Expiry expiry;
-    std::vector<std::unique_ptr<Timer>> timers;
-    for (long i = 0; i < count; ++i) {
-        timers.push_back(std::make_unique<Timer>());
-        timers.back()->Construct(expiry);
+    {
+        PlatformTimers timers(count);
+        for (auto _ : state)
+            if (!timers.Round()) state.SkipWithError("timers did not fire");
     }
-    for (auto _ : state) {
-        expiry.fired = 0;
-        for (long i = 0; i < count; ++i) timers[i]->Start(i % 3);
-        for (long i = 0; i < count; i += 2) timers[i]->Start(1);
-        for (long i = 0; i < count; i += 4) timers[i]->Cancel();
-        const long expected = count - (count + 3) / 4;
-        Qel::Host::HostClock::Advance(std::chrono::milliseconds(2));
-        if (expiry.fired != expected) state.SkipWithError("timers did not fire");
-    }
-    timers.clear();
     Qel::Host::HostClock::UseReal();
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -230,8 +248,36 @@ BENCHMARK(BM_TimerScheduling)->Arg(1000)->Arg(10000);
 // generation) over slots holding a callback, bound once as a timer binds its
 // listener; cancelling bumps the slot's generation and stale entries are
 // skipped when they come to the top.
-void BM_TimerScheduling_BinaryHeapAnchor(benchmark::State& state) {
-    const long count = state.range(0);
+class HeapTimers {
+public:
+    explicit HeapTimers(long count) : count_(count), slots_(static_cast<std::size_t>(count)) {
+        for (Slot& s : slots_) s.task = [this] { ++fired_; };
+    }
+    // False when not every timer left running fired.
+    bool Round() {
+        fired_ = 0;
+        for (long i = 0; i < count_; ++i) Start(i, i % 3);
+        for (long i = 0; i < count_; i += 2) Start(i, 1);
+        for (long i = 0; i < count_; i += 4) {
+            Slot& s = slots_[static_cast<std::size_t>(i)];
+            ++s.generation;
+            s.armed = false;
+        }
+        now_ += 2;
+        while (!heap_.empty() && heap_.front().due <= now_) {
+            Entry top = heap_.front();
+            std::pop_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
+            heap_.pop_back();
+            Slot& s = slots_[top.slot];
+            if (!s.armed || s.generation != top.generation) continue;
+            s.armed = false;
+            ++s.generation;
+            s.task();
+        }
+        return fired_ == count_ - (count_ + 3) / 4;
+    }
+
+private:
     struct Entry {
         long long due;
         std::uint64_t sequence;
@@ -243,43 +289,45 @@ void BM_TimerScheduling_BinaryHeapAnchor(benchmark::State& state) {
         std::uint32_t generation = 0;
         bool armed = false;
     };
-    std::vector<Entry> heap;
-    std::vector<Slot> slots(static_cast<std::size_t>(count));
-    std::uint64_t sequence = 0;
-    long long now = 0;
-    long fired = 0;
-    for (Slot& s : slots) s.task = [&fired] { ++fired; };
-    auto start = [&](long i, long delay) {
-        Slot& s = slots[static_cast<std::size_t>(i)];
+    void Start(long i, long delay) {
+        Slot& s = slots_[static_cast<std::size_t>(i)];
         if (s.armed) ++s.generation;
         s.armed = true;
-        heap.push_back(Entry{now + delay, sequence++, static_cast<std::uint32_t>(i), s.generation});
-        std::push_heap(heap.begin(), heap.end(), std::greater<Entry>());
-    };
-    for (auto _ : state) {
-        fired = 0;
-        for (long i = 0; i < count; ++i) start(i, i % 3);
-        for (long i = 0; i < count; i += 2) start(i, 1);
-        for (long i = 0; i < count; i += 4) {
-            Slot& s = slots[static_cast<std::size_t>(i)];
-            ++s.generation;
-            s.armed = false;
-        }
-        now += 2;
-        while (!heap.empty() && heap.front().due <= now) {
-            Entry top = heap.front();
-            std::pop_heap(heap.begin(), heap.end(), std::greater<Entry>());
-            heap.pop_back();
-            Slot& s = slots[top.slot];
-            if (!s.armed || s.generation != top.generation) continue;
-            s.armed = false;
-            ++s.generation;
-            s.task();
-        }
-        benchmark::DoNotOptimize(fired);
+        heap_.push_back(Entry{now_ + delay, sequence_++, static_cast<std::uint32_t>(i), s.generation});
+        std::push_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
     }
+
+    long count_;
+    std::vector<Entry> heap_;
+    std::vector<Slot> slots_;
+    std::uint64_t sequence_ = 0;
+    long long now_ = 0;
+    long fired_ = 0;
+};
+
+void BM_TimerScheduling_BinaryHeapAnchor(benchmark::State& state) {
+    const long count = state.range(0);
+    HeapTimers timers(count);
+    for (auto _ : state)
+        if (!timers.Round()) state.SkipWithError("timers did not fire");
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_TimerScheduling_BinaryHeapAnchor)->Arg(1000)->Arg(10000);
+
+// The two sides above taking turns in one thread, 100,000 timers' rounds a
+// turn (100 rounds of 1,000, 10 of 10,000).
+void BM_TimerSchedulingTakingTurns(benchmark::State& state) {
+    const long count = state.range(0);
+    Qel::Host::HostClock::UseManual();
+    {
+        PlatformTimers platform(count);
+        HeapTimers heap(count);
+        qelbench::TakingTurns(
+            state, static_cast<int>(100000 / count), [&] { return platform.Round(); }, [&] { return heap.Round(); });
+    }
+    Qel::Host::HostClock::UseReal();
+    state.SetItemsProcessed(state.iterations() * 2 * (100000 / count) * count);
+}
+BENCHMARK(BM_TimerSchedulingTakingTurns)->Arg(1000)->Arg(10000);
 
 }  // namespace
