@@ -3,7 +3,8 @@
 // read of cached fields, removing 1,000 ids, and a keyword prefix search.
 // Each runs next to its anchor: the same SQL statements through SQLite's C
 // interface on the same file (objects serialised the same way), so the
-// figures read as ratios.
+// figures read as ratios; the unread query also taking turns with its
+// anchor in one thread.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "JexNumbers.h"
 #include "JexSimpleDb.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "TakingTurns.h"
 
 namespace {
 constexpr int kMails = 10000;
@@ -203,20 +205,33 @@ void BM_SqlAdd1000RowsBatched(benchmark::State& state) {
 }
 BENCHMARK(BM_SqlAdd1000RowsBatched)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_StoreUnreadSortedFields(benchmark::State& state) {
-  Files& f = files();
-  const uint32_t from[] = {kFrom, kAddr};
-  JexKeyPathList fields;
-  fields.add(JexKeyPath(kSubject));
-  fields.add(JexKeyPath(kTime));
-  fields.add(JexKeyPath(2, from));
-  JexObjectTestCondition unread(JEX_LOGICAL_NONE);
-  unread.addComparison(JexKeyPath(kUnread), JexBoolean(true), JEX_COMPARE_EQUAL);
-  for (auto _ : state) {
-    JexObjectList records, ids;
-    f.store->query(fields, records, &ids, JexKeyPath(kTime), false, false, &unread);
-    benchmark::DoNotOptimize(records.getSize());
+// The unread mails' subject, time and sender address through the store,
+// sorted by time, newest first.
+class StoreUnreadQuery {
+ public:
+  explicit StoreUnreadQuery(Files& f) : m_files(f), m_unread(JEX_LOGICAL_NONE) {
+    const uint32_t from[] = {kFrom, kAddr};
+    m_fields.add(JexKeyPath(kSubject));
+    m_fields.add(JexKeyPath(kTime));
+    m_fields.add(JexKeyPath(2, from));
+    m_unread.addComparison(JexKeyPath(kUnread), JexBoolean(true), JEX_COMPARE_EQUAL);
   }
+  // The rows found.
+  uint32_t run() {
+    JexObjectList records, ids;
+    m_files.store->query(m_fields, records, &ids, JexKeyPath(kTime), false, false, &m_unread);
+    return records.getSize();
+  }
+
+ private:
+  Files& m_files;
+  JexKeyPathList m_fields;
+  JexObjectTestCondition m_unread;
+};
+
+void BM_StoreUnreadSortedFields(benchmark::State& state) {
+  StoreUnreadQuery query(files());
+  for (auto _ : state) benchmark::DoNotOptimize(query.run());
 }
 BENCHMARK(BM_StoreUnreadSortedFields)->Unit(benchmark::kMillisecond);
 
@@ -282,36 +297,62 @@ struct UnreadRow {
   std::u16string from;
 };
 
-void BM_SqlUnreadSortedRows(benchmark::State& state) {
-  Files& f = files();
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(f.db,
-                     "SELECT key_1054721, key_1054723, key_1054725_1054740, rowid FROM maildb_table0 "
-                     "WHERE (key_1054724 = ?) ORDER BY key_1054723 DESC",
-                     -1, &select, nullptr);
-  auto text = [&](int column, std::u16string& out) {
-    if (sqlite3_column_type(select, column) == SQLITE_NULL) return;
-    const unsigned char* bytes = sqlite3_column_text(select, column);
-    decodeUtf8(bytes, sqlite3_column_bytes(select, column), out);
-  };
-  for (auto _ : state) {
-    sqlite3_bind_int(select, 1, 1);
+class SqlUnreadQuery {
+ public:
+  explicit SqlUnreadQuery(Files& f) {
+    sqlite3_prepare_v2(f.db,
+                       "SELECT key_1054721, key_1054723, key_1054725_1054740, rowid FROM maildb_table0 "
+                       "WHERE (key_1054724 = ?) ORDER BY key_1054723 DESC",
+                       -1, &m_select, nullptr);
+  }
+  ~SqlUnreadQuery() { sqlite3_finalize(m_select); }
+  SqlUnreadQuery(const SqlUnreadQuery&) = delete;
+  SqlUnreadQuery& operator=(const SqlUnreadQuery&) = delete;
+
+  // The rows found.
+  size_t run() {
+    sqlite3_bind_int(m_select, 1, 1);
     std::vector<UnreadRow> rows;
     std::vector<int64_t> ids;
-    while (sqlite3_step(select) == SQLITE_ROW) {
+    while (sqlite3_step(m_select) == SQLITE_ROW) {
       UnreadRow& row = rows.emplace_back();
       text(0, row.subject);
-      row.time = sqlite3_column_int64(select, 1);
+      row.time = sqlite3_column_int64(m_select, 1);
       text(2, row.from);
-      ids.push_back(kBase + sqlite3_column_int64(select, 3));
+      ids.push_back(kBase + sqlite3_column_int64(m_select, 3));
     }
-    sqlite3_reset(select);
+    sqlite3_reset(m_select);
     benchmark::DoNotOptimize(rows.data());
     benchmark::DoNotOptimize(ids.data());
+    return rows.size();
   }
-  sqlite3_finalize(select);
+
+ private:
+  void text(int column, std::u16string& out) {
+    if (sqlite3_column_type(m_select, column) == SQLITE_NULL) return;
+    const unsigned char* bytes = sqlite3_column_text(m_select, column);
+    decodeUtf8(bytes, sqlite3_column_bytes(m_select, column), out);
+  }
+
+  sqlite3_stmt* m_select = nullptr;
+};
+
+void BM_SqlUnreadSortedRows(benchmark::State& state) {
+  SqlUnreadQuery query(files());
+  for (auto _ : state) benchmark::DoNotOptimize(query.run());
 }
 BENCHMARK(BM_SqlUnreadSortedRows)->Unit(benchmark::kMillisecond);
+
+// The two queries above taking turns in one thread, five a turn; each
+// must find the same rows.
+void BM_UnreadSortedTakingTurns(benchmark::State& state) {
+  StoreUnreadQuery store(files());
+  SqlUnreadQuery sql(files());
+  const size_t rows = sql.run();
+  qelbench::TakingTurns(
+      state, 5, [&] { return store.run() == rows; }, [&] { return sql.run() == rows; });
+}
+BENCHMARK(BM_UnreadSortedTakingTurns)->Unit(benchmark::kMillisecond);
 
 // Reads of the subject and unread flag of 100 recently used rows.
 void BM_StoreGetRecordCachedTemplate(benchmark::State& state) {
