@@ -5,6 +5,7 @@
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/DateTime.h"
 #include "Qel/Io/DbEnumerator.h"
+#include "base/UnicodeText.h"
 #include "io/SqlResult.h"
 
 namespace Qel { namespace Io {
@@ -58,9 +59,24 @@ result DbStatement::BindString(int columnIndex, const Base::String& value) {
     // An empty text needs no copy of its own.
     if (value.IsEmpty())
         return ResultFromSqlite(sqlite3_bind_text(statement_, columnIndex + 1, "", 0, SQLITE_STATIC), nullptr);
-    std::string text = value.ToUtf8();
+    std::string& text = TextRoom(columnIndex);
+    const std::u16string& units = value.ToStdString();
+    Base::Text::AppendUtf16AsUtf8(text, units.data(), units.size());
+    return BindOwnText(columnIndex, text);
+}
+
+std::string& DbStatement::TextRoom(int columnIndex) {
+    if (texts_.empty()) texts_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(statement_)));
+    std::string& text = texts_[static_cast<std::size_t>(columnIndex)];
+    text.clear();
+    return text;
+}
+
+result DbStatement::BindOwnText(int columnIndex, const std::string& text) {
+    // The bytes stay in the statement's own room for the parameter until it
+    // is bound again or the statement is deleted, so SQLite needs no copy.
     return ResultFromSqlite(
-        sqlite3_bind_text(statement_, columnIndex + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT),
+        sqlite3_bind_text(statement_, columnIndex + 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC),
         nullptr);
 }
 
@@ -84,10 +100,9 @@ result DbStatement::BindBlob(int columnIndex, const void* value, int size) {
 result DbStatement::BindDateTime(int columnIndex, const Base::DateTime& value) {
     result r = PrepareBind(columnIndex);
     if (IsFailed(r)) return r;
-    std::string text = Internal::DateTimeToSqlText(value);
-    return ResultFromSqlite(
-        sqlite3_bind_text(statement_, columnIndex + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT),
-        nullptr);
+    std::string& text = TextRoom(columnIndex);
+    text = Internal::DateTimeToSqlText(value);
+    return BindOwnText(columnIndex, text);
 }
 
 result DbStatement::BindNull(int columnIndex) {

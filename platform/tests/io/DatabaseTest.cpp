@@ -12,6 +12,7 @@
 #include "Qel/Base/DateTime.h"
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/DbStatement.h"
+#include "qeltest/QelTest.h"
 
 using Qel::Base::ByteBuffer;
 using Qel::Base::DateTime;
@@ -273,6 +274,85 @@ TEST_F(DatabaseTest, AStringReadRowAfterRowHoldsEachTextWhole) {
     EXPECT_EQ(read[5][0], u'A');
     EXPECT_EQ(read[5][read[5].GetLength() - 1], u'B');
     EXPECT_EQ(read[6].ToStdString(), std::u16string(u"caf\u00E9"));
+}
+
+// Texts bound again and again to one statement, long after short and short
+// after long, on two parameters and beside a run whose rows are still read:
+// the file holds each row's bytes as bound, read back with the sqlite3 tool.
+TEST_F(DatabaseTest, TextsBoundAgainReachTheFileAsBound) {
+    Database db;
+    OpenWithTable(db);
+    std::unique_ptr<DbStatement> insert(
+        db.CreateStatementN(String("INSERT INTO buddy (id, name, flag, seen) VALUES (?, ?, ?, ?)")));
+    ASSERT_NE(insert, nullptr);
+    const std::string longText(300, 'w');
+    const struct {
+        std::u16string name;
+        const char* flag;
+        const char* hexName;   // the UTF-8 the file must hold, as the tool shows it
+    } cases[] = {
+        {u"a", "Y", "61"},
+        {std::u16string(longText.begin(), longText.end()), "N", nullptr},
+        {u"", "Y", ""},
+        {u"fifteen letters", "abcdefghijklmnopqrstuvwxyz", "6669667465656E206C657474657273"},
+        {u"Gr\u00FC\u00DFe \u65E5\u672C", "Y", "4772C3BCC39F6520E697A5E69CAC"},
+        {u"\U0001F600!", "\u00E9", "F09F988021"},
+        {std::u16string(u"x") + char16_t(0xD800) + u"y", "Y", "78EFBFBD79"},
+        {u"b", "Y", "62"},
+    };
+    std::unique_ptr<DbStatement> select(db.CreateStatementN(String("SELECT name FROM buddy WHERE name = ?")));
+    ASSERT_NE(select, nullptr);
+    ASSERT_EQ(select->BindString(0, String("a")), E_SUCCESS);
+    int id = 0;
+    for (const auto& c : cases) {
+        const String name(c.name.c_str());
+        ASSERT_EQ(insert->BindInt(0, id), E_SUCCESS);
+        ASSERT_EQ(insert->BindString(1, name), E_SUCCESS);
+        ASSERT_EQ(insert->BindString(2, String(c.flag)), E_SUCCESS);
+        DateTime seen;
+        ASSERT_EQ(seen.SetValue(2012, 3, 1 + id, 14, 23, 5), E_SUCCESS);
+        ASSERT_EQ(insert->BindDateTime(3, seen), E_SUCCESS);
+        ASSERT_EQ(db.ExecuteStatementN(*insert), nullptr);
+        ASSERT_EQ(GetLastResult(), E_SUCCESS);
+        ++id;
+    }
+    // A run still read while the other statement binds and runs again.
+    std::unique_ptr<DbEnumerator> rows(db.ExecuteStatementN(*select));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+    ASSERT_EQ(insert->BindInt(0, id), E_SUCCESS);
+    ASSERT_EQ(insert->BindString(1, String("a")), E_SUCCESS);
+    ASSERT_EQ(db.ExecuteStatementN(*insert), nullptr);
+    int matches = 0;
+    do {
+        String read;
+        ASSERT_EQ(rows->GetStringAt(0, read), E_SUCCESS);
+        EXPECT_EQ(read, String("a"));
+        ++matches;
+    } while (rows->MoveNext() == E_SUCCESS);
+    EXPECT_GE(matches, 1);
+    ASSERT_EQ(select->BindString(0, String("a")), E_SUCCESS);
+    rows.reset(db.ExecuteStatementN(*select));
+    ASSERT_NE(rows, nullptr);
+    matches = 0;
+    while (rows->MoveNext() == E_SUCCESS) ++matches;
+    EXPECT_EQ(matches, 2);
+    rows.reset();
+    insert.reset();
+    select.reset();
+
+    std::string expected;
+    id = 0;
+    for (const auto& c : cases) {
+        const std::string hexName = c.hexName ? c.hexName : std::string(2 * longText.size(), '7');
+        expected += std::to_string(id) + "|" + hexName + "|" + c.flag + "|2012-03-0" + std::to_string(1 + id) +
+                    " 14:23:05.000\n";
+        ++id;
+    }
+    expected += std::to_string(id) + "|61|Y|2012-03-08 14:23:05.000";   // the other bindings kept
+    EXPECT_EQ(qeltest::RunShell("sqlite3 '" + Host("Home/t.db") +
+                                "' \"SELECT id, hex(name), flag, seen FROM buddy ORDER BY id\""),
+              expected);
 }
 
 TEST_F(DatabaseTest, StoredDateTextsReadInEveryFormTheyComeIn) {

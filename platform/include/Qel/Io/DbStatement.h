@@ -11,6 +11,9 @@
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
 
+#include <string>
+#include <vector>
+
 struct sqlite3_stmt;
 
 namespace Qel { namespace Base {
@@ -48,9 +51,12 @@ private:
     explicit DbStatement(sqlite3_stmt* statement) : statement_(statement) {}
     result PrepareBind(int columnIndex);   // ends a previous run, checks the index
     void ForgetEnumerator(DbEnumerator* enumerator);
+    std::string& TextRoom(int columnIndex);   // the parameter's own text, emptied
+    result BindOwnText(int columnIndex, const std::string& text);
 
     sqlite3_stmt* statement_ = nullptr;
     DbEnumerator* enumerator_ = nullptr;   // rows of the current run, not owned
+    std::vector<std::string> texts_;        // each parameter's last bound text, as UTF-8
 };
 
 }}  // namespace Qel::Io
