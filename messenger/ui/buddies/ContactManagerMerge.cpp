@@ -29,34 +29,40 @@ using namespace Qel::Social;
 namespace {
 
 // The texts of one buddy record that the merge and the marking read.
+enum { KEY_BUDDY, KEY_NAME, KEY_STATUS, KEY_BIRTHDAY, KEY_EMAIL, KEY_ORGNUM, KEY_ORGNAME, KEY_DELETED, KEY_BLOCKED,
+       KEY_SHOWPHONE, KEY_IMGSTATUS, KEY_COUNT };
+
 struct BuddyRecord {
     String buddy, name, status, birthday, email, orgnum, orgname, deleted, blocked, showphone, imgstatus;
-    bool hasName = false, hasDeleted = false;
+    bool has[KEY_COUNT] = {};   // the record holds the key
 };
 
 // The record keys the merge reads, made once (a list has thousands of records).
-const String& Key(int index) {
-    static const String keys[] = {String("buddy"),   String("name"),    String("status"),  String("birthday"),
-                                  String("email"),   String("orgnum"),  String("orgname"), String("deleted"),
-                                  String("blocked"), String("showphonenumber"), String("imgstatus")};
-    return keys[index];
+const String* Keys() {
+    static const String keys[KEY_COUNT] = {
+        String("buddy"),   String("name"),    String("status"),  String("birthday"),        String("email"),
+        String("orgnum"),  String("orgname"), String("deleted"), String("blocked"), String("showphonenumber"),
+        String("imgstatus")};
+    return keys;
 }
-enum { KEY_BUDDY, KEY_NAME, KEY_STATUS, KEY_BIRTHDAY, KEY_EMAIL, KEY_ORGNUM, KEY_ORGNAME, KEY_DELETED, KEY_BLOCKED,
-       KEY_SHOWPHONE, KEY_IMGSTATUS, KEY_COUNT };
 
 // Reads the record; false when a key or a value is not a text.
 bool ReadRecord(const IMap& map, BuddyRecord& out) {
     String* fields[KEY_COUNT] = {&out.buddy,   &out.name,    &out.status,  &out.birthday,  &out.email,   &out.orgnum,
                                  &out.orgname, &out.deleted, &out.blocked, &out.showphone, &out.imgstatus};
+    const String* keys = Keys();
     std::unique_ptr<IMapEnumerator> walk(map.GetMapEnumeratorN());
     while (walk && walk->MoveNext() == E_SUCCESS) {
         auto* key = dynamic_cast<String*>(walk->GetKey());
         auto* value = dynamic_cast<String*>(walk->GetValue());
         if (key == nullptr || value == nullptr) return false;
-        for (int slot = 0; slot < KEY_COUNT; ++slot)
-            if (*key == Key(slot)) *fields[slot] = *value;
-        if (*key == Key(KEY_NAME)) out.hasName = true;
-        if (*key == Key(KEY_DELETED)) out.hasDeleted = true;
+        // A map holds each key once, and the keys read differ from one another.
+        for (int slot = 0; slot < KEY_COUNT; ++slot) {
+            if (*key != keys[slot]) continue;
+            *fields[slot] = *value;
+            out.has[slot] = true;
+            break;
+        }
     }
     return true;
 }
@@ -105,13 +111,13 @@ void ContactManager::InsertDBBuddyAllList(ResultBean* reply) {
         if (map == nullptr || !ReadRecord(*map, r)) return;
         auto* bean = new BuddyServerInfoBean();
         pending->Add(bean);
-        if (map->ContainsKey(Key(KEY_BUDDY))) bean->SetBuddyID(r.buddy);
-        if (r.hasName) bean->SetName(r.name);
-        if (map->ContainsKey(Key(KEY_STATUS))) bean->SetStatusMessage(r.status);
-        if (map->ContainsKey(Key(KEY_BIRTHDAY))) bean->SetBirthday(r.birthday);
-        if (map->ContainsKey(Key(KEY_EMAIL))) bean->SetEmail(r.email);
-        if (map->ContainsKey(Key(KEY_ORGNUM))) bean->SetPhoneNumber(r.orgnum);
-        if (map->ContainsKey(Key(KEY_SHOWPHONE))) {
+        if (r.has[KEY_BUDDY]) bean->SetBuddyID(r.buddy);
+        if (r.has[KEY_NAME]) bean->SetName(r.name);
+        if (r.has[KEY_STATUS]) bean->SetStatusMessage(r.status);
+        if (r.has[KEY_BIRTHDAY]) bean->SetBirthday(r.birthday);
+        if (r.has[KEY_EMAIL]) bean->SetEmail(r.email);
+        if (r.has[KEY_ORGNUM]) bean->SetPhoneNumber(r.orgnum);
+        if (r.has[KEY_SHOWPHONE]) {
             bean->showPhoneNumber = IsTrue(r.showphone);
             bean->sentShowPhoneNumber = true;
         }
@@ -233,7 +239,7 @@ void ContactManager::SetCustomField(ResultBean* reply) {
         auto* map = dynamic_cast<IMap*>(records->GetAt(i));
         BuddyRecord r;
         if (map == nullptr || !ReadRecord(*map, r)) continue;
-        MarkRecord(r.buddy, r.name, r.orgnum, r.hasDeleted, phoneBook, db);
+        MarkRecord(r.buddy, r.name, r.orgnum, r.has[KEY_DELETED], phoneBook, db);
     }
 }
 
