@@ -1,6 +1,7 @@
 #include "DbStatementCache.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Qel/Io/Database.h"
 #include "Qel/Io/DbStatement.h"
@@ -14,6 +15,10 @@ std::size_t DbStatementCache::TextHash::operator()(std::u16string_view text) con
     const std::size_t head = std::hash<std::u16string_view>()(text.substr(0, kEnds));
     const std::size_t tail = std::hash<std::u16string_view>()(text.substr(text.size() - kEnds));
     return head ^ (tail * 0x9E3779B97F4A7C15ull) ^ text.size();
+}
+
+bool DbStatementCache::TextEqual::operator()(std::u16string_view a, std::u16string_view b) const {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 DbStatementCache::~DbStatementCache() { Clear(); }

@@ -54,7 +54,13 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::u16string_view text) const;
     };
-    using Slots = std::unordered_map<std::u16string, Slot, TextHash, std::equal_to<>>;
+    // Whole texts compared as bytes (a unit-by-unit comparison of a long
+    // text costs more than the statement's look-up itself).
+    struct TextEqual {
+        using is_transparent = void;
+        bool operator()(std::u16string_view a, std::u16string_view b) const;
+    };
+    using Slots = std::unordered_map<std::u16string, Slot, TextHash, TextEqual>;
 
     // Drops the least recently given back text past CAPACITY.
     void DropOldest(std::vector<Qel::Io::DbStatement*>& doomed);
