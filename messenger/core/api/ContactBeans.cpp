@@ -48,7 +48,8 @@ bool GetBuddyProfileBean::IsWhole() const {
 }
 
 bool GetAllBuddyBean::InsertHashMapData(String& key, Object& value) {
-    if (key == String("timestamp")) {
+    static const String kTimestamp("timestamp");   // asked of each of thousands of records
+    if (key == kTimestamp) {
         const String* text = AsString(value);
         hasTimestamp = text != nullptr && Qel::Base::LongLong::Parse(*text, timestamp) == E_SUCCESS;
         if (!hasTimestamp) timestamp = 0;

@@ -54,6 +54,20 @@ void AddText(HashMap& map, const String& name, const String& text) {
 }
 }  // namespace
 
+// A reply's records repeat a few names; more than this are converted each time.
+constexpr std::size_t kKeptNames = 32;
+
+const String& SXmlParser::Name(const xmlChar* name) {
+    for (auto& [kept, text] : names_)
+        if (kept == name) return text;
+    if (names_.size() == kKeptNames) {
+        unkept_ = Utf8(name);
+        return unkept_;
+    }
+    names_.emplace_back(name, Utf8(name));
+    return names_.back().second;
+}
+
 HashMap* SXmlParser::parsingN(ByteBuffer* reply) {
     auto* map = new HashMap();
     map->Construct(16, 0.75f);
@@ -67,7 +81,11 @@ HashMap* SXmlParser::parsingN(ByteBuffer* reply) {
         return map;
     }
     records_ = 0;
+    // A name is kept by its place in this document only.
+    names_.clear();
+    names_.reserve(kKeptNames);
     if (xmlNode* root = xmlDocGetRootElement(doc)) Walk(root, *map);
+    names_.clear();
     xmlFreeDoc(doc);
     return map;
 }
@@ -80,9 +98,9 @@ void SXmlParser::Walk(void* start, HashMap& map) {
         if (node->properties != nullptr) {
             auto* record = new HashMap();
             record->Construct(16, 0.75f);
-            record->Add(new String(Utf8(node->name)), new String(hasText ? Utf8(text) : String("0")));
+            record->Add(new String(Name(node->name)), new String(hasText ? Utf8(text) : String("0")));
             for (xmlAttr* attr = node->properties; attr != nullptr; attr = attr->next) {
-                auto* key = new String(Utf8(attr->name));
+                auto* key = new String(Name(attr->name));
                 auto* content = new String(AttributeValue(node, attr));
                 if (record->Add(key, content) != E_SUCCESS) {
                     delete key;
@@ -91,7 +109,7 @@ void SXmlParser::Walk(void* start, HashMap& map) {
             }
             map.Add(new String(std::to_string(records_++).c_str()), record);
         } else if (hasText) {
-            AddText(map, Utf8(node->name), Utf8(text));
+            AddText(map, Name(node->name), Utf8(text));
         }
         Walk(node->children, map);
     }

@@ -5,6 +5,9 @@
 // -> value) under "0", "1", ... in document order. No entity expansion, no
 // DTD loading, no network access.
 
+#include <utility>
+#include <vector>
+
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Collection/HashMap.h"
 #include "ResultBean.h"
@@ -22,6 +25,11 @@ public:
 
 private:
     void Walk(void* node, Qel::Base::Collection::HashMap& map);
+    // An element's or attribute's name as text; the document's names are
+    // shared by all its nodes, so each is converted once a parse.
+    const Qel::Base::String& Name(const unsigned char* name);
+    std::vector<std::pair<const unsigned char*, Qel::Base::String>> names_;   // of the document parsed
+    Qel::Base::String unkept_;   // a name past the kept ones
     int records_ = 0;
     bool whole_ = true;
 };

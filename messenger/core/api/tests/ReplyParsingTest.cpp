@@ -110,6 +110,47 @@ TEST(XmlReplyTest, RepeatedElementsBecomeAListAndOneElementAListOfOne) {
     EXPECT_EQ(FromXml<GetInteractionHideListBean>("<r><totalcount>x</totalcount></r>")->totalcount, 0);
 }
 
+// One parser over documents of many names, then of other names: every key
+// of every record is its own name, in whatever document it came.
+TEST(XmlReplyTest, ManyNamesAndAParserUsedAgainKeepEachKey) {
+    std::string wide = "<r>";
+    for (int i = 0; i < 3; ++i) {
+        wide += "<e" + std::to_string(i);
+        for (int a = 0; a < 40; ++a) wide += " a" + std::to_string(a) + "=\"v" + std::to_string(a) + "\"";
+        wide += " \xC3\xBC" "ber=\"\xE2\x82\xAC\">t" + std::to_string(i) + "</e" + std::to_string(i) + ">";
+    }
+    wide += "<n" "\xC3\xA9" ">x</n" "\xC3\xA9" "></r>";
+    const std::string other = "<q><z b=\"1\" c=\"2\"/><n\xC3\xA9>y</n\xC3\xA9></q>";
+    SXmlParser parser;
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<HashMap> map(parser.parsingN(Body(wide).get()));
+        ASSERT_TRUE(parser.Whole());
+        for (int i = 0; i < 3; ++i) {
+            auto* record = dynamic_cast<HashMap*>(map->GetValue(String(std::to_string(i).c_str())));
+            ASSERT_NE(record, nullptr) << i;
+            EXPECT_EQ(record->GetCount(), 42);
+            EXPECT_EQ(Field(*record, ("e" + std::to_string(i)).c_str()), "t" + std::to_string(i));
+            for (int a = 0; a < 40; ++a)
+                EXPECT_EQ(Field(*record, ("a" + std::to_string(a)).c_str()), "v" + std::to_string(a)) << a;
+            EXPECT_EQ(Field(*record, "\xC3\xBC" "ber"), "\xE2\x82\xAC");
+        }
+        auto* text = dynamic_cast<String*>(map->GetValue(String("n\xC3\xA9")));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->ToUtf8(), "x");
+        QMRSystemUtil::RemoveAll(map.get());
+
+        map.reset(parser.parsingN(Body(other).get()));
+        auto* record = dynamic_cast<HashMap*>(map->GetValue(String("0")));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->GetCount(), 3);
+        EXPECT_EQ(Field(*record, "z") + Field(*record, "b") + Field(*record, "c"), "012");
+        text = dynamic_cast<String*>(map->GetValue(String("n\xC3\xA9")));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->ToUtf8(), "y");
+        QMRSystemUtil::RemoveAll(map.get());
+    }
+}
+
 TEST(XmlReplyTest, LookupRecordsGoToThePrimaryOrSecondaryList) {
     auto address = FromXml<ServerAddressBean>(
         "<prov><expdate>1400000000000</expdate><msisdn>+4912</msisdn><selfsmspn>+4999</selfsmspn>"
