@@ -1,6 +1,7 @@
 #include "InitialAppParent.h"
 
 #include <memory>
+#include <string>
 #include <variant>
 
 #include "InitConst.h"
@@ -156,15 +157,20 @@ void GetEntry(Qel::Io::Registry& registry, const Entry& e) {
     else *std::get<long*>(e.value) = value;
 }
 
+// An entry the file already holds with the same text is left alone, so a
+// save that changes nothing does not write the file again.
 void SetEntry(Qel::Io::Registry& registry, const Entry& e) {
-    String section(e.section), key(e.key);
+    String section(e.section), key(e.key), stored;
     registry.AddSection(section);
+    const bool present = registry.GetValue(section, key, stored) == E_SUCCESS;
     if (auto* text = std::get_if<String*>(&e.value)) {
+        if (present && stored == **text) return;
         if (registry.SetValue(section, key, **text) != E_SUCCESS) registry.AddValue(section, key, **text);
         return;
     }
     int value = std::holds_alternative<int*>(e.value) ? *std::get<int*>(e.value)
                                                        : static_cast<int>(*std::get<long*>(e.value));
+    if (present && stored == String(std::to_string(value).c_str())) return;
     if (registry.SetValue(section, key, value) != E_SUCCESS) registry.AddValue(section, key, value);
 }
 

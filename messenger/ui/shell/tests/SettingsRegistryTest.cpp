@@ -1,6 +1,7 @@
 // The sealed settings registry on a scratch host root, read back from
 // outside with python3-cryptography (AES-128-GCM under the key setting).
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +178,38 @@ TEST_F(SettingsRegistryTest, AFullDiskAtTheFlushKeepsTheOldFile) {
               }),
               E_SUCCESS);
     EXPECT_EQ(Outside()["AppInformation/AppInformation_UID"], "u1");
+}
+
+// A save that changes nothing leaves the file as it is (the same file, not
+// one renamed over it); a changed setting reaches it and outlasts a kill.
+TEST_F(SettingsRegistryTest, OnlyAChangedSettingIsWrittenAndItOutlastsAKill) {
+    FirstRun();
+    InitConst::UID = "u3";
+    ASSERT_TRUE(InitialAppParent::SaveRegister());
+    const std::string path = HostPath("Home/SettingRegistryFile.ini");
+    struct stat first {};
+    ASSERT_EQ(stat(path.c_str(), &first), 0);
+    const std::string sealed = ReadFile("Home/SettingRegistryFile.ini");
+    ASSERT_TRUE(InitialAppParent::SaveRegister());
+    struct stat again {};
+    ASSERT_EQ(stat(path.c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, first.st_ino);
+    EXPECT_EQ(ReadFile("Home/SettingRegistryFile.ini"), sealed);
+
+    InitConst::FONTSIZE = 3;
+    pid_t child = fork();
+    if (child == 0) {
+        const bool saved = InitialAppParent::SaveRegister();
+        if (saved) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_NE(ReadFile("Home/SettingRegistryFile.ini"), sealed);
+    auto entries = Outside();
+    EXPECT_EQ(entries["Display_Setting/Font_Size"], "3");
+    EXPECT_EQ(entries["AppInformation/AppInformation_UID"], "u3");
 }
 
 TEST_F(SettingsRegistryTest, TerminationWritesTheSyncFlagAsZero) {
