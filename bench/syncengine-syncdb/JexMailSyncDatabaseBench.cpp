@@ -2,7 +2,8 @@
 // folder listing, a page at offset 9,900, summaries, the sender list,
 // counts by sender, a text search and a keyword prefix search, each next to
 // the equivalent single SQL statement run through SQLite's C interface on
-// the same file; and adding the 10,000 mails as a received package does
+// the same file (the counts by sender also taking turns with theirs in one
+// thread); and adding the 10,000 mails as a received package does
 // (one batch of each store, with their keywords and conversations) into
 // fresh stores in every repetition, next to the same rows (mails,
 // conversations, keywords) inserted in one transaction per file.
@@ -29,6 +30,7 @@
 #include "JexMailAddress.h"
 #include "JexNumbers.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "TakingTurns.h"
 
 namespace {
 constexpr int kMails = 10000;
@@ -394,35 +396,76 @@ void BM_SqlSenderList(benchmark::State& state) {
 }
 BENCHMARK(BM_SqlSenderList)->Unit(benchmark::kMillisecond);
 
-void BM_DatabaseCountBySender(benchmark::State& state) {
-  Files& f = files();
-  f.fill();
-  JexObjectList accounts;
-  accounts.addShort(1);
-  JexMailAddress sender = benchMail(7).getSender();
-  for (auto _ : state) {
-    int total = 0, unread = 0;
-    f.first().getCountBySender(total, unread, accounts, JexSyncItemIdentifierList(), sender);
-    benchmark::DoNotOptimize(total + unread);
+// One sender's mails in the first account and how many of them are
+// unread: the database's count, and the same asked in one statement.
+class DatabaseCountBySender {
+ public:
+  explicit DatabaseCountBySender(Files& f) : m_files(f), m_sender(benchMail(7).getSender()) {
+    m_files.fill();
+    m_accounts.addShort(1);
   }
+  // The mails counted.
+  int run() {
+    int total = 0, unread = 0;
+    m_files.first().getCountBySender(total, unread, m_accounts, JexSyncItemIdentifierList(), m_sender);
+    benchmark::DoNotOptimize(total + unread);
+    return total;
+  }
+
+ private:
+  Files& m_files;
+  JexObjectList m_accounts;
+  JexMailAddress m_sender;
+};
+
+class SqlCountBySender {
+ public:
+  explicit SqlCountBySender(Files& f) {
+    f.fill();
+    m_select = prepare(f.db,
+                       "SELECT count(*), sum(key_1054724) FROM maildb_table0 WHERE key_1079497 = ? "
+                       "AND key_1054725_1054740 = ? AND key_1054725_1054741 = ?");
+  }
+  ~SqlCountBySender() { sqlite3_finalize(m_select); }
+  SqlCountBySender(const SqlCountBySender&) = delete;
+  SqlCountBySender& operator=(const SqlCountBySender&) = delete;
+  // The mails counted.
+  int run() {
+    sqlite3_bind_int(m_select, 1, 1);
+    sqlite3_bind_text(m_select, 2, "sender7@example.org", -1, SQLITE_STATIC);
+    sqlite3_bind_text(m_select, 3, "Sender 7", -1, SQLITE_STATIC);
+    int total = sqlite3_step(m_select) == SQLITE_ROW ? sqlite3_column_int(m_select, 0) : -1;
+    benchmark::DoNotOptimize(total + sqlite3_column_int64(m_select, 1));
+    sqlite3_reset(m_select);
+    return total;
+  }
+
+ private:
+  sqlite3_stmt* m_select = nullptr;
+};
+
+void BM_DatabaseCountBySender(benchmark::State& state) {
+  DatabaseCountBySender count(files());
+  for (auto _ : state) count.run();
 }
 BENCHMARK(BM_DatabaseCountBySender)->Unit(benchmark::kMillisecond);
 
 void BM_SqlCountBySender(benchmark::State& state) {
-  Files& f = files();
-  f.fill();
-  sqlite3_stmt* select = prepare(f.db,
-                                 "SELECT count(*), sum(key_1054724) FROM maildb_table0 WHERE key_1079497 = ? "
-                                 "AND key_1054725_1054740 = ? AND key_1054725_1054741 = ?");
-  for (auto _ : state) {
-    sqlite3_bind_int(select, 1, 1);
-    sqlite3_bind_text(select, 2, "sender7@example.org", -1, SQLITE_STATIC);
-    sqlite3_bind_text(select, 3, "Sender 7", -1, SQLITE_STATIC);
-    benchmark::DoNotOptimize(drain(select));
-  }
-  sqlite3_finalize(select);
+  SqlCountBySender count(files());
+  for (auto _ : state) count.run();
 }
 BENCHMARK(BM_SqlCountBySender)->Unit(benchmark::kMillisecond);
+
+// The two counts above taking turns in one thread, 20 a turn; both must
+// count the same mails.
+void BM_CountBySenderTakingTurns(benchmark::State& state) {
+  DatabaseCountBySender database(files());
+  SqlCountBySender sql(files());
+  const int mails = sql.run();
+  qelbench::TakingTurns(
+      state, 20, [&] { return database.run() == mails; }, [&] { return mails > 0 && sql.run() == mails; });
+}
+BENCHMARK(BM_CountBySenderTakingTurns)->Unit(benchmark::kMillisecond);
 
 void BM_DatabaseTextSearch(benchmark::State& state) {
   Files& f = files();
