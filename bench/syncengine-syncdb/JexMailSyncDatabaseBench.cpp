@@ -396,11 +396,12 @@ void BM_SqlSenderList(benchmark::State& state) {
 }
 BENCHMARK(BM_SqlSenderList)->Unit(benchmark::kMillisecond);
 
-// One sender's mails in the first account and how many of them are
-// unread: the database's count, and the same asked in one statement.
+// One sender's mails in the first account (sender 8's 200, every one of
+// them there) and how many of them are unread: the database's count, and
+// the same asked in one statement.
 class DatabaseCountBySender {
  public:
-  explicit DatabaseCountBySender(Files& f) : m_files(f), m_sender(benchMail(7).getSender()) {
+  explicit DatabaseCountBySender(Files& f) : m_files(f), m_sender(benchMail(8).getSender()) {
     m_files.fill();
     m_accounts.addShort(1);
   }
@@ -432,8 +433,8 @@ class SqlCountBySender {
   // The mails counted.
   int run() {
     sqlite3_bind_int(m_select, 1, 1);
-    sqlite3_bind_text(m_select, 2, "sender7@example.org", -1, SQLITE_STATIC);
-    sqlite3_bind_text(m_select, 3, "Sender 7", -1, SQLITE_STATIC);
+    sqlite3_bind_text(m_select, 2, "sender8@example.org", -1, SQLITE_STATIC);
+    sqlite3_bind_text(m_select, 3, "Sender 8", -1, SQLITE_STATIC);
     int total = sqlite3_step(m_select) == SQLITE_ROW ? sqlite3_column_int(m_select, 0) : -1;
     benchmark::DoNotOptimize(total + sqlite3_column_int64(m_select, 1));
     sqlite3_reset(m_select);
@@ -446,24 +447,24 @@ class SqlCountBySender {
 
 void BM_DatabaseCountBySender(benchmark::State& state) {
   DatabaseCountBySender count(files());
-  for (auto _ : state) count.run();
+  for (auto _ : state)
+    if (count.run() != kMails / 50) state.SkipWithError("wrong count");
 }
 BENCHMARK(BM_DatabaseCountBySender)->Unit(benchmark::kMillisecond);
 
 void BM_SqlCountBySender(benchmark::State& state) {
   SqlCountBySender count(files());
-  for (auto _ : state) count.run();
+  for (auto _ : state)
+    if (count.run() != kMails / 50) state.SkipWithError("wrong count");
 }
 BENCHMARK(BM_SqlCountBySender)->Unit(benchmark::kMillisecond);
 
-// The two counts above taking turns in one thread, 20 a turn; both must
-// count the same mails.
+// The two counts above taking turns in one thread, 20 a turn.
 void BM_CountBySenderTakingTurns(benchmark::State& state) {
   DatabaseCountBySender database(files());
   SqlCountBySender sql(files());
-  const int mails = sql.run();
   qelbench::TakingTurns(
-      state, 20, [&] { return database.run() == mails; }, [&] { return mails > 0 && sql.run() == mails; });
+      state, 20, [&] { return database.run() == kMails / 50; }, [&] { return sql.run() == kMails / 50; });
 }
 BENCHMARK(BM_CountBySenderTakingTurns)->Unit(benchmark::kMillisecond);
 
