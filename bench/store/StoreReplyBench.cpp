@@ -1,7 +1,8 @@
 // Throughput of the store reply reader: a 500-element product list reply
 // decoded into its list response, next to the same SAX parse of the same
 // file keeping the same fields in plain C++, and a bare libxml2 SAX parse
-// that only counts elements (kept as a reference: it keeps nothing).
+// that only counts elements (kept as a reference: it keeps nothing); the
+// decode and the plain parse also taking turns in one thread.
 
 #include <charconv>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "response/CMirelRespXmlProductList.h"
 
 #include "Qel/Host/HostEnvironment.h"
+#include "TakingTurns.h"
 
 #include <libxml/parser.h>
 
@@ -74,19 +76,25 @@ const std::string& ReplyHostPath() {
     return path;
 }
 
+// One decode of the reply file by the store's parser; false when it did
+// not give the whole list.
+bool DecodeProductList(const Qel::Base::String& path) {
+    CMirelXmlParser parser;
+    parser.Construct();
+    std::unique_ptr<CMirelRespXmlBase> response(parser.StartParseN(path));
+    auto* list = dynamic_cast<CMirelRespXmlProductList*>(response.get());
+    benchmark::DoNotOptimize(list);
+    return list != nullptr && list->GetList()->GetCount() == kProducts;
+}
+
 void BM_DecodeProductList500(benchmark::State& state) {
     ReplyHostPath();
     Qel::Base::String path(kReplyPath);
     for (auto _ : state) {
-        CMirelXmlParser parser;
-        parser.Construct();
-        std::unique_ptr<CMirelRespXmlBase> response(parser.StartParseN(path));
-        auto* list = dynamic_cast<CMirelRespXmlProductList*>(response.get());
-        if (list == nullptr || list->GetList()->GetCount() != kProducts) {
+        if (!DecodeProductList(path)) {
             state.SkipWithError("reply did not decode");
             break;
         }
-        benchmark::DoNotOptimize(list);
     }
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
@@ -255,30 +263,51 @@ void PlainEnd(void* user, const xmlChar* name) {
     reader->text.clear();
 }
 
-void BM_LibXml2SaxProductFields500(benchmark::State& state) {
-    const std::string& host = ReplyHostPath();
+// One plain parse of the reply file keeping the products' fields; false
+// when it did not give every product whole.
+bool PlainProductFields(const std::string& host) {
     static const char* const kNames[kFieldCount] = {
         "productID", "productName", "productImgUrl", "currencyUnit", "price", "discountPrice", "averageRating",
         "date", "tnbYn", "rentalYn", "contentType", "discountFlag", "categoryID", "categoryName"};
-    xmlSAXHandler handler{};
-    handler.initialized = 1;
-    handler.startElement = PlainStart;
-    handler.endElement = PlainEnd;
-    handler.characters = PlainText;
+    static xmlSAXHandler handler = [] {
+        xmlSAXHandler h{};
+        h.initialized = 1;
+        h.startElement = PlainStart;
+        h.endElement = PlainEnd;
+        h.characters = PlainText;
+        return h;
+    }();
+    PlainReader reader;
+    for (int i = 0; i < kFieldCount; ++i) {
+        reader.fields.emplace(kNames[i], i);
+    }
+    bool whole = xmlSAXUserParseFile(&handler, &reader, host.c_str()) == 0 &&
+                 reader.products.size() == static_cast<std::size_t>(kProducts) && !reader.products.back().date.empty();
+    benchmark::DoNotOptimize(reader.products.data());
+    return whole;
+}
+
+void BM_LibXml2SaxProductFields500(benchmark::State& state) {
+    const std::string& host = ReplyHostPath();
     for (auto _ : state) {
-        PlainReader reader;
-        for (int i = 0; i < kFieldCount; ++i) {
-            reader.fields.emplace(kNames[i], i);
-        }
-        if (xmlSAXUserParseFile(&handler, &reader, host.c_str()) != 0 ||
-            reader.products.size() != static_cast<std::size_t>(kProducts) || reader.products.back().date.empty()) {
+        if (!PlainProductFields(host)) {
             state.SkipWithError("libxml2 failed");
             break;
         }
-        benchmark::DoNotOptimize(reader.products.data());
     }
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
 BENCHMARK(BM_LibXml2SaxProductFields500)->Unit(benchmark::kMicrosecond);
+
+// The store's decode and the plain parse above taking turns in one thread,
+// five replies a turn.
+void BM_DecodeProductListTakingTurns(benchmark::State& state) {
+    const std::string& host = ReplyHostPath();
+    Qel::Base::String path(kReplyPath);
+    qelbench::TakingTurns(
+        state, 5, [&] { return DecodeProductList(path); }, [&] { return PlainProductFields(host); });
+    state.SetItemsProcessed(state.iterations() * 10 * kProducts);
+}
+BENCHMARK(BM_DecodeProductListTakingTurns)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
