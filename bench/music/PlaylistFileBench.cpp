@@ -2,7 +2,7 @@
 // play-list file, beside TinyXML printing and parsing the same document:
 // the same elements and texts, free texts in CDATA sections, tab indents,
 // the printed text written beside the file, synced and renamed over it as
-// the player writes its file.
+// the player writes its file; the loads also taking turns in one thread.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 
 #include "Player/MusicPlayer.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "TakingTurns.h"
 
 namespace fs = std::filesystem;
 
@@ -76,17 +77,26 @@ void BM_SavePlaylistFile(benchmark::State& state) {
     MusicPlayer::Destroy();
 }
 
-void BM_LoadPlaylistFile(benchmark::State& state) {
+// The player's play-list file written once, for the loads.
+void SaveFilledPlaylist() {
     Root();
     MusicPlayer::Create();
     Fill(*MusicPlayer::ms_this);
     MusicPlayer::ms_this->SavePlaylist();
     MusicPlayer::Destroy();
-    for (auto _ : state) {
-        MusicPlayer::Create();   // the player reads the file when it is made
-        benchmark::DoNotOptimize(MusicPlayer::ms_this->GetMyAlbumMp3Count());
-        MusicPlayer::Destroy();
-    }
+}
+
+// One load: the player reads the file when it is made. The tracks it read.
+int LoadPlaylist() {
+    MusicPlayer::Create();
+    int tracks = MusicPlayer::ms_this->GetMyAlbumMp3Count();
+    MusicPlayer::Destroy();
+    return tracks;
+}
+
+void BM_LoadPlaylistFile(benchmark::State& state) {
+    SaveFilledPlaylist();
+    for (auto _ : state) benchmark::DoNotOptimize(LoadPlaylist());
 }
 
 // An element holding one text, in a CDATA section when cdata.
@@ -164,19 +174,36 @@ void BM_TinyXmlPrint(benchmark::State& state) {
     }
 }
 
+// TinyXML's read and parse of its file; false when it found no root.
+bool ParseTinyXmlFile() {
+    std::ifstream in(Root() + "/Home/tinyxml.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    TiXmlDocument parsed;
+    parsed.Parse(text.str().c_str(), nullptr, TIXML_ENCODING_UTF8);
+    benchmark::DoNotOptimize(parsed.RootElement());
+    return parsed.RootElement() != nullptr;
+}
+
 void BM_TinyXmlParse(benchmark::State& state) {
     if (!Replace(Root() + "/Home/tinyxml.xml", Printed(Document()))) {
         state.SkipWithError("the TinyXML file could not be written");
         return;
     }
-    for (auto _ : state) {
-        std::ifstream in(Root() + "/Home/tinyxml.xml");
-        std::stringstream text;
-        text << in.rdbuf();
-        TiXmlDocument parsed;
-        parsed.Parse(text.str().c_str(), nullptr, TIXML_ENCODING_UTF8);
-        benchmark::DoNotOptimize(parsed.RootElement());
+    for (auto _ : state) benchmark::DoNotOptimize(ParseTinyXmlFile());
+}
+
+// The player's load and TinyXML's read and parse of the same document
+// taking turns in one thread, one of each a turn.
+void BM_LoadPlaylistTakingTurns(benchmark::State& state) {
+    if (!Replace(Root() + "/Home/tinyxml.xml", Printed(Document()))) {
+        state.SkipWithError("the TinyXML file could not be written");
+        return;
     }
+    SaveFilledPlaylist();
+    const int tracks = LoadPlaylist();
+    qelbench::TakingTurns(
+        state, 1, [&] { return tracks > 0 && LoadPlaylist() == tracks; }, [] { return ParseTinyXmlFile(); });
 }
 
 }  // namespace
@@ -185,3 +212,4 @@ BENCHMARK(BM_TinyXmlPrint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlaylistFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlaylistFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlaylistTakingTurns)->Unit(benchmark::kMillisecond);
