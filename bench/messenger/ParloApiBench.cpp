@@ -26,6 +26,7 @@
 #include "SMSNetwork.h"
 #include "SXmlParser.h"
 #include "SingleTone.h"
+#include "TakingTurns.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -119,6 +120,34 @@ void BM_LibxmlReadMemoryAndCopy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(xml.size()));
 }
 BENCHMARK(BM_LibxmlReadMemoryAndCopy)->Unit(benchmark::kMillisecond);
+
+// The parser filling the bean and the tree walked with its records copied
+// out, the two above, taking turns in one thread: one reply a turn each.
+void BM_ParserTakingTurns(benchmark::State& state) {
+    std::string xml = BuddyList(1 << 20);
+    Qel::Base::ByteBuffer reply;
+    reply.Construct(static_cast<int>(xml.size()));
+    reply.SetArray(reinterpret_cast<const byte*>(xml.data()), 0, static_cast<int>(xml.size()));
+    reply.Flip();
+    qelbench::TakingTurns(
+        state, 1,
+        [&] {
+            GetBuddyListBean bean;
+            SXmlParser().deserialize(&bean, &reply);
+            benchmark::DoNotOptimize(bean.timestamp);
+            return bean.GetList() != nullptr && bean.GetList()->GetCount() > 0;
+        },
+        [&] {
+            xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+            std::vector<Record> records;
+            std::unordered_multimap<std::string, std::string> texts;
+            CopyRecords(xmlDocGetRootElement(doc), records, texts);
+            xmlFreeDoc(doc);
+            benchmark::DoNotOptimize(records.size() + texts.size());
+            return !records.empty();
+        });
+}
+BENCHMARK(BM_ParserTakingTurns)->Unit(benchmark::kMillisecond);
 
 constexpr int kCalls = 1000;
 
