@@ -61,4 +61,33 @@ void TakingTurns(benchmark::State& state, int turn, Own&& own, Anchor&& anchor,
     state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
 }
 
+// As TakingTurns, one call of each side an iteration, for sides whose work
+// needs set-up that is not timed (a fresh store): each side times its own
+// work and returns those seconds, or a negative number when it failed.
+template <class Own, class Anchor>
+void TakingTurnsTimedBySide(benchmark::State& state, Own&& own, Anchor&& anchor)
+{
+    double ownSeconds = 0, anchorSeconds = 0;
+    auto run = [&](auto& side, double& seconds) {
+        const double taken = side();
+        if (taken < 0) state.SkipWithError("a side's work failed");
+        else seconds += taken;
+    };
+    bool ownFirst = true;
+    for (auto _ : state) {
+        if (ownFirst) {
+            run(own, ownSeconds);
+            run(anchor, anchorSeconds);
+        } else {
+            run(anchor, anchorSeconds);
+            run(own, ownSeconds);
+        }
+        ownFirst = !ownFirst;
+    }
+    const double calls = double(state.iterations());
+    state.counters["own_us"] = ownSeconds / calls * 1e6;
+    state.counters["anchor_us"] = anchorSeconds / calls * 1e6;
+    state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
+}
+
 }  // namespace qelbench

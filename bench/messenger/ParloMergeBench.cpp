@@ -19,6 +19,7 @@
 #include "SMSConst.h"
 #include "SXmlParser.h"
 #include "SingleTone.h"
+#include "TakingTurns.h"
 
 namespace {
 
@@ -202,8 +203,64 @@ void MergeSameWork(sqlite3* raw) {
 
 void BM_MergeBuddiesRawSameWork(benchmark::State& state) { RunRawAnchor(state, MergeSameWork, nullptr, "the merge"); }
 
+// One merge of the list into a fresh store, as BM_MergeBuddyListThroughContactManager
+// times it (again: the list merged once before, untimed): the thread's
+// processor time of the merge alone, -1 when the store did not get every buddy.
+double TimedMerge(const std::string& root, const std::string& xml, bool again) {
+    std::filesystem::remove(root + "/Home/qmr.db");
+    auto* db = new DbManager();
+    db->Construct();
+    SingleTone::GetInstance()->__pDbManager = db;
+    if (again) {
+        GetAllBuddyBean first;
+        Parse(xml, first);
+        ContactManager().InsertDBBuddyAllList(&first);
+    }
+    GetAllBuddyBean bean;
+    Parse(xml, bean);
+    const double start = qelbench::ThreadCpuSeconds();
+    ContactManager().InsertDBBuddyAllList(&bean);
+    const double seconds = qelbench::ThreadCpuSeconds() - start;
+    const int rows = db->ExecuteSqlCount(Qel::Base::String("SELECT COUNT(*) FROM BUDDY"));
+    SingleTone::GetInstance()->__pDbManager = nullptr;
+    delete db;
+    return rows == kBuddies ? seconds : -1;
+}
+
+// The upserts into a fresh store, as BM_UpsertBuddiesRawPrepared times them.
+double TimedUpsert(const std::string& root, bool again) {
+    std::filesystem::remove(root + "/Home/qmr.db");
+    { DbManager made; made.Construct(); }
+    sqlite3* raw = nullptr;
+    sqlite3_open((root + "/Home/qmr.db").c_str(), &raw);
+    sqlite3_exec(raw, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "CREATE UNIQUE INDEX IF NOT EXISTS bench_buddy_id ON BUDDY(buddyID)", nullptr, nullptr, nullptr);
+    if (again) Upsert(raw);
+    const double start = qelbench::ThreadCpuSeconds();
+    Upsert(raw);
+    const double seconds = qelbench::ThreadCpuSeconds() - start;
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM BUDDY", -1, &count, nullptr);
+    const int rows = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+    sqlite3_finalize(count);
+    sqlite3_close(raw);
+    return rows == kBuddies ? seconds : -1;
+}
+
+// The merge and the upserts taking turns in one thread, one list each an
+// iteration, each in a fresh store made untimed.
+void BM_MergeTakingTurns(benchmark::State& state) {
+    const std::string root = NewRoot();
+    const std::string xml = BuddyListXml();
+    const bool again = state.range(0) == 1;
+    qelbench::TakingTurnsTimedBySide(
+        state, [&] { return TimedMerge(root, xml, again); }, [&] { return TimedUpsert(root, again); });
+    std::filesystem::remove_all(root);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MergeBuddyListThroughContactManager)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpsertBuddiesRawPrepared)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MergeBuddiesRawSameWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MergeTakingTurns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
