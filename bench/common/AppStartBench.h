@@ -195,6 +195,63 @@ inline void RestartsToFirstDrawnForm(benchmark::State& state, Qel::App::Applicat
     ReportStartResident(state, factory, TimedRestarts(state, [&] { return StartOnce(state, factory, argv, shown); }));
 }
 
+// One side of a start pair taking turns: `enter` makes the host the side's
+// own (its root, resources, app id, build), as it is when the side runs
+// apart, and `start` makes one start there.
+struct StartSide {
+    std::function<void()> enter;
+    std::function<StartFigure()> start;
+};
+
+// A start pair measured taking turns in one process (TakingTurns.h): after
+// the process's warm-up, an untimed first start of each side in its fresh
+// root, then one restart of each side an iteration, the side that goes
+// first changing every iteration. Each side's start seconds are summed:
+// counters own_us and anchor_us (a start) and own_over_anchor (the ratio of
+// the sums). A phase in which the machine runs slower then falls on both
+// sides alike. A start that does not reach its form ends the run failed.
+inline void RestartsTakingTurns(benchmark::State& state, const StartSide& own, const StartSide& anchor)
+{
+    WarmProcess(state);
+    auto once = [&](const StartSide& side) {
+        side.enter();
+        StartFigure figure = side.start();
+        if (!figure.reached && !state.error_occurred()) state.SkipWithError("a side's start did not reach its form");
+        return figure.reached;
+    };
+    if (!once(own) || !once(anchor)) {
+        for (auto _ : state) {
+        }
+        return;
+    }
+    double ownSeconds = 0, anchorSeconds = 0;
+    bool ownFirst = true;
+    for (auto _ : state) {
+        const StartSide& first = ownFirst ? own : anchor;
+        const StartSide& second = ownFirst ? anchor : own;
+        first.enter();
+        StartFigure a = first.start();
+        StartFigure b;
+        if (a.reached) {
+            second.enter();
+            b = second.start();
+        }
+        if (!a.reached || !b.reached) {
+            if (!state.error_occurred()) state.SkipWithError("a side's start did not reach its form");
+            break;
+        }
+        (ownFirst ? ownSeconds : anchorSeconds) += a.seconds;
+        (ownFirst ? anchorSeconds : ownSeconds) += b.seconds;
+        state.SetIterationTime(a.seconds + b.seconds);
+        ownFirst = !ownFirst;
+    }
+    double starts = double(state.iterations());
+    if (starts <= 0) return;
+    state.counters["own_us"] = ownSeconds / starts * 1e6;
+    state.counters["anchor_us"] = anchorSeconds / starts * 1e6;
+    state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
+}
+
 // The fixed iteration count of a benchmark: `measured` in a measuring run,
 // `shortPass` in the short pass that only checks every benchmark runs to
 // its end (tools/bench-pass sets QEL_BENCH_SHORT_PASS).

@@ -62,6 +62,35 @@ void BM_MsnLoginFormWork_Anchor(benchmark::State& state)
     fs::remove_all(root);
 }
 
+// The client's restarts to its login form and the login form's platform
+// work taking turns in one process (qelbench::RestartsTakingTurns), each
+// in its own root and with its own build selection as when measured apart.
+void BM_MsnClientStartTakingTurns(benchmark::State& state)
+{
+    std::string own = FreshRoot("im-msn-start-turns-bench");
+    std::string anchor = FreshRoot("im-msn-form-work-turns-bench");
+    const std::vector<std::string> argv = {"LumoraIM-MSN"};
+    qelbench::RestartsTakingTurns(
+        state,
+        {[&] {
+             imbench::EnterRoot(own);
+             SelectImBuild(kMsnBuild, &NewController);
+         },
+         [&] {
+             qelbench::StartFigure figure = imbench::StartToLoginForm(state, "MsnLoginScreen", argv);
+             made.reset();
+             return figure;
+         }},
+        {[&] {
+             imbench::EnterRoot(anchor);
+             SelectImBuild(kMsnBuild, nullptr);
+         },
+         [&] { return qelbench::StartOnce(state, &qelbench::LoginFormWork::CreateMsnInstance, argv); }});
+    SelectImBuild(kYahooBuild, nullptr);
+    fs::remove_all(own);
+    fs::remove_all(anchor);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BarePlatformAppStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -70,3 +99,4 @@ BENCHMARK(BM_BarePlatformAppStart_Anchor)->UseManualTime()->Unit(benchmark::kMil
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MsnClientToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MsnLoginFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MsnClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -16,6 +16,13 @@
 
 namespace imbench {
 
+// Sets `root`, made by FreshRoot, as the host's root.
+inline void EnterRoot(const std::string& root)
+{
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+}
+
 // An empty host root named `name` under the temp folder, with the
 // framework's resources, set as the host's root.
 inline std::string FreshRoot(const char* name)
@@ -27,8 +34,7 @@ inline std::string FreshRoot(const char* name)
     fs::create_directories(root + "/Res");
     for (const auto& entry : fs::directory_iterator(IM_RES_DIR))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), root + "/Res/" + entry.path().filename().string());
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
+    EnterRoot(root);
     return root;
 }
 

@@ -62,6 +62,30 @@ void BM_ImLoginFormWork_Anchor(benchmark::State& state)
     fs::remove_all(root);
 }
 
+// The client's restarts to its login form and the login form's platform
+// work taking turns in one process (qelbench::RestartsTakingTurns), each
+// in its own root as when measured apart.
+void BM_ImClientStartTakingTurns(benchmark::State& state)
+{
+    std::string own = FreshRoot("im-start-turns-bench");
+    std::string anchor = FreshRoot("im-form-work-turns-bench");
+    const std::vector<std::string> argv = {"LumoraIM"};
+    qelbench::RestartsTakingTurns(
+        state,
+        {[&] {
+             imbench::EnterRoot(own);
+             SelectImBuild(kGtalkBuild, nullptr);
+         },
+         [&] { return imbench::StartToLoginForm(state, "LoginScreen", argv); }},
+        {[&] {
+             imbench::EnterRoot(anchor);
+             SelectImBuild(kGtalkBuild, nullptr);
+         },
+         [&] { return qelbench::StartOnce(state, &qelbench::LoginFormWork::CreateInstance, argv); }});
+    fs::remove_all(own);
+    fs::remove_all(anchor);
+}
+
 // 2,000 contacts in 20 groups, a quarter of them offline.
 void FillStores()
 {
@@ -154,5 +178,6 @@ BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImClientToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ImLoginFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ImClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BuddyListModel2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sqlite3SameQueries)->Unit(benchmark::kMillisecond)->Iterations(5);

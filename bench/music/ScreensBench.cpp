@@ -49,6 +49,13 @@ sonaratest::CatalogueEmulator& Demo() {
     return *emulator;
 }
 
+// The host root `root`, made by FreshRoot, as the platform sees it.
+void EnterRoot(const std::string& root) {
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    Qel::Host::SetAppId(Qel::Base::String("Sonara"));
+}
+
 std::string FreshRoot(const char* name) {
     std::string root = kTemp + "/" + name;
     fs::remove_all(root);
@@ -57,9 +64,7 @@ std::string FreshRoot(const char* name) {
     fs::copy_file(std::string(SONARA_RES) + "/service.xml", root + "/Home/service.xml");
     std::ofstream(root + "/Home/.appregistry.ini")
         << "[Integer]\nREG_SONARA_DISCLAIMER=1\n[String]\nREG_SONARA_API_HOST=localhost\nREG_SONARA_WEB_HOST=localhost\n";
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    Qel::Host::SetAppId(Qel::Base::String("Sonara"));
+    EnterRoot(root);
     Qel::Host::DeviceProfile::Set("sim.mcc", "234");
     sonaratest::CatalogueEmulator& demo = Demo();
     Qel::Net::NetConnectionHost::SetCaFile(demo.CaFile());
@@ -111,6 +116,25 @@ void BM_AnsweredFeaturedTab_Anchor(benchmark::State& state) {
                        &sonarabench::AnsweredFeaturedTab::Answered);
 }
 
+// The application's restarts to the featured tab and the answered tab's
+// platform work taking turns in one process (qelbench::RestartsTakingTurns),
+// each in a root of its own as when measured apart.
+void BM_MusicStartToFeaturedTakingTurns(benchmark::State& state) {
+    std::string own = FreshRoot("sonara-bench-start-turns");
+    std::string anchor = FreshRoot("sonara-bench-answered-turns");
+    const std::vector<std::string> argv = {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"};
+    qelbench::RestartsTakingTurns(
+        state,
+        {[&] { EnterRoot(own); }, [&] { return qelbench::StartOnce(state, &Sonara::CreateInstance, argv, FeaturedShown); }},
+        {[&] { EnterRoot(anchor); },
+         [&] {
+             return qelbench::StartOnce(state, &sonarabench::AnsweredFeaturedTab::CreateInstance, argv,
+                                        &sonarabench::AnsweredFeaturedTab::Answered);
+         }});
+    fs::remove_all(own);
+    fs::remove_all(anchor);
+}
+
 void BM_BareFormChange(benchmark::State& state) {
     std::string root = FreshRoot("sonara-bench-bare-change");
     qelbench::TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"}, [] {}, 50, [](int) { qelbench::ShowNewEmptyForm(); });
@@ -150,5 +174,6 @@ BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MusicStartToFeatured)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AnsweredFeaturedTab_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MusicStartToFeaturedTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareFormChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MusicScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

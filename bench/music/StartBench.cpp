@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "AppStartBench.h"
 #include "FeaturedFormWork.h"
@@ -24,16 +25,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FreshRoot() {
-    std::string root = fs::temp_directory_path().string() + "/sonara-start-bench";
+// The host root `root`, made by FreshRoot, as the platform sees it.
+void EnterRoot(const std::string& root) {
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    Qel::Host::SetAppId(Qel::Base::String("Sonara"));
+}
+
+std::string FreshRoot(const char* name = "sonara-start-bench") {
+    std::string root = fs::temp_directory_path().string() + "/" + name;
     fs::remove_all(root);
     fs::create_directories(root + "/Home");
     fs::copy(SONARA_RES, root + "/Res", fs::copy_options::recursive);
     fs::copy_file(std::string(SONARA_RES) + "/service.xml", root + "/Home/service.xml");
     std::ofstream(root + "/Home/.appregistry.ini") << "[Integer]\nREG_SONARA_DISCLAIMER=1\n";
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    Qel::Host::SetAppId(Qel::Base::String("Sonara"));
+    EnterRoot(root);
     Qel::Host::DeviceProfile::Set("sim.mcc", "234");
     return root;
 }
@@ -59,6 +65,21 @@ void BM_MusicAppStart(benchmark::State& state) { RestartsToFirstDrawnForm(state,
 void BM_FeaturedFormWork_Anchor(benchmark::State& state) {
     RestartsToFirstDrawnForm(state, &sonarabench::FeaturedFormWork::CreateInstance);
 }
+// The application's restarts and the featured tab's platform work taking
+// turns in one process (qelbench::RestartsTakingTurns), each in a root of
+// its own as when measured apart.
+void BM_MusicAppStartTakingTurns(benchmark::State& state) {
+    std::string own = FreshRoot("sonara-start-turns-bench");
+    std::string anchor = FreshRoot("sonara-form-work-turns-bench");
+    const std::vector<std::string> argv = {"Sonara"};
+    qelbench::RestartsTakingTurns(
+        state,
+        {[&] { EnterRoot(own); }, [&] { return qelbench::StartOnce(state, &Sonara::CreateInstance, argv, FirstFormShown); }},
+        {[&] { EnterRoot(anchor); },
+         [&] { return qelbench::StartOnce(state, &sonarabench::FeaturedFormWork::CreateInstance, argv); }});
+    fs::remove_all(own);
+    fs::remove_all(anchor);
+}
 void BM_BarePlatformAppStart(benchmark::State& state) {
     std::string root = FreshRoot();
     qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Sonara"}, FirstFormShown);
@@ -73,3 +94,4 @@ BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MusicAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FeaturedFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MusicAppStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

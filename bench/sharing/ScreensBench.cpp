@@ -42,6 +42,14 @@ constexpr int kScrollSteps = 100;
 // the new screen posted, asked and drew has ended.
 constexpr std::chrono::milliseconds kSettled(20);
 
+// The host root `root`, made by FreshRoot, as the platform sees it.
+void EnterRoot(const std::string& root)
+{
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    Qel::Host::SetAppId(String("Pelago"));
+}
+
 std::string FreshRoot(const char* name)
 {
     std::string root = fs::temp_directory_path().string() + "/" + name;
@@ -50,9 +58,7 @@ std::string FreshRoot(const char* name)
     fs::create_symlink(PELAGO_RES, root + "/Res");
     std::ofstream(root + "/Home/.appregistry.ini") << "[String]\none@example.com:LASTLOGINDATE=2026-01-01\n";
     std::ofstream(root + "/appcontrols.txt") << "qel.appcontrol.provider.signin|qel.appcontrol.operation.SIGNIN|Succeeded\n";
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    Qel::Host::SetAppId(String("Pelago"));
+    EnterRoot(root);
     Qel::Host::DeviceProfile::Set("account.user_id", "user-1");
     Qel::Host::DeviceProfile::Set("account.login_id", "one@example.com");
     PelagoForms::Install();
@@ -88,6 +94,26 @@ void BM_PelagoStartToContentBox(benchmark::State& state)
     const std::vector<std::string> argv = {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"};
     qelbench::RestartsToFirstDrawnForm(state, &Pelago::CreateInstance, argv, ContentBoxShown);
     fs::remove_all(root);
+}
+
+// The application's restarts to the content box and the start's platform
+// work taking turns in one process (qelbench::RestartsTakingTurns), each in
+// a root of its own as when measured apart.
+void BM_PelagoStartTakingTurns(benchmark::State& state)
+{
+    std::string own = FreshRoot("pelago-bench-start-turns");
+    std::string anchor = FreshRoot("pelago-bench-start-work-turns");
+    const std::vector<std::string> argv = {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"};
+    qelbench::RestartsTakingTurns(
+        state,
+        {[&] { EnterRoot(own); }, [&] { return qelbench::StartOnce(state, &Pelago::CreateInstance, argv, ContentBoxShown); }},
+        {[&] { EnterRoot(anchor); },
+         [&] {
+             return qelbench::StartOnce(state, &pelagobench::ContentBoxFormWork::CreateInstance, argv,
+                                        &pelagobench::ContentBoxFormWork::ContentBoxShown);
+         }});
+    fs::remove_all(own);
+    fs::remove_all(anchor);
 }
 
 void BM_BareFormChange(benchmark::State& state)
@@ -188,6 +214,7 @@ BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ContentBoxFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PelagoStartToContentBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PelagoStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareFormChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PelagoScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainListViewScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

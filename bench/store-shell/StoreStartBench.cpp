@@ -44,28 +44,29 @@ const std::string& RootPath()
     return root;
 }
 
-// The host root as the platform sees it: its resources and the app id.
-void EnterRoot()
+// The host root `root` as the platform sees it: its resources and the app id.
+void EnterRoot(const std::string& root)
 {
-    Qel::Host::SetHostRoot(RootPath());
-    Qel::Host::SetResourceRoot(RootPath() + "/Res");
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
     Qel::Host::SetAppId(Qel::Base::String("Mirel"));
 }
+
+void EnterRoot() { EnterRoot(RootPath()); }
 
 // A fresh host root holding the store's package resources and the
 // device's profile. The profile is the handset's own (its IMEI, SIM and
 // account, there before any application is installed): the platform makes
 // it in the first fresh root, untimed, and each later fresh root gets the
 // same file back, so that no start pays for making a device.
-void FreshRoot()
+void FreshRoot(const std::string& root)
 {
     static std::string profile;   // the device's profile file, once made
-    const std::string& root = RootPath();
     fs::remove_all(root);
     fs::create_directories(root + "/Res");
     for (const auto& entry : fs::directory_iterator(MIREL_UI_RESOURCES))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), root + "/Res/" + entry.path().filename().string());
-    EnterRoot();
+    EnterRoot(root);
     const std::string path = Qel::Host::DeviceProfile::GetFilePath();
     if (profile.empty()) {
         Qel::Host::DeviceProfile::Get("device.imei");
@@ -75,6 +76,8 @@ void FreshRoot()
         std::ofstream(path, std::ios::binary) << profile;
     }
 }
+
+void FreshRoot() { FreshRoot(RootPath()); }
 
 // The splash form's captions: three along the top, four along the bottom,
 // on bars 72 pixels high, at the largest size from 24 down to 12 that fits.
@@ -188,8 +191,8 @@ void FreshProcessStarts(benchmark::State& state, const char* name, Qel::App::App
         FreshRoot();
         if (!qelbench::StartOnce(state, factory, {"Mirel"}).reached) return;
     }
-    qelbench::FreshProcessStarts(state, name, installed ? std::function<void()>() : FreshRoot, EnterRoot, factory,
-                                 {"Mirel"});
+    qelbench::FreshProcessStarts(state, name, installed ? std::function<void()>() : [] { FreshRoot(); },
+                                 [] { EnterRoot(); }, factory, {"Mirel"});
     if (!qelbench::InFreshProcess()) fs::remove_all(RootPath());
 }
 
@@ -212,6 +215,23 @@ void BM_StoreClientFirstStart(benchmark::State& state)
     FreshProcessStarts(state, "BM_StoreClientFirstStart", &Mirel::CreateInstance, false);
 }
 void BM_StoreFormWorkStart_Anchor(benchmark::State& state) { Restarts(state, &StoreFormWork::CreateInstance); }
+// The store's restarts and its first form's platform work taking turns in
+// one process (qelbench::RestartsTakingTurns), each in a root of its own as
+// when measured apart.
+void BM_StoreClientStartTakingTurns(benchmark::State& state)
+{
+    const std::string own = RootPath() + "-turns";
+    const std::string anchor = RootPath() + "-form-work-turns";
+    FreshRoot(own);
+    FreshRoot(anchor);
+    auto side = [&](const std::string& root, Qel::App::ApplicationInstanceFactory factory) {
+        return qelbench::StartSide{[&root] { EnterRoot(root); },
+                                   [&state, factory] { return qelbench::StartOnce(state, factory, {"Mirel"}); }};
+    };
+    qelbench::RestartsTakingTurns(state, side(own, &Mirel::CreateInstance), side(anchor, &StoreFormWork::CreateInstance));
+    fs::remove_all(own);
+    fs::remove_all(anchor);
+}
 void BM_StoreFormWorkStartFreshProcess_Anchor(benchmark::State& state)
 {
     FreshProcessStarts(state, "BM_StoreFormWorkStartFreshProcess_Anchor", &StoreFormWork::CreateInstance, true);
@@ -233,5 +253,6 @@ BENCHMARK(BM_StoreClientStartFreshProcess)->UseManualTime()->Unit(benchmark::kMi
 BENCHMARK(BM_BarePlatformAppFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreClientFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreFormWorkStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StoreClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StoreFormWorkStartFreshProcess_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreFormWorkFirstStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
