@@ -28,6 +28,32 @@ inline double WallSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Runs ownTurn() and anchorTurn() once an iteration each, the side that
+// goes first changing every iteration.
+template <class OwnTurn, class AnchorTurn>
+void InTurns(benchmark::State& state, OwnTurn&& ownTurn, AnchorTurn&& anchorTurn)
+{
+    bool ownFirst = true;
+    for (auto _ : state) {
+        if (ownFirst) {
+            ownTurn();
+            anchorTurn();
+        } else {
+            anchorTurn();
+            ownTurn();
+        }
+        ownFirst = !ownFirst;
+    }
+}
+
+// The counters of a pair that took turns, from each side's summed seconds.
+inline void ReportTurns(benchmark::State& state, double calls, double ownSeconds, double anchorSeconds)
+{
+    state.counters["own_us"] = ownSeconds / calls * 1e6;
+    state.counters["anchor_us"] = anchorSeconds / calls * 1e6;
+    state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
+}
+
 // Runs own() and anchor() `turn` times a turn each, every iteration of the
 // benchmark; each returns false when its work failed. Counters: own_us and
 // anchor_us, each side's time a call, and own_over_anchor, the ratio of the
@@ -44,21 +70,8 @@ void TakingTurns(benchmark::State& state, int turn, Own&& own, Anchor&& anchor,
             if (!side()) state.SkipWithError("a side's work failed");
         seconds += now() - start;
     };
-    bool ownFirst = true;
-    for (auto _ : state) {
-        if (ownFirst) {
-            run(own, ownSeconds);
-            run(anchor, anchorSeconds);
-        } else {
-            run(anchor, anchorSeconds);
-            run(own, ownSeconds);
-        }
-        ownFirst = !ownFirst;
-    }
-    double calls = double(state.iterations()) * turn;
-    state.counters["own_us"] = ownSeconds / calls * 1e6;
-    state.counters["anchor_us"] = anchorSeconds / calls * 1e6;
-    state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
+    InTurns(state, [&] { run(own, ownSeconds); }, [&] { run(anchor, anchorSeconds); });
+    ReportTurns(state, double(state.iterations()) * turn, ownSeconds, anchorSeconds);
 }
 
 // As TakingTurns, one call of each side an iteration, for sides whose work
@@ -73,21 +86,8 @@ void TakingTurnsTimedBySide(benchmark::State& state, Own&& own, Anchor&& anchor)
         if (taken < 0) state.SkipWithError("a side's work failed");
         else seconds += taken;
     };
-    bool ownFirst = true;
-    for (auto _ : state) {
-        if (ownFirst) {
-            run(own, ownSeconds);
-            run(anchor, anchorSeconds);
-        } else {
-            run(anchor, anchorSeconds);
-            run(own, ownSeconds);
-        }
-        ownFirst = !ownFirst;
-    }
-    const double calls = double(state.iterations());
-    state.counters["own_us"] = ownSeconds / calls * 1e6;
-    state.counters["anchor_us"] = anchorSeconds / calls * 1e6;
-    state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
+    InTurns(state, [&] { run(own, ownSeconds); }, [&] { run(anchor, anchorSeconds); });
+    ReportTurns(state, double(state.iterations()), ownSeconds, anchorSeconds);
 }
 
 }  // namespace qelbench

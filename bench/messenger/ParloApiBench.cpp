@@ -49,17 +49,25 @@ void CountAttributes(xmlNode* node, long& count) {
     }
 }
 
-void BM_ParserFillsBuddyListBean(benchmark::State& state) {
-    std::string xml = BuddyList(1 << 20);
-    Qel::Base::ByteBuffer reply;
+void ReplyOf(const std::string& xml, Qel::Base::ByteBuffer& reply) {
     reply.Construct(static_cast<int>(xml.size()));
     reply.SetArray(reinterpret_cast<const byte*>(xml.data()), 0, static_cast<int>(xml.size()));
     reply.Flip();
-    for (auto _ : state) {
-        GetBuddyListBean bean;
-        SXmlParser().deserialize(&bean, &reply);
-        benchmark::DoNotOptimize(bean.timestamp);
-    }
+}
+
+// The reply into a bean, freed again; false when it gave no record.
+bool FillBean(Qel::Base::ByteBuffer& reply) {
+    GetBuddyListBean bean;
+    SXmlParser().deserialize(&bean, &reply);
+    benchmark::DoNotOptimize(bean.timestamp);
+    return bean.GetList() != nullptr && bean.GetList()->GetCount() > 0;
+}
+
+void BM_ParserFillsBuddyListBean(benchmark::State& state) {
+    std::string xml = BuddyList(1 << 20);
+    Qel::Base::ByteBuffer reply;
+    ReplyOf(xml, reply);
+    for (auto _ : state) FillBean(reply);
     state.SetBytesProcessed(state.iterations() * static_cast<long>(xml.size()));
 }
 BENCHMARK(BM_ParserFillsBuddyListBean)->Unit(benchmark::kMillisecond);
@@ -107,16 +115,20 @@ void CopyRecords(xmlNode* node, std::vector<Record>& records, std::unordered_mul
     }
 }
 
+// The tree read, its records copied out, all freed; false when it gave no record.
+bool ReadAndCopy(const std::string& xml) {
+    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    std::vector<Record> records;
+    std::unordered_multimap<std::string, std::string> texts;
+    CopyRecords(xmlDocGetRootElement(doc), records, texts);
+    xmlFreeDoc(doc);
+    benchmark::DoNotOptimize(records.size() + texts.size());
+    return !records.empty();
+}
+
 void BM_LibxmlReadMemoryAndCopy(benchmark::State& state) {
     std::string xml = BuddyList(1 << 20);
-    for (auto _ : state) {
-        xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-        std::vector<Record> records;
-        std::unordered_multimap<std::string, std::string> texts;
-        CopyRecords(xmlDocGetRootElement(doc), records, texts);
-        xmlFreeDoc(doc);
-        benchmark::DoNotOptimize(records.size() + texts.size());
-    }
+    for (auto _ : state) ReadAndCopy(xml);
     state.SetBytesProcessed(state.iterations() * static_cast<long>(xml.size()));
 }
 BENCHMARK(BM_LibxmlReadMemoryAndCopy)->Unit(benchmark::kMillisecond);
@@ -126,26 +138,8 @@ BENCHMARK(BM_LibxmlReadMemoryAndCopy)->Unit(benchmark::kMillisecond);
 void BM_ParserTakingTurns(benchmark::State& state) {
     std::string xml = BuddyList(1 << 20);
     Qel::Base::ByteBuffer reply;
-    reply.Construct(static_cast<int>(xml.size()));
-    reply.SetArray(reinterpret_cast<const byte*>(xml.data()), 0, static_cast<int>(xml.size()));
-    reply.Flip();
-    qelbench::TakingTurns(
-        state, 1,
-        [&] {
-            GetBuddyListBean bean;
-            SXmlParser().deserialize(&bean, &reply);
-            benchmark::DoNotOptimize(bean.timestamp);
-            return bean.GetList() != nullptr && bean.GetList()->GetCount() > 0;
-        },
-        [&] {
-            xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-            std::vector<Record> records;
-            std::unordered_multimap<std::string, std::string> texts;
-            CopyRecords(xmlDocGetRootElement(doc), records, texts);
-            xmlFreeDoc(doc);
-            benchmark::DoNotOptimize(records.size() + texts.size());
-            return !records.empty();
-        });
+    ReplyOf(xml, reply);
+    qelbench::TakingTurns(state, 1, [&] { return FillBean(reply); }, [&] { return ReadAndCopy(xml); });
 }
 BENCHMARK(BM_ParserTakingTurns)->Unit(benchmark::kMillisecond);
 
