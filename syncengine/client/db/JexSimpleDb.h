@@ -71,6 +71,11 @@ class JexSimpleDb {
   JexResult query(const JexKeyPathList& fields, JexObjectList& records, JexObjectList* ids, const JexKeyPath& sortKey,
                   bool ascending, bool distinct, const JexObjectTestCondition* condition, int64_t start,
                   int64_t count);
+  // How many rows satisfy the condition (all rows for null) and how many of
+  // them hold true (a non-zero value) in the indexed field flag, counted by
+  // the SQL engine over the rows query would select;
+  // JEX_E_DB_QUERY_FIELD when flag has no index.
+  JexResult count(int64_t& rows, int64_t& flagged, const JexKeyPath& flag, const JexObjectTestCondition* condition);
   // The ids of the rows that satisfy the condition array (all rows for
   // null), sorted on the one-level key sortKey unless it is 0; replaces ids.
   void query(JexObjectList& ids, uint32_t sortKey, bool ascending, const JexCondition* conditions);

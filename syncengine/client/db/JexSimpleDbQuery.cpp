@@ -1,5 +1,5 @@
 // The object store's condition-driven operations: queries of indexed fields
-// or ids and removal by condition. Every value is a bound parameter.
+// or ids, counts, and removal by condition. Every value is a bound parameter.
 
 #include "JexLogger.h"
 #include "JexNumbers.h"
@@ -149,6 +149,35 @@ JexResult JexSimpleDb::query(const JexKeyPathList& fields, JexObjectList& record
       ids->addLong(static_cast<uint64_t>(m_idBase + row));
     }
   }
+  return JEX_S_OK;
+}
+
+JexResult JexSimpleDb::count(int64_t& rows, int64_t& flagged, const JexKeyPath& flag,
+                             const JexObjectTestCondition* condition) {
+  if (!m_database) return JEX_E_INVALID_STATE;
+  if (findIndexSlot(flag) < 0) return JEX_E_DB_QUERY_FIELD;
+  JexString sql;
+  sql.format(u"SELECT count(*), count(CASE WHEN key%ws <> 0 THEN 1 END) FROM %ws", flag.toString().c_str(),
+             getMainTableName().c_str());
+  JexSqlConditionVisitor visitor;
+  if (condition) {
+    condition->accept(visitor);
+    if (!visitor.getSql().isEmpty()) sql.formatAppend(u" WHERE %ws", visitor.getSql().c_str());
+  }
+  std::unique_ptr<JexSchemaDbStmt> statement;
+  JexResult result = prepare(sql, statement);
+  if (JexSucceeded(result)) result = bindParameters(statement.get(), visitor.getParameters());
+  JexSchemaDbCursor* rawCursor = nullptr;
+  if (JexSucceeded(result)) result = m_database->execute(statement.get(), &rawCursor);
+  std::unique_ptr<JexSchemaDbCursor> cursor(rawCursor);
+  if (JexFailed(result)) return result;
+  if (!cursor || JexFailed(cursor->next())) return JEX_E_FAILED;
+  long long all = 0, set = 0;
+  result = cursor->getAt(0, all);
+  if (JexSucceeded(result)) result = cursor->getAt(1, set);
+  if (JexFailed(result)) return result;
+  rows = all;
+  flagged = set;
   return JEX_S_OK;
 }
 

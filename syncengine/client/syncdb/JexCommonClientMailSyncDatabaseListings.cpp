@@ -311,11 +311,25 @@ JexResult JexCommonClientMailSyncDatabase::getCountBySender(int& total, int& unr
     condition.addComparison(path2(JEX_KEY_MAIL_SENDER, JEX_KEY_MAIL_ADDRESS_DISPLAY_NAME),
                             sender.get(JEX_KEY_MAIL_ADDRESS_DISPLAY_NAME), JEX_COMPARE_EQUAL);
   }
+  const JexKeyPath unreadPath(JEX_KEY_MAIL_UNREAD);
+  // Counted in the store when the unread field has its column: a mail
+  // without the field holds NULL there and counts as read.
+  if (m_messageDb && m_messageDb->hasIndex(unreadPath)) {
+    JexObjectTestCondition filter(JEX_LOGICAL_AND);
+    addOwnerFilter(filter, accounts, folders);
+    if (!sender.isNull()) filter.add(new JexBorrowedTestExpression(condition));
+    int64_t rows = 0, unreadRows = 0;
+    JexResult result = m_messageDb->count(rows, unreadRows, unreadPath, &filter);
+    if (JexFailed(result)) return result;
+    total = static_cast<int>(rows);
+    unread = static_cast<int>(unreadRows);
+    return JEX_S_OK;
+  }
   JexKeyPathList paths;
-  paths.add(JexKeyPath(JEX_KEY_MAIL_UNREAD));
+  paths.add(unreadPath);
   JexObjectList rows;
   JexResult result = getIndexedItemData(accounts, folders, paths, rows, nullptr, nullptr, nullptr,
-                                        JexKeyPath(JEX_KEY_MAIL_UNREAD), false, sender.isNull() ? nullptr : &condition,
+                                        unreadPath, false, sender.isNull() ? nullptr : &condition,
                                         0, -1);
   if (JexFailed(result)) return result;
   total = static_cast<int>(rows.getSize());

@@ -1,6 +1,7 @@
 // Conditions and queries of the object store: the SQL text of condition
 // trees, every operator against real rows, nested AND, OR and NOT, LIKE with
-// its escapes, sorting, the fields and ids forms and removal by condition.
+// its escapes, sorting, the fields and ids forms, counts and removal by
+// condition.
 
 #include <memory>
 #include <string>
@@ -259,6 +260,55 @@ TEST_F(JexSimpleDbQueryTest, TheFieldsFormRefusesUnindexedFieldsAndEmptyRequests
   // Sorting or filtering on a column that does not exist fails to prepare.
   JexObjectList more;
   EXPECT_TRUE(JexFailed(db->query(none, more, &ids, JexKeyPath(kImportance), true, false, nullptr)));
+}
+
+TEST_F(JexSimpleDbQueryTest, CountsTheMatchingRowsAndThoseWhoseFlagIsSet) {
+  // Row 7 has no unread field: its column is NULL and it counts as not set.
+  JexIntArrayMap noFlag = Mail(u"No flag", 70, true, u"ann@x");
+  noFlag.remove(kIsUnread);
+  int64_t id = 0;
+  ASSERT_TRUE(db->addRecord(id, noFlag));
+  const uint32_t from[] = {kFrom, kAddr};
+  JexObjectTestCondition all(JEX_LOGICAL_AND);
+  JexObjectTestCondition byAnn(JEX_LOGICAL_NONE);
+  byAnn.addComparison(JexKeyPath(2, from), JexString(u"ann@x"), JEX_COMPARE_EQUAL);
+  JexObjectTestCondition late(JEX_LOGICAL_NONE);
+  late.addComparison(JexKeyPath(kDeliveryTime), Time(40), JEX_COMPARE_GREATER_OR_EQUAL);
+  JexObjectTestCondition lunch(JEX_LOGICAL_NONE);
+  lunch.addComparison(JexKeyPath(kSubject), JexString(u"lunch"), JEX_COMPARE_LIKE);
+  JexObjectTestCondition cyUnread(JEX_LOGICAL_AND);
+  cyUnread.addComparison(JexKeyPath(2, from), JexString(u"cy@x"), JEX_COMPARE_EQUAL);
+  cyUnread.addComparison(JexKeyPath(kIsUnread), JexBoolean(true), JEX_COMPARE_EQUAL);
+  JexObjectTestCondition annOrBob(JEX_LOGICAL_OR);
+  annOrBob.addComparison(JexKeyPath(2, from), JexString(u"ann@x"), JEX_COMPARE_EQUAL);
+  annOrBob.addComparison(JexKeyPath(2, from), JexString(u"bob@x"), JEX_COMPARE_EQUAL);
+  struct Case {
+    const char* name;
+    const JexObjectTestCondition* condition;
+    int64_t rows, flagged;
+  } cases[] = {
+      {"no condition", nullptr, 7, 3},
+      {"a condition without comparisons", &all, 7, 3},
+      {"from ann", &byAnn, 4, 2},
+      {"delivered at 40 or later", &late, 4, 1},
+      {"subject like lunch", &lunch, 3, 2},
+      {"unread from cy", &cyUnread, 0, 0},
+      {"from ann or bob", &annOrBob, 6, 3},
+  };
+  for (const Case& c : cases) {
+    int64_t rows = -1, flagged = -1;
+    ASSERT_EQ(db->count(rows, flagged, JexKeyPath(kIsUnread), c.condition), JEX_S_OK) << c.name;
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_EQ(flagged, c.flagged) << c.name;
+  }
+  // A flag without a column is refused, and so is a condition on one.
+  int64_t rows = -1, flagged = -1;
+  EXPECT_EQ(db->count(rows, flagged, JexKeyPath(kImportance), nullptr), JEX_E_DB_QUERY_FIELD);
+  JexObjectTestCondition important(JEX_LOGICAL_NONE);
+  important.addComparison(JexKeyPath(kImportance), JexInteger(1), JEX_COMPARE_EQUAL);
+  EXPECT_TRUE(JexFailed(db->count(rows, flagged, JexKeyPath(kIsUnread), &important)));
+  EXPECT_EQ(rows, -1);
+  EXPECT_EQ(flagged, -1);
 }
 
 TEST_F(JexSimpleDbQueryTest, TheIdsFormChainsConditionArraysAndSortsOnAKey) {

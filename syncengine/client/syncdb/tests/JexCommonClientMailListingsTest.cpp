@@ -258,3 +258,60 @@ TEST_F(JexCommonClientMailListingsTest, SummariesSendersAndCounts) {
   EXPECT_EQ(db->getAllItems().getCount(), 7);
   EXPECT_EQ(other->getAllItems().getCount(), 1);
 }
+
+TEST_F(JexCommonClientMailListingsTest, CountsBySenderOverAccountsFoldersAndSenders) {
+  // 9: a mail without the unread field, which counts as read; 10: the
+  // nameless sender in the second account; 11: Ann's address under another
+  // name.
+  JexMail noFlag = Mail(u"No flag", u"bob@corp.example", 8 * kDay, false, u"Bob");
+  noFlag.remove(JEX_KEY_MAIL_UNREAD);
+  Add(*db, 7, noFlag);
+  Add(*other, 7, Mail(u"Receipt two", u"shop@store.example", 9 * kDay, true));
+  Add(*db, 1, Mail(u"Other name", u"ann@corp.example", 10 * kDay, true, u"Annie"));
+  // The file holds no unread value for mail 9 (the column is NULL).
+  EXPECT_EQ(Sqlite("maildb", "SELECT key_1079497, count(*) FROM maildb_table0 WHERE key_1054724 IS NULL"), "1|1\n");
+
+  struct Count {
+    const char* name;
+    JexObjectList accounts;
+    JexSyncItemIdentifierList folders;
+    bool everyone;
+    const char16_t* address;
+    const char16_t* display;
+    int total, unread;
+  } counts[] = {
+      {"ann in the first inbox", Accounts({1}), Folders({1}), false, u"ann@corp.example", u"Ann", 3, 2},
+      {"ann in every account", Accounts({}), Folders({}), false, u"ann@corp.example", u"Ann", 5, 3},
+      {"ann in the second account", Accounts({2}), Folders({}), false, u"ann@corp.example", u"Ann", 1, 1},
+      {"ann saved in both accounts", Accounts({1, 2}), Folders({7}), false, u"ann@corp.example", u"Ann", 1, 0},
+      {"ann in two folders", Accounts({1}), Folders({1, 7}), false, u"ann@corp.example", u"Ann", 4, 2},
+      {"ann's address under another name", Accounts({1}), Folders({}), false, u"ann@corp.example", u"Annie", 1, 1},
+      {"ann's address without a name", Accounts({1}), Folders({}), false, u"ann@corp.example", nullptr, 0, 0},
+      {"the nameless sender everywhere", Accounts({}), Folders({}), false, u"shop@store.example", nullptr, 2, 2},
+      {"the nameless sender saved", Accounts({1}), Folders({7}), false, u"shop@store.example", nullptr, 1, 1},
+      {"bob, one mail without the flag", Accounts({1}), Folders({}), false, u"bob@corp.example", u"Bob", 2, 0},
+      {"bob saved", Accounts({1}), Folders({7}), false, u"bob@corp.example", u"Bob", 1, 0},
+      {"a sender without mail", Accounts({1}), Folders({}), false, u"none@x.example", u"None", 0, 0},
+      {"an account without mail", Accounts({3}), Folders({}), false, u"ann@corp.example", u"Ann", 0, 0},
+      {"a folder without mail", Accounts({1}), Folders({5}), false, u"ann@corp.example", u"Ann", 0, 0},
+      {"everyone in the first account", Accounts({1}), Folders({}), true, nullptr, nullptr, 9, 4},
+      {"everyone everywhere", Accounts({}), Folders({}), true, nullptr, nullptr, 11, 6},
+      {"everyone saved in the second account", Accounts({2}), Folders({7}), true, nullptr, nullptr, 1, 1},
+      {"everyone saved in the first account", Accounts({1}), Folders({7}), true, nullptr, nullptr, 3, 1},
+      {"everyone in a folder without mail", Accounts({}), Folders({5}), true, nullptr, nullptr, 0, 0},
+  };
+  for (const Count& c : counts) {
+    JexMailAddress sender;
+    if (!c.everyone) {
+      sender.put(JEX_KEY_MAIL_ADDRESS, JexString(c.address));
+      if (c.display) sender.put(JEX_KEY_MAIL_ADDRESS_DISPLAY_NAME, JexString(c.display));
+    }
+    int total = -1, unread = -1;
+    ASSERT_EQ(db->getCountBySender(total, unread, c.accounts, c.folders,
+                                   c.everyone ? JexIntArrayMap(JexObject()) : JexIntArrayMap(sender)),
+              JEX_S_OK)
+        << c.name;
+    EXPECT_EQ(total, c.total) << c.name;
+    EXPECT_EQ(unread, c.unread) << c.name;
+  }
+}
