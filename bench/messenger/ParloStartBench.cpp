@@ -83,24 +83,27 @@ void BM_ParloTermsFormWork_Anchor(benchmark::State& state) {
 // to the drawn buddies tab; the start-up calls are then let finish (`done`)
 // before the application ends, so none is cut off. Each timed start is a
 // restart after an untimed first start, which makes the store.
+qelbench::StartFigure RegisteredStartOnce(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
+                                          bool (*done)()) {
+    qelbench::StartFigure figure;
+    auto start = std::chrono::steady_clock::now();
+    qeltest::RunOnMainLoop(factory, [&] {
+        if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
+        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figure.rssKib = qelbench::ResidentKiB();
+        figure.reached = qelbench::Reach(state, done, "the end of the start-up calls");
+    }, {"Parlo"});
+    return figure;
+}
+
 void RegisteredStart(benchmark::State& state, const char* name, Qel::App::ApplicationInstanceFactory factory,
                      bool (*done)()) {
     std::string root = Root(name);
     parlotest::MessengerApiEmulator peer(root + "/tls");
     Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
     Register();
-    long rss = qelbench::TimedRestarts(state, [&] {
-        qelbench::StartFigure figure;
-        auto start = std::chrono::steady_clock::now();
-        qeltest::RunOnMainLoop(factory, [&] {
-            if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
-            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-            figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            figure.rssKib = qelbench::ResidentKiB();
-            figure.reached = qelbench::Reach(state, done, "the end of the start-up calls");
-        }, {"Parlo"});
-        return figure;
-    });
+    long rss = qelbench::TimedRestarts(state, [&] { return RegisteredStartOnce(state, factory, done); });
     qelbench::ReportResident(state, rss);
     Qel::Net::NetConnectionHost::ClearEndpointMaps();
     fs::remove_all(root);
@@ -112,6 +115,46 @@ void BM_ParloStartRegistered(benchmark::State& state) {
 
 void BM_ParloBuddiesFormWork_Anchor(benchmark::State& state) {
     RegisteredStart(state, "parlo-start-buddies-work", &BuddiesFormWork::CreateInstance, BuddiesFormWork::Answered);
+}
+
+// The host made the root's, as Root made it.
+void EnterRoot(const std::string& root) {
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    Qel::Host::SetAppId(Qel::Base::String("Parlo"));
+}
+
+// The fresh start and the terms form's platform work taking turns in one
+// process (qelbench::RestartsTakingTurns), each in a root of its own.
+void BM_ParloStartFreshTakingTurns(benchmark::State& state) {
+    const std::string own = Root("parlo-start-fresh-turns");
+    const std::string anchor = Root("parlo-start-terms-work-turns");
+    qelbench::RestartsTakingTurns(
+        state,
+        {[&] { EnterRoot(own); },
+         [&] { return qelbench::StartOnce(state, &Parlo::CreateInstance, {"Parlo"}, [] { return FormShown(nullptr); }); }},
+        {[&] { EnterRoot(anchor); }, [&] { return qelbench::StartOnce(state, &TermsFormWork::CreateInstance, {"Parlo"}); }});
+    fs::remove_all(own);
+    fs::remove_all(anchor);
+}
+
+// The registered start and the buddies tab's platform work taking turns,
+// each in a registered root of its own, both answered by one REST emulator.
+void BM_ParloStartRegisteredTakingTurns(benchmark::State& state) {
+    const std::string own = Root("parlo-start-registered-turns");
+    Register();
+    const std::string anchor = Root("parlo-start-buddies-work-turns");
+    Register();
+    parlotest::MessengerApiEmulator peer(anchor + "/tls");
+    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
+    qelbench::RestartsTakingTurns(
+        state,
+        {[&] { EnterRoot(own); }, [&] { return RegisteredStartOnce(state, &Parlo::CreateInstance, StartUpCallsDone); }},
+        {[&] { EnterRoot(anchor); },
+         [&] { return RegisteredStartOnce(state, &BuddiesFormWork::CreateInstance, BuddiesFormWork::Answered); }});
+    Qel::Net::NetConnectionHost::ClearEndpointMaps();
+    fs::remove_all(own);
+    fs::remove_all(anchor);
 }
 
 // One scripted session on a registered root: each screen change (the three
@@ -271,6 +314,8 @@ BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_ParloTermsFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
 BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
 BENCHMARK(BM_ParloBuddiesFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
+BENCHMARK(BM_ParloStartFreshTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
+BENCHMARK(BM_ParloStartRegisteredTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(40, 10));
 BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
