@@ -25,6 +25,7 @@
 
 #include "BareApp.h"
 #include "Resident.h"
+#include "TakingTurns.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Host/EventLoop.h"
@@ -217,39 +218,24 @@ inline void RestartsTakingTurns(benchmark::State& state, const StartSide& own, c
         side.enter();
         StartFigure figure = side.start();
         if (!figure.reached && !state.error_occurred()) state.SkipWithError("a side's start did not reach its form");
-        return figure.reached;
+        return figure.reached ? figure.seconds : -1.0;
     };
-    if (!once(own) || !once(anchor)) {
-        for (auto _ : state) {
+    if (once(own) < 0 || once(anchor) < 0) return;
+    double ownSeconds = 0, anchorSeconds = 0, iteration = 0;
+    int turns = 0;
+    auto turn = [&](const StartSide& side, double& seconds) {
+        if (state.error_occurred()) return;
+        const double taken = once(side);
+        if (taken < 0) return;
+        seconds += taken;
+        iteration += taken;
+        if (++turns % 2 == 0) {
+            state.SetIterationTime(iteration);
+            iteration = 0;
         }
-        return;
-    }
-    double ownSeconds = 0, anchorSeconds = 0;
-    bool ownFirst = true;
-    for (auto _ : state) {
-        const StartSide& first = ownFirst ? own : anchor;
-        const StartSide& second = ownFirst ? anchor : own;
-        first.enter();
-        StartFigure a = first.start();
-        StartFigure b;
-        if (a.reached) {
-            second.enter();
-            b = second.start();
-        }
-        if (!a.reached || !b.reached) {
-            if (!state.error_occurred()) state.SkipWithError("a side's start did not reach its form");
-            break;
-        }
-        (ownFirst ? ownSeconds : anchorSeconds) += a.seconds;
-        (ownFirst ? anchorSeconds : ownSeconds) += b.seconds;
-        state.SetIterationTime(a.seconds + b.seconds);
-        ownFirst = !ownFirst;
-    }
-    double starts = double(state.iterations());
-    if (starts <= 0) return;
-    state.counters["own_us"] = ownSeconds / starts * 1e6;
-    state.counters["anchor_us"] = anchorSeconds / starts * 1e6;
-    state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
+    };
+    InTurns(state, [&] { turn(own, ownSeconds); }, [&] { turn(anchor, anchorSeconds); });
+    if (!state.error_occurred()) ReportTurns(state, double(state.iterations()), ownSeconds, anchorSeconds);
 }
 
 // The fixed iteration count of a benchmark: `measured` in a measuring run,
