@@ -1,6 +1,7 @@
 // 10,000 sent messages in one owner transaction, and the load of a room of
 // 5,000 messages, through the store next to the SQLCipher C API doing the
-// same statements (one reused prepared statement; rows into plain structs).
+// same statements (one reused prepared statement; rows into plain structs);
+// the loads also taking turns in one thread.
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include "DbManager.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "SMSConst.h"
+#include "TakingTurns.h"
 
 namespace {
 
@@ -130,31 +132,60 @@ std::string Text(sqlite3_stmt* s, int c) {
 
 char Letter(sqlite3_stmt* s, int c) { return static_cast<char>(sqlite3_column_int(s, c) & 0xFF); }
 
+const char kLoadAllSql[] =
+    "SELECT m.chatMsgNO, m.chatNO, m.buddyNO, ifnull(b.name,''), ifnull(b.profilePath,''), unicode(m.msgType), "
+    "m.regDate, m.message, m.mediaPath, unicode(m.mediaType), m.translated, m.unansweredCount, unicode(m.status), "
+    "unicode(m.receivedFlag), unicode(m.readFlag), unicode(ifnull(b.friendStatus,'F')), m.thumbPath "
+    "FROM CHAT_MESSAGE m LEFT JOIN BUDDY b ON m.buddyNO = b.buddyNO WHERE m.chatNO = ? ORDER BY m.chatMsgNO ";
+
+// The room's messages read with one statement into plain structs; the
+// rows read.
+size_t LoadAllRaw(sqlite3* raw, int room) {
+    std::vector<PlainMessage> rows;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, kLoadAllSql, -1, &s, nullptr);
+    sqlite3_bind_int(s, 1, room);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        rows.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+                        sqlite3_column_int(s, 11), Text(s, 3), Text(s, 4), Text(s, 6), Text(s, 7), Text(s, 8),
+                        Text(s, 10), Text(s, 16), Letter(s, 5), Letter(s, 9), Letter(s, 12), Letter(s, 13),
+                        Letter(s, 14), Letter(s, 15)});
+    }
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(rows.data());
+    return rows.size();
+}
+
 void BM_LoadAllMessageRawStructs(benchmark::State& state) {
     int room = 0;
     std::string root = SeedRoom(room);
     { DbManager closeIt; }
     sqlite3* raw = OpenRaw(root + "/Home/qmr.db");
-    const char* sql =
-        "SELECT m.chatMsgNO, m.chatNO, m.buddyNO, ifnull(b.name,''), ifnull(b.profilePath,''), unicode(m.msgType), "
-        "m.regDate, m.message, m.mediaPath, unicode(m.mediaType), m.translated, m.unansweredCount, unicode(m.status), "
-        "unicode(m.receivedFlag), unicode(m.readFlag), unicode(ifnull(b.friendStatus,'F')), m.thumbPath "
-        "FROM CHAT_MESSAGE m LEFT JOIN BUDDY b ON m.buddyNO = b.buddyNO WHERE m.chatNO = ? ORDER BY m.chatMsgNO ";
-    for (auto _ : state) {
-        std::vector<PlainMessage> rows;
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
-        sqlite3_bind_int(s, 1, room);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            rows.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
-                            sqlite3_column_int(s, 11), Text(s, 3), Text(s, 4), Text(s, 6), Text(s, 7), Text(s, 8),
-                            Text(s, 10), Text(s, 16), Letter(s, 5), Letter(s, 9), Letter(s, 12), Letter(s, 13),
-                            Letter(s, 14), Letter(s, 15)});
-        }
-        sqlite3_finalize(s);
-        benchmark::DoNotOptimize(rows.size());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(LoadAllRaw(raw, room));
     sqlite3_close(raw);
+    std::filesystem::remove_all(root);
+}
+
+// The store's load and the statement above taking turns in one thread,
+// one load a turn, on the same room's file; both must read every message.
+void BM_LoadAllTakingTurns(benchmark::State& state) {
+    int room = 0;
+    std::string root = SeedRoom(room);
+    {
+        DbManager db;
+        db.Construct();
+        sqlite3* raw = OpenRaw(root + "/Home/qmr.db");
+        const size_t messages = LoadAllRaw(raw, room);
+        qelbench::TakingTurns(
+            state, 1,
+            [&] {
+                ArrayListBean list;
+                db.LoadAllMessage(room, &list);
+                return messages > 0 && static_cast<size_t>(list.GetCount()) == messages;
+            },
+            [&] { return LoadAllRaw(raw, room) == messages; });
+        sqlite3_close(raw);
+    }
     std::filesystem::remove_all(root);
 }
 
@@ -164,3 +195,4 @@ BENCHMARK(BM_SaveChatMessageThroughStore)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_SaveChatMessageRawPrepared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadAllMessageThroughStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllMessageRawStructs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllTakingTurns)->Unit(benchmark::kMillisecond);
