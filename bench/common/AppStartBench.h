@@ -215,27 +215,14 @@ inline void RestartsTakingTurns(benchmark::State& state, const StartSide& own, c
 {
     WarmProcess(state);
     auto once = [&](const StartSide& side) {
+        if (state.error_occurred()) return -1.0;
         side.enter();
         StartFigure figure = side.start();
-        if (!figure.reached && !state.error_occurred()) state.SkipWithError("a side's start did not reach its form");
+        if (!figure.reached) state.SkipWithError("a side's start did not reach its form");
         return figure.reached ? figure.seconds : -1.0;
     };
     if (once(own) < 0 || once(anchor) < 0) return;
-    double ownSeconds = 0, anchorSeconds = 0, iteration = 0;
-    int turns = 0;
-    auto turn = [&](const StartSide& side, double& seconds) {
-        if (state.error_occurred()) return;
-        const double taken = once(side);
-        if (taken < 0) return;
-        seconds += taken;
-        iteration += taken;
-        if (++turns % 2 == 0) {
-            state.SetIterationTime(iteration);
-            iteration = 0;
-        }
-    };
-    InTurns(state, [&] { turn(own, ownSeconds); }, [&] { turn(anchor, anchorSeconds); });
-    if (!state.error_occurred()) ReportTurns(state, double(state.iterations()), ownSeconds, anchorSeconds);
+    TakingTurnsTimedBySide(state, [&] { return once(own); }, [&] { return once(anchor); });
 }
 
 // The fixed iteration count of a benchmark: `measured` in a measuring run,

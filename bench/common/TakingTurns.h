@@ -75,16 +75,26 @@ void TakingTurns(benchmark::State& state, int turn, Own&& own, Anchor&& anchor,
 }
 
 // As TakingTurns, one call of each side an iteration, for sides whose work
-// needs set-up that is not timed (a fresh store): each side times its own
-// work and returns those seconds, or a negative number when it failed.
+// needs set-up that is not timed (a fresh store, a restart): each side
+// times its own work and returns those seconds, or a negative number when
+// it failed. Each iteration's time is the two sides' sum (the benchmark's
+// time when it uses manual time).
 template <class Own, class Anchor>
 void TakingTurnsTimedBySide(benchmark::State& state, Own&& own, Anchor&& anchor)
 {
-    double ownSeconds = 0, anchorSeconds = 0;
+    double ownSeconds = 0, anchorSeconds = 0, iteration = 0;
+    int calls = 0;
     auto run = [&](auto& side, double& seconds) {
         const double taken = side();
         if (taken < 0) state.SkipWithError("a side's work failed");
-        else seconds += taken;
+        else {
+            seconds += taken;
+            iteration += taken;
+        }
+        if (++calls % 2 == 0) {
+            state.SetIterationTime(iteration);
+            iteration = 0;
+        }
     };
     InTurns(state, [&] { run(own, ownSeconds); }, [&] { run(anchor, anchorSeconds); });
     ReportTurns(state, double(state.iterations()), ownSeconds, anchorSeconds);

@@ -23,14 +23,20 @@
 namespace {
 constexpr uint32_t kLocalhost = 0x7F000001u;
 
+sockaddr_in Loopback(uint16_t port) {
+  sockaddr_in in{};
+  in.sin_family = AF_INET;
+  in.sin_addr.s_addr = htonl(kLocalhost);
+  in.sin_port = htons(port);
+  return in;
+}
+
 // Accepts one connection and counts what arrives until the peer closes.
 class DrainingPeer {
  public:
   DrainingPeer() {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
-    in.sin_addr.s_addr = htonl(kLocalhost);
+    sockaddr_in in = Loopback(0);
     bind(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
     listen(m_fd, 1);
     socklen_t length = sizeof in;
@@ -112,10 +118,7 @@ class BlockingSide {
  public:
   BlockingSide() {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
-    in.sin_addr.s_addr = htonl(kLocalhost);
-    in.sin_port = htons(m_peer.port());
+    sockaddr_in in = Loopback(m_peer.port());
     connect(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
     int one = 1;
     setsockopt(m_fd, IPPROTO_TCP, 1 /* TCP_NODELAY */, &one, sizeof one);
