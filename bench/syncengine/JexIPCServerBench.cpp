@@ -48,6 +48,7 @@
 #include "JexDeviceInformation.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "TakingTurns.h"
 
 namespace {
 constexpr int kCallsPerClient = 50;
@@ -346,74 +347,98 @@ std::string serverAnswer(bool xml, Request what, const std::string& request, Qel
   return answered ? answer : std::string();
 }
 
-void BM_IPCSmallRequest(benchmark::State& state) {
-  const Kind kind = static_cast<Kind>(state.range(0));
-  const int clients = static_cast<int>(state.range(1));
-  const Request what = static_cast<Request>(state.range(2));
-  const bool xml = kind == kXml || kind == kXmlEcho;
-  const std::string request = xml ? encoded(new JexDeviceIPCXMLPacketSerializer(false), smallPacket(what))
-                                  : encoded(new JexDeviceIPCBinaryPacketSerializer(), smallPacket(what));
-  if (what == kSettingsValue) {
-    JexObject stored;
-    JexSettingsGetValue(&settingsContext(), 0, 0, kClientSetting, stored);
-    if (stored.getType() != JEX_TYPE_STRING) {
-      state.SkipWithError("the client setting is not stored");
-      return;
+std::string smallRequest(bool xml, Request what) {
+  return xml ? encoded(new JexDeviceIPCXMLPacketSerializer(false), smallPacket(what))
+             : encoded(new JexDeviceIPCBinaryPacketSerializer(), smallPacket(what));
+}
+
+// One server of the small request on this thread: the binary or XML IPC
+// server on the thread's loop, or an echo answering the same request with
+// that server's own answer (taken from it once, on a server of its own).
+class SmallRequestServer {
+ public:
+  SmallRequestServer(Kind kind, Request what, Qel::Host::EventLoop& loop)
+      : m_xml(kind == kXml || kind == kXmlEcho), m_request(smallRequest(m_xml, what)), m_loop(loop) {
+    if (kind == kEcho || kind == kXmlEcho) {
+      const std::string response = serverAnswer(m_xml, what, m_request, loop);
+      if (!response.empty()) m_echo.reset(new EchoServer(m_request, response));
+    } else {
+      m_server.reset(new IpcServer(m_xml, what, loop));
     }
   }
+  // False when the echo has no answer to give (the server did not answer).
+  bool ready() const { return m_echo || m_server; }
 
-  Qel::Host::EventLoop loop;
-  loop.BindToCurrentThread();
-  std::unique_ptr<EchoServer> echo;
-  std::unique_ptr<IpcServer> server;
-  uint16_t port = 0;
-  if (kind == kEcho || kind == kXmlEcho) {
-    const std::string response = serverAnswer(xml, what, request, loop);
-    if (response.empty()) {
-      state.SkipWithError("the server did not answer the request");
-      return;
-    }
-    echo.reset(new EchoServer(request, response));
-    port = echo->port();
-  } else {
-    server.reset(new IpcServer(xml, what, loop));
-    port = server->port();
-  }
-
-  std::vector<double> latencies, firsts;
-  long long calls = 0;
-  const int drivers = std::min(clients, kDriverThreads);
-  for (auto _ : state) {
+  // One round: `clients` connections made and driven through their calls
+  // from the driver threads while this thread serves them; each call's
+  // latency and each connection's first appended. False when a connection
+  // or a call failed.
+  bool round(int clients, std::vector<double>& latencies, std::vector<double>& firsts) {
+    const int drivers = std::min(clients, kDriverThreads);
+    const uint16_t port = m_echo ? m_echo->port() : m_server->port();
     std::atomic<int> finished(0), failed(0);
     std::vector<std::vector<double>> perDriver(static_cast<size_t>(drivers)), firstPerDriver(perDriver.size());
     std::vector<std::thread> threads;
     for (int d = 0; d < drivers; ++d) {
       const int share = clients / drivers + (d < clients % drivers ? 1 : 0);
       threads.emplace_back([&, d, share] {
-        if (!driveClients(port, share, request, xml, perDriver[static_cast<size_t>(d)],
+        if (!driveClients(port, share, m_request, m_xml, perDriver[static_cast<size_t>(d)],
                           firstPerDriver[static_cast<size_t>(d)]))
           ++failed;
         // Counted after the closes, whose ends of file wake the server's
         // loop to see it (else the loop sleeps out its poll slice, 10 to
         // 20 ms, before it looks again).
         ++finished;
-        if (!echo) loop.Post([] {});
+        if (!m_echo) m_loop.Post([] {});
       });
     }
-    if (echo) echo->serveUntil([&] { return finished.load() == drivers; });
-    else loop.RunUntil([&] { return finished.load() == drivers; });
+    if (m_echo) m_echo->serveUntil([&] { return finished.load() == drivers; });
+    else m_loop.RunUntil([&] { return finished.load() == drivers; });
     for (auto& t : threads) t.join();
-    for (auto& v : perDriver) {
-      latencies.insert(latencies.end(), v.begin(), v.end());
-      calls += static_cast<long long>(v.size());
-    }
+    for (auto& v : perDriver) latencies.insert(latencies.end(), v.begin(), v.end());
     for (auto& v : firstPerDriver) firsts.insert(firsts.end(), v.begin(), v.end());
-    if (failed.load() > 0) {
+    return failed.load() == 0;
+  }
+
+ private:
+  bool m_xml;
+  std::string m_request;
+  Qel::Host::EventLoop& m_loop;
+  std::unique_ptr<EchoServer> m_echo;
+  std::unique_ptr<IpcServer> m_server;
+};
+
+// Whether the client setting Settings.GetValue reads is stored.
+bool settingStored(Request what) {
+  if (what != kSettingsValue) return true;
+  JexObject stored;
+  JexSettingsGetValue(&settingsContext(), 0, 0, kClientSetting, stored);
+  return stored.getType() == JEX_TYPE_STRING;
+}
+
+void BM_IPCSmallRequest(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  const int clients = static_cast<int>(state.range(1));
+  const Request what = static_cast<Request>(state.range(2));
+  if (!settingStored(what)) {
+    state.SkipWithError("the client setting is not stored");
+    return;
+  }
+  Qel::Host::EventLoop loop;
+  loop.BindToCurrentThread();
+  SmallRequestServer server(kind, what, loop);
+  if (!server.ready()) {
+    state.SkipWithError("the server did not answer the request");
+    return;
+  }
+  std::vector<double> latencies, firsts;
+  for (auto _ : state) {
+    if (!server.round(clients, latencies, firsts)) {
       state.SkipWithError("a client's connection or call failed");
       break;
     }
   }
-  state.SetItemsProcessed(calls);
+  state.SetItemsProcessed(static_cast<int64_t>(latencies.size()));
   if (!latencies.empty()) {
     state.counters["p50_us"] = percentile(latencies, 50);
     state.counters["p99_us"] = percentile(latencies, 99);
@@ -423,6 +448,52 @@ void BM_IPCSmallRequest(benchmark::State& state) {
 BENCHMARK(BM_IPCSmallRequest)
     ->ArgNames({"server", "clients", "request"})
     ->ArgsProduct({{kBinary, kXml, kEcho, kXmlEcho}, {1, 10, 50, 200}, {kGetFilter, kSettingsValue}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The IPC server and its echo taking turns in one run: one round of each an
+// iteration, the side that goes first changing, each side's latencies kept
+// apart, so that a phase of the machine falls on both. Counters: each side's
+// p50 and p99, p99_over_anchor (the server's p99 over the echo's), and
+// own_us, anchor_us and own_over_anchor (each side's wall time a call).
+void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  const int clients = static_cast<int>(state.range(1));
+  const Request what = static_cast<Request>(state.range(2));
+  if (!settingStored(what)) {
+    state.SkipWithError("the client setting is not stored");
+    return;
+  }
+  Qel::Host::EventLoop loop;
+  loop.BindToCurrentThread();
+  SmallRequestServer own(kind, what, loop), echo(kind == kBinary ? kEcho : kXmlEcho, what, loop);
+  if (!echo.ready()) {
+    state.SkipWithError("the server did not answer the request");
+    return;
+  }
+  std::vector<double> ownLatencies, echoLatencies, firsts;
+  double ownSeconds = 0, echoSeconds = 0;
+  auto turn = [&](SmallRequestServer& side, std::vector<double>& latencies, double& seconds) {
+    const double start = qelbench::WallSeconds();
+    if (!side.round(clients, latencies, firsts)) state.SkipWithError("a client's connection or call failed");
+    seconds += qelbench::WallSeconds() - start;
+  };
+  qelbench::InTurns(state, [&] { turn(own, ownLatencies, ownSeconds); },
+                    [&] { turn(echo, echoLatencies, echoSeconds); });
+  state.SetItemsProcessed(static_cast<int64_t>(ownLatencies.size() + echoLatencies.size()));
+  if (ownLatencies.empty() || echoLatencies.empty()) return;
+  qelbench::ReportTurns(state, static_cast<double>(ownLatencies.size()), ownSeconds, echoSeconds);
+  state.counters["own_p50_us"] = percentile(ownLatencies, 50);
+  state.counters["anchor_p50_us"] = percentile(echoLatencies, 50);
+  const double ownP99 = percentile(ownLatencies, 99), echoP99 = percentile(echoLatencies, 99);
+  state.counters["own_p99_us"] = ownP99;
+  state.counters["anchor_p99_us"] = echoP99;
+  state.counters["p99_over_anchor"] = echoP99 > 0 ? ownP99 / echoP99 : 0;
+}
+BENCHMARK(BM_IPCSmallRequestTakingTurns)
+    ->ArgNames({"server", "clients", "request"})
+    ->ArgsProduct({{kBinary, kXml}, {200}, {kGetFilter, kSettingsValue}})
+    ->MinTime(2.0)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
