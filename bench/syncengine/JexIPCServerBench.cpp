@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -408,32 +409,42 @@ class SmallRequestServer {
   std::unique_ptr<IpcServer> m_server;
 };
 
-// Whether the client setting Settings.GetValue reads is stored.
-bool settingStored(Request what) {
-  if (what != kSettingsValue) return true;
-  JexObject stored;
-  JexSettingsGetValue(&settingsContext(), 0, 0, kClientSetting, stored);
-  return stored.getType() == JEX_TYPE_STRING;
+// A small-request benchmark's arguments (server, clients, request).
+struct SmallRequestArgs {
+  Kind kind;
+  int clients;
+  Request what;
+};
+
+// The arguments, or none when Settings.GetValue's client setting is not
+// stored (the run then stops with an error).
+std::optional<SmallRequestArgs> smallRequestArgs(benchmark::State& state) {
+  const SmallRequestArgs args{static_cast<Kind>(state.range(0)), static_cast<int>(state.range(1)),
+                              static_cast<Request>(state.range(2))};
+  if (args.what == kSettingsValue) {
+    JexObject stored;
+    JexSettingsGetValue(&settingsContext(), 0, 0, kClientSetting, stored);
+    if (stored.getType() != JEX_TYPE_STRING) {
+      state.SkipWithError("the client setting is not stored");
+      return std::nullopt;
+    }
+  }
+  return args;
 }
 
 void BM_IPCSmallRequest(benchmark::State& state) {
-  const Kind kind = static_cast<Kind>(state.range(0));
-  const int clients = static_cast<int>(state.range(1));
-  const Request what = static_cast<Request>(state.range(2));
-  if (!settingStored(what)) {
-    state.SkipWithError("the client setting is not stored");
-    return;
-  }
+  const auto args = smallRequestArgs(state);
+  if (!args) return;
   Qel::Host::EventLoop loop;
   loop.BindToCurrentThread();
-  SmallRequestServer server(kind, what, loop);
+  SmallRequestServer server(args->kind, args->what, loop);
   if (!server.ready()) {
     state.SkipWithError("the server did not answer the request");
     return;
   }
   std::vector<double> latencies, firsts;
   for (auto _ : state) {
-    if (!server.round(clients, latencies, firsts)) {
+    if (!server.round(args->clients, latencies, firsts)) {
       state.SkipWithError("a client's connection or call failed");
       break;
     }
@@ -457,16 +468,12 @@ BENCHMARK(BM_IPCSmallRequest)
 // p50 and p99, p99_over_anchor (the server's p99 over the echo's), and
 // own_us, anchor_us and own_over_anchor (each side's wall time a call).
 void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
-  const Kind kind = static_cast<Kind>(state.range(0));
-  const int clients = static_cast<int>(state.range(1));
-  const Request what = static_cast<Request>(state.range(2));
-  if (!settingStored(what)) {
-    state.SkipWithError("the client setting is not stored");
-    return;
-  }
+  const auto args = smallRequestArgs(state);
+  if (!args) return;
   Qel::Host::EventLoop loop;
   loop.BindToCurrentThread();
-  SmallRequestServer own(kind, what, loop), echo(kind == kBinary ? kEcho : kXmlEcho, what, loop);
+  SmallRequestServer own(args->kind, args->what, loop),
+      echo(args->kind == kBinary ? kEcho : kXmlEcho, args->what, loop);
   if (!echo.ready()) {
     state.SkipWithError("the server did not answer the request");
     return;
@@ -475,7 +482,7 @@ void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
   double ownSeconds = 0, echoSeconds = 0;
   auto turn = [&](SmallRequestServer& side, std::vector<double>& latencies, double& seconds) {
     const double start = qelbench::WallSeconds();
-    if (!side.round(clients, latencies, firsts)) state.SkipWithError("a client's connection or call failed");
+    if (!side.round(args->clients, latencies, firsts)) state.SkipWithError("a client's connection or call failed");
     seconds += qelbench::WallSeconds() - start;
   };
   qelbench::InTurns(state, [&] { turn(own, ownLatencies, ownSeconds); },
