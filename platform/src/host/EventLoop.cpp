@@ -188,6 +188,13 @@ struct EventLoop::Impl {
     void TakePosted() {
         const bool behind = !ReadyEmpty();
         if (!behind) ResetReady();
+        // Only this thread takes tasks out: a count of zero means nothing
+        // was posted since the last take (a post after this look is taken
+        // by the next turn, as one just after the lock would be).
+        if (queued.load(std::memory_order_acquire) == 0) {
+            postsFlowing = false;
+            return;
+        }
         {
             std::lock_guard<QueueLock> lock(mutex);
             postsFlowing = foreignPosts;
@@ -232,7 +239,7 @@ struct EventLoop::Impl {
                 if (at < until) until = at;
             }
         }
-        if (until <= Clock::now()) due = true;
+        if (until != Clock::time_point::max() && until <= Clock::now()) due = true;
         return until;
     }
 
@@ -333,9 +340,10 @@ struct EventLoop::Impl {
     void RunDueTimers() {
         // Timers started during this turn wait for the next one, so a timer
         // that restarts itself with delay 0 cannot starve the loop.
+        // A heap with no pending timer does not read its clock.
         const std::uint64_t startedBefore = nextSequence;
-        RunDue(clockTimers, HostClock::Now(), startedBefore);
-        RunDue(realTimers, Clock::now(), startedBefore);
+        if (!clockTimers.Empty()) RunDue(clockTimers, HostClock::Now(), startedBefore);
+        if (!realTimers.Empty()) RunDue(realTimers, Clock::now(), startedBefore);
     }
 
     void RunQueuedTasks() {
@@ -550,7 +558,8 @@ bool EventLoop::RunUntil(const std::function<bool()>& done, std::chrono::millise
     if (timeout.count() >= 0) deadline = Clock::now() + timeout;
     for (;;) {
         if (done()) return true;
-        if (impl_->quitting.load() || Clock::now() >= deadline) return false;
+        if (impl_->quitting.load()) return false;
+        if (deadline != Clock::time_point::max() && Clock::now() >= deadline) return false;
         // Wake at least every 20 ms: done() may depend on other threads.
         Clock::time_point slice = Clock::now() + std::chrono::milliseconds(20);
         impl_->Turn(true, slice < deadline ? slice : deadline);

@@ -103,6 +103,43 @@ TEST_F(SocketTest, TcpEchoThroughAsynchronousSelect) {
     EXPECT_EQ(socket.Close(), E_SUCCESS);
 }
 
+// An event reaches the listeners registered when it came, once each, in
+// their order: one removed by an earlier listener's callback is skipped,
+// one added meanwhile hears the next event only.
+TEST_F(SocketTest, AListenerRemovedOrAddedDuringAnEventIsSkippedThatTime) {
+    for (int count : {1, 2, 4, 5, 9}) {
+        SCOPED_TRACE(count);
+        QelPeer::TcpEchoServer echo;
+        Socket socket;
+        ASSERT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+        std::vector<SocketRecorder> listeners(static_cast<std::size_t>(count));
+        SocketRecorder late;
+        std::vector<int> order;
+        for (int i = 0; i < count; ++i) {
+            socket.AddSocketListener(listeners[i]);
+            listeners[i].hook = [&, i](Socket&, const std::string& e) {
+                if (e == "connected") order.push_back(i);
+            };
+        }
+        listeners[0].hook = [&](Socket& s, const std::string& e) {
+            if (e != "connected") return;
+            order.push_back(0);
+            if (count > 1) s.RemoveSocketListener(listeners.back());
+            s.AddSocketListener(late);
+        };
+        ASSERT_EQ(socket.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_WRITE), E_SUCCESS);
+        result r = socket.Connect(Loopback(echo.Port()));
+        EXPECT_TRUE(r == E_WOULD_BLOCK || r == E_SUCCESS);
+        ASSERT_TRUE(RunUntil([&] { return listeners[0].Count("send") == 1; }));
+        std::vector<int> expected;
+        for (int i = 0; i < (count > 1 ? count - 1 : 1); ++i) expected.push_back(i);
+        EXPECT_EQ(order, expected);
+        if (count > 1) EXPECT_TRUE(listeners.back().events.empty());
+        EXPECT_EQ(late.events, std::vector<std::string>({"send"}));
+        EXPECT_EQ(socket.Close(), E_SUCCESS);
+    }
+}
+
 TEST_F(SocketTest, AnUnconnectedStreamSocketReportsNothingUntilItConnects) {
     // Events selected before the address is known (a name lookup runs):
     // no close is reported meanwhile, and the later connect works.

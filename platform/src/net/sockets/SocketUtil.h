@@ -146,11 +146,24 @@ result RemoveListener(std::vector<Listener*>& listeners, Listener& listener) {
 }
 
 // Calls every listener that is still registered; stops once the socket
-// (whose liveness token is alive) has been deleted by one of them.
+// (whose liveness token is alive) has been deleted by one of them. The
+// listeners are called from a copy, as a callback may add or remove one;
+// a socket has one or two, so the copy stays on the stack.
 template <class Listener, class Call>
 void NotifyListeners(const std::vector<Listener*>& live, const std::weak_ptr<int>& alive, Call&& call) {
-    std::vector<Listener*> listeners = live;
-    for (Listener* listener : listeners) {
+    constexpr std::size_t kOnStack = 4;
+    Listener* onStack[kOnStack];
+    std::vector<Listener*> onHeap;
+    const std::size_t count = live.size();
+    Listener* const* listeners = onStack;
+    if (count <= kOnStack) {
+        std::copy(live.begin(), live.end(), onStack);
+    } else {
+        onHeap = live;
+        listeners = onHeap.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Listener* listener = listeners[i];
         if (alive.expired()) return;
         if (std::find(live.begin(), live.end(), listener) == live.end()) continue;
         call(*listener);
