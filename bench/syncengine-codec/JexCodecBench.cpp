@@ -63,15 +63,18 @@ class NullStream : public JexOutputStream {
   }
 };
 
+// The engine's deflate stream over the data; the compressed bytes' count.
+uint64_t engineDeflate(const std::vector<uint8_t>& data) {
+  NullStream sink;
+  JexZLIBCompressionStream zlib(&sink, Z_DEFAULT_COMPRESSION);
+  zlib.write(data.data(), static_cast<uint32_t>(data.size()));
+  zlib.finish();
+  return sink.count;
+}
+
 void BM_JexDeflate(benchmark::State& state) {
   const auto& data = payload();
-  for (auto _ : state) {
-    NullStream sink;
-    JexZLIBCompressionStream zlib(&sink, Z_DEFAULT_COMPRESSION);
-    zlib.write(data.data(), static_cast<uint32_t>(data.size()));
-    zlib.finish();
-    benchmark::DoNotOptimize(sink.count);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(engineDeflate(data));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 BENCHMARK(BM_JexDeflate);
@@ -113,6 +116,17 @@ void BM_ZlibDeflate(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 BENCHMARK(BM_ZlibDeflate);
+
+// The two deflates above taking turns in one thread, ten payloads a turn.
+void BM_DeflateTakingTurns(benchmark::State& state) {
+  const auto& data = payload();
+  std::vector<uint8_t> out(compressBound(data.size()));
+  KeptDeflate zlib;
+  qelbench::TakingTurns(
+      state, 10, [&] { return engineDeflate(data) > 0; }, [&] { return zlib.compress(data, out) > 0; });
+  state.SetBytesProcessed(int64_t(state.iterations()) * 20 * int64_t(data.size()));
+}
+BENCHMARK(BM_DeflateTakingTurns);
 
 void BM_JexAesCbc(benchmark::State& state) {
   const auto& data = payload();

@@ -18,6 +18,7 @@
 #include "JexNumbers.h"
 #include "JexObjectList.h"
 #include "JexString.h"
+#include "TakingTurns.h"
 
 namespace {
 constexpr int kRecords = 10000;
@@ -117,17 +118,29 @@ void BM_EngineSerializeRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineSerializeRecords)->Unit(benchmark::kMillisecond);
 
-void BM_EngineParseRecords(benchmark::State& state) {
-  JexDynamicBufferOutputStream out(1 << 20);
-  engineRecords().serializeAll(&out);
-  for (auto _ : state) {
-    JexMemoryBufferInputStream in(out.getBuffer(), out.getCount());
+// The records in the engine's format, read back whole from their bytes.
+class EngineRecordsParse {
+ public:
+  EngineRecordsParse() : m_out(1 << 20) { engineRecords().serializeAll(&m_out); }
+  uint32_t bytes() const { return m_out.getCount(); }
+  // False when the bytes did not parse.
+  bool run() {
+    JexMemoryBufferInputStream in(m_out.getBuffer(), m_out.getCount());
     JexResult result = JEX_S_OK;
     JexObject back = JexObject::createFromStream(&in, &result);
-    if (JexFailed(result)) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(back.getData());
+    return !JexFailed(result);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out.getCount());
+
+ private:
+  JexDynamicBufferOutputStream m_out;
+};
+
+void BM_EngineParseRecords(benchmark::State& state) {
+  EngineRecordsParse parse;
+  for (auto _ : state)
+    if (!parse.run()) state.SkipWithError("parse failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * parse.bytes());
 }
 BENCHMARK(BM_EngineParseRecords)->Unit(benchmark::kMillisecond);
 
@@ -146,17 +159,31 @@ void protobufSerialize(benchmark::State& state, const List& list, const char* la
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// A protobuf list read back from its bytes into a fresh message.
+template <typename List>
+class ProtobufParse {
+ public:
+  explicit ProtobufParse(const List& list) { list.SerializeToString(&m_wire); }
+  size_t bytes() const { return m_wire.size(); }
+  // False when the bytes did not parse.
+  bool run() {
+    List back;
+    const bool parsed = back.ParseFromString(m_wire);
+    benchmark::DoNotOptimize(back.records_size());
+    return parsed;
+  }
+
+ private:
+  std::string m_wire;
+};
+
 template <typename List>
 void protobufParse(benchmark::State& state, const List& list, const char* label) {
   state.SetLabel(label);
-  std::string wire;
-  list.SerializeToString(&wire);
-  for (auto _ : state) {
-    List back;
-    if (!back.ParseFromString(wire)) state.SkipWithError("parse failed");
-    benchmark::DoNotOptimize(back.records_size());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wire.size()));
+  ProtobufParse<List> parse(list);
+  for (auto _ : state)
+    if (!parse.run()) state.SkipWithError("parse failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * parse.bytes()));
 }
 
 // The first protobuf anchor: every field a sub-message of key and value.
@@ -189,6 +216,15 @@ void BM_ProtobufCheckedParseRecords(benchmark::State& state) {
   protobufParse(state, flatRecords<jexbench::CheckedFlatRecordList>(), "flat message, texts checked");
 }
 BENCHMARK(BM_ProtobufCheckedParseRecords)->Unit(benchmark::kMillisecond);
+
+// The engine's parse and the checked protobuf parse taking turns in one
+// thread, one parse a turn each.
+void BM_ParseRecordsTakingTurns(benchmark::State& state) {
+  EngineRecordsParse engine;
+  ProtobufParse<jexbench::CheckedFlatRecordList> protobuf(flatRecords<jexbench::CheckedFlatRecordList>());
+  qelbench::TakingTurns(state, 1, [&] { return engine.run(); }, [&] { return protobuf.run(); });
+}
+BENCHMARK(BM_ParseRecordsTakingTurns)->Unit(benchmark::kMillisecond);
 
 // N appends of one shared value to a fresh list, and the same handles
 // pushed into a fresh std::vector.
