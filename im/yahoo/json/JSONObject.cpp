@@ -1,5 +1,7 @@
 #include "json/JSONObject.h"
 
+#include <algorithm>
+
 #include "Qel/Base/Number.h"
 #include "json/JSONArray.h"
 #include "json/JSONTokener.h"
@@ -31,35 +33,71 @@ JSONObject::JSONObject(JSONTokener* tokener)
 
 JSONObject::~JSONObject()
 {
-    for (Member& m : members_) delete m.value;
+    for (uint32_t i = 0; i < count_; ++i) delete members_[i].value;
+    ::operator delete(members_);
 }
 
-JSONObject::Member* JSONObject::FindIn(Member* first, Member* last, std::u16string_view key)
+JSONObject::Member* JSONObject::FindIn(Member* first, Member* last, const char16_t* texts, std::u16string_view key)
 {
     for (; first != last; ++first)
-        if (TextOf(first->key) == key) return first;
+        if (first->keyLength == key.size() && std::u16string_view(texts + first->keyAt, first->keyLength) == key)
+            return first;
     return nullptr;
 }
 
-JSONObject::Member* JSONObject::Find(const IMString& key)
+JSONObject::Member* JSONObject::Find(std::u16string_view key)
 {
-    const std::u16string_view text = TextOf(key);
     if (index_) {
-        auto found = index_->find(text);
+        auto found = index_->find(key);
         return found != index_->end() ? &members_[found->second] : nullptr;
     }
-    return FindIn(members_.data(), members_.data() + members_.size(), text);
+    return FindIn(members_, members_ + count_, Texts(), key);
 }
 
 void JSONObject::IndexMembers()
 {
-    if (members_.size() < kIndexFrom) {
+    if (count_ < kIndexFrom) {
         index_.reset();
         return;
     }
     if (!index_) index_ = std::make_unique<std::unordered_map<std::u16string_view, size_t>>();
     index_->clear();
-    for (size_t i = 0; i < members_.size(); ++i) index_->emplace(TextOf(members_[i].key), i);
+    for (uint32_t i = 0; i < count_; ++i) index_->emplace(KeyOf(members_[i]), i);
+}
+
+bool JSONObject::MakeRoom(size_t members, size_t units)
+{
+    if (count_ + members <= capacity_ && textUsed_ + units <= textCapacity_) return false;
+    size_t live = 0;
+    for (uint32_t i = 0; i < count_; ++i) live += members_[i].keyLength;
+    size_t memberRoom = capacity_;
+    if (count_ + members > capacity_) memberRoom = std::max({count_ + members, size_t{capacity_} * 2, kFewMembers});
+    size_t textRoom = textCapacity_;
+    if (live + units > textCapacity_) textRoom = std::max({live + units, size_t{textCapacity_} * 2, kFewMembers * 8});
+    auto* block = static_cast<Member*>(::operator new(memberRoom * sizeof(Member) + textRoom * sizeof(char16_t)));
+    auto* texts = reinterpret_cast<char16_t*>(block + memberRoom);
+    // The keys' units are laid out again in order, without those of
+    // removed members.
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < count_; ++i) {
+        const Member& m = members_[i];
+        std::char_traits<char16_t>::copy(texts + at, Texts() + m.keyAt, m.keyLength);
+        block[i] = {at, m.keyLength, m.value};
+        at += m.keyLength;
+    }
+    ::operator delete(members_);
+    members_ = block;
+    capacity_ = static_cast<uint32_t>(memberRoom);
+    textUsed_ = at;
+    textCapacity_ = static_cast<uint32_t>(textRoom);
+    return true;
+}
+
+void JSONObject::Append(std::u16string_view key, Qel::Base::Object* value)
+{
+    std::char_traits<char16_t>::copy(Texts() + textUsed_, key.data(), key.size());
+    members_[count_++] = {textUsed_, static_cast<uint32_t>(key.size()), value};
+    textUsed_ += static_cast<uint32_t>(key.size());
 }
 
 void JSONObject::Parse(JSONTokener& x)
@@ -67,29 +105,29 @@ void JSONObject::Parse(JSONTokener& x)
     if (x.nextClean() != '{') return;
     if (!x.Enter()) return;
     ParseStack& stack = x.parseStack();
-    const size_t base = stack.size();
+    const size_t base = stack.members.size();
+    const size_t textBase = stack.texts.size();
     for (;;) {
         wchar_t c = x.nextClean();
         if (c == 0 || c == '}') break;
         x.back();
-        // The key is read straight into the member on top of the stack;
-        // the objects in its value stack theirs above it.
-        const size_t at = stack.size();
-        stack.emplace_back();
-        const bool keyed = x.nextKey(stack[at].key);
+        // The key's units go on top of the stack's texts; the objects in
+        // its value stack theirs above them.
+        const size_t keyAt = stack.texts.size();
+        const bool keyed = x.nextKey(stack.texts);
         c = x.nextClean();
         if (c == '=') {
             if (x.next() != '>') x.back();
         } else if (c != ':') {
-            stack.pop_back();
+            stack.texts.resize(keyAt);
             break;
         }
         Qel::Base::Object* value = x.nextValue();
         if (!keyed || value == nullptr) {
             delete value;
-            stack.pop_back();
+            stack.texts.resize(keyAt);
         } else {
-            Keep(stack, base, value);
+            Keep(stack, base, textBase, keyAt, value);
         }
         c = x.nextClean();
         if (c == ',' || c == ';') {
@@ -99,43 +137,49 @@ void JSONObject::Parse(JSONTokener& x)
         }
         break;
     }
-    TakeFrom(stack, base);
+    TakeFrom(stack, base, textBase);
     x.Leave();
 }
 
-void JSONObject::Keep(ParseStack& stack, size_t base, Qel::Base::Object* value)
+void JSONObject::Keep(ParseStack& stack, size_t base, size_t textBase, size_t keyAt, Qel::Base::Object* value)
 {
-    Member& top = stack.back();
+    const std::u16string_view key(stack.texts.data() + keyAt, stack.texts.size() - keyAt);
     // A repeated key keeps its place and takes the last value. Past a
     // handful the members are in the object's own list.
-    Member* m = !members_.empty() ? Find(top.key) : FindIn(stack.data() + base, &top, TextOf(top.key));
+    Member* m = count_ != 0 ? Find(key)
+                            : FindIn(stack.members.data() + base, stack.members.data() + stack.members.size(),
+                                     stack.texts.data(), key);
     if (m != nullptr) {
         delete m->value;
         m->value = value;
-        stack.pop_back();
+        stack.texts.resize(keyAt);
         return;
     }
-    if (!members_.empty()) {
-        Add(std::move(top.key), value);
-        stack.pop_back();
+    if (count_ != 0) {
+        Add(key, value);
+        stack.texts.resize(keyAt);
         return;
     }
-    top.value = value;
-    if (stack.size() - base == kIndexFrom) TakeFrom(stack, base);
+    stack.members.push_back({static_cast<uint32_t>(keyAt), static_cast<uint32_t>(key.size()), value});
+    if (stack.members.size() - base == kIndexFrom) TakeFrom(stack, base, textBase);
 }
 
-void JSONObject::TakeFrom(ParseStack& stack, size_t base)
+void JSONObject::TakeFrom(ParseStack& stack, size_t base, size_t textBase)
 {
-    if (stack.size() == base) return;
-    members_.reserve(members_.size() + (stack.size() - base));
-    for (size_t i = base; i < stack.size(); ++i) members_.push_back(std::move(stack[i]));
-    stack.resize(base);
+    if (stack.members.size() == base) return;
+    MakeRoom(stack.members.size() - base, stack.texts.size() - textBase);
+    for (size_t i = base; i < stack.members.size(); ++i) {
+        const Member& m = stack.members[i];
+        Append(std::u16string_view(stack.texts.data() + m.keyAt, m.keyLength), m.value);
+    }
+    stack.members.resize(base);
+    stack.texts.resize(textBase);
     IndexMembers();
 }
 
 Qel::Base::Object* JSONObject::opt(IMString* key)
 {
-    Member* m = key != nullptr ? Find(*key) : nullptr;
+    Member* m = key != nullptr ? Find(TextOf(*key)) : nullptr;
     return m != nullptr ? m->value : nullptr;
 }
 
@@ -212,24 +256,43 @@ bool JSONObject::optBoolean(IMString* key, bool fallback)
     return r != 0 ? fallback : value;
 }
 
-bool JSONObject::has(IMString* key) { return key != nullptr && Find(*key) != nullptr; }
+bool JSONObject::has(IMString* key) { return key != nullptr && Find(TextOf(*key)) != nullptr; }
 
 IMHashMapEnumerator* JSONObject::keys() const
 {
+    if (!lentKeys_) {
+        lentKeys_ = std::make_unique<std::vector<IMString>>();
+        lentKeys_->reserve(count_);
+        for (uint32_t i = 0; i < count_; ++i) {
+            const std::u16string_view key = KeyOf(members_[i]);
+            IMString& text = lentKeys_->emplace_back(static_cast<int>(key.size()));
+            for (char16_t unit : key) text.Append(static_cast<mchar>(unit));
+        }
+    }
     std::vector<IMString*> keys;
-    keys.reserve(members_.size());
-    for (const Member& m : members_) keys.push_back(const_cast<IMString*>(&m.key));
+    keys.reserve(lentKeys_->size());
+    for (IMString& key : *lentKeys_) keys.push_back(&key);
     return new IMHashMapEnumerator(std::move(keys));
 }
 
-int JSONObject::length() const { return static_cast<int>(members_.size()); }
+bool JSONObject::IsLentKey(const IMString* key) const
+{
+    if (!lentKeys_) return false;
+    for (const IMString& lent : *lentKeys_)
+        if (&lent == key) return true;
+    return false;
+}
+
+int JSONObject::length() const { return static_cast<int>(count_); }
 
 Qel::Base::Object* JSONObject::remove(IMString* key)
 {
-    Member* m = key != nullptr ? Find(*key) : nullptr;
+    Member* m = key != nullptr ? Find(TextOf(*key)) : nullptr;
     if (m == nullptr) return nullptr;
     Qel::Base::Object* value = m->value;
-    members_.erase(members_.begin() + (m - members_.data()));
+    std::copy(m + 1, members_ + count_, m);
+    --count_;
+    lentKeys_.reset();
     if (index_) IndexMembers();
     return value;
 }
@@ -243,26 +306,26 @@ JSONObject* JSONObject::put(IMString* key, Qel::Base::Object* value)
     }
     // A present key keeps its stored key and takes the new value; the key
     // passed in is not taken.
-    if (Member* m = Find(*key)) {
+    if (Member* m = Find(TextOf(*key))) {
         if (m->value != value) delete m->value;
         m->value = value;
-        if (&m->key != key) delete key;
+        if (!IsLentKey(key)) delete key;
         return this;
     }
-    Add(std::move(*key), value);
+    Add(TextOf(*key), value);
     delete key;
     return this;
 }
 
-void JSONObject::Add(IMString&& key, Qel::Base::Object* value)
+void JSONObject::Add(std::u16string_view key, Qel::Base::Object* value)
 {
-    if (members_.empty()) members_.reserve(kFewMembers);
-    // A key of a few units lies inside its member: when the list moves, the
-    // index is made again.
-    const bool moves = members_.size() == members_.capacity();
-    members_.push_back({std::move(key), value});
-    if (members_.size() >= kIndexFrom && (moves || !index_)) IndexMembers();
-    else if (index_) index_->emplace(TextOf(members_.back().key), members_.size() - 1);
+    // The index views the keys' texts: when the block moves, it is made
+    // again.
+    const bool moved = MakeRoom(1, key.size());
+    Append(key, value);
+    lentKeys_.reset();
+    if (count_ >= kIndexFrom && (moved || !index_)) IndexMembers();
+    else if (index_) index_->emplace(KeyOf(members_[count_ - 1]), count_ - 1);
 }
 
 JSONObject* JSONObject::put(IMString* key, bool value) { return key ? put(key, new IMBoolean(value)) : nullptr; }

@@ -5,7 +5,9 @@
 // absence. The parse is forgiving (it keeps what it read up to the first
 // character it cannot use). Getters lend their values. One thread at a time.
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -73,36 +75,61 @@ public:
     bool optBoolean(const char* key, bool fallback = false);
     bool has(const char* key);
 
-    // A member: its key's text kept in place, its value owned.
+    // A member: where its key's units lie in the key texts it is kept
+    // with, and its value, owned.
     struct Member {
-        IMString key;
+        uint32_t keyAt = 0;
+        uint32_t keyLength = 0;
         Qel::Base::Object* value = nullptr;
     };
     // Members being parsed, of every object still open in one parse: each
-    // object's members lie above those of the objects around it.
-    using ParseStack = std::vector<Member>;
+    // object's members lie above those of the objects around it, and their
+    // keys' units above theirs in texts.
+    struct ParseStack {
+        std::vector<Member> members;
+        std::u16string texts;
+    };
 
 private:
     void Parse(JSONTokener& tokener);
-    // Keeps the member on top of the stack with its parsed value: on the
-    // stack from base while the object is small, in the object's own list
-    // once it is not.
-    void Keep(ParseStack& stack, size_t base, Qel::Base::Object* value);
-    // Moves the members on the stack from base into the object's list.
-    void TakeFrom(ParseStack& stack, size_t base);
-    // The member of that key in the list, or none.
-    static Member* FindIn(Member* first, Member* last, std::u16string_view key);
-    Member* Find(const IMString& key);
-    void Add(IMString&& key, Qel::Base::Object* value);
+    // Keeps the member whose key was read at keyAt of the stack's texts,
+    // with its parsed value: on the stack from base while the object is
+    // small, in the object's own list once it is not.
+    void Keep(ParseStack& stack, size_t base, size_t textBase, size_t keyAt, Qel::Base::Object* value);
+    // Moves the members on the stack from base, with their keys' texts from
+    // textBase, into the object's list.
+    void TakeFrom(ParseStack& stack, size_t base, size_t textBase);
+    // The member of that key among first to last, whose keys lie in texts,
+    // or none.
+    static Member* FindIn(Member* first, Member* last, const char16_t* texts, std::u16string_view key);
+    Member* Find(std::u16string_view key);
+    std::u16string_view KeyOf(const Member& m) const { return {Texts() + m.keyAt, m.keyLength}; }
+    char16_t* Texts() const { return reinterpret_cast<char16_t*>(members_ + capacity_); }
+    // Room for members more members and units more units of key text;
+    // true when the list moved to a new block.
+    bool MakeRoom(size_t members, size_t units);
+    // Adds a member whose key is not there yet; room made before.
+    void Append(std::u16string_view key, Qel::Base::Object* value);
+    void Add(std::u16string_view key, Qel::Base::Object* value);
     void IndexMembers();
+    // Whether key is one of those keys() lent.
+    bool IsLentKey(const IMString* key) const;
 
-    // The members in the order they came. A parsed object's list is made
-    // once at its size; an object of a handful is searched in order (its
-    // object and members stay small blocks of the C library's quick lists,
-    // as a long list's thousands of objects are); from kIndexFrom members on
-    // an index by key is kept too.
+    // The members in the order they came, in one block with their keys'
+    // texts: room for capacity_ members, then for textCapacity_ units, of
+    // which the first textUsed_ are taken (a removed member's units stay
+    // until the block moves). A parsed object's block is made once at its
+    // size; an object of a handful is searched in order; from kIndexFrom
+    // members on an index by key is kept too.
     static constexpr size_t kIndexFrom = 9;
-    std::vector<Member> members_;
+    Member* members_ = nullptr;
+    uint32_t count_ = 0;
+    uint32_t capacity_ = 0;
+    uint32_t textUsed_ = 0;
+    uint32_t textCapacity_ = 0;
     std::unique_ptr<std::unordered_map<std::u16string_view, size_t>> index_;
+    // The keys as strings once keys() was asked for, until a member comes
+    // or goes.
+    mutable std::unique_ptr<std::vector<IMString>> lentKeys_;
     Null null_;
 };

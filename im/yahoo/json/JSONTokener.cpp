@@ -144,7 +144,13 @@ IMString* JSONTokener::nextString(wchar_t quote)
     return nullptr;
 }
 
-bool JSONTokener::ReadString(wchar_t quote, IMString& text)
+namespace {
+void AppendUnit(IMString& text, mchar unit) { text.Append(unit); }
+void AppendUnit(std::u16string& text, mchar unit) { text.push_back(unit); }
+}  // namespace
+
+template <typename Text>
+bool JSONTokener::ReadString(wchar_t quote, Text& text)
 {
     for (;;) {
         // The run of plain characters up to the next quote, escape or line
@@ -159,21 +165,21 @@ bool JSONTokener::ReadString(wchar_t quote, IMString& text)
         if (c == 0 || IsLineEnd(c)) return false;
         if (c == quote) return true;
         if (c != '\\') {
-            text.Append(static_cast<mchar>(c));
+            AppendUnit(text, static_cast<mchar>(c));
             continue;
         }
         c = next();
         int digits = 0;
         switch (c) {
-        case 'b': text.Append(static_cast<mchar>(0x08)); break;
-        case 't': text.Append(static_cast<mchar>(0x09)); break;
-        case 'n': text.Append(static_cast<mchar>(0x0A)); break;
-        case 'f': text.Append(static_cast<mchar>(0x0C)); break;
-        case 'r': text.Append(static_cast<mchar>(0x0D)); break;
+        case 'b': AppendUnit(text, static_cast<mchar>(0x08)); break;
+        case 't': AppendUnit(text, static_cast<mchar>(0x09)); break;
+        case 'n': AppendUnit(text, static_cast<mchar>(0x0A)); break;
+        case 'f': AppendUnit(text, static_cast<mchar>(0x0C)); break;
+        case 'r': AppendUnit(text, static_cast<mchar>(0x0D)); break;
         case 'u': digits = 4; break;
         case 'x': digits = 2; break;
         case 0: return false;
-        default: text.Append(static_cast<mchar>(c)); break;
+        default: AppendUnit(text, static_cast<mchar>(c)); break;
         }
         if (digits == 0) continue;
         IMString hex = next(digits);
@@ -185,7 +191,7 @@ bool JSONTokener::ReadString(wchar_t quote, IMString& text)
             code = code * 16 + v;
         }
         if (!parsed) return false;
-        text.Append(static_cast<mchar>(code));
+        AppendUnit(text, static_cast<mchar>(code));
     }
 }
 
@@ -223,16 +229,16 @@ Qel::Base::Object* JSONTokener::nextValue()
     return UnquotedValue(text, first);
 }
 
-bool JSONTokener::nextKey(IMString& key)
+bool JSONTokener::nextKey(std::u16string& texts)
 {
     const wchar_t c = nextClean();
-    if (c == '"' || c == '\'') return ReadString(c, key);
+    if (c == '"' || c == '\'') return ReadString(c, texts);
     back();
     Qel::Base::Object* value = nextValue();
     bool keyed = true;
-    if (auto* text = dynamic_cast<IMString*>(value)) key = std::move(*text);
-    else if (auto* number = dynamic_cast<Qel::Base::Number*>(value)) key = number->ToString();
-    else if (auto* flag = dynamic_cast<IMBoolean*>(value)) key = flag->ToString();
+    if (auto* text = dynamic_cast<IMString*>(value)) texts += text->ToStdString();
+    else if (auto* number = dynamic_cast<Qel::Base::Number*>(value)) texts += number->ToString().ToStdString();
+    else if (auto* flag = dynamic_cast<IMBoolean*>(value)) texts += flag->ToString().ToStdString();
     else keyed = false;   // null and containers make no key
     delete value;
     return keyed;

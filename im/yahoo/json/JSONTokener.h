@@ -8,6 +8,8 @@
 // behaves as if the text had ended, so a hostile answer cannot exhaust the
 // stack.
 
+#include <string>
+
 #include "Qel/Base/Object.h"
 #include "json/JSONObject.h"
 #include "runtime/IMString.h"
@@ -66,9 +68,10 @@ public:
     IMString* nextString(wchar_t quote);
     // The next value, or none (null, nothing usable). The caller owns it.
     Qel::Base::Object* nextValue();
-    // An object's key into key (empty before): a text, or the text of a
-    // number or boolean. False when there is none usable.
-    bool nextKey(IMString& key);
+    // An object's key's units onto the end of texts: a text, or the text
+    // of a number or boolean. False when there is none usable (some units
+    // may have been added then).
+    bool nextKey(std::u16string& texts);
     IMString nextTo(wchar_t delimiter);
     IMString nextTo(IMString delimiters);
     wchar_t skipTo(wchar_t to);
@@ -84,7 +87,10 @@ public:
     // objects of a handful at the first.
     JSONObject::ParseStack& parseStack()
     {
-        if (parseStack_.capacity() == 0) parseStack_.reserve(16);
+        if (parseStack_.members.capacity() == 0) {
+            parseStack_.members.reserve(16);
+            parseStack_.texts.reserve(128);
+        }
         return parseStack_;
     }
 
@@ -95,13 +101,15 @@ private:
     // a short decimal number, told from its units without making a text;
     // false for any other run, which then takes the general path.
     static bool PlainUnquoted(const mchar* units, int length, Qel::Base::Object*& value);
-    // The string up to the closing quote into text (empty before); false
-    // as for nextString.
-    bool ReadString(wchar_t quote, IMString& text);
+    // The string up to the closing quote onto the end of text (an IMString
+    // that is empty before, or key texts); false as for nextString.
+    template <typename Text>
+    bool ReadString(wchar_t quote, Text& text);
     // nextClean from a unit that may start a comment.
     wchar_t NextCleanPastComments();
     // Appends count units of the source from start.
     void AppendRun(IMString& text, int start, int count) const;
+    void AppendRun(std::u16string& text, int start, int count) const { text.append(units_ + start, count); }
 
     int position_ = 0;
     IMString own_;                // the text when the tokener keeps its own

@@ -379,3 +379,44 @@ TEST(JsonParse, ParsedObjectsKeepTheirOwnMembersInOrder)
         EXPECT_EQ(InOrder(&parsed), c.members);
     }
 }
+
+// A parsed object takes members put after its parse, gives up removed ones
+// and takes them again many times over; a key its keys() lent can be passed
+// back to put and opt while the object keeps its members, and two walks of
+// the keys at once see the same keys.
+TEST(JsonParse, ParsedObjectsTakePutsAndLentKeysComeBack)
+{
+    JSONObject o(IMString(Qel::Base::String::FromUtf8(R"({"a":1,"a long key of its own":2,"c":{"d":"text past seven"}})")));
+    std::map<std::string, int> expected = {{"a", 1}, {"a long key of its own", 2}};
+    for (int round = 0; round < 200; ++round) {
+        const std::string key = "added member " + std::to_string(round % 12);
+        o.put(new IMString(key.c_str()), round);
+        expected[key] = round;
+        if (round % 3 == 0) {
+            IMString gone(("added member " + std::to_string((round + 5) % 12)).c_str());
+            delete o.remove(&gone);
+            expected.erase(gone.ToUtf8());
+        }
+    }
+    ASSERT_EQ(o.length(), static_cast<int>(expected.size()) + 1);
+    for (const auto& [key, value] : expected) EXPECT_EQ(o.optInt(key.c_str(), -1), value) << key;
+    ASSERT_NE(o.optJSONObject("c"), nullptr);
+    EXPECT_EQ(o.optJSONObject("c")->optString("d")->ToUtf8(), "text past seven");
+
+    std::unique_ptr<IMHashMapEnumerator> first(o.keys());
+    std::unique_ptr<IMHashMapEnumerator> second(o.keys());
+    std::vector<std::string> walked;
+    while (first->moveToNextElement()) {
+        IMString* key = first->getCurrentKey();
+        ASSERT_TRUE(second->moveToNextElement());
+        EXPECT_EQ(second->getCurrentKey()->ToUtf8(), key->ToUtf8());
+        if (key->ToUtf8() == "c") continue;
+        o.put(key, 1000 + static_cast<int>(walked.size()));   // the lent key is not taken
+        EXPECT_EQ(o.optInt(key, -1), 1000 + static_cast<int>(walked.size()));
+        walked.push_back(key->ToUtf8());
+    }
+    EXPECT_FALSE(second->moveToNextElement());
+    EXPECT_EQ(walked.size(), expected.size());
+    EXPECT_EQ(walked.front(), "a");
+    EXPECT_EQ(walked[1], "a long key of its own");
+}
