@@ -19,6 +19,10 @@ class JexKeyNameLookupInterface {
   // Null when the key has no name.
   virtual const char16_t* getKeyName(uint32_t key) = 0;
   virtual uint32_t getKeyValue(const char16_t* name) = 0;
+  // The table getKeyName reads when the name it gives for a key never
+  // changes while the process runs, else null: what was made of a key's
+  // name from such a table holds for that key from then on.
+  virtual const void* fixedKeyNames() { return nullptr; }
 };
 
 class JexXMLSerializer {

@@ -26,6 +26,7 @@ class JexDeviceIPCXMLPacketSerializer : public JexDeviceIPCPacketSerializer, pub
 
   const char16_t* getKeyName(uint32_t key) override { return JexGetKeyName(key); }
   uint32_t getKeyValue(const char16_t* name) override { return JexGetKeyValue(name, keyNames()); }
+  const void* fixedKeyNames() override { return JEX_KEY_NAME_MAP; }
 
   // Parses one document's bytes into a packet; 0xC0010008 for one that does
   // not parse or is no record.

@@ -27,9 +27,26 @@ int32_t attributeInt(const uint8_t* bytes, uint32_t count) {
   const bool negative = bytes[0] == '-';
   if (negative) ++i;
   uint32_t value = 0;
-  for (; i < count && bytes[i] >= '0' && bytes[i] <= '9'; ++i) value = value * 10u + static_cast<uint32_t>(bytes[i] - '0');
+  for (; i < count; ++i) {
+    const uint32_t digit = static_cast<uint32_t>(bytes[i]) - '0';
+    if (digit > 9) break;
+    value = value * 10u + digit;
+  }
   return static_cast<int32_t>(negative ? 0u - value : value);
 }
+
+// The bytes an attribute value's scan stops at, by what they are to it.
+struct ValueStops {
+  static constexpr uint8_t kDoubleQuote = 1, kSingleQuote = 2, kReference = 4, kHigh = 8;
+  uint8_t table[256] = {};
+  constexpr ValueStops() {
+    table[static_cast<uint8_t>('"')] = kDoubleQuote;
+    table[static_cast<uint8_t>('\'')] = kSingleQuote;
+    table[static_cast<uint8_t>('&')] = kReference;
+    for (uint32_t b = 0x80; b < 256; ++b) table[b] = kHigh;
+  }
+};
+constexpr ValueStops kValueStops;
 }  // namespace
 
 // One element being read: what it is to its parent, the attributes its
@@ -40,15 +57,16 @@ struct JexDeviceIPCXMLReader::Element {
   uint32_t type = JexXMLSerializer::kNameCount;
   bool seen[12] = {};
   int32_t numbers[12] = {};
-  // The error's description.
-  JexString text{static_cast<JexStringData*>(nullptr)};
-  JexString content{static_cast<JexStringData*>(nullptr)};
   // A number type's value read from its last text, in place of the text.
   int64_t number = 0;
+  // Whether a text was read; a scalar's value is made of its last text
+  // when it is read.
+  bool hasContent = false;
   bool contentEmpty = true;
   uint32_t children = 0;
   // The value; a map entry's key and value or a record entry's value
-  // (first and second); an error's nested error.
+  // (first and second); an error's description (first) and nested error
+  // (second).
   JexObject value;
   JexObject first;
   JexObject second;
@@ -58,12 +76,35 @@ struct JexDeviceIPCXMLReader::Element {
 JexDeviceIPCXMLReader::JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup)
     : m_names(JexXMLSerializer::nameBytes(compactNames).names),
       m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
+      m_types(typeIndex(compactNames)),
       m_lookup(lookup) {}
+
+const JexDeviceIPCXMLReader::TypeIndex& JexDeviceIPCXMLReader::typeIndex(bool compactNames) {
+  auto make = [](bool compact) {
+    TypeIndex index;
+    const std::string* names = JexXMLSerializer::nameBytes(compact).names;
+    for (uint32_t i = 0; i <= JEX_TYPE_TIME_ZONE; ++i) {
+      const std::string& name = names[i];
+      if (name.empty() || name.size() > TypeIndex::kLongestName) continue;
+      index.bySize[name.size()] |= static_cast<uint16_t>(1u << i);
+      index.byLast[static_cast<uint8_t>(name.back())] |= static_cast<uint16_t>(1u << i);
+    }
+    return index;
+  };
+  static const TypeIndex indexes[2] = {make(false), make(true)};
+  return indexes[compactNames ? 1 : 0];
+}
 
 bool JexDeviceIPCXMLReader::readDocument(const uint8_t* bytes, uint32_t length, JexObject& value) {
   m_at = bytes;
   m_end = bytes + length;
   m_depth = 0;
+  m_stopsBefore = bytes;
+  for (const uint8_t* last = m_end; last > bytes; --last)
+    if (kJexXMLNameEnds.table[last[-1]] && !JexXMLIsWhitespace(last[-1])) {
+      m_stopsBefore = last;
+      break;
+    }
   if (length >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) m_at += 3;
   // Declarations before the root; text there leaves no root.
   for (;;) {
@@ -87,7 +128,11 @@ bool JexDeviceIPCXMLReader::readDocument(const uint8_t* bytes, uint32_t length, 
 bool JexDeviceIPCXMLReader::skipWhitespace() {
   const uint8_t* at = m_at;
   const uint8_t* const end = m_end;
-  while (at < end && JexXMLIsWhitespace(*at)) ++at;
+  if (at < m_stopsBefore) {
+    while (JexXMLIsWhitespace(*at)) ++at;
+  } else {
+    while (at < end && JexXMLIsWhitespace(*at)) ++at;
+  }
   m_at = at;
   return at < end;
 }
@@ -113,7 +158,11 @@ bool JexDeviceIPCXMLReader::token(Range& name) {
   // The bytes' high bits are gathered on the way: an ASCII name (nearly
   // every one) is not looked at again.
   uint8_t high = 0;
-  while (at < end && !kJexXMLNameEnds.table[*at]) high |= *at++;
+  if (at < m_stopsBefore) {
+    while (!kJexXMLNameEnds.table[*at]) high |= *at++;
+  } else {
+    while (at < end && !kJexXMLNameEnds.table[*at]) high |= *at++;
+  }
   m_at = name.end = at;
   // A name runs to a byte that ends it, and is no UTF-8 error.
   if (at == end || name.size() == 0) return false;
@@ -176,11 +225,16 @@ bool JexDeviceIPCXMLReader::attribute(Element& element) {
     const uint8_t* const end = m_end;
     uint8_t high = 0;
     bool references = false;
-    for (; at < end && *at != quote; ++at) {
-      high |= *at;
-      references |= *at == '&';
+    const uint8_t quoteBit = quote == '"' ? kValueStops.kDoubleQuote : kValueStops.kSingleQuote;
+    const uint8_t stops = quoteBit | kValueStops.kReference | kValueStops.kHigh;
+    for (;; ++at) {
+      while (at < end && !(kValueStops.table[*at] & stops)) ++at;
+      if (at == end) return false;
+      const uint8_t kind = kValueStops.table[*at];
+      if (kind & quoteBit) break;
+      if (kind & kValueStops.kReference) references = true;
+      else high = 0x80;
     }
-    if (at == end) return false;
     Range raw;
     raw.begin = m_at;
     raw.end = at;
@@ -212,7 +266,7 @@ bool JexDeviceIPCXMLReader::attribute(Element& element) {
     if (!named && !description) break;
     if (ascii) decode(value, units);
     if (named) element.numbers[0] = static_cast<int32_t>(m_lookup->getKeyValue(m_decoded));
-    else element.text = JexString(m_decoded, static_cast<int32_t>(units));
+    else element.first = JexString(m_decoded, static_cast<int32_t>(units));
     break;
   }
   return true;
@@ -233,14 +287,19 @@ bool JexDeviceIPCXMLReader::setContent(Element& element, const Range& text, bool
   if (JexXMLSerializer::isNumberType(element.type)) {
     element.number = JexXMLSerializer::numberFromText(m_decoded, element.type);
   } else {
-    element.content = JexString(m_decoded, static_cast<int32_t>(units));
+    element.value = JexXMLSerializer::scalarFromText(JexString(m_decoded, static_cast<int32_t>(units)), element.type);
+    element.hasContent = true;
   }
   return true;
 }
 
 uint32_t JexDeviceIPCXMLReader::typeOf(const Range& name) const {
-  for (uint32_t i = 0; i <= JEX_TYPE_TIME_ZONE; ++i)
-    if (isName(name, i)) return i;
+  const uint32_t size = name.size();
+  if (size == 0 || size > TypeIndex::kLongestName) return JexXMLSerializer::kNameCount;
+  for (uint32_t candidates = m_types.bySize[size] & m_types.byLast[name.end[-1]]; candidates != 0; candidates &= candidates - 1) {
+    const uint32_t i = static_cast<uint32_t>(__builtin_ctz(candidates));
+    if (memcmp(m_names[i].data(), name.begin, size) == 0) return i;
+  }
   return JexXMLSerializer::kNameCount;
 }
 
@@ -282,17 +341,6 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     white.begin = m_at;
     if (!skipWhitespace()) return false;
     white.end = m_at;
-    if (m_end - m_at >= 9 && m_at[1] == '!' && memcmp(m_at, "<![CDATA[", 9) == 0) {
-      m_at += 9;
-      const uint8_t* close = nullptr;
-      if (!find(m_at, "]]>", 3, close)) return false;
-      Range text;
-      text.begin = m_at;
-      text.end = close;
-      if (!setContent(element, text, false)) return false;
-      m_at = close + 3;
-      continue;
-    }
     if (*m_at != '<') {
       const uint8_t* less = static_cast<const uint8_t*>(memchr(m_at, '<', static_cast<size_t>(m_end - m_at)));
       if (!less || less + 1 >= m_end || less[1] != '/') return false;
@@ -303,7 +351,21 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
       m_at = less;
       continue;
     }
-    if (m_end - m_at >= 2 && m_at[1] == '?') {
+    // What follows the "<" tells CDATA, a declaration, an end tag and a
+    // child's name apart.
+    const uint8_t next = m_end - m_at >= 2 ? m_at[1] : 0;
+    if (next == '!' && m_end - m_at >= 9 && memcmp(m_at, "<![CDATA[", 9) == 0) {
+      m_at += 9;
+      const uint8_t* close = nullptr;
+      if (!find(m_at, "]]>", 3, close)) return false;
+      Range text;
+      text.begin = m_at;
+      text.end = close;
+      if (!setContent(element, text, false)) return false;
+      m_at = close + 3;
+      continue;
+    }
+    if (next == '?') {
       const uint8_t* close = nullptr;
       if (!find(m_at + 2, "?>", 2, close)) return false;
       m_at = close + 2;
@@ -311,11 +373,15 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     }
     Range name;
     bool closing = false;
-    const bool own = ownEndTag(element.name, name);
-    if (!own) {
-      if (!elementName(name, closing)) return false;
-    } else {
+    const bool own = next == '/' && ownEndTag(element.name, name);
+    if (own) {
       closing = true;
+    } else if (next != 0 && !kJexXMLNameEnds.table[next]) {
+      // A child's start tag, its name right after the "<".
+      ++m_at;
+      if (!token(name) || !skipWhitespace()) return false;
+    } else if (!elementName(name, closing)) {
+      return false;
     }
     if (!closing) {
       if (!child(element, name)) return false;
@@ -383,10 +449,10 @@ void JexDeviceIPCXMLReader::finish(Element& element) {
   if (JexXMLSerializer::isNumberType(type)) {
     element.value = JexXMLSerializer::numberValue(element.number, type);
   } else if (type >= JEX_TYPE_BOOLEAN && type <= JEX_TYPE_BUFFER) {
-    element.value = JexXMLSerializer::scalarFromText(element.content.getData() ? element.content : JexString(u""), type);
+    if (!element.hasContent) element.value = JexXMLSerializer::scalarFromText(JexString(u""), type);
   } else if (type == JEX_TYPE_ERROR) {
     element.value = JexError(element.seen[0] ? element.numbers[0] : 0, static_cast<JexResult>(element.seen[1] ? element.numbers[1] : 0),
-                             element.seen[2] ? element.text : JexString(u""),
+                             element.seen[2] ? JexString(element.first) : JexString(u""),
                              element.hasNested ? JexError(element.second) : JexError(JexObject()));
   } else if (type == JEX_TYPE_TIME_ZONE) {
     int16_t fields[12];

@@ -60,12 +60,26 @@ class JexDeviceIPCXMLReader {
   uint32_t typeOf(const Range& name) const;
   bool isName(const Range& name, uint32_t which) const;
 
+  // The type names that could be a name, by its size and by its last byte:
+  // one bit a type (0 to 13), one table for each name set.
+  struct TypeIndex {
+    static constexpr uint32_t kLongestName = 31;
+    uint16_t bySize[kLongestName + 1] = {};
+    uint16_t byLast[256] = {};
+  };
+  static const TypeIndex& typeIndex(bool compactNames);
+
   // The process's name tables (JexXMLSerializer::nameBytes).
   const std::string* m_names;
   const std::string* m_zoneAttributes;
+  const TypeIndex& m_types;
   JexKeyNameLookupInterface* m_lookup;
   const uint8_t* m_at = nullptr;
   const uint8_t* m_end = nullptr;
+  // Just after the document's last byte that ends a name and is no white
+  // space: a scan for a name's end or past white space that starts before
+  // it stops at that byte at the latest, so it needs no check of the end.
+  const uint8_t* m_stopsBefore = nullptr;
   uint32_t m_depth = 0;
   JexNarrowBuilder m_bytes;
   JexWideBuilder m_units;

@@ -35,11 +35,23 @@ class StringOutputStream : public JexOutputStream {
   std::string& m_bytes;
 };
 
+// The ASCII units a text is written as, one byte each, with nothing
+// escaped: those JexXMLElement::isClean passes.
+struct PlainAscii {
+  bool table[128] = {};
+  constexpr PlainAscii() {
+    for (uint32_t c = 0x20; c < 128; ++c) table[c] = c != '\'' && c != '<' && c != '"' && c != '&' && c != '>';
+  }
+};
+constexpr PlainAscii kPlainAscii;
+
 // A record entry's start tag kept for its key.
 struct EntryStart {
   bool made = false;
   bool named = false;
   int32_t key = 0;
+  // The fixed names it was made from (or found to agree with), if any.
+  const void* fixedNames = nullptr;
   std::u16string keyName;
   std::string bytes;
 };
@@ -116,12 +128,26 @@ void JexDeviceIPCXMLWriter::utf8(const char16_t* text, uint32_t length) {
 
 void JexDeviceIPCXMLWriter::escaped(const char16_t* text, uint32_t length) {
   if (!text) return;
+  if (plainAscii(text, length)) return;
   if (JexXMLElement::isClean(text, length)) return utf8(text, length);
   // Encoded whole, as the tree writer does: a damaged surrogate takes the
   // unit after it, escaped or not.
   m_units.clear();
   JexXMLElement::escapeInto(text, length, true, [this](const char16_t* units, uint32_t count) { m_units.append(units, count); });
   utf8(m_units.data(), static_cast<uint32_t>(m_units.size()));
+}
+
+bool JexDeviceIPCXMLWriter::plainAscii(const char16_t* text, uint32_t length) {
+  // A short text (nearly every one) is made in one piece on the stack.
+  char bytes[256];
+  if (length > sizeof bytes) return false;
+  for (uint32_t i = 0; i < length; ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0x80 || !kPlainAscii.table[unit]) return false;
+    bytes[i] = static_cast<char>(unit);
+  }
+  m_bytes.append(bytes, length);
+  return true;
 }
 
 void JexDeviceIPCXMLWriter::attribute(const std::string& attributeName, int64_t value) {
@@ -212,9 +238,16 @@ void JexDeviceIPCXMLWriter::children(const JexObject& value, uint32_t type) {
 }
 
 void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
-  const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
+  const void* fixedNames = m_lookup ? m_lookup->fixedKeyNames() : nullptr;
   EntryStart& kept = entryStarts(m_compact)[static_cast<uint32_t>(key) % kEntryStarts];
+  // From the same fixed names the key's name is the one the bytes hold.
+  if (fixedNames && kept.made && kept.key == key && kept.fixedNames == fixedNames) {
+    m_bytes.append(kept.bytes);
+    return;
+  }
+  const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
   if (kept.made && kept.key == key && kept.named == (keyName != nullptr) && (!keyName || sameText(kept.keyName, keyName))) {
+    kept.fixedNames = fixedNames;
     m_bytes.append(kept.bytes);
     return;
   }
@@ -228,6 +261,7 @@ void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
   kept.keyName.assign(named);
   kept.key = key;
   kept.named = keyName != nullptr;
+  kept.fixedNames = fixedNames;
   kept.made = true;
 }
 

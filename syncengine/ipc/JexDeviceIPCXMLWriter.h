@@ -36,6 +36,9 @@ class JexDeviceIPCXMLWriter {
   // references, then encoded.
   void escaped(const char16_t* text, uint32_t length);
   void utf8(const char16_t* text, uint32_t length);
+  // Appends a short text of ASCII units that need no escape as its bytes;
+  // false (nothing appended) for any other text.
+  bool plainAscii(const char16_t* text, uint32_t length);
   void openAttribute(const std::string& attributeName) {
     m_bytes.push_back(' ');
     m_bytes.append(attributeName);

@@ -15,6 +15,7 @@
 #include "JexDeviceIPCXMLWriter.h"
 #include "JexError.h"
 #include "JexIntArrayMap.h"
+#include "JexKeyNames.h"
 #include "JexMemoryStreams.h"
 #include "JexNumbers.h"
 #include "JexObjectList.h"
@@ -56,7 +57,8 @@ std::vector<JexObject> values() {
       JexLong(INT64_MIN), JexLong(INT64_MAX), JexDateTime(1700000000123LL), JexString(u""), JexString(u"plain"),
       JexString(u"tab\tlf\ncr\r<&>\"'"), JexString(u"\x01\x02"), JexString(std::u16string(u"a\0b", 3).c_str(), 3),
       JexString(u"\u00e9\u4e2d\U0001F600"), JexString(u"\xD800"), JexString(u"x\xD800y"), JexString(u"\xDC00z"),
-      JexString(u"a\xD83D"), JexBlob(), JexBlob(bytes, 1), JexBlob(bytes, 2), JexBlob(bytes, 3), JexBlob(bytes, 7),
+      JexString(u"a\xD83D"), JexString(std::u16string(256, u'a').c_str()), JexString(std::u16string(257, u'b').c_str()),
+      JexString((std::u16string(255, u'c') + u"\u00e9").c_str()), JexBlob(), JexBlob(bytes, 1), JexBlob(bytes, 2), JexBlob(bytes, 3), JexBlob(bytes, 7),
       JexBuffer(bytes, 4), JexError(), JexError(5, JEX_E_FAILED, JexString(u"bad <\"x\">\t")),
       JexError(1, JEX_S_OK, JexString(u""), JexError(2, JEX_E_OUT_OF_MEMORY)),
       JexTimeZone(-60, 10, 5, 0, 3, 0, -120, 3, 5, 0, 2, 0)};
@@ -127,6 +129,32 @@ TEST(JexDeviceIPCXMLWriterTest, WritersWriteRecordsAgainAsTheirKeysAreNamedNow) 
     EXPECT_EQ(unnamed.bytes(), treeBytes(false, nullptr, record));
     for (const JexObject& value : values())
       EXPECT_EQ(writer.writeElement(value) ? writer.bytes() : "(none)", treeBytes(false, &names, value));
+  }
+}
+
+// The port's key names, which never change (each connection's serializer
+// is a lookup of the one table).
+class Fixed : public JexKeyNameLookupInterface {
+ public:
+  const char16_t* getKeyName(uint32_t key) override { return JexGetKeyName(key); }
+  uint32_t getKeyValue(const char16_t*) override { return 0; }
+  const void* fixedKeyNames() override { return JEX_KEY_NAME_MAP; }
+};
+
+TEST(JexDeviceIPCXMLWriterTest, WritersOfFixedNamesWriteThemBesideWritersOfOtherNames) {
+  Fixed fixed, sameTable;
+  Renamed renamed;
+  renamed.names = {{0x0010700A, u"not the command"}, {7, u"seven"}};
+  JexIntArrayMap record;
+  // Named keys of the table, keys 16 apart, a key it does not name.
+  for (int32_t key : {0x0010700A, 0x0010700B, 0x0010701A, 7, 23}) record.put(key, JexInteger(key));
+  JexDeviceIPCXMLWriter first(false, &fixed), second(false, &sameTable), other(false, &renamed), unnamed(false, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    for (auto [writer, names] : {std::pair<JexDeviceIPCXMLWriter*, JexKeyNameLookupInterface*>{&first, &fixed}, {&first, &fixed},
+                                 {&second, &sameTable}, {&other, &renamed}, {&first, &fixed}, {&unnamed, nullptr}, {&second, &sameTable}}) {
+      ASSERT_TRUE(writer->writeElement(record));
+      EXPECT_EQ(writer->bytes(), treeBytes(false, names, record)) << "round " << round;
+    }
   }
 }
 
