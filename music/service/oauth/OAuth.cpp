@@ -43,29 +43,35 @@ const Kept& Plain() {
     return kept;
 }
 
-// Appends the UTF-8 bytes percent-encoded, but for the kept ones.
-void AppendEncoded(std::string& out, std::string_view in, const Kept& kept) {
-    static const char kHex[] = "0123456789ABCDEF";
-    size_t escaped = 0;
-    for (unsigned char c : in) escaped += !kept.byte[c];
-    const size_t at = out.size();
-    out.resize(at + in.size() + 2 * escaped);
-    char* p = out.data() + at;
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Writes the bytes percent-encoded, but for the kept ones, at `out` (room
+// for three times their count); returns the end.
+char* EncodeTo(char* out, std::string_view in, const Kept& kept) {
     for (unsigned char c : in) {
         if (kept.byte[c]) {
-            *p++ = static_cast<char>(c);
+            *out++ = static_cast<char>(c);
         } else {
-            *p++ = '%';
-            *p++ = kHex[c >> 4];
-            *p++ = kHex[c & 0x0F];
+            *out++ = '%';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0x0F];
         }
     }
+    return out;
 }
 
-bool AllKept(std::string_view in, const Kept& kept) {
-    for (unsigned char c : in)
-        if (!kept.byte[c]) return false;
-    return true;
+// Appends the UTF-8 bytes percent-encoded, but for the kept ones: each run
+// of kept bytes in one step.
+void AppendEncoded(std::string& out, std::string_view in, const Kept& kept) {
+    size_t run = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        if (kept.byte[c]) continue;
+        const char escape[3] = {'%', kHex[c >> 4], kHex[c & 0x0F]};
+        out.append(in.data() + run, i - run).append(escape, 3);
+        run = i + 1;
+    }
+    out.append(in.data() + run, in.size() - run);
 }
 
 std::string Encoded(std::string_view in, const Kept& kept) {
@@ -130,36 +136,110 @@ bool SplitPair(std::string_view pair, std::string_view& name, std::string_view& 
     return parts == 2;
 }
 
+// True when the value is already in the form its encoding would give: the
+// kept bytes and "%XX" escapes (upper-case hex) of ASCII bytes the encoding
+// does not keep, so that decoding and encoding it again changes nothing.
+bool IsOwnEncoding(std::string_view value) {
+    const Kept& kept = Unreserved();
+    for (size_t i = 0; i < value.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (kept.byte[c]) continue;
+        if (c != '%' || i + 2 >= value.size()) return false;
+        const char hi = value[i + 1], lo = value[i + 2];
+        if (!((hi >= '0' && hi <= '7') && ((lo >= '0' && lo <= '9') || (lo >= 'A' && lo <= 'F')))) return false;
+        const int b = HexValue(hi) * 16 + HexValue(lo);
+        if (b == 0 || kept.byte[b]) return false;
+        i += 2;
+    }
+    return true;
+}
+
 // The parameters in signing order: pairs sorted by name (code points),
 // the first of a name kept, pairs without name or value dropped, each value
 // decoded to its raw text and encoded exactly once.
-std::string Normalised(std::string_view parameters) {
-    // A value of unreserved bytes only (no "%" among them) is its own
-    // encoding and is taken in place; the others are made in `made`.
-    std::vector<std::pair<std::string_view, std::string_view>> pairs;
-    std::forward_list<std::string> made;   // its elements stay where they are
-    pairs.reserve(16);
-    ForEachPart(parameters, '&', [&](std::string_view part) {
+class SigningParameters {
+public:
+    SigningParameters() { pairs_.reserve(16); }
+
+    // A "name=value" part of a query.
+    void AddPart(std::string_view part) {
         std::string_view name, value;
-        if (!SplitPair(part, name, value)) return;
-        if (!AllKept(value, Unreserved())) {
-            made.push_front(Encoded(AsText(Decoded(value)), Unreserved()));
-            value = made.front();
-        }
-        pairs.emplace_back(name, value);
-    });
-    // A stable insertion sort: a few pairs, and no buffer to allocate.
-    for (size_t i = 1; i < pairs.size(); ++i)
-        for (size_t j = i; j > 0 && pairs[j - 1].first > pairs[j].first; --j) std::swap(pairs[j - 1], pairs[j]);
-    std::string out;
-    out.reserve(parameters.size() + 16);
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        if (i > 0 && pairs[i].first == pairs[i - 1].first) continue;
-        if (!out.empty()) out += '&';
-        out.append(pairs[i].first);
-        out += '=';
-        out.append(pairs[i].second);
+        if (SplitPair(part, name, value)) Add(name, value);
     }
+
+    // A pair without "&" or "=" in its name or value.
+    void Add(std::string_view name, std::string_view value) {
+        if (name.empty() || value.empty()) return;
+        // A value in its own encoding is taken in place; the others are
+        // made in `made_`, whose elements stay where they are.
+        if (!IsOwnEncoding(value)) {
+            made_.push_front(Encoded(AsText(Decoded(value)), Unreserved()));
+            value = made_.front();
+        }
+        pairs_.emplace_back(name, value);
+    }
+
+    // Puts the pairs in signing order and drops the later ones of a name;
+    // returns the bytes of their normalised text.
+    size_t Sort() {
+        // A stable insertion sort: a few pairs, and no buffer to allocate.
+        for (size_t i = 1; i < pairs_.size(); ++i)
+            for (size_t j = i; j > 0 && pairs_[j - 1].first > pairs_[j].first; --j) std::swap(pairs_[j - 1], pairs_[j]);
+        size_t kept = 0, bytes = 0;
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            if (i > 0 && pairs_[i].first == pairs_[i - 1].first) continue;
+            pairs_[kept++] = pairs_[i];
+            bytes += pairs_[i].first.size() + pairs_[i].second.size() + 2;
+        }
+        pairs_.resize(kept);
+        return bytes;
+    }
+
+    // After Sort, appends the normalised parameters (`bytes` at most) to
+    // `out` and, when `encoded` is given, their own encoding to it: every
+    // value byte is then kept or a "%", so only the names and the marks
+    // between need the encoder.
+    void AppendNormalised(size_t bytes, std::string& out, std::string* encoded) const {
+        // Each text is sized once and written in place; the encoding at
+        // most triples each byte.
+        const size_t at = out.size();
+        out.resize(at + bytes);
+        char* const start = out.data() + at;
+        char* p = start;
+        for (const auto& [name, value] : pairs_) {
+            if (p != start) *p++ = '&';
+            p = std::copy(name.begin(), name.end(), p);
+            *p++ = '=';
+            p = std::copy(value.begin(), value.end(), p);
+        }
+        out.resize(at + static_cast<size_t>(p - start));
+        if (!encoded) return;
+        const size_t encodedAt = encoded->size();
+        encoded->resize(encodedAt + 3 * bytes);
+        char* const encodedStart = encoded->data() + encodedAt;
+        char* q = encodedStart;
+        for (const auto& [name, value] : pairs_) {
+            if (q != encodedStart) q = std::copy_n("%26", 3, q);
+            q = EncodeTo(q, name, Unreserved());
+            q = std::copy_n("%3D", 3, q);
+            for (char c : value) {
+                *q++ = c;
+                if (c == '%') q = std::copy_n("25", 2, q);
+            }
+        }
+        encoded->resize(encodedAt + static_cast<size_t>(q - encodedStart));
+    }
+
+private:
+    std::vector<std::pair<std::string_view, std::string_view>> pairs_;
+    std::forward_list<std::string> made_;
+};
+
+std::string Normalised(std::string_view parameters) {
+    SigningParameters pairs;
+    ForEachPart(parameters, '&', [&](std::string_view part) { pairs.AddPart(part); });
+    std::string out;
+    pairs.AppendNormalised(pairs.Sort(), out, nullptr);
     return out;
 }
 
@@ -197,8 +277,9 @@ std::string BaseString(const std::string& method, std::string_view baseUrl, std:
 }
 
 std::string SigningKey(const std::string& consumerSecret, const std::string& tokenSecret) {
-    std::string key = consumerSecret;
-    key += '&';
+    std::string key;
+    key.reserve(consumerSecret.size() + 1 + 3 * tokenSecret.size());
+    key.append(consumerSecret).append(1, '&');
     AppendEncoded(key, tokenSecret, Unreserved());
     return key;
 }
@@ -279,7 +360,8 @@ String OAuth::GetCurrentTimeStamp() {
     return text;
 }
 
-// The whole signing runs on the URL's UTF-8 bytes, turned into text once at the end.
+// The whole signing runs on the URL's UTF-8 bytes, turned into text once at
+// the end; the pairs are views of the URL and of the protocol's values.
 String OAuth::MakeOAuthSignitureURL(const String& method, const String& url, const String& token,
                                     const String& tokenSecret) {
     const std::string text = url.ToUtf8();
@@ -288,34 +370,42 @@ String OAuth::MakeOAuthSignitureURL(const String& method, const String& url, con
     const std::string_view query = mark == std::string::npos ? std::string_view() : std::string_view(text).substr(mark + 1);
     if (baseUrl.empty()) return String();
     const std::string encodedToken = Encoded(token.ToUtf8(), Unreserved());
+    const std::string consumerKey = Encoded(ServiceSettings::GetConsumerKey().ToUtf8(), Unreserved());
+    const std::string nonce = Nonce();
+    const std::string timestamp = std::to_string(SecondsNow());
 
     // The caller's pairs, its own "oauth_token=T_OAUTH_TOKEN" given the
     // token, then the protocol's pairs; a caller's value that holds a
     // placeholder word stays as given.
-    std::string parameters;
-    parameters.reserve(query.size() + 200);
+    SigningParameters pairs;
     ForEachPart(query, '&', [&](std::string_view pair) {
-        parameters += '&';
-        if (pair == "oauth_token=T_OAUTH_TOKEN") parameters += "oauth_token=" + encodedToken;
-        else parameters.append(pair);
+        if (pair == "oauth_token=T_OAUTH_TOKEN") pairs.Add("oauth_token", encodedToken);
+        else pairs.AddPart(pair);
     });
-    parameters += "&oauth_consumer_key=";
-    AppendEncoded(parameters, ServiceSettings::GetConsumerKey().ToUtf8(), Unreserved());
-    parameters += "&oauth_nonce=";
-    parameters += Nonce();
-    parameters += "&oauth_signature_method=HMAC-SHA1&oauth_timestamp=";
-    parameters += std::to_string(SecondsNow());
-    parameters += "&oauth_token=";
-    parameters += encodedToken;
-    parameters += "&oauth_version=1.0";
+    pairs.Add("oauth_consumer_key", consumerKey);
+    pairs.Add("oauth_nonce", nonce);
+    pairs.Add("oauth_signature_method", "HMAC-SHA1");
+    pairs.Add("oauth_timestamp", timestamp);
+    pairs.Add("oauth_token", encodedToken);
+    pairs.Add("oauth_version", "1.0");
 
-    const std::string normalised = Normalised(parameters);
-    const std::string signature = Signature(BaseString(method.ToUtf8(), baseUrl, normalised),
-                                            SigningKey(ServiceSettings::GetConsumerSecret().ToUtf8(), tokenSecret.ToUtf8()));
+    // The signed URL and the base string get the normalised pairs together,
+    // each text sized once (the signature is 28 Base64 bytes, each of them
+    // at most three when encoded).
+    const size_t bytes = pairs.Sort();
+    std::string signedUrl;
+    signedUrl.reserve(baseUrl.size() + bytes + 110);
+    signedUrl.append(baseUrl).append(1, '?');
+    const std::string methodText = method.ToUtf8();
+    std::string base;
+    base.reserve(methodText.size() + 3 * baseUrl.size() + 3 * bytes + 2);
+    base.append(methodText).append(1, '&');
+    AppendEncoded(base, baseUrl, Unreserved());
+    base += '&';
+    pairs.AppendNormalised(bytes, signedUrl, &base);
+    const std::string signature =
+        Signature(base, SigningKey(ServiceSettings::GetConsumerSecret().ToUtf8(), tokenSecret.ToUtf8()));
     if (signature.empty()) return String();
-    std::string signedUrl(baseUrl);
-    signedUrl += '?';
-    signedUrl += normalised;
     signedUrl += "&oauth_signature=";
     signedUrl += signature;
     return String::FromUtf8(signedUrl);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CatalogueEmulator.h"
 #include "oauth/OAuth.h"
@@ -59,6 +62,15 @@ TEST(OAuthEncoding, NormalisationSortsKeepsFirstAndEncodesOnce) {
         {"q=%2541", "q=%2541"},                           // "%41" as raw text stays distinct from "A"
         {"q=50%", "q=50%25"},                             // a lone "%" is raw text
         {"q=%7e", "q=~"},
+        {"q=%2a", "q=%2A"},                               // escapes written in upper case
+        {"q=%41&r=~-._%2D", "q=A&r=~-._-"},               // kept bytes are not escaped
+        {"q=%20%7E", "q=%20~"},
+        {"q=%7F&r=%2B%2F%3D%26", "q=%7F&r=%2B%2F%3D%26"},  // escapes of reserved bytes stay
+        {"q=%00x", "q=%00x"},
+        {"q=%C3%A9&r=%c3%a9&s=\xC3\xA9", "q=%C3%A9&r=%C3%A9&s=%C3%A9"},  // UTF-8, escaped or not
+        {"q=%FF", "q=%EF%BF%BD"},                         // a broken sequence is mended
+        {"q=%zz&r=a%2&s=%", "q=%25zz&r=a%252&s=%25"},     // a "%" without two hex digits is raw
+        {"a==b", "a=b"},
     };
     for (const Case& c : cases) EXPECT_EQ(U8(OAuth::SortOAuthParameter(String(c.in))), c.out) << c.in;
 }
@@ -108,6 +120,51 @@ TEST(OAuthSigning, SignedUrlCarriesTheParameters) {
     EXPECT_EQ(Param(a, "oauth_signature_method"), "HMAC-SHA1");
     EXPECT_EQ(Param(a, "oauth_version"), "1.0");
     EXPECT_EQ(U8(OAuth::MakeOAuthSignitureURL(String("GET"), String("?x=1"), String(), String())), "");
+}
+
+// Percent-encoding as the signing rules define it, written apart from the signer.
+std::string Escaped(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') out += static_cast<char>(c);
+        else out += {'%', hex[c >> 4], hex[c & 15]};
+    }
+    return out;
+}
+
+// Each signed URL's signature is the HMAC of the base string made from the
+// parameters it carries: reserved and non-ASCII characters, empty and long
+// values, names that need encoding.
+TEST(OAuthSigning, SignedUrlsCarryTheParametersTheySign) {
+    const std::string longValue(700, 'v');
+    struct Case { std::string url, token, secret; std::vector<std::pair<std::string, std::string>> params; } cases[] = {
+        {"https://h/1.2/user/locker?pagesize=10&page=1&sort=purchaseDate%20desc", "tok", "sec",
+         {{"page", "1"}, {"pagesize", "10"}, {"sort", "purchaseDate%20desc"}}},
+        {"https://h/a?q=%2a%41&e=&=x&r=a%2B%2F%3D%26b&s=50%", "t k", "s&c",
+         {{"q", "%2AA"}, {"r", "a%2B%2F%3D%26b"}, {"s", "50%25"}, {"oauth_token", "t%20k"}}},
+        {"https://h/\xC3\xA9?n=J%C3%B6rg&m=\xC3\xA9&x%20y=1", "", "",
+         {{"n", "J%C3%B6rg"}, {"m", "%C3%A9"}, {"x%20y", "1"}}},
+        {"https://h/p?long=" + longValue + "&oauth_token=T_OAUTH_TOKEN", "T0", "",
+         {{"long", longValue}, {"oauth_token", "T0"}}},
+    };
+    for (const Case& c : cases) {
+        const std::string url = U8(OAuth::MakeOAuthSignitureURL(String("GET"), String::FromUtf8(c.url),
+                                                                String(c.token.c_str()), String(c.secret.c_str())));
+        const size_t mark = url.find('?'), sig = url.rfind("&oauth_signature=");
+        ASSERT_NE(mark, std::string::npos) << c.url;
+        ASSERT_NE(sig, std::string::npos) << c.url;
+        EXPECT_EQ(url.substr(0, mark), c.url.substr(0, c.url.find('?')));
+        for (const auto& [name, value] : c.params) EXPECT_EQ(Param(url, name), value) << c.url << " " << name;
+        EXPECT_EQ(Param(url, "e"), "") << "an empty value is not signed";
+        EXPECT_EQ(url.find("=x&"), std::string::npos) << "nor a value without a name";
+        const std::string query = url.substr(mark + 1, sig - mark - 1);
+        const std::string base = "GET&" + Escaped(url.substr(0, mark)) + "&" + Escaped(query);
+        const std::string key = U8(ServiceSettings::GetConsumerSecret()) + "&" + Escaped(c.secret);
+        const std::string oracle = qeltest::RunShell("printf '%s' '" + base + "' | openssl dgst -sha1 -hmac '" + key +
+                                                     "' -binary | base64");
+        EXPECT_EQ(U8(OAuth::UrlDecode(String(url.substr(sig + 17).c_str()))), oracle) << c.url;
+    }
 }
 
 TEST(OAuthSigning, RandomStringsUseTheChosenGroups) {
