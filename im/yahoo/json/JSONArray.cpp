@@ -1,14 +1,18 @@
 #include "json/JSONArray.h"
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "json/JSONObject.h"
 #include "json/JSONTokener.h"
+#include "json/Null.h"
 #include "runtime/IMValues.h"
 
 namespace {
 constexpr unsigned long kFailure = 0x80000000;
 
-// The platform list keeps no null pointers: a none element is stored as
-// this shared marker and read back as none.
+// A none element is stored as this shared marker and read back as none.
 Null* NoneMarker()
 {
     static Null* marker = new Null();
@@ -34,30 +38,44 @@ JSONArray::JSONArray(JSONTokener* tokener)
 JSONArray::JSONArray(IMVector* elements)
 {
     if (elements == nullptr) return;
-    for (int i = 0; i < elements->size(); ++i) elements_.put(Stored(elements->GetAt(i)));
+    for (int i = 0; i < elements->size(); ++i) put(elements->GetAt(i));
 }
 
 JSONArray::~JSONArray()
 {
-    for (int i = 0; i < elements_.size(); ++i) {
-        Qel::Base::Object* element = elements_.GetAt(i);
-        if (element != NoneMarker()) delete element;
-    }
+    for (uint32_t i = 0; i < count_; ++i)
+        if (elements_[i] != NoneMarker()) delete elements_[i];
+    if (ownsBlock_) ::operator delete(elements_);
 }
 
-void JSONArray::Parse(JSONTokener& x)
+void JSONArray::Grow()
+{
+    if (count_ < capacity_) return;
+    const uint32_t room = capacity_ < 4 ? 8 : capacity_ * 2;
+    auto* block = static_cast<Qel::Base::Object**>(::operator new(room * sizeof(Qel::Base::Object*)));
+    std::copy(elements_, elements_ + count_, block);
+    if (ownsBlock_) ::operator delete(elements_);
+    elements_ = block;
+    capacity_ = room;
+    ownsBlock_ = true;
+}
+
+void JSONArray::ParseElements(JSONTokener& x)
 {
     if (x.nextClean() != '[') return;
     if (!x.Enter()) return;
     if (x.nextClean() != ']') {
         x.back();
         for (;;) {
+            // The stack may move while an element is parsed: it is pushed
+            // once parsed.
             if (x.nextClean() == ',') {
                 x.back();
-                elements_.put(NoneMarker());
+                x.elementStack().push_back(NoneMarker());
             } else {
                 x.back();
-                elements_.put(Stored(x.nextValue()));
+                Qel::Base::Object* element = Stored(x.nextValue());
+                x.elementStack().push_back(element);
             }
             wchar_t c = x.nextClean();
             if (c != ',' && c != ';') break;
@@ -68,12 +86,49 @@ void JSONArray::Parse(JSONTokener& x)
     x.Leave();
 }
 
-int JSONArray::length() const { return elements_.size(); }
+void JSONArray::Parse(JSONTokener& x)
+{
+    std::vector<Qel::Base::Object*>& stack = x.elementStack();
+    const size_t base = stack.size();
+    ParseElements(x);
+    const size_t parsed = stack.size() - base;
+    if (parsed != 0) {
+        elements_ = static_cast<Qel::Base::Object**>(::operator new(parsed * sizeof(Qel::Base::Object*)));
+        capacity_ = static_cast<uint32_t>(parsed);
+        ownsBlock_ = true;
+        std::copy(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end(), elements_);
+        count_ = capacity_;
+    }
+    stack.resize(base);
+}
+
+static_assert(sizeof(JSONArray) % alignof(Qel::Base::Object*) == 0, "elements follow the array");
+
+JSONArray* JSONArray::Parsed(JSONTokener& x)
+{
+    std::vector<Qel::Base::Object*>& stack = x.elementStack();
+    const size_t base = stack.size();
+    ParseElements(x);
+    const size_t parsed = stack.size() - base;
+    void* block = ::operator new(sizeof(JSONArray) + parsed * sizeof(Qel::Base::Object*));
+    auto* array = ::new (block) JSONArray();
+    if (parsed != 0) {
+        array->elements_ = reinterpret_cast<Qel::Base::Object**>(array + 1);
+        array->capacity_ = static_cast<uint32_t>(parsed);
+        array->ownsBlock_ = false;
+        std::copy(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end(), array->elements_);
+        array->count_ = array->capacity_;
+    }
+    stack.resize(base);
+    return array;
+}
+
+int JSONArray::length() const { return static_cast<int>(count_); }
 
 Qel::Base::Object* JSONArray::get(int i, unsigned long* r)
 {
-    Qel::Base::Object* element = nullptr;
-    bool inRange = !IsFailed(elements_.getAt(i, element));
+    const bool inRange = i >= 0 && static_cast<uint32_t>(i) < count_;
+    Qel::Base::Object* element = inRange ? elements_[i] : nullptr;
     if (r != nullptr) *r = inRange ? 0 : kFailure;
     return inRange && element != NoneMarker() ? element : nullptr;
 }
@@ -113,7 +168,8 @@ bool JSONArray::optBoolean(int i, bool fallback)
 
 JSONArray* JSONArray::put(Qel::Base::Object* element)
 {
-    elements_.put(Stored(element));
+    Grow();
+    elements_[count_++] = Stored(element);
     return this;
 }
 
@@ -123,9 +179,9 @@ JSONArray* JSONArray::put(long value) { return put(new IMLong(value)); }
 
 JSONArray* JSONArray::put(int i, Qel::Base::Object* element, unsigned long* r)
 {
-    Qel::Base::Object* old = nullptr;
-    bool inRange = !IsFailed(elements_.getAt(i, old));
-    if (inRange) elements_.putAt(Stored(element), i);
+    const bool inRange = i >= 0 && static_cast<uint32_t>(i) < count_;
+    Qel::Base::Object* old = inRange ? elements_[i] : nullptr;
+    if (inRange) elements_[i] = Stored(element);
     else delete element;   // nowhere to keep it
     if (inRange && old != element && old != NoneMarker()) delete old;
     if (r != nullptr) *r = inRange ? 0 : kFailure;

@@ -3,8 +3,10 @@
 // element may be none (an empty or null element of the text). Getters lend
 // their elements. One thread at a time.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "Qel/Base/Object.h"
-#include "json/Null.h"
 #include "runtime/IMString.h"
 #include "runtime/IMVector.h"
 
@@ -21,6 +23,14 @@ public:
     ~JSONArray() override;
     JSONArray(const JSONArray&) = delete;
     JSONArray& operator=(const JSONArray&) = delete;
+    // Made and freed by the global functions; a parsed array may hold its
+    // elements in room after it in the same block.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* block) { ::operator delete(block); }
+
+    // A new array parsed from tokener (as JSONArray(tokener) parses), made
+    // in one block with its elements.
+    static JSONArray* Parsed(JSONTokener& tokener);
 
     int length() const;
     Qel::Base::Object* get(int i, unsigned long* r);
@@ -48,6 +58,17 @@ public:
 
 private:
     void Parse(JSONTokener& tokener);
+    // Parses the elements onto the tokener's element stack, above those of
+    // the arrays around it.
+    static void ParseElements(JSONTokener& tokener);
+    // Room for one more element.
+    void Grow();
 
-    IMVector elements_;
+    // The elements, none stored as a marker: room for capacity_, count_
+    // taken; after the array itself when the parse made it (ownsBlock_
+    // false).
+    Qel::Base::Object** elements_ = nullptr;
+    uint32_t count_ = 0;
+    uint32_t capacity_ = 0;
+    bool ownsBlock_ = true;
 };

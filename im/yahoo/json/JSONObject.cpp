@@ -1,6 +1,7 @@
 #include "json/JSONObject.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Qel/Base/Number.h"
 #include "json/JSONArray.h"
@@ -34,7 +35,7 @@ JSONObject::JSONObject(JSONTokener* tokener)
 JSONObject::~JSONObject()
 {
     for (uint32_t i = 0; i < count_; ++i) delete members_[i].value;
-    ::operator delete(members_);
+    if (ownsBlock_) ::operator delete(members_);
 }
 
 JSONObject::Member* JSONObject::FindIn(Member* first, Member* last, const char16_t* texts, std::u16string_view key)
@@ -85,7 +86,8 @@ bool JSONObject::MakeRoom(size_t members, size_t units)
         block[i] = {at, m.keyLength, m.value};
         at += m.keyLength;
     }
-    ::operator delete(members_);
+    if (ownsBlock_) ::operator delete(members_);
+    ownsBlock_ = true;
     members_ = block;
     capacity_ = static_cast<uint32_t>(memberRoom);
     textUsed_ = at;
@@ -100,10 +102,25 @@ void JSONObject::Append(std::u16string_view key, Qel::Base::Object* value)
     textUsed_ += static_cast<uint32_t>(key.size());
 }
 
-void JSONObject::Parse(JSONTokener& x)
+JSONObject* JSONObject::Parsed(JSONTokener& tokener)
 {
-    if (x.nextClean() != '{') return;
-    if (!x.Enter()) return;
+    JSONObject* object = nullptr;
+    ParseInto(tokener, object);
+    return object;
+}
+
+void JSONObject::Parse(JSONTokener& tokener)
+{
+    JSONObject* self = this;
+    ParseInto(tokener, self);
+}
+
+void JSONObject::ParseInto(JSONTokener& x, JSONObject*& object)
+{
+    if (x.nextClean() != '{' || !x.Enter()) {
+        if (object == nullptr) object = new JSONObject();
+        return;
+    }
     ParseStack& stack = x.parseStack();
     const size_t base = stack.members.size();
     const size_t textBase = stack.texts.size();
@@ -127,7 +144,7 @@ void JSONObject::Parse(JSONTokener& x)
             delete value;
             stack.texts.resize(keyAt);
         } else {
-            Keep(stack, base, textBase, keyAt, value);
+            Keep(object, stack, base, textBase, keyAt, value);
         }
         c = x.nextClean();
         if (c == ',' || c == ';') {
@@ -137,31 +154,54 @@ void JSONObject::Parse(JSONTokener& x)
         }
         break;
     }
-    TakeFrom(stack, base, textBase);
+    if (object == nullptr) object = MadeAtSize(stack, base, textBase);
+    else object->TakeFrom(stack, base, textBase);
     x.Leave();
 }
 
-void JSONObject::Keep(ParseStack& stack, size_t base, size_t textBase, size_t keyAt, Qel::Base::Object* value)
+void JSONObject::Keep(JSONObject*& object, ParseStack& stack, size_t base, size_t textBase, size_t keyAt,
+                      Qel::Base::Object* value)
 {
     const std::u16string_view key(stack.texts.data() + keyAt, stack.texts.size() - keyAt);
     // A repeated key keeps its place and takes the last value. Past a
     // handful the members are in the object's own list.
-    Member* m = count_ != 0 ? Find(key)
-                            : FindIn(stack.members.data() + base, stack.members.data() + stack.members.size(),
-                                     stack.texts.data(), key);
+    const bool listed = object != nullptr && object->count_ != 0;
+    Member* m = listed ? object->Find(key)
+                       : FindIn(stack.members.data() + base, stack.members.data() + stack.members.size(),
+                                stack.texts.data(), key);
     if (m != nullptr) {
         delete m->value;
         m->value = value;
         stack.texts.resize(keyAt);
         return;
     }
-    if (count_ != 0) {
-        Add(key, value);
+    if (listed) {
+        object->Add(key, value);
         stack.texts.resize(keyAt);
         return;
     }
     stack.members.push_back({static_cast<uint32_t>(keyAt), static_cast<uint32_t>(key.size()), value});
-    if (stack.members.size() - base == kIndexFrom) TakeFrom(stack, base, textBase);
+    if (stack.members.size() - base == kIndexFrom) {
+        if (object == nullptr) object = new JSONObject();
+        object->TakeFrom(stack, base, textBase);
+    }
+}
+
+static_assert(sizeof(JSONObject) % alignof(JSONObject::Member) == 0, "members follow the object");
+
+JSONObject* JSONObject::MadeAtSize(ParseStack& stack, size_t base, size_t textBase)
+{
+    const size_t members = stack.members.size() - base;
+    if (members == 0) return new JSONObject();
+    const size_t units = stack.texts.size() - textBase;
+    void* block = ::operator new(sizeof(JSONObject) + members * sizeof(Member) + units * sizeof(char16_t));
+    auto* object = ::new (block) JSONObject();
+    object->members_ = reinterpret_cast<Member*>(object + 1);
+    object->capacity_ = static_cast<uint32_t>(members);
+    object->textCapacity_ = static_cast<uint32_t>(units);
+    object->ownsBlock_ = false;
+    object->TakeFrom(stack, base, textBase);
+    return object;
 }
 
 void JSONObject::TakeFrom(ParseStack& stack, size_t base, size_t textBase)

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Qel/Base/Object.h"
-#include "json/Null.h"
 #include "runtime/IMHashMap.h"
 #include "runtime/IMString.h"
 #include "runtime/IMValues.h"
@@ -32,6 +31,14 @@ public:
     ~JSONObject() override;
     JSONObject(const JSONObject&) = delete;
     JSONObject& operator=(const JSONObject&) = delete;
+    // Made and freed by the global functions; a parsed object may hold its
+    // members in room after it in the same block.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* block) { ::operator delete(block); }
+
+    // A new object parsed from tokener (as JSONObject(tokener) parses),
+    // made in one block with its members where it can be.
+    static JSONObject* Parsed(JSONTokener& tokener);
 
     Qel::Base::Object* opt(IMString* key);
     Qel::Base::Object* get(IMString* key, unsigned long* r);
@@ -92,10 +99,16 @@ public:
 
 private:
     void Parse(JSONTokener& tokener);
+    // Parses an object into object, or into a new one when it is none: made
+    // once the members are many or at its end.
+    static void ParseInto(JSONTokener& tokener, JSONObject*& object);
     // Keeps the member whose key was read at keyAt of the stack's texts,
     // with its parsed value: on the stack from base while the object is
-    // small, in the object's own list once it is not.
-    void Keep(ParseStack& stack, size_t base, size_t textBase, size_t keyAt, Qel::Base::Object* value);
+    // small or not made yet, in the object's own list once it is not.
+    static void Keep(JSONObject*& object, ParseStack& stack, size_t base, size_t textBase, size_t keyAt,
+                     Qel::Base::Object* value);
+    // A new object in one block with the members on the stack from base.
+    static JSONObject* MadeAtSize(ParseStack& stack, size_t base, size_t textBase);
     // Moves the members on the stack from base, with their keys' texts from
     // textBase, into the object's list.
     void TakeFrom(ParseStack& stack, size_t base, size_t textBase);
@@ -119,7 +132,8 @@ private:
     // texts: room for capacity_ members, then for textCapacity_ units, of
     // which the first textUsed_ are taken (a removed member's units stay
     // until the block moves). A parsed object's block is made once at its
-    // size; an object of a handful is searched in order; from kIndexFrom
+    // size, after the object itself where the parse made it (ownsBlock_
+    // false); an object of a handful is searched in order; from kIndexFrom
     // members on an index by key is kept too.
     static constexpr size_t kIndexFrom = 9;
     Member* members_ = nullptr;
@@ -131,5 +145,5 @@ private:
     // The keys as strings once keys() was asked for, until a member comes
     // or goes.
     mutable std::unique_ptr<std::vector<IMString>> lentKeys_;
-    Null null_;
+    bool ownsBlock_ = true;
 };

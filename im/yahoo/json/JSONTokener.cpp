@@ -206,8 +206,8 @@ Qel::Base::Object* JSONTokener::nextValue()
             return nullptr;
         }
         back();
-        if (c == '{') return new JSONObject(this);
-        return new JSONArray(this);
+        if (c == '{') return JSONObject::Parsed(*this);
+        return JSONArray::Parsed(*this);
     }
     IMString text;
     wchar_t first = c;

@@ -9,6 +9,7 @@
 // stack.
 
 #include <string>
+#include <vector>
 
 #include "Qel/Base/Object.h"
 #include "json/JSONObject.h"
@@ -94,6 +95,14 @@ public:
         return parseStack_;
     }
 
+    // The elements of the arrays this tokener is parsing, each array's above
+    // those of the arrays around it.
+    std::vector<Qel::Base::Object*>& elementStack()
+    {
+        if (elementStack_.capacity() == 0) elementStack_.reserve(16);
+        return elementStack_;
+    }
+
 private:
     // A number, boolean or text for unquoted text that is not empty.
     static Qel::Base::Object* UnquotedValue(const IMString& text, wchar_t first);
@@ -119,4 +128,5 @@ private:
     bool lastAtEnd_ = false;   // the last next() found the end and did not move
     int depth_ = 0;
     JSONObject::ParseStack parseStack_;
+    std::vector<Qel::Base::Object*> elementStack_;
 };

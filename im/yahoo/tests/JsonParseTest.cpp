@@ -420,3 +420,44 @@ TEST(JsonParse, ParsedObjectsTakePutsAndLentKeysComeBack)
     EXPECT_EQ(walked.front(), "a");
     EXPECT_EQ(walked[1], "a long key of its own");
 }
+
+// Objects and arrays parsed inside others, of every size up to past the
+// size that takes an index, take puts and replacements after the parse and
+// keep what they held.
+TEST(JsonParse, NestedValuesTakePutsAfterTheParse)
+{
+    for (int size : {0, 1, 2, 8, 9, 12}) {
+        SCOPED_TRACE(size);
+        const std::string text = "{\"o\":{" + Members("k", 0, size) + "},\"l\":[" +
+                                 [&] {
+                                     std::string out;
+                                     for (int i = 0; i < size; ++i) out += (i ? "," : "") + std::to_string(i);
+                                     return out;
+                                 }() +
+                                 "]}";
+        for (bool asValue : {false, true}) {
+            JSONTokener tokener(Qel::Base::String::FromUtf8(asValue ? "[" + text + "]" : text));
+            std::unique_ptr<Qel::Base::Object> value(tokener.nextValue());
+            JSONObject* outer = asValue ? dynamic_cast<JSONArray*>(value.get())->optJSONObject(0)
+                                        : dynamic_cast<JSONObject*>(value.get());
+            ASSERT_NE(outer, nullptr);
+            JSONObject* o = outer->optJSONObject("o");
+            JSONArray* l = outer->optJSONArray("l");
+            ASSERT_TRUE(o != nullptr && l != nullptr);
+            for (int i = size; i < size + 20; ++i) {
+                o->put(new IMString(("k" + std::to_string(i)).c_str()), i);
+                l->put(i);
+            }
+            o->put(new IMString("k0"), 100);   // replaced: the count stays
+            l->put(0, new IMString("replaced"), nullptr);
+            ASSERT_EQ(o->length(), size + 20);
+            ASSERT_EQ(l->length(), size + 20);
+            EXPECT_EQ(o->optInt("k0", -1), 100);
+            EXPECT_EQ(l->optString(0)->ToUtf8(), "replaced");
+            for (int i = 1; i < size + 20; ++i) {
+                EXPECT_EQ(o->optInt(("k" + std::to_string(i)).c_str(), -1), i);
+                EXPECT_EQ(dynamic_cast<IMInteger*>(l->opt(i))->ToInt(), i);
+            }
+        }
+    }
+}
