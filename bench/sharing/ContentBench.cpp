@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "ContentRows.h"
+#include "TakingTurns.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Host/HostEnvironment.h"
@@ -111,14 +112,24 @@ Fixture& Shared()
     return fixture;
 }
 
+// One pass of the paging: every stored content asked for as a list item,
+// newest first; false when one is missing.
+bool PageContentItems(PelagoContentManager& m)
+{
+    bool all = true;
+    for (int i = 0; i < kRows; ++i) {
+        std::unique_ptr<PelagoContent> item(m.FetchContentItem(i, true, false));
+        benchmark::DoNotOptimize(item.get());
+        all = all && item != nullptr;
+    }
+    return all;
+}
+
 void BM_PageContentItems(benchmark::State& state)
 {
     PelagoContentManager& m = *(Shared(), PelagoContentManager::GetInstance());
     for (auto _ : state) {
-        for (int i = 0; i < kRows; ++i) {
-            std::unique_ptr<PelagoContent> item(m.FetchContentItem(i, true, false));
-            benchmark::DoNotOptimize(item.get());
-        }
+        if (!PageContentItems(m)) state.SkipWithError("a content item was missing");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -128,33 +139,55 @@ BENCHMARK(BM_PageContentItems)->Unit(benchmark::kMillisecond);
 // first, rows of the same time in rowid order), its columns read as the
 // items read them (texts as text, numbers as numbers, the extra text of map
 // contents only, the rowid the next page goes on from), stepped once over
-// all rows.
+// all rows; false when it did not read them all.
+bool StepContentRows(sqlite3* db)
+{
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT *, rowid FROM contents ORDER BY timestamp DESC, rowid DESC", -1, &query, nullptr);
+    int rows = 0;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        for (int c : {0, 3, 4, 5, 6, 8}) {
+            benchmark::DoNotOptimize(sqlite3_column_text(query, c));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(query, c));
+        }
+        const int type = sqlite3_column_int(query, 1);
+        for (int c : {2, 7, 9}) benchmark::DoNotOptimize(sqlite3_column_int64(query, c));
+        if (type == 5) {
+            benchmark::DoNotOptimize(sqlite3_column_text(query, 11));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(query, 11));
+        }
+        benchmark::DoNotOptimize(sqlite3_column_int64(query, 12));
+        ++rows;
+    }
+    sqlite3_finalize(query);
+    return rows == kRows;
+}
+
 void BM_PlainSqliteStepAnchor(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open((Shared().root + "/Home/ambrel_cnts.db3").c_str(), &db);
     for (auto _ : state) {
-        sqlite3_stmt* query = nullptr;
-        sqlite3_prepare_v2(db, "SELECT *, rowid FROM contents ORDER BY timestamp DESC, rowid DESC", -1, &query, nullptr);
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            for (int c : {0, 3, 4, 5, 6, 8}) {
-                benchmark::DoNotOptimize(sqlite3_column_text(query, c));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(query, c));
-            }
-            const int type = sqlite3_column_int(query, 1);
-            for (int c : {2, 7, 9}) benchmark::DoNotOptimize(sqlite3_column_int64(query, c));
-            if (type == 5) {
-                benchmark::DoNotOptimize(sqlite3_column_text(query, 11));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(query, 11));
-            }
-            benchmark::DoNotOptimize(sqlite3_column_int64(query, 12));
-        }
-        sqlite3_finalize(query);
+        if (!StepContentRows(db)) state.SkipWithError("the query did not read every row");
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PlainSqliteStepAnchor)->Unit(benchmark::kMillisecond);
+
+// The paging and the query stepped over the same rows taking turns in one
+// thread, one pass of each a turn.
+void BM_PageContentTakingTurns(benchmark::State& state)
+{
+    PelagoContentManager& m = *(Shared(), PelagoContentManager::GetInstance());
+    sqlite3* db = nullptr;
+    sqlite3_open((Shared().root + "/Home/ambrel_cnts.db3").c_str(), &db);
+    qelbench::TakingTurns(
+        state, 1, [&] { return PageContentItems(m); }, [&] { return StepContentRows(db); });
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PageContentTakingTurns)->Unit(benchmark::kMillisecond);
 
 // The first anchor, kept for comparison: every column of the table read as
 // text (numbers turned into text), in timestamp order only.
