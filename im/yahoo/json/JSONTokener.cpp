@@ -232,7 +232,17 @@ Qel::Base::Object* JSONTokener::nextValue()
 bool JSONTokener::nextKey(std::u16string& texts)
 {
     const wchar_t c = nextClean();
-    if (c == '"' || c == '\'') return ReadString(c, texts);
+    if (c == '"' || c == '\'') {
+        // Most keys are a plain run up to their closing quote: taken whole.
+        const int run = PlainRunEnd(units_, position_, length_, static_cast<mchar>(c));
+        if (run < length_ && units_[run] == c) {
+            texts.append(units_ + position_, static_cast<size_t>(run - position_));
+            position_ = run + 1;
+            lastAtEnd_ = false;
+            return true;
+        }
+        return ReadString(c, texts);
+    }
     back();
     Qel::Base::Object* value = nextValue();
     bool keyed = true;
