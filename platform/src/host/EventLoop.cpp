@@ -256,10 +256,12 @@ struct EventLoop::Impl {
         fds.clear();
         ids.clear();
         fds.push_back(pollfd{wakeFd, POLLIN, 0});
+        bool writing = false;
         for (auto& [id, watch] : watches) {
             if (watch.dispatching || watch.events == 0) continue;
             fds.push_back(pollfd{watch.fd, ToPollEvents(watch.events), 0});
             ids.push_back(id);
+            writing = writing || (watch.events & kWritable) != 0;
         }
 
         if (mayWait && postsFlowing && ReadyEmpty() && !quitting.load()) WatchForPosts();
@@ -286,7 +288,19 @@ struct EventLoop::Impl {
         // A turn that may not wait, with nothing to watch and no wake-up
         // written, has nothing to ask the kernel.
         int ready = 0;
-        if (marked || !ids.empty() || wakePending.load()) ready = ppoll(fds.data(), fds.size(), waitPtr, nullptr);
+        if (marked || !ids.empty() || wakePending.load()) {
+            // A descriptor watched for writing is mostly ready at once (a
+            // sender whose buffer has room): a look that may not wait joins
+            // no wait queue and reads no clock for a time-out, far cheaper
+            // than a poll that may sleep, which follows only when nothing
+            // was ready.
+            const bool mayBlock = waitPtr == nullptr || wait.tv_sec != 0 || wait.tv_nsec != 0;
+            if (writing && mayBlock) {
+                timespec none{0, 0};
+                ready = ppoll(fds.data(), fds.size(), &none, nullptr);
+            }
+            if (ready == 0) ready = ppoll(fds.data(), fds.size(), waitPtr, nullptr);
+        }
         if (marked) sleeping.store(false, std::memory_order_relaxed);
         if (ready < 0 && errno != EINTR) ready = 0;
         if (ready > 0 && (fds[0].revents & POLLIN)) DrainWake();

@@ -1,6 +1,7 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostClock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -290,6 +291,50 @@ TEST(EventLoopTest, PeerEndIsReportedOnlyToAWatchThatAsksForIt) {
     close(copy);
     close(fds[0]);
     close(fds[1]);
+}
+
+// A descriptor watched for writing is reported while it has room, with what
+// else is ready in the same wait; once full it is not, and the waiting loop
+// wakes when a reader on another thread makes room.
+TEST(EventLoopTest, AWriteWatchIsReportedWhileThereIsRoomAndWakesTheLoopWhenRoomComes) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    int out[2], in[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, out), 0);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, in), 0);
+    ASSERT_EQ(write(in[1], "x", 1), 1);
+    int writable = 0, readable = 0;
+    EventLoop::WatchId writeId = loop.WatchFd(out[0], EventLoop::kWritable, [&](int, int events) {
+        if (events & EventLoop::kWritable) ++writable;
+    });
+    EventLoop::WatchId readId = loop.WatchFd(in[0], EventLoop::kReadable, [&](int fd, int) {
+        char c;
+        if (read(fd, &c, 1) == 1) ++readable;
+    });
+    EXPECT_TRUE(loop.RunUntil([&] { return writable > 0 && readable == 1; }, 5s));
+
+    ASSERT_EQ(fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK), 0);
+    const std::string block(4096, 'y');
+    long long filled = 0;
+    for (ssize_t n; (n = write(out[0], block.data(), block.size())) > 0;) filled += n;
+    writable = 0;
+    loop.RunUntil([] { return false; }, 200ms);
+    EXPECT_EQ(writable, 0);
+    EXPECT_EQ(readable, 1);
+
+    std::thread reader([&] {
+        std::vector<char> buffer(65536);
+        for (long long got = 0; got < filled;) {
+            ssize_t n = read(out[1], buffer.data(), buffer.size());
+            if (n <= 0) break;
+            got += n;
+        }
+    });
+    EXPECT_TRUE(loop.RunUntil([&] { return writable > 0; }, 10s));
+    reader.join();
+    loop.Unwatch(writeId);
+    loop.Unwatch(readId);
+    for (int fd : {out[0], out[1], in[0], in[1]}) close(fd);
 }
 
 TEST(EventLoopTest, CallbackCountCountsTasksTimersAndWatches) {
