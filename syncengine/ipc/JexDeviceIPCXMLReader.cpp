@@ -151,7 +151,6 @@ bool JexDeviceIPCXMLReader::find(const uint8_t* from, const char* what, uint32_t
 }
 
 bool JexDeviceIPCXMLReader::token(Range& name) {
-  if (!skipWhitespace()) return false;
   const uint8_t* at = m_at;
   const uint8_t* const end = m_end;
   name.begin = at;
@@ -183,7 +182,7 @@ bool JexDeviceIPCXMLReader::elementName(Range& name, bool& closing) {
   if (!skipWhitespace()) return false;
   closing = *m_at == '/';
   if (closing) ++m_at;
-  return token(name) && skipWhitespace();
+  return skipWhitespace() && token(name) && skipWhitespace();
 }
 
 JexDeviceIPCXMLReader::Range JexDeviceIPCXMLReader::replaced(const Range& text) {
@@ -342,6 +341,7 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     if (!skipWhitespace()) return false;
     white.end = m_at;
     if (*m_at != '<') {
+      if (white.size() == 0 && element.role == kValue && JexXMLSerializer::isNumberType(element.type) && numberText(element)) continue;
       const uint8_t* less = static_cast<const uint8_t*>(memchr(m_at, '<', static_cast<size_t>(m_end - m_at)));
       if (!less || less + 1 >= m_end || less[1] != '/') return false;
       Range text;
@@ -395,6 +395,20 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     finish(element);
     return true;
   }
+}
+
+bool JexDeviceIPCXMLReader::numberText(Element& element) {
+  const uint8_t* at = m_at;
+  const uint8_t* const end = m_end;
+  if (*at == '-') ++at;
+  while (at < end && static_cast<uint32_t>(*at) - '0' <= 9) ++at;
+  if (end - at < 2 || at[0] != '<' || at[1] != '/') return false;
+  // What setContent makes of the same bytes: ASCII, no reference, not
+  // empty.
+  element.contentEmpty = false;
+  element.number = JexXMLSerializer::numberFromAscii(m_at, static_cast<uint32_t>(at - m_at), element.type);
+  m_at = at;
+  return true;
 }
 
 bool JexDeviceIPCXMLReader::ownEndTag(const Range& own, Range& name) {

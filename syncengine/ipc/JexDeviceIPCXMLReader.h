@@ -40,6 +40,7 @@ class JexDeviceIPCXMLReader {
   bool skipWhitespace();
   // The first place of what at or after from.
   bool find(const uint8_t* from, const char* what, uint32_t length, const uint8_t*& found) const;
+  // The name at the place (no white space before it).
   bool token(Range& name);
   bool elementName(Range& name, bool& closing);
   // At a "<": the end tag of the element named own read up to its ">"
@@ -54,6 +55,10 @@ class JexDeviceIPCXMLReader {
   // false for bytes that are no UTF-8.
   bool decode(const Range& bytes, uint32_t& units);
   bool setContent(Element& element, const Range& text, bool references);
+  // At a number element's text (no white space before it): an optional
+  // minus and digits right before an end tag's "</" read as setContent
+  // reads them, up to the "<"; false, nothing read, for any other text.
+  bool numberText(Element& element);
   bool element(Element& element);
   bool child(Element& parent, const Range& name);
   void finish(Element& element);
