@@ -1,16 +1,20 @@
 // Loopback throughput of the engine's asynchronous socket (sending through
 // the event loop, with its send bursts) next to a plain blocking socket
 // sending the same bytes, apart and taking turns in one thread. Both send
-// to the same kind of reader: a thread that drains a plain socket.
+// to the same kind of reader: a thread that drains plain sockets, one for
+// each side apart, one for both taking turns (so that where it runs falls
+// on both sides alike).
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,22 +35,23 @@ sockaddr_in Loopback(uint16_t port) {
   return in;
 }
 
-// Accepts one connection and counts what arrives until the peer closes.
+// Accepts `connections` connections on one thread and counts what arrives
+// until every peer has closed (one connection read blocking, more polled).
 class DrainingPeer {
  public:
-  DrainingPeer() {
+  explicit DrainingPeer(int connections = 1) {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in in = Loopback(0);
     bind(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
-    listen(m_fd, 1);
+    listen(m_fd, connections);
     socklen_t length = sizeof in;
     getsockname(m_fd, reinterpret_cast<sockaddr*>(&in), &length);
     m_port = ntohs(in.sin_port);
-    m_thread = std::thread([this] {
-      int client = accept(m_fd, nullptr, nullptr);
-      std::vector<char> buffer(65536);
-      for (ssize_t n; (n = read(client, buffer.data(), buffer.size())) > 0;) received += n;
-      close(client);
+    m_thread = std::thread([this, connections] {
+      std::vector<pollfd> clients;
+      for (int i = 0; i < connections; ++i) clients.push_back({accept(m_fd, nullptr, nullptr), POLLIN, 0});
+      if (connections == 1) drain(clients[0].fd);
+      else drainPolled(clients);
     });
   }
   ~DrainingPeer() {
@@ -57,6 +62,31 @@ class DrainingPeer {
   std::atomic<long long> received{0};
 
  private:
+  // Reads one connection blocking until its peer closes.
+  void drain(int client) {
+    std::vector<char> buffer(65536);
+    for (ssize_t n; (n = read(client, buffer.data(), buffer.size())) > 0;) received += n;
+    close(client);
+  }
+  // Reads whichever connection has bytes until every peer has closed.
+  void drainPolled(std::vector<pollfd>& clients) {
+    std::vector<char> buffer(65536);
+    for (size_t open = clients.size(); open > 0 && poll(clients.data(), clients.size(), -1) > 0;)
+      for (pollfd& c : clients) {
+        if (c.fd < 0 || !(c.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const ssize_t n = read(c.fd, buffer.data(), buffer.size());
+        if (n > 0) {
+          received += n;
+          continue;
+        }
+        close(c.fd);
+        c.fd = -1;
+        --open;
+      }
+    for (pollfd& c : clients)
+      if (c.fd >= 0) close(c.fd);
+  }
+
   int m_fd;
   uint16_t m_port = 0;
   std::thread m_thread;
@@ -79,15 +109,16 @@ struct Sender : public JexAsyncSocketListener {
 // event loop of this thread.
 class AsyncSide {
  public:
-  AsyncSide() : m_manager(nullptr), m_socket(m_manager.newSocket(JEX_SOCKET_STREAM)) {
+  explicit AsyncSide(DrainingPeer* shared = nullptr)
+      : m_peer(shared ? shared : &m_own.emplace()), m_manager(nullptr), m_socket(m_manager.newSocket(JEX_SOCKET_STREAM)) {
     m_socket->setAsyncSocketListener(&m_sender);
-    m_socket->connect(JexSockAddrIN(kLocalhost, m_peer.port()));
+    m_socket->connect(JexSockAddrIN(kLocalhost, m_peer->port()));
     m_loop.loop.RunUntil([&] { return m_sender.connected; });
   }
   ~AsyncSide() {
     m_socket->close(true);
     m_socket.reset();
-    while (m_peer.received.load() < m_total) std::this_thread::yield();
+    if (m_own) while (m_own->received.load() < m_total) std::this_thread::yield();
   }
   // One block handed to the socket, returning once it reported it sent.
   bool send(const std::string& block) {
@@ -106,7 +137,8 @@ class AsyncSide {
     Qel::Host::EventLoop loop;
   };
   BoundLoop m_loop;
-  DrainingPeer m_peer;
+  std::optional<DrainingPeer> m_own;
+  DrainingPeer* m_peer;
   JexDwmNetManager m_manager;
   std::unique_ptr<JexAsyncSocket> m_socket;
   Sender m_sender;
@@ -116,16 +148,16 @@ class AsyncSide {
 // A plain blocking socket (no delay) connected to a draining peer.
 class BlockingSide {
  public:
-  BlockingSide() {
+  explicit BlockingSide(DrainingPeer* shared = nullptr) : m_peer(shared ? shared : &m_own.emplace()) {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in in = Loopback(m_peer.port());
+    sockaddr_in in = Loopback(m_peer->port());
     connect(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
     int one = 1;
     setsockopt(m_fd, IPPROTO_TCP, 1 /* TCP_NODELAY */, &one, sizeof one);
   }
   ~BlockingSide() {
     close(m_fd);
-    while (m_peer.received.load() < m_total) std::this_thread::yield();
+    if (m_own) while (m_own->received.load() < m_total) std::this_thread::yield();
   }
   // One block written whole; false when the socket refused it.
   bool send(const std::string& block) {
@@ -140,7 +172,8 @@ class BlockingSide {
   long long total() const { return m_total; }
 
  private:
-  DrainingPeer m_peer;
+  std::optional<DrainingPeer> m_own;
+  DrainingPeer* m_peer;
   int m_fd = -1;
   long long m_total = 0;
 };
@@ -180,8 +213,9 @@ void BM_SocketLoopbackTakingTurns(benchmark::State& state) {
   const int turn = static_cast<int>((8 << 20) / block.size());
   long long total = 0;
   {
-    AsyncSide async;
-    BlockingSide blocking;
+    DrainingPeer peer(2);
+    AsyncSide async(&peer);
+    BlockingSide blocking(&peer);
     qelbench::TakingTurns(
         state, turn, [&] { return async.send(block); }, [&] { return blocking.send(block); },
         qelbench::TurnClock::Wall);
