@@ -425,32 +425,62 @@ void BM_SqlRemove1000Ids(benchmark::State& state) {
 }
 BENCHMARK(BM_SqlRemove1000Ids)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The index's mails of the keywords starting "lau"; their count.
+uint32_t storeKeywordPrefixSearch(Files& f) { return f.keywords->findKeyword(JexString(u"lau")).getCount(); }
+
 void BM_KeywordPrefixSearch(benchmark::State& state) {
   Files& f = files();
-  for (auto _ : state) benchmark::DoNotOptimize(f.keywords->findKeyword(JexString(u"lau")).getCount());
+  for (auto _ : state) benchmark::DoNotOptimize(storeKeywordPrefixSearch(f));
 }
 BENCHMARK(BM_KeywordPrefixSearch)->Unit(benchmark::kMillisecond);
 
-void BM_SqlKeywordPrefixSearch(benchmark::State& state) {
-  Files& f = files();
-  sqlite3_stmt* words = nullptr;
-  sqlite3_stmt* mails = nullptr;
-  sqlite3_prepare_v2(f.keywordDb, "SELECT keyword_id, keyword FROM keywords WHERE keyword LIKE ? ESCAPE '\\'", -1,
-                     &words, nullptr);
-  sqlite3_prepare_v2(f.keywordDb, "SELECT message_id FROM messages WHERE keyword_id = ?", -1, &mails, nullptr);
-  for (auto _ : state) {
-    std::vector<int64_t> found;
-    sqlite3_bind_text(words, 1, "lau%", -1, SQLITE_STATIC);
-    while (sqlite3_step(words) == SQLITE_ROW) {
-      sqlite3_bind_int64(mails, 1, sqlite3_column_int64(words, 0));
-      while (sqlite3_step(mails) == SQLITE_ROW) found.push_back(sqlite3_column_int64(mails, 0));
-      sqlite3_reset(mails);
-    }
-    sqlite3_reset(words);
-    benchmark::DoNotOptimize(found.size());
+// The same search in two prepared statements: the keywords matching the
+// prefix, then each keyword's mails.
+class SqlKeywordPrefixSearch {
+ public:
+  explicit SqlKeywordPrefixSearch(Files& f) {
+    sqlite3_prepare_v2(f.keywordDb, "SELECT keyword_id, keyword FROM keywords WHERE keyword LIKE ? ESCAPE '\\'", -1,
+                       &m_words, nullptr);
+    sqlite3_prepare_v2(f.keywordDb, "SELECT message_id FROM messages WHERE keyword_id = ?", -1, &m_mails, nullptr);
   }
-  sqlite3_finalize(words);
-  sqlite3_finalize(mails);
+  ~SqlKeywordPrefixSearch() {
+    sqlite3_finalize(m_words);
+    sqlite3_finalize(m_mails);
+  }
+  SqlKeywordPrefixSearch(const SqlKeywordPrefixSearch&) = delete;
+  SqlKeywordPrefixSearch& operator=(const SqlKeywordPrefixSearch&) = delete;
+  // The mails found.
+  size_t run() {
+    std::vector<int64_t> found;
+    sqlite3_bind_text(m_words, 1, "lau%", -1, SQLITE_STATIC);
+    while (sqlite3_step(m_words) == SQLITE_ROW) {
+      sqlite3_bind_int64(m_mails, 1, sqlite3_column_int64(m_words, 0));
+      while (sqlite3_step(m_mails) == SQLITE_ROW) found.push_back(sqlite3_column_int64(m_mails, 0));
+      sqlite3_reset(m_mails);
+    }
+    sqlite3_reset(m_words);
+    return found.size();
+  }
+
+ private:
+  sqlite3_stmt* m_words = nullptr;
+  sqlite3_stmt* m_mails = nullptr;
+};
+
+void BM_SqlKeywordPrefixSearch(benchmark::State& state) {
+  SqlKeywordPrefixSearch search(files());
+  for (auto _ : state) benchmark::DoNotOptimize(search.run());
 }
 BENCHMARK(BM_SqlKeywordPrefixSearch)->Unit(benchmark::kMillisecond);
+
+// The two searches taking turns in one thread, one search a turn each;
+// both must find the same mails.
+void BM_KeywordPrefixSearchTakingTurns(benchmark::State& state) {
+  Files& f = files();
+  SqlKeywordPrefixSearch sql(f);
+  const size_t mails = sql.run();
+  qelbench::TakingTurns(
+      state, 1, [&] { return mails > 0 && storeKeywordPrefixSearch(f) == mails; }, [&] { return sql.run() == mails; });
+}
+BENCHMARK(BM_KeywordPrefixSearchTakingTurns)->Unit(benchmark::kMillisecond);
 }  // namespace
