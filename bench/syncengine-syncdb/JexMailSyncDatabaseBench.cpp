@@ -336,38 +336,76 @@ void BM_SqlPageAtOffset9900(benchmark::State& state) {
 }
 BENCHMARK(BM_SqlPageAtOffset9900)->Unit(benchmark::kMillisecond);
 
-void BM_DatabaseSummaries(benchmark::State& state) {
-  Files& f = files();
-  f.fill();
-  JexMail fields;
-  fields.setSubject(JexString(u""));
-  fields.setUnread(true);
-  fields.setDeliveryTime(JexDateTime(static_cast<int64_t>(0)));
-  JexSyncItemIdentifierList inbox = folderList(1);
-  for (auto _ : state) {
+// The inbox's summaries (subject, unread, delivery time) newest first: the
+// database's, and the same asked in one statement.
+class DatabaseSummaries {
+ public:
+  explicit DatabaseSummaries(Files& f) : m_files(f), m_inbox(folderList(1)) {
+    m_files.fill();
+    m_fields.setSubject(JexString(u""));
+    m_fields.setUnread(true);
+    m_fields.setDeliveryTime(JexDateTime(static_cast<int64_t>(0)));
+  }
+  // The summaries made.
+  uint32_t run() {
     JexObjectList summaries;
     JexSyncItemIdentifierList ids;
-    f.first().getItemSummaries(inbox, fields, summaries, &ids, nullptr, JexKeyPath(JEX_KEY_MAIL_DELIVERY_TIME), false,
-                               nullptr);
-    benchmark::DoNotOptimize(summaries.getSize());
+    m_files.first().getItemSummaries(m_inbox, m_fields, summaries, &ids, nullptr,
+                                     JexKeyPath(JEX_KEY_MAIL_DELIVERY_TIME), false, nullptr);
+    return summaries.getSize();
   }
+
+ private:
+  Files& m_files;
+  JexMail m_fields;
+  JexSyncItemIdentifierList m_inbox;
+};
+
+class SqlSummaries {
+ public:
+  explicit SqlSummaries(Files& f) {
+    f.fill();
+    m_select = prepare(f.db,
+                       "SELECT key_1054721, key_1054724, key_1054723, rowid FROM maildb_table0 "
+                       "WHERE key_1079497 = ? AND key_1079496 = ? ORDER BY key_1054723 DESC");
+  }
+  ~SqlSummaries() { sqlite3_finalize(m_select); }
+  SqlSummaries(const SqlSummaries&) = delete;
+  SqlSummaries& operator=(const SqlSummaries&) = delete;
+  // The sum of the rows' columns (drain's).
+  int64_t run() {
+    sqlite3_bind_int(m_select, 1, 1);
+    sqlite3_bind_int64(m_select, 2, 1);
+    return drain(m_select);
+  }
+
+ private:
+  sqlite3_stmt* m_select = nullptr;
+};
+
+void BM_DatabaseSummaries(benchmark::State& state) {
+  DatabaseSummaries summaries(files());
+  for (auto _ : state) benchmark::DoNotOptimize(summaries.run());
 }
 BENCHMARK(BM_DatabaseSummaries)->Unit(benchmark::kMillisecond);
 
 void BM_SqlSummaries(benchmark::State& state) {
-  Files& f = files();
-  f.fill();
-  sqlite3_stmt* select = prepare(f.db,
-                                 "SELECT key_1054721, key_1054724, key_1054723, rowid FROM maildb_table0 "
-                                 "WHERE key_1079497 = ? AND key_1079496 = ? ORDER BY key_1054723 DESC");
-  for (auto _ : state) {
-    sqlite3_bind_int(select, 1, 1);
-    sqlite3_bind_int64(select, 2, 1);
-    benchmark::DoNotOptimize(drain(select));
-  }
-  sqlite3_finalize(select);
+  SqlSummaries summaries(files());
+  for (auto _ : state) benchmark::DoNotOptimize(summaries.run());
 }
 BENCHMARK(BM_SqlSummaries)->Unit(benchmark::kMillisecond);
+
+// The two above taking turns in one thread, one a turn; each must give what
+// it gave before the timed turns.
+void BM_SummariesTakingTurns(benchmark::State& state) {
+  DatabaseSummaries database(files());
+  SqlSummaries sql(files());
+  const uint32_t made = database.run();
+  const int64_t read = sql.run();
+  qelbench::TakingTurns(
+      state, 1, [&] { return made > 0 && database.run() == made; }, [&] { return read > 0 && sql.run() == read; });
+}
+BENCHMARK(BM_SummariesTakingTurns)->Unit(benchmark::kMillisecond);
 
 void BM_DatabaseSenderList(benchmark::State& state) {
   Files& f = files();
