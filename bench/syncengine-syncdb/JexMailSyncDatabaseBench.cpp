@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JexClientAccount.h"
@@ -149,6 +150,24 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
   sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
   return statement;
 }
+
+// A prepared statement, finalized with its holder.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3* db, const char* sql) : m_statement(prepare(db, sql)) {}
+  ~Statement() { sqlite3_finalize(m_statement); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement& operator=(Statement&& other) noexcept {
+    std::swap(m_statement, other.m_statement);
+    return *this;
+  }
+  operator sqlite3_stmt*() const { return m_statement; }
+
+ private:
+  sqlite3_stmt* m_statement = nullptr;
+};
 
 // Every repetition fills fresh stores whole; the shared ones stay with
 // their own root.
@@ -365,13 +384,10 @@ class SqlSummaries {
  public:
   explicit SqlSummaries(Files& f) {
     f.fill();
-    m_select = prepare(f.db,
-                       "SELECT key_1054721, key_1054724, key_1054723, rowid FROM maildb_table0 "
-                       "WHERE key_1079497 = ? AND key_1079496 = ? ORDER BY key_1054723 DESC");
+    m_select = Statement(f.db,
+                         "SELECT key_1054721, key_1054724, key_1054723, rowid FROM maildb_table0 "
+                         "WHERE key_1079497 = ? AND key_1079496 = ? ORDER BY key_1054723 DESC");
   }
-  ~SqlSummaries() { sqlite3_finalize(m_select); }
-  SqlSummaries(const SqlSummaries&) = delete;
-  SqlSummaries& operator=(const SqlSummaries&) = delete;
   // The sum of the rows' columns (drain's).
   int64_t run() {
     sqlite3_bind_int(m_select, 1, 1);
@@ -380,7 +396,7 @@ class SqlSummaries {
   }
 
  private:
-  sqlite3_stmt* m_select = nullptr;
+  Statement m_select;
 };
 
 void BM_DatabaseSummaries(benchmark::State& state) {
@@ -461,13 +477,10 @@ class SqlCountBySender {
  public:
   explicit SqlCountBySender(Files& f) {
     f.fill();
-    m_select = prepare(f.db,
-                       "SELECT count(*), sum(key_1054724) FROM maildb_table0 WHERE key_1079497 = ? "
-                       "AND key_1054725_1054740 = ? AND key_1054725_1054741 = ?");
+    m_select = Statement(f.db,
+                         "SELECT count(*), sum(key_1054724) FROM maildb_table0 WHERE key_1079497 = ? "
+                         "AND key_1054725_1054740 = ? AND key_1054725_1054741 = ?");
   }
-  ~SqlCountBySender() { sqlite3_finalize(m_select); }
-  SqlCountBySender(const SqlCountBySender&) = delete;
-  SqlCountBySender& operator=(const SqlCountBySender&) = delete;
   // The mails counted.
   int run() {
     sqlite3_bind_int(m_select, 1, 1);
@@ -480,7 +493,7 @@ class SqlCountBySender {
   }
 
  private:
-  sqlite3_stmt* m_select = nullptr;
+  Statement m_select;
 };
 
 void BM_DatabaseCountBySender(benchmark::State& state) {
