@@ -263,15 +263,22 @@ std::string Signature(const std::string& base, const std::string& key) {
     return Encoded(Qel::Base::Utility::Base64::Encode(digest->GetPointer(), digest->GetLimit()), Unreserved());
 }
 
+// The base string up to its parameters: the method and the encoded
+// address, each followed by "&", with room for `more` bytes after.
+std::string BaseStringHead(const std::string& method, std::string_view baseUrl, size_t more) {
+    std::string base;
+    base.reserve(method.size() + 3 * baseUrl.size() + 2 + more);
+    base.append(method).append(1, '&');
+    AppendEncoded(base, baseUrl, Unreserved());
+    base += '&';
+    return base;
+}
+
 // The signature base string of OAuth 1.0 (the method, the encoded address
 // and the encoded normalised parameters) and its key (the consumer secret
 // and the encoded token secret).
 std::string BaseString(const std::string& method, std::string_view baseUrl, std::string_view normalised) {
-    std::string base = method;
-    base.reserve(method.size() + baseUrl.size() * 2 + normalised.size() * 2 + 2);
-    base += '&';
-    AppendEncoded(base, baseUrl, Unreserved());
-    base += '&';
+    std::string base = BaseStringHead(method, baseUrl, normalised.size() * 2);
     AppendEncoded(base, normalised, Unreserved());
     return base;
 }
@@ -396,12 +403,7 @@ String OAuth::MakeOAuthSignitureURL(const String& method, const String& url, con
     std::string signedUrl;
     signedUrl.reserve(baseUrl.size() + bytes + 110);
     signedUrl.append(baseUrl).append(1, '?');
-    const std::string methodText = method.ToUtf8();
-    std::string base;
-    base.reserve(methodText.size() + 3 * baseUrl.size() + 3 * bytes + 2);
-    base.append(methodText).append(1, '&');
-    AppendEncoded(base, baseUrl, Unreserved());
-    base += '&';
+    std::string base = BaseStringHead(method.ToUtf8(), baseUrl, 3 * bytes);
     pairs.AppendNormalised(bytes, signedUrl, &base);
     const std::string signature =
         Signature(base, SigningKey(ServiceSettings::GetConsumerSecret().ToUtf8(), tokenSecret.ToUtf8()));
