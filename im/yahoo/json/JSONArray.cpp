@@ -86,20 +86,28 @@ void JSONArray::ParseElements(JSONTokener& x)
     x.Leave();
 }
 
+void JSONArray::TakeParsed(std::vector<Qel::Base::Object*>& stack, size_t base, Qel::Base::Object** room, bool owns)
+{
+    const size_t parsed = stack.size() - base;
+    if (parsed != 0) {
+        elements_ = room;
+        capacity_ = static_cast<uint32_t>(parsed);
+        ownsBlock_ = owns;
+        std::copy(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end(), elements_);
+        count_ = capacity_;
+    }
+    stack.resize(base);
+}
+
 void JSONArray::Parse(JSONTokener& x)
 {
     std::vector<Qel::Base::Object*>& stack = x.elementStack();
     const size_t base = stack.size();
     ParseElements(x);
     const size_t parsed = stack.size() - base;
-    if (parsed != 0) {
-        elements_ = static_cast<Qel::Base::Object**>(::operator new(parsed * sizeof(Qel::Base::Object*)));
-        capacity_ = static_cast<uint32_t>(parsed);
-        ownsBlock_ = true;
-        std::copy(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end(), elements_);
-        count_ = capacity_;
-    }
-    stack.resize(base);
+    auto* room = parsed != 0 ? static_cast<Qel::Base::Object**>(::operator new(parsed * sizeof(Qel::Base::Object*)))
+                             : nullptr;
+    TakeParsed(stack, base, room, true);
 }
 
 static_assert(sizeof(JSONArray) % alignof(Qel::Base::Object*) == 0, "elements follow the array");
@@ -112,14 +120,7 @@ JSONArray* JSONArray::Parsed(JSONTokener& x)
     const size_t parsed = stack.size() - base;
     void* block = ::operator new(sizeof(JSONArray) + parsed * sizeof(Qel::Base::Object*));
     auto* array = ::new (block) JSONArray();
-    if (parsed != 0) {
-        array->elements_ = reinterpret_cast<Qel::Base::Object**>(array + 1);
-        array->capacity_ = static_cast<uint32_t>(parsed);
-        array->ownsBlock_ = false;
-        std::copy(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end(), array->elements_);
-        array->count_ = array->capacity_;
-    }
-    stack.resize(base);
+    array->TakeParsed(stack, base, reinterpret_cast<Qel::Base::Object**>(array + 1), false);
     return array;
 }
 

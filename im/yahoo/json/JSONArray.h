@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Qel/Base/Object.h"
 #include "runtime/IMString.h"
@@ -63,6 +64,9 @@ private:
     static void ParseElements(JSONTokener& tokener);
     // Room for one more element.
     void Grow();
+    // Takes the elements parsed above `base` on the tokener's stack into
+    // `room` (a slot for each, owned by the array when `owns`).
+    void TakeParsed(std::vector<Qel::Base::Object*>& stack, size_t base, Qel::Base::Object** room, bool owns);
 
     // The elements, none stored as a marker: room for capacity_, count_
     // taken; after the array itself when the parse made it (ownsBlock_
