@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "JexBenchCheckedRecords.pb.h"
@@ -104,17 +105,32 @@ List flatRecords() {
   return list;
 }
 
-void BM_EngineSerializeRecords(benchmark::State& state) {
-  JexObjectList list = engineRecords();
-  uint32_t bytes = 0;
-  for (auto _ : state) {
+// The records written in the engine's format into a fresh stream.
+class EngineRecordsSerialize {
+ public:
+  EngineRecordsSerialize() : m_list(engineRecords()) {}
+  uint32_t bytes() const { return m_bytes; }
+  // False when the writer failed or wrote another length than before.
+  bool run() {
     JexDynamicBufferOutputStream out(1 << 20);
-    list.serializeAll(&out);
-    bytes = out.getCount();
+    const JexResult result = m_list.serializeAll(&out);
     benchmark::DoNotOptimize(out.getBuffer());
+    if (JexFailed(result) || (m_bytes != 0 && out.getCount() != m_bytes)) return false;
+    m_bytes = out.getCount();
+    return true;
   }
-  state.counters["bytes"] = bytes;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+
+ private:
+  JexObjectList m_list;
+  uint32_t m_bytes = 0;
+};
+
+void BM_EngineSerializeRecords(benchmark::State& state) {
+  EngineRecordsSerialize serialize;
+  for (auto _ : state)
+    if (!serialize.run()) state.SkipWithError("serialize failed");
+  state.counters["bytes"] = serialize.bytes();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * serialize.bytes());
 }
 BENCHMARK(BM_EngineSerializeRecords)->Unit(benchmark::kMillisecond);
 
@@ -144,19 +160,36 @@ void BM_EngineParseRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineParseRecords)->Unit(benchmark::kMillisecond);
 
+// A protobuf list written into a fresh string.
+template <typename List>
+class ProtobufSerialize {
+ public:
+  explicit ProtobufSerialize(List list) : m_list(std::move(list)) {}
+  size_t bytes() const { return m_bytes; }
+  // False when the list did not serialize or gave another length than before.
+  bool run() {
+    std::string out;
+    const bool written = m_list.SerializeToString(&out);
+    benchmark::DoNotOptimize(out.data());
+    if (!written || (m_bytes != 0 && out.size() != m_bytes)) return false;
+    m_bytes = out.size();
+    return true;
+  }
+
+ private:
+  List m_list;
+  size_t m_bytes = 0;
+};
+
 // Writing and reading a protobuf list, with the label of its form.
 template <typename List>
-void protobufSerialize(benchmark::State& state, const List& list, const char* label) {
+void protobufSerialize(benchmark::State& state, List list, const char* label) {
   state.SetLabel(label);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    std::string out;
-    list.SerializeToString(&out);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  ProtobufSerialize<List> serialize(std::move(list));
+  for (auto _ : state)
+    if (!serialize.run()) state.SkipWithError("serialize failed");
+  state.counters["bytes"] = static_cast<double>(serialize.bytes());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * serialize.bytes()));
 }
 
 // A protobuf list read back from its bytes into a fresh message.
@@ -216,6 +249,15 @@ void BM_ProtobufCheckedParseRecords(benchmark::State& state) {
   protobufParse(state, flatRecords<jexbench::CheckedFlatRecordList>(), "flat message, texts checked");
 }
 BENCHMARK(BM_ProtobufCheckedParseRecords)->Unit(benchmark::kMillisecond);
+
+// The engine's serialization and the checked protobuf serialization taking
+// turns in one thread, one serialization a turn each.
+void BM_SerializeRecordsTakingTurns(benchmark::State& state) {
+  EngineRecordsSerialize engine;
+  ProtobufSerialize<jexbench::CheckedFlatRecordList> protobuf(flatRecords<jexbench::CheckedFlatRecordList>());
+  qelbench::TakingTurns(state, 1, [&] { return engine.run(); }, [&] { return protobuf.run(); });
+}
+BENCHMARK(BM_SerializeRecordsTakingTurns)->Unit(benchmark::kMillisecond);
 
 // The engine's parse and the checked protobuf parse taking turns in one
 // thread, one parse a turn each.
