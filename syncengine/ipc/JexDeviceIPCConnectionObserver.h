@@ -4,6 +4,7 @@
 // observer server derive from it. Observers are not owned.
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 class JexDeviceIPCConnection;
@@ -18,18 +19,34 @@ class JexDeviceIPCConnectionObserver {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
   }
   virtual void onPacketSent(JexDeviceIPCConnection* connection, const JexDeviceIPCPacket& packet) {
-    for (JexDeviceIPCConnectionObserver* o : std::vector<JexDeviceIPCConnectionObserver*>(m_observers)) o->onPacketSent(connection, packet);
+    forEach([&](JexDeviceIPCConnectionObserver* o) { o->onPacketSent(connection, packet); });
   }
   virtual void onPacketReceived(JexDeviceIPCConnection* connection, const JexDeviceIPCPacket& packet) {
-    for (JexDeviceIPCConnectionObserver* o : std::vector<JexDeviceIPCConnectionObserver*>(m_observers)) o->onPacketReceived(connection, packet);
+    forEach([&](JexDeviceIPCConnectionObserver* o) { o->onPacketReceived(connection, packet); });
   }
   virtual void onConnect(JexDeviceIPCConnection* connection) {
-    for (JexDeviceIPCConnectionObserver* o : std::vector<JexDeviceIPCConnectionObserver*>(m_observers)) o->onConnect(connection);
+    forEach([&](JexDeviceIPCConnectionObserver* o) { o->onConnect(connection); });
   }
   virtual void onDisconnect(JexDeviceIPCConnection* connection) {
-    for (JexDeviceIPCConnectionObserver* o : std::vector<JexDeviceIPCConnectionObserver*>(m_observers)) o->onDisconnect(connection);
+    forEach([&](JexDeviceIPCConnectionObserver* o) { o->onDisconnect(connection); });
   }
 
  private:
+  // A report goes to the observers listed when it starts, every one of them
+  // even when an earlier one adds or removes observers. The usual few are
+  // copied on the stack (a report comes with every packet sent and received).
+  template <typename Report>
+  void forEach(Report report) const {
+    constexpr size_t kOnStack = 8;
+    const size_t count = m_observers.size();
+    if (count > kOnStack) {
+      for (JexDeviceIPCConnectionObserver* o : std::vector<JexDeviceIPCConnectionObserver*>(m_observers)) report(o);
+      return;
+    }
+    JexDeviceIPCConnectionObserver* listed[kOnStack];
+    std::copy(m_observers.begin(), m_observers.end(), listed);
+    for (size_t i = 0; i < count; ++i) report(listed[i]);
+  }
+
   std::vector<JexDeviceIPCConnectionObserver*> m_observers;
 };
