@@ -1,9 +1,9 @@
 // The chat connection's frames: 10,000 ChatRequest messages serialised,
 // encrypted and framed by the client's frame codec, next to the anchor,
 // SerializeToArray with OpenSSL's EVP AES-128-CBC, on the same messages;
-// once in memory (encrypt and decrypt again) and once through the chat-server
-// emulator, which answers each frame with a ChatReply that is deciphered and
-// parsed.
+// once in memory (encrypt and decrypt again; apart and taking turns in one
+// thread) and once through the chat-server emulator, which answers each
+// frame with a ChatReply that is deciphered and parsed.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -20,6 +20,7 @@
 #include "QMRGPB.pb.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "SMSConst.h"
+#include "TakingTurns.h"
 #include "qeltest/PythonPeerProcess.h"
 
 namespace pb = com::nrw::qmr::common;
@@ -141,39 +142,68 @@ private:
     bool connected_ = false;
 };
 
+// One message through the client's frame codec in memory: framed,
+// deciphered and parsed again; the payload's length, or -1 when a step
+// failed or the message did not come back.
+long CodecInMemory(const pb::ChatRequest& m) {
+    ChatFrame::Built built = ChatFrame::Build(4, m, "user-0001");
+    if (built.status != ChatFrame::BUILT) return -1;
+    std::string plain;
+    if (!ChatFrame::Decrypt(built.bytes.data() + 40, built.payloadLength, plain)) return -1;
+    pb::ChatRequest back;
+    if (!back.ParseFromString(plain) || back.msgid() != m.msgid()) return -1;
+    return built.payloadLength;
+}
+
+// The same message through the anchor's codec; the frame's length, or -1.
+long EvpInMemory(const EvpCodec& codec, const pb::ChatRequest& m) {
+    std::vector<uint8_t> frame = codec.Frame(4, m);
+    if (frame.size() <= 40) return -1;
+    std::string plain = codec.Plain(frame.data() + 40, static_cast<int>(frame.size() - 40));
+    pb::ChatRequest back;
+    if (!back.ParseFromArray(plain.data(), static_cast<int>(plain.size())) || back.msgid() != m.msgid()) return -1;
+    return static_cast<long>(frame.size());
+}
+
+// One pass of a side over every message; false when one failed.
+template <class Side>
+bool Pass(const std::vector<pb::ChatRequest>& messages, Side&& side) {
+    long bytes = 0;
+    for (const pb::ChatRequest& m : messages) {
+        const long n = side(m);
+        if (n < 0) return false;
+        bytes += n;
+    }
+    benchmark::DoNotOptimize(bytes);
+    return true;
+}
+
 void BM_FrameCodecInMemory(benchmark::State& state) {
     Setup();
     std::vector<pb::ChatRequest> messages = Messages();
-    for (auto _ : state) {
-        long bytes = 0;
-        for (const pb::ChatRequest& m : messages) {
-            ChatFrame::Built built = ChatFrame::Build(4, m, "user-0001");
-            std::string plain;
-            ChatFrame::Decrypt(built.bytes.data() + 40, built.payloadLength, plain);
-            pb::ChatRequest back;
-            back.ParseFromString(plain);
-            bytes += built.payloadLength;
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state)
+        if (!Pass(messages, CodecInMemory)) return state.SkipWithError("a frame failed");
     state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
 void BM_AnchorEvpInMemory(benchmark::State& state) {
     std::vector<pb::ChatRequest> messages = Messages();
     EvpCodec codec;
-    for (auto _ : state) {
-        long bytes = 0;
-        for (const pb::ChatRequest& m : messages) {
-            std::vector<uint8_t> frame = codec.Frame(4, m);
-            std::string plain = codec.Plain(frame.data() + 40, static_cast<int>(frame.size() - 40));
-            pb::ChatRequest back;
-            back.ParseFromArray(plain.data(), static_cast<int>(plain.size()));
-            bytes += static_cast<long>(frame.size());
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    auto evp = [&](const pb::ChatRequest& m) { return EvpInMemory(codec, m); };
+    for (auto _ : state)
+        if (!Pass(messages, evp)) return state.SkipWithError("a frame failed");
     state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+// The two in memory taking turns in one thread, one pass a turn.
+void BM_FrameCodecInMemoryTakingTurns(benchmark::State& state) {
+    Setup();
+    std::vector<pb::ChatRequest> messages = Messages();
+    EvpCodec codec;
+    auto evp = [&](const pb::ChatRequest& m) { return EvpInMemory(codec, m); };
+    qelbench::TakingTurns(
+        state, 1, [&] { return Pass(messages, CodecInMemory); }, [&] { return Pass(messages, evp); });
+    state.SetItemsProcessed(state.iterations() * 2 * kMessages);
 }
 
 void BM_FrameCodecThroughEmulator(benchmark::State& state) {
@@ -220,6 +250,7 @@ void BM_AnchorEvpThroughEmulator(benchmark::State& state) {
 // pause of the loaded build machine moved a repetition's ratio by half.
 BENCHMARK(BM_FrameCodecInMemory)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AnchorEvpInMemory)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FrameCodecInMemoryTakingTurns)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FrameCodecThroughEmulator)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AnchorEvpThroughEmulator)->Unit(benchmark::kMillisecond)->Iterations(1);
 
