@@ -71,6 +71,24 @@ class JexMapDataT : public JexObjectData {
     ++m_count;
     return JexObject();
   }
+  // As put, of a value already in its slot (the slot's reference moves in;
+  // it is given up when memory for a new entry runs out).
+  JexObject putSlot(const K& key, JexValueSlot slot) {
+    const int32_t at = indexOfKey(key);
+    if (at >= 0) {
+      JexObject old = m_values[at].take();
+      m_values[at] = slot;
+      return old;
+    }
+    if (m_count == m_capacity && !grow(2 * m_count)) {
+      slot.drop();
+      return JexObject();
+    }
+    m_keys[m_count] = key;
+    m_values[m_count] = slot;
+    ++m_count;
+    return JexObject();
+  }
   JexObject remove(const K& key) {
     int32_t at = indexOfKey(key);
     return at < 0 ? JexObject() : removeAt(at);

@@ -43,14 +43,23 @@ JexObjectList JexMapHandleT<K>::getValues() const {
   return values;
 }
 
+// Booleans, integers and longs that fit are put in their slots straight
+// away, as put keeps them (no block made for the value and dropped again).
 template <typename K>
-JexObject JexMapHandleT<K>::putBoolean(const K& key, bool value) { return put(key, JexBoolean(value)); }
+JexObject JexMapHandleT<K>::putBoolean(const K& key, bool value) {
+  return mapData()->putSlot(key, JexValueSlot::ofBoolean(value));
+}
 template <typename K>
 JexObject JexMapHandleT<K>::putShort(const K& key, int16_t value) { return put(key, JexShort(value)); }
 template <typename K>
-JexObject JexMapHandleT<K>::putInt(const K& key, int32_t value) { return put(key, JexInteger(value)); }
+JexObject JexMapHandleT<K>::putInt(const K& key, int32_t value) {
+  return mapData()->putSlot(key, JexValueSlot::ofInteger(value));
+}
 template <typename K>
-JexObject JexMapHandleT<K>::putLong(const K& key, int64_t value) { return put(key, JexLong(value)); }
+JexObject JexMapHandleT<K>::putLong(const K& key, int64_t value) {
+  if (JexValueSlot::fitsInPlace(value)) return mapData()->putSlot(key, JexValueSlot::ofLong(value));
+  return put(key, JexLong(value));
+}
 
 template <typename K>
 bool JexMapHandleT<K>::getBoolean(const K& key, bool fallback) const {
