@@ -72,20 +72,34 @@ void bindMail(sqlite3_stmt* insert, int i) {
   sqlite3_bind_text(insert, 5, from.c_str(), -1, SQLITE_TRANSIENT);
 }
 
+// A statement run once and reset.
+void runOnce(sqlite3_stmt* statement) {
+  sqlite3_step(statement);
+  sqlite3_reset(statement);
+}
+
 // first..first+count-1 as rows of the store, in one transaction; with
 // `steps` each row in a savepoint of its own, as the store's batch makes
-// each write a step that can roll back alone.
+// each write a step that can roll back alone (its two statements prepared
+// once, as the store keeps its own).
 void insertRows(sqlite3* db, int first, int count, bool steps = false) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* savepoint = nullptr;
+  sqlite3_stmt* release = nullptr;
   sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
-  for (int i = first; i < first + count; ++i) {
-    if (steps) sqlite3_exec(db, "SAVEPOINT jex_step", nullptr, nullptr, nullptr);
-    bindMail(insert, i);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-    if (steps) sqlite3_exec(db, "RELEASE jex_step", nullptr, nullptr, nullptr);
+  if (steps) {
+    sqlite3_prepare_v2(db, "SAVEPOINT jex_step", -1, &savepoint, nullptr);
+    sqlite3_prepare_v2(db, "RELEASE jex_step", -1, &release, nullptr);
   }
+  for (int i = first; i < first + count; ++i) {
+    if (steps) runOnce(savepoint);
+    bindMail(insert, i);
+    runOnce(insert);
+    if (steps) runOnce(release);
+  }
+  sqlite3_finalize(release);
+  sqlite3_finalize(savepoint);
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }

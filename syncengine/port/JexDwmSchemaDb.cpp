@@ -63,6 +63,7 @@ JexDwmSchemaDb::~JexDwmSchemaDb() {
   m_closing = true;
   m_idle.clear();
   m_changesStatement.reset();
+  for (auto& step : m_steps) step.reset();
   m_database.reset();
 }
 
@@ -158,7 +159,13 @@ JexResult JexDwmSchemaDb::executeStep(Step step) {
   static const Qel::Base::String* const kTexts =
       new Qel::Base::String[3]{Qel::Base::String("SAVEPOINT jex_step"), Qel::Base::String("RELEASE jex_step"),
                                Qel::Base::String("ROLLBACK TO jex_step")};
-  return qelResultToJexResult(m_database->ExecuteSql(kTexts[static_cast<int>(step)], false));
+  const int which = static_cast<int>(step);
+  std::unique_ptr<Qel::Io::DbStatement>& prepared = m_steps[which];
+  if (!prepared) prepared.reset(m_database->CreateStatementN(kTexts[which]));
+  // A step that could not be prepared runs from its text, which reports why.
+  if (!prepared) return qelResultToJexResult(m_database->ExecuteSql(kTexts[which], false));
+  std::unique_ptr<Qel::Io::DbEnumerator> rows(m_database->ExecuteStatementN(*prepared));
+  return rows ? JEX_S_OK : qelResultToJexResult(GetLastResult());
 }
 
 JexResult JexDwmSchemaDb::execute(const JexString& sql) {

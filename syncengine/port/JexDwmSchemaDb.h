@@ -88,9 +88,11 @@ class JexDwmSchemaDb : public JexSchemaDb {
   // batch (SQLite ended the whole transaction): its end then fails.
   uint32_t m_batchDepth = 0;
   bool m_batchLost = false;
-  // The statements of a batch's step (a savepoint), their texts made once.
+  // The statements of a batch's step (a savepoint), their texts made once
+  // and each prepared when first run.
   enum class Step { kBegin, kRelease, kRollBack };
   JexResult executeStep(Step step);
+  std::unique_ptr<Qel::Io::DbStatement> m_steps[3];
   // Reads the single integer that a prepared query yields.
   JexResult readInteger(JexSchemaDbStmt* statement, long long& out);
 
