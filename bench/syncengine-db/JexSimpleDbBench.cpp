@@ -194,30 +194,47 @@ void BM_SqlAddRow(benchmark::State& state) {
 BENCHMARK(BM_SqlAddRow)->Unit(benchmark::kMicrosecond);
 
 // 1,000 rows in one batch of the store (one transaction, each add a step
-// of it), next to the same rows in one transaction, each in a savepoint.
+// of it), next to the same rows in one transaction, each in a savepoint;
+// each false when a write failed.
+bool storeAdd1000(Files& f) {
+  bool added = JexSucceeded(f.store->beginBatch());
+  for (int i = 0; i < 1000; ++i) {
+    int64_t id = 0;
+    added = f.store->addRecord(id, benchMail(f.next++)) && added;
+  }
+  return JexSucceeded(f.store->endBatch(true)) && added;
+}
+
+bool sqlAdd1000(Files& f) {
+  const int before = sqlite3_total_changes(f.db);
+  insertRows(f.db, f.next, 1000, true);
+  f.next += 1000;
+  return sqlite3_get_autocommit(f.db) != 0 && sqlite3_total_changes(f.db) == before + 1000;
+}
+
 void BM_StoreAdd1000Records(benchmark::State& state) {
   Files& f = files();
-  for (auto _ : state) {
-    f.store->beginBatch();
-    for (int i = 0; i < 1000; ++i) {
-      int64_t id = 0;
-      f.store->addRecord(id, benchMail(f.next++));
-    }
-    f.store->endBatch(true);
-  }
+  for (auto _ : state)
+    if (!storeAdd1000(f)) state.SkipWithError("an add failed");
   removeAddedRows(f);
 }
 BENCHMARK(BM_StoreAdd1000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SqlAdd1000RowsBatched(benchmark::State& state) {
   Files& f = files();
-  for (auto _ : state) {
-    insertRows(f.db, f.next, 1000, true);
-    f.next += 1000;
-  }
+  for (auto _ : state)
+    if (!sqlAdd1000(f)) state.SkipWithError("an insert failed");
   removeAddedRows(f);
 }
 BENCHMARK(BM_SqlAdd1000RowsBatched)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The two taking turns in one thread, one batch a turn each.
+void BM_Add1000TakingTurns(benchmark::State& state) {
+  Files& f = files();
+  qelbench::TakingTurns(state, 1, [&] { return storeAdd1000(f); }, [&] { return sqlAdd1000(f); });
+  removeAddedRows(f);
+}
+BENCHMARK(BM_Add1000TakingTurns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The unread mails' subject, time and sender address through the store,
 // sorted by time, newest first.
