@@ -11,6 +11,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,8 +106,10 @@ void insertRows(sqlite3* db, int first, int count, bool steps = false) {
 }
 
 // One message store of 10,000 mails and one keyword index of their words,
-// made once; the store and a direct SQLite connection share the file.
+// made once; the store and a direct SQLite connection share the file. The
+// folder goes when the program ends.
 struct Files {
+  std::string root;
   std::unique_ptr<JexSimpleDb> store;
   std::unique_ptr<JexCommonClientKeywordIndex> keywords;
   sqlite3* db = nullptr;
@@ -115,7 +118,7 @@ struct Files {
 
   Files() {
     char pattern[] = "/tmp/jex-db-bench-XXXXXX";
-    std::string root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-db-bench";
+    root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-db-bench";
     Qel::Host::SetHostRoot(root);
     JexSimpleDb* raw = nullptr;
     JexSimpleDb::open(JexString(u"/Home/maildb"), true, kBase, &raw);
@@ -145,6 +148,13 @@ struct Files {
     }
     keywords->commitTransaction();
     sqlite3_open((root + "/Home/keyworddb").c_str(), &keywordDb);
+  }
+  ~Files() {
+    sqlite3_close(keywordDb);
+    sqlite3_close(db);
+    keywords.reset();
+    store.reset();
+    std::filesystem::remove_all(root);
   }
 };
 
