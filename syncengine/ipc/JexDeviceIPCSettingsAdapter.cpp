@@ -89,7 +89,7 @@ JexError JexDeviceIPCSettingsAdapter::prvHandleRequest(const JexString& function
 JexError JexDeviceIPCSettingsAdapter::checkAccount(const JexObject& account, uint8_t& accountId) const {
   accountId = account.isNull() ? 0 : static_cast<uint8_t>(JexShort(account).getValue() & 0xFF);
   if (accountId != 0 && (!m_context || !m_context->getAccountById(accountId, false))) return noSuchAccount();
-  return JexError::ok();
+  return JexError();
 }
 
 JexError JexDeviceIPCSettingsAdapter::address(const JexObjectList& params, uint8_t& accountId, uint16_t& service) const {
@@ -115,7 +115,7 @@ JexError JexDeviceIPCSettingsAdapter::handleSetValue(const JexObjectList& params
   uint8_t accountId = 0;
   uint16_t service = 0;
   JexError error = address(params, accountId, service);
-  if (error.getCode() != 0) return error;
+  if (!error.isNull()) return error;
   const JexResult r = JexSettingsSetValue(m_context, accountId, service, propertyOf(params.getAt(2)), params.getAt(3), true);
   if (r != JEX_S_OK) return failure(JEX_IPC_ERR_FAILED, r, u"failed to set setting value");
   return JexError::ok();
@@ -126,7 +126,7 @@ JexError JexDeviceIPCSettingsAdapter::handleSetValues(const JexObjectList& param
   uint8_t accountId = 0;
   uint16_t service = 0;
   JexError error = address(params, accountId, service);
-  if (error.getCode() != 0) return error;
+  if (!error.isNull()) return error;
   const JexIntArrayMap values(params.getAt(2));
   // Plain settings, then client info, each committed on its last entry;
   // the push properties of the engine-wide settings go last, together.
@@ -160,7 +160,7 @@ JexError JexDeviceIPCSettingsAdapter::handleGetValue(const JexObjectList& params
   uint8_t accountId = 0;
   uint16_t service = 0;
   JexError error = address(params, accountId, service);
-  if (error.getCode() != 0) return error;
+  if (!error.isNull()) return error;
   JexObject value;
   const JexResult r = JexSettingsGetValue(m_context, accountId, service, propertyOf(params.getAt(2)), value);
   if (r != JEX_S_OK) return failure(JEX_IPC_ERR_FAILED, r, u"failed to get setting value");
@@ -172,7 +172,7 @@ JexError JexDeviceIPCSettingsAdapter::handleGetSetting(const JexObjectList& para
   uint8_t accountId = 0;
   uint16_t service = 0;
   JexError error = address(params, accountId, service);
-  if (error.getCode() != 0) return error;
+  if (!error.isNull()) return error;
   JexIntArrayMap record;
   const JexResult r = JexSettingsGet(m_context, accountId, service, propertyOf(params.getAt(2)), record);
   if (r != JEX_S_OK) return failure(JEX_IPC_ERR_FAILED, r, u"failed to load setting");
@@ -184,7 +184,7 @@ JexError JexDeviceIPCSettingsAdapter::readSeveral(const JexObjectList& params, b
   uint8_t accountId = 0;
   uint16_t service = 0;
   JexError error = address(params, accountId, service);
-  if (error.getCode() != 0) return error;
+  if (!error.isNull()) return error;
   const JexObjectList properties(params.getAt(2));
   JexIntArrayMap answer;
   for (uint32_t i = 0; i < properties.getSize(); ++i) {
@@ -265,7 +265,7 @@ JexError JexDeviceIPCSettingsAdapter::handleSetAccountInfo(const JexObjectList& 
 JexError JexDeviceIPCSettingsAdapter::handleSetPushSyncEnabled(const JexObjectList& params) {
   uint8_t accountId = 0;
   JexError error = checkAccount(params.getAt(0), accountId);
-  if (error.getCode() != 0) return error;
+  if (!error.isNull()) return error;
   const JexResult r = JexSetPushSyncEnabled(m_context, accountId, params.getBooleanAt(1, true));
   if (r != JEX_S_OK) return failure(JEX_IPC_ERR_IPC, r, u"failed to set connection mode");
   return JexError::ok();
@@ -274,7 +274,7 @@ JexError JexDeviceIPCSettingsAdapter::handleSetPushSyncEnabled(const JexObjectLi
 JexError JexDeviceIPCSettingsAdapter::handleGetPushSyncEnabled(const JexObjectList& params, JexObject& out) {
   uint8_t accountId = 0;
   JexError error = checkAccount(params.getAt(0), accountId);
-  if (error.getCode() != 0) return error;
+  if (!error.isNull()) return error;
   bool enabled = false;
   const JexResult r = JexGetPushSyncEnabled(m_context, accountId, enabled);
   if (r != JEX_S_OK) return failure(JEX_IPC_ERR_IPC, r, u"failed to set connection mode");

@@ -39,9 +39,11 @@ class JexDeviceIPCSettingsAdapter : public JexDeviceIPCServerAdapter {
   JexError handleGetPushSyncEnabled(const JexObjectList& params, JexObject& out);
 
   // The account check of requests that name one: 302 for an id other than
-  // 0 without an account.
+  // 0 without an account, else the null error (nothing made for a request
+  // that passes).
   JexError checkAccount(const JexObject& account, uint8_t& accountId) const;
-  // Account and service of the first two parameters.
+  // Account and service of the first two parameters; the account check's
+  // error.
   JexError address(const JexObjectList& params, uint8_t& accountId, uint16_t& service) const;
   JexError readSeveral(const JexObjectList& params, bool records, JexObject& out);
 };
