@@ -129,7 +129,9 @@ JexResult JexDeviceIPCConnection::OnDataReceived() {
   if (log && log->isTraceEnabled()) log->trace("JexDeviceIPCConnection::OnDataReceived");
   JexResult result = JEX_S_OK;
   while (!m_closing && m_serializer && m_stream.getAvailableBytes() > 0 && result == JEX_S_OK && !isBackedUp()) {
-    JexDeviceIPCPacket packet;
+    // Null until the serializer hands over a whole packet's record (an
+    // empty record made for every read would only be dropped).
+    JexDeviceIPCPacket packet{JexObject()};
     result = m_serializer->readPacketFromStream(m_stream, packet);
     if (result == JEX_S_OK) processReceivedPacket(packet);
   }
