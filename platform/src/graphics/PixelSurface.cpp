@@ -455,26 +455,52 @@ void AreaShrink(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, in
     // ... and made means in 1/256 steps (below 2^16), so that a sum across
     // them (below 2^16 * sw < 2^32) takes two channels a 64-bit word.
     std::vector<std::uint32_t> means(channels);
+    // A destination row's sums across, four a pixel.
+    std::vector<std::uint32_t> acrossSums(static_cast<std::size_t>(dw) * 4);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(src);
     // Means by multiplications (a float is exact to far below the 1/256 step).
     const float toMean = 256.0f / static_cast<float>(sh);
     const double perWhole = 1.0 / (static_cast<double>(sw) * 256);
+    // A share is below 2^16 when dh is: its products with a byte then are
+    // made of 16-bit halves (eight lanes a step, where 32-bit products take
+    // four), the same numbers.
+    const bool narrow = dh < 0x10000;
     for (int y = 0; y < dh; ++y) {
-        std::fill(sums.begin(), sums.end(), 0u);
+        bool first = true;   // the first source row sets the sums, the others add
         for (int k = y * down.taps; k < (y + 1) * down.taps; ++k) {
             const auto share = static_cast<std::uint32_t>(down.shares[k]);
             if (share == 0) continue;
             const std::uint8_t* __restrict line = bytes + static_cast<std::size_t>(down.at[k]) * channels;
             std::uint32_t* __restrict sum = sums.data();
-            for (std::size_t i = 0; i < channels; ++i) sum[i] += share * line[i];
+            if (narrow) {
+                const auto factor = static_cast<std::uint16_t>(share);
+                auto product = [factor](std::uint8_t byte) {
+                    const std::uint32_t p = std::uint32_t{factor} * byte;
+                    return std::uint32_t{static_cast<std::uint16_t>(p)} |
+                           (std::uint32_t{static_cast<std::uint16_t>(p >> 16)} << 16);
+                };
+                if (first)
+                    for (std::size_t i = 0; i < channels; ++i) sum[i] = product(line[i]);
+                else
+                    for (std::size_t i = 0; i < channels; ++i) sum[i] += product(line[i]);
+            } else if (first) {
+                for (std::size_t i = 0; i < channels; ++i) sum[i] = share * line[i];
+            } else {
+                for (std::size_t i = 0; i < channels; ++i) sum[i] += share * line[i];
+            }
+            first = false;
         }
+        if (first) std::fill(sums.begin(), sums.end(), 0u);
         const std::uint32_t* __restrict sum = sums.data();
         std::uint32_t* __restrict mean = means.data();
-        for (std::size_t i = 0; i < channels; ++i) mean[i] = static_cast<std::uint32_t>(static_cast<float>(sum[i]) * toMean + 0.5f);
-        std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dw;
+        // Signed conversions, exact for a sum below 2^22 and a mean below 2^16.
+        for (std::size_t i = 0; i < channels; ++i)
+            mean[i] = static_cast<std::uint32_t>(
+                static_cast<std::int32_t>(static_cast<float>(static_cast<std::int32_t>(sum[i])) * toMean + 0.5f));
         const int* at = across.at.data();
         const int* shares = across.shares.data();
-        for (int x = 0; x < dw; ++x) {
+        std::uint32_t* across4 = acrossSums.data();
+        for (int x = 0; x < dw; ++x, across4 += 4) {
             // Bytes B, G, R, A of a little-endian word: B and R in one sum, G and A in the other.
             std::uint64_t br = 0, ga = 0;
             for (int j = 0; j < across.taps; ++j, ++at, ++shares) {
@@ -483,11 +509,23 @@ void AreaShrink(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, in
                 br += (m[0] | (static_cast<std::uint64_t>(m[2]) << 32)) * part;
                 ga += (m[1] | (static_cast<std::uint64_t>(m[3]) << 32)) * part;
             }
-            auto mean = [perWhole](std::uint64_t sum) {
-                return static_cast<std::uint32_t>(static_cast<double>(sum) * perWhole + 0.5);
-            };
-            out[x] = Pack(mean(ga >> 32), mean(br >> 32), mean(ga & 0xFFFFFFFFu), mean(br & 0xFFFFFFFFu));
+            across4[0] = static_cast<std::uint32_t>(br);
+            across4[1] = static_cast<std::uint32_t>(ga);
+            across4[2] = static_cast<std::uint32_t>(br >> 32);
+            across4[3] = static_cast<std::uint32_t>(ga >> 32);
         }
+        // The row's sums made bytes B, G, R, A in place of its words, all
+        // at once (a sum below 2^31 when sw is below 2^15: signed
+        // conversions, exact).
+        auto* out = reinterpret_cast<std::uint8_t*>(dst + static_cast<std::ptrdiff_t>(y) * dw);
+        const std::uint32_t* __restrict sumAcross = acrossSums.data();
+        if (sw < 0x8000)
+            for (std::size_t i = 0; i < acrossSums.size(); ++i)
+                out[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(
+                    static_cast<double>(static_cast<std::int32_t>(sumAcross[i])) * perWhole + 0.5));
+        else
+            for (std::size_t i = 0; i < acrossSums.size(); ++i)
+                out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<double>(sumAcross[i]) * perWhole + 0.5));
     }
 }
 
