@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -254,6 +255,56 @@ TEST_F(ImageTest, ScaledDecodingAveragesTheAreaEachPixelCovers) {
         ASSERT_NE(nullptr, small);
         ASSERT_EQ(c.w, small->GetWidth());
         for (int x = 0; x < c.w; ++x) EXPECT_EQ(c.expected[x], At(*small, x, 0).GetRed()) << c.w << " at " << x;
+    }
+}
+
+TEST_F(ImageTest, ScaledDecodingAveragesEachChannelOverRowsAndColumns) {
+    // A picture of 7 x 5 whose channels each follow their own pattern,
+    // shrunk into sizes whose pixels cut source rows and columns: every
+    // channel of every pixel is the mean of the area it covers, a cut source
+    // pixel counted by its share (to within one level of rounding).
+    const int sw = 7, sh = 5;
+    auto level = [](int x, int y, int channel) {
+        switch (channel) {
+            case 0: return (x * 37 + y * 11) % 256;
+            case 1: return (x * 5 + y * 53) % 256;
+            default: return ((x + 1) * (y + 3) * 19) % 256;
+        }
+    };
+    Bitmap source;
+    ASSERT_EQ(E_SUCCESS, source.Construct(Dimension(sw, sh), BITMAP_PIXEL_FORMAT_ARGB8888));
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) source.SetPixel(x, y, Color(level(x, y, 0), level(x, y, 1), level(x, y, 2), 255));
+    std::unique_ptr<ByteBuffer> png(image.EncodeToBufferN(source, IMG_FORMAT_PNG));
+    ASSERT_NE(nullptr, png);
+    // The share of source pixel s (of `from`) inside destination pixel d (of `to`).
+    auto share = [](int s, int d, int from, int to) {
+        const double lo = double(d) * from / to, hi = double(d + 1) * from / to;
+        return std::max(0.0, std::min(hi, s + 1.0) - std::max(lo, double(s)));
+    };
+    const Dimension sizes[] = {{3, 2}, {4, 3}, {6, 4}, {5, 5}, {2, 1}};
+    for (const Dimension& size : sizes) {
+        std::unique_ptr<Bitmap> small(
+            image.DecodeN(*png, IMG_FORMAT_PNG, BITMAP_PIXEL_FORMAT_ARGB8888, size.width, size.height));
+        ASSERT_NE(nullptr, small);
+        ASSERT_EQ(size.width, small->GetWidth());
+        ASSERT_EQ(size.height, small->GetHeight());
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                double mean[3] = {0, 0, 0}, area = 0;
+                for (int sy = 0; sy < sh; ++sy)
+                    for (int sx = 0; sx < sw; ++sx) {
+                        const double part = share(sx, x, sw, size.width) * share(sy, y, sh, size.height);
+                        area += part;
+                        for (int c = 0; c < 3; ++c) mean[c] += part * level(sx, sy, c);
+                    }
+                const Color got = At(*small, x, y);
+                const int channels[3] = {got.GetRed(), got.GetGreen(), got.GetBlue()};
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(mean[c] / area, channels[c], 1.0)
+                        << size.width << "x" << size.height << " at " << x << "," << y << " channel " << c;
+                EXPECT_EQ(255, got.GetAlpha());
+            }
     }
 }
 
