@@ -85,6 +85,25 @@ result Bitmap::Construct(const Dimension& size, BitmapPixelFormat format) {
     return r;
 }
 
+std::unique_ptr<Bitmap> BitmapAdoption::ScaledAsDrawn(const Bitmap& bitmap, int width, int height) {
+    const std::uint32_t* src = bitmap.GetPixelData();
+    if (src == nullptr || width <= 0 || height <= 0 || bitmap.masking_ || bitmap.alphaConstant_ < 255 ||
+        bitmap.locked_ || bitmap.handedOut_ || (bitmap.baked_ && !bitmap.baked_->empty())) {
+        return nullptr;
+    }
+    auto scaled = std::make_unique<Bitmap>();
+    if (IsFailed(scaled->Allocate(width, height, BITMAP_PIXEL_FORMAT_ARGB8888, false))) return nullptr;
+    // The rows Canvas::Blit makes for the whole of the bitmap drawn at the size.
+    Pixels::BilinearRows rows(src, bitmap.width_, Rectangle(0, 0, bitmap.width_, bitmap.height_), width, height, 0,
+                              width);
+    std::uint32_t* out = scaled->pixels_->data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* line = rows.Row(y);
+        std::copy(line, line + width, out + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    return scaled;
+}
+
 result BitmapAdoption::Take(Bitmap& bitmap, PixelWords&& words, int width, int height, BitmapPixelFormat format,
                             BufferScaling scaling) {
     if (!ValidFormat(format) || !SizeAllowed(width, height) ||

@@ -206,6 +206,17 @@ bool HasAvx2() {
 }
 #endif
 
+inline void BlendTranslucentRowPlain(std::uint32_t* row, const std::uint32_t* src, int count) {
+    for (int i = 0; i < count; ++i) row[i] = (src[i] >> 24) == 0 ? row[i] : BlendOver(row[i], src[i]);
+}
+
+#if defined(QEL_PIXELS_AVX2)
+// The same loop built for AVX2. Only called where the processor has it.
+__attribute__((target("avx2"))) void BlendTranslucentRowAvx2(std::uint32_t* row, const std::uint32_t* src, int count) {
+    for (int i = 0; i < count; ++i) row[i] = (src[i] >> 24) == 0 ? row[i] : BlendOver(row[i], src[i]);
+}
+#endif
+
 // Lerp with one weight over whole rows, a byte (channel) at a time: the
 // same sums in 16-bit lanes (the largest, 255 * 256 + 128, fits), sixteen
 // or thirty-two channels at a time where the processor has the vector
@@ -527,6 +538,16 @@ void AreaShrink(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, in
             for (std::size_t i = 0; i < acrossSums.size(); ++i)
                 out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<double>(sumAcross[i]) * perWhole + 0.5));
     }
+}
+
+void BlendTranslucentRow(std::uint32_t* row, const std::uint32_t* src, int count) {
+#if defined(QEL_PIXELS_AVX2)
+    if (HasAvx2()) {
+        BlendTranslucentRowAvx2(row, src, count);
+        return;
+    }
+#endif
+    BlendTranslucentRowPlain(row, src, count);
 }
 
 }  // namespace Pixels

@@ -32,6 +32,12 @@ class Bitmap;
 struct BitmapAdoption {
     static result Take(Bitmap& bitmap, PixelWords&& words, int width, int height, BitmapPixelFormat format,
                        BufferScaling scaling);
+    // For controls that draw a picture of their own at one size, frame after
+    // frame: a copy of the bitmap at the size with the pixels a canvas scales
+    // it to there, which a canvas then draws unscaled with the same result.
+    // Null for a bitmap drawn otherwise than plainly (a constant opacity, a
+    // masking colour, texts baked in, words locked or handed out).
+    static std::unique_ptr<Bitmap> ScaledAsDrawn(const Bitmap& bitmap, int width, int height);
 };
 
 // Makes `pixels` the only holder of its words, copying them when another
@@ -190,6 +196,12 @@ inline void FillRowOver(std::uint32_t* row, int count, std::uint32_t src) {
     for (int i = 0; i < count; ++i) row[i] = BlendOver(row[i], src);
 }
 
+// Blends a row of premultiplied pixels that are not all opaque over
+// another: BlendOver on each pair but where the source is clear, in a loop
+// without branches that the compiler vectorises (eight pixels at a time
+// where the processor has AVX2).
+void BlendTranslucentRow(std::uint32_t* row, const std::uint32_t* src, int count);
+
 // Blends a row of premultiplied pixels over another: the same result as
 // Over on each pair (an opaque pixel replaces, a clear one keeps), in loops
 // without branches that the compiler vectorises.
@@ -200,7 +212,7 @@ inline void BlendRowOver(std::uint32_t* row, const std::uint32_t* src, int count
         std::copy(src, src + count, row);
         return;
     }
-    for (int i = 0; i < count; ++i) row[i] = (src[i] >> 24) == 0 ? row[i] : BlendOver(row[i], src[i]);
+    BlendTranslucentRow(row, src, count);
 }
 
 // Whether every one of count premultiplied pixels is opaque.

@@ -229,10 +229,10 @@ void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
         if (itemColorSet_[status] || selected) painter.Fill(s, back);
         if (const Graphics::Bitmap* bg = e.item.GetBackgroundBitmap(status)) painter.Image(s, *bg);
         Rectangle textBox = s;
-        if (const Graphics::Bitmap* icon = e.item.GetIcon(status)) {
+        if (e.item.GetIcon(status)) {
             int side = e.item.GetText().IsEmpty() ? s.height - 16 : s.height / 2;
             Rectangle iconBox(s.x + (s.width - side) / 2, s.y + 6, side, side);
-            painter.Image(iconBox, *icon);
+            painter.Image(iconBox, *e.item.GetIcon(status, Graphics::Dimension(side, side)));
             textBox = Rectangle(s.x, s.y + side + 6, s.width, s.height - side - 6);
         }
         Color text = textColorSet_[status] ? textColors_[status]
@@ -254,7 +254,7 @@ void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
         Rectangle r = ButtonArea(static_cast<ButtonPosition>(p));
         Rectangle s(screen.x + r.x + 8, screen.y + r.y + 8, r.width - 16, r.height - 16);
         int status = buttonEnabled_[p] ? BUTTON_ITEM_STATUS_NORMAL : BUTTON_ITEM_STATUS_DISABLED;
-        if (const Graphics::Bitmap* icon = buttons_[p].GetIcon(status)) painter.Image(s, *icon);
+        if (buttons_[p].GetIcon(status)) painter.Image(s, *buttons_[p].GetIcon(status, s.GetSize()));
         else painter.Outline(s, normalText);
         painter.Text(s, buttons_[p].GetText(), 22, normalText, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
     }

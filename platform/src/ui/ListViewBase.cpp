@@ -221,8 +221,15 @@ result ListViewBase::ScrollToRow(int row) {
 }
 
 result ListViewBase::ScrollRowTo(int row, bool alignBottom) {
-    result r = ScrollToRow(row);
-    if (IsFailed(r)) return r;
+    if (!counted_) Recount();
+    if (row < 0 || row >= rowCount_) return E_OUT_OF_RANGE;
+    // A row put at the bottom is brought into view first, so that its real
+    // height decides the place; the top of a row needs only the rows above
+    // it, so the list goes there at once (no rows laid out on the way).
+    if (alignBottom) {
+        result r = ScrollToRow(row);
+        if (IsFailed(r)) return r;
+    }
     // Rows created on the way may change the heights above: settle.
     for (int pass = 0; pass < 4; ++pass) {
         int target = alignBottom ? RowTop(row) + heights_[row] - GetHeight() : RowTop(row);

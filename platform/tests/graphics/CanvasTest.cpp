@@ -371,3 +371,36 @@ TEST(CanvasScalingTest, ScaledPicturesFollowTheBilinearRuleToTheirEdges) {
         EXPECT_EQ(Rectangle(1, 1, c.dw, c.dh), InkBounds(canvas));
     }
 }
+
+TEST(CanvasBlendTest, ATranslucentRowDrawnAtOnceGivesThePixelsOfItDrawnAColumnAtATime) {
+    // Rows of every width up to 40 (past a vector's eight pixels and its
+    // tail), their pixels of every kind of opacity, over a varied backdrop:
+    // the whole row blended in one pass and each column blended alone agree
+    // to the last bit, and a clear pixel keeps what was below.
+    const int alphas[] = {0, 1, 64, 128, 200, 254, 255};
+    for (int width = 1; width <= 40; ++width) {
+        SCOPED_TRACE(width);
+        Bitmap row;
+        ASSERT_EQ(E_SUCCESS, row.Construct(Dimension(width, 1), BITMAP_PIXEL_FORMAT_ARGB8888));
+        for (int x = 0; x < width; ++x)
+            row.SetPixel(x, 0, Color(static_cast<byte>(x * 53), static_cast<byte>(255 - x * 7), static_cast<byte>(x * 29),
+                                     static_cast<byte>(alphas[(x * 3 + width) % 7])));
+        Canvas whole, columns;
+        ASSERT_EQ(E_SUCCESS, whole.Construct(Rectangle(0, 0, 48, 1)));
+        ASSERT_EQ(E_SUCCESS, columns.Construct(Rectangle(0, 0, 48, 1)));
+        for (int x = 0; x < 48; ++x) {
+            const Color backdrop(static_cast<byte>(x * 5), static_cast<byte>(x * 11), static_cast<byte>(250 - x * 3), 255);
+            whole.FillRectangle(backdrop, Rectangle(x, 0, 1, 1));
+            columns.FillRectangle(backdrop, Rectangle(x, 0, 1, 1));
+        }
+        ASSERT_EQ(E_SUCCESS, whole.DrawBitmap(Point(3, 0), row));
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(E_SUCCESS, columns.DrawBitmap(Rectangle(3 + x, 0, 1, 1), row, Rectangle(x, 0, 1, 1)));
+        for (int x = 0; x < 48; ++x) {
+            ASSERT_TRUE(Near(At(whole, x, 0), At(columns, x, 0), 0)) << "x " << x;
+            if (x >= 3 && x < 3 + width && alphas[((x - 3) * 3 + width) % 7] == 0)
+                ASSERT_TRUE(Near(At(whole, x, 0), Color(static_cast<byte>(x * 5), static_cast<byte>(x * 11),
+                                                        static_cast<byte>(250 - x * 3), 255), 0));
+        }
+    }
+}

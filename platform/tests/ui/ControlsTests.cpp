@@ -12,6 +12,7 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Clipboard.h"
 #include "Qel/Ui/Controls/Animation.h"
+#include "Qel/Ui/Controls/ButtonItem.h"
 #include "Qel/Ui/Controls/CheckButton.h"
 #include "Qel/Ui/Controls/CustomList.h"
 #include "Qel/Ui/Controls/DatePicker.h"
@@ -750,4 +751,57 @@ TEST_F(ControlsTest, TheFormBackgroundShowsWhereNoOpaqueLabelPictureCoversIt) {
         EXPECT_EQ(c.greenAtCorner && name != "translucent pixel" && name != "smaller than the form", middle.GetGreen() > 0);
         frame.RemoveControl(*form);
     }
+}
+
+// ---- bar items --------------------------------------------------------------
+
+TEST_F(ControlsTest, ABarItemsIconAtTheSizeItIsDrawnHasThePixelsOfTheIconScaledThere) {
+    // A translucent, patterned icon: the copy kept for 13 x 9 is drawn
+    // unscaled with the very pixels of the icon scaled to 13 x 9.
+    Bitmap icon;
+    ASSERT_EQ(E_SUCCESS, icon.Construct(Dimension(6, 5), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) icon.SetPixel(x, y, Color(x * 40, y * 50, 200, (x + y) % 3 == 0 ? 0 : 60 + x * 30));
+    FooterItem item;
+    ASSERT_EQ(E_SUCCESS, item.Construct(7));
+    ASSERT_EQ(E_SUCCESS, item.SetIcon(BUTTON_ITEM_STATUS_NORMAL, &icon));
+    const Bitmap* own = item.GetIcon(BUTTON_ITEM_STATUS_NORMAL);
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(own, item.GetIcon(BUTTON_ITEM_STATUS_NORMAL, Dimension(6, 5)));
+    const Bitmap* shown = item.GetIcon(BUTTON_ITEM_STATUS_PRESSED, Dimension(13, 9));   // no icon of its own: the normal one
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(Dimension(13, 9), shown->GetSize());
+    EXPECT_EQ(shown, item.GetIcon(BUTTON_ITEM_STATUS_NORMAL, Dimension(13, 9)));
+    auto drawn = [](const Bitmap& bitmap, bool scaled) {
+        auto canvas = std::make_unique<Qel::Graphics::Canvas>();
+        canvas->Construct(Rectangle(0, 0, 16, 12));
+        canvas->FillRectangle(Color(30, 90, 150), Rectangle(0, 0, 16, 12));
+        if (scaled) canvas->DrawBitmap(Rectangle(2, 1, 13, 9), bitmap);
+        else canvas->DrawBitmap(Point(2, 1), bitmap);
+        return canvas;
+    };
+    auto direct = drawn(icon, true), copied = drawn(*shown, false);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            Color a, b;
+            ASSERT_EQ(E_SUCCESS, direct->GetPixel(Point(x, y), a));
+            ASSERT_EQ(E_SUCCESS, copied->GetPixel(Point(x, y), b));
+            ASSERT_EQ(a.GetRGB32(), b.GetRGB32()) << x << "," << y;
+        }
+
+    // A new icon is the one shown at that size from then on, and a copy of
+    // the item shows its own.
+    auto red = Picture(6, 5, Color::COLOR_RED);
+    ASSERT_EQ(E_SUCCESS, item.SetIcon(BUTTON_ITEM_STATUS_NORMAL, red.get()));
+    const Bitmap* redShown = item.GetIcon(BUTTON_ITEM_STATUS_NORMAL, Dimension(13, 9));
+    ASSERT_NE(nullptr, redShown);
+    Color c;
+    ASSERT_EQ(E_SUCCESS, redShown->GetPixel(6, 4, c));
+    EXPECT_EQ(Color(Color::COLOR_RED).GetRGB32(), c.GetRGB32());
+    FooterItem copy(item);
+    const Bitmap* copyShown = copy.GetIcon(BUTTON_ITEM_STATUS_NORMAL, Dimension(13, 9));
+    ASSERT_NE(nullptr, copyShown);
+    EXPECT_NE(redShown, copyShown);
+    ASSERT_EQ(E_SUCCESS, copyShown->GetPixel(6, 4, c));
+    EXPECT_EQ(Color(Color::COLOR_RED).GetRGB32(), c.GetRGB32());
 }

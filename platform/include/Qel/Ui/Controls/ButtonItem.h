@@ -37,6 +37,10 @@ public:
     // The bitmap is copied; null clears it.
     result SetIcon(int status, const Graphics::Bitmap* bitmap);
     const Graphics::Bitmap* GetIcon(int status) const;
+    // That icon as drawn at `size`: the icon itself at its own size, else a
+    // copy scaled as a canvas scales it, kept while the icon stays the same
+    // (a bar draws its icons at one size frame after frame).
+    const Graphics::Bitmap* GetIcon(int status, const Graphics::Dimension& size) const;
     result SetBackgroundBitmap(int status, const Graphics::Bitmap* bitmap);
     const Graphics::Bitmap* GetBackgroundBitmap(int status) const;
     bool IsConstructed() const { return constructed_; }
@@ -51,6 +55,7 @@ private:
     bool constructed_ = false;
     Base::String text_;
     std::unique_ptr<Graphics::Bitmap> icons_[STATUS_COUNT];
+    mutable std::unique_ptr<Graphics::Bitmap> shownIcons_[STATUS_COUNT];   // each icon at its last drawn size
     std::unique_ptr<Graphics::Bitmap> backgrounds_[STATUS_COUNT];
 };
 
