@@ -62,17 +62,11 @@ class JexMapDataT : public JexObjectData {
   }
   // Stores the value; returns the replaced value, or the null object for a
   // new key (also when memory for a new entry runs out).
-  virtual JexObject put(const K& key, const JexObject& value) {
-    int32_t at = indexOfKey(key);
-    if (at >= 0) return putAt(at, value);
-    if (m_count == m_capacity && !grow(2 * m_count)) return JexObject();
-    m_keys[m_count] = key;
-    m_values[m_count] = JexValueSlot::of(value);
-    ++m_count;
-    return JexObject();
-  }
+  virtual JexObject put(const K& key, const JexObject& value) { return putSlot(key, JexValueSlot::of(value)); }
   // As put, of a value already in its slot (the slot's reference moves in;
-  // it is given up when memory for a new entry runs out).
+  // it is given up when memory for a new entry runs out). The new value's
+  // reference is taken before the old one is given up, so that a value
+  // reachable only through the old one stays alive.
   JexObject putSlot(const K& key, JexValueSlot slot) {
     const int32_t at = indexOfKey(key);
     if (at >= 0) {
