@@ -22,6 +22,7 @@
 #include "JexNumbers.h"
 #include "JexSimpleDb.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "SqliteStatement.h"
 #include "TakingTurns.h"
 
 namespace {
@@ -85,23 +86,20 @@ void runOnce(sqlite3_stmt* statement) {
 // once, as the store keeps its own).
 void insertRows(sqlite3* db, int first, int count, bool steps = false) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_stmt* savepoint = nullptr;
-  sqlite3_stmt* release = nullptr;
-  sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
-  if (steps) {
-    sqlite3_prepare_v2(db, "SAVEPOINT jex_step", -1, &savepoint, nullptr);
-    sqlite3_prepare_v2(db, "RELEASE jex_step", -1, &release, nullptr);
+  {
+    const qelbench::Statement insert(db, kInsert);
+    qelbench::Statement savepoint, release;
+    if (steps) {
+      savepoint = qelbench::Statement(db, "SAVEPOINT jex_step");
+      release = qelbench::Statement(db, "RELEASE jex_step");
+    }
+    for (int i = first; i < first + count; ++i) {
+      if (steps) runOnce(savepoint);
+      bindMail(insert, i);
+      runOnce(insert);
+      if (steps) runOnce(release);
+    }
   }
-  for (int i = first; i < first + count; ++i) {
-    if (steps) runOnce(savepoint);
-    bindMail(insert, i);
-    runOnce(insert);
-    if (steps) runOnce(release);
-  }
-  sqlite3_finalize(release);
-  sqlite3_finalize(savepoint);
-  sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
@@ -479,17 +477,9 @@ BENCHMARK(BM_KeywordPrefixSearch)->Unit(benchmark::kMillisecond);
 // prefix, then each keyword's mails.
 class SqlKeywordPrefixSearch {
  public:
-  explicit SqlKeywordPrefixSearch(Files& f) {
-    sqlite3_prepare_v2(f.keywordDb, "SELECT keyword_id, keyword FROM keywords WHERE keyword LIKE ? ESCAPE '\\'", -1,
-                       &m_words, nullptr);
-    sqlite3_prepare_v2(f.keywordDb, "SELECT message_id FROM messages WHERE keyword_id = ?", -1, &m_mails, nullptr);
-  }
-  ~SqlKeywordPrefixSearch() {
-    sqlite3_finalize(m_words);
-    sqlite3_finalize(m_mails);
-  }
-  SqlKeywordPrefixSearch(const SqlKeywordPrefixSearch&) = delete;
-  SqlKeywordPrefixSearch& operator=(const SqlKeywordPrefixSearch&) = delete;
+  explicit SqlKeywordPrefixSearch(Files& f)
+      : m_words(f.keywordDb, "SELECT keyword_id, keyword FROM keywords WHERE keyword LIKE ? ESCAPE '\\'"),
+        m_mails(f.keywordDb, "SELECT message_id FROM messages WHERE keyword_id = ?") {}
   // The mails found.
   size_t run() {
     std::vector<int64_t> found;
@@ -504,8 +494,8 @@ class SqlKeywordPrefixSearch {
   }
 
  private:
-  sqlite3_stmt* m_words = nullptr;
-  sqlite3_stmt* m_mails = nullptr;
+  qelbench::Statement m_words;
+  qelbench::Statement m_mails;
 };
 
 void BM_SqlKeywordPrefixSearch(benchmark::State& state) {

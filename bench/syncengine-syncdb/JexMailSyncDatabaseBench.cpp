@@ -31,6 +31,7 @@
 #include "JexMailAddress.h"
 #include "JexNumbers.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "SqliteStatement.h"
 #include "TakingTurns.h"
 
 namespace {
@@ -151,23 +152,7 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
   return statement;
 }
 
-// A prepared statement, finalized with its holder.
-class Statement {
- public:
-  Statement() = default;
-  Statement(sqlite3* db, const char* sql) : m_statement(prepare(db, sql)) {}
-  ~Statement() { sqlite3_finalize(m_statement); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement& operator=(Statement&& other) noexcept {
-    std::swap(m_statement, other.m_statement);
-    return *this;
-  }
-  operator sqlite3_stmt*() const { return m_statement; }
-
- private:
-  sqlite3_stmt* m_statement = nullptr;
-};
+using qelbench::Statement;
 
 // Every repetition fills fresh stores whole; the shared ones stay with
 // their own root.
