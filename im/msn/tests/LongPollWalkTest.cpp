@@ -25,7 +25,9 @@ public:
 protected:
     void Dispatch(QuarnMessage* message) override
     {
-        seen.push_back(std::to_string(message->GetType()) + ":" + message->GetBody().ToUtf8());
+        std::string text = std::to_string(message->GetType()) + ":" + message->GetBody().ToUtf8();
+        if (message->GetBinaryPart() != nullptr) text += "|" + std::to_string(message->GetBinaryPart()->GetLimit());
+        seen.push_back(text);
     }
     void Acknowledge(int sequence) override { acknowledged.push_back(sequence); }
     int LastAcknowledged() const override { return acknowledged.empty() ? 0 : acknowledged.back(); }
@@ -95,8 +97,13 @@ void Deliver(RecordingWalker& walker, const std::string& bytes)
 TEST(LongPollWalk, WholeMessagesAreDispatchedInOrder)
 {
     RecordingWalker walker;
-    EXPECT_TRUE(Walk(walker, Message(1, 4002, "id=a\x01") + Message(2, 4014, "fr=b\x01") + Message(3, 4012, "")));
-    EXPECT_EQ(walker.seen, (std::vector<std::string>{"4002:id=a\x01", "4014:fr=b\x01", "4012:"}));
+    // Each message is read on its own: nothing of the one before (its body,
+    // a picture's bytes) stays with the next.
+    EXPECT_TRUE(Walk(walker, Message(1, 4002, "id=a\x01") + Message(2, 4014, "fr=b\x01") + Message(3, 4012, "") +
+                                 Message(4, 4050, "iid=p\x01\x02png") + Message(5, 4014, "fr=\xc3\xa9\x01") +
+                                 Message(6, 4012, "")));
+    EXPECT_EQ(walker.seen, (std::vector<std::string>{"4002:id=a\x01", "4014:fr=b\x01", "4012:", "4050:iid=p\x01|3",
+                                                     "4014:fr=\xc3\xa9\x01", "4012:"}));
 }
 
 TEST(LongPollWalk, WholeMessagesThatCannotBeUsedAreAcknowledgedAndSkipped)

@@ -333,7 +333,7 @@ AsyncProcessor::Chunk AsyncProcessor::StoreChunk(ByteBuffer* buffer, int b, int 
     return Chunk::kWhole;
 }
 
-bool AsyncProcessor::TakeMessage(ByteBuffer* buffer, int b)
+bool AsyncProcessor::TakeMessage(ByteBuffer* buffer, int b, QuarnMessage& message)
 {
     byte flags = 0;
     buffer->GetByte(b + 20, flags);
@@ -352,12 +352,11 @@ bool AsyncProcessor::TakeMessage(ByteBuffer* buffer, int b)
             return false;
         }
     }
-    auto message = std::make_unique<QuarnMessage>();
-    message->Construct();
-    result r = message->InternalizeExtSvcHeader(buffer, b, chunked ? reassembly_.get() : nullptr);
+    message.Construct();
+    result r = message.InternalizeExtSvcHeader(buffer, b, chunked ? reassembly_.get() : nullptr);
     if (chunked) Abandon();
-    if (IsFailed(r) || message->GetMarker() != QuarnMessage::kMarker) return false;
-    Dispatch(message.get());
+    if (IsFailed(r) || message.GetMarker() != QuarnMessage::kMarker) return false;
+    Dispatch(&message);
     return true;
 }
 
@@ -365,6 +364,7 @@ bool AsyncProcessor::WalkBody(ByteBuffer* buffer)
 {
     const int limit = buffer->GetLimit();
     taken_ = 0;
+    QuarnMessage message;
     int b = 0;
     while (b < limit) {
         const int next = MessageEnd(buffer, b);
@@ -378,7 +378,7 @@ bool AsyncProcessor::WalkBody(ByteBuffer* buffer)
             b = next;
             continue;
         }
-        if (!TakeMessage(buffer, b))
+        if (!TakeMessage(buffer, b, message))
             AppLog("long poll: message %d (type %d) skipped, it does not parse", sequence, IntAt(buffer, b + 14));
         Acknowledge(sequence);
         ++taken_;

@@ -83,7 +83,9 @@ public:
 
 protected:
     // One whole message: the handshake replies to the secure session,
-    // anything else to the response thread. Overridden by tests.
+    // anything else to the response thread. The message is the walk's and
+    // is read again for the next one: what outlives the call is copied.
+    // Overridden by tests.
     virtual void Dispatch(QuarnMessage* message);
     // Records the sequence for the next poll. Overridden by tests.
     virtual void Acknowledge(int sequence);
@@ -98,9 +100,10 @@ private:
     void PollFailed();
     // Where the message at b ends, or -1 when it is not whole.
     static int MessageEnd(Qel::Base::ByteBuffer* buffer, int b);
-    // Dispatches the whole message at b or stores its chunk; false when it
-    // cannot be used.
-    bool TakeMessage(Qel::Base::ByteBuffer* buffer, int b);
+    // Dispatches the whole message at b, read into message (one for the
+    // whole walk: a dispatch copies what it keeps), or stores its chunk;
+    // false when it cannot be used.
+    bool TakeMessage(Qel::Base::ByteBuffer* buffer, int b, QuarnMessage& message);
     Chunk StoreChunk(Qel::Base::ByteBuffer* buffer, int b, int e, int l);
 
     MsnIm* client_ = nullptr;
