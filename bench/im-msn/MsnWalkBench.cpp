@@ -7,15 +7,21 @@
 // into a std::u16string of its own;
 // BM_MemchrSplit_Anchor (the first anchor, kept): memchr over the buffer
 // cutting it at every 0x01 field separator, which neither reads a header
-// nor decodes a body.
+// nor decodes a body;
+// BM_LongPollWalkTakingTurns: the first two taking turns in one thread, one
+// walk of each a turn. Each side is one out-of-line function that its
+// benchmark apart calls too, so the pair apart and the turns time the same
+// code; every walk must have taken every message.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "message/QuarnMessage.h"
 #include "threads/AsyncProcessor.h"
+#include "TakingTurns.h"
 
 namespace {
 
@@ -60,19 +66,30 @@ protected:
     void Dispatch(QuarnMessage* message) override { messages += message->GetBodyLength() > 0 ? 1 : 0; }
 };
 
-void BM_LongPollWalk(benchmark::State& state)
+// Every 300-byte message of the deliveries.
+long long MessageCount() { return static_cast<long long>(Deliveries().size() / kMessage); }
+
+// The deliveries in a buffer as the long poll hands an answer to its walk
+// (which moves only its position).
+Qel::Base::ByteBuffer& DeliveryBuffer()
 {
-    const std::string& bytes = Deliveries();
-    Qel::Base::ByteBuffer buffer;
-    buffer.Construct(static_cast<int>(bytes.size()));
-    buffer.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
-    buffer.Flip();
-    for (auto _ : state) {
-        CountingWalker walker;
-        walker.WalkBody(&buffer);
-        benchmark::DoNotOptimize(walker.messages);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    static const std::unique_ptr<Qel::Base::ByteBuffer> buffer = [] {
+        const std::string& bytes = Deliveries();
+        auto made = std::make_unique<Qel::Base::ByteBuffer>();
+        made->Construct(static_cast<int>(bytes.size()));
+        made->SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+        made->Flip();
+        return made;
+    }();
+    return *buffer;
+}
+
+// One walk of the deliveries through the long poll: the messages it took.
+[[gnu::noinline]] long long LongPollWalkOnce()
+{
+    CountingWalker walker;
+    walker.WalkBody(&DeliveryBuffer());
+    return walker.messages;
 }
 
 unsigned BigEndianAt(const unsigned char* at, int width)
@@ -83,14 +100,16 @@ unsigned BigEndianAt(const unsigned char* at, int width)
 }
 
 // UTF-8 into UTF-16, a malformed byte as U+FFFD: the units are written
-// into room for one a byte, then cut to those written.
+// into room for one a byte, then cut to those written. The ASCII case is
+// marked likely so that the byte loop is laid out the same wherever this is
+// compiled in (out of line it was given a jump more for every byte).
 void DecodeUtf8(const unsigned char* at, const unsigned char* end, std::u16string& out)
 {
     out.resize(static_cast<size_t>(end - at));
     char16_t* units = out.data();
     while (at < end) {
         const unsigned char lead = *at++;
-        if (lead < 0x80) {
+        if (lead < 0x80) [[likely]] {
             *units++ = lead;
             continue;
         }
@@ -119,32 +138,55 @@ struct PlainMessage {
     std::u16string body;
 };
 
-void BM_PlainWalkDecode_Anchor(benchmark::State& state)
+// One walk of the deliveries in plain C++: the messages it took.
+[[gnu::noinline]] long long PlainWalkDecodeOnce()
 {
     const std::string& bytes = Deliveries();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const int limit = static_cast<int>(bytes.size());
-    for (auto _ : state) {
-        long long messages = 0;
-        int b = 0;
-        while (limit - b >= 25) {
-            const int extension = static_cast<short>(BigEndianAt(data + b + 21, 2));
-            if (extension < 0 || b + 25 + extension > limit) break;
-            const int length = static_cast<short>(BigEndianAt(data + b + 23 + extension, 2));
-            if (length < 0 || b + 25 + extension + length > limit || data[b + 8] != 0x59) break;
-            PlainMessage message;
-            message.sequence = static_cast<int>(BigEndianAt(data + b, 4));
-            message.channel = static_cast<int>(BigEndianAt(data + b + 10, 4));
-            message.type = static_cast<int>(BigEndianAt(data + b + 14, 4));
-            const unsigned char* body = data + b + 25 + extension;
-            DecodeUtf8(body, body + length, message.body);
-            messages += message.body.empty() ? 0 : 1;
-            benchmark::DoNotOptimize(message);
-            b += 25 + extension + length;
-        }
-        benchmark::DoNotOptimize(messages);
+    long long messages = 0;
+    int b = 0;
+    while (limit - b >= 25) {
+        const int extension = static_cast<short>(BigEndianAt(data + b + 21, 2));
+        if (extension < 0 || b + 25 + extension > limit) break;
+        const int length = static_cast<short>(BigEndianAt(data + b + 23 + extension, 2));
+        if (length < 0 || b + 25 + extension + length > limit || data[b + 8] != 0x59) break;
+        PlainMessage message;
+        message.sequence = static_cast<int>(BigEndianAt(data + b, 4));
+        message.channel = static_cast<int>(BigEndianAt(data + b + 10, 4));
+        message.type = static_cast<int>(BigEndianAt(data + b + 14, 4));
+        const unsigned char* body = data + b + 25 + extension;
+        DecodeUtf8(body, body + length, message.body);
+        messages += message.body.empty() ? 0 : 1;
+        benchmark::DoNotOptimize(message);
+        b += 25 + extension + length;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    return messages;
+}
+
+// Times one side apart, each walk checked.
+template <class Walk>
+void WalkApart(benchmark::State& state, Walk&& walk)
+{
+    const long long expected = MessageCount();
+    for (auto _ : state) {
+        if (walk() != expected) {
+            state.SkipWithError("a walk did not take every message");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Deliveries().size()));
+}
+
+void BM_LongPollWalk(benchmark::State& state) { WalkApart(state, LongPollWalkOnce); }
+
+void BM_PlainWalkDecode_Anchor(benchmark::State& state) { WalkApart(state, PlainWalkDecodeOnce); }
+
+void BM_LongPollWalkTakingTurns(benchmark::State& state)
+{
+    const long long expected = MessageCount();
+    qelbench::TakingTurns(
+        state, 1, [&] { return LongPollWalkOnce() == expected; }, [&] { return PlainWalkDecodeOnce() == expected; });
 }
 
 void BM_MemchrSplit_Anchor(benchmark::State& state)
@@ -170,3 +212,4 @@ void BM_MemchrSplit_Anchor(benchmark::State& state)
 BENCHMARK(BM_LongPollWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWalkDecode_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemchrSplit_Anchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongPollWalkTakingTurns)->Unit(benchmark::kMillisecond);
