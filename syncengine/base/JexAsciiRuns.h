@@ -34,6 +34,16 @@ inline bool units16(const char16_t* chars, uint8_t* out) {
   return true;
 }
 
+// Eight bytes that are all between 1 and 0x7F become eight units; false
+// (nothing written) otherwise.
+inline bool bytes8(const uint8_t* bytes, char16_t* out) {
+  const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i zero = _mm_setzero_si128();
+  if ((_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+  return true;
+}
+
 // Sixteen bytes that are all between 1 and 0x7F become sixteen units; false
 // (nothing written) otherwise.
 inline bool bytes16(const uint8_t* bytes, char16_t* out) {
@@ -44,21 +54,41 @@ inline bool bytes16(const uint8_t* bytes, char16_t* out) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
   return true;
 }
-#endif
 
-// An ASCII text of 8 to 32 units (most names, addresses and subjects) as
-// bytes and a terminating 0, in two steps that may overlap and no loop;
-// false for any other text (what was written is then to be written again).
-inline bool shortText(const char16_t* chars, int32_t count, uint8_t* out) {
-#if defined(__SSE2__)
-  const bool ascii = count >= 16 && count <= 32 ? units16(chars, out) && units16(chars + count - 16, out + count - 16)
-                                                : count >= 8 && count < 16 && units8(chars, out) &&
-                                                      units8(chars + count - 8, out + count - 8);
+// 8 to 32 ASCII characters converted in two steps of eight or sixteen
+// that may overlap and no loop, a terminating 0 after them; false for any
+// other text (what was written is then to be written again).
+template <typename From, typename To, bool (*step8)(const From*, To*), bool (*step16)(const From*, To*)>
+inline bool shortRun(const From* in, int32_t count, To* out) {
+  const bool ascii = count >= 16 && count <= 32 ? step16(in, out) && step16(in + count - 16, out + count - 16)
+                                                : count >= 8 && count < 16 && step8(in, out) &&
+                                                      step8(in + count - 8, out + count - 8);
   if (!ascii) return false;
   out[count] = 0;
   return true;
+}
+#endif
+
+// An ASCII text of 8 to 32 units (most names, addresses and subjects) as
+// bytes; false for any other text.
+inline bool shortText(const char16_t* chars, int32_t count, uint8_t* out) {
+#if defined(__SSE2__)
+  return shortRun<char16_t, uint8_t, units8, units16>(chars, count, out);
 #else
   (void)chars;
+  (void)count;
+  (void)out;
+  return false;
+#endif
+}
+
+// The decoding's mirror: 8 to 32 ASCII bytes (a command name, a key, a
+// short value) as units; false for any other text.
+inline bool shortBytes(const uint8_t* bytes, int32_t count, char16_t* out) {
+#if defined(__SSE2__)
+  return shortRun<uint8_t, char16_t, bytes8, bytes16>(bytes, count, out);
+#else
+  (void)bytes;
   (void)count;
   (void)out;
   return false;

@@ -70,7 +70,9 @@ JexResult JexAsyncSocketSynchronizer::flush() {
     return JEX_S_OK;
   }
   if (m_currentPacketSize != 0) {
-    if (!m_packetSizes.add(m_currentPacketSize) || !m_packetTimes.add(ticks())) {
+    // A packet's time is read only against a time-out: without one the
+    // clock is not asked at every packet.
+    if (!m_packetSizes.add(m_currentPacketSize) || !m_packetTimes.add(m_packetTimeout != 0 ? ticks() : 0)) {
       if (m_packetSizes.getSize() > m_packetTimes.getSize()) m_packetSizes.remove(m_packetSizes.getSize() - 1);
       return JEX_E_OUT_OF_MEMORY;
     }

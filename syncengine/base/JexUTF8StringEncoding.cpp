@@ -172,6 +172,11 @@ JexResult JexUTF8StringEncoding::encode(const char16_t* chars, int32_t count, Je
 
 JexResult JexUTF8StringEncoding::decodeInto(const uint8_t* bytes, int32_t count, bool includePartial, char16_t* out,
                                             int32_t* unitCount, int32_t* consumed) {
+  if (JexAsciiRuns::shortBytes(bytes, count, out)) {
+    if (unitCount) *unitCount = count;
+    if (consumed) *consumed = count;
+    return JEX_S_OK;
+  }
   int32_t n = 0;
   int32_t i = 0;
   bool counted = count >= 0;

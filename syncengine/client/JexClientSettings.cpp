@@ -14,10 +14,6 @@ const char kEntryInternal[] = "internal";
 const char kEntryExternal[] = "external";
 constexpr int32_t kFlagsKey = 0x101020;
 
-JexObject accountKey(uint8_t account) {
-  return account == 0 ? static_cast<JexObject>(JexString(u"global")) : static_cast<JexObject>(JexInteger(account));
-}
-
 // The record under the key, created empty when missing.
 JexArrayMap ensureRecord(JexArrayMap& parent, const JexObject& key) {
   JexObject found = parent.get(key);
@@ -32,8 +28,8 @@ JexArrayMap recordOf(const JexArrayMap& parent, const JexObject& key) {
   return found.getType() == JEX_TYPE_MAP ? JexArrayMap(found) : JexArrayMap(JexObject());
 }
 
-uint16_t storedFlags(const JexArrayMap& record, const JexObject& key) {
-  JexArrayMap flags = recordOf(record, JexInteger(kFlagsKey));
+uint16_t storedFlags(const JexArrayMap& record, const JexObject& flagsKey, const JexObject& key) {
+  JexArrayMap flags = recordOf(record, flagsKey);
   if (flags.isNull()) return 0;
   JexObject value = flags.get(key);
   if (value.getType() == JEX_TYPE_INT) return static_cast<uint16_t>(JexInteger(value).getValue());
@@ -60,7 +56,7 @@ void putValue(JexArrayMap& record, const JexObject& key, const JexObject& value,
 }  // namespace
 
 JexClientSettings::JexClientSettings(IJexTransactionalStore* store, JexResult& result, JexClientContext*)
-    : m_store(store) {
+    : m_store(store), m_globalKey(JexString(u"global")), m_flagsKey(JexInteger(kFlagsKey)) {
   result = initFromStore();
 }
 
@@ -89,18 +85,22 @@ JexResult JexClientSettings::initFromStore() {
   return JEX_S_OK;
 }
 
+JexObject JexClientSettings::accountKey(uint8_t account) const {
+  return account == 0 ? m_globalKey : static_cast<JexObject>(JexInteger(account));
+}
+
 JexObject JexClientSettings::getInfo(uint8_t account, const JexObject& key, uint16_t* flags,
                                      JexSettingsNameSpace ns) const {
   JexArrayMap record = recordOf(space(ns), accountKey(account));
   if (record.isNull()) return JexObject();
-  if (flags) *flags = storedFlags(record, key);
+  if (flags) *flags = storedFlags(record, m_flagsKey, key);
   return record.get(key);
 }
 
 JexObject JexClientSettings::getServiceInfo(uint8_t account, uint16_t service, const JexObject& key, uint16_t* flags,
                                             JexSettingsNameSpace ns) const {
   JexArrayMap record = recordOf(recordOf(space(ns), JexInteger(account)), JexShort(static_cast<int16_t>(service)));
-  if (flags) *flags = record.isNull() ? 0 : storedFlags(record, key);
+  if (flags) *flags = record.isNull() ? 0 : storedFlags(record, m_flagsKey, key);
   return record.isNull() ? JexObject() : record.get(key);
 }
 

@@ -69,12 +69,17 @@ class JexClientSettings {
   const JexArrayMap& space(JexSettingsNameSpace ns) const {
     return ns == JEX_SETTINGS_INTERNAL ? m_internal : m_external;
   }
+  // The key of the account's record: "global" for account 0, else its id.
+  JexObject accountKey(uint8_t account) const;
   void markDirty(JexSettingsNameSpace ns);
   void tell(uint8_t account, const JexObject& key, const JexObject& value);
 
   IJexTransactionalStore* m_store;
   JexArrayMap m_internal;
   JexArrayMap m_external;
+  // Made once: a settings read is on every client's call path.
+  const JexObject m_globalKey;
+  const JexObject m_flagsKey;
   bool m_internalDirty = false;
   bool m_externalDirty = false;
   bool m_damagedEntry = false;

@@ -1,6 +1,7 @@
 #include "JexDeviceIPCDispatcher.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ JexDeviceIPCAdapter* findAdapter(const std::vector<JexDeviceIPCAdapter*>& adapte
   for (JexDeviceIPCAdapter* adapter : adapters)
     if (wanted == adapter->getName().c_str()) return adapter;
   return nullptr;
+}
+
+// The units compared as bytes (a unit by unit compare costs more than the
+// text it saves making).
+bool sameUnits(std::u16string_view text, const char16_t* units, size_t count) {
+  return text.size() == count && (count == 0 || memcmp(text.data(), units, count * sizeof(char16_t)) == 0);
 }
 
 JexLogger* coreLog() {
@@ -78,15 +85,27 @@ void JexDeviceIPCDispatcher::forgetHandler(JexDeviceIPCDispatcherCompletionHandl
                 m_queue.end());
 }
 
+JexString JexDeviceIPCDispatcher::functionOf(std::u16string_view command, size_t dot) {
+  // A text's copies share its units and a copy may be changed in place: the
+  // kept function is used only while it still reads as the command's.
+  const std::u16string_view function = dot == std::u16string_view::npos ? std::u16string_view() : command.substr(dot + 1);
+  if (sameUnits(command, m_lastCommand.data(), m_lastCommand.size()) && !m_lastFunction.isNull() &&
+      sameUnits(function, m_lastFunction.c_str(), m_lastFunction.getLength()))
+    return m_lastFunction;
+  m_lastFunction = JexString(function.data() ? function.data() : u"", static_cast<int32_t>(function.size()));
+  m_lastCommand.assign(command);
+  return m_lastFunction;
+}
+
 JexError JexDeviceIPCDispatcher::dispatchIPCPacket(JexDeviceIPCPacket& packet, JexObject& out) {
   // "Group.Function": the group names the adapter, the rest its function.
   const JexString name = packet.getCommandName();
   const std::u16string_view command(name.c_str());
   const size_t dot = command.find(u'.');
   const std::u16string_view group = command.substr(0, dot);
-  const JexString function = dot == std::u16string_view::npos
-                                 ? JexString(u"")
-                                 : JexString(command.data() + dot + 1, static_cast<int32_t>(command.size() - dot - 1));
+  // A copy: a handler may dispatch another packet, which may replace the
+  // kept one.
+  const JexString function = functionOf(command, dot);
   JexLogger* log = coreLog();
   if (log && log->isDebugEnabled()) log->debug(">>> dispatching ipc packet: %ws", name.c_str());
   JexError result;

@@ -6,6 +6,8 @@
 // before queuePacketForDispatch returns; queued mode waits for the dispatch
 // task (type 32). Owns its adapters. Main thread only.
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "JexDeviceIPCAdapter.h"
@@ -47,8 +49,14 @@ class JexDeviceIPCDispatcher {
     JexDeviceIPCDispatcherCompletionHandler* handler;
   };
 
+  // The function part of "Group.Function" ("" without a dot), kept for
+  // the last command: a client mostly calls one function over and over.
+  JexString functionOf(std::u16string_view command, size_t dot);
+
   JexClientContext* m_context;
   std::vector<JexDeviceIPCAdapter*> m_adapters;
+  std::u16string m_lastCommand;
+  JexString m_lastFunction{u""};
   std::vector<QueueEntry> m_queue;
   bool m_queued;
 };

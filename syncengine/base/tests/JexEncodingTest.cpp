@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "JexStringEncoding.h"
@@ -122,18 +124,21 @@ TEST(JexUTF8, AsciiRunsOfEveryLengthAroundAWiderUnit) {
       uint8_t out[128] = {};
       const int32_t n = JexUTF8StringEncoding::encodeInto(units.data(), length, out);
       EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), bytes) << length << " " << wide;
-      char16_t back[64] = {};
-      int32_t count = 0;
+      char16_t back[64];
+      std::fill(std::begin(back), std::end(back), u'\uEEEE');
+      int32_t count = 0, consumed = 0;
       EXPECT_EQ(JexUTF8StringEncoding::decodeInto(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
-                                                  false, back, &count, nullptr),
+                                                  false, back, &count, &consumed),
                 JEX_S_OK);
       EXPECT_EQ(std::u16string(back, count), units) << length << " " << wide;
+      EXPECT_EQ(back[count], 0) << length << " " << wide;
+      EXPECT_EQ(consumed, static_cast<int32_t>(bytes.size())) << length << " " << wide;
     }
   }
 }
 
-// A 0 unit ends the text wherever it stands, also inside a run that is
-// otherwise ASCII.
+// A 0 unit (or byte) ends the text wherever it stands, also inside a run
+// that is otherwise ASCII.
 TEST(JexUTF8, AZeroUnitEndsAnAsciiRunOfAnyLength) {
   for (int32_t length = 2; length <= 40; ++length) {
     for (int32_t zero : {0, length / 2, length - 1}) {
@@ -144,6 +149,14 @@ TEST(JexUTF8, AZeroUnitEndsAnAsciiRunOfAnyLength) {
       EXPECT_EQ(JexUTF8StringEncoding::encodeInto(units.data(), length, out), zero) << length << " " << zero;
       EXPECT_EQ(out[zero], 0) << length << " " << zero;
       for (int32_t i = 0; i < zero; ++i) EXPECT_EQ(out[i], 'a' + i % 26) << length << " " << zero;
+      std::string bytes;
+      for (char16_t unit : units) bytes += static_cast<char>(unit);
+      char16_t back[64];
+      int32_t count = -1, consumed = -1;
+      EXPECT_EQ(JexUTF8StringEncoding::decodeInto(reinterpret_cast<const uint8_t*>(bytes.data()), length, false, back, &count, &consumed),
+                JEX_S_OK);
+      EXPECT_EQ(std::u16string(back, count), units.substr(0, zero)) << length << " " << zero;
+      EXPECT_EQ(consumed, zero) << length << " " << zero;
     }
   }
 }
