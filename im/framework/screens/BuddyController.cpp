@@ -77,17 +77,19 @@ int BuddyController::UnreadCount(const String& id) const
     return count ? count->ToInt() : 0;
 }
 
-void BuddyController::CountUnread(const String& id)
+void BuddyController::RecountUnread(const String& id)
 {
+    MessageModel* messages = IMManager::GetMessageModel();
+    int count = messages != nullptr ? messages->GetNumUnreadMessagesWithUser(id) : -1;
+    if (count < 0) return;   // the store is not available: the last count stays
     if (unread_ == nullptr) {
         unread_ = new HashMap();
         unread_->Construct(16, 0.75f);
     }
-    int count = UnreadCount(id);
     if (unread_->ContainsKey(id)) {
-        unread_->SetValue(id, new Qel::Base::Integer(count + 1), true);
+        unread_->SetValue(id, new Qel::Base::Integer(count), true);
     } else {
-        unread_->Add(new String(id), new Qel::Base::Integer(1));
+        unread_->Add(new String(id), new Qel::Base::Integer(count));
     }
 }
 

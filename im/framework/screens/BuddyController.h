@@ -62,9 +62,13 @@ public:
     void RefreshContactList();
     void SetSearchList() { searchResultMode_ = false; }
 
-    // The unread count of a user, and one more for a received message.
+    // The unread count of a user, as last read from the message store.
     int UnreadCount(const Qel::Base::String& id) const;
-    void CountUnread(const Qel::Base::String& id);
+    // Reads the user's count again after a message was stored. The store is
+    // counted, not the notification: a message stored before the list's last
+    // read and notified after it, or marked read by the open chat, counts
+    // once or not at all.
+    void RecountUnread(const Qel::Base::String& id);
     bool IsSearchResultMode() const { return searchResultMode_; }
     bool IsSearchBarOpen() const { return searchBarOpen_; }
     const Qel::Base::String& OwnGroupName() const { return ownGroupName_; }

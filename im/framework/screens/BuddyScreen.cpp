@@ -554,7 +554,7 @@ void BuddyScreen::OnMessageStored(void* data)
     BuddyController* bc = BuddyController::Get();
     String sender(message->GetOtherUserId());
     int index = bc->updateContactInfo(sender);
-    bc->CountUnread(sender);
+    bc->RecountUnread(sender);
     if (pressedAndHold_ == 1 && !ImBuild().refreshWhileHeld) {
         refreshPending_ = true;
         return;

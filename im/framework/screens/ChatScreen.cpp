@@ -14,6 +14,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
+#include "navigation/ScreenStates.h"
 #include "runtime/IMSystemTime.h"
 #include "seam/RequestController.h"
 #include "emoticon/EmotIconListViewListener.h"
@@ -74,10 +75,10 @@ void ChatController::ResetMessages()
     loaded_ = false;
 }
 
-bool ChatController::HasMessage(int messageId) const
+bool ChatController::HasMessage(int storeId) const
 {
     for (const auto& m : messages_)
-        if (m->GetMessageType() != kNoticeType && m->GetMessageId() == messageId) return true;
+        if (m->GetMessageType() != kNoticeType && m->GetHashCode() == storeId) return true;
     return false;
 }
 
@@ -361,8 +362,11 @@ void ChatScreen::onModelUpdate(void* data)
                         : nullptr;
     Contact* contact = GetChatContact();
     ChatController* controller = ChatController::Get();
-    if (message != nullptr && contact != nullptr && message->GetOtherUserId() == contact->GetContactId() &&
-        !controller->HasMessage(message->GetMessageId())) {
+    // Only the chat on screen shows a message: one handed here before the
+    // chat was left stays unread for the buddy list, and the next visit
+    // loads it from the store.
+    if (message != nullptr && contact != nullptr && IsShowing() &&
+        message->GetOtherUserId() == contact->GetContactId() && !controller->HasMessage(message->GetHashCode())) {
         // Shown in the open chat: read, unless the application is behind another.
         bool unread = message->GetMessageType() == 0;
         controller->AddMessageToArrayList(message);   // the message is the controller's now
@@ -401,6 +405,12 @@ void ChatScreen::willLossFocus()
 }
 
 Contact* ChatScreen::GetChatContact() const { return GetTransitionContact(); }
+
+bool ChatScreen::IsShowing()
+{
+    ScreenStates* states = IMManager::GetScreenStatesObj();
+    return states != nullptr && states->getCurrentScreen() == static_cast<StateTransitionHandler*>(this);
+}
 
 void ChatScreen::handlePushMessage()
 {

@@ -59,7 +59,9 @@ public:
     void ResetMessages();
     int GetMessageCount() const { return static_cast<int>(messages_.size()); }
     Message* GetMessageAt(int index) const { return messages_[index].get(); }
-    bool HasMessage(int messageId) const;
+    // Whether a bubble shows the message with this store id (its hash code:
+    // the id a service gives a received message may be shared or missing).
+    bool HasMessage(int storeId) const;
     static constexpr int kNoticeType = 5;
     static constexpr int kBubbleText = 701;
 
@@ -154,6 +156,8 @@ public:
     void UpdateSendButton();
     // The contact the chat is with (the transition data), or null.
     Contact* GetChatContact() const;
+    // Whether the navigation's current screen is this chat.
+    bool IsShowing();
     Contact* GetSelectedContact() const { return GetChatContact(); }
     Qel::Ui::Controls::ListView* GetBubbleList() const { return bubbles_; }
     // Shows a message just added to the controller's list: the list follows

@@ -252,6 +252,7 @@ TEST_F(ManagerTest, BuddyListDefersReloadsWhilePressed)
             Message* in = IMManager::GetMessageModel()->CreateMessage();
             in->SetOtherUserId(IMString("ann"));
             in->SetMessage(IMString("hi"));
+            IMManager::GetMessageModel()->SaveOrUpdate(in);   // stored first, as the bindings do
             m.OnMessageReceivedToChat(in, nullptr);
         });
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen->isBuddyListRefreshPending(); }));

@@ -19,6 +19,7 @@
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
 #include "runtime/IMSystemTime.h"
+#include "screens/BuddyController.h"
 #include "screens/ChatScreen.h"
 #include "screens/ConversationsController.h"
 #include "screens/RestoreChatScreen.h"
@@ -308,5 +309,81 @@ TEST_F(ManagerTest, AMessageShownInTheOpenChatIsRead)
         EXPECT_EQ(1, unread());
         IMManager::OnForeground();
         EXPECT_EQ(0, unread());
+    });
+}
+
+// A received message is read when the chat on screen shows it and unread
+// otherwise, in the store and in the buddy list's badge, wherever its
+// storing and its notification fall among the chat's comings and goings.
+TEST_F(ManagerTest, AReceivedMessageIsReadOnlyWhereTheChatShowsItWhateverTheTiming)
+{
+    RunClient([&] {
+        ASSERT_NO_FATAL_FAILURE(SignedIn());
+        // The binding stores a received message on its thread, then hands it on.
+        auto store = [](const char* from, const char* text, int serviceId) {
+            Message* in = IMManager::GetMessageModel()->CreateMessage();
+            in->SetOtherUserId(IMString(from));
+            in->SetMessage(IMString(text));
+            in->SetMessageId(serviceId);
+            IMManager::GetMessageModel()->SaveOrUpdate(in);
+            return in;
+        };
+        auto handOn = [](Message* in) {
+            binding->PlayFromWorker(
+                [in](NonModelResponseDelegate&, ModelResponseDelegate& m) { m.OnMessageReceivedToChat(in, nullptr); });
+        };
+        auto settle = [] { Qel::Ui::UiDriver(IMManager::getFrame()).Settle(); };
+        auto bubbles = [](const char* text) {
+            ChatController* cc = ChatController::Get();
+            int n = 0;
+            for (int i = 0; i < cc->GetMessageCount(); ++i) n += cc->GetMessageAt(i)->GetMessage().ToUtf8() == text;
+            return n;
+        };
+        const struct {
+            const char* partner;
+            // Runs from the buddy list and ends on it; the bubbles counted
+            // are those of the chat's last visit.
+            std::function<void(const char*)> steps;
+            int unread, bubbles;
+        } cases[] = {
+            // Stored before the list's reading of the store, handed on after it.
+            {"p1", [&](const char* partner) {
+                 ASSERT_NO_FATAL_FAILURE(Open(NewContact("other", 0, true)));
+                 Message* in = store(partner, "hi", 1);
+                 ASSERT_NO_FATAL_FAILURE(Leave());
+                 handOn(in);
+             }, 1, 0},
+            // Handed to the open chat as it is left: never on screen.
+            {"p2", [&](const char* partner) {
+                 ASSERT_NO_FATAL_FAILURE(Open(NewContact(partner, 0, true)));
+                 IMManager::notifyEvent(BuildEvent(ImEvent::ToBuddyList));
+                 handOn(store(partner, "hi", 1));
+                 ASSERT_TRUE(WaitForState(kBuddies));
+             }, 1, 0},
+            // Stored before the chat loads its bubbles, handed on after: one bubble.
+            {"p3", [&](const char* partner) {
+                 Message* in = store(partner, "hi", 1);
+                 ASSERT_NO_FATAL_FAILURE(Open(NewContact(partner, 0, true)));
+                 handOn(in);
+                 settle();
+                 ASSERT_NO_FATAL_FAILURE(Leave());
+             }, 0, 1},
+            // Two answers the service gave one id: both shown, both read.
+            {"p4", [&](const char* partner) {
+                 ASSERT_NO_FATAL_FAILURE(Open(NewContact(partner, 0, true)));
+                 handOn(store(partner, "hi", 7));
+                 handOn(store(partner, "hi", 7));
+                 settle();
+                 ASSERT_NO_FATAL_FAILURE(Leave());
+             }, 0, 2},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.partner);
+            ASSERT_NO_FATAL_FAILURE(c.steps(c.partner));
+            settle();
+            EXPECT_EQ(c.unread, IMManager::GetMessageModel()->GetNumUnreadMessagesWithUser(String(c.partner)));
+            EXPECT_EQ(c.unread, BuddyController::Get()->UnreadCount(String(c.partner)));
+            EXPECT_EQ(c.bubbles, bubbles("hi"));
+        }
     });
 }

@@ -196,6 +196,11 @@ def main():
         shot('07-chat-emoticons')
         codes = [t['text'] for t in session.texts() if ':)' in t['text'] or ':D' in t['text']]
         assert not codes, 'emoticon codes shown as text: %s' % codes
+        # The demo greeting comes a moment after the sign-in, before or after
+        # the answers: the chat is left once it shows, so that every message
+        # of Alice's was on screen (one that came after would rightly stay unread).
+        wait_for('the greeting in the chat', lambda: shows('name=ChatScreen') and
+                 re.search(r'row \d+ "You said: hello \| ', last[0]))
         ok('ui back')
         wait_for('the buddy list again', lambda: shows('name=BuddyScreen'))
         # Alice's answers were read in the open chat: her row has no unread badge.
