@@ -234,8 +234,10 @@ result ApplicationRun::Run(Factory factory) {
         frameDeleter(frame_.GetFrame());
     }
     frame_.SetFrame(nullptr);
-    // Events still queued are dropped with their lists before the object goes.
+    // Events still queued are dropped with their lists before the object goes:
+    // its destructor may free what a dropped list still holds.
     loop_.Quit();
+    loop_.DropPending();
     delete app_;
     app_ = nullptr;
     runningApp.store(nullptr);

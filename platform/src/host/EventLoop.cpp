@@ -425,16 +425,7 @@ EventLoop::~EventLoop() {
     if (currentLoop == this) currentLoop = nullptr;
     // Tasks and timers may own objects (user-event lists): destroy them here,
     // outside the lock, while the loop still exists for their destructors.
-    std::vector<Task> tasks;
-    {
-        std::lock_guard<QueueLock> lock(impl_->mutex);
-        tasks.swap(impl_->tasks);
-    }
-    tasks.clear();
-    std::vector<Task> taken;
-    taken.swap(impl_->ready);
-    impl_->readyHead = 0;
-    taken.clear();
+    DropPending();
     // Moved out first: a destructor that cancels its timer or watch finds
     // consistent, empty tables.
     std::vector<TimerHeap::Task> timers;
@@ -565,6 +556,21 @@ void EventLoop::Quit(int code) {
 }
 
 bool EventLoop::IsQuitting() const { return impl_->quitting.load(); }
+
+void EventLoop::DropPending() {
+    // Destroyed outside the lock: a task's destructor may post (refused).
+    std::vector<Task> tasks;
+    {
+        std::lock_guard<QueueLock> lock(impl_->mutex);
+        tasks.swap(impl_->tasks);
+        impl_->queued.store(0, std::memory_order_release);
+    }
+    tasks.clear();
+    std::vector<Task> taken;
+    taken.swap(impl_->ready);
+    impl_->readyHead = 0;
+    taken.clear();
+}
 
 bool EventLoop::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     if (currentLoop != this) BindToCurrentThread();

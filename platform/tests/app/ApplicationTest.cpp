@@ -156,6 +156,20 @@ TEST_F(ApplicationTest, EventsQueuedAtTheEndAreDroppedWithTheirLists) {
     for (const std::string& entry : journal) EXPECT_EQ(entry.find("late"), std::string::npos);
 }
 
+TEST_F(ApplicationTest, AnEventStillQueuedAtTheEndGoesBeforeTheApplicationObject) {
+    // The application's destructor may free what a queued list refers to.
+    struct Witness : Object {
+        ~Witness() override { journal.push_back("list dropped"); }
+    };
+    result r = qeltest::RunOnMainLoop(&LifecycleApp::CreateInstance, [] {
+        auto* list = new Collection::ArrayList(Collection::ElementOwnership::Owned);
+        list->Add(new Witness());
+        ASSERT_EQ(Application::GetInstance()->SendUserEvent(5, list), E_SUCCESS);
+    });
+    EXPECT_EQ(r, E_SUCCESS);
+    EXPECT_EQ(journal, (std::vector<std::string>{"initializing", "foreground", "terminating", "list dropped", "deleted"}));
+}
+
 TEST_F(ApplicationTest, LaunchArgumentsAndRelaunchEvent) {
     result r = qeltest::RunOnMainLoop(
         &LifecycleApp::CreateInstance,

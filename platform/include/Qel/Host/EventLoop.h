@@ -89,6 +89,10 @@ public:
     int Run();
     void Quit(int code = 0);
     bool IsQuitting() const;
+    // Destroys the tasks still queued without running them, on the loop's
+    // thread once it has quit: what they hold (user-event lists) goes before
+    // the objects it may refer to. Timers and watches stay.
+    void DropPending();
     // Runs turns until done() is true, the loop quits, or the timeout passes
     // (a negative timeout waits for ever); true when done() became true.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
