@@ -13,6 +13,7 @@
 
 #include "BaseForm.h"
 #include "FormMgr.h"
+#include "ParloTestApplication.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Base/Collection/IList.h"
@@ -87,9 +88,10 @@ inline bool Reach(const std::string& name) {
 }
 
 // The body on the main loop with the form manager and the stand-in room as
-// the current form.
+// the current form; the application ends as the messenger's does, so a call
+// still unanswered then (a read confirmation) goes with it.
 inline void RunInRoom(const std::function<void(RecordingForm&)>& body) {
-    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+    ASSERT_EQ(qeltest::RunOnMainLoop(&ParloTestApplication::CreateInstance, [&] {
                   auto* manager = new FormMgr();
                   manager->Initialize();
                   TheFrame()->AddControl(*manager);

@@ -16,9 +16,18 @@
 using namespace Qel::Base;
 using namespace Qel::Base::Collection;
 
-IList* SMSCallBack::MakeResultArgs(ResultBean* bean, IHttpCallBack* callback, long requestId, bool startUp) {
-    auto* list = new ArrayList();
+namespace {
+// The list owns what it carries: an event dropped before it ran (the
+// application ended first) frees all of it with the list.
+ArrayList* NewEventList() {
+    auto* list = new ArrayList(ElementOwnership::Owned);
     list->Construct(10);
+    return list;
+}
+}  // namespace
+
+IList* SMSCallBack::MakeResultArgs(ResultBean* bean, IHttpCallBack* callback, long requestId, bool startUp) {
+    ArrayList* list = NewEventList();
     if (bean) list->Add(bean);
     if (callback) list->Add(new CallbackRef(callback));
     list->Add(new Integer(static_cast<int>(requestId)));
@@ -35,8 +44,7 @@ bool SMSCallBack::Post(long eventId, IList* args) {
 }
 
 void SMSCallBack::PostProgress(IHttpCallBack* callback, long requestId, long long current, long long total) {
-    auto* list = new ArrayList();
-    list->Construct(10);
+    ArrayList* list = NewEventList();
     if (callback) list->Add(new CallbackRef(callback));
     list->Add(new Integer(static_cast<int>(requestId)));
     list->Add(new LongLong(current));

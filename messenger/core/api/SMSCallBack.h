@@ -23,7 +23,7 @@ public:
     static constexpr long EVENT_RESULT = 300;
 
     // The result list: bean (if set), requester (if set), request id and
-    // start-up flag. Owned by the caller until posted.
+    // start-up flag; the list owns them. Owned by the caller until posted.
     static Qel::Base::Collection::IList* MakeResultArgs(ResultBean* bean, IHttpCallBack* callback, long requestId,
                                                         bool startUp);
     // Sends the list to the form manager; false (the caller keeps the list)

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "FormMgr.h"
 #include "IHttpCallBack.h"
 #include "MessengerApiEmulator.h"
+#include "ParloTestApplication.h"
+#include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Collection/HashMap.h"
@@ -36,6 +39,15 @@ public:
     std::vector<std::pair<long, ResultBean*>> results;
 };
 
+// A requester that owns itself until its answer, as a call nobody waits for.
+class SelfOwned : public IHttpCallBack {
+public:
+    void OnReceiveNetN(long, ResultBean* bean) override {
+        delete bean;
+        delete this;
+    }
+};
+
 // Runs the body on the main loop with the form manager in the frame and
 // the emulator as every server.
 class SMSHttpTaskTest : public qeltest::HostRootTest {
@@ -54,8 +66,9 @@ protected:
         emulator_.reset();
         HostRootTest::TearDown();
     }
-    void OnMainLoop(const std::function<void()>& body) {
-        ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+    void OnMainLoop(const std::function<void()>& body,
+                    Qel::App::ApplicationInstanceFactory app = &qeltest::TestApplication::CreateInstance) {
+        ASSERT_EQ(qeltest::RunOnMainLoop(app, [&] {
                       auto* manager = new FormMgr();
                       manager->Initialize();
                       Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->AddControl(*manager);
@@ -65,7 +78,7 @@ protected:
                   }),
                   E_SUCCESS);
     }
-    SMSHttpTask* Task(const std::string& path, const String& method, Requester& requester, ResultBean* bean,
+    SMSHttpTask* Task(const std::string& path, const String& method, IHttpCallBack& requester, ResultBean* bean,
                       long id, const char* kind = "") {
         auto* task = new SMSHttpTask(String(kind));
         task->SetUrl(SMSConst::CU_URL + String::FromUtf8(path));
@@ -199,6 +212,37 @@ TEST_F(SMSHttpTaskTest, HttpsWithTheTestCaAndAGoneRequesterIsNotCalled) {
     EXPECT_EQ(kept.results[0].second->httpStatus, 200);
     EXPECT_EQ(kept.results[1].first, 3);
     EXPECT_NE(Records().find("\"tls\": true"), std::string::npos);
+}
+
+TEST_F(SMSHttpTaskTest, AResultStillQueuedWhenTheApplicationEndsGoesWithItsEvent) {
+    // A requester of the test's own, and one that only the application's
+    // end deletes, as the messenger's application does (it deletes every
+    // requester left, so none of the test's own may be alive then).
+    const struct {
+        bool selfOwned;
+        Qel::App::ApplicationInstanceFactory app;
+    } cases[] = {{false, &qeltest::TestApplication::CreateInstance},
+                 {true, &parlotest::ParloTestApplication::CreateInstance}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selfOwned ? "self-owned requester" : "requester of the test");
+        const int beans = QMRSystemUtil::GetBeanCount();
+        const int requesters = QMRSystemUtil::GetHttpCallbackCount();
+        std::optional<Requester> kept;
+        if (!c.selfOwned) kept.emplace();
+        OnMainLoop(
+            [&] {
+                IHttpCallBack& requester = kept ? static_cast<IHttpCallBack&>(*kept) : *new SelfOwned();
+                SMSHttpTask* task = Task("/reg", SMSConst::NT_GET, requester, new HttpCodeBean(), 1);
+                task->StartNet();
+                // The main loop is held while the answer comes and the task
+                // ends: its result event is still queued when the body returns.
+                ASSERT_EQ(task->Join(), E_SUCCESS);
+            },
+            c.app);
+        if (kept) EXPECT_TRUE(kept->results.empty());
+        EXPECT_EQ(QMRSystemUtil::GetBeanCount(), beans);
+        EXPECT_EQ(QMRSystemUtil::GetHttpCallbackCount(), requesters + (kept ? 1 : 0));
+    }
 }
 
 }  // namespace
