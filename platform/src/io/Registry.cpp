@@ -327,7 +327,10 @@ result Registry::StoreValue(const String& sectionName, const String& entryName, 
     const std::size_t at = section->Find(entryName);
     if (at < section->entries.size()) {
         if (!mustExist) return E_OBJ_ALREADY_EXIST;
-        section->entries[at].second = value;
+        // The value it holds changes nothing: a flush then rewrites no file.
+        String& stored = section->entries[at].second;
+        if (stored == value) return E_SUCCESS;
+        stored = value;
         dirty_ = true;
         return E_SUCCESS;
     }

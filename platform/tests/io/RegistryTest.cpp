@@ -216,6 +216,25 @@ TEST_F(RegistryTest, TheSameFileOpensTwiceAndReconstructReloads) {
     EXPECT_EQ(value, 1);
 }
 
+// An application sets its settings to what they hold at every start or
+// exit: the flush then writes nothing (a comment, never written back,
+// shows that the file stayed as it was), until a value differs.
+TEST_F(RegistryTest, SettingTheValuesHeldLeavesTheFileAsItIs) {
+    const std::string text = "; as written by hand\n[s]\nname=one\ncount=3\nratio=0.5\n";
+    WriteHostFile("Home/same.ini", text);
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Home/same.ini"), false), E_SUCCESS);
+    ASSERT_EQ(registry.SetValue(String("s"), String("name"), String("one")), E_SUCCESS);
+    ASSERT_EQ(registry.SetValue(String("s"), String("count"), 3), E_SUCCESS);
+    ASSERT_EQ(registry.SetValue(String("s"), String("ratio"), 0.5), E_SUCCESS);
+    ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/same.ini"), text);
+
+    ASSERT_EQ(registry.SetValue(String("s"), String("count"), 4), E_SUCCESS);
+    ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/same.ini"), "[s]\nname=one\ncount=4\nratio=0.5\n");
+}
+
 TEST_F(RegistryTest, FlushReportsAMissingFolder) {
     Registry registry;
     ASSERT_EQ(registry.Construct(String("/Home/gone/r.ini"), REG_OPEN_READ_WRITE_CREATE, true), E_SUCCESS);
