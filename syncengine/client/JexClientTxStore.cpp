@@ -70,8 +70,10 @@ JexResult JexClientTxStore::put(const char* key, const JexObject& value) { retur
 JexResult JexClientTxStore::remove(const char* key) { return m_store->remove(key); }
 
 JexResult JexClientTxStore::commit() {
+  // A commit with nothing to write leaves the file as the last one left it.
+  const bool writes = m_store->hasChanges();
   JexResult result = m_store->commit();
-  protect();
+  if (writes) protect();
   return result;
 }
 

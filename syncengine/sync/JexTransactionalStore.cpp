@@ -29,6 +29,15 @@ JexResult deleteResult(JexAbstractFile* file) {
   return file->getLastErrorCode();
 }
 
+// True when both are the same immutable number or flag. Texts, blobs,
+// lists and maps are shared handles a caller may have changed in place
+// (the held one is then the changed one): they always count as new.
+bool holdsScalar(const JexObject& held, const JexObject& value) {
+  const JexObjectType type = value.getType();
+  const bool scalar = type == JEX_TYPE_BOOLEAN || type == JEX_TYPE_SHORT || type == JEX_TYPE_INT || type == JEX_TYPE_LONG;
+  return scalar && held.getType() == type && held.equals(value);
+}
+
 JexResult writeObject(const JexObject& value, JexOutputStream& out) {
   if (value.getType() == JEX_TYPE_BLOB) {
     JexBlob blob(value);
@@ -68,7 +77,11 @@ JexResult JexTransactionalStore::get(const char* key, JexOutputStream& out) {
 }
 
 JexResult JexTransactionalStore::put(const char* key, const JexObject& value) {
-  m_map.put(keyOf(key), value);
+  JexString name = keyOf(key);
+  // Setting a flag or counter to what it holds is common (a connect clears
+  // flags that are clear already); it must not cost a synced rewrite.
+  if (holdsScalar(m_map.get(name), value)) return JEX_S_OK;
+  m_map.put(name, value);
   m_dirty = true;
   return JEX_S_OK;
 }

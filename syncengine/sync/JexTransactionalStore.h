@@ -32,6 +32,8 @@ class JexTransactionalStore : public IJexTransactionalStore {
   JexResult commit() override;
   JexResult rollback() override;
 
+  // True while a change waits for a commit (a commit then writes).
+  bool hasChanges() const { return m_dirty; }
   // True after opening had to discard an unreadable primary.
   bool isFullRefreshRequired() const { return m_fullRefreshRequired; }
 

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "JexArrayMap.h"
@@ -89,6 +90,45 @@ TEST_F(Store, PutCommitRollbackAndReopen) {
   EXPECT_EQ(value("a"), -1);
   EXPECT_EQ(value("c"), 4);
   EXPECT_FALSE(store()->isFullRefreshRequired());
+}
+
+// Whether a put after a commit makes the next commit touch the disk: only
+// when something changed. A map or text is a shared handle its owner may
+// have changed in place, so putting one always counts as a change.
+TEST_F(Store, OnlyAChangedValueIsWrittenAgain) {
+  JexArrayMap shared = mapWith(1);
+  JexString text(u"t");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool writes;
+  };
+  const Case cases[] = {
+      {"the same number", [&] { m_store->put("n", JexLong(5)); }, false},
+      {"the same flag", [&] { m_store->put("f", JexBoolean(false)); }, false},
+      {"another number", [&] { m_store->put("n", JexLong(6)); }, true},
+      {"the same number as another type", [&] { m_store->put("n", JexInteger(5)); }, true},
+      {"a number where there was none", [&] { m_store->put("new", JexLong(5)); }, true},
+      {"a map changed in place", [&] { shared.put(JexString(u"a"), JexLong(2)); m_store->put("m", shared); }, true},
+      {"the same text", [&] { m_store->put("t", text); }, true},
+      {"a removal", [&] { m_store->remove("n"); }, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(open(), JEX_S_OK) << c.name;
+    m_store->put("n", JexLong(5));
+    m_store->put("f", JexBoolean(false));
+    m_store->put("m", shared);
+    m_store->put("t", text);
+    ASSERT_EQ(m_store->commit(), JEX_S_OK) << c.name;
+    c.change();
+    // Counts the disk steps of the commit without failing any.
+    JexSteps::arm(1 << 30, JexSteps::kFail);
+    EXPECT_EQ(m_store->commit(), JEX_S_OK) << c.name;
+    EXPECT_EQ(JexSteps::count() > 0, c.writes) << c.name;
+    JexSteps::arm(0, JexSteps::kNone);
+    close();
+    std::remove(HostPath("Home/store.bin").c_str());
+  }
 }
 
 TEST_F(Store, StreamsInAndOut) {
