@@ -19,8 +19,11 @@ constexpr int64_t kLowBatteryRecheckMs = 30000;
 
 JexLogger* log() { return JexLogger::getLogger("qxapi.device"); }
 
+// The time's text is made only for a logger that keeps debug lines: this
+// runs at every transition decision.
 void logTimeOf(const char* label, const JexDateTime& time) {
-  if (JexLogger* l = log()) l->debug("%s %ws", label, time.isNull() ? u"NULL" : time.toString().c_str());
+  JexLogger* l = log();
+  if (l && l->isDebugEnabled()) l->debug("%s %ws", label, time.isNull() ? u"NULL" : time.toString().c_str());
 }
 
 int64_t timeOfDayMillis(const JexDateTime& t) {
