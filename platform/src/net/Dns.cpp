@@ -1,5 +1,6 @@
 #include "Qel/Net/Dns.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -68,6 +69,14 @@ result Dns::GetHostByName(const Base::String& hostName) {
     std::string name = hostName.ToUtf8();
     if (unsigned long alias = EndpointAliasOf(name)) {   // a test endpoint: its loopback alias
         std::vector<std::uint32_t> addresses{static_cast<std::uint32_t>(alias)};
+        loop->Post([weak, addresses, name] { Deliver(weak, addresses, name, E_SUCCESS); });
+        return E_SUCCESS;
+    }
+    // A dotted address names itself (a relay is often given so): answered
+    // through the loop as any lookup, without a thread to start and join.
+    in_addr literal{};
+    if (inet_pton(AF_INET, name.c_str(), &literal) == 1) {
+        std::vector<std::uint32_t> addresses{ntohl(literal.s_addr)};
         loop->Post([weak, addresses, name] { Deliver(weak, addresses, name, E_SUCCESS); });
         return E_SUCCESS;
     }

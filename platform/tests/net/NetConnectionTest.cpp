@@ -186,9 +186,16 @@ TEST_F(NetConnectionTest, DnsResolvesLocalhostOffTheCallingThread) {
     EXPECT_EQ(recorder.r, E_DNS);
     EXPECT_TRUE(recorder.addresses.empty());
 
+    // A dotted address is its own answer, delivered through the loop too.
+    ASSERT_EQ(dns.GetHostByName(String("10.1.2.3")), E_SUCCESS);
+    EXPECT_EQ(recorder.calls, 2);
+    ASSERT_TRUE(RunUntil([&] { return recorder.calls == 3; }));
+    EXPECT_EQ(recorder.r, E_SUCCESS);
+    EXPECT_EQ(recorder.addresses, std::vector<std::string>{"10.1.2.3"});
+
     NetConnectionHost::SetAvailable(false);
     dns.GetHostByName(String("localhost"));
-    ASSERT_TRUE(RunUntil([&] { return recorder.calls == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return recorder.calls == 4; }));
     EXPECT_EQ(recorder.r, E_NETWORK_UNAVAILABLE);
 }
 
