@@ -4,10 +4,13 @@
 // link, name lookup, socket connect, the relay's challenge answered with
 // the agreed key, state 5. The anchor is a plain client doing one TCP
 // connect to the same emulator, reading its challenge and making one round
-// trip (a link keep-alive and its echo).
+// trip (a link keep-alive and its echo), after looking the host up the
+// same way. Each side's first connection (the emulator loading its modules,
+// the engine registering) is made before the timing.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -176,26 +179,43 @@ bool readExact(int fd, uint8_t* buffer, size_t count) {
   return true;
 }
 
+// One plain client's visit: the relay host looked up as given (a numeric
+// address, as the engine's is), one TCP connect, the challenge read, one
+// link keep-alive and its echo.
+bool plainRoundTrip(int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo("127.0.0.1", nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  sockaddr_in address = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
+  freeaddrinfo(found);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  uint8_t header[25];
+  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && readExact(fd, header, 25);
+  const uint32_t size = ok ? (uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7]) : 0;
+  std::string body(size > 25 ? size - 25 : 0, '\0');
+  ok = ok && readExact(fd, reinterpret_cast<uint8_t*>(body.data()), body.size());
+  const uint8_t keepalive[2] = {0xDA, 0xDA};
+  uint8_t echo[2];
+  ok = ok && ::write(fd, keepalive, 2) == 2 && readExact(fd, echo, 2) && echo[0] == 0xDA && echo[1] == 0xDA;
+  close(fd);
+  return ok;
+}
+
 void BM_PlainConnectAndChallengeRoundTrip(benchmark::State& state) {
   Directory relay({});
+  // The emulator loads its protocol modules at its first connection: that
+  // visit stays out of the timing, as the reconnect's first connection does.
+  if (!relay.port || !plainRoundTrip(relay.port)) {
+    state.SkipWithError("no first round trip");
+    return;
+  }
   for (auto _ : state) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(relay.port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    uint8_t header[25];
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && readExact(fd, header, 25);
-    const uint32_t size = ok ? (uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7]) : 0;
-    std::string body(size > 25 ? size - 25 : 0, '\0');
-    ok = ok && readExact(fd, reinterpret_cast<uint8_t*>(body.data()), body.size());
-    const uint8_t keepalive[2] = {0xDA, 0xDA};
-    uint8_t echo[2];
-    ok = ok && ::write(fd, keepalive, 2) == 2 && readExact(fd, echo, 2);
-    close(fd);
-    if (!ok) {
+    if (!plainRoundTrip(relay.port)) {
       state.SkipWithError("round trip failed");
       break;
     }
