@@ -43,17 +43,23 @@ namespace {
 constexpr char kMasterHex[] = "8f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
 // A fresh host root for each run: what a run registered with its emulator
-// (which ends with the run) must not be offered to the next run's.
-void prepareRoot() {
-  static std::string previous;
-  if (!previous.empty()) std::filesystem::remove_all(previous);
-  char pattern[] = "/tmp/jex-reconnect-bench-XXXXXX";
-  previous = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-reconnect-bench";
-  Qel::Host::SetHostRoot(previous);
-  ::mkdir((previous + "/Home").c_str(), 0700);
-  ::mkdir((previous + "/Home/data").c_str(), 0700);
-  JexSecurityUtils::setMasterKeySetting(kMasterHex);
-}
+// (which ends with the run) must not be offered to the next run's. It goes
+// when the run ends (declared first, it outlives the run's engine).
+struct FreshRoot {
+  FreshRoot() {
+    char pattern[] = "/tmp/jex-reconnect-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    path = pattern;
+    Qel::Host::SetHostRoot(path);
+    ::mkdir((path + "/Home").c_str(), 0700);
+    ::mkdir((path + "/Home/data").c_str(), 0700);
+    JexSecurityUtils::setMasterKeySetting(kMasterHex);
+  }
+  ~FreshRoot() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+  std::string path;
+};
 
 // The emulator as directory service (it ends with this object).
 struct Directory {
@@ -139,7 +145,11 @@ bool pumpUntilLost(Qel::Host::EventLoop& loop, BenchContext& context) {
 }
 
 void BM_ReconnectOverChallenge(benchmark::State& state) {
-  prepareRoot();
+  FreshRoot root;
+  if (root.path.empty()) {
+    state.SkipWithError("no host root");
+    return;
+  }
   Qel::Host::EventLoop loop;
   loop.BindToCurrentThread();
   Directory relay({"--drop-every"});
