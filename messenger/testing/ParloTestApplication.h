@@ -12,10 +12,7 @@ namespace parlotest {
 class ParloTestApplication : public qeltest::TestApplication {
 public:
     static Qel::App::Application* CreateInstance() { return new ParloTestApplication(); }
-    ~ParloTestApplication() override {
-        QMRSystemUtil::RemoveAllBean();
-        QMRSystemUtil::RemoveAllHttpCallback();
-    }
+    ~ParloTestApplication() override { QMRSystemUtil::RemoveAllLeftAtEnd(); }
 };
 
 }  // namespace parlotest

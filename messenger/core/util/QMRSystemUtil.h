@@ -55,6 +55,9 @@ public:
     static void SetNewBean(ResultBean* bean);
     static void ResetNewBean(ResultBean* bean);
     static void RemoveAllBean();
+    // At the application's end: the beans, then the requesters, still
+    // registered (calls whose answer never came).
+    static void RemoveAllLeftAtEnd();
     static int GetHttpCallbackCount();
     static int GetBeanCount();
 

@@ -155,6 +155,11 @@ void QMRSystemUtil::RemoveAllBean() {
     __bIsCleaningState = false;
 }
 
+void QMRSystemUtil::RemoveAllLeftAtEnd() {
+    RemoveAllBean();
+    RemoveAllHttpCallback();
+}
+
 int QMRSystemUtil::GetHttpCallbackCount() {
     std::lock_guard<std::recursive_mutex> guard(RegistryLock());
     return static_cast<int>(__CallBackList.size());

@@ -42,10 +42,7 @@ void ApplyLookupSetting(Qel::App::AppRegistry& registry) {
 
 Qel::App::Application* Parlo::CreateInstance() { return new Parlo(); }
 
-Parlo::~Parlo() {
-    QMRSystemUtil::RemoveAllBean();
-    QMRSystemUtil::RemoveAllHttpCallback();
-}
+Parlo::~Parlo() { QMRSystemUtil::RemoveAllLeftAtEnd(); }
 
 bool Parlo::OnAppInitializing(Qel::App::AppRegistry& appRegistry) {
     if (QMRSystemUtil::CheckDebugFile())
