@@ -1,0 +1,369 @@
+#!/usr/bin/python3
+"""Checks of the fault proxy against a tiny loopback HTTP server and a UDP
+echo server: each mode as a client sees it and as the server sees it, the
+request framing, the control port and the command line."""
+
+import http.server
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+import fault_proxy as fp
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BODY = b'x' * 1000
+QUIET = 1.0   # how long a client listens to be sure nothing comes
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+
+    def do_GET(self):
+        self.server.seen.append(('GET', self.path, b''))
+        self.answer()
+
+    def do_POST(self):
+        if 'chunked' in self.headers.get('Transfer-Encoding', ''):
+            body = b''
+            while True:
+                size = int(self.rfile.readline().split(b';')[0], 16)
+                if size == 0:
+                    self.rfile.readline()
+                    break
+                body += self.rfile.read(size + 2)[:size]
+        else:
+            body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
+        self.server.seen.append(('POST', self.path, body))
+        self.answer()
+
+    def answer(self):
+        self.send_response(200)
+        self.send_header('Content-Length', str(len(BODY)))
+        self.end_headers()
+        self.wfile.write(BODY)
+
+    def log_message(self, *args):
+        pass
+
+
+def request(method, path, body=b'', chunked=False):
+    head = '%s %s HTTP/1.1\r\nHost: peer\r\n' % (method, path)
+    if chunked:
+        return (head + 'Transfer-Encoding: chunked\r\n\r\n').encode() + b'%x\r\n%s\r\n0\r\n\r\n' % (len(body), body)
+    if body:
+        head += 'Content-Length: %d\r\n' % len(body)
+    return (head + '\r\n').encode() + body
+
+
+def read_all(sock, seconds=QUIET):
+    """(bytes read, how the read ended: 'closed', 'reset' or 'open')."""
+    sock.settimeout(seconds)
+    got = b''
+    try:
+        while True:
+            data = sock.recv(65536)
+            if not data:
+                return got, 'closed'
+            got += data
+    except ConnectionResetError:
+        return got, 'reset'
+    except socket.timeout:
+        return got, 'open'
+
+
+def read_answer(sock):
+    """One whole answer of the test server (its head and BODY)."""
+    sock.settimeout(10)
+    got = b''
+    while not got.endswith(BODY):
+        data = sock.recv(65536)
+        if not data:
+            break
+        got += data
+    return got
+
+
+class TcpModesTest(unittest.TestCase):
+    def setUp(self):
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+        self.server.handle_error = lambda *args: None   # a client the proxy reset or cut
+        self.server.seen = []
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.proxy = fp.FaultProxy(('127.0.0.1', self.server.server_address[1]), http=True).start()
+        self.links = []
+
+    def tearDown(self):
+        for link in self.links:
+            link.close()
+        self.proxy.close()
+        self.server.shutdown()
+        self.server.server_close()
+
+    def connect(self):
+        link = socket.create_connection(('127.0.0.1', self.proxy.port), timeout=10)
+        self.links.append(link)
+        return link
+
+    def wait_seen(self, count):
+        end = time.monotonic() + 10
+        while len(self.server.seen) < count and time.monotonic() < end:
+            time.sleep(0.02)
+        return len(self.server.seen)
+
+    def test_each_mode_as_client_and_server_see_it(self):
+        # mode, what the client reads, how its link ends, whether the server got the request
+        cases = [
+            ('pass', 'whole', 'open', True),
+            ('refuse', 'nothing', 'reset', False),
+            ('hold', 'nothing', 'open', True),
+            ('reset', 'nothing', 'reset', True),
+            ('cut 120', 120, 'closed', True),
+            ('stall 120', 120, 'open', True),
+            ('silent', 'nothing', 'open', False),
+        ]
+        for mode, reads, ends, delivered in cases:
+            with self.subTest(mode=mode):
+                self.server.seen.clear()
+                self.proxy.mode(mode)
+                self.proxy.reset_stats()
+                link = self.connect()
+                try:
+                    link.sendall(request('POST', '/order', b'42'))
+                except ConnectionResetError:
+                    pass
+                got, how = read_all(link, QUIET if reads != 'whole' else 2)
+                if reads == 'whole':
+                    self.assertTrue(got.endswith(BODY), got[:80])
+                elif reads == 'nothing':
+                    self.assertEqual(got, b'')
+                else:
+                    self.assertEqual(len(got), reads)
+                self.assertEqual(how, ends)
+                if delivered:
+                    self.assertEqual(self.wait_seen(1), 1)
+                    self.assertEqual(self.server.seen[0], ('POST', '/order', b'42'))
+                else:
+                    self.assertEqual(self.server.seen, [])
+                stats = self.proxy.stats()
+                self.assertEqual(stats['connections_total'], 1)
+                name = mode.split()[0]
+                self.assertEqual(stats['connections'], {name: 1})
+                self.assertEqual(stats['requests'], {} if name == 'refuse' else {name: 1})
+
+    def test_silent_existing_quiets_open_links_only(self):
+        old = self.connect()
+        old.sendall(request('GET', '/a'))
+        self.assertTrue(read_answer(old).endswith(BODY))
+        self.proxy.mode('silent existing')
+        old.sendall(request('GET', '/b'))
+        self.assertEqual(read_all(old), (b'', 'open'))
+        new = self.connect()
+        new.sendall(request('GET', '/c'))
+        self.assertTrue(read_answer(new).endswith(BODY))
+        self.assertEqual([path for _, path, _ in self.server.seen], ['/a', '/c'])
+        self.assertEqual(self.proxy.stats()['requests'], {'pass': 2, 'silent': 1})
+
+    def test_next_applies_to_the_next_requests_only(self):
+        self.proxy.next(1, 'reset')
+        first = self.connect()
+        first.sendall(request('POST', '/1', b'one'))
+        self.assertEqual(read_all(first)[1], 'reset')
+        second = self.connect()
+        second.sendall(request('POST', '/2', b'two'))
+        self.assertTrue(read_answer(second).endswith(BODY))
+        self.assertEqual([body for _, _, body in self.server.seen], [b'one', b'two'])
+        self.assertEqual(self.proxy.stats()['requests'], {'reset': 1, 'pass': 1})
+
+    def test_http_framing_counts_each_request_of_a_link(self):
+        # A request sent in three writes is one; the next one on the link,
+        # chunked, takes the next mode.
+        self.proxy.next(1, 'pass')
+        self.proxy.next(1, 'hold')
+        link = self.connect()
+        first = request('POST', '/1', b'a' * 300)
+        for piece in (first[:10], first[10:40], first[40:]):
+            link.sendall(piece)
+            time.sleep(0.05)
+        self.assertTrue(read_answer(link).endswith(BODY))
+        link.sendall(request('POST', '/2', b'b' * 5, chunked=True))
+        self.assertEqual(self.wait_seen(2), 2)
+        self.assertEqual(read_all(link), (b'', 'open'))
+        self.assertEqual(self.proxy.stats()['requests'], {'pass': 1, 'hold': 1})
+        self.assertEqual(self.server.seen[1], ('POST', '/2', b'bbbbb'))
+
+    def test_bursts_count_as_requests_without_http(self):
+        proxy = fp.FaultProxy(('127.0.0.1', self.server.server_address[1])).start()
+        try:
+            link = socket.create_connection(('127.0.0.1', proxy.port), timeout=10)
+            self.links.append(link)
+            whole = request('POST', '/p', b'z' * 50)
+            link.sendall(whole[:20])
+            time.sleep(0.1)
+            link.sendall(whole[20:])
+            self.assertTrue(read_answer(link).endswith(BODY))
+            link.sendall(request('GET', '/q'))
+            self.assertTrue(read_answer(link).endswith(BODY))
+            self.assertEqual(proxy.stats()['requests'], {'pass': 2})
+        finally:
+            proxy.close()
+
+    def test_per_connection_takes_one_mode_for_all_a_link_carries(self):
+        proxy = fp.FaultProxy(('127.0.0.1', self.server.server_address[1]), per_connection=True,
+                              mode='cut 1500').start()
+        try:
+            link = socket.create_connection(('127.0.0.1', proxy.port), timeout=10)
+            self.links.append(link)
+            link.sendall(request('GET', '/1'))
+            first = read_answer(link)
+            link.sendall(request('GET', '/2'))
+            rest, how = read_all(link, 2)
+            self.assertEqual((len(first) + len(rest), how), (1500, 'closed'))
+            self.assertEqual(proxy.stats()['requests'], {'cut': 2})
+        finally:
+            proxy.close()
+
+    def test_refused_target_resets_the_client(self):
+        spare = socket.socket()
+        spare.bind(('127.0.0.1', 0))
+        port = spare.getsockname()[1]
+        spare.close()
+        proxy = fp.FaultProxy(('127.0.0.1', port)).start()
+        try:
+            link = socket.create_connection(('127.0.0.1', proxy.port), timeout=10)
+            self.links.append(link)
+            self.assertEqual(read_all(link, 5)[1], 'reset')
+        finally:
+            proxy.close()
+
+    def test_wait_answers_once_the_requests_came_or_times_out(self):
+        self.proxy.mode('hold')
+        link = self.connect()
+        threading.Timer(0.3, lambda: link.sendall(request('GET', '/late'))).start()
+        self.assertEqual(self.proxy.wait_requests(1, 10)['requests'], {'hold': 1})
+        with self.assertRaisesRegex(RuntimeError, 'E_TIMEOUT'):
+            self.proxy.wait_requests(2, 0.2)
+
+
+class UdpModesTest(unittest.TestCase):
+    def setUp(self):
+        self.echo = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.echo.bind(('127.0.0.1', 0))
+        self.received = []
+        threading.Thread(target=self.serve, daemon=True).start()
+        self.proxy = fp.FaultProxy(('127.0.0.1', self.echo.getsockname()[1]), udp=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                data, address = self.echo.recvfrom(65536)
+            except OSError:
+                return
+            self.received.append(data)
+            self.echo.sendto(b'echo:' + data, address)
+
+    def tearDown(self):
+        self.proxy.close()
+        self.echo.close()
+
+    def client(self):
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        sock.settimeout(QUIET)
+        sock.connect(('127.0.0.1', self.proxy.port))
+        self.addCleanup(sock.close)
+        return sock
+
+    def ask(self, sock, data):
+        sock.send(data)
+        try:
+            return sock.recv(65536)
+        except socket.timeout:
+            return None
+
+    def test_each_mode_on_datagrams(self):
+        # mode, the answer the client gets, whether the server got the datagram
+        cases = [('pass', b'echo:ping', True), ('refuse', None, False), ('hold', None, True),
+                 ('reset', None, True), ('cut 3', b'ech', True), ('stall 6', b'echo:p', True),
+                 ('silent', None, False)]
+        for mode, answer, delivered in cases:
+            with self.subTest(mode=mode):
+                self.received.clear()
+                self.proxy.mode(mode)
+                self.assertEqual(self.ask(self.client(), b'ping'), answer)
+                time.sleep(0.1)
+                self.assertEqual(self.received, [b'ping'] if delivered else [])
+
+    def test_silent_existing_and_next(self):
+        old = self.client()
+        self.assertEqual(self.ask(old, b'1'), b'echo:1')
+        self.proxy.mode('silent existing')
+        self.assertIsNone(self.ask(old, b'2'))
+        new = self.client()
+        self.proxy.next(1, 'hold')
+        self.assertIsNone(self.ask(new, b'3'))
+        self.assertEqual(self.ask(new, b'4'), b'echo:4')
+        stats = self.proxy.stats()
+        self.assertEqual(stats['requests'], {'pass': 2, 'silent': 1, 'hold': 1})
+        self.assertEqual(stats['connections_total'], 2)
+
+
+class ControlAndCommandLineTest(unittest.TestCase):
+    def test_control_verbs_answer_ok_or_error(self):
+        with fp.FaultProxy(('127.0.0.1', 9)) as proxy, fp.ControlClient(proxy.control_port) as control:
+            for line, answer in [('mode hold', 'ok'), ('mode cut 120', 'ok'), ('mode silent existing', 'ok'),
+                                 ('next 2 stall 10', 'ok'), ('reset-stats', 'ok'), ('mode pass', 'ok')]:
+                self.assertEqual(control.command(line), answer, line)
+            for line in ['mode', 'mode cut', 'mode cut x', 'mode hold now', 'mode silent soon', 'next reset',
+                         'next 1 silent existing', 'stats now', 'jump', 'wait', 'wait 1 2 3']:
+                self.assertTrue(control.command(line).startswith('error '), line)
+            self.assertEqual(json.loads(control.command('stats'))['requests_total'], 0)
+
+    def test_command_line_prints_its_ports_and_writes_the_port_file(self):
+        server = socket.socket()
+        server.bind(('127.0.0.1', 0))
+        server.listen(4)
+        self.addCleanup(server.close)
+        port_file = os.path.join(tempfile.mkdtemp(), 'ports.json')
+        proc = subprocess.Popen([sys.executable, os.path.join(HERE, 'fault_proxy.py'), '--target',
+                                 str(server.getsockname()[1]), '--mode', 'cut 2', '--port-file', port_file],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            first = json.loads(proc.stdout.readline())
+            with open(port_file) as f:
+                self.assertEqual(json.loads(f.read()), first)
+            self.assertEqual(first['mode'], 'cut 2')
+            link = socket.create_connection(('127.0.0.1', first['listen']), timeout=10)
+            link.sendall(b'hello')
+            peer, _ = server.accept()
+            self.assertEqual(peer.recv(5), b'hello')
+            peer.sendall(b'world')
+            self.assertEqual(read_all(link, 5), (b'wo', 'closed'))
+            peer.close()
+            link.close()
+            with fp.ControlClient(first['control']) as control:
+                self.assertEqual(control.stats()['requests'], {'cut': 1})
+            script = os.path.join(HERE, 'fault_proxy.py')
+            for line, code, answer in [(['mode', 'hold'], 0, b'ok\n'), (['mode', 'hold', 'now'], 1, b'error ')]:
+                done = subprocess.run([sys.executable, script, 'ask', str(first['control'])] + line,
+                                      capture_output=True)
+                self.assertEqual(done.returncode, code)
+                self.assertTrue(done.stdout.startswith(answer), done.stdout)
+        finally:
+            proc.stdin.close()
+            proc.stdout.close()
+            self.assertEqual(proc.wait(10), 0)
+
+    def test_a_bad_mode_on_the_command_line_is_refused(self):
+        result = subprocess.run([sys.executable, os.path.join(HERE, 'fault_proxy.py'), '--target', '9',
+                                 '--mode', 'cut'], stdin=subprocess.DEVNULL, capture_output=True)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b'cut takes one number', result.stderr)
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,0 +1,64 @@
+#pragma once
+// The fault proxy (testing/peers/fault-proxy/fault_proxy.py) between the code
+// under test and its peer, for as long as this object lives. Point the client
+// at Port(); switch what the proxy does to each request with Mode() and
+// Next() ("hold", "reset", "cut 120", "stall 40", "silent", "silent existing",
+// "refuse", "pass") and read what it saw with Stats().
+
+#include "PythonPeerProcess.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace qeltest {
+
+struct FaultProxyOptions {
+    bool udp = false;            // relay datagrams rather than TCP
+    bool http = false;           // count requests by HTTP framing, not by bursts
+    bool perConnection = false;  // one mode per connection (TLS links)
+    std::string mode = "pass";   // the mode it starts in
+};
+
+// What the proxy saw since it started or since ResetStats(), by mode name.
+struct FaultProxyStats {
+    std::map<std::string, int> connections;
+    std::map<std::string, int> requests;
+    int connectionsTotal = 0;
+    int requestsTotal = 0;
+    int open = 0;  // links open now
+    int Requests(const std::string& mode) const;
+    int Connections(const std::string& mode) const;
+};
+
+class FaultProxy {
+public:
+    // Forwards to 127.0.0.1:targetPort, or to target given as "HOST:PORT".
+    explicit FaultProxy(int targetPort, const FaultProxyOptions& options = {});
+    FaultProxy(const std::string& target, const FaultProxyOptions& options);
+    ~FaultProxy();
+    FaultProxy(const FaultProxy&) = delete;
+    FaultProxy& operator=(const FaultProxy&) = delete;
+
+    bool Started() const { return Port() > 0; }
+    int Port() const { return peer_->IntField("listen"); }
+    int ControlPort() const { return peer_->IntField("control"); }
+
+    // One control line and its answer ("ok", a JSON line or "error ...").
+    std::string Command(const std::string& line);
+    // The mode for every request from now on; false when the proxy refused it.
+    bool Mode(const std::string& mode);
+    // The mode for only the next count requests (or connections).
+    bool Next(int count, const std::string& mode);
+    FaultProxyStats Stats();
+    bool ResetStats();
+    // True once count requests were seen, false after seconds.
+    bool WaitRequests(int count, double seconds = 10);
+
+private:
+    std::unique_ptr<PythonPeerProcess> peer_;
+    int control_ = -1;
+    std::string pending_;
+};
+
+}  // namespace qeltest
