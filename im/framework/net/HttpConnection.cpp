@@ -351,6 +351,19 @@ void HttpConnection::getHeaderFields(IMString name, int&, HttpHeaderFieldValues&
     Report(result, 0);
 }
 
+bool HttpConnection::NeverReachedServer() const
+{
+    switch (static_cast<result>(abortResult_.load())) {
+    case E_CONNECTION_FAILED:
+    case E_DNS:
+    case E_TIMEOUT:
+    case E_HOST_UNREACHABLE:
+    case E_NETWORK_UNAVAILABLE:
+    case E_NETWORK_FAILED: return true;
+    default: return false;
+    }
+}
+
 void HttpConnection::CancelRequest()
 {
     if (state_ == kOpen && threadStarted_) eventThread_->SendUserEvent(HttpEventListenerThread::CANCEL, nullptr);
@@ -480,8 +493,9 @@ void HttpEventListenerThread::OnTransactionReadyToRead(HttpSession&, HttpTransac
     if (response != nullptr) connection_.Received(response->ReadBodyN());
 }
 
-void HttpEventListenerThread::OnTransactionAborted(HttpSession&, HttpTransaction&, result)
+void HttpEventListenerThread::OnTransactionAborted(HttpSession&, HttpTransaction&, result r)
 {
+    connection_.abortResult_ = static_cast<unsigned long>(r);
     connection_.Finished(kFailed);
 }
 

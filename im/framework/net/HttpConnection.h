@@ -97,6 +97,12 @@ public:
     static IMByteBuffer* combineByteBuffer(Qel::Base::ByteBuffer* first, Qel::Base::ByteBuffer* second);
 
     int GetState() const { return state_.load(); }
+    // The platform's result of an aborted exchange (0 while none aborted).
+    unsigned long GetAbortResult() const { return abortResult_.load(); }
+    // The exchange was aborted before a connection to the server stood (no
+    // name, no route, refused, or no connection within the connect time):
+    // nothing of the request can have reached the server.
+    bool NeverReachedServer() const;
 
 private:
     friend class HttpEventListenerThread;
@@ -119,6 +125,7 @@ private:
     Qel::Net::Http::HttpResponse* response_ = nullptr;
     std::unique_ptr<Qel::Base::Runtime::Monitor> monitor_;
     std::atomic<signed char> state_{-1};
+    std::atomic<unsigned long> abortResult_{0};
     std::deque<Qel::Base::ByteBuffer*> chunks_;   // under the monitor
     long long receivedBytes_ = 0;
     int maxBodySize_;

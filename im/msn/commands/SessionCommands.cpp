@@ -9,6 +9,7 @@
 #include "seam/RequestController.h"
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
+#include "threads/CmdProcessor.h"
 #include "store/Message.h"
 #include "threads/ResponseProcessor.h"
 
@@ -89,7 +90,20 @@ result SendMessageCmd::SendMessage()
 
 void SendMessageCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transaction)
 {
-    if (ReplyStatus(transaction) != 200) ReportFailed();
+    if (ReplyStatus(transaction) != 200) {
+        ReportFailed();
+        return;
+    }
+    // Accepted: sent once the echo comes, failed when it does not in time.
+    if (message_ != nullptr && client_->GetCmdProcessor() != nullptr)
+        client_->GetCmdProcessor()->AwaitEcho(message_->GetMessageId());
+}
+
+void SendMessageCmd::HandleAbort(int, unsigned long)
+{
+    // Reset or unanswered within the bound: the gateway may have taken it,
+    // so it is not posted again; the user may send it again.
+    ReportFailed();
 }
 
 void SendMessageCmd::ReportFailed()

@@ -59,6 +59,7 @@ public:
     result Execute() override { return SendMessage(); }
     result SendMessage();
     void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+    void HandleAbort(int type, unsigned long error) override;
 
 private:
     void ReportFailed();

@@ -4,6 +4,7 @@
 #include "runtime/IMValues.h"
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
+#include "threads/CmdProcessor.h"
 #include "store/DataAccess.h"
 
 using Qel::Base::String;
@@ -65,7 +66,9 @@ result MessageReceivedResponse::ProcessMessageEchoResponse()
     while (HasMoreRecord()) {
         String record;
         GetNextRecord(record);
-        Message* message = messages->FindMessageById(IntValue(record, "mi=", 0));
+        int id = IntValue(record, "mi=", 0);
+        if (client_->GetCmdProcessor() != nullptr) client_->GetCmdProcessor()->EchoArrived(id);
+        Message* message = messages->FindMessageById(id);
         if (message == nullptr) continue;
         message->SetProtocolId(IMString(Value(record, "ci=")));
         delegate->OnMessageSentToChat(message);

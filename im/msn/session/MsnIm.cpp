@@ -337,6 +337,7 @@ result MsnIm::OpenSession(String host)
     auto session = std::make_unique<Qel::Net::Http::HttpSession>();
     result r = session->Construct(Qel::Net::Http::NET_HTTP_SESSION_MODE_NORMAL, nullptr, host, nullptr);
     if (IsFailed(r)) return r;
+    session->SetIdleTimeout(MsnSettings::Get().commandIdleTimeoutMs);
     cmdSession_ = std::move(session);
     return E_SUCCESS;
 }

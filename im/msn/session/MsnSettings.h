@@ -22,6 +22,11 @@ struct MsnSettings {
     std::string ivKey = "LumoraQuarnSessionKeyIV1";
     // How long a long poll may wait for its answer (ms).
     long longPollIdleTimeoutMs = 330 * 1000;
+    // How long a command post waits without a byte of its answer (ms).
+    long commandIdleTimeoutMs = 20 * 1000;
+    // How long a chat message the gateway accepted waits for its echo on
+    // the long poll before it counts as failed (ms).
+    long echoTimeoutMs = 30 * 1000;
 
     static MsnSettings& Get();
     // Back to the built-in values.

@@ -13,6 +13,8 @@
 #include "store/GroupModel.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
+#include "runtime/IMSystemTime.h"
+#include "runtime/IMValues.h"
 
 namespace msntest {
 
@@ -283,5 +285,20 @@ std::string MsnGatewayTest::Sql(const char* virtualPath, const std::string& sql)
 }
 
 std::string MsnGatewayTest::Settings() { return ReadFile("Home/MSNTestClient.ini"); }
+
+Message* StoredMessage(const std::string& to, const std::string& text, int& id)
+{
+    Message* message = MessageModel::GetInstance()->CreateMessage();
+    message->SetOtherUserId(IMString(to.c_str()));
+    message->SetMessage(IMString(text.c_str()));
+    message->SetMessageType(1);
+    IMDateTime now;
+    IMSystemTime::GetCurrentTime(now);
+    message->SetTimeStamp(now);
+    id = message->GetHashCode();
+    message->SetMessageId(id);
+    MessageModel::GetInstance()->SaveOrUpdate(message);
+    return message;
+}
 
 }  // namespace msntest

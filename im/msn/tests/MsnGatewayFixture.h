@@ -103,4 +103,8 @@ protected:
 // 0x01-0x03 shown as | ^ ~.
 std::string Visible(const std::string& text);
 
+// A message as the chat screen stores it before sending (its id is its
+// hash code, as the store keys it), and that id.
+Message* StoredMessage(const std::string& to, const std::string& text, int& id);
+
 }  // namespace msntest

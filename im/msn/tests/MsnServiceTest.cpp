@@ -25,23 +25,6 @@ using namespace msntest;
 
 namespace {
 
-// A message as the chat screen stores it before sending (its id is its
-// hash code, as the store keys it).
-Message* StoredMessage(const char* to, const char* text, int& id)
-{
-    Message* message = MessageModel::GetInstance()->CreateMessage();
-    message->SetOtherUserId(IMString(to));
-    message->SetMessage(IMString(text));
-    message->SetMessageType(1);
-    IMDateTime now;
-    IMSystemTime::GetCurrentTime(now);
-    message->SetTimeStamp(now);
-    id = message->GetHashCode();
-    message->SetMessageId(id);
-    MessageModel::GetInstance()->SaveOrUpdate(message);
-    return message;
-}
-
 std::string Push(int type, const std::string& body)
 {
     std::string escaped;

@@ -4,7 +4,12 @@
 #include "Qel/Net/Http/HttpResponse.h"
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "commands/BaseCmd.h"
+#include "runtime/IMSystemTime.h"
+#include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
+#include "session/MsnSettings.h"
+#include "store/DataAccess.h"
+#include "store/Message.h"
 
 using Qel::Base::String;
 using Qel::Base::Runtime::Monitor;
@@ -25,6 +30,13 @@ public:
 private:
     Monitor& monitor_;
 };
+
+long long Ticks()
+{
+    long long ticks = 0;
+    IMSystemTime::GetTicks(ticks);
+    return ticks;
+}
 
 // Names the command an execute event is for.
 class CommandRef : public Qel::Base::Object {
@@ -340,6 +352,78 @@ void CmdProcessor::OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::
     current->HandleAbort(type, static_cast<unsigned long>(r));
     // The command is over: the next one may go.
     Processed();
+}
+
+bool CmdProcessor::OnStart()
+{
+    echoTimer_ = std::make_unique<Qel::Base::Runtime::Timer>();
+    if (IsFailed(echoTimer_->Construct(*this))) echoTimer_.reset();
+    return true;
+}
+
+void CmdProcessor::OnStop() { echoTimer_.reset(); }
+
+void CmdProcessor::AwaitEcho(int messageId)
+{
+    {
+        Hold hold(client_->GetQueueMonitor());
+        echoDue_[messageId] = Ticks() + MsnSettings::Get().echoTimeoutMs;
+    }
+    ArmEchoTimer();
+}
+
+void CmdProcessor::EchoArrived(int messageId)
+{
+    Hold hold(client_->GetQueueMonitor());
+    echoDue_.erase(messageId);
+}
+
+void CmdProcessor::ArmEchoTimer()
+{
+    if (!echoTimer_) return;
+    long long soonest = -1;
+    {
+        Hold hold(client_->GetQueueMonitor());
+        for (const auto& [id, due] : echoDue_) soonest = soonest < 0 || due < soonest ? due : soonest;
+    }
+    if (soonest < 0) return;
+    long long wait = soonest - Ticks();
+    echoTimer_->Start(static_cast<long>(wait > 0 ? wait : 0));
+}
+
+void CmdProcessor::OnTimerExpired(Qel::Base::Runtime::Timer&)
+{
+    std::vector<int> late;
+    {
+        Hold hold(client_->GetQueueMonitor());
+        long long now = Ticks();
+        for (auto it = echoDue_.begin(); it != echoDue_.end();) {
+            if (it->second > now) {
+                ++it;
+                continue;
+            }
+            late.push_back(it->first);
+            it = echoDue_.erase(it);
+        }
+    }
+    for (int id : late) FailUnechoed(id);
+    ArmEchoTimer();
+}
+
+void CmdProcessor::FailUnechoed(int messageId)
+{
+    MessageDAO* messages = client_->GetMsgDAO();
+    ResponseDelegate* delegate = client_->GetDelegate();
+    if (messages == nullptr || delegate == nullptr) return;
+    Message* message = messages->FindMessageById(messageId);
+    if (message == nullptr) return;
+    // Only one still being sent: an echo that came meanwhile has marked it.
+    if (message->GetMessageType() != 1) {
+        delete message;
+        return;
+    }
+    IMString text("MessageSending Failed");
+    delegate->OnMessageSentToChatFailed(message, &text, -1);
 }
 
 void CmdProcessor::OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,

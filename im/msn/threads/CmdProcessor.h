@@ -11,12 +11,14 @@
 // command runs and is deleted only on the command thread.
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Thread.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
 
 class BaseCmd;
@@ -56,6 +58,12 @@ public:
     result PostFromOtherThread(Qel::Base::ByteBuffer* message, int length, bool listened);
     // Commands waiting (both queues), for tests.
     int GetQueuedCount();
+    // A chat message the gateway accepted: its echo on the long poll is
+    // waited for up to the settings' bound (from the command thread); one
+    // still being sent when the bound passes is reported failed.
+    void AwaitEcho(int messageId);
+    // The echo (or the gateway's failure report) came: from any thread.
+    void EchoArrived(int messageId);
 
     void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override;
     void OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result r) override;
@@ -64,9 +72,9 @@ public:
     void OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&) override;
     void OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,
                                                 Qel::Base::String* cert) override;
-    void OnTimerExpired(Qel::Base::Runtime::Timer&) override {}
-    bool OnStart() override { return true; }
-    void OnStop() override {}
+    void OnTimerExpired(Qel::Base::Runtime::Timer&) override;
+    bool OnStart() override;
+    void OnStop() override;
     void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
 
 private:
@@ -74,6 +82,8 @@ private:
     void Execute(BaseCmd* command);
     void Finish();
     void DropQueues();
+    void ArmEchoTimer();
+    void FailUnechoed(int messageId);
 
     // The command whose post the HTTP events belong to: the current one
     // once it has executed, else null (events of an earlier post that
@@ -93,4 +103,8 @@ private:
     // The reply being received: its announced length and the bytes so far.
     int contentLength_ = 0;
     std::string body_;
+    // Messages whose echo is waited for, by id: the tick count by which it
+    // is due (under the queue monitor). The timer lives on the thread.
+    std::map<int, long long> echoDue_;
+    std::unique_ptr<Qel::Base::Runtime::Timer> echoTimer_;
 };

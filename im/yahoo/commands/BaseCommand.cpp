@@ -95,6 +95,15 @@ bool BaseCommand::shouldDelay() const
     return sinceLast <= wait;
 }
 
+long long BaseCommand::DelayRemaining() const
+{
+    if (lastAttemptTime_ == 0) return 0;
+    long long now = Now();
+    long long wait = ((now - firstAttemptTime_) / 60000 + 1) * 10000;
+    long long due = lastAttemptTime_ + wait + 1;
+    return due > now ? due - now : 0;
+}
+
 bool BaseCommand::isJsonContent(HttpConnection* connection, unsigned long* result)
 {
     unsigned long r = 0;
@@ -115,6 +124,7 @@ void BaseCommand::verifyHttpOk(HttpConnection* connection, unsigned long* result
     if (r != 0) {
         // No answer arrived: the transfer itself failed.
         *result = kConnectionFailure;
+        mayHaveReached_ = !connection->NeverReachedServer();
         return;
     }
     if (status == HttpConnection::HTTP_OK) {

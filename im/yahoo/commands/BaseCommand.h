@@ -42,11 +42,17 @@ public:
     long getBailoutTime() const { return bailOutTime_; }
 
     virtual void executeCommand(unsigned long* result) {}
+    // The command is dropped unrun (the request thread stops while it waits
+    // for its turn): a command whose outcome the user waits for reports it.
+    virtual void Abandon() {}
 
     // Classifies a completed answer: 0 for 200; 18 after renewing the
     // cookies and crumb for an expired session; the connection-failure
     // result when no answer arrived; otherwise a failure (see the source).
     void verifyHttpOk(HttpConnection* connection, unsigned long* result);
+    // After the connection-failure result: whether the request can have
+    // reached the server (false only when no connection ever stood).
+    bool MayHaveReachedServer() const { return mayHaveReached_; }
     bool isJsonContent(HttpConnection* connection, unsigned long* result);
     // Fresh cookies for the stored token (caller owns), or none. A token the
     // cookie request refuses (or none kept) is replaced once per command by
@@ -57,6 +63,8 @@ public:
     IMString getImCookies(HttpConnection* connection, unsigned long* result);
     bool shouldRetry() const;
     bool shouldDelay() const;
+    // Milliseconds until shouldDelay turns false (0: it is false now).
+    long long DelayRemaining() const;
 
     // The request thread's bracket around a run; EndRun tells whether the
     // command handed itself back to the queue during it.
@@ -98,4 +106,5 @@ private:
     unsigned long sentSession_ = 0;
     bool running_ = false;
     bool requeued_ = false;
+    bool mayHaveReached_ = true;
 };

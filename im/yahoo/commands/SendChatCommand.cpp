@@ -10,6 +10,15 @@
 
 SendChatCommand::~SendChatCommand() { delete message_; }
 
+void SendChatCommand::Abandon()
+{
+    YahooRequestController* yahoo = Yahoo();
+    ResponseDelegate* delegate = yahoo != nullptr ? yahoo->GetResponseDelegate() : nullptr;
+    if (delegate == nullptr || message_ == nullptr || nudge_) return;
+    delegate->OnMessageSentToChatFailed(message_, nullptr, 1);
+    message_ = nullptr;
+}
+
 void SendChatCommand::executeCommand(unsigned long* result)
 {
     sendChat(result);
@@ -48,7 +57,10 @@ void SendChatCommand::sendChat(unsigned long* result)
     connection->close();
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (*result == kConnectionFailure) {
-        if (!shouldRetry()) {
+        // Sent (whole or in part) and no answer read: the service may have
+        // taken it, and posting it again could deliver it twice. It fails;
+        // the user may send it again.
+        if (MayHaveReachedServer() || !shouldRetry()) {
             delegate->OnMessageSentToChatFailed(message_, nullptr, 1);
             message_ = nullptr;
             return;

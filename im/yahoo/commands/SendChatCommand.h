@@ -2,8 +2,10 @@
 // Sends one chat message (or a buzz) and reports its outcome for the stored
 // message. The command holds the message the chat screen handed over until
 // it passes it on (to the report, which takes it, or to the command that
-// sends it again) and deletes it otherwise. A failed transfer is retried by
-// a new command, with a new message object, while the bail-out time allows.
+// sends it again) and deletes it otherwise. A post that never reached the
+// service (no connection stood) is retried by a new command, with a new
+// message object, at the request thread's pace while the bail-out time
+// allows; one that may have reached it and got no answer fails at once.
 
 #include "commands/BaseCommand.h"
 
@@ -16,6 +18,7 @@ public:
     Message* GetMessage() const { return message_; }
     void SetNudge(bool nudge) { nudge_ = nudge; }
     void executeCommand(unsigned long* result) override;
+    void Abandon() override;
     void sendChat(unsigned long* result);
 
 private:

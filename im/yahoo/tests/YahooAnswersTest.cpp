@@ -123,17 +123,23 @@ TEST_F(YahooServiceTest, LoginRepliesWithCrLfLinesAndAMissingCookie)
     EXPECT_EQ(reports_.Count("OnSignInSuccess"), 0);
 }
 
-TEST_F(YahooServiceTest, ResetConnectionUnderAChatMessageIsRetried)
+TEST_F(YahooServiceTest, ResetConnectionUnderAChatMessageFailsItOnce)
 {
     StartService();
     AddUser(kPat);
     StartController();
     ASSERT_TRUE(SignIn());
+    Control(R"({"op":"clear"})");
     Control(R"({"op":"mode","name":"reset","value":1})");
     Message* out = MessageModel::GetInstance()->CreateMessage();
     out->SetOtherUserId(IMString("bob"));
     out->SetMessage(IMString("through a reset"));
     controller_->SendMessage(out);
-    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat through a reset", 30)) << testing::PrintToString(reports_.All());
-    EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed"), 0);
+    // The post was read before the reset: the service may have taken it, so
+    // it is not posted again by itself.
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed through a reset 1", 30)) << testing::PrintToString(reports_.All());
+    EXPECT_EQ(reports_.Count("OnMessageSentToChat through a reset"), 0);
+    int posts = 0;
+    for (const std::string& line : Requests()) posts += line.rfind("rest POST /v1/message/yahoo/bob?", 0) == 0;
+    EXPECT_EQ(posts, 1);
 }

@@ -83,6 +83,7 @@ std::unique_ptr<HttpConnection> HttpConnectionHelper::Request(const IMString& ur
 {
     auto connection = std::make_unique<HttpConnection>(url);
     connection->SetBodyCap(bodyCap);
+    connection->SetIdleTimeout(YahooSettings::Get().commandIdleTimeoutMs);
     unsigned long built = 0;
     connection->construct(&built);
     if (built != 0) {

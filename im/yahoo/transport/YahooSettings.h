@@ -26,6 +26,9 @@ struct YahooSettings {
     // How long a long poll may wait for its answer (ms); the server holds
     // it open up to its idle time of 300 s.
     int longPollIdleTimeoutMs = 330 * 1000;
+    // How long any other request waits without a byte of its answer (ms)
+    // before it gives up: a command holds those queued behind it no longer.
+    int commandIdleTimeoutMs = 20 * 1000;
 
     static YahooSettings& Get();
     // Back to the built-in values.

@@ -313,7 +313,11 @@ class Gateway:
             return 200, {}, reply_body
         handler_name = 'on_%d' % mtype
         if hasattr(self, handler_name):
-            getattr(self, handler_name)(session, text, head)
+            fault = getattr(self, handler_name)(session, text, head)
+            if fault == 'reset':
+                return None, {}, b''
+            if fault == 'hold':
+                return 'hold', {}, b''
         return 200, {}, reply_body
 
     def masked(self, mtype, text):
@@ -426,12 +430,17 @@ class Gateway:
         said = text.split('\x02', 1)[1] if '\x02' in text else ''
         if self.take_mode('fail-4011'):
             self.queue(session, 121, 1002, body_of(('t=', 'not delivered'), ('k=', 5), ('rt=', 4011), ('mi=', mi)))
-            return
+            return None
+        # The message is taken (and answered below); a fault loses the reply
+        # to its post (reset, hold) or its echo (no-echo), and the echo with it.
+        fault = self.take_mode('message')
         conversation = session.conversations.setdefault(to, 'c%d' % (len(session.conversations) + 1))
-        self.queue(session, 121, 4012, body_of(('mi=', mi), ('ci=', conversation)))
+        if fault is None:
+            self.queue(session, 121, 4012, body_of(('mi=', mi), ('ci=', conversation)))
         contact = self.find(session.user, to)
         if contact is not None and contact.answers and contact.id not in [b for b, _ in session.user.blocked]:
             threading.Timer(0.2, self.answer, args=(session, contact, said, conversation)).start()
+        return fault if fault in ('reset', 'hold') else None
 
     def answer(self, session, contact, said, conversation):
         with self.lock:
@@ -607,6 +616,15 @@ def make_handler(gateway, role):
             return [(k, v) for k, v in self.headers.items()]
 
         def reply(self, status, body=b'', headers=None):
+            if status == 'hold':   # never answered: wait until the client goes
+                self.close_connection = True
+                self.connection.settimeout(120)
+                try:
+                    while self.connection.recv(1024):
+                        pass
+                except OSError:
+                    pass
+                return
             if status is None:   # an aborted answer: the connection closes
                 self.close_connection = True
                 try:

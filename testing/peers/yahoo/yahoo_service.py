@@ -82,6 +82,9 @@ MODES = {
     'head_image': 'image lookups answer with the image itself',
     'reset': 'next N REST calls close the connection without an answer',
     'status': 'next REST call answers this status (with "status_body")',
+    'message_reset': 'next N chat posts are taken, then the connection is reset without an answer',
+    'message_hold': 'next N chat posts are taken and never answered (the connection stays open until the client goes)',
+    'message_cut': 'next N chat posts are taken and answered 200 with a body cut after 5 bytes',
 }
 
 
@@ -284,6 +287,31 @@ def make_handler(service, role):
                 pass
             self.close_connection = True
             self.connection.close()
+
+        def answer_taken_post(self):
+            """The answer to a chat post the service has taken, or the fault
+            switched on for the next ones."""
+            if service.take('message_reset'):
+                return self.reset()
+            if service.take('message_hold'):
+                # Never answered: wait until the client gives up and closes.
+                self.close_connection = True
+                self.connection.settimeout(120)
+                try:
+                    while self.connection.recv(1024):
+                        pass
+                except OSError:
+                    pass
+                return None
+            if service.take('message_cut'):
+                self.send_response(200)
+                self.send_header('Content-Type', JSON_TYPE)
+                self.send_header('Content-Length', '50')
+                self.end_headers()
+                self.wfile.write(b'{"res')
+                self.wfile.flush()
+                return self.reset()
+            return self.answer(200, {})
 
         def query(self):
             return urllib.parse.parse_qs(self.path.partition('?')[2], keep_blank_values=True)
@@ -512,7 +540,7 @@ def make_handler(service, role):
                         user.entries.append({'message': {'sender': to, 'msg': 'You said: %s' % text,
                                                          'sequence': user.sequence}})
                         user.cond.notify_all()
-                return self.answer(200, {})
+                return self.answer_taken_post()
             if path.startswith('/v1/group/'):
                 parts = path.split('/')
                 who = urllib.parse.unquote(parts[-1])

@@ -1,0 +1,55 @@
+// What becomes of a chat message when its post misbehaves: reset without an
+// answer, never answered, or answered 200 without the gateway's echo on the
+// long poll. Each ends failed within its bound, is posted once, and the next
+// message (to another contact) is delivered.
+
+#include <chrono>
+#include <thread>
+
+#include "MsnGatewayFixture.h"
+#include "session/MsnSettings.h"
+#include "store/Message.h"
+#include "store/MessageModel.h"
+
+using namespace msntest;
+
+
+TEST_F(MsnGatewayTest, AChatPostResetUnansweredOrNeverEchoedFailsOnceAndTheNextIsDelivered)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 3000;
+    MsnSettings::Get().echoTimeoutMs = 3000;
+    StartController();
+    ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+
+    struct Case {
+        const char* mode;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"reset", "taken, the post reset without an answer"},
+        {"hold", "taken, never answered"},
+        {"no-echo", "answered 200, no echo on the long poll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.Clear();
+        Control(std::string(R"({"op":"mode","mode":"message","value":")") + c.mode + R"("})");
+        std::string lost = std::string("lost ") + c.mode;
+        int lostId = 0, nextId = 0;
+        controller_->SendMessage(StoredMessage("alice@lumora.example", lost, lostId));
+        controller_->SendMessage(StoredMessage("bob@lumora.example", std::string("next ") + c.mode, nextId));
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " ", 1, 20))
+            << ::testing::PrintToString(reports_.All());
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + std::to_string(nextId) + " ", 1, 20))
+            << ::testing::PrintToString(reports_.All());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        int posts = 0;
+        for (const std::string& line : Posted())
+            posts += line.rfind("4011 to=alice@lumora.example|mi=" + std::to_string(lostId) + "|", 0) == 0;
+        EXPECT_EQ(posts, 1);
+        int failed = 0;
+        for (const std::string& line : reports_.All()) failed += line.rfind("OnMessageSentToChatFailed " + lost, 0) == 0;
+        EXPECT_EQ(failed, 1);
+    }
+}
