@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
@@ -21,6 +22,10 @@ std::deque<int>& Script() {
     return answers;
 }
 MessageBox* g_open = nullptr;
+MessageBox::OpenHook& Hook() {
+    static MessageBox::OpenHook hook;
+    return hook;
+}
 
 constexpr int kWidth = 440;
 constexpr int kButtonHeight = 80;
@@ -93,6 +98,11 @@ void MessageBox::ScriptAnswer(int modalResult) { Script().push_back(modalResult)
 void MessageBox::ClearScriptedAnswers() { Script().clear(); }
 MessageBox* MessageBox::GetOpenBox() { return g_open; }
 
+MessageBox::OpenHook MessageBox::SetOpenHook(OpenHook hook) {
+    std::swap(Hook(), hook);
+    return hook;
+}
+
 result MessageBox::AnswerOpenBox(int modalResult) {
     if (!g_open) return E_INVALID_STATE;
     g_open->Close(modalResult);
@@ -141,6 +151,13 @@ result MessageBox::ShowAndWait(int& modalResult) {
         // A control-channel command that opened the box answers now; the
         // answer to the box comes as another command.
         Host::ControlChannel::AnswerNow("ok message box shown");
+        if (Hook())
+            loop->Post([this, token]() {
+                if (*token && open_ && !closed_ && Hook()) {
+                    OpenHook hook = Hook();   // it may set another
+                    hook(*this);
+                }
+            });
     }
     loop->RunUntil([&token, this]() { return !*token || closed_; });
     if (!*token) return E_SUCCESS;   // deleted while open: the answer is lost

@@ -6,8 +6,10 @@
 //
 // Host side: tests and the control channel answer boxes. ScriptAnswer
 // queues answers that the next boxes take as soon as they open;
-// AnswerOpenBox presses a result on the box that is open now.
+// AnswerOpenBox presses a result on the box that is open now; an open hook
+// sees each box that opens without a scripted answer, inside its wait.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,11 @@ public:
     static void ClearScriptedAnswers();
     // The box being waited on now (the innermost), or null.
     static MessageBox* GetOpenBox();
+    // Called on the main loop inside the wait of each box that opens with
+    // no scripted answer queued, once the box is on the screen (a test's
+    // look at the box; it may answer it). Null: none. Returns the previous.
+    using OpenHook = std::function<void(MessageBox&)>;
+    static OpenHook SetOpenHook(OpenHook hook);
     // Closes the open box with the result; E_INVALID_STATE when none is open.
     static result AnswerOpenBox(int modalResult);
     // Presses the button with that text (E_OBJ_NOT_FOUND when none has it).
