@@ -115,15 +115,18 @@ void ApplicationRun::SetForeground(bool foreground) {
 
 void ApplicationRun::RegisterCommands() {
     using Host::ControlChannel;
-    ControlChannel::Register("app.foreground", [this](const std::vector<std::string>&) {
+    ControlChannel::Register("app.foreground", [this](const std::vector<std::string>& args) {
+        if (!args.empty()) return ControlChannel::ExtraWords(args, 0, "app.foreground");
         SetForeground(true);
         return std::string("ok");
     });
-    ControlChannel::Register("app.background", [this](const std::vector<std::string>&) {
+    ControlChannel::Register("app.background", [this](const std::vector<std::string>& args) {
+        if (!args.empty()) return ControlChannel::ExtraWords(args, 0, "app.background");
         SetForeground(false);
         return std::string("ok");
     });
-    ControlChannel::Register("app.lowmemory", [this](const std::vector<std::string>&) {
+    ControlChannel::Register("app.lowmemory", [this](const std::vector<std::string>& args) {
+        if (!args.empty()) return ControlChannel::ExtraWords(args, 0, "app.lowmemory");
         app_->OnLowMemory();
         return std::string("ok");
     });
@@ -194,11 +197,13 @@ void ApplicationRun::RegisterCommands() {
         }
         return std::string("ok");
     });
-    ControlChannel::Register("app.terminate", [this](const std::vector<std::string>&) {
+    ControlChannel::Register("app.terminate", [this](const std::vector<std::string>& args) {
+        if (!args.empty()) return ControlChannel::ExtraWords(args, 0, "app.terminate");
         app_->Terminate();
         return std::string("ok");
     });
-    ControlChannel::Register("app.state", [this](const std::vector<std::string>&) {
+    ControlChannel::Register("app.state", [this](const std::vector<std::string>& args) {
+        if (!args.empty()) return ControlChannel::ExtraWords(args, 0, "app.state");
         return std::string(app_->GetAppUiState() == APP_UI_STATE_FOREGROUND ? "ok foreground" : "ok background");
     });
 }

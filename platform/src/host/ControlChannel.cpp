@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -23,6 +24,9 @@ namespace {
 constexpr std::size_t kMaxLine = 64 * 1024;
 // Commands sent ahead while one is being handled wait, up to this much.
 constexpr std::size_t kMaxPending = 1024 * 1024;
+// Clients connecting at once (a block of tools/ctl lines, a test's burst)
+// queue here until the loop accepts them.
+constexpr int kBacklog = 128;
 
 std::mutex& HandlersLock() {
     static std::mutex lock;
@@ -37,6 +41,7 @@ std::map<std::string, ControlChannel::Handler>& Handlers() {
 // One accepted connection: bytes in, replies out, served on the loop.
 struct Connection {
     int fd = -1;
+    std::uint64_t serial = 0;   // tells this connection from a later one on the same fd
     EventLoop::WatchId watch = 0;
     std::string input;
     std::string output;
@@ -48,14 +53,55 @@ struct Connection {
 // while it waits, the loop serves the other connections and the next
 // commands of its own.
 struct InFlight {
-    int fd = -1;
+    int fd = -1;                  // -1: a command Dispatch runs in process
+    std::uint64_t serial = 0;
     bool answered = false;
+    ControlChannel::Pending later = 0;   // the handler answers later
 };
 
 std::vector<InFlight*>& InFlightCommands() {
     static std::vector<InFlight*> commands;
     return commands;
 }
+
+// The commands that answer later, by their numbers.
+struct LaterCommand {
+    int fd = -1;
+    std::uint64_t serial = 0;
+    bool answered = false;
+    std::string reply;   // of a command run in process
+};
+
+std::map<ControlChannel::Pending, LaterCommand>& LaterCommands() {
+    static std::map<ControlChannel::Pending, LaterCommand> commands;
+    return commands;
+}
+
+ControlChannel::Pending& LastPending() {
+    static ControlChannel::Pending last = 0;
+    return last;
+}
+
+std::uint64_t& LastSerial() {
+    static std::uint64_t last = 0;
+    return last;
+}
+
+// Pushes a command being handled for its lifetime: AnswerNow and
+// AnswerLater reach the innermost one.
+class InFlightScope {
+public:
+    explicit InFlightScope(InFlight& command) : command_(command) { InFlightCommands().push_back(&command_); }
+    ~InFlightScope() {
+        auto& commands = InFlightCommands();
+        commands.erase(std::remove(commands.begin(), commands.end(), &command_), commands.end());
+    }
+    InFlightScope(const InFlightScope&) = delete;
+    InFlightScope& operator=(const InFlightScope&) = delete;
+
+private:
+    InFlight& command_;
+};
 
 // The listening socket and its connections; touched on the loop thread
 // only, except Start/Stop which the loop's owner calls.
@@ -116,6 +162,19 @@ Connection* FindConnection(int fd) {
     return it == listener->connections.end() ? nullptr : it->second.get();
 }
 
+// The connection a command came on, if it is still open.
+Connection* FindConnection(int fd, std::uint64_t serial) {
+    Connection* connection = FindConnection(fd);
+    return connection != nullptr && connection->serial == serial ? connection : nullptr;
+}
+
+void ServeLines(int fd);
+
+void ServeLater(int fd) {
+    Listener* listener = TheListener().get();
+    if (listener != nullptr && !listener->loopAlive.expired()) listener->loop->Post([fd]() { ServeLines(fd); });
+}
+
 void SendReply(int fd, const std::string& reply) {
     Connection* connection = FindConnection(fd);
     if (connection == nullptr) return;
@@ -124,6 +183,8 @@ void SendReply(int fd, const std::string& reply) {
     FlushOutput(*connection);
     UpdateInterest(*TheListener(), *connection);
 }
+
+std::string DispatchLine(const std::string& line);
 
 // Dispatches the connection's complete lines, one command at a time: the
 // next waits until the one before has answered. Runs as a task of the loop.
@@ -146,11 +207,15 @@ void ServeLines(int fd) {
         connection->busy = true;
         InFlight command;
         command.fd = fd;
-        InFlightCommands().push_back(&command);
-        std::string reply = ControlChannel::Dispatch(line);
-        auto& commands = InFlightCommands();
-        commands.erase(std::remove(commands.begin(), commands.end(), &command), commands.end());
-        // The handler may have answered early, stopped the channel or closed us.
+        command.serial = connection->serial;
+        std::string reply;
+        {
+            InFlightScope scope(command);
+            reply = DispatchLine(line);
+        }
+        // The handler may have answered early, stopped the channel or closed
+        // us, or answers later (the connection stays busy until then).
+        if (command.later != 0) return;
         if (!command.answered) SendReply(fd, reply);
     }
 }
@@ -191,15 +256,42 @@ void OnConnectionReady(int fd, int events) {
     UpdateInterest(*TheListener(), *connection);
 }
 
+// Takes every connection waiting in the backlog, so that a burst of
+// clients is served without one of them being refused.
 void OnListenerReady(int, int) {
     Listener* listener = TheListener().get();
     if (listener == nullptr) return;
-    int fd = accept4(listener->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    auto connection = std::make_unique<Connection>();
-    connection->fd = fd;
-    connection->watch = listener->loop->WatchFd(fd, EventLoop::kReadable, &OnConnectionReady);
-    listener->connections.emplace(fd, std::move(connection));
+    for (;;) {
+        int fd = accept4(listener->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        connection->serial = ++LastSerial();
+        connection->watch = listener->loop->WatchFd(fd, EventLoop::kReadable, &OnConnectionReady);
+        listener->connections.emplace(fd, std::move(connection));
+    }
+}
+
+std::string DispatchLine(const std::string& line) {
+    std::vector<std::string> words;
+    if (!ControlChannel::SplitLine(line, words)) return "error unterminated quote";
+    if (words.empty()) return "error empty command";
+    std::string verb = words.front();
+    words.erase(words.begin());
+    ControlChannel::Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(HandlersLock());
+        if (verb == "help") {
+            if (!words.empty()) return ControlChannel::ExtraWords(words, 0, "help");
+            std::string reply = "ok";
+            for (const auto& entry : Handlers()) reply += " " + entry.first;
+            return reply;
+        }
+        auto it = Handlers().find(verb);
+        if (it == Handlers().end()) return "error unknown command " + verb;
+        handler = it->second;   // a copy: the handler may unregister itself
+    }
+    return handler(words);
 }
 
 }  // namespace
@@ -244,36 +336,100 @@ bool ControlChannel::SplitLine(const std::string& line, std::vector<std::string>
 
 bool ControlChannel::AnswerNow(const std::string& reply) {
     auto& commands = InFlightCommands();
-    if (commands.empty() || commands.back()->answered) return false;
+    // A command Dispatch runs in process has no caller to answer early.
+    if (commands.empty() || commands.back()->answered || commands.back()->fd < 0) return false;
     InFlight* command = commands.back();
     command->answered = true;
+    if (command->later != 0) {
+        auto it = LaterCommands().find(command->later);
+        if (it != LaterCommands().end()) it->second.answered = true;
+    }
     int fd = command->fd;
+    if (FindConnection(fd, command->serial) == nullptr) return true;
     SendReply(fd, reply);
     // Its next commands are served while the handler still waits.
-    Listener* listener = TheListener().get();
-    if (listener != nullptr && !listener->loopAlive.expired()) listener->loop->Post([fd]() { ServeLines(fd); });
+    ServeLater(fd);
     return true;
 }
 
-std::string ControlChannel::Dispatch(const std::string& line) {
-    std::vector<std::string> words;
-    if (!SplitLine(line, words)) return "error unterminated quote";
-    if (words.empty()) return "error empty command";
-    std::string verb = words.front();
-    words.erase(words.begin());
-    Handler handler;
-    {
-        std::lock_guard<std::mutex> lock(HandlersLock());
-        if (verb == "help") {
-            std::string reply = "ok";
-            for (const auto& entry : Handlers()) reply += " " + entry.first;
-            return reply;
-        }
-        auto it = Handlers().find(verb);
-        if (it == Handlers().end()) return "error unknown command " + verb;
-        handler = it->second;   // a copy: the handler may unregister itself
+ControlChannel::Pending ControlChannel::AnswerLater() {
+    auto& commands = InFlightCommands();
+    if (commands.empty() || commands.back()->answered || commands.back()->later != 0) return 0;
+    if (EventLoop::Current() == nullptr) return 0;
+    InFlight* command = commands.back();
+    command->later = ++LastPending();
+    LaterCommand later;
+    later.fd = command->fd;
+    later.serial = command->serial;
+    LaterCommands().emplace(command->later, later);
+    return command->later;
+}
+
+void ControlChannel::Answer(Pending pending, const std::string& reply) {
+    auto it = LaterCommands().find(pending);
+    if (it == LaterCommands().end()) return;
+    LaterCommand& later = it->second;
+    if (later.fd < 0) {
+        // Dispatch takes the reply (and the entry) when it sees it answered.
+        if (!later.answered) later.reply = reply;
+        later.answered = true;
+        return;
     }
-    return handler(words);
+    bool early = later.answered;   // AnswerNow gave the reply already
+    int fd = later.fd;
+    std::uint64_t serial = later.serial;
+    LaterCommands().erase(it);
+    if (early || FindConnection(fd, serial) == nullptr) return;
+    SendReply(fd, reply);
+    ServeLater(fd);
+}
+
+bool ControlChannel::RunAs(Pending pending, const std::function<void()>& work) {
+    auto it = LaterCommands().find(pending);
+    if (it == LaterCommands().end()) return false;
+    LaterCommand& later = it->second;
+    if (later.fd >= 0 && FindConnection(later.fd, later.serial) == nullptr) {
+        LaterCommands().erase(it);
+        return false;
+    }
+    InFlight command;
+    command.fd = later.fd;
+    command.serial = later.serial;
+    command.answered = later.answered;
+    command.later = pending;
+    InFlightScope scope(command);
+    work();
+    return true;
+}
+
+std::string ControlChannel::ExtraWords(const std::vector<std::string>& words, std::size_t count,
+                                       const std::string& command) {
+    if (words.size() <= count) return std::string();
+    std::string extra;
+    for (std::size_t i = count; i < words.size(); ++i) extra += (extra.empty() ? "" : " ") + words[i];
+    return "error E_INVALID_ARG extra words for " + command + ": " + extra + " (quote a text that holds blanks)";
+}
+
+std::string ControlChannel::Dispatch(const std::string& line) {
+    // Run in process, the command may answer later too: the loop turns
+    // until it has.
+    InFlight command;
+    std::string reply;
+    {
+        InFlightScope scope(command);
+        reply = DispatchLine(line);
+    }
+    if (command.later == 0) return reply;
+    auto done = [&command] {
+        auto it = LaterCommands().find(command.later);
+        return it == LaterCommands().end() || it->second.answered;
+    };
+    if (EventLoop* loop = EventLoop::Current()) loop->RunUntil(done);
+    auto it = LaterCommands().find(command.later);
+    if (it == LaterCommands().end()) return "error the command ended unanswered";
+    reply = it->second.answered ? it->second.reply : "error the loop ended before the command answered";
+    LaterCommands().erase(it);
+    return reply;
 }
 
 result ControlChannel::Start(const std::string& socketPath, EventLoop& loop) {
@@ -291,7 +447,7 @@ result ControlChannel::Start(const std::string& socketPath, EventLoop& loop) {
     if (lstat(socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(socketPath.c_str());
     // Connecting needs write permission on the socket: owner only.
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || chmod(socketPath.c_str(), 0600) != 0 ||
-        listen(fd, 8) != 0) {
+        listen(fd, kBacklog) != 0) {
         close(fd);
         return E_IO;
     }

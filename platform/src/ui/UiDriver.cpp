@@ -1,17 +1,19 @@
 #include "Qel/Ui/UiDriver.h"
 
 #include <algorithm>
-
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Clipboard.h"
+#include "Qel/Ui/Controls/ActionBarBase.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Form.h"
@@ -615,82 +617,320 @@ std::string NoKey(const std::string& word) {
            " (keys: 1 side up, 2 side down, 16 enter, 32 back, 33 menu, 34 camera, 35 power)";
 }
 
+// ---- waiting --------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kPoll(50);
+// The screen counts as settled once its tree stayed the same this long.
+constexpr milliseconds kQuiet(500);
+
+// How long a command waits for what it names: 5 s, or the seconds of
+// QEL_UI_WAIT (a slow sanitizer build's tests give more).
+milliseconds DefaultWait() {
+    static const milliseconds wait = [] {
+        const char* value = std::getenv("QEL_UI_WAIT");
+        char* end = nullptr;
+        double seconds = value ? std::strtod(value, &end) : 0;
+        if (!value || end == value || *end || !(seconds > 0) || seconds > 600) return milliseconds(5000);
+        return milliseconds(static_cast<long>(seconds * 1000));
+    }();
+    return wait;
+}
+
+std::string Seconds(milliseconds bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", bound.count() / 1000.0);
+    return text;
+}
+
+// One try of a command that waits for its screen: the reply, or nothing to
+// be tried again a moment later. The last try (`last`) must answer.
+using Attempt = std::function<std::optional<std::string>(bool last)>;
+
+void TryAgainLater(Host::ControlChannel::Pending pending, std::shared_ptr<Attempt> attempt, Clock::time_point deadline) {
+    Host::EventLoop* loop = Host::EventLoop::Current();
+    if (loop == nullptr) return;
+    loop->AddRealTimer(kPoll, [pending, attempt, deadline] {
+        bool last = Clock::now() >= deadline;
+        std::optional<std::string> reply;
+        if (!Host::ControlChannel::RunAs(pending, [&] { reply = (*attempt)(last); })) return;   // the client left
+        if (reply) Host::ControlChannel::Answer(pending, *reply);
+        else TryAgainLater(pending, attempt, deadline);
+    });
+}
+
+// Answers at once when the first try does; else the command answers later,
+// when a try does or the bound has passed, and the loop goes on meanwhile.
+std::string AnswerWhenReady(Attempt attempt, milliseconds bound) {
+    if (std::optional<std::string> reply = attempt(false)) return *reply;
+    Host::ControlChannel::Pending pending = Host::ControlChannel::AnswerLater();
+    if (pending == 0) return *attempt(true);
+    TryAgainLater(pending, std::make_shared<Attempt>(std::move(attempt)), Clock::now() + bound);
+    return std::string();   // dropped: the answer comes later
+}
+
+// A driver's result as a reply, or nothing to try again while `retry` says
+// the screen may not be there yet.
+std::optional<std::string> ReplyUnless(result r, bool last, std::initializer_list<result> retry) {
+    if (!last && IsFailed(r) && std::find(retry.begin(), retry.end(), r) != retry.end()) return std::nullopt;
+    return Reply(r);
+}
+
+// A visible control of that name, else one showing that text.
+Control* NamedOrShown(const UiDriver& driver, const std::string& word) {
+    Base::String text = Base::String::FromUtf8(word);
+    Control* c = driver.FindByName(text);
+    return c ? c : driver.FindByText(text);
+}
+
+// Whether the screen shows the word: a control's name or text, or a text
+// of a list row in view.
+bool IsShown(const UiDriver& driver, const std::string& word) {
+    Base::String text = Base::String::FromUtf8(word);
+    for (Control* c : driver.VisibleControls()) {
+        if (c->GetName() == text || c->GetDisplayText() == text) return true;
+        if (auto* rows = dynamic_cast<ListViewBase*>(c))
+            for (int i = 0; i < rows->GetRowCount(); ++i)
+                if (rows->GetRowItem(i, false) && rows->GetRowText(i).Contains(text)) return true;
+    }
+    return false;
+}
+
+std::string CurrentFormName(const UiDriver& driver) {
+    Form* form = driver.GetFrame() ? driver.GetFrame()->GetCurrentForm() : nullptr;
+    return form ? form->GetName().ToUtf8() : std::string();
+}
+
+// A bound in seconds (up to 10 minutes).
+bool ParseSeconds(const std::string& word, milliseconds& out) {
+    char* end = nullptr;
+    double seconds = std::strtod(word.c_str(), &end);
+    if (word.empty() || !end || *end || !(seconds > 0) || seconds > 600) return false;
+    out = milliseconds(static_cast<long>(seconds * 1000));
+    return true;
+}
+
+// ui wait NAME|TEXT [S], ui wait form NAME [S], ui wait settled [S].
+std::string RunWait(const std::vector<std::string>& args) {
+    const std::string usage = "error usage: ui wait NAME|TEXT [SECONDS], ui wait form NAME [SECONDS], ui wait settled [SECONDS]";
+    std::size_t words = args.size() >= 2 && args[1] == "settled" ? 2 : args.size() >= 2 && args[1] == "form" ? 3 : 2;
+    if (args.size() < words) return usage;
+    milliseconds bound = DefaultWait();
+    if (args.size() > words && !ParseSeconds(args[words], bound))
+        return "error E_INVALID_ARG " + args[words] + " is not a number of seconds (up to 600)";
+    if (std::string extra = Host::ControlChannel::ExtraWords(args, words + 1, "ui wait"); !extra.empty()) return extra;
+    const std::string what = args[words - 1];
+    if (args[1] == "settled") {
+        struct Quiet {
+            std::string tree;
+            Clock::time_point since;
+        };
+        auto quiet = std::make_shared<Quiet>();
+        return AnswerWhenReady([quiet, bound](bool last) -> std::optional<std::string> {
+            UiDriver driver;
+            std::string tree = driver.GetFrame() ? driver.DumpTree() : std::string();
+            Clock::time_point now = Clock::now();
+            if (quiet->since == Clock::time_point() || tree != quiet->tree) {
+                quiet->tree = tree;
+                quiet->since = now;
+            } else if (now - quiet->since >= kQuiet && driver.GetFrame()) {
+                return std::string("ok");
+            }
+            if (!last) return std::nullopt;
+            return "error E_TIMEOUT the screen did not settle (it kept changing) in " + Seconds(bound);
+        }, bound + kQuiet);
+    }
+    if (args[1] == "form") {
+        return AnswerWhenReady([what, bound](bool last) -> std::optional<std::string> {
+            UiDriver driver;
+            std::string current = CurrentFormName(driver);
+            if (current == what) return std::string("ok");
+            if (!last) return std::nullopt;
+            return "error E_TIMEOUT form " + what + " not shown in " + Seconds(bound) + " (the current form: " +
+                   (current.empty() ? std::string("none") : current) + ")";
+        }, bound);
+    }
+    return AnswerWhenReady([what, bound](bool last) -> std::optional<std::string> {
+        UiDriver driver;
+        if (driver.GetFrame() && IsShown(driver, what)) return std::string("ok");
+        if (!last) return std::nullopt;
+        return "error E_TIMEOUT no control or text \"" + what + "\" shown in " + Seconds(bound);
+    }, bound);
+}
+
+// A command aimed at a control by name: it waits for the control to show
+// (and be enabled), then acts on it.
+std::string OnControl(const std::string& name, bool byText, bool needEnabled,
+                      std::function<std::optional<std::string>(UiDriver&, Control&, bool last)> act) {
+    return AnswerWhenReady([=](bool last) -> std::optional<std::string> {
+        UiDriver driver;
+        Control* target = nullptr;
+        if (driver.GetFrame()) target = byText ? NamedOrShown(driver, name) : driver.FindByName(Base::String::FromUtf8(name));
+        if (target && target->IsVisible() && (!needEnabled || target->IsEnabled())) return act(driver, *target, last);
+        if (!last) return std::nullopt;
+        if (!driver.GetFrame()) return std::string("error no frame");
+        if (target && !target->IsVisible()) return "error E_INVALID_STATE " + name + " is hidden";
+        if (target) return "error E_INVALID_STATE " + name + " is disabled";
+        return "error no control " + name;
+    }, DefaultWait());
+}
+
+// A command on the screen as a whole (a bar item, the message box): it
+// tries again while the screen it needs is not there yet.
+std::string OnScreen(std::function<std::optional<std::string>(UiDriver&, bool last)> act) {
+    return AnswerWhenReady([=](bool last) -> std::optional<std::string> {
+        UiDriver driver;
+        if (!driver.GetFrame()) return last ? std::optional<std::string>("error no frame") : std::nullopt;
+        return act(driver, last);
+    }, DefaultWait());
+}
+
+// A bar item of the current form, once it is there and enabled.
+std::optional<std::string> TapBarItem(UiDriver& driver, bool header, int index, bool last) {
+    Form* form = driver.GetFrame()->GetCurrentForm();
+    ActionBarBase* bar = form == nullptr ? nullptr : header ? static_cast<ActionBarBase*>(form->GetHeader())
+                                                            : static_cast<ActionBarBase*>(form->GetFooter());
+    if (bar && index >= 0 && index < bar->GetItemCount() && !bar->IsItemEnabled(index)) {
+        if (!last) return std::nullopt;
+        return std::string("error E_INVALID_STATE ") + (header ? "header" : "footer") + " item " + std::to_string(index) +
+               " is disabled";
+    }
+    return ReplyUnless(header ? driver.TapHeaderItem(index) : driver.TapFooterItem(index), last,
+                       {E_INVALID_STATE, E_OUT_OF_RANGE, E_INVALID_OPERATION});
+}
+
+// The rest of the words from the first, as one text with single blanks
+// ("ui type Input Hello Ada" types "Hello Ada").
+std::string RestOfLine(const std::vector<std::string>& args, std::size_t first) {
+    std::string text;
+    for (std::size_t i = first; i < args.size(); ++i) text += (i > first ? " " : "") + args[i];
+    return text;
+}
+
 std::string RunUiCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return "error usage: ui dump|texts|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip|shake|snap|doubletap|web|wait";
+    const std::string& cmd = args[0];
+    // Commands that wait for their screen find the frame themselves.
+    if (cmd == "wait") return RunWait(args);
+    const std::size_t n = args.size();
+    auto extra = [&](std::size_t words) { return Host::ControlChannel::ExtraWords(args, words, "ui " + cmd); };
+    int a = 0, b = 0, c = 0, d = 0;
+    if ((cmd == "tap" || cmd == "longpress") && n >= 2) {
+        bool tap = cmd == "tap";
+        if (n >= 3 && ParseInt(args[1], a) && ParseInt(args[2], b)) {
+            if (std::string e = extra(3); !e.empty()) return e;
+            UiDriver driver;
+            if (!driver.GetFrame()) return "error no frame";
+            if (std::string off = OffScreen(driver, a, b); !off.empty()) return off;
+            return Reply(tap ? driver.Tap(Point(a, b)) : driver.LongPress(Point(a, b)));
+        }
+        if (std::string e = extra(2); !e.empty()) return e;
+        return OnControl(args[1], true, true, [tap](UiDriver& driver, Control& target, bool last) {
+            return ReplyUnless(tap ? driver.Tap(target) : driver.LongPress(target), last, {E_INVALID_OPERATION});
+        });
+    }
+    if (cmd == "type" && n >= 3) {
+        Base::String text = Base::String::FromUtf8(RestOfLine(args, 2));
+        return OnControl(args[1], false, true, [text](UiDriver& driver, Control& target, bool last) {
+            return ReplyUnless(driver.Type(target, text), last, {E_INVALID_OPERATION});
+        });
+    }
+    if ((cmd == "action" || cmd == "text") && n >= 2) {
+        if (std::string e = extra(2); !e.empty()) return e;
+        if (cmd == "text")
+            return OnControl(args[1], false, false, [](UiDriver&, Control& target, bool) {
+                return std::optional<std::string>("ok " + OneLine(target.GetDisplayText().ToUtf8()));
+            });
+        return OnControl(args[1], false, true, [](UiDriver& driver, Control& target, bool) {
+            return std::optional<std::string>(Reply(driver.PressKeypadAction(target)));
+        });
+    }
+    if (cmd == "choose" && n >= 3 && !ParseInt(args[2], a)) {
+        if (std::string e = extra(3); !e.empty()) return e;
+        Base::String text = Base::String::FromUtf8(args[2]);
+        return OnControl(args[1], false, false, [text](UiDriver& driver, Control& list, bool last) {
+            return ReplyUnless(driver.ChooseListItemByText(list, text), last, {E_OBJ_NOT_FOUND, E_INVALID_OPERATION});
+        });
+    }
+    if ((cmd == "choose" || cmd == "sweep") && n >= 3 && ParseInt(args[2], a)) {
+        if (std::string e = extra(4); !e.empty()) return e;
+        bool sweep = cmd == "sweep";
+        if (sweep && n == 4 && args[3] != "right") return "error E_INVALID_ARG ui sweep takes \"right\" or nothing after the row";
+        if (!sweep && n == 4 && !ParseInt(args[3], b)) return "error bad element id";
+        int row = a, element = n == 4 && !sweep ? b : -1;
+        bool toLeft = n < 4;
+        return OnControl(args[1], false, false, [=](UiDriver& driver, Control& list, bool last) {
+            result r = sweep ? driver.SweepListItem(list, row, toLeft) : driver.ChooseListItem(list, row, element);
+            return ReplyUnless(r, last, {E_OUT_OF_RANGE, E_INVALID_STATE, E_INVALID_OPERATION});
+        });
+    }
+    if ((cmd == "header" || cmd == "footer") && n >= 2) {
+        if (std::string e = extra(2); !e.empty()) return e;
+        bool header = cmd == "header";
+        if (!header && args[1] == "back")
+            return OnScreen([](UiDriver& driver, bool last) {
+                return ReplyUnless(driver.TapFooterBackButton(), last, {E_INVALID_STATE, E_INVALID_OPERATION});
+            });
+        if (ParseInt(args[1], a))
+            return OnScreen([header, a](UiDriver& driver, bool last) { return TapBarItem(driver, header, a, last); });
+    }
+    // The channel keeps no answers for later: a box must open in time.
+    if (cmd == "answer" && n >= 2 && ParseResult(args[1], a)) {
+        if (std::string e = extra(2); !e.empty()) return e;
+        return OnScreen([a](UiDriver& driver, bool last) -> std::optional<std::string> {
+            if (MessageBox::GetOpenBox()) return Reply(driver.AnswerMessageBox(a));
+            return last ? std::optional<std::string>("error no message box open") : std::nullopt;
+        });
+    }
+    if (cmd == "web" && n >= 2 && (args[1] == "link" || args[1] == "field" || args[1] == "submit")) {
+        std::size_t words = args[1] == "link" ? 3 : args[1] == "field" ? 4 : 2;
+        if (n < words) return "error bad ui command web";
+        if (std::string e = extra(words); !e.empty()) return e;
+        std::vector<std::string> w = args;
+        return OnScreen([w](UiDriver& driver, bool last) {
+            result r = w[1] == "link"    ? driver.WebFollowLink(Base::String::FromUtf8(w[2]))
+                       : w[1] == "field" ? driver.WebSetField(Base::String::FromUtf8(w[2]), Base::String::FromUtf8(w[3]))
+                                         : driver.WebSubmit();
+            return ReplyUnless(r, last, {E_OBJ_NOT_FOUND});
+        });
+    }
+
+    // The rest acts at once, on the screen as it is.
     UiDriver driver;
     if (!driver.GetFrame()) return "error no frame";
-    if (args.empty()) return "error usage: ui dump|texts|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip|shake|snap|doubletap|web";
-    const std::string& cmd = args[0];
-    auto need = [&](size_t n) { return args.size() >= n + 1; };
-    auto control = [&](const std::string& name) { return driver.FindByName(Base::String::FromUtf8(name)); };
-    int a = 0, b = 0, c = 0, d = 0;
-    if (cmd == "dump") return "ok " + OneLine(driver.DumpTree());
-    if (cmd == "texts" && (!need(1) || args[1] == "unreadable"))
-        return "ok " + OneLine(driver.TextReportLines(need(1)));
-    if (cmd == "png" && need(1)) return Reply(driver.SavePng(args[1]));
-    if (cmd == "back") return Reply(driver.PressBack());
-    if (cmd == "shake") return Reply(driver.Shake());
-    if (cmd == "doubletap") return Reply(driver.DoubleTap());
-    if (cmd == "snap" && need(1) && ParseInt(args[1], a)) return Reply(driver.Snap(a));
-    if (cmd == "key" && need(1)) {
+    if (cmd == "dump") return extra(1).empty() ? "ok " + OneLine(driver.DumpTree()) : extra(1);
+    if (cmd == "texts" && (n == 1 || args[1] == "unreadable")) {
+        if (std::string e = extra(2); !e.empty()) return e;
+        return "ok " + OneLine(driver.TextReportLines(n == 2));
+    }
+    if (cmd == "back" || cmd == "shake" || cmd == "doubletap") {
+        if (std::string e = extra(1); !e.empty()) return e;
+        return Reply(cmd == "back" ? driver.PressBack() : cmd == "shake" ? driver.Shake() : driver.DoubleTap());
+    }
+    if (cmd == "png" && n >= 2) return extra(2).empty() ? Reply(driver.SavePng(args[1])) : extra(2);
+    if (cmd == "snap" && n >= 2 && ParseInt(args[1], a)) return extra(2).empty() ? Reply(driver.Snap(a)) : extra(2);
+    if (cmd == "key" && n >= 2) {
+        if (std::string e = extra(2); !e.empty()) return e;
         if (!ParseInt(args[1], a) || !UiDriver::IsKeyCode(a)) return NoKey(args[1]);
         return Reply(driver.PressKey(static_cast<KeyCode>(a)));
     }
-    if ((cmd == "tap" || cmd == "longpress") && need(1)) {
-        if (need(2) && ParseInt(args[1], a) && ParseInt(args[2], b)) {
-            if (std::string off = OffScreen(driver, a, b); !off.empty()) return off;
-            return Reply(cmd == "tap" ? driver.Tap(Point(a, b)) : driver.LongPress(Point(a, b)));
-        }
-        Control* target = control(args[1]);
-        if (!target) target = driver.FindByText(Base::String::FromUtf8(args[1]));
-        if (!target) return "error no control " + args[1];
-        return Reply(cmd == "tap" ? driver.Tap(*target) : driver.LongPress(*target));
-    }
-    if (cmd == "drag" && need(4) && ParseInt(args[1], a) && ParseInt(args[2], b) && ParseInt(args[3], c) && ParseInt(args[4], d)) {
+    if (cmd == "drag" && n >= 5 && ParseInt(args[1], a) && ParseInt(args[2], b) && ParseInt(args[3], c) && ParseInt(args[4], d)) {
+        if (std::string e = extra(5); !e.empty()) return e;
         std::string off = OffScreen(driver, a, b);
         if (off.empty()) off = OffScreen(driver, c, d);
         return off.empty() ? Reply(driver.Drag(Point(a, b), Point(c, d))) : off;
     }
-    if (cmd == "type" && need(2)) {
-        Control* target = control(args[1]);
-        return target ? Reply(driver.Type(*target, Base::String::FromUtf8(args[2]))) : "error no control " + args[1];
+    if (cmd == "rotate" && n >= 2 && ParseInt(args[1], a)) {
+        if (std::string e = extra(2); !e.empty()) return e;
+        return Reply(driver.Rotate(static_cast<OrientationStatus>(a)));
     }
-    if (cmd == "action" && need(1)) {
-        Control* target = control(args[1]);
-        return target ? Reply(driver.PressKeypadAction(*target)) : "error no control " + args[1];
-    }
-    if (cmd == "choose" && need(2) && !ParseInt(args[2], a)) {
-        Control* target = control(args[1]);
-        if (!target) return "error no control " + args[1];
-        return Reply(driver.ChooseListItemByText(*target, Base::String::FromUtf8(args[2])));
-    }
-    if ((cmd == "choose" || cmd == "sweep") && need(2) && ParseInt(args[2], a)) {
-        Control* target = control(args[1]);
-        if (!target) return "error no control " + args[1];
-        if (cmd == "sweep") return Reply(driver.SweepListItem(*target, a, !(need(3) && args[3] == "right")));
-        if (need(3) && !ParseInt(args[3], b)) return "error bad element id";
-        return Reply(driver.ChooseListItem(*target, a, need(3) ? b : -1));
-    }
-    if (cmd == "header" && need(1) && ParseInt(args[1], a)) return Reply(driver.TapHeaderItem(a));
-    if (cmd == "footer" && need(1)) {
-        if (args[1] == "back") return Reply(driver.TapFooterBackButton());
-        if (ParseInt(args[1], a)) return Reply(driver.TapFooterItem(a));
-    }
-    // The channel keeps no answers for later: a box must be open.
-    if (cmd == "answer" && need(1) && ParseResult(args[1], a))
-        return MessageBox::GetOpenBox() ? Reply(driver.AnswerMessageBox(a)) : "error no message box open";
-    if (cmd == "rotate" && need(1) && ParseInt(args[1], a)) return Reply(driver.Rotate(static_cast<OrientationStatus>(a)));
-    if (cmd == "clip" && need(1)) {
+    if (cmd == "clip" && n >= 2) {
+        if (std::string e = extra(2); !e.empty()) return e;
         ClipboardItem item;
         item.Construct(CLIPBOARD_DATA_TYPE_TEXT, Base::String::FromUtf8(args[1]));
         return Reply(Clipboard::GetInstance()->CopyItem(item));
-    }
-    if (cmd == "web" && need(2) && args[1] == "link") return Reply(driver.WebFollowLink(Base::String::FromUtf8(args[2])));
-    if (cmd == "web" && need(3) && args[1] == "field")
-        return Reply(driver.WebSetField(Base::String::FromUtf8(args[2]), Base::String::FromUtf8(args[3])));
-    if (cmd == "web" && need(1) && args[1] == "submit") return Reply(driver.WebSubmit());
-    if (cmd == "text" && need(1)) {
-        Control* target = control(args[1]);
-        return target ? "ok " + OneLine(target->GetDisplayText().ToUtf8()) : "error no control " + args[1];
     }
     return "error bad ui command " + cmd;
 }

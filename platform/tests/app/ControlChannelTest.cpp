@@ -6,11 +6,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "Qel/App/Application.h"
+#include "Qel/Host/EventLoop.h"
 #include "qeltest/ChannelClient.h"
 #include "qeltest/QelTest.h"
 
@@ -137,6 +142,98 @@ TEST_F(ControlChannelTest, HandlerMayStopTheChannel) {
         EXPECT_FALSE(ControlChannel::IsListening());
     }), E_SUCCESS);
     ControlChannel::Unregister("test.stop");
+}
+
+// A burst of 64 clients connecting at once while the loop is busy: each
+// connects without waiting (as a client with a time-out does) and is
+// answered.
+TEST_F(ControlChannelTest, ABurstOfSixtyFourClientsIsAccepted) {
+    constexpr int kClients = 64;
+    std::atomic<bool> release{false};
+    ControlChannel::Register("test.hold", [&](const std::vector<std::string>&) {
+        // Holds the loop, so that nothing is accepted while the burst comes.
+        for (int i = 0; i < 20000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::string("ok held");
+    });
+    int refused = 0, answered = 0;
+    std::string held;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        const std::string path = Root() + "/control.sock";
+        bool done = false;
+        std::thread burst([&] {
+            Client holder(path);
+            holder.Send("test.hold\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::vector<int> fds;
+            for (int i = 0; i < kClients; ++i) {
+                int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+                if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                    ++refused;
+                    close(fd);
+                    continue;
+                }
+                fds.push_back(fd);
+            }
+            release = true;
+            held = holder.ReadLine();
+            for (int fd : fds) {
+                fcntl(fd, F_SETFL, 0);
+                std::string reply;
+                char c;
+                if (send(fd, "app.state\n", 10, MSG_NOSIGNAL) == 10)
+                    while (recv(fd, &c, 1, 0) == 1 && c != '\n') reply += c;
+                if (reply == "ok foreground") ++answered;
+                close(fd);
+            }
+            done = true;
+        });
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return done; }, std::chrono::milliseconds(60000)));
+        burst.join();
+    }), E_SUCCESS);
+    ControlChannel::Unregister("test.hold");
+    EXPECT_EQ(held, "ok held");
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(answered, kClients);
+}
+
+// A command that answers later holds its connection's next commands, in
+// order, while another connection is served; Dispatch in process waits for
+// it too.
+TEST_F(ControlChannelTest, ACommandMayAnswerLater) {
+    ControlChannel::Register("test.later", [](const std::vector<std::string>& args) {
+        ControlChannel::Pending pending = ControlChannel::AnswerLater();
+        if (pending == 0) return std::string("error cannot wait");
+        std::string word = args.empty() ? std::string() : args[0];
+        Qel::Host::EventLoop::Current()->AddRealTimer(std::chrono::milliseconds(300), [pending, word] {
+            ControlChannel::Answer(pending, "ok later " + word);
+            ControlChannel::Answer(pending, "ok twice");   // ignored
+        });
+        return std::string("dropped");
+    });
+    std::string first, second, other, inProcess;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        inProcess = ControlChannel::Dispatch("test.later here");
+        const std::string path = Root() + "/control.sock";
+        bool done = false;
+        std::thread client([&] {
+            Client c(path), d(path);
+            c.Send("test.later a\napp.state\n");
+            other = d.Ask("app.state");
+            first = c.ReadLine();
+            second = c.ReadLine();
+            done = true;
+        });
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return done; }));
+        client.join();
+    }), E_SUCCESS);
+    ControlChannel::Unregister("test.later");
+    EXPECT_EQ(inProcess, "ok later here");
+    EXPECT_EQ(other, "ok foreground");
+    EXPECT_EQ(first, "ok later a");
+    EXPECT_EQ(second, "ok foreground");
 }
 
 }  // namespace

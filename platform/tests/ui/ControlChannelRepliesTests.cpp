@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "qeltest/ChannelClient.h"
@@ -91,6 +94,142 @@ TEST_F(ControlChannelRepliesTest, EveryLineGetsOneReplyAndNothingAnswersOkForNot
     EXPECT_EQ("ok foreground", replies.back());
     // Only the tap on the screen reached the button.
     EXPECT_EQ(1, taps.count);
+}
+
+// A block of lines pasted at once: each command waits (bounded) for the
+// control, text or form it names, which come later (a button shown when
+// another client asks, a form opened a moment after the tap), while the
+// channel serves that other client; words a command does not use are
+// refused, and a wait that sees nothing names what it did not see.
+TEST_F(ControlChannelRepliesTest, PastedLinesWaitForTheirScreenAndExtraWordsAreRefused) {
+    const std::string extra = " (quote a text that holds blanks)";
+    struct Case {
+        std::string line;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"ui tap Next", "ok"},                                   // the button comes when the other client asks
+        {"ui type IDC_EDIT Hello Ada", "ok"},                    // the form comes after the tap; the rest of the line
+        {"ui text IDC_EDIT", "ok Hello Ada"},
+        {"ui wait form IDF_SECOND", "ok"},
+        {"ui wait \"Hello Ada\" 10", "ok"},
+        {"ui wait settled 10", "ok"},
+        {"ui wait IDC_NOTHING 0.3", "error E_TIMEOUT no control or text \"IDC_NOTHING\" shown in 0.3 s"},
+        {"ui wait form IDF_FIRST 0.2", "error E_TIMEOUT form IDF_FIRST not shown in 0.2 s (the current form: IDF_SECOND)"},
+        {"ui wait IDC_EDIT soon", "error E_INVALID_ARG soon is not a number of seconds (up to 600)"},
+        {"ui wait", "error usage: ui wait NAME|TEXT [SECONDS], ui wait form NAME [SECONDS], ui wait settled [SECONDS]"},
+        {"ui tap IDC_EDIT extra", "error E_INVALID_ARG extra words for ui tap: extra" + extra},
+        {"ui tap 10 10 10", "error E_INVALID_ARG extra words for ui tap: 10" + extra},
+        {"ui rotate 2 3", "error E_INVALID_ARG extra words for ui rotate: 3" + extra},
+        {"ui back now", "error E_INVALID_ARG extra words for ui back: now" + extra},
+        {"ui dump all", "error E_INVALID_ARG extra words for ui dump: all" + extra},
+        {"ui key 33 34", "error E_INVALID_ARG extra words for ui key: 34" + extra},
+        {"ui footer 0 1", "error E_INVALID_ARG extra words for ui footer: 1" + extra},
+        {"ui answer OK now", "error E_INVALID_ARG extra words for ui answer: now" + extra},
+        {"ui choose IDC_LIST 1 2 3", "error E_INVALID_ARG extra words for ui choose: 3" + extra},
+        {"ui wait settled 1 2", "error E_INVALID_ARG extra words for ui wait: 2" + extra},
+        {"help me", "error E_INVALID_ARG extra words for help: me" + extra},
+        {"app.terminate now", "error E_INVALID_ARG extra words for app.terminate: now" + extra},
+        {"app.state of things", "error E_INVALID_ARG extra words for app.state: of things" + extra},
+        {"ui text IDC_EDIT", "ok Hello Ada"},   // nothing of the refused lines was done
+    };
+    std::string lines;
+    for (const Case& c : cases) lines += c.line + "\n";
+    std::vector<std::string> replies;
+    std::string other;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        Frame frame;
+        frame.Construct();
+        auto* first = new Form();
+        first->Construct(FORM_STYLE_NORMAL);
+        first->SetName("IDF_FIRST");
+        frame.AddControl(*first);
+        auto* second = new Form();
+        second->Construct(FORM_STYLE_NORMAL);
+        second->SetName("IDF_SECOND");
+        // The second form opens a moment after Next is tapped.
+        struct Opener : IActionEventListener {
+            Frame* frame = nullptr;
+            Form* form = nullptr;
+            void OnActionPerformed(const Control&, int) override {
+                Frame* f = frame;
+                Form* next = form;
+                Qel::Host::EventLoop::Current()->AddRealTimer(std::chrono::milliseconds(300), [f, next] {
+                    f->AddControl(*next);
+                    f->SetCurrentForm(next);
+                    auto* edit = new EditField();
+                    edit->Construct(Rectangle(20, 100, 440, 80));
+                    edit->SetName("IDC_EDIT");
+                    next->AddControl(*edit);
+                });
+            }
+        } opener;
+        opener.frame = &frame;
+        opener.form = second;
+        // The button shows when the other client asks for it.
+        Qel::Host::ControlChannel::Register("test.show", [&](const std::vector<std::string>&) {
+            auto* button = new Button();
+            button->Construct(Rectangle(40, 300, 400, 200), "Next");
+            button->SetActionId(1);
+            button->AddActionEventListener(opener);
+            first->AddControl(*button);
+            return std::string("ok shown");
+        });
+        bool done = false;
+        std::thread client([&] {
+            qeltest::ChannelClient c(Root() + "/control.sock");
+            qeltest::ChannelClient d(Root() + "/control.sock");
+            if (c.Connected() && d.Connected() && c.Send(lines)) {
+                // The first command waits for the button; the channel
+                // answers the other client meanwhile.
+                other = d.Ask("test.show");
+                for (size_t i = 0; i < cases.size(); ++i) replies.push_back(c.ReadLine());
+            }
+            done = true;
+        });
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return done; }, std::chrono::milliseconds(60000)));
+        client.join();
+        Qel::Host::ControlChannel::Unregister("test.show");
+        if (frame.GetCurrentForm() != second) delete second;
+    }), E_SUCCESS);
+    EXPECT_EQ("ok shown", other);
+    ASSERT_EQ(cases.size(), replies.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
+}
+
+// In process too, a command waits for what it names while the loop turns;
+// a client that leaves while its command waits takes nothing down.
+TEST_F(ControlChannelRepliesTest, DispatchWaitsInProcessAndAClientMayLeaveWhileItsCommandWaits) {
+    std::string reply, after;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        Frame frame;
+        frame.Construct();
+        auto* form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame.AddControl(*form);
+        Qel::Host::EventLoop::Current()->AddRealTimer(std::chrono::milliseconds(200), [form] {
+            auto* button = new Button();
+            button->Construct(Rectangle(40, 300, 400, 200), "Later");
+            button->SetName("IDC_LATER");
+            form->AddControl(*button);
+        });
+        reply = Qel::Host::ControlChannel::Dispatch("ui tap IDC_LATER");
+        bool done = false;
+        std::thread client([&] {
+            {
+                qeltest::ChannelClient gone(Root() + "/control.sock");
+                gone.Send("ui wait IDC_NEVER 0.5\nui tap IDC_LATER\n");
+            }   // closed at once
+            qeltest::ChannelClient c(Root() + "/control.sock");
+            after = c.Ask("ui wait IDC_NEVER 0.5");
+            done = true;
+        });
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return done; }));
+        client.join();
+        qeltest::RunLoopFor(std::chrono::milliseconds(700));   // the first client's wait ends unheard
+    }), E_SUCCESS);
+    EXPECT_EQ("ok", reply);
+    EXPECT_EQ("error E_TIMEOUT no control or text \"IDC_NEVER\" shown in 0.5 s", after);
 }
 
 }  // namespace

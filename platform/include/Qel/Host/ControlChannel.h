@@ -17,10 +17,16 @@
 // loop turn for long (a modal message box waiting for its answer) answers
 // early with AnswerNow, so that no command keeps its caller waiting: the
 // channel then serves the connection's next commands (the answer to the
-// box, say) while that handler still waits.
+// box, say) while that handler still waits. A handler that waits for
+// something to come (a control on the screen) answers later: it calls
+// AnswerLater, returns, and gives the reply from a later turn with Answer;
+// meanwhile the loop serves the other connections, and the connection's own
+// next commands wait their turn. The socket listens with a backlog of 128:
+// a burst of clients connecting at once is accepted.
 // Lines longer than 64 KiB close the connection. The socket is created
 // with mode 0600 (owner only).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +52,24 @@ public:
     // now with reply; what its handler returns later is dropped. False when
     // no such command is being handled or it has answered already.
     static bool AnswerNow(const std::string& reply);
+
+    // A command that answers later (see above). AnswerLater, from the
+    // handler, keeps the command (the socket's, or the one Dispatch runs,
+    // which then turns the loop until it is answered) open: what its handler
+    // returns is dropped. 0 when there is no command to keep or no loop to
+    // answer it from: the handler answers at once. Answer gives the reply
+    // (once; later calls and a closed connection are ignored) and lets the
+    // connection's next commands run. RunAs runs work as that command, so
+    // that an AnswerNow inside it (a modal box) answers it; false, running
+    // nothing, when the command is gone (its client closed the connection).
+    using Pending = std::uint64_t;
+    static Pending AnswerLater();
+    static void Answer(Pending pending, const std::string& reply);
+    static bool RunAs(Pending pending, const std::function<void()>& work);
+    // The words of a command past the first count, as the error that
+    // refuses them ("error extra words after ...: ..."); empty when there
+    // are none. Verbs with a fixed number of words answer it.
+    static std::string ExtraWords(const std::vector<std::string>& words, std::size_t count, const std::string& command);
     // Splits a command line into words (the quoting rules above); false on
     // an unterminated quote.
     static bool SplitLine(const std::string& line, std::vector<std::string>& words);
