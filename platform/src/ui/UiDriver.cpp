@@ -714,7 +714,7 @@ bool ParseSeconds(const std::string& word, milliseconds& out) {
 
 // ui wait NAME|TEXT [S], ui wait form NAME [S], ui wait settled [S].
 std::string RunWait(const std::vector<std::string>& args) {
-    const std::string usage = "error usage: ui wait NAME|TEXT [SECONDS], ui wait form NAME [SECONDS], ui wait settled [SECONDS]";
+    const std::string usage = "error ui wait takes NAME|TEXT [SECONDS], form NAME [SECONDS] or settled [SECONDS]";
     std::size_t words = args.size() >= 2 && args[1] == "settled" ? 2 : args.size() >= 2 && args[1] == "form" ? 3 : 2;
     if (args.size() < words) return usage;
     milliseconds bound = DefaultWait();

@@ -117,7 +117,7 @@ TEST_F(ControlChannelRepliesTest, PastedLinesWaitForTheirScreenAndExtraWordsAreR
         {"ui wait IDC_NOTHING 0.3", "error E_TIMEOUT no control or text \"IDC_NOTHING\" shown in 0.3 s"},
         {"ui wait form IDF_FIRST 0.2", "error E_TIMEOUT form IDF_FIRST not shown in 0.2 s (the current form: IDF_SECOND)"},
         {"ui wait IDC_EDIT soon", "error E_INVALID_ARG soon is not a number of seconds (up to 600)"},
-        {"ui wait", "error usage: ui wait NAME|TEXT [SECONDS], ui wait form NAME [SECONDS], ui wait settled [SECONDS]"},
+        {"ui wait", "error ui wait takes NAME|TEXT [SECONDS], form NAME [SECONDS] or settled [SECONDS]"},
         {"ui tap IDC_EDIT extra", "error E_INVALID_ARG extra words for ui tap: extra" + extra},
         {"ui tap 10 10 10", "error E_INVALID_ARG extra words for ui tap: 10" + extra},
         {"ui rotate 2 3", "error E_INVALID_ARG extra words for ui rotate: 3" + extra},
