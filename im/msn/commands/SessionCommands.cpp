@@ -102,8 +102,10 @@ void SendMessageCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transact
 void SendMessageCmd::HandleAbort(int, unsigned long)
 {
     // Reset or unanswered within the bound: the gateway may have taken it,
-    // so it is not posted again; the user may send it again.
-    ReportFailed();
+    // so it is not posted again. Its echo tells: sent when it comes, failed
+    // when it has not come in time (the user may then send it again).
+    if (message_ != nullptr && client_->GetCmdProcessor() != nullptr)
+        client_->GetCmdProcessor()->AwaitEcho(message_->GetMessageId());
 }
 
 void SendMessageCmd::ReportFailed()

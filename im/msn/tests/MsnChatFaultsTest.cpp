@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "MsnGatewayFixture.h"
+#include "qeltest/FaultProxy.h"
 #include "session/MsnSettings.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
@@ -51,5 +52,49 @@ TEST_F(MsnGatewayTest, AChatPostResetUnansweredOrNeverEchoedFailsOnceAndTheNextI
         int failed = 0;
         for (const std::string& line : reports_.All()) failed += line.rfind("OnMessageSentToChatFailed " + lost, 0) == 0;
         EXPECT_EQ(failed, 1);
+    }
+}
+
+TEST_F(MsnGatewayTest, ThroughTheFaultProxyEachMessageEndsAsItsEchoSaysAndIsNeverRepeated)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 3000;
+    MsnSettings::Get().echoTimeoutMs = 3000;
+    // Every command post goes through the proxy: the first one and those
+    // to the command server the gateway names.
+    qeltest::FaultProxy proxy(gateway_->IntField("command"), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    std::string through = "127.0.0.1:" + std::to_string(proxy.Port());
+    Control(R"({"op":"announce","command":")" + through + "\"}");
+    MsnSettings::Get().commandHost = through;
+    StartController();
+    ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+
+    struct Case {
+        const char* mode;
+        bool delivered;   // the gateway took it: its echo comes on the long poll
+        int posts;
+    };
+    const Case cases[] = {{"reset", true, 1}, {"hold", true, 1}, {"refuse", false, 0}, {"cut 5", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        reports_.Clear();
+        ASSERT_TRUE(proxy.Next(1, c.mode));
+        std::string text = std::string("through ") + c.mode;
+        int id = 0, nextId = 0;
+        controller_->SendMessage(StoredMessage("alice@lumora.example", text, id));
+        controller_->SendMessage(StoredMessage("bob@lumora.example", std::string("after ") + c.mode, nextId));
+        std::string outcome = c.delivered ? "OnMessageSentToChat " + std::to_string(id) + " "
+                                          : "OnMessageSentToChatFailed " + text + " ";
+        ASSERT_TRUE(reports_.WaitFor(outcome, 1, 20)) << ::testing::PrintToString(reports_.All());
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + std::to_string(nextId) + " ", 1, 20))
+            << ::testing::PrintToString(reports_.All());
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        int posts = 0, failed = 0;
+        for (const std::string& line : Posted())
+            posts += line.rfind("4011 to=alice@lumora.example|mi=" + std::to_string(id) + "|", 0) == 0;
+        for (const std::string& line : reports_.All()) failed += line.rfind("OnMessageSentToChatFailed " + text, 0) == 0;
+        EXPECT_EQ(posts, c.posts);
+        EXPECT_EQ(failed, c.delivered ? 0 : 1);
     }
 }

@@ -367,6 +367,7 @@ void CmdProcessor::AwaitEcho(int messageId)
 {
     {
         Hold hold(client_->GetQueueMonitor());
+        if (echoedEarly_.erase(messageId) > 0) return;   // its echo came already
         echoDue_[messageId] = Ticks() + MsnSettings::Get().echoTimeoutMs;
     }
     ArmEchoTimer();
@@ -375,7 +376,10 @@ void CmdProcessor::AwaitEcho(int messageId)
 void CmdProcessor::EchoArrived(int messageId)
 {
     Hold hold(client_->GetQueueMonitor());
-    echoDue_.erase(messageId);
+    if (echoDue_.erase(messageId) > 0) return;
+    // The post it answers may still be waiting for its reply.
+    if (echoedEarly_.size() >= 256) echoedEarly_.clear();
+    echoedEarly_.insert(messageId);
 }
 
 void CmdProcessor::ArmEchoTimer()

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -106,5 +107,8 @@ private:
     // Messages whose echo is waited for, by id: the tick count by which it
     // is due (under the queue monitor). The timer lives on the thread.
     std::map<int, long long> echoDue_;
+    // Echoes that came before their post's end was known (a post held
+    // until its bound whose echo came meanwhile), under the queue monitor.
+    std::set<int> echoedEarly_;
     std::unique_ptr<Qel::Base::Runtime::Timer> echoTimer_;
 };

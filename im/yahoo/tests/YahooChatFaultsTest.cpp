@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "YahooServiceFixture.h"
+#include "qeltest/FaultProxy.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
 #include "transport/YahooSettings.h"
@@ -124,4 +125,39 @@ TEST_F(ChatFaultsTest, APostThatNeverReachedTheServiceIsTriedAgainAtThePace)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9500));
     EXPECT_EQ(Posts("bob"), 1);
     EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed"), 0);
+}
+
+TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachPostEndsWithinItsBoundAndIsNeverRepeated)
+{
+    YahooSettings::Get().commandIdleTimeoutMs = 3000;
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+    // The REST host named at sign-in, behind the proxy.
+    qeltest::FaultProxy proxy(service_->IntField("rest"), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    controller_->getTransportProperties()->setYahooServer(IMString(("127.0.0.1:" + std::to_string(proxy.Port())).c_str()));
+
+    struct Case {
+        const char* mode;
+        int posts;   // what the service got of the post
+    };
+    const Case cases[] = {{"reset", 1}, {"hold", 1}, {"refuse", 0}, {"cut 20", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Control(R"({"op":"clear"})");
+        reports_.Clear();
+        ASSERT_TRUE(proxy.Next(1, c.mode));
+        std::string lost = std::string("to bob through ") + c.mode;
+        std::string other = std::string("to carol after ") + c.mode;
+        Send("bob", lost);
+        Send("carol", other);
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " 1", 20)) << testing::PrintToString(reports_.All());
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + other, 20)) << testing::PrintToString(reports_.All());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(Posts("bob"), c.posts);
+        EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed " + lost), 1);
+        EXPECT_EQ(reports_.Count("OnMessageSentToChat " + lost), 0);
+    }
 }

@@ -186,6 +186,7 @@ class Gateway:
         self.errors = []
         self.ports = {}
         self.ns = False
+        self.announced = None  # the command server named at sign-in, when not this one
         self.demo = False
         self.holds = {}       # sign-in step -> event it waits for
         self.held = []        # the held steps that were reached
@@ -348,7 +349,7 @@ class Gateway:
             user = None
             session = Session(sid, quarn_id, user)
             self.sessions[sid] = session
-        cmd = '127.0.0.1:%d' % self.ports['command']
+        cmd = self.announced or '127.0.0.1:%d' % self.ports['command']
         cmt = '127.0.0.1:%d' % self.ports['comet']
         if mode == 'scheme':
             cmd = 'http://' + cmd
@@ -702,6 +703,10 @@ def control(gateway, op):
             return {'ok': True}
         if kind == 'held':
             return {'held': list(gateway.held)}
+        if kind == 'announce':
+            # The command server the secure-session reply names (a proxy before this one).
+            gateway.announced = op.get('command') or None
+            return {'ok': True}
         if kind == 'ns':
             gateway.ns = bool(op.get('value'))
             return {'ok': True}
