@@ -226,6 +226,11 @@ JexResult JexClientContext::scheduledCallback(JexClientTask* task) {
 }
 
 void JexClientContext::callAsyncCompletionHandler(JexClientTask* task) {
+  // A cancelled disconnect never reaches completeTask; the connection
+  // manager still has to know, as the link it was taking down may be gone.
+  if (task->getTaskType() == JEX_TASK_DISCONNECT && task->getTaskState() == JEX_TASK_STATE_CANCELLED &&
+      m_connectionManager)
+    m_connectionManager->onDisconnectTaskEnded(task);
   if (JexClientObserver* observer = getObserver()) observer->handleTaskCompletion(task);
   if (m_asyncCompletionHandler) m_asyncCompletionHandler(task);
   if (task->getTaskType() == JEX_TASK_SERVICE_PREPARE_FOR_PAUSE && m_preparingForPause) pauseIfPreparationHasFinished();

@@ -116,20 +116,35 @@ def quiet_call(session, command, args):
     return response.get(KEY_DATA)
 
 
+def set_push_window(session, start, stop, accounts):
+    """Makes every day a working day whose push window runs from minute
+    `start` to minute `stop` of the local day, for each of the accounts (0
+    the engine's own settings)."""
+    settings = [(0, "working days", 7, Short(0x7F))]
+    for account in sorted(accounts):
+        settings += [(account, "window start", 3, start), (account, "window stop", 4, stop)]
+    for account, name, prop, value in settings:
+        response = session.client.call("Settings.SetValue", [Short(account), Short(0), prop, value])
+        error = response.get(demo.KEY_RESULT)
+        if isinstance(error, demo.Error) and (error.code or error.result & 0xC0000000):
+            raise SystemExit("FAILED: setting the push window's %s was refused: %r" % (name, error))
+
+
 def always_in_push_window(session):
     """Makes every day a working day whose push window runs from 00:00 to
     23:59, so that the link stays up and the gateway takes IMs while it
     comes back whatever the day and the hour the session runs at (outside
     the default window, 07:00 to 21:00 on working days, the engine connects
     only on demand and refuses IMs while it is off the relay)."""
-    settings = [(0, "working days", 7, Short(0x7F))]
-    for account in sorted({0, int(session.account)}):
-        settings += [(account, "window start", 3, 0), (account, "window stop", 4, 23 * 60 + 59)]
-    for account, name, prop, value in settings:
-        response = session.client.call("Settings.SetValue", [Short(account), Short(0), prop, value])
-        error = response.get(demo.KEY_RESULT)
-        if isinstance(error, demo.Error) and (error.code or error.result & 0xC0000000):
-            raise SystemExit("FAILED: setting the push window's %s was refused: %r" % (name, error))
+    set_push_window(session, 0, 23 * 60 + 59, {0, int(session.account)})
+
+
+def window_twelve_hours_away():
+    """(start, stop) of a push window of one minute twelve hours from now,
+    local time: the session runs in the engine's night, whatever the hour."""
+    now = time.localtime()
+    start = (now.tm_hour * 60 + now.tm_min + 12 * 60) % (24 * 60)
+    return start, (start + 1) % (24 * 60)
 
 
 def main():

@@ -193,7 +193,17 @@ void JexClientConnectionManager::establishConnection(uint8_t reason) {
   if (l) l->info("establishConnection, reason: %ld, connection state: %d", (long)reason, m_state);
   if (m_state >= JEX_CONN_STATE_LINK_PENDING && m_state <= JEX_CONN_STATE_CONNECTED) {
     if (l) l->info("establishConnection, not attempting new connection because of connection state: %d", m_state);
-    cancelUnfinishedTask(m_disconnectTaskId);
+    if (!unfinishedTask(m_disconnectTaskId)) return;
+    // A disconnect of a link that still works is called off; one of a link
+    // that a socket error ended, or that no connect task is bringing up any
+    // more, runs to the end (cancelled, it would leave the state where it is
+    // for good), and the connect follows once the link is down.
+    if (isLinkLive()) {
+      cancelUnfinishedTask(m_disconnectTaskId);
+    } else {
+      if (l) l->info("establishConnection, the link is going down: connecting once it is down");
+      makePending(JEX_PENDING_CONNECT, reason);
+    }
     return;
   }
   JexClientTask* connectTask = unfinishedTask(m_connectTaskId);
@@ -334,10 +344,27 @@ void JexClientConnectionManager::onConnectTaskEnded(JexClientTask* task) {
   terminateConnection(reason);
 }
 
+bool JexClientConnectionManager::isLinkLive() const {
+  if (m_linkLost) return false;
+  return m_state == JEX_CONN_STATE_CONNECTED || unfinishedTask(m_connectTaskId) != nullptr;
+}
+
 void JexClientConnectionManager::onDisconnectTaskEnded(JexClientTask* task) {
   if (task->getTaskId() == m_disconnectTaskId) m_disconnectTaskId = 0;
-  if (task->getTaskState() == JEX_TASK_STATE_DONE)
-    updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reasonOf(task->getTaskRequestData(), JEX_CONN_REASON_NONE));
+  const uint8_t reason = reasonOf(task->getTaskRequestData(), JEX_CONN_REASON_NONE);
+  if (task->getTaskState() == JEX_TASK_STATE_DONE) {
+    updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reason);
+  } else if (m_state != JEX_CONN_STATE_DISCONNECTED && !isLinkLive()) {
+    // The close never reported (or the task went before it ran) on a link
+    // that is gone: the link is taken down here, whatever state the socket
+    // was left in, so that the next connect can start.
+    if (JexLogger* l = log())
+      l->info("disconnect task %d ended in task state %d with the link in state %d: closing it here", task->getTaskId(),
+              task->getTaskState(), m_state);
+    m_synchronizer->setSocket(nullptr);
+    releaseDataSocket();
+    updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reason == JEX_CONN_REASON_NONE ? JEX_CONN_REASON_SOCKET_ERROR : reason);
+  }
   // A link taken down without a socket ends its task with an error; the
   // link is down all the same.
   if (m_state == JEX_CONN_STATE_DISCONNECTED) onConnectionTerminated();

@@ -274,6 +274,8 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   void finishConnectTask(JexClientTaskState state, uint8_t reason);
   void finishDisconnectTask(JexResult result);
   void disconnectCleanup(JexResult result, uint8_t reason);
+  // Up, or on its way up under a connect task, with no socket error seen.
+  bool isLinkLive() const;
   bool admitTrigger();
   void processSyncTrigger(const JexIntArrayMap& trigger);
   void processWipeTrigger();

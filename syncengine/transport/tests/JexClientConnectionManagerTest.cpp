@@ -69,6 +69,10 @@ TEST_F(ConnectionManagerTest, StateEventTable) {
       {"establish while disconnecting waits", 6, Running::None, Event::Establish, 14, 6, JEX_PENDING_CONNECT, 0, 0},
       {"establish while connecting does nothing", 3, Running::None, Event::Establish, 13, 3, JEX_PENDING_NONE, 0, 0},
       {"establish when up cancels a disconnect", 5, Running::Disconnect, Event::Establish, 13, 5, JEX_PENDING_NONE, 0, 0},
+      // No connect task brings the link up any more: the disconnect goes
+      // on, and the connect follows it.
+      {"establish on the way up without a connect task waits for the disconnect", 3, Running::Disconnect,
+       Event::Establish, 18, 3, JEX_PENDING_CONNECT, 0, 1},
       {"terminate when up starts the disconnect task", 5, Running::None, Event::Terminate, 9, 5, JEX_PENDING_NONE, 0, 1},
       {"terminate while a disconnect task runs waits", 5, Running::Disconnect, Event::Terminate, 8, 5,
        JEX_PENDING_DISCONNECT, 0, 1},
@@ -160,6 +164,27 @@ TEST_F(ConnectionManagerTest, PendingTransitionsAreCarriedOutOrDropped) {
   EXPECT_EQ(context.getTaskProcessor()->getTaskCount(), 0);
   ASSERT_EQ(context.observer->connectionEvents.size(), 1u);
   EXPECT_EQ(context.observer->connectionEvents[0], std::make_pair(1, 21));
+}
+
+TEST_F(ConnectionManagerTest, ADisconnectTaskEndedBeforeItsCloseStillTakesTheLinkDown) {
+  for (JexClientTaskState end : {JEX_TASK_STATE_TIMED_OUT, JEX_TASK_STATE_CANCELLED}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    ConnectionContext context;
+    JexClientConnectionManager* connection = context.getConnectionManager();
+    connection->setState(JEX_CONN_STATE_CONNECTED);
+    connection->terminateConnection(JEX_CONN_REASON_SCHEDULE);
+    // The close was asked for and never reported.
+    connection->setState(JEX_CONN_STATE_DISCONNECTING);
+    JexClientTaskProcessor* tasks = context.getTaskProcessor();
+    JexClientTask* task = tasks->getTaskByType(JEX_TASK_DISCONNECT, 0);
+    ASSERT_NE(task, nullptr);
+    if (end == JEX_TASK_STATE_CANCELLED) tasks->cancelTask(task);
+    else tasks->finishTask(task, end, JexObject(), 0);
+    runDue(context);
+    EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
+    EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SCHEDULE);
+    EXPECT_EQ(context.observer->connectionEvents.back(), std::make_pair(1, 9));
+  }
 }
 
 TEST_F(ConnectionManagerTest, NoCoverageLeavesTheConnectPending) {

@@ -2,9 +2,14 @@
 // loopback: the relay host resolved, the data socket (bound first when a
 // local address is set) connected, the device profile's address entry, a
 // link keep-alive through the multiplexer and its answer, an orderly
-// disconnect, the link dropped by the relay, and failed connects.
+// disconnect, the link dropped by the relay, a link that ends while the
+// relay registration waits, and failed connects.
 
 #include "JexClientConnectionManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 
 #include "JexAsyncSocketSynchronizer.h"
 #include "JexClientFixture.h"
@@ -93,6 +98,48 @@ TEST_F(ConnectionSocketTest, RelayDroppingTheLinkTerminatesWithSocketError) {
               EXPECT_GT(connection->getReconnectWaitUpdates(), 0);
             }),
             E_SUCCESS);
+}
+
+TEST_F(ConnectionSocketTest, ALinkEndedWhileTheRegistrationWaitsGoesDownAndConnectsAgain) {
+  // A relay that takes the link and never speaks ends it, by an orderly
+  // close and by a reset, before the disconnect its error starts has run;
+  // a task then asks for the link. The disconnect runs to the end and the
+  // connect follows it, instead of the state staying "socket connected".
+  for (int signal : {SIGUSR1, SIGUSR2}) {
+    SCOPED_TRACE(signal);
+    auto peer = relay("silent");
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                SocketContext context;
+                JexClientConnectionManager* connection = context.getConnectionManager();
+                connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(peer->IntField("port")));
+                connectUpToSocket(context);
+                ASSERT_EQ(connection->getState(), JEX_CONN_STATE_SOCKET_CONNECTED);
+                // Only the socket's events run: the disconnect task waits.
+                // The relay may not have taken the link from its queue yet
+                // when first told: it is told again until the link ends.
+                auto told = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                  if (std::chrono::steady_clock::now() - told > std::chrono::milliseconds(200)) {
+                    peer->Signal(signal);
+                    told = std::chrono::steady_clock::now();
+                  }
+                  return context.tasksOfType(JEX_TASK_DISCONNECT) == 1;
+                }));
+                connection->establishConnection(JEX_CONN_REASON_TASK_REQUIRES_LINK);
+                EXPECT_EQ(context.tasksOfType(JEX_TASK_DISCONNECT), 1);
+                EXPECT_EQ(connection->getPendingTransition(), JEX_PENDING_CONNECT);
+                EXPECT_TRUE(pumpUntil(context, [&] { return context.tasksOfType(JEX_TASK_CONNECT) == 1; }));
+                EXPECT_EQ(requestReasonOfConnectTask(context), JEX_CONN_REASON_TASK_REQUIRES_LINK);
+                EXPECT_EQ(connection->getDataSocket(), nullptr);
+                // Down through 6 with the socket error, then up again.
+                const std::vector<std::pair<int, int>> down = {{6, 7}, {1, 0}, {2, 0}};
+                const std::vector<std::pair<int, int>>& events = context.observer->connectionEvents;
+                EXPECT_NE(std::search(events.begin(), events.end(), down.begin(), down.end()), events.end());
+                EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
+                context.getTaskProcessor()->cancelAllTasks();
+              }),
+              E_SUCCESS);
+  }
 }
 
 TEST_F(ConnectionSocketTest, FailedConnectsEndTheConnectTaskWithTheirReason) {

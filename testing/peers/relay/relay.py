@@ -89,6 +89,8 @@ def main():
     ap.add_argument("--drop-second", action="store_true")
     ap.add_argument("--drop-every", action="store_true")
     ap.add_argument("--malformed-registrations", type=int, default=0)
+    # The first N links are taken and never spoken on (no challenge).
+    ap.add_argument("--silent-links", type=int, default=0)
     ap.add_argument("--endpoint", default=None)
     ap.add_argument("--endpoint-mode", default="normal")
     ap.add_argument("--events", default=None)
@@ -121,7 +123,8 @@ def main():
         relay_server.serve(key, args.mode, args.push, args.connections, args.peer, master,
                            bytes.fromhex(args.relay_private) if args.relay_private else None, args.drop_second,
                            args.drop_every, int(args.endpoint, 16) if args.endpoint else None, args.endpoint_mode, args.events,
-                           args.content, args.transfers, args.malformed_registrations, args.state, args.port)
+                           args.content, args.transfers, args.malformed_registrations, args.state, args.port,
+                           args.silent_links)
         return
     for line in sys.stdin:
         line = line.strip()

@@ -39,6 +39,9 @@ after each connect: the brand settings request with no settings
 In the normal, im and provision modes the relay's resource server
 (relay_resource.py) answers resource questions (content 6); outside the
 provision mode its events are printed as lines.
+With silent_links N (any mode) the first N connections are taken and read
+but get nothing, not even a challenge: a relay that accepts a link and
+never speaks on it (the event "link-silent" is logged as each is taken).
 SIGUSR1 makes the relay close the connection it is serving (a link the
 relay ends), SIGUSR2 reset it (SO_LINGER {1, 0}, then close: the device
 gets a TCP reset instead of an orderly close; the event "link-reset" is
@@ -165,7 +168,7 @@ def _reset_current(signum, frame):
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
           drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None,
-          transfers=None, malformed_registrations=0, state=None, port=0):
+          transfers=None, malformed_registrations=0, state=None, port=0, silent_links=0):
     import relay_im
     import sync_server
     # The sync server and the IM gateway both push first and answer after.
@@ -229,6 +232,12 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
     for n in range(connections):
         conn, _ = server.accept()
         _current[0] = conn
+        if n < silent_links:
+            if log is not None:
+                log.append("link-silent")
+            _read_until_closed(conn)
+            _current[0] = None
+            continue
         try:
             _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
                               (drop_second and n == 1) or drop_every, endpoint, pings, transfers, keep)
@@ -239,6 +248,20 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         _current[0] = None
         if keep:
             keep()
+
+
+def _read_until_closed(conn):
+    """Takes what the device sends and answers nothing, until either side
+    closes the link."""
+    try:
+        while conn.recv(65536):
+            pass
+    except OSError:
+        pass
+    try:
+        conn.close()
+    except OSError:
+        pass
 
 
 def load_content(path):
