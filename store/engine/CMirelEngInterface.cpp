@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "config/CMirelConfiguration.h"
@@ -27,6 +28,8 @@ namespace {
 
 EMirelLocalErrorCode ErrorCodeFor(EMirelHttpStatus status) {
     switch (status) {
+        case EMirelHttpStatus_NotConnected: return EMirelLocalError_Aborted;
+        case EMirelHttpStatus_TimedOut: return EMirelLocalError_NoAnswer;
         case EMirelHttpStatus_Success: return static_cast<EMirelLocalErrorCode>(0xFFFFFFFFu);
         case EMirelHttpStatus_SendFailed: return EMirelLocalError_SendFailed;
         case EMirelHttpStatus_Aborted: return EMirelLocalError_Aborted;
@@ -35,8 +38,8 @@ EMirelLocalErrorCode ErrorCodeFor(EMirelHttpStatus status) {
     }
 }
 
-// A request that takes money: an aborted one may have been carried out, so
-// it is never sent again on its own; its sender verifies instead.
+// A request that takes money: an aborted one may have been carried out; its
+// sender verifies it.
 bool ChargesMoney(EMirelXmlFunctionId function) {
     switch (function) {
         case EMirelXmlFunction_EasybuyPurchase:
@@ -47,6 +50,11 @@ bool ChargesMoney(EMirelXmlFunctionId function) {
         default: return false;
     }
 }
+
+std::atomic<long> storeRequestBoundMs{CMirelEngInterface::STORE_REQUEST_BOUND_MS};
+
+// A try is only worth starting with this much of the bound left.
+constexpr std::chrono::milliseconds kLeastTry{1000};
 
 CMirelConfiguration* Config() {
     CMirelUtil* util = CMirelUtil::GetInstance();
@@ -123,6 +131,11 @@ MIResult CMirelEngInterface::Construct() {
         MIREL_LOG("[MirelEng]Result failed!");
         return r;
     }
+    boundTimer_.reset(new Qel::Base::Runtime::Timer());
+    if (boundTimer_->Construct(*this) != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG]Bound timer construction failed");
+        boundTimer_.reset();
+    }
     util->SubscribeEventObserver(this);
     subscribed_ = true;
     return E_SUCCESS;
@@ -187,6 +200,8 @@ MIResult CMirelEngInterface::SendXmlRequest(CMirelReqXmlBase& request) {
         return r;
     }
     std::unique_ptr<CMirelNetHttpParamBase> param(new CMirelNetHttpParamDoc(tId, path));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(storeRequestBoundMs.load());
+    param->idleTimeoutMs = storeRequestBoundMs.load();
     if (request.IsSecureConnection()) {
         MIREL_LOG("[MIRELENG][Interface]Replace secure connection >> tId = 0x%x, fId = 0x%x",
                   static_cast<unsigned>(tId), static_cast<unsigned>(static_cast<std::uint8_t>(request.GetFunctionId())));
@@ -201,6 +216,8 @@ MIResult CMirelEngInterface::SendXmlRequest(CMirelReqXmlBase& request) {
     InFlight& entry = inFlight_[tId];
     entry.request = {tId, request.GetFunctionId(), path, request.IsSecureConnection()};
     entry.param = std::move(param);
+    entry.deadline = deadline;
+    ArmBoundTimer();
     return E_SUCCESS;
 }
 
@@ -275,6 +292,104 @@ void CMirelEngInterface::EnableSingleTransactionMode(bool on) {
     connection_->EnableSingleTransactionMode(on);
 }
 
+void CMirelEngInterface::SetStoreRequestBound(long milliseconds) {
+    storeRequestBoundMs = milliseconds > 0 ? milliseconds : STORE_REQUEST_BOUND_MS;
+}
+
+// The two confirmations of operator and premium-SMS billing ask how a
+// payment ended; their helpers ask them again by design, and so may the engine.
+bool CMirelEngInterface::IsRepeatable(EMirelXmlFunctionId function) {
+    switch (function) {
+        case EMirelXmlFunction_EasybuyPurchase:
+        case EMirelXmlFunction_InitiatePSMSPurchaseNS:
+        case EMirelXmlFunction_MODeliveryResult:
+        case EMirelXmlFunction_CyberCashPurchase:
+        case EMirelXmlFunction_registerPrepaidCard:
+        case EMirelXmlFunction_PrepaidCardPurchase:
+        case EMirelXmlFunction_InitiateOptBillingPurchase:
+        case EMirelXmlFunction_MicroPurchase:
+        case EMirelXmlFunction_customerCouponRegister:
+        case EMirelXmlFunction_commentDelete:
+        case EMirelXmlFunction_commentRegister:
+        case EMirelXmlFunction_commentModify:
+        case EMirelXmlFunction_reportAppDefect:
+        case EMirelXmlFunction_createWishList:
+        case EMirelXmlFunction_deleteWishList:
+        case EMirelXmlFunction_registerRecommendInfo:
+        case EMirelXmlFunction_logOut:
+        case EMirelXmlFunction_joinRegister:
+        case EMirelXmlFunction_creditCardRegister:
+        case EMirelXmlFunction_changePassword:
+        case EMirelXmlFunction_resetEasybuySetting:
+        case EMirelXmlFunction_nameAuthSetting:
+        case EMirelXmlFunction_enableSmart:
+        case EMirelXmlFunction_registerWebOTAService:
+        case EMirelXmlFunction_deregisterWebOTAService: return false;
+        default: return true;
+    }
+}
+
+void CMirelEngInterface::CompleteUnanswered(TransactionId tId, EMirelHttpStatus status) {
+    auto it = inFlight_.find(tId);
+    EMirelXmlFunctionId function = it != inFlight_.end() ? it->second.request.functionId : EMirelXmlFunction_None;
+    if (IsRepeatable(function) || (ChargesMoney(function) && status == EMirelHttpStatus_Aborted)) {
+        CompleteError(status, tId, nullptr);
+        return;
+    }
+    MIREL_LOG("[MIRELENG][NET]Outcome unknown tId = 0x%x", static_cast<unsigned>(tId));
+    Complete(EMirelInterface_Error, new CMirelRespErrorBase(EMirelLocalError_OutcomeUnknown, tId));
+}
+
+void CMirelEngInterface::ArmBoundTimer() {
+    if (!boundTimer_) return;
+    auto earliest = std::chrono::steady_clock::time_point::max();
+    for (const auto& entry : inFlight_) {
+        if (entry.second.param && entry.second.param->kind == EMIRELNET_HTTP_REQ_DOC)
+            earliest = std::min(earliest, entry.second.deadline);
+    }
+    if (earliest == std::chrono::steady_clock::time_point::max()) {
+        boundTimer_->Cancel();
+        return;
+    }
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(earliest - std::chrono::steady_clock::now());
+    boundTimer_->Start(std::max<long>(1, static_cast<long>(wait.count()) + 1));
+}
+
+void CMirelEngInterface::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+    auto now = std::chrono::steady_clock::now();
+    std::vector<TransactionId> expired;
+    for (const auto& entry : inFlight_) {
+        if (entry.second.param && entry.second.param->kind == EMIRELNET_HTTP_REQ_DOC && entry.second.deadline <= now)
+            expired.push_back(entry.first);
+    }
+    for (TransactionId tId : expired) {
+        auto it = inFlight_.find(tId);
+        MIREL_LOG("[MIRELENG][NET]No answer within the bound tId = 0x%x", static_cast<unsigned>(tId));
+        connection_->CancelRequest(it->second.param.get());
+        CompleteUnanswered(tId, EMirelHttpStatus_TimedOut);
+        RemovePending(tId);
+    }
+    ArmBoundTimer();
+}
+
+bool CMirelEngInterface::RetryStoreRequest(InFlight& entry, EMirelHttpStatus status) {
+    auto* doc = static_cast<CMirelNetHttpParamDoc*>(entry.param.get());
+    bool safe = status == EMirelHttpStatus_NotConnected || IsRepeatable(entry.request.functionId);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(entry.deadline - std::chrono::steady_clock::now());
+    if (doc->retryCount != 0 || !safe || left < kLeastTry) {
+        return false;
+    }
+    MIREL_LOG("[MIRELENG][NET]DOC param retry tId = 0x%x, left = %ld ms", static_cast<unsigned>(doc->transactionId),
+              static_cast<long>(left.count()));
+    doc->retryCount = 1;
+    doc->idleTimeoutMs = static_cast<long>(left.count());
+    if (connection_->SendRequest(doc) == E_SUCCESS) {
+        return true;
+    }
+    MIREL_LOG("[MIRELENG][NET]Retry send DOC Failed tId = 0x%x", static_cast<unsigned>(doc->transactionId));
+    return false;
+}
+
 void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) {
     if (inFlight_.empty()) {
         MIREL_LOG("[MIREL][INTERFACE]Request map empty, but It complete tId[0x%x]", static_cast<unsigned>(tId));
@@ -297,18 +412,17 @@ void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, Tran
                 CompleteImg(param);
             }
             break;
-        case EMirelHttpStatus_Aborted: {
-            auto* doc = isDoc ? static_cast<CMirelNetHttpParamDoc*>(&param) : nullptr;
-            if (doc && doc->retryCount == 0 && !ChargesMoney(it->second.request.functionId)) {
-                MIREL_LOG("[MIRELENG][NET]DOC param retry tId = 0x%x, count = %d", static_cast<unsigned>(tId),
-                          doc->retryCount);
-                doc->retryCount = 1;
-                if (connection_->SendRequest(doc) == E_SUCCESS) {
-                    return;
-                }
-                MIREL_LOG("[MIRELENG][NET]Retry send DOC Failed tId = 0x%x", static_cast<unsigned>(tId));
+        case EMirelHttpStatus_Aborted:
+        case EMirelHttpStatus_TimedOut:
+        case EMirelHttpStatus_NotConnected: {
+            if (isDoc && RetryStoreRequest(it->second, status)) {
+                return;
             }
-            CompleteError(status, tId, nullptr);
+            if (isDoc && status != EMirelHttpStatus_NotConnected) {
+                CompleteUnanswered(tId, status);
+            } else {
+                CompleteError(status, tId, nullptr);
+            }
             break;
         }
         case EMirelHttpStatus_Redirected:

@@ -11,13 +11,18 @@
 // reply file (or builds an error completion), removes the request file
 // whatever the outcome, posts itself user event 0xDEADCB01 and, on the main
 // thread, hands the completion to every callback in registration order,
-// deleting it afterwards. An aborted store request is sent once more before
-// it completes as aborted, unless it takes money (a purchase or a prepaid-card
-// registration), which may have been carried out and completes as aborted at
-// once, so that its sender verifies it instead.
+// deleting it afterwards. Each store request has one bound for its whole
+// wait, retries included (60 s): every try may hear nothing for only what is
+// left of it. A request whose connection never opened is sent once more
+// while time is left; so is a read that was cut off or went unanswered. A
+// change (a comment, a registration, a purchase...) that reached the store
+// is never sent again by itself: it completes as OutcomeUnknown (0xFF2C),
+// or, for one that takes money, as aborted (0xFF02), so that its sender
+// verifies it. A read left unanswered completes as NoAnswer (0xFF2B).
 //
 // One instance per run, owned by the view manager. Main thread.
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,15 +41,20 @@
 #include "response/CMirelRespBase.h"
 #include "view/CMirelUserEventObserver.h"
 
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
+
 class CMirelReqImgBase;
 class CMirelReqXmlBase;
 
 class CMirelEngInterface : public CMirelUserEventObserver,
                            public IMirelNetHttpConnectionObserver,
-                           public IMirelNetBdConnectionObserver {
+                           public IMirelNetBdConnectionObserver,
+                           public Qel::Base::Runtime::ITimerEventListener {
 public:
     static constexpr int MAX_CALLBACK_COUNT = 16;
     static constexpr int MAX_REDIRECT_TEXT = 10240;
+    static constexpr long STORE_REQUEST_BOUND_MS = 60000;
 
     // A store request under way.
     struct PendingRequest {
@@ -72,6 +82,10 @@ public:
     // No completion follows a successful cancel; E_FAILURE when not in flight.
     MIResult CancelRequest(TransactionId tId);
     void EnableSingleTransactionMode(bool on);
+    // The whole wait of a store request from now on (tests shorten it).
+    static void SetStoreRequestBound(long milliseconds);
+    // False for requests that change something at the store.
+    static bool IsRepeatable(EMirelXmlFunctionId function);
 
     MIResult AppendInterfaceCb(IMirelEngInterfaceCb* callback);
     MIResult ReleaseInterfaceCb(IMirelEngInterfaceCb* callback);
@@ -106,11 +120,22 @@ public:
     void MirelBdTransactionProgress(EMirelProgressType type, int value, MIString& productId) override;
     void MirelBdReportPendingJobs(Qel::Base::Collection::LinkedList* jobs) override;
 
+    // ITimerEventListener: store requests whose bound ran out end as unanswered.
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+
 private:
     struct InFlight {
         PendingRequest request;
         std::unique_ptr<CMirelNetHttpParamBase> param;
+        std::chrono::steady_clock::time_point deadline;
     };
+
+    // Sends the store request once more when that is safe and time is left.
+    bool RetryStoreRequest(InFlight& entry, EMirelHttpStatus status);
+    // Ends a store request that reached the store without an answer.
+    void CompleteUnanswered(TransactionId tId, EMirelHttpStatus status);
+    // The bound timer runs to the earliest deadline of the store requests.
+    void ArmBoundTimer();
 
     MIResult SendXmlRequest(CMirelReqXmlBase& request);
     MIResult SendImgRequest(CMirelReqImgBase& request);
@@ -129,6 +154,7 @@ private:
     std::unique_ptr<CMirelNetHttpConnection> connection_;
     std::unique_ptr<CMirelNetBdConnection> bdConnection_;
     std::unique_ptr<CMirelXmlRequestEncoder> encoder_;
+    std::unique_ptr<Qel::Base::Runtime::Timer> boundTimer_;
     IMirelEngInterfaceProgressObserver* progressObserver_ = nullptr;
     std::map<int, InFlight> inFlight_;
     std::vector<IMirelEngInterfaceCb*> callbacks_;

@@ -1,7 +1,11 @@
 #include "agent/CMirelNetBdConnection.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "config/CMirelConfiguration.h"
 #include "net/CMirelNetHttpParamApp.h"
+#include "protocol/CMirelReqAppBase.h"
 #include "protocol/CMirelReqUpgradeBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
@@ -16,6 +20,10 @@ const char* const CMirelNetBdConnection::SHARED_CONFIG_FOLDER = "/Home/Share/";
 const char* const CMirelNetBdConnection::SHARED_CONFIG_PATH = "/Home/Share/MirelConfig.ini";
 const char* const CMirelNetBdConnection::CONFIG_PATH = "/Home/MirelConfig.ini";
 
+namespace {
+std::atomic<long> downloadQuietMs{CMirelNetBdConnection::DOWNLOAD_QUIET_MS};
+}  // namespace
+
 CMirelNetBdConnection::CMirelNetBdConnection(IMirelNetBdConnectionObserver* observer) : observer_(observer) {}
 
 CMirelNetBdConnection::~CMirelNetBdConnection() {
@@ -27,6 +35,7 @@ CMirelNetBdConnection::~CMirelNetBdConnection() {
         checkTimer_->Cancel();
         checkTimer_.reset();
     }
+    quietTimer_.reset();
     if (cmdList_) cmdList_->RemoveAll(true);
 }
 
@@ -58,7 +67,73 @@ MIResult CMirelNetBdConnection::InitTimer() {
         checkTimer_.reset();
         return E_FAILURE;
     }
+    quietTimer_.reset(new Qel::Base::Runtime::Timer());
+    if (quietTimer_->Construct(*this) != E_SUCCESS) {
+        MIREL_LOG("[MIREL BDCOMM] Fail to construct the download watch");
+        quietTimer_.reset();
+        return E_FAILURE;
+    }
     return E_SUCCESS;
+}
+
+void CMirelNetBdConnection::SetDownloadQuietBound(long milliseconds) {
+    downloadQuietMs = milliseconds > 0 ? milliseconds : DOWNLOAD_QUIET_MS;
+}
+
+void CMirelNetBdConnection::HeardOf(const MIString& productId) {
+    auto it = lastHeard_.find(productId.ToStdString());
+    if (it != lastHeard_.end()) it->second = std::chrono::steady_clock::now();
+}
+
+void CMirelNetBdConnection::ArmQuietTimer() {
+    if (!quietTimer_) return;
+    auto next = std::chrono::steady_clock::time_point::max();
+    if (!checking_.empty()) next = checkAsked_ + std::chrono::milliseconds(DOWNLOAD_CHECK_MS);
+    for (const auto& entry : lastHeard_) {
+        bool checked = std::any_of(checking_.begin(), checking_.end(),
+                                   [&](const MIString& p) { return p.ToStdString() == entry.first; });
+        if (!checked) next = std::min(next, entry.second + std::chrono::milliseconds(downloadQuietMs.load()));
+    }
+    if (next == std::chrono::steady_clock::time_point::max()) {
+        quietTimer_->Cancel();
+        return;
+    }
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+    quietTimer_->Start(std::max<long>(1, static_cast<long>(wait.count()) + 1));
+}
+
+void CMirelNetBdConnection::WatchQuietDownloads() {
+    auto now = std::chrono::steady_clock::now();
+    if (!checking_.empty() && now >= checkAsked_ + std::chrono::milliseconds(DOWNLOAD_CHECK_MS)) {
+        FailCheckedDownloads("no pending-jobs answer");
+    }
+    bool ask = false;
+    for (const auto& entry : lastHeard_) {
+        MIString productId(entry.first.c_str());
+        bool checked = std::any_of(checking_.begin(), checking_.end(),
+                                   [&](const MIString& p) { return p == productId; });
+        if (!checked && now >= entry.second + std::chrono::milliseconds(downloadQuietMs.load())) {
+            MIREL_LOG("[MIRELENG][BDConnection]Nothing heard of download %s, asking the agent",
+                      productId.ToUtf8().c_str());
+            checking_.push_back(productId);
+            ask = true;
+        }
+    }
+    if (ask) {
+        checkAsked_ = now;
+        RequestPendingJobs();
+    }
+    ArmQuietTimer();
+}
+
+void CMirelNetBdConnection::FailCheckedDownloads(const char* why) {
+    std::vector<MIString> failed;
+    failed.swap(checking_);
+    for (const MIString& productId : failed) {
+        MIREL_LOG("[MIRELENG][BDConnection]Download %s failed: %s", productId.ToUtf8().c_str(), why);
+        RetireProductCommands(productId);
+        CompleteProduct(productId, EMirelHttpStatus_SendFailed);
+    }
 }
 
 void CMirelNetBdConnection::Append(BDRequestCmdQueue* command, byte reqType) {
@@ -153,6 +228,8 @@ MIResult CMirelNetBdConnection::ClearPendingJobs() {
         MIREL_LOG("[MIRELENG][BDConnection]clear all pending jobs TID Table in BD");
         trIdTable_.clear();
     }
+    lastHeard_.clear();
+    checking_.clear();
     return E_SUCCESS;
 }
 
@@ -187,9 +264,13 @@ int CMirelNetBdConnection::ControlTransactionID(ETrIdTableQueryType query, const
         case TRID_ADD:
             // One entry per product: a new registration takes it over.
             trIdTable_[key] = tId;
+            lastHeard_[key] = std::chrono::steady_clock::now();
+            ArmQuietTimer();
             return -1;
         case TRID_REMOVE:
             trIdTable_.erase(key);
+            lastHeard_.erase(key);
+            checking_.erase(std::remove(checking_.begin(), checking_.end(), productId), checking_.end());
             return -1;
         default: {
             if (trIdTable_.empty()) {
@@ -262,7 +343,13 @@ void CMirelNetBdConnection::ManagerCmdQueue(byte reqType) {
     }
 }
 
-void CMirelNetBdConnection::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+void CMirelNetBdConnection::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
+    if (&timer == quietTimer_.get()) {
+        WatchQuietDownloads();
+        return;
+    }
+    // A check asked of an agent that does not answer ends its downloads.
+    FailCheckedDownloads("the agent does not answer");
     if (!cmdList_) {
         MIREL_LOG("[MirelView] Failed: null");
         return;
@@ -369,6 +456,7 @@ void CMirelNetBdConnection::CompleteProduct(const MIString& productId, EMirelHtt
 
 void CMirelNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(byte reportType, MIString productId, long value) {
     HeardFromAgent();
+    HeardOf(productId);
     // Progress of a job shows the agent took its commands.
     if (reportType != EMirelProgress_AgentNotice) RetireProductCommands(productId);
     int tId = ControlTransactionID(TRID_GET, productId, 0);
@@ -380,6 +468,7 @@ void CMirelNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(byte reportTy
 
 void CMirelNetBdConnection::OnBDCommRespCallbackDownload(byte result, MIString productId, MIString filePath) {
     HeardFromAgent();
+    HeardOf(productId);
     MIREL_LOG("                Download Completed\n");
     MIREL_LOG("result = %s, product = %s, path = %s", result == 0 ? "SUCCESS" : "FAIL", productId.ToUtf8().c_str(),
               filePath.ToUtf8().c_str());
@@ -414,6 +503,23 @@ void CMirelNetBdConnection::OnBDCommRespCallbackStartUxb(Qel::Base::Collection::
         MIREL_LOG("[MIRELENG][BDConnection]Abnormal pending list arrived.");
         return;
     }
+    // The checked downloads the agent still has go on; the others failed.
+    std::vector<MIString> checked;
+    checked.swap(checking_);
+    for (const MIString& productId : checked) {
+        bool listed = false;
+        for (int i = 0; i < jobs->GetCount() && !listed; ++i) {
+            auto* job = dynamic_cast<const CMirelReqAppBase*>(jobs->GetAt(i));
+            listed = job != nullptr && job->GetProductId() == productId;
+        }
+        if (listed) {
+            HeardOf(productId);
+        } else {
+            checking_.push_back(productId);
+        }
+    }
+    FailCheckedDownloads("the agent does not have it");
+    ArmQuietTimer();
     if (observer_) observer_->MirelBdReportPendingJobs(jobs);
 }
 

@@ -9,11 +9,15 @@
 // waits for its ACK (ACK type 11 + request type; an answer or a progress
 // notice for a product acknowledges its commands too). A run-out drops the queue and relaunches
 // the agent; downloads the agent had not taken fail when it stays silent for
-// one more period. A download is refused (E_INVALID_STATE) while the
+// one more period. A download the agent took is watched on: when nothing of
+// it was heard for DOWNLOAD_QUIET_MS, the agent is asked for its pending
+// jobs; one the agent does not list, or that it leaves unanswered, fails.
+// A download is refused (E_INVALID_STATE) while the
 // client's port is held by another program. It also copies the agent's part of the settings to the
 // shared folder when the agent announces itself. Owned by the engine
 // interface; main thread.
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +40,11 @@ public:
     enum ETrIdTableQueryType { TRID_ADD = 0, TRID_REMOVE = 1, TRID_GET = 2 };
     static constexpr long PENDING_JOBS_TIMEOUT_MS = 1500;
     static constexpr long COMMAND_TIMEOUT_MS = 3000;
+    static constexpr long DOWNLOAD_QUIET_MS = 40000;
+    // How long the pending-jobs answer of such a check may take.
+    static constexpr long DOWNLOAD_CHECK_MS = 10000;
+    // The quiet time from now on (tests shorten it; 0: DOWNLOAD_QUIET_MS).
+    static void SetDownloadQuietBound(long milliseconds);
     static const char* const SHARED_CONFIG_FOLDER;   // "/Home/Share/"
     static const char* const SHARED_CONFIG_PATH;     // "/Home/Share/MirelConfig.ini"
     static const char* const CONFIG_PATH;            // "/Home/MirelConfig.ini"
@@ -101,12 +110,23 @@ private:
     void HeardFromAgent();
     void Retire(int index);
     void RetireProductCommands(const MIString& productId);
+    // A word of this product's download from the agent.
+    void HeardOf(const MIString& productId);
+    void WatchQuietDownloads();
+    void ArmQuietTimer();
+    void FailCheckedDownloads(const char* why);
 
     IMirelNetBdConnectionObserver* observer_;
     std::unique_ptr<BDCommunicator> communicator_;
     std::unique_ptr<Qel::Base::Collection::LinkedList> cmdList_;
     std::map<std::u16string, int> trIdTable_;
     std::unique_ptr<Qel::Base::Runtime::Timer> checkTimer_;
+    std::unique_ptr<Qel::Base::Runtime::Timer> quietTimer_;
+    // Open downloads (those of trIdTable_) and when the agent last spoke of each.
+    std::map<std::u16string, std::chrono::steady_clock::time_point> lastHeard_;
+    // Downloads whose pending-jobs check is under way, and when it was asked.
+    std::vector<MIString> checking_;
+    std::chrono::steady_clock::time_point checkAsked_;
     int requestedCmdCount_ = 0;
     bool alive_ = false;
     bool startAcked_ = false;

@@ -19,6 +19,25 @@ using Qel::Base::String;
 using Qel::Net::Http::HttpSession;
 using Qel::Net::Http::HttpTransaction;
 
+namespace {
+
+// What an abort says of the request: never sent, sent and unanswered within
+// the idle bound (the platform's time-out), or cut off with its outcome unknown.
+EMirelHttpStatus AbortStatus(result r) {
+    switch (r) {
+        case E_NETWORK_UNAVAILABLE:
+        case E_DNS:
+        case E_CONNECTION_FAILED:
+        case E_TIMEOUT:          // the connect time-out
+        case E_USER_CANCELED:    // the server's certificate was refused
+            return EMirelHttpStatus_NotConnected;
+        case E_SYSTEM: return EMirelHttpStatus_TimedOut;
+        default: return EMirelHttpStatus_Aborted;
+    }
+}
+
+}  // namespace
+
 CMirelNetHttpConnection::CMirelNetHttpConnection(IMirelNetHttpConnectionObserver* observer)
     : observer_(observer), thread_(new CMirelNetThread(this)), cache_(new CMirelNetCache()), wifi_(new CMirelNetWifiMgr(this)) {}
 
@@ -197,6 +216,9 @@ MIResult CMirelNetHttpConnection::SendHttpRequest(std::unique_ptr<CMirelNetHttpP
         MIREL_LOG("[NET]Session construct Failed.");
         return E_FAILURE;
     }
+    if (p->idleTimeoutMs > 0 && session->SetIdleTimeout(p->idleTimeoutMs) != E_SUCCESS) {
+        MIREL_LOG("[NET]Session idle time-out refused.");
+    }
     HttpTransaction* t = session->OpenTransactionN();
     if (t == nullptr) {
         MIREL_LOG("[NET]Transaction creation failed");
@@ -354,7 +376,7 @@ void CMirelNetHttpConnection::OnTransactionAborted(HttpSession&, HttpTransaction
     TransactionId tId = p ? p->transactionId : 0;
     MIREL_LOG("[MIRELNET][Connection]Transaction aborted! tId = 0x%x", static_cast<unsigned>(tId));
     p.reset();
-    observer_->MirelTransactionCompleted(EMirelHttpStatus_Aborted, tId);
+    observer_->MirelTransactionCompleted(AbortStatus(r), tId);
 }
 
 void CMirelNetHttpConnection::OnTransactionCertVerificationRequiredN(HttpSession&, HttpTransaction&,

@@ -13,6 +13,7 @@ CMirelNetHttpParamBase::CMirelNetHttpParamBase(const CMirelNetHttpParamBase& oth
     : Qel::Base::Object(),
       transactionId(other.transactionId),
       kind(other.kind),
+      idleTimeoutMs(other.idleTimeoutMs),
       serverUrl_(other.serverUrl_),
       method_(other.method_),
       host_(other.host_),

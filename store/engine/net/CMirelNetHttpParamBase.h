@@ -52,6 +52,9 @@ public:
     // Read directly by the engine, the thread and the connection.
     TransactionId transactionId = 0;
     EMirelNetHttpReqType kind = EMIRELNET_HTTP_REQ_NONE;
+    // How long the transaction may hear nothing before it is given up, in
+    // ms; 0: the platform's idle time-out.
+    long idleTimeoutMs = 0;
 
 protected:
     MIResult InitCommonHeaderFields();

@@ -15,6 +15,11 @@ enum EMirelHttpStatus : std::uint8_t {
     // The server answered with a status that is not a success, or the body
     // could not be stored whole; the engine reports it as a transport failure.
     EMirelHttpStatus_Failed = 4,
+    // The connection never opened (no network, no such host, refused, no
+    // TLS agreement): the request did not reach the server.
+    EMirelHttpStatus_NotConnected = 5,
+    // The server took the request and sent nothing within the idle bound.
+    EMirelHttpStatus_TimedOut = 6,
 };
 
 // Kind of a progress report; passed through by the engine unchanged.

@@ -34,7 +34,17 @@ enum EMirelLocalErrorCode : std::uint32_t {
     EMirelLocalError_OptInitiateFailed = 0xFF1A,
     EMirelLocalError_OptConfirmFailed = 0xFF1B,
     EMirelLocalError_OptConnectFailed = 0xFF1C,
+    // A read the store took and never answered within the request's bound.
+    EMirelLocalError_NoAnswer = 0xFF2B,
+    // A change the store took without a word back: it may have been made.
+    EMirelLocalError_OutcomeUnknown = 0xFF2C,
 };
+
+// A request whose answer was lost on the way: it may have been carried out.
+inline bool IsLostAnswer(std::uint32_t code) {
+    return code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted ||
+           code == EMirelLocalError_OutcomeUnknown;
+}
 
 class CMirelRespBase : public Qel::Base::Object {
 public:

@@ -333,6 +333,11 @@ MIResult MirelListFormBase::FillError(CMirelRespErrorBase* error)
     if (listView_ != nullptr) SetShowNodata(listView_->GetItemCount() < 1);
     result r = MirelFormBase::FillError(error);
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
+    // A change of this list that the store never confirmed: read what it holds.
+    if (error != nullptr && error->GetErrCode() == EMirelLocalError_OutcomeUnknown) {
+        Clean();
+        Load();
+    }
     return r;
 }
 

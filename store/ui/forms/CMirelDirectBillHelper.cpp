@@ -221,7 +221,7 @@ MIResult CMirelDirectBillHelper::HandleErrorXml(CMirelRespErrorBase* error)
         return E_FAILURE;
     }
     const EMirelLocalErrorCode code = error->GetErrCode();
-    const bool lost = code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted;
+    const bool lost = IsLostAnswer(code);
     // A confirmation that did not get through is asked again.
     if (lost && error->GetTransactionId() == confirmTransactionId_ && RetryConfirm()) return E_SUCCESS;
     CMirelRespErrorBase copy(*error);

@@ -225,7 +225,7 @@ MIResult CMirelPrepaidCardHelper::HandleErrorXml(CMirelRespErrorBase* error)
     }
     const int id = error->GetTransactionId();
     const EMirelLocalErrorCode code = error->GetErrCode();
-    const bool lost = code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted;
+    const bool lost = IsLostAnswer(code);
     if (id == purchaseTransactionId_ || id == registerTransactionId_) {
         if (!lost) {
             Report(PREPAID_CARD_STATE_ERROR, error);

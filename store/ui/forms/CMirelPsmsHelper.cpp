@@ -501,7 +501,7 @@ void CMirelPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
     if (error == nullptr) return;
     MIREL_LOG("[MirelPsmsHelper]Interface Error");
     const int code = static_cast<int>(error->GetErrCode());
-    const bool transport = code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted;
+    const bool transport = IsLostAnswer(code);
     if (transport && state_ == PSMS_STATE_MO_DELIVERY_RESULT && moDeliveryRetryCount_ < MAX_TRANSPORT_RETRIES) {
         MIREL_LOG("[MIRELPsmsHelper] MO delivery failed. retry it. err = 0x%x", static_cast<unsigned>(code));
         ++moDeliveryRetryCount_;

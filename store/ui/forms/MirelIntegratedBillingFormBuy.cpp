@@ -80,6 +80,7 @@ void MirelIntegratedBillingForm::HandleButtonAction(int actionId)
     switch (actionId) {
     case ACTION_PURCHASE:
         if (requestRunning_) return;
+        if (manager != nullptr && !manager->AgentLinkAvailable()) return;
         if (pricing_.rental)
             OpenRentalPopup();
         else

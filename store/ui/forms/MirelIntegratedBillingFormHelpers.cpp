@@ -56,8 +56,8 @@ void ShowError(int code)
 // A lost answer or a transport failure after the money left the user.
 bool MayHaveBeenTaken(int code)
 {
-    return code == EMirelLocalError_HttpFailed || code == EMirelLocalError_SendFailed ||
-           code == EMirelLocalError_Aborted || code == EMirelLocalError_ParseFailed || code == CODE_UNCONFIRMED;
+    return code == EMirelLocalError_HttpFailed || IsLostAnswer(code) || code == EMirelLocalError_ParseFailed ||
+           code == CODE_UNCONFIRMED;
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ void MirelIntegratedBillingForm::NotifyPrepaidCardHelperStatus(EMirelPrepaidCard
     } else if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
         // 0xFF02 comes only after the purchase itself was lost.
         const int code = static_cast<int>(error->GetErrCode());
-        ShowError(code == EMirelLocalError_Aborted ? CODE_UNCONFIRMED : code);
+        ShowError(code == EMirelLocalError_Aborted || code == EMirelLocalError_OutcomeUnknown ? CODE_UNCONFIRMED : code);
     }
 }
 

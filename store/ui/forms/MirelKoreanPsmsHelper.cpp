@@ -184,7 +184,7 @@ void MirelKoreanPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelResp
     if (type != EMirelInterface_Error || error == nullptr) return;
     MIREL_LOG("[MirelKoreanPsmsHelper]Interface Error");
     const EMirelLocalErrorCode code = error->GetErrCode();
-    if ((code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted) &&
+    if (IsLostAnswer(code) &&
         !IsFailed(verifier_.Start(productId_, knownOrderId_, EMirelXmlFunction_MicroPurchase))) {
         // The purchase may have been charged: the order decides what to say.
         MIREL_LOG("[MirelKoreanPsmsHelper]Answer lost (0x%x); verifying the purchase", static_cast<unsigned>(code));

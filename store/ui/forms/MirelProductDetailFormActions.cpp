@@ -197,6 +197,7 @@ void MirelProductDetailForm::PrepareProcessToBuy()
     CMirelRespXmlProductDetails* detail = ProductDetail();
     CMirelConfiguration* config = Config();
     if (manager == nullptr || detail == nullptr || config == nullptr) return;
+    if (!manager->AgentLinkAvailable()) return;
     bool updatable = false;
     if (IsFailed(CheckInstallAndSpace(detail, updatable))) return;
     double price = -1.0;

@@ -286,6 +286,42 @@ TEST_F(MirelProductDetailFormTest, AHeldAgentLinkSaysSoAndADownloadGoesOnceItIsF
     }), E_SUCCESS);
 }
 
+// A paid product with the agent link held: Buy is refused with the box
+// before anything is bought, and once the port is free Buy goes on to the
+// purchase screen.
+TEST_F(MirelProductDetailFormTest, APaidProductIsNotBoughtWhileTheAgentLinkIsHeld)
+{
+    const int clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
+    agent->SetClientPort(clientPort);
+    MirelViewManager::SetAgentLinkPorts(clientPort, agent->Port());
+    HeldUdpPort other(clientPort);
+    ASSERT_TRUE(other.Held());
+    AnswerFreeProduct({{"sellingPrice", "2.99"}, {"reducePrice", "2.99"}});
+    auto purchases = [&] {
+        int count = 0;
+        for (const QelPeer::StoreServer* store : {static_cast<const QelPeer::StoreServer*>(&server),
+                                                  static_cast<const QelPeer::StoreServer*>(secureServer.get())})
+            for (const auto& document : store->Documents())
+                if (document.function.find("Purchase") != std::string::npos) ++count;
+        return count;
+    };
+    ASSERT_EQ(RunStore([&] {
+        MirelProductDetailForm* page = OpenSignedIn();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_DOWNLOAD_SERVICE_LINK_BUSY")));
+        EXPECT_EQ(TopFormId(), 1009);
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), 7000);
+        other.Release();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        EXPECT_TRUE(WaitForTopForm(1043));
+    }), E_SUCCESS);
+    EXPECT_EQ(purchases(), 0);
+}
+
 namespace {
 
 // A product page that takes its detail from the test instead of the store.

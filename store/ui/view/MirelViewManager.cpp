@@ -334,6 +334,11 @@ MIResult MirelViewManager::RemoveForm(bool reload)
         LogListFailure("RemoveForm", E_OBJ_NOT_FOUND);
         return E_FAILURE;
     }
+    // What the store holds after a change it never confirmed is read again.
+    if (top == unconfirmedChangeForm_) {
+        reload = true;
+        unconfirmedChangeForm_ = nullptr;
+    }
     int formId = top->FormId();
     int value = top->ReturnValue();
     if (popup_ != nullptr) ClosePopup(MIREL_POPUP_ANY);

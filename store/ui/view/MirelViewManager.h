@@ -95,6 +95,11 @@ public:
     static void SetAgentLinkPorts(int clientPort, int agentPort);
     MIResult CreateEngInterface();
     CMirelEngInterface* EngInterface() const { return engine_.get(); }
+    // The link to the download agent can be used (its port is bound, tried
+    // again when it was taken); otherwise the user is told who holds it.
+    // Checked before anything is bought, so that nothing is paid for that
+    // cannot be downloaded.
+    bool AgentLinkAvailable();
     MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
     MIResult CancelRequest(int transactionId);
     void RequestBdPendingJobs();
@@ -165,6 +170,7 @@ private:
     void ReleaseClosedPopups();
     // An error completion that ends a download of the bookkeeping.
     void EndFailedDownload(CMirelRespBase& response);
+    void NoteUnconfirmedChange(CMirelRespBase& response);
     MIResult SendGetNotificationRequest();
     MIResult AskCheckUpQuestion(int kind, const char* textId);
     void ShowShutdownBox(const char* text);
@@ -190,6 +196,9 @@ private:
     bool initialRequestSucceeded_ = false;
     std::unique_ptr<CMirelRespXmlCheckAppUpgrade> checkUp_;
     bool navigationBlocked_ = false;
+    // The form on top when a change went unanswered: the form under it
+    // reads its list again when this one goes (compared, never used).
+    const MirelFormBase* unconfirmedChangeForm_ = nullptr;
     std::vector<MirelFormBase*> formCbList_;
     // Second halves still to run, by the number their user event carries.
     int lastToken_ = 0;

@@ -53,6 +53,14 @@ MIResult MirelViewManager::CreateEngInterface()
     return E_SUCCESS;
 }
 
+bool MirelViewManager::AgentLinkAvailable()
+{
+    CMirelNetBdConnection* link = engine_ ? engine_->GetBDConnection() : nullptr;
+    if (link == nullptr || link->OpenLink()) return true;
+    OpenErrorMessageBox(ERROR_AGENT_LINK_BUSY, MIString());
+    return false;
+}
+
 MIResult MirelViewManager::SendRequest(EMirelInterfaceType type, CMirelReqBase* request)
 {
     if (request == nullptr || !engine_) {
@@ -117,6 +125,7 @@ void MirelViewManager::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
         RemoveProductIdByTransactionId(id);
         RequestBdPendingJobs();
     }
+    if (type == EMirelInterface_Error) NoteUnconfirmedChange(*response);
     if (popup_ != nullptr) popup_->RequestComplete(type, response);
     // Every attached form once, in attachment order; forms attached or
     // detached by a callback are taken into account, and one detaching
@@ -132,6 +141,13 @@ void MirelViewManager::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
         form->RequestComplete(type, response);
     }
     if (type == EMirelInterface_Error) EndFailedDownload(*response);
+}
+
+void MirelViewManager::NoteUnconfirmedChange(CMirelRespBase& response)
+{
+    auto* error = dynamic_cast<CMirelRespErrorBase*>(&response);
+    if (error != nullptr && error->GetErrCode() == EMirelLocalError_OutcomeUnknown)
+        unconfirmedChangeForm_ = CurrentForm();
 }
 
 void MirelViewManager::EndFailedDownload(CMirelRespBase& response)

@@ -15,6 +15,8 @@
 
 #include "QelPeer/DownloadAgentPeer.h"
 
+#include "agent/CMirelNetBdConnection.h"
+
 #include "Qel/Base/Collection/ArrayList.h"
 
 using Qel::Base::String;
@@ -140,6 +142,82 @@ TEST_F(EngineAgentTest, PendingJobsReachTheCallbacksUnderNewTransactionIds) {
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return callback.reports.size() == 1; }));
     });
     EXPECT_TRUE(callback.reports[0].empty());
+}
+
+int DownloadRequests(const DownloadAgentPeer& agent, const std::u16string& productId) {
+    int count = 0;
+    for (const std::string& datagram : agent.Received())
+        if (DownloadAgentPeer::DownloadProductId(datagram) == productId) ++count;
+    return count;
+}
+
+// A download the agent took and then went quiet about is checked with the
+// agent's pending jobs and fails when the agent does not have it or does not
+// answer; one it still has goes on. Asked again, the download goes out once.
+TEST_F(EngineAgentTest, ADownloadNothingIsHeardOfIsCheckedAndFailsUnlessTheAgentHasIt) {
+    enum class Shape { ProgressThenSilence, AckThenGarbage, AgentKilled, AgentStillHasIt };
+    const struct {
+        const char* name;
+        Shape shape;
+    } cases[] = {
+        {"progress, then silence", Shape::ProgressThenSilence},
+        {"acknowledged, then garbage", Shape::AckThenGarbage},
+        {"agent killed", Shape::AgentKilled},
+        {"agent still has it", Shape::AgentStillHasIt},
+    };
+    const auto quiet = std::chrono::milliseconds(1500);
+    CMirelNetBdConnection::SetDownloadQuietBound(quiet.count());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.reset(new DownloadAgentPeer(0, clientPort));
+        if (c.shape == Shape::AgentStillHasIt)
+            peer->SetPendingJobs({DownloadAgentPeer::PendingJobRecord(u"P1", u"a.oap", u"http://x/a.oap", 10)});
+        callback = JobsCallback();
+        const int agentPort = peer->Port();
+        WithEngine([&](CMirelEngInterface& engine) {
+            auto get = [&](int tId) {
+                CMirelReqAppBase request;
+                String pid("P1"), name("a.oap"), appId("app"), uri("http://x/a.oap");
+                request.SetProductId(pid);
+                request.SetAppName(name);
+                request.SetAppId(appId);
+                request.SetAppUri(uri);
+                request.SetTransactionId(tId);
+                return engine.SendRequest(EMirelInterface_App, &request);
+            };
+            ASSERT_EQ(get(60), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadRequests(*peer, u"P1") == 1; }));
+            if (c.shape == Shape::ProgressThenSilence || c.shape == Shape::AgentStillHasIt)
+                peer->Send(DownloadAgentPeer::Progress(0, u"P1", 40));
+            if (c.shape == Shape::AgentKilled) peer.reset();
+            auto start = std::chrono::steady_clock::now();
+            bool ended = qeltest::RunLoopUntil([&] {
+                if (c.shape == Shape::AckThenGarbage) peer->Send(std::string("\x05\x01garbage", 9));
+                qeltest::RunLoopFor(std::chrono::milliseconds(100));
+                return !callback.types.empty();
+            }, c.shape == Shape::AgentStillHasIt ? quiet * 3 : quiet + std::chrono::seconds(15));
+            if (c.shape == Shape::AgentStillHasIt) {
+                // Checked and still listed: it goes on, and ends as the agent says.
+                EXPECT_FALSE(ended);
+                peer->Send(DownloadAgentPeer::InstallResponse(0, u"P1", u"app"));
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !callback.types.empty(); }));
+                EXPECT_EQ(callback.types[0], EMirelInterface_App);
+                return;
+            }
+            ASSERT_TRUE(ended);
+            EXPECT_GE(std::chrono::steady_clock::now() - start, quiet - std::chrono::milliseconds(200));
+            EXPECT_EQ(callback.types[0], EMirelInterface_Error);
+            EXPECT_EQ(callback.codes, std::vector<unsigned>{0xFF01});
+            EXPECT_EQ(engine.GetPendingCount(), 0);
+            if (!peer) peer.reset(new DownloadAgentPeer(agentPort, clientPort));
+            peer->ClearReceived();
+            ASSERT_EQ(get(61), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadRequests(*peer, u"P1") == 1; }));
+            qeltest::RunLoopFor(std::chrono::milliseconds(300));
+            EXPECT_EQ(DownloadRequests(*peer, u"P1"), 1);
+        });
+    }
+    CMirelNetBdConnection::SetDownloadQuietBound(0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -22,8 +24,10 @@
 #include "protocol/CMirelReqXmlCreditCardRegister.h"
 #include "protocol/CMirelReqXmlMicroPurchase.h"
 #include "protocol/CMirelReqXmlProductDetails.h"
+#include "protocol/CMirelXmlAttrPicker.h"
 
 #include "QelPeer/StoreServer.h"
+#include "qeltest/FaultProxy.h"
 
 #include "Qel/Io/Directory.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -222,6 +226,104 @@ TEST_F(EngineNetTest, LostPurchaseIsNeverSentAgain) {
         EXPECT_EQ(completions[0].type, EMirelInterface_Error);
         EXPECT_EQ(peer.Documents().size(), 1u);
     }
+}
+
+// Each change through the fault proxy: taken by the store and never
+// answered (hold), or taken and then reset (reset): one request at the
+// store, never a second, and the completion says the outcome is unknown.
+TEST_F(EngineNetTest, ChangeWhoseAnswerIsLostIsSentOnceAndEndsUnconfirmed) {
+    const EMirelXmlFunctionId changes[] = {
+        EMirelXmlFunction_commentRegister,      EMirelXmlFunction_commentModify,
+        EMirelXmlFunction_commentDelete,        EMirelXmlFunction_customerCouponRegister,
+        EMirelXmlFunction_joinRegister,         EMirelXmlFunction_creditCardRegister,
+        EMirelXmlFunction_reportAppDefect,
+    };
+    const struct {
+        const char* mode;
+        unsigned code;   // 0: the store's reply arrives
+    } cases[] = {{"hold", 0xFF2C}, {"reset", 0xFF2C}};
+    CMirelEngInterface::SetStoreRequestBound(2000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        StoreServer peer;
+        for (EMirelXmlFunctionId f : changes) peer.SetReply(CMirelXmlAttrPicker::GetXmlFunctionName(f), "<NorwendProtocol/>");
+        peer.Start();
+        qeltest::FaultProxyOptions options;
+        options.http = true;
+        qeltest::FaultProxy proxy(peer.Port(), options);
+        ASSERT_TRUE(proxy.Started());
+        completions.clear();
+        WithEngine([&](CMirelEngInterface& engine) {
+            // Four at a time: each starts at once (a fifth running would
+            // keep the others queued until their bound ran out).
+            std::size_t sent = 0;
+            for (EMirelXmlFunctionId f : changes) {
+                // A refused connection is refused once per change.
+                ASSERT_TRUE(std::string(c.mode) == "refuse" ? proxy.Next(1, "refuse") : proxy.Mode(c.mode));
+                CMirelReqXmlProductDetails change;
+                change.SetFunctionId(f);
+                change.SetTransactionId(CMirelUtil::GetInstance()->GenerateUniqueTransactionId());
+                ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &change), E_SUCCESS);
+                ++sent;
+                if (std::string(c.mode) == "refuse")
+                    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() >= sent * 2; }));
+                if (sent % 4 != 0 && sent != std::size(changes)) continue;
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() >= sent * 2; },
+                                                  std::chrono::seconds(30)));
+            }
+        }, "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/store");
+        // (The bare reply document is no decodable answer: refused, the
+        // change ends as the store's reply does, not as unknown.)
+        for (const MirelCompletion& done : completions) EXPECT_EQ(done.errorCode == 0xFF2Cu, c.code != 0);
+        std::map<std::string, int> sent;
+        for (const StoreServer::Document& d : peer.Documents()) ++sent[d.function];
+        for (EMirelXmlFunctionId f : changes)
+            EXPECT_EQ(sent[CMirelXmlAttrPicker::GetXmlFunctionName(f)], 1) << CMirelXmlAttrPicker::GetXmlFunctionName(f);
+        peer.Stop();
+    }
+    CMirelEngInterface::SetStoreRequestBound(0);
+}
+
+// A read's whole wait, its retry included, stays within the request's bound;
+// one the store never answers ends saying so.
+TEST_F(EngineNetTest, ReadEndsWithinItsBoundRetriesIncluded) {
+    struct Case {
+        const char* name;
+        StoreServer::Mode first, then;
+        std::size_t posts;
+        unsigned code;
+        bool waitsTheBound;
+    } cases[] = {
+        {"never answered", StoreServer::Mode::Hold, StoreServer::Mode::Hold, 1, 0xFF2B, true},
+        {"cut, then never answered", StoreServer::Mode::Lost, StoreServer::Mode::Hold, 2, 0xFF2B, true},
+        {"cut twice", StoreServer::Mode::Lost, StoreServer::Mode::Lost, 2, 0xFF02, false},
+    };
+    const auto bound = std::chrono::milliseconds(3000);
+    CMirelEngInterface::SetStoreRequestBound(bound.count());
+    for (const Case& c : cases) {
+        StoreServer peer;
+        peer.SetReplyFile("productDetail", kReplies + "/product-detail/product_detail.xml");
+        peer.SetMode("productDetail", c.first, 1);
+        peer.Start();
+        completions.clear();
+        auto took = std::chrono::milliseconds(0);
+        WithEngine([&](CMirelEngInterface& engine) {
+            auto start = std::chrono::steady_clock::now();
+            SendDetail(engine);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !peer.Documents().empty(); }));
+            peer.SetMode("productDetail", c.then);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() >= 2; }, std::chrono::seconds(30)));
+            took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        }, peer.Url("/store"));
+        ASSERT_EQ(completions.size(), 2u) << c.name;
+        EXPECT_EQ(completions[0].errorCode, c.code) << c.name;
+        EXPECT_EQ(peer.Documents().size(), c.posts) << c.name;
+        // The bound is whole seconds of silence: a little under it is still it.
+        if (c.waitsTheBound) EXPECT_GE(took, bound - std::chrono::milliseconds(500)) << c.name;
+        EXPECT_LT(took, bound + std::chrono::milliseconds(2500)) << c.name;
+        peer.Stop();
+    }
+    CMirelEngInterface::SetStoreRequestBound(0);
 }
 
 TEST_F(EngineNetTest, FailedTransactionsCompleteWithTheirErrorCodes) {

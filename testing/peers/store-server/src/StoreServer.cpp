@@ -230,7 +230,7 @@ void StoreServer::Answer(Exchange& exchange) {
         auto sequence = sequences_.find(document.function);
         if (sequence != sequences_.end() && !sequence->second.empty()) {
             reply = sequence->second.front();
-            if (sequence->second.size() > 1 && mode != Mode::Lost) sequence->second.erase(sequence->second.begin());
+            if (sequence->second.size() > 1 && mode != Mode::Lost && mode != Mode::Hold) sequence->second.erase(sequence->second.begin());
         }
     }
     InFlight counted(mutex_, concurrent_, maxConcurrent_);
@@ -254,6 +254,10 @@ void StoreServer::Answer(Exchange& exchange) {
             exchange.CloseConnection();
             return;
         case Mode::Lost:
+            exchange.CloseConnection();
+            return;
+        case Mode::Hold:
+            exchange.Pause(std::chrono::minutes(10));
             exchange.CloseConnection();
             return;
         case Mode::Slow:

@@ -7,8 +7,9 @@
 // <request> element). Per function a mode makes it misbehave: a redirect
 // with or without "Location", 404 or 500 with an HTML body, a connection cut
 // mid-body or right after the request was read (a lost answer: the request
-// took effect, the client never hears of it), always or for the first n
-// requests, or a slow answer. A function can also answer with a sequence of
+// took effect, the client never hears of it), held open without a word
+// (the request took effect, no answer comes until the server stops),
+// always or for the first n requests, or a slow answer. A function can also answer with a sequence of
 // documents in turn (pending payments, changing balances). Paths
 // under /img/ serve the images set with SetImage (GET). Runs on its own
 // threads (QelPeer::HttpServer); every member is safe from the test thread.
@@ -28,7 +29,7 @@ namespace QelPeer {
 
 class StoreServer {
 public:
-    enum class Mode { Reply, RedirectWithLocation, RedirectWithoutLocation, NotFound, ServerError, AbortMidBody, Slow, Lost };
+    enum class Mode { Reply, RedirectWithLocation, RedirectWithoutLocation, NotFound, ServerError, AbortMidBody, Slow, Lost, Hold };
 
     struct Document {
         std::string function;        // name of the request element
