@@ -74,7 +74,11 @@ MIResult CMirelConfiguration::GetFromRegistry(EMirelUtilConfigParam key, MIStrin
     if (registry_ && registryOpen_) r = registry_->GetValue(MIString(SECTION), KeyName(key), read);
     if (IsFailed(r)) {
         read.Clear();
-        MIREL_LOG("[MIRELUTIL][Config]Fail to get registry value key = %d", static_cast<int>(key));
+        // The payment hosts are optional: most settings files have none.
+        if (key == MIREL_CONFIG_PAYMENT_HOSTS)
+            MIREL_DEBUG_LOG("[MIRELUTIL][Config]Fail to get registry value key = %d", static_cast<int>(key));
+        else
+            MIREL_LOG("[MIRELUTIL][Config]Fail to get registry value key = %d", static_cast<int>(key));
     }
     read.Trim();
     value.Clear();

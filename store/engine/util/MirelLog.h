@@ -15,3 +15,10 @@
         __App_info(__PRETTY_FUNCTION__, __LINE__, __VA_ARGS__);         \
         CMirelUtil::WriteFileLog(__PRETTY_FUNCTION__, __LINE__, __VA_ARGS__); \
     } while (0)
+
+// The same at debug level (what is normal and only of use when looking closer).
+#define MIREL_DEBUG_LOG(...)                                            \
+    do {                                                                \
+        __App_debug(__PRETTY_FUNCTION__, __LINE__, __VA_ARGS__);        \
+        CMirelUtil::WriteFileLog(__PRETTY_FUNCTION__, __LINE__, __VA_ARGS__); \
+    } while (0)
