@@ -57,6 +57,15 @@ public:
         if (listener == 1) at = state.find(',', at) + 1;
         return std::atoi(state.c_str() + at);
     }
+    // Whether a listener holds an open connection.
+    bool Open(int listener = 0) const {
+        std::string state = qeltest::FetchUrl(Url("/state")).body;
+        std::size_t at = state.find("\"open\": [");
+        if (at == std::string::npos) return false;
+        at = state.find_first_of("tf", at);
+        if (listener == 1) at = state.find_first_of("tf", state.find(',', at));
+        return at != std::string::npos && state[at] == 't';
+    }
     // One line per recorded frame, printed by python3 from the record:
     // expression is evaluated with r the record and m its message.
     std::string Records(const std::string& expression) const {

@@ -416,6 +416,18 @@ void ChatManager::FailAwaited(bool all) {
         QMRSystemUtil::WriteLog("[ERROR] Fail to receive ChatReply(%lld) in %d", text.msgId, text.chatNo);
         FailText(text.chatNo, text.msgNo);
     }
+    // A reply time that ran out: the link has gone silent (a NAT that
+    // forgot it, a server that hangs). It is not used again; the next
+    // request connects anew.
+    if (!all && !failed.empty()) CloseSilentLink();
+}
+
+void ChatManager::CloseSilentLink() {
+    if (__pSocket == nullptr) return;
+    QMRSystemUtil::WriteLog("[ERROR] No answer on the link within %d s: closed", REPLY_SECONDS);
+    Disconnect(false);
+    // What waited for an answer on it gets none now.
+    if (wait_nProtocol != STATE_IDLE) GiveUpPending();
 }
 
 void ChatManager::ArmReplyTimer() {
@@ -428,7 +440,15 @@ void ChatManager::ArmReplyTimer() {
 }
 
 void ChatManager::FailText(int chatNo, int msgNo) {
-    if (__pDbManager && msgNo > 0) __pDbManager->UpdateMessageStatus(msgNo, MESSAGE_FAILED);
+    // A text already answered or read (a receipt came before its lost
+    // reply) stays as it is.
+    if (__pDbManager && msgNo > 0 && !__pDbManager->FailUnfinishedMessage(msgNo)) {
+        const int status = __pDbManager->GetMessageStatus(msgNo);
+        if (status == 2 || status == 3) {
+            QMRSystemUtil::WriteLog("[INFO] Message %d is %s already: not failed", msgNo, status == 3 ? "read" : "sent");
+            return;
+        }
+    }
     OnSendingStatus(chatNo, msgNo, -1);
 }
 

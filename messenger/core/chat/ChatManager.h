@@ -88,8 +88,10 @@ public:
     int GetChatRoomID(const Qel::Base::String& buddyNo);
     int MakeChatRoom(const Qel::Base::String& participants, int chatType);
     int SendMessage(int chatNo, int msgNo, int msgType, const Qel::Base::String& text);
-    int SendChatMessage(int chatNo, const Qel::Base::String& text);
-    int SendGeotagMessage(int chatNo, const Qel::Base::String& location);
+    // keptMsgId: a text sent again keeps the id of its first copy (0: a new
+    // id), so that a server that got the first copy drops the repeat.
+    int SendChatMessage(int chatNo, const Qel::Base::String& text, long long keptMsgId = 0);
+    int SendGeotagMessage(int chatNo, const Qel::Base::String& location, long long keptMsgId = 0);
     int ResendChatMessage(int chatNo, int msgNo, const Qel::Base::String& text);
     int ResendGeotagMessage(int chatNo, int msgNo, const Qel::Base::String& location);
     int SendMediaMessage(int chatNo, int msgNo, int mediaKind, const Qel::Base::String& mediaUrl,
@@ -253,14 +255,23 @@ private:
     void AwaitReply(long long msgId, int chatNo, int msgNo);
     // Removes the text's entry; false when it was not awaited.
     bool ForgetAwaited(long long msgId);
-    // Fails the awaited texts: those past their reply time, or all of them.
+    // Fails the awaited texts: those past their reply time (the link is
+    // then closed), or all of them.
     void FailAwaited(bool all);
+    // Drops a link on which an answer did not come in time and gives up
+    // what waited on it.
+    void CloseSilentLink();
+    // A read receipt for a text still waiting for its reply: the wait ends
+    // as the reply would end it; false when the text did not wait.
+    bool EndWaitByReceipt(long long msgId, int msgNo, int chatNo);
     void ArmReplyTimer();
     // The common handling of InitChatReply and ChatReply, for the room
     // that holds the answered message.
     template <typename Reply>
     void OnSendReply(const Reply& reply, const char* name, bool initReply, int room);
     void FallBackStep();
+    // Gives the stored message the id of the copy it sends again.
+    void KeepMessageId(int msgNo, long long keptMsgId);
     void PostEvent(int eventId, Qel::Base::Collection::ArrayList* args, const char* logLine);
 
     DbManager* __pDbManager = nullptr;

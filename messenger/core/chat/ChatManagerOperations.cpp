@@ -79,7 +79,7 @@ int ChatManager::SendMessage(int chatNo, int msgNo, int msgType, const String& t
     return 0;
 }
 
-int ChatManager::SendChatMessage(int chatNo, const String& text) {
+int ChatManager::SendChatMessage(int chatNo, const String& text, long long keptMsgId) {
     QMRSystemUtil::WriteLog("SendChatMessage(nChatRoomNo=%d, Text=%S)", chatNo, text.GetPointer());
     if (chatNo <= 0) {
         QMRSystemUtil::WriteLog("[ERROR] Invalid parameter: nChatRoomNo=%d", chatNo);
@@ -87,12 +87,13 @@ int ChatManager::SendChatMessage(int chatNo, const String& text) {
     }
     int msgNo = DB_SendChatMessage(chatNo, text);
     if (msgNo <= 0) return -2;   // the store's result stays the last one
+    KeepMessageId(msgNo, keptMsgId);
     // A stored text that cannot go now is shown failed, to be sent again.
     if (SendMessage(chatNo, msgNo, 0, text) < 0) FailText(chatNo, msgNo);
     return msgNo;
 }
 
-int ChatManager::SendGeotagMessage(int chatNo, const String& location) {
+int ChatManager::SendGeotagMessage(int chatNo, const String& location, long long keptMsgId) {
     QMRSystemUtil::WriteLog("SendGeotagMessage(nChatRoomNo=%d, Text=%S)", chatNo, location.GetPointer());
     if (chatNo <= 0) {
         QMRSystemUtil::WriteLog("[ERROR] Invalid parameter: nChatRoomNo=%d", chatNo);
@@ -100,8 +101,15 @@ int ChatManager::SendGeotagMessage(int chatNo, const String& location) {
     }
     int msgNo = __pDbManager->SaveMediaMessage(chatNo, kLocationKind, location);
     if (msgNo <= 0) return -2;
+    KeepMessageId(msgNo, keptMsgId);
     String mediaText = QMRSystemUtil::EncodeMediaText(kLocationKind, location, String(), String(kMapMime));
     return SendMessage(chatNo, msgNo, 1, mediaText) < 0 ? -3 : msgNo;
+}
+
+void ChatManager::KeepMessageId(int msgNo, long long keptMsgId) {
+    if (keptMsgId <= 0) return;
+    if (!__pDbManager->KeepMsgID(msgNo, keptMsgId))
+        QMRSystemUtil::WriteLog("[ERROR] Message %d keeps a new id, not %lld", msgNo, keptMsgId);
 }
 
 int ChatManager::ResendChatMessage(int chatNo, int msgNo, const String& text) {

@@ -152,6 +152,8 @@ void ChatManager::GiveUpPending() {
     switch (state) {
         case INIT_CHAT_REPLY:
             QMRSystemUtil::WriteLog("[ERROR] Fail to receive [Init]ChatReply(%d)", __nChatRoomNo);
+            // The room's first text is given up: the room takes input again.
+            OnUserInputEnable(__nChatRoomNo, true);
             break;
         case END_CHAT_REPLY:
             QMRSystemUtil::WriteLog("[ERROR] Fail to receive EndChatReply(%d)", __nChatRoomNo);
@@ -161,8 +163,10 @@ void ChatManager::GiveUpPending() {
             break;
         default:
             ConnectionFailureTail(state);
-            break;
+            return;
     }
+    // A reply that did not come on a link still open: the link is silent.
+    CloseSilentLink();
 }
 
 void ChatManager::ConnectionFailureTail(int state) {

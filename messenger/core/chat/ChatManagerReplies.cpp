@@ -302,6 +302,9 @@ void ChatManager::OnAnswerBack(void* stream) {
             Rule();
             continue;
         }
+        // The receipt proves the text arrived: it no longer waits for its
+        // reply, which may be lost.
+        EndWaitByReceipt(ids[i], msgNo, __pDbManager->GetChatNoFromMsgID(ids[i]));
         int remaining = 0;
         String receiver = Wide(receivers[i]);
         int r = DB_ReceiversAnswer(ids[i], receiver, remaining);
@@ -313,6 +316,21 @@ void ChatManager::OnAnswerBack(void* stream) {
         OnReceiversAnswer(r, msgNo, remaining);
     }
     SendAnswerBackReply(n, ids.data(), receivers);
+}
+
+bool ChatManager::EndWaitByReceipt(long long msgId, int msgNo, int chatNo) {
+    const bool firstText = wait_nProtocol == INIT_CHAT_REPLY && msgNo > 0 && msgNo == __nMsgNo;
+    if (!ForgetAwaited(msgId) && !firstText) return false;
+    QMRSystemUtil::WriteLog("[INFO] Receipt for message %lld before its reply: sent", msgId);
+    if (firstText) {
+        // The session comes only with the reply: the next text asks for one.
+        TimerReset();
+        wait_nProtocol = STATE_IDLE;
+    }
+    __pDbManager->UpdateMessageStatus(msgId, 0);
+    OnSendingStatus(chatNo, msgNo, 0);
+    if (firstText || !__bUserInputEnabled) OnUserInputEnable(chatNo, true);
+    return true;
 }
 
 void ChatManager::OnNicknameReply(void* stream) {

@@ -164,6 +164,9 @@ public:
     // The larger of the tick and the last sent message id + 1.
     long long MakeMsgID(int chatMsgNO);
     bool UpdateMsgID(int chatMsgNO);
+    // A text sent again goes with the id of its first copy, so that the
+    // server can drop the repeat.
+    bool KeepMsgID(int chatMsgNO, long long msgID);
 
     // The summary of a room; 0 and the bean unchanged when there is none.
     result GetChatRoomInfo(int chatNO, ChatRoomInfoBean* bean);
@@ -223,8 +226,15 @@ public:
     // --- message states, lookups and room settings ---
     bool UpdateMediaMessage(int chatMsgNO, const Qel::Base::String& value, int which);
     bool UpdateMessageStatus(int chatMsgNO, int status);
-    // Only messages the user sent (receivedFlag 'N') change.
+    // Only messages the user sent (receivedFlag 'N') change; sent is not
+    // written over read.
     int UpdateMessageStatus(long long msgID, int failed);
+    // The message becomes failed unless it is sent or read already; false
+    // when it is sent or read (or the store cannot tell).
+    bool FailUnfinishedMessage(int chatMsgNO);
+    // The message's status as a number (DBMgrDefine::ToInt of the stored
+    // code), -1 when there is no such message.
+    int GetMessageStatus(int chatMsgNO);
     bool UpdateMessageTime(long long msgID, long long serverTime);
     int ConfirmSentMessage(long long msgID, const Qel::Base::String& receiver, int& remaining);
     result ReadMessage(long long msgID);

@@ -366,10 +366,14 @@ long long DbManager::MakeMsgID(int) {
 
 bool DbManager::UpdateMsgID(int chatMsgNO) {
     Guard guard(__lock);
-    long long id = MakeMsgID(chatMsgNO);
+    return KeepMsgID(chatMsgNO, MakeMsgID(chatMsgNO));
+}
+
+bool DbManager::KeepMsgID(int chatMsgNO, long long msgID) {
+    Guard guard(__lock);
     DbKipStatement s(__pDbAdapter);
     s.SetSql(String("UPDATE CHAT_MESSAGE SET msgID = ? WHERE chatMsgNO = ? "));
-    s.Bind(id);
+    s.Bind(msgID);
     s.Bind(chatMsgNO);
     return s.ExecuteSqlNoReturn();
 }

@@ -41,10 +41,11 @@ int DbManager::UpdateMessageStatus(long long msgID, int failed) {
     Guard guard(__lock);
     // A received message can carry the same id as a sent one: only the
     // user's own messages move through the delivery states.
-    if (!Run(__pDbAdapter, "UPDATE CHAT_MESSAGE SET status = ? WHERE msgID = ? AND receivedFlag = 'N' ",
-             failed ? '4' : '2', msgID)) {
-        return -1;
-    }
+    // A late answer does not take back a receipt.
+    const char* sql = failed ? "UPDATE CHAT_MESSAGE SET status = ? WHERE msgID = ? AND receivedFlag = 'N' "
+                             : "UPDATE CHAT_MESSAGE SET status = ? WHERE msgID = ? AND receivedFlag = 'N' "
+                               "AND status <> '3' ";
+    if (!Run(__pDbAdapter, sql, failed ? '4' : '2', msgID)) return -1;
     DbDataSet set;
     int chatNO = 0;
     set.Add(chatNO, DbTableChatMessage::KEY_CHAT_NO);
@@ -134,6 +135,24 @@ int DbManager::GetMsgNO(long long msgID) {
         return GetLastResult() != E_SUCCESS ? -1 : 0;
     }
     return chatMsgNO;
+}
+
+bool DbManager::FailUnfinishedMessage(int chatMsgNO) {
+    Guard guard(__lock);
+    int status = GetMessageStatus(chatMsgNO);
+    if (status < 0 || status == 2 || status == 3) return false;
+    return Run(__pDbAdapter, "UPDATE CHAT_MESSAGE SET status = '4' WHERE chatMsgNO = ? AND status NOT IN ('2', '3') ",
+               chatMsgNO);
+}
+
+int DbManager::GetMessageStatus(int chatMsgNO) {
+    Guard guard(__lock);
+    DbDataSet set;
+    char status = '\0';   // stays so when no row answers
+    set.Add(status, DbTableChatMessage::KEY_STATUS);
+    set.AddKey(chatMsgNO, DbTableChatMessage::KEY_MSG_NO);
+    if (!DbTableChatMessage().GetSingleDataSet(set, String("")) || status == '\0') return -1;
+    return DBMgrDefine::ToInt(status, DBMgrDefine::MESSAGE_STATUS);
 }
 
 bool DbManager::IsMessageFailed(int chatMsgNO) {

@@ -184,6 +184,19 @@ bool ChatDBAdapter::UpdateMessageStatus(int msgNo, int status) {
     return __pDbManager && __pDbManager->UpdateMessageStatus(msgNo, status);
 }
 
+bool ChatDBAdapter::FailUnfinishedMessage(int msgNo) {
+    return __pDbManager && __pDbManager->FailUnfinishedMessage(msgNo);
+}
+
+long long ChatDBAdapter::GetMsgID(int msgNo) {
+    long long id = __pDbManager ? __pDbManager->GetMsgID(msgNo) : 0;
+    return id > 0 ? id : 0;
+}
+
+void ChatDBAdapter::KeepMsgID(int msgNo, long long msgId) {
+    if (__pDbManager && msgId > 0) __pDbManager->KeepMsgID(msgNo, msgId);
+}
+
 void ChatDBAdapter::UpdateStatusToFailed(ArrayList* messages) {
     for (int i = 0; __pDbManager && messages && i < messages->GetCount(); ++i) {
         auto* message = dynamic_cast<ChatMessageInfoBean*>(messages->GetAt(i));

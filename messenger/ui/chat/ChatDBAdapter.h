@@ -64,6 +64,12 @@ public:
     ChatMessageInfoBean* UpdateMediaMessage(int msgNo, const Qel::Base::String& value, EnumMediaPath which);
     void UpdateThumbnail(int msgNo, const Qel::Base::String& thumbPath);
     bool UpdateMessageStatus(int msgNo, int status);
+    // Failed, unless the message is sent or read already.
+    bool FailUnfinishedMessage(int msgNo);
+    // The id the message goes to the server with; 0 when unknown.
+    long long GetMsgID(int msgNo);
+    // The message goes with the id of the copy it sends again.
+    void KeepMsgID(int msgNo, long long msgId);
     // Marks the messages of the list that are still sending or in transfer
     // as failed, in the beans and in the store.
     void UpdateStatusToFailed(Qel::Base::Collection::ArrayList* messages);

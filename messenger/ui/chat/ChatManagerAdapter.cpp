@@ -32,15 +32,16 @@ int ChatManagerAdapter::EnterChatRoom(int chatNo, int unreadCount, bool checkInv
     return __pChatManager ? __pChatManager->EnterChatRoom(chatNo, unreadCount, checkInvalidUser) : -1;
 }
 
-int ChatManagerAdapter::SendTextMessage(int chatNo, int resendMsgNo, const String& text) {
+int ChatManagerAdapter::SendTextMessage(int chatNo, int resendMsgNo, const String& text, long long keptMsgId) {
     if (__pChatManager == nullptr) return -1;
-    return resendMsgNo == 0 ? __pChatManager->SendChatMessage(chatNo, text)
+    return resendMsgNo == 0 ? __pChatManager->SendChatMessage(chatNo, text, keptMsgId)
                             : __pChatManager->ResendChatMessage(chatNo, resendMsgNo, text);
 }
 
-int ChatManagerAdapter::SendGpsTagMessage(int chatNo, int resendMsgNo, const String& location) {
+int ChatManagerAdapter::SendGpsTagMessage(int chatNo, int resendMsgNo, const String& location,
+                                          long long keptMsgId) {
     if (__pChatManager == nullptr) return -1;
-    return resendMsgNo == 0 ? __pChatManager->SendGeotagMessage(chatNo, location)
+    return resendMsgNo == 0 ? __pChatManager->SendGeotagMessage(chatNo, location, keptMsgId)
                             : __pChatManager->ResendGeotagMessage(chatNo, resendMsgNo, location);
 }
 

@@ -23,8 +23,9 @@ public:
     int MakeChatRoom(const Qel::Base::String& participants, int chatType);
     int EnterChatRoom(int chatNo, int unreadCount, bool checkInvalidUser);
     // resendMsgNo 0 sends anew; another number resends that message.
-    int SendTextMessage(int chatNo, int resendMsgNo, const Qel::Base::String& text);
-    int SendGpsTagMessage(int chatNo, int resendMsgNo, const Qel::Base::String& location);
+    // keptMsgId: a new message that sends an earlier one again with its id.
+    int SendTextMessage(int chatNo, int resendMsgNo, const Qel::Base::String& text, long long keptMsgId = 0);
+    int SendGpsTagMessage(int chatNo, int resendMsgNo, const Qel::Base::String& location, long long keptMsgId = 0);
     int SendMediaMessage(int chatNo, int msgNo, int mediaType, const Qel::Base::String& url,
                          const Qel::Base::String& fileName, const Qel::Base::String& contentType, bool resend);
     void ExitChatRoom(int chatNo, int chatType);

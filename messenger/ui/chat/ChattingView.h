@@ -177,7 +177,9 @@ public:
     // --- sending and states ---
     // Stores the message and shows it as a row; false (with the low-storage
     // box, or the store's failure said) when the store refused it.
-    bool AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath);
+    // keptMsgId: the message sends an earlier one again with its id.
+    bool AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath,
+                    long long keptMsgId = 0);
     // Tells why the store refused what the user gave: low storage, or
     // nothing stored.
     static void StoreRefused(result r);

@@ -37,18 +37,20 @@ constexpr int kText = 0, kMedia = 1, kPicture = 1, kVideo = 2, kVoice = 3, kCale
 
 }  // namespace
 
-bool ChattingView::AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath) {
+bool ChattingView::AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath,
+                              long long keptMsgId) {
     if (__pRoom == nullptr || __pMessages == nullptr) return false;
     const int chatNo = __pRoom->chatNo;
     const bool waitsForClient = kind == kText || mediaType == kLocation;
     int msgNo = -1;
     if (kind == kText) {
-        msgNo = SendTextMessage(chatNo, 0, content);
+        msgNo = SendTextMessage(chatNo, 0, content, keptMsgId);
     } else if (mediaType == kLocation) {
-        msgNo = SendGpsTagMessage(chatNo, 0, content);
+        msgNo = SendGpsTagMessage(chatNo, 0, content, keptMsgId);
         if (msgNo > 0) GetGPSThumbnail(this, content, msgNo);
     } else {
         msgNo = SaveMediaMessage(chatNo, mediaType, content);
+        if (msgNo > 0) KeepMsgID(msgNo, keptMsgId);   // carried on to the message sent after the upload
         if (msgNo > 0 && !thumbnailPath.IsEmpty()) UpdateThumbnail(msgNo, thumbnailPath);
     }
     if (msgNo <= 0) {
@@ -93,7 +95,7 @@ void ChattingView::SendingStatus(int chatNo, int msgNo, int error) {
     if (chatNo != __pRoom->chatNo) return;
     int row = GetMsgHashFromIndex(msgNo);
     if (row < 0) return;
-    if (error != 0) UpdateMessageStatus(msgNo, STATUS_FAILED);
+    if (error != 0) FailUnfinishedMessage(msgNo);
     ChatMessageInfoBean* bean = GetChatMessageInfoN(msgNo);
     Qel::Base::DateTime time;
     if (bean) {
@@ -263,10 +265,14 @@ void ChattingView::UpLoadFileCompleted(int msgNo, int row, const String& url) {
     const int mediaType = bean->mediaType;
     const Qel::Base::DateTime time = bean->regDate;
     const String contentType = MediaTypeTest(mediaPath), fileName = GetFileName(mediaPath);
+    // The uploaded file's message goes with the id of the row it replaces
+    // (only the row sent again has an id the server may know).
+    const long long keptMsgId = GetMsgID(msgNo);
     DeleteOneMessage(row, false, false);
     const int chatNo = __pRoom->chatNo;
     int newMsgNo = SaveMediaMessage(chatNo, mediaType, mediaPath);
     if (newMsgNo <= 0) return;
+    KeepMsgID(newMsgNo, keptMsgId);
     UpdateThumbnail(newMsgNo, thumbnail);
     SendMediaMessage(chatNo, newMsgNo, mediaType, url, fileName, contentType, false);
     ChatMessageInfoBean* sent = GetChatMessageInfoN(newMsgNo);
@@ -325,12 +331,15 @@ void ChattingView::ReSendMessage(int row) {
     if (bean == nullptr) return;
     const int msgType = bean->msgType, mediaType = bean->mediaType;
     const String text = bean->message, mediaPath = bean->mediaPath, thumbnail = bean->thumbPath;
+    // The first copy may have arrived (its answer was lost): the copy at
+    // the end keeps its id, and the server drops it as a repeat.
+    const long long keptMsgId = GetMsgID(bean->chatMsgNO);
     DeleteOneMessage(row, false, false);
     UpdateList(false, true);
     if (msgType == kText || mediaType == kLocation)
-        AddMessage(msgType, mediaType, text, String());
+        AddMessage(msgType, mediaType, text, String(), keptMsgId);
     else
-        AddMessage(msgType, mediaType, mediaPath, thumbnail);
+        AddMessage(msgType, mediaType, mediaPath, thumbnail, keptMsgId);
 }
 
 void ChattingView::SendViaMessage(int row, const String& buddyNos) {

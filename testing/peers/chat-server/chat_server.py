@@ -20,12 +20,23 @@ ChatRequest, EndChatRequest, InviteChatRequest, InvalidUserRequest with
 result 1000; NicknameRequest with the names of --nicknames, result 200);
 acknowledgements get no answer. --script (a JSON file) replaces the answer to
 the k-th request of a type: {"replies": {"0": [ANSWER, ...]}}, where an
-ANSWER is a list of frame descriptions or "silent" or "close". A frame description:
+ANSWER is a list of frame descriptions or "silent", "close" or "reset" (the
+connection is reset: closed with an RST, no FIN). A frame description:
 {"type": 1, "message": {...}, "flags": 0, "plain": false, "raw": HEX,
 "payload": HEX}; "message" values "$msgid" and "$sessionid" take the
 request's; "raw" is appended to the serialised message (unknown or doubled
 fields); "payload" replaces the whole payload as sent; "cut": N writes only
 the frame's first N bytes, after which the server hangs up.
+{"silent_from": {"C": K}} makes the C-th connection accepted (counted from
+1 over both listeners) answer its first K requests and then nothing more,
+while it stays open (a link gone silent); later connections are answered.
+
+A text request (InitChatRequest or ChatRequest) carrying a msgid this
+server has seen from the same sender is a repeat: it is recorded with
+"repeat": true and answered (a repeated InitChatRequest in the session its
+first copy opened), but delivered only once, so the demo users do not
+answer it again. Every record carries "connection", the number of the
+connection it came on.
 
 --demo NAMES (JSON {user id: name}) makes the demo users of those ids
 answer: a text sent to them (in an InitChatRequest or a ChatRequest) is
@@ -48,6 +59,7 @@ import argparse
 import http.server
 import json
 import socket
+import struct
 import sys
 import threading
 import time
@@ -63,6 +75,7 @@ COUNTS = {}
 CONNECTIONS = [[], []]
 ACCEPTED = [0, 0]
 SESSIONS = [0]
+SEEN = {}   # (sender, msgid) of the texts received -> the session they opened
 WRITE_LOCKS = weakref.WeakKeyDictionary()   # connection -> its write lock
 
 # Field tables of the chat protocol: name -> (number, kind); kind "*X" is a
@@ -275,8 +288,13 @@ def now_ms():
 def default_answer(kind, request):
     ok = {"resultcode": 1000, "resultmsg": "SUCCESS"}
     if kind == 0:
-        SESSIONS[0] += 1
-        return [{"type": 1, "message": {"msgid": "$msgid", "sessionid": "S%d" % SESSIONS[0],
+        key = (request.get("sender", ""), request.get("msgid", 0))
+        with LOCK:
+            session = SEEN.get(key)
+            if not session:
+                SESSIONS[0] += 1
+                session = SEEN[key] = "S%d" % SESSIONS[0]
+        return [{"type": 1, "message": {"msgid": "$msgid", "sessionid": session,
                                         "msgreceivedtime": now_ms(), "result": ok}}]
     if kind == 2:
         return [{"type": 3, "message": {"msgid": "$msgid", "result": ok}},
@@ -345,9 +363,23 @@ def read_exactly(conn, count):
     return data
 
 
-def serve(conn, listener):
+def is_repeat(kind, request):
+    """True for a text whose msgid came from its sender before."""
+    if kind not in (0, 4):
+        return False
+    key = (request.get("sender", ""), request.get("msgid", 0))
+    with LOCK:
+        if key in SEEN:
+            return True
+        SEEN[key] = ""
+    return False
+
+
+def serve(conn, listener, number):
     with LOCK:
         CONNECTIONS[listener].append(conn)
+    answers_left = SCRIPT.get("silent_from", {}).get(str(number))
+    reset = False
     try:
         while True:
             header = read_exactly(conn, 40)
@@ -356,7 +388,7 @@ def serve(conn, listener):
             payload = read_exactly(conn, int.from_bytes(header[38:40], "big")) or b""
             kind = header[37]
             entry = {"listener": listener, "uid": header[:36].rstrip(b"\0").decode("utf-8", "replace"),
-                     "flags": header[36], "type": kind, "length": len(payload)}
+                     "flags": header[36], "type": kind, "length": len(payload), "connection": number}
             request = {}
             try:
                 plain = payload if header[36] & 1 else decrypt(payload)
@@ -367,21 +399,32 @@ def serve(conn, listener):
                     entry["message"] = request
             except Exception as error:  # a payload that does not decipher or parse
                 entry["error"] = str(error)
+            repeat = "error" not in entry and is_repeat(kind, request)
+            if repeat:
+                entry["repeat"] = True
             with LOCK, open(ARGS.records, "a") as out:
                 out.write(json.dumps(entry) + "\n")
             if ARGS.mode == "close" or "error" in entry:
                 return
             if ARGS.mode == "silent":
                 continue
+            if answers_left is not None:
+                if answers_left <= 0:
+                    continue   # the link has gone silent
+                answers_left -= 1
             reply = answer(kind, request)
             if reply == "close":
+                return
+            if reply == "reset":
+                conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                reset = True
                 return
             if reply == "silent":
                 continue
             send_frames(conn, reply, request, "separate")
             if any("cut" in desc for desc in reply):
                 return
-            if kind in (0, 4) and ARGS.demo and request.get("chatmsg"):
+            if kind in (0, 4) and ARGS.demo and request.get("chatmsg") and not repeat:
                 if kind == 0:   # the first text opens the session: answer in the one just made
                     request = dict(request, sessionid=reply[0].get("message", {}).get("sessionid", ""))
                 threading.Thread(target=demo_answers, args=(conn, request), daemon=True).start()
@@ -394,10 +437,11 @@ def serve(conn, listener):
         with LOCK:
             if conn in CONNECTIONS[listener]:
                 CONNECTIONS[listener].remove(conn)
-        try:
-            conn.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
+        if not reset:
+            try:
+                conn.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
         conn.close()
 
 
@@ -484,7 +528,8 @@ def accept(server, listener):
         conn, _ = server.accept()
         with LOCK:
             ACCEPTED[listener] += 1
-        threading.Thread(target=serve, args=(conn, listener), daemon=True).start()
+            number = sum(ACCEPTED)
+        threading.Thread(target=serve, args=(conn, listener, number), daemon=True).start()
 
 
 def main():

@@ -66,7 +66,7 @@ TEST_F(ChatRecoveryTest, AReplyThatDoesNotComeFailsTheSendOnTheClock) {
         clock.Advance(std::chrono::seconds(1));
         ASSERT_TRUE(WaitFor([&] { return screen.Saw(Failed(sent)); })) << screen.All();
         EXPECT_EQ(client.GetProtocolState(), -1);
-        EXPECT_TRUE(client.IsConnected());   // a reply time-out keeps the connection
+        EXPECT_FALSE(client.HasSocket());   // a reply time-out closes the silent link
         // A timer with nothing waiting only logs.
         client.TimerSet(1);
         clock.Advance(std::chrono::seconds(1));

@@ -65,6 +65,42 @@ TEST_F(MessageStateTest, ReceiptsFromSeveralReceiversAndDeliveryStates) {
     EXPECT_EQ(Text("SELECT status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(got)), String("5"));
 }
 
+// A text's state goes forward only: what a late reply or a give-up writes
+// never takes back a delivery or a receipt.
+TEST_F(MessageStateTest, ADeliveryStateIsNotTakenBack) {
+    struct Case {
+        char stored;
+        bool failsUnfinished;   // FailUnfinishedMessage changes it to '4'
+        char afterSentReply;    // what a late sent reply leaves
+    } cases[] = {{'1', true, '2'}, {'5', true, '2'}, {'4', true, '2'}, {'2', false, '2'}, {'3', false, '3'}};
+    int room = db_.StartChat(db_.InsertBuddyInfoForNonBuddy("ann", "Ann"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        for (int step = 0; step < 2; ++step) {
+            int msgNo = db_.SaveChatMessage(room, "hi", "");
+            long long id = db_.GetMsgID(msgNo);
+            const std::string set = "UPDATE CHAT_MESSAGE SET status = '" + std::string(1, c.stored) +
+                                    "' WHERE chatMsgNO = " + std::to_string(msgNo);
+            std::unique_ptr<Qel::Io::DbEnumerator>(db_.ExecuteSqlWithQuery(String(set.c_str())));
+            EXPECT_EQ(db_.GetMessageStatus(msgNo), c.stored - '0');
+            const std::string status = "SELECT status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(msgNo);
+            if (step == 0) {
+                EXPECT_EQ(db_.FailUnfinishedMessage(msgNo), c.failsUnfinished);
+                EXPECT_EQ(Text(status), String(std::string(1, c.failsUnfinished ? '4' : c.stored).c_str()));
+            } else {
+                EXPECT_EQ(db_.UpdateMessageStatus(id, 0), room);
+                EXPECT_EQ(Text(status), String(std::string(1, c.afterSentReply).c_str()));
+            }
+        }
+    }
+    EXPECT_EQ(db_.GetMessageStatus(424242), -1);
+    EXPECT_FALSE(db_.FailUnfinishedMessage(424242));
+    // A copy sent again takes the id of the first.
+    int copy = db_.SaveChatMessage(room, "again", "");
+    EXPECT_TRUE(db_.KeepMsgID(copy, 4242));
+    EXPECT_EQ(db_.GetMsgNO(4242), copy);
+}
+
 TEST_F(MessageStateTest, UnreadStateSettingsAndSingleStatements) {
     EXPECT_EQ(db_.GetAllUnreadCount(), 0);
     int ann = db_.InsertBuddyInfoForNonBuddy("ann", "Ann");

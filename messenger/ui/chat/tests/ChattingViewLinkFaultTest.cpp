@@ -1,0 +1,264 @@
+// The chat room when its link misbehaves, end to end through the UI driver
+// against the chat-server emulator: a link that goes silent is dropped and
+// the next text and Send again go on a new one; a room whose first text
+// gets no answer, a reset or half an answer takes input again at once; a
+// read receipt without its reply keeps the text read; Send again of a text
+// whose answer was cut goes with the same id.
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../../core/chat/tests/ChatTestFixture.h"
+#include "ChatInfoBeans.h"
+#include "ChatRoomFixture.h"
+#include "ChattingView.h"
+#include "DbManager.h"
+#include "QMRChatMessagePopup.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/UiDriver.h"
+
+using Qel::Base::String;
+using namespace Qel::Ui::Controls;
+
+namespace {
+
+class ChattingViewLinkFaultTest : public chatroomtest::ChatRoomTest {
+protected:
+    // Types the text and taps Send; the new row's message number.
+    static int Send(ChattingView& room, const char* text) {
+        Qel::Ui::UiDriver driver;
+        EXPECT_EQ(driver.Type(*room.GetInput(), String(text)), E_SUCCESS);
+        EXPECT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+        ChatMessageInfoBean* last = room.GetMessageAt(room.GetItemCount() - 1);
+        return last ? last->chatMsgNO : -1;
+    }
+    static int Row(ChattingView& room, int msgNo) {
+        for (int i = 0; i < room.GetItemCount(); ++i)
+            if (room.GetMessageAt(i)->chatMsgNO == msgNo) return i;
+        return -1;
+    }
+    // The room's rows that carry the text.
+    static int Shown(ChattingView& room, const char* text) {
+        int n = 0;
+        for (int i = 0; i < room.GetItemCount(); ++i) n += room.GetMessageAt(i)->message.ToUtf8() == text;
+        return n;
+    }
+    static bool Spinning(ChattingView& room) {
+        return room.GetHeader()->GetWaitingAnimationStatus(HEADER_ANIMATION_POSITION_TITLE) ==
+               HEADER_ANIMATION_STATUS_PLAYING;
+    }
+    // The failed row's menu, opened from its retry mark: its rows.
+    static std::string FailedMenu(ChattingView& room, int row) {
+        EXPECT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room.GetList(), row, ChattingView::ELEMENT_RETRY), E_SUCCESS);
+        QMRChatMessagePopup* popup = room.GetPopup();
+        ListView* list = popup && popup->GetPopup() ? dynamic_cast<ListView*>(popup->GetPopup()->GetControl(0)) : nullptr;
+        std::string rows;
+        for (int i = 0; list && i < list->GetItemCount(); ++i) rows += list->GetRowItem(i, true)->GetText().ToUtf8() + ";";
+        return rows;
+    }
+    // Send again from the failed row's menu (its rows in menu); the row at
+    // the end after it.
+    static int SendAgain(ChattingView& room, int row, std::string* menu = nullptr) {
+        const std::string rows = FailedMenu(room, row);
+        if (menu) *menu = rows;
+        if (rows.rfind("Send again;", 0) != 0) return -1;
+        ListView* list = dynamic_cast<ListView*>(room.GetPopup()->GetPopup()->GetControl(0));
+        EXPECT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, 0, QMRChatMessagePopup::ELEMENT_SEND_AGAIN), E_SUCCESS);
+        qeltest::RunLoopUntil([&] { return room.GetPopup() == nullptr; });
+        return room.GetMessageAt(room.GetItemCount() - 1)->chatMsgNO;
+    }
+    // "msgid connection repeat" of each recorded text request carrying the text.
+    static std::vector<std::string> Copies(const chattest::ChatServer& server, const char* text) {
+        std::string lines = server.Records("m.get(\"msgid\"), r.get(\"connection\"), r.get(\"repeat\", False), "
+                                           "m.get(\"chatmsg\")");
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        while (start < lines.size()) {
+            std::size_t end = lines.find('\n', start);
+            if (end == std::string::npos) end = lines.size();
+            std::string line = lines.substr(start, end - start);
+            const std::string suffix = std::string(" ") + text;
+            if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+                out.push_back(line.substr(0, line.size() - suffix.size()));
+            start = end + 1;
+        }
+        return out;
+    }
+    static std::set<std::string> Ids(const std::vector<std::string>& copies) {
+        std::set<std::string> ids;
+        for (const std::string& copy : copies) ids.insert(copy.substr(0, copy.find(' ')));
+        return ids;
+    }
+    // Send again on the failed row of the text: sent, shown once, and the
+    // server holds two copies of one id, the second a repeat (on the
+    // connection `connection`).
+    static void ExpectSentAgainOnce(ChattingView& room, DbManager& db, const chattest::ChatServer& server,
+                                    int msgNo, const char* text, const std::string& connection) {
+        const int again = SendAgain(room, Row(room, msgNo));
+        ASSERT_GT(again, 0);
+        ASSERT_TRUE(WaitFor([&] { return Status(db, again) == "2"; }));
+        EXPECT_EQ(Shown(room, text), 1);
+        std::vector<std::string> copies = Copies(server, text);
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(Ids(copies).size(), 1u);
+        EXPECT_EQ(copies[1].substr(copies[1].find(' ')), " " + connection + " True");
+    }
+};
+
+// The link answers the room's admission and then nothing, while it stays
+// open; a new connection is answered.
+TEST_F(ChattingViewLinkFaultTest, ALinkGoneSilentIsDroppedAndTheNextTextAndSendAgainGoOnANewOne) {
+    chattest::ChatServer server(Root(), "{\"silent_from\": {\"1\": 1}}");
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        ChattingView* room = EnterBeasRoom(db, server);
+        qeltest::ManualClock clock;
+        const int lost = Send(*room, "lost");
+        ASSERT_TRUE(WaitFor([&] { return Copies(server, "lost").size() == 1; }));
+        clock.Advance(std::chrono::seconds(19));
+        qeltest::RunLoopFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(Status(db, lost), "1");
+        // Within 25 s of the send: failed, and the silent link is gone.
+        clock.Advance(std::chrono::seconds(3));
+        ASSERT_TRUE(WaitFor([&] { return Row(*room, lost) >= 0 && room->GetMessageAt(Row(*room, lost))->status == 4; }));
+        EXPECT_FALSE(room->IsSending(lost));
+        ASSERT_TRUE(WaitFor([&] { return server.Open(0) == false; }));
+        // The next text, in the same room: a new link, delivered once.
+        const int next = Send(*room, "next");
+        ASSERT_TRUE(WaitFor([&] { return Status(db, next) == "2"; }));
+        EXPECT_EQ(Copies(server, "next"), (std::vector<std::string>{Copies(server, "next").at(0)}));
+        EXPECT_EQ(Copies(server, "next")[0].substr(Copies(server, "next")[0].find(' ')), " 2 False");
+        // Send again on the failed one: its id again, a repeat the server
+        // drops; the room shows it once, sent.
+        ExpectSentAgainOnce(*room, db, server, lost, "lost", "2");
+        EXPECT_EQ(server.Accepted(0), 2);
+        Png("silent-link");
+    });
+}
+
+// A new room's first text meets each fault: 21 s after the send the room
+// waits no more (spinner off, title shown, Send enabled, Send again on the
+// failed row, which goes), and the next text goes once.
+TEST_F(ChattingViewLinkFaultTest, ARoomWhoseFirstTextFailsTakesInputAgain) {
+    struct Case {
+        const char* name;
+        const char* answer;   // the script's answer to the InitChatRequest
+    };
+    const Case cases[] = {
+        {"no answer", "\"silent\""},
+        {"the link reset", "\"reset\""},
+        {"the answer cut half-way",
+         "[{\"type\": 1, \"message\": {\"msgid\": \"$msgid\", \"sessionid\": \"S9\", \"result\": {\"resultcode\": 1000}}, "
+         "\"cut\": 30}]"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Root() + "/case" + std::to_string(++index);
+        std::filesystem::create_directories(folder);
+        chattest::ChatServer server(folder, std::string("{\"replies\": {\"0\": [") + c.answer + "]}}");
+        UseServer(server);
+        WithStore([&](DbManager& db) {
+            ChattingView* room = Open(db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"))));
+            qeltest::ManualClock clock;
+            const int first = Send(*room, "first");
+            EXPECT_TRUE(Spinning(*room));
+            EXPECT_FALSE(room->IsInputEnabled());
+            ASSERT_TRUE(WaitFor([&] { return Copies(server, "first").size() == 1; }));
+            clock.Advance(std::chrono::seconds(21));
+            ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled(); }));
+            EXPECT_FALSE(Spinning(*room));
+            EXPECT_EQ(room->GetHeaderTitle().ToUtf8(), "Bea");
+            ASSERT_TRUE(WaitFor([&] { return Status(db, first) == "4"; }));
+            EXPECT_EQ(room->GetMessageAt(Row(*room, first))->status, 4);
+            std::string menu;
+            const int again = SendAgain(*room, Row(*room, first), &menu);
+            EXPECT_EQ(menu, "Send again;Send via message;Delete;");
+            ASSERT_GT(again, 0);
+            ASSERT_TRUE(WaitFor([&] { return Status(db, again) == "2"; }));
+            EXPECT_EQ(Shown(*room, "first"), 1);
+            ASSERT_EQ(Qel::Ui::UiDriver().Type(*room->GetInput(), String("second")), E_SUCCESS);
+            EXPECT_TRUE(room->GetSendButton()->IsEnabled());
+            ASSERT_EQ(Qel::Ui::UiDriver().Tap(String("SendButton")), E_SUCCESS);
+            const int second = room->GetMessageAt(room->GetItemCount() - 1)->chatMsgNO;
+            ASSERT_TRUE(WaitFor([&] { return Status(db, second) == "2"; }));
+            EXPECT_EQ(Copies(server, "second").size(), 1u);
+            EXPECT_TRUE(room->IsInputEnabled());
+            Png(std::string("first-text-") + std::to_string(index));
+        });
+    }
+}
+
+// A receipt that names a text before (or instead of) its reply: read at
+// once and still read 25 s later, never marked failed, at the server once;
+// for a room's first text and a later one.
+TEST_F(ChattingViewLinkFaultTest, AReceiptEndsTheReplyWaitAndTheTextStaysRead) {
+    const std::string receipt =
+        "{\"type\": 10, \"message\": {\"answerbackitems\": [{\"receiver\": \"b1\", \"msgid\": \"$msgid\"}]}}";
+    struct Case {
+        const char* name;
+        std::string after;   // what follows the receipt, %d the reply's type
+    };
+    const Case kinds[] = {
+        {"a receipt without a reply", ""},
+        {"a receipt before a cut reply",
+         ", {\"type\": %d, \"message\": {\"msgid\": \"$msgid\", \"sessionid\": \"S9\", \"result\": {\"resultcode\": "
+         "1000}}, \"cut\": 30}"},
+        {"a receipt before a reply naming another text",
+         ", {\"type\": %d, \"message\": {\"msgid\": 77, \"sessionid\": \"S9\", \"result\": {\"resultcode\": 1000}}}"},
+    };
+    int index = 0;
+    for (bool firstText : {false, true}) {
+        for (const Case& c : kinds) {
+            SCOPED_TRACE(std::string(c.name) + (firstText ? " (first text)" : " (later text)"));
+            const std::string folder = Root() + "/case" + std::to_string(++index);
+            std::filesystem::create_directories(folder);
+            std::string after = c.after;
+            if (std::size_t at = after.find("%d"); at != std::string::npos) after.replace(at, 2, firstText ? "1" : "5");
+            chattest::ChatServer server(folder, std::string("{\"replies\": {\"") + (firstText ? "0" : "4") + "\": [[" +
+                                                    receipt + after + "]]}}");
+            UseServer(server);
+            WithStore([&](DbManager& db) {
+                ChattingView* room =
+                    firstText ? Open(db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"))))
+                              : EnterBeasRoom(db, server);
+                qeltest::ManualClock clock;
+                const int text = Send(*room, "seen");
+                ASSERT_TRUE(WaitFor([&] { return Row(*room, text) >= 0 && room->GetMessageAt(Row(*room, text))->status == 3; }));
+                EXPECT_EQ(Status(db, text), "3");
+                EXPECT_FALSE(room->IsSending(text));
+                EXPECT_TRUE(room->IsInputEnabled());
+                clock.Advance(std::chrono::seconds(25));
+                qeltest::RunLoopFor(std::chrono::milliseconds(200));
+                EXPECT_EQ(Status(db, text), "3");
+                EXPECT_EQ(room->GetMessageAt(Row(*room, text))->status, 3);
+                EXPECT_FALSE(ChattingViewLinkFaultTest::Has(Elements(*room, Row(*room, text)), ChattingView::ELEMENT_RETRY));
+                EXPECT_EQ(Copies(server, "seen").size(), 1u);
+            });
+        }
+    }
+}
+
+// The answer to a text is cut half-way: it fails, and Send again goes with
+// its id; the room shows the text once and the server holds one id.
+TEST_F(ChattingViewLinkFaultTest, SendAgainOfATextWhoseAnswerWasCutKeepsItsId) {
+    chattest::ChatServer server(
+        Root(), "{\"replies\": {\"4\": [[{\"type\": 5, \"message\": {\"msgid\": \"$msgid\", \"sessionid\": \"S7\", "
+                "\"result\": {\"resultcode\": 1000}}, \"cut\": 30}]]}}");
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        ChattingView* room = EnterBeasRoom(db, server);
+        const int cut = Send(*room, "maybe");
+        ASSERT_TRUE(WaitFor([&] { return Row(*room, cut) >= 0 && room->GetMessageAt(Row(*room, cut))->status == 4; }));
+        // The cut closed the first link: the copy goes on the second.
+        ExpectSentAgainOnce(*room, db, server, cut, "maybe", "2");
+    });
+}
+
+}  // namespace
