@@ -19,6 +19,7 @@
 #include "SMSConst.h"
 #include "SXmlParser.h"
 #include "SingleTone.h"
+#include "KeyedSqlite.h"
 #include "TakingTurns.h"
 
 namespace {
@@ -119,9 +120,7 @@ void RunRawAnchor(benchmark::State& state, void (*work)(sqlite3*), const char* p
         state.PauseTiming();
         std::filesystem::remove(root + "/Home/qmr.db");
         { DbManager made; made.Construct(); }
-        sqlite3* raw = nullptr;
-        sqlite3_open((root + "/Home/qmr.db").c_str(), &raw);
-        sqlite3_exec(raw, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
+        sqlite3* raw = qelbench::OpenKeyedSqlite(root + "/Home/qmr.db", kKey);
         if (prepare) sqlite3_exec(raw, prepare, nullptr, nullptr, nullptr);
         if (state.range(0) == 1) work(raw);
         state.ResumeTiming();
@@ -231,9 +230,7 @@ double TimedMerge(const std::string& root, const std::string& xml, bool again) {
 double TimedUpsert(const std::string& root, bool again) {
     std::filesystem::remove(root + "/Home/qmr.db");
     { DbManager made; made.Construct(); }
-    sqlite3* raw = nullptr;
-    sqlite3_open((root + "/Home/qmr.db").c_str(), &raw);
-    sqlite3_exec(raw, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
+    sqlite3* raw = qelbench::OpenKeyedSqlite(root + "/Home/qmr.db", kKey);
     sqlite3_exec(raw, "CREATE UNIQUE INDEX IF NOT EXISTS bench_buddy_id ON BUDDY(buddyID)", nullptr, nullptr, nullptr);
     if (again) Upsert(raw);
     const double start = qelbench::ThreadCpuSeconds();

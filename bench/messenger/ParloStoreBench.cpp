@@ -14,6 +14,7 @@
 #include "DbManager.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "SMSConst.h"
+#include "KeyedSqlite.h"
 #include "TakingTurns.h"
 
 namespace {
@@ -30,12 +31,7 @@ std::string NewRoot() {
     return root;
 }
 
-sqlite3* OpenRaw(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
-    return db;
-}
+sqlite3* OpenRaw(const std::string& path) { return qelbench::OpenKeyedSqlite(path, kKey); }
 
 const char* kInsert =
     "INSERT INTO CHAT_MESSAGE (chatNO, buddyNO, buddyID, msgType, regDate, message, mediaPath, mediaType, translated, "

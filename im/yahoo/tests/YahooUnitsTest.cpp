@@ -24,6 +24,7 @@
 #include "commands/BaseCommand.h"
 #include "login/YahooAuthenticator.h"
 #include "qeltest/QelTest.h"
+#include "qeltest/Sqlcipher.h"
 #include "session/SessionDatabase.h"
 #include "session/SessionModel.h"
 #include "threads/ASyncNotificationProcessor.h"
@@ -192,7 +193,7 @@ TEST_F(YahooUnitTest, SessionStoreRowsAndFile)
 
 namespace {
 
-// The printable test key, so that sqlcipher takes it as the passphrase.
+// The test key, so that the outside tool can key the file with it.
 constexpr const char* kSessionTestKey = "YahooSessionKey1";
 
 class SessionStoreTest : public YahooUnitTest {
@@ -210,10 +211,7 @@ protected:
     // SQL on the file with the outside tool and the test key.
     std::string Outside(const std::string& sql, const std::string& key = kSessionTestKey)
     {
-        std::string out = qeltest::RunShell("printf '%s\\n' \"PRAGMA key='" + key + "';\" \"" + sql + "\" | sqlcipher '" +
-                                            HostPath("Home/yahoosession.db") + "' 2>&1");
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
+        return qeltest::SqlcipherOutside(HostPath("Home/yahoosession.db"), key, sql);
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +50,86 @@ sqlite3_stmt* Prepare(sqlite3* db, const String& sql, result& r) {
         return nullptr;
     }
     return statement;
+}
+
+// The cipher key of a keyed file: SHA-256 of the 16 secret bytes, handed to
+// SQLCipher in its raw form (x'<64 hex digits>'), so that an open derives
+// nothing; the text is wiped when it goes.
+class CipherKey {
+public:
+    explicit CipherKey(const Base::ByteBuffer& secret) {
+        unsigned char digest[32];
+        unsigned int length = 0;
+        EVP_Digest(secret.GetPointer(), kKeySize, digest, &length, EVP_sha256(), nullptr);
+        static const char kHex[] = "0123456789abcdef";
+        text_[0] = 'x';
+        text_[1] = '\'';
+        for (unsigned i = 0; i < 32; ++i) {
+            text_[2 + 2 * i] = kHex[digest[i] >> 4];
+            text_[3 + 2 * i] = kHex[digest[i] & 0xF];
+        }
+        text_[66] = '\'';
+        OPENSSL_cleanse(digest, sizeof(digest));
+    }
+    ~CipherKey() { OPENSSL_cleanse(text_, sizeof(text_)); }
+    CipherKey(const CipherKey&) = delete;
+    CipherKey& operator=(const CipherKey&) = delete;
+
+    const char* Text() const { return text_; }
+    int Size() const { return static_cast<int>(sizeof(text_)); }
+
+private:
+    char text_[67];
+};
+
+// Opens the file keyed with `key` (none when null) and proves the key by
+// reading the schema; a new file gets its header (and with it its key)
+// written at once. On failure nothing stays open.
+result Connect(const std::string& hostPath, int flags, bool exists, const void* key, int keySize, sqlite3*& db) {
+    db = nullptr;
+    sqlite3* opened = nullptr;
+    result r = ResultFromSqlite(sqlite3_open_v2(hostPath.c_str(), &opened, flags, nullptr), opened);
+    if (!IsFailed(r) && key != nullptr) r = ResultFromSqlite(sqlite3_key(opened, key, keySize), opened);
+    if (!IsFailed(r)) {
+        sqlite3_busy_timeout(opened, kBusyTimeoutMs);
+        const char* probe = exists ? "SELECT count(*) FROM sqlite_master;" : "PRAGMA user_version = 0;";
+        r = ResultFromSqlite(sqlite3_exec(opened, probe, nullptr, nullptr, nullptr), opened);
+    }
+    if (IsFailed(r)) {
+        sqlite3_close_v2(opened);
+        return r;
+    }
+    db = opened;
+    return E_SUCCESS;
+}
+
+// One thread of the process re-keys a file at a time, so no connection is
+// left holding the passphrase of a file another one just re-keyed.
+std::mutex& RekeyMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// An existing file that the raw key did not open: keyed with the secret as
+// a passphrase by earlier versions. Opened that way and re-keyed to the raw
+// key (once; a package resource cannot be, and stays as it is). A wrong key
+// fails both ways.
+result OpenAndRekey(const std::string& hostPath, int flags, bool readOnly, const Base::ByteBuffer& secret,
+                    const CipherKey& key, sqlite3*& db) {
+    std::lock_guard<std::mutex> lock(RekeyMutex());
+    result r = Connect(hostPath, flags, true, key.Text(), key.Size(), db);   // re-keyed meanwhile
+    if (r != E_ILLEGAL_ACCESS) return r;
+    r = Connect(hostPath, flags, true, secret.GetPointer(), kKeySize, db);
+    if (IsFailed(r) || readOnly) return r;
+    int code = sqlite3_rekey(db, key.Text(), key.Size());
+    if (code == SQLITE_OK) {
+        QEL_IO_LOG("database re-keyed to its raw key");
+        return E_SUCCESS;
+    }
+    // Still readable with the passphrase: it is tried again at the next open.
+    QEL_IO_LOG("database re-key failed: %s", sqlite3_errmsg(db));
+    sqlite3_close_v2(db);
+    return Connect(hostPath, flags, true, secret.GetPointer(), kKeySize, db);
 }
 
 }  // namespace
@@ -111,27 +194,21 @@ result Database::Open(const String& dbPath, bool mayCreate, bool mustCreate, boo
         if (fd < 0 && errno != EEXIST) return Internal::ResultFromErrno(errno);
         if (fd >= 0) ::close(fd);
     }
-    sqlite3* db = nullptr;
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
                 (exists ? 0 : SQLITE_OPEN_CREATE);
-    int code = sqlite3_open_v2(hostPath.c_str(), &db, flags, nullptr);
-    r = ResultFromSqlite(code, db);
-    if (!IsFailed(r) && secretKey != nullptr) {
-        r = ResultFromSqlite(sqlite3_key(db, secretKey->GetPointer(), kKeySize), db);
-    }
-    if (!IsFailed(r)) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        // Reading the schema proves the key; a new file gets its header (and
-        // with it its key) written at once.
-        const char* probe = exists ? "SELECT count(*) FROM sqlite_master;" : "PRAGMA user_version = 0;";
-        r = ResultFromSqlite(sqlite3_exec(db, probe, nullptr, nullptr, nullptr), db);
-        if (IsFailed(r)) {
-            QEL_IO_LOG("database \"%s\" cannot be opened%s: %s", dbPath.ToUtf8().c_str(),
-                  secretKey != nullptr ? " with the given key" : "", sqlite3_errmsg(db));
-        }
+    sqlite3* db = nullptr;
+    if (secretKey == nullptr) {
+        r = Connect(hostPath, flags, exists, nullptr, 0, db);
+    } else {
+        CipherKey key(*secretKey);
+        r = Connect(hostPath, flags, exists, key.Text(), key.Size(), db);
+        // A file written before keys were raw carries the key stretched from
+        // the secret as a passphrase: opened so once, and re-keyed.
+        if (r == E_ILLEGAL_ACCESS && exists) r = OpenAndRekey(hostPath, flags, readOnly, *secretKey, key, db);
     }
     if (IsFailed(r)) {
-        sqlite3_close_v2(db);
+        QEL_IO_LOG("database \"%s\" cannot be opened%s: %s", dbPath.ToUtf8().c_str(),
+                   secretKey != nullptr ? " with the given key" : "", GetErrorMessage(r));
         if (!exists) ::unlink(hostPath.c_str());   // a failed create leaves nothing behind
         return r;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/DbStatement.h"
 #include "qeltest/QelTest.h"
+#include "qeltest/Sqlcipher.h"
+#include "qeltest/SourceRoot.h"
 
 using Qel::Base::ByteBuffer;
 using Qel::Base::DateTime;
@@ -31,6 +34,20 @@ protected:
                                        "score DOUBLE, seen DATETIME, photo BLOB, flag char(1))"),
                                 true),
                   E_SUCCESS);
+    }
+
+    // SQL on a host file with the sqlcipher shell, keyed from outside.
+    std::string Outside(const std::string& relative, const ByteBuffer& key, const std::string& sql) {
+        return qeltest::SqlcipherOutside(Host(relative),
+                                         std::string(reinterpret_cast<const char*>(key.GetPointer()), key.GetLimit()), sql);
+    }
+
+    // The first row's text of table m ("" when there is none).
+    static String FirstBody(Database& db) {
+        std::unique_ptr<DbEnumerator> rows(db.QueryN(String("SELECT body FROM m ORDER BY rowid")));
+        String body;
+        if (rows && rows->MoveNext() == E_SUCCESS) rows->GetStringAt(0, body);
+        return body;
     }
 
     int CountRows(Database& db) {
@@ -93,12 +110,7 @@ TEST_F(DatabaseTest, EncryptedFileOpensOnlyWithItsKey) {
 
     Database right;
     ASSERT_EQ(right.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE, key.get()), E_SUCCESS);
-    std::unique_ptr<DbEnumerator> rows(right.QueryN(String("SELECT body FROM m")));
-    ASSERT_NE(rows, nullptr);
-    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
-    String body;
-    EXPECT_EQ(rows->GetStringAt(0, body), E_SUCCESS);
-    EXPECT_EQ(body, String("private words"));
+    EXPECT_EQ(FirstBody(right), String("private words"));
 
     Database plain;
     ASSERT_EQ(plain.Construct(String("/Home/plain.db"), true), E_SUCCESS);
@@ -110,6 +122,88 @@ TEST_F(DatabaseTest, EncryptedFileOpensOnlyWithItsKey) {
     shortKey.Construct(15);
     EXPECT_EQ(keyedOnPlain.Construct(String("/Home/plain.db"), Qel::Io::DB_OPEN_READ_WRITE, &shortKey),
               E_INVALID_ARG);
+}
+
+TEST_F(DatabaseTest, AKeyedFileReadsFromOutsideWithTheRawDigestKey) {
+    auto key = MakeKey(3);
+    {
+        Database db;
+        ASSERT_EQ(db.Construct(String("/Home/raw.db"), Qel::Io::DB_OPEN_READ_WRITE_CREATE, key.get()), E_SUCCESS);
+        ASSERT_EQ(db.ExecuteSql(String("CREATE TABLE m (body NTEXT); INSERT INTO m VALUES ('seen outside')"), true),
+                  E_SUCCESS);
+    }
+    EXPECT_EQ(Outside("Home/raw.db", *key, "SELECT body FROM m;"), "seen outside");
+    EXPECT_NE(Outside("Home/raw.db", *MakeKey(4), "SELECT body FROM m;"), "seen outside");
+}
+
+// Files keyed by earlier versions, with the 16 bytes as a passphrase: one
+// written by the platform's own code of then (checked in), one by the
+// sqlcipher shell with a printable key.
+TEST_F(DatabaseTest, AFileKeyedWithThePassphraseOpensAndIsRekeyedOnce) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ByteBuffer>()> makeKey;
+        std::function<void(const std::string& hostPath)> write;
+        const char* body;
+    };
+    auto printable = [] {
+        auto key = std::make_unique<ByteBuffer>();
+        key->Construct(16);
+        for (char c : std::string("ParloTestKey0001")) key->SetByte(static_cast<byte>(c));
+        key->Flip();
+        return key;
+    };
+    const Case cases[] = {
+        {"written by the platform", [] { return MakeKey(1); },
+         [](const std::string& path) {
+             std::filesystem::copy_file(std::string(QEL_SOURCE_ROOT) + "/platform/tests/io/fixtures/keyed-by-passphrase.db",
+                                        path);
+         },
+         "written before the raw key"},
+        {"written by sqlcipher", printable,
+         [](const std::string& path) {
+             qeltest::RunShell("sqlcipher '" + path + "' \"PRAGMA key='ParloTestKey0001'; CREATE TABLE m (body NTEXT); "
+                               "INSERT INTO m VALUES ('from the shell');\"");
+         },
+         "from the shell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Host("Home/old.db"));
+        std::filesystem::remove(Host("Res/old.db"));
+        std::filesystem::create_directories(Host("Res"));
+        c.write(Host("Home/old.db"));
+        std::filesystem::copy_file(Host("Home/old.db"), Host("Res/old.db"));
+        const std::string before = ReadHostFile("Home/old.db");
+        ASSERT_FALSE(before.empty());
+        auto key = c.makeKey();
+
+        Database refused;
+        EXPECT_EQ(refused.Construct(String("/Home/old.db"), Qel::Io::DB_OPEN_READ_WRITE, MakeKey(2).get()),
+                  E_ILLEGAL_ACCESS);
+        EXPECT_EQ(refused.Construct(String("/Home/old.db"), false), E_ILLEGAL_ACCESS) << "no key";
+        EXPECT_EQ(ReadHostFile("Home/old.db"), before) << "a refused open changes nothing";
+
+        {
+            Database db;
+            ASSERT_EQ(db.Construct(String("/Home/old.db"), Qel::Io::DB_OPEN_READ_WRITE, key.get()), E_SUCCESS);
+            EXPECT_EQ(FirstBody(db), String(c.body));
+            EXPECT_EQ(db.ExecuteSql(String("INSERT INTO m VALUES ('after')"), true), E_SUCCESS);
+        }
+        EXPECT_NE(ReadHostFile("Home/old.db"), before);
+        EXPECT_EQ(Outside("Home/old.db", *key, "SELECT body FROM m ORDER BY rowid;"),
+                  std::string(c.body) + "\nafter")
+            << "re-keyed to the raw key";
+        Database again;
+        EXPECT_EQ(again.Construct(String("/Home/old.db"), Qel::Io::DB_OPEN_READ_WRITE, key.get()), E_SUCCESS);
+        Database wrong;
+        EXPECT_EQ(wrong.Construct(String("/Home/old.db"), Qel::Io::DB_OPEN_READ_WRITE, MakeKey(2).get()),
+                  E_ILLEGAL_ACCESS);
+
+        Database shipped;   // a package resource opens, and cannot be re-keyed
+        EXPECT_EQ(shipped.Construct(String("/Res/old.db"), Qel::Io::DB_OPEN_READ_WRITE, key.get()), E_SUCCESS);
+        EXPECT_EQ(ReadHostFile("Res/old.db"), before);
+    }
 }
 
 TEST_F(DatabaseTest, BoundValuesRoundTripWithoutTouchingTheSql) {

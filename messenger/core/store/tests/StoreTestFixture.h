@@ -9,8 +9,9 @@
 #include "SMSConst.h"
 #include "SingleTone.h"
 #include "qeltest/QelTest.h"
+#include "qeltest/Sqlcipher.h"
 
-// The printable test key, so the outside tool can use it as a passphrase.
+// The test key, so that the outside tool can key the file with it.
 inline constexpr const char* kTestKey = "ParloTestKey0001";
 inline constexpr const char* kTestKeyHex = "5061726c6f546573744b657930303031";
 
@@ -32,9 +33,8 @@ protected:
         std::string rows = Outside("PRAGMA table_info(BUDDY);");
         return rows.empty() ? "" : std::to_string(std::count(rows.begin(), rows.end(), '\n') + 1);
     }
-    // Runs SQL on the file with the outside tool and the given passphrase.
+    // Runs SQL on the file with the outside tool and the given key.
     std::string Outside(const std::string& sql, const std::string& key = kTestKey) const {
-        return qeltest::RunShell("printf \"%s\\n\" \"PRAGMA key='" + key + "';\" \"" + sql + "\" | sqlcipher '" +
-                                 DbPath() + "' 2>&1");
+        return qeltest::SqlcipherOutside(DbPath(), key, sql);
     }
 };

@@ -37,6 +37,7 @@
 #include "Qel/Ui/Controls/ContextMenu.h"
 #include "BuddiesView.h"
 #include "VerifyTestFixture.h"
+#include "qeltest/Sqlcipher.h"
 
 using Qel::Base::String;
 using Strings = std::vector<std::string>;
@@ -112,8 +113,7 @@ protected:
         ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
     }
     std::string Outside(const std::string& sql) {
-        return qeltest::RunShell("printf \"%s\\n\" \"PRAGMA key='ParloTestKey0001';\" \"" + sql + "\" | sqlcipher '" +
-                                 HostPath("Home/qmr.db") + "' 2>&1");
+        return qeltest::SqlcipherOutside(HostPath("Home/qmr.db"), "ParloTestKey0001", sql);
     }
 };
 

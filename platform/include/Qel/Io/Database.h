@@ -1,8 +1,10 @@
 #pragma once
 // An embedded SQL database file (SQLite dialect) on a virtual path. With a
 // 16-byte secret key the whole file is encrypted and opens only with the
-// key it was created with; a wrong key, a key on a plain file and no key on
-// an encrypted file all give E_ILLEGAL_ACCESS. Statements run synchronously
+// key it was created with (its SHA-256 digest is the raw cipher key, so an
+// open derives nothing; a file keyed by earlier versions with the secret as
+// a passphrase opens too, and is re-keyed at that open); a wrong key, a key
+// on a plain file and no key on an encrypted file all give E_ILLEGAL_ACCESS. Statements run synchronously
 // on the calling thread; one object may be shared by several threads (the
 // connection is serialized), but a transaction belongs to the connection,
 // so callers keep their transactions apart. Transactions do not nest.
