@@ -47,11 +47,17 @@ void InTurns(benchmark::State& state, OwnTurn&& ownTurn, AnchorTurn&& anchorTurn
 }
 
 // The counters of a pair that took turns, from each side's summed seconds.
+// A side that measured no time has no ratio: the benchmark stops with an
+// error (never a ratio of 0, which would read as met).
 inline void ReportTurns(benchmark::State& state, double calls, double ownSeconds, double anchorSeconds)
 {
+    if (!(calls > 0 && ownSeconds > 0 && anchorSeconds > 0)) {
+        if (!state.error_occurred()) state.SkipWithError("a side of the pair measured no time");
+        return;
+    }
     state.counters["own_us"] = ownSeconds / calls * 1e6;
     state.counters["anchor_us"] = anchorSeconds / calls * 1e6;
-    state.counters["own_over_anchor"] = anchorSeconds > 0 ? ownSeconds / anchorSeconds : 0;
+    state.counters["own_over_anchor"] = ownSeconds / anchorSeconds;
 }
 
 // Runs own() and anchor() `turn` times a turn each, every iteration of the

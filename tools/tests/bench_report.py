@@ -3,8 +3,10 @@
 say: ratios per repetition with their spread, absolute bounds in the goal's
 unit, counters, ratios a benchmark measured itself, memory sides read from processes of their own, rates, sums
 and multiples of anchors, alternatives, repetitions from runs of their own;
-a missing or failed benchmark has no figure; the exit status follows the
-verdicts. The project's own goal
+a missing or failed benchmark has no figure; fake programs run by the tool
+that die of a signal, exit with an error, give fewer repetitions than asked,
+a time or ratio of 0 or a JSON cut in half give their own goals no figure
+while the others are judged; the exit status follows the verdicts. The project's own goal
 file parses, and --check finds a goal naming a benchmark a program lacks.
 
 bench_report.py SOURCE_ROOT
@@ -33,7 +35,7 @@ def run(*args):
 
 
 def rep(name, i, real, cpu=None, unit='ms', **counters):
-    run = {'name': name, 'run_name': name, 'run_type': 'iteration', 'repetitions': 5, 'repetition_index': i,
+    run = {'name': name, 'run_name': name, 'run_type': 'iteration', 'repetitions': 3, 'repetition_index': i,
            'threads': 1, 'iterations': 10, 'real_time': real, 'cpu_time': real if cpu is None else cpu,
            'time_unit': unit}
     run.update(counters)
@@ -212,6 +214,76 @@ def checking_names(tmp):
           'line 3: other is not a benchmark program' in err and 'BM_Met' not in err.split('BM_Gone')[0], out + err)
 
 
+FAKE = textwrap.dedent('''\
+    import json, os, signal, sys
+    mode = sys.argv[1]
+    args = dict(a[2:].split('=', 1) for a in sys.argv[2:] if a.startswith('--') and '=' in a)
+    asked = int(args.get('benchmark_repetitions', '1'))
+    runs = []
+    for i in range(1 if mode == 'short' else asked):
+        for name, cpu, turns in (('BM_Own', 1.2, None), ('BM_Anchor', 0 if mode == 'zero' else 1.0, None),
+                                 ('BM_Turns', 1.0, 0 if mode == 'zero' else 1.1)):
+            run = {'name': name, 'run_name': name, 'run_type': 'iteration', 'repetitions': asked,
+                   'repetition_index': i, 'iterations': 10, 'real_time': cpu, 'cpu_time': cpu, 'time_unit': 'ms'}
+            if turns is not None:
+                run['own_over_anchor'] = turns
+            runs.append(run)
+    text = json.dumps({'context': {}, 'benchmarks': runs})
+    with open(args['benchmark_out'], 'w') as f:
+        f.write(text[:len(text) // 2] if mode == 'cut' else text)
+    if mode == 'signal':
+        os.kill(os.getpid(), signal.SIGTERM)
+    sys.exit(3 if mode == 'exit' else 0)
+    ''')
+
+
+def fake_programs(tmp):
+    # Programs run by the tool itself (a build taken as it is): one measures
+    # well, each other one fails in its own way after writing its JSON; each
+    # failure makes its own program's goals "no figure", the good one's are
+    # judged still.
+    build = os.path.join(tmp, 'fake-build')
+    os.makedirs(build)
+    with open(os.path.join(build, 'CMakeCache.txt'), 'w') as f:
+        f.write('CMAKE_BUILD_TYPE:STRING=Release\nQEL_SANITIZE:BOOL=OFF\nQEL_BENCH:BOOL=ON\n')
+    fake = os.path.join(build, 'fake.py')
+    with open(fake, 'w') as f:
+        f.write(FAKE)
+    modes = {'good': None, 'signal': 'its run failed: signal 15', 'exit': 'its run failed: exit code 3',
+             'short': '1 of 5 repetitions', 'zero': 'measured', 'cut': 'does not parse'}
+    paths, goals = [], []
+    for mode in modes:
+        path = os.path.join(build, 'fake_' + mode)
+        with open(path, 'w') as f:
+            f.write('#!/bin/sh\nexec /usr/bin/python3 %s %s "$@"\n' % (fake, mode))
+        os.chmod(path, 0o755)
+        paths.append(path)
+        goals.append('fake_%s | BM_Own | BM_Anchor | cpu | <= 2x | issue\n' % mode)
+        goals.append('fake_%s | BM_Turns | - | counter:own_over_anchor | <= 1.5x | issue\n' % mode)
+    with open(os.path.join(build, 'benchmarks.txt'), 'w') as f:
+        f.write('\n'.join(paths) + '\n')
+    goal_file = os.path.join(tmp, 'fake-goals.txt')
+    with open(goal_file, 'w') as f:
+        f.writelines(goals)
+    code, out, err = run(build, '--goals', goal_file, '--no-build')
+    check('a run with failed programs exits 1', code == 1, out + err)
+    check('no traceback', 'Traceback' not in err, err)
+    lines = [line for line in out.splitlines() if line.strip()]
+    for mode, why in modes.items():
+        mine = [line for line in lines if ' fake_%s: ' % mode in line]
+        check('two lines for fake_%s' % mode, len(mine) == 2, out + err)
+        for line in mine:
+            if why is None:
+                check('fake_good is met', line.startswith('met '), line)
+            else:
+                check('fake_%s has no figure' % mode, line.startswith('NO FIGURE') and why in line, line)
+    check('the summary counts them', '12 goals: 2 met, 10 NO FIGURE' in err, err)
+    # Judged again from the kept results: the same verdicts.
+    code, again, err = run('--results', os.path.join(build, 'bench-report'), '--goals', goal_file)
+    verdicts = [line for line in lines if not line.startswith('bench-report:')]
+    check('kept results judge alike', code == 1 and again.splitlines() == verdicts, again + err)
+
+
 def project_goals():
     code, out, err = run('--list')
     check('bench/goals.txt parses', code == 0 and out.count('\n') > 20, out + err)
@@ -223,6 +295,7 @@ def main():
         separate_runs(tmp)
         bad_lines(tmp)
         checking_names(tmp)
+        fake_programs(tmp)
     project_goals()
     for failure in failures:
         print('FAIL: ' + failure)
