@@ -22,6 +22,7 @@
 
 #include "Qel/Host/HostEnvironment.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 
 #include <libxml/parser.h>
 
@@ -61,9 +62,8 @@ std::string ProductListReply() {
 // Writes the reply once into a temporary host root; returns its host path.
 const std::string& ReplyHostPath() {
     static const std::string path = [] {
-        char pattern[] = "/tmp/mirel_reply_bench.XXXXXX";
-        const char* root = mkdtemp(pattern);
-        if (root == nullptr || Qel::Host::SetHostRoot(root) != E_SUCCESS) {
+        const std::string& root = qelbench::ProcessTempRoot("mirel_reply_bench");
+        if (Qel::Host::SetHostRoot(root) != E_SUCCESS) {
             std::abort();
         }
         std::string host;

@@ -28,6 +28,7 @@
 #include "JexSyncTxLog.h"
 #include "JexTransactionalStore.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "TempRoot.h"
 
 namespace {
 
@@ -112,8 +113,7 @@ class Store : public JexSyncDataStore {
 
 const std::string& root() {
   static std::string path = [] {
-    char pattern[] = "/tmp/jex-package-bench-XXXXXX";
-    std::string dir = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-package-bench";
+    std::string dir = qelbench::ProcessTempRoot("jex-package-bench");
     Qel::Host::SetHostRoot(dir);
     ::mkdir((dir + "/Home").c_str(), 0700);
     return dir;
