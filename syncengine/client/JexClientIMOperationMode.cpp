@@ -253,6 +253,15 @@ void JexClientInstantMessagingService::handleSendTimedOut(const JexTransportAddr
 }
 
 void JexClientInstantMessagingService::handleConnectionEvent(uint8_t state, uint8_t reason) {
+  if (state == JEX_CONN_STATE_CONNECTED) {
+    // A status the phone held the client back with ends when the link is
+    // back and nothing on the phone holds it any more.
+    const bool held = m_gatewayStatus >= JEX_IM_GATEWAY_CLIENT_PAUSED &&
+                      m_gatewayStatus <= JEX_IM_GATEWAY_CLIENT_OUTSIDE_PUSH_WINDOW;
+    if (held && m_operationMode != JEX_IM_MODE_OFFLINE && getClientOriginatedGatewayStatus() == 0)
+      attemptGatewayRecovery();
+    return;
+  }
   if (state != 1 && state != 6) return;
   if (reason == kRoamingDisconnectReason) {
     if (m_operationMode != JEX_IM_MODE_OFFLINE) processGatewayStatus(JEX_IM_GATEWAY_CLIENT_ROAMING, JexError());

@@ -157,6 +157,12 @@ void JexClientInstantMessagingService::writeConnectionProfiles() {
       for (bool outside : {false, true}) profile.setMode(weekday, outside, JEX_CONNECTION_MODE_ON_DEMAND, false);
   account->setConnectionProfile(JEX_PROFILE_ROAMING, profile, false);
   writeInfo(JEX_IM_CLIENT_INFO_PROFILES_INITIALIZED, JexBoolean(true));
+  // The profiles hold from now on, not from the next start: the account's
+  // push-window tracking and the link's schedule follow them at once.
+  account->refreshPushWindowTracking();
+  JexClientContext* owner = getContext();
+  if (JexClientConnectionManager* manager = owner ? owner->getConnectionManager() : nullptr)
+    manager->scheduleNextConnectionTransition();
 }
 
 void JexClientInstantMessagingService::start() {

@@ -120,14 +120,7 @@ def set_push_window(session, start, stop, accounts):
     """Makes every day a working day whose push window runs from minute
     `start` to minute `stop` of the local day, for each of the accounts (0
     the engine's own settings)."""
-    settings = [(0, "working days", 7, Short(0x7F))]
-    for account in sorted(accounts):
-        settings += [(account, "window start", 3, start), (account, "window stop", 4, stop)]
-    for account, name, prop, value in settings:
-        response = session.client.call("Settings.SetValue", [Short(account), Short(0), prop, value])
-        error = response.get(demo.KEY_RESULT)
-        if isinstance(error, demo.Error) and (error.code or error.result & 0xC0000000):
-            raise SystemExit("FAILED: setting the push window's %s was refused: %r" % (name, error))
+    session.set_push_window(start, stop, sorted(accounts))
 
 
 def always_in_push_window(session):
@@ -142,9 +135,7 @@ def always_in_push_window(session):
 def window_twelve_hours_away():
     """(start, stop) of a push window of one minute twelve hours from now,
     local time: the session runs in the engine's night, whatever the hour."""
-    now = time.localtime()
-    start = (now.tm_hour * 60 + now.tm_min + 12 * 60) % (24 * 60)
-    return start, (start + 1) % (24 * 60)
+    return demo.push_window("night")
 
 
 def main():

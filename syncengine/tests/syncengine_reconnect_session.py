@@ -7,7 +7,10 @@ and an IM reaches its gateway. Then the relay resets the link (a TCP reset,
 not an orderly close) three times in a row, each time with an IM sent at
 once: the engine connects again and the IM reaches the gateway once, its
 send answered with success rather than the time-out of a link never seen
-lost. Each step prints one line; the session exits 1 at the first failure.
+lost; after a fourth reset an IM sent five seconds later arrives once. The
+push window is a minute twelve hours away, set before the demo account was
+added (QEL_SYNC_DEMO_WINDOW=night), as in a first run at night: the demo
+account, an IM account, stays on the link by its own profile. Each step prints one line; the session exits 1 at the first failure.
 
 syncengine_reconnect_session.py ROOT XML_PORT
 
@@ -20,6 +23,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 import syncengine_demo_session as session
 
@@ -92,6 +96,29 @@ def after_a_reset(s, root, n):
     session.step("link reset by the relay %d of 3: connected again, the IM sent meanwhile went through once" % n)
 
 
+def an_im_after_a_reset(s, root):
+    """The relay resets the link; five seconds later, with the link back,
+    an IM goes to the gateway once: the gateway status the link's loss set
+    has ended with the link."""
+    before = links(root)
+    resets = count(root, "link-reset")
+    reset_by_relay(root)
+    session.wait_for("the relay's reset", lambda: count(root, "link-reset") > resets)
+    reset_at = time.monotonic()
+    session.wait_for("the engine on the relay again", lambda: links(root) > before)
+    time.sleep(max(0.0, 5.0 - (time.monotonic() - reset_at)))
+    text = "sent five seconds after a reset"
+    if not succeeds(s, "IM.Send", [s.account, "bob@example.org", text]):
+        raise SystemExit("FAILED: the IM sent five seconds after a reset was refused: %r"
+                         % session.quiet_call(s, "IM.GetGatewayStatus", [s.account]))
+    wanted = "body=" + text.replace(" ", "_")
+    session.wait_for("the IM at the gateway", lambda: any(wanted in e for e in session.relay_events(root)))
+    times = sum(1 for e in session.relay_events(root) if wanted in e)
+    if times != 1:
+        raise SystemExit("FAILED: the IM sent five seconds after a reset reached the gateway %d times" % times)
+    session.step("link reset by the relay: an IM sent five seconds later went through once")
+
+
 def after_the_cut(s, root, cut, label):
     """Cuts the link and checks that it comes back and carries a sync and an IM."""
     a = s.account
@@ -124,12 +151,19 @@ def main():
     session.wait_for("the first sync of mail, calendar and contacts",
                      lambda: all(count(root, "sync-results %d " % c) for c in (256, 257, 258)))
     session.step("the demo account synced")
-    session.always_in_push_window(s)
+    # The demo set the push window to a minute twelve hours away before it
+    # added the account (QEL_SYNC_DEMO_WINDOW=night): the session runs in
+    # the engine's night. The demo account is an IM account, whose own
+    # profile, written as its IM service first starts, keeps it on the link
+    # at every hour from then on.
+    if os.environ.get("QEL_SYNC_DEMO_WINDOW") != "night":
+        raise SystemExit("FAILED: the session wants the demo's window at night (QEL_SYNC_DEMO_WINDOW=night)")
     for n in (1, 2, 3):
         after_the_cut(s, root, cut_by_platform, "by the network %d of 3" % n)
     after_the_cut(s, root, cut_by_relay, "by the relay")
     for n in (1, 2, 3):
         after_a_reset(s, root, n)
+    an_im_after_a_reset(s, root)
     print("session passed", flush=True)
     return 0
 

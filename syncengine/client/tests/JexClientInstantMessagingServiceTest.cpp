@@ -703,6 +703,42 @@ TEST_F(JexClientInstantMessagingServiceTest, TheOperationModeFollowsStartGateway
   EXPECT_EQ(link.of("request", JEX_IM_OPERATION_MODE_CHANGE_REQUEST).size(), before + 1);
 }
 
+TEST_F(JexClientInstantMessagingServiceTest, AlwaysOnProfilesHoldAtOnceAndAHeldStatusEndsWithTheLink) {
+  // The phone's window is a minute, twelve hours from now: the account is
+  // outside it until the service's first start writes its always-on
+  // profiles, and inside it from then on, not from the next start.
+  const JexDateTime now = JexDateTime::now(true);
+  const JexDateTime start(now.getValue() + 12 * 3600 * 1000LL);
+  JexConnectionProfile window;
+  for (bool weekday : {true, false}) {
+    window.setDayStartTime(weekday, start, false);
+    window.setDayStopTime(weekday, JexDateTime(start.getValue() + 60000), false);
+    window.setMode(weekday, false, JEX_CONNECTION_MODE_ALWAYS_ON, false);
+  }
+  context->setGlobalConnectionProfile(window, false);
+  account->refreshPushWindowTracking();
+  ASSERT_NE(account->getOnlineState(), JEX_ONLINE_PUSH_WINDOW);
+  startService();
+  EXPECT_EQ(account->getOnlineState(), JEX_ONLINE_PUSH_WINDOW);
+
+  // A status the phone held the client back with ends when the link is
+  // back: the mode goes out again and the gateway reads online.
+  goOnline();
+  service->setGatewayStatus(JEX_IM_GATEWAY_CLIENT_OUTSIDE_PUSH_WINDOW);
+  const size_t before = link.of("request", JEX_IM_OPERATION_MODE_CHANGE_REQUEST).size();
+  service->handleConnectionEvent(JEX_CONN_STATE_CONNECTED, 0);
+  advance(*context, 0);
+  EXPECT_EQ(service->getGatewayStatus(), JEX_IM_GATEWAY_ONLINE);
+  ASSERT_EQ(link.of("request", JEX_IM_OPERATION_MODE_CHANGE_REQUEST).size(), before + 1);
+  // One the phone still holds stays.
+  account->setOnlineState(JEX_ONLINE_OFFLINE);
+  service->setGatewayStatus(JEX_IM_GATEWAY_CLIENT_OUTSIDE_PUSH_WINDOW);
+  service->handleConnectionEvent(JEX_CONN_STATE_CONNECTED, 0);
+  advance(*context, 0);
+  EXPECT_EQ(service->getGatewayStatus(), JEX_IM_GATEWAY_CLIENT_OUTSIDE_PUSH_WINDOW);
+  EXPECT_EQ(link.of("request", JEX_IM_OPERATION_MODE_CHANGE_REQUEST).size(), before + 1);
+}
+
 TEST_F(JexClientInstantMessagingServiceTest, TheLoginPasswordIsKeptSealed) {
   startService();
   JexIMLoginInfo info;

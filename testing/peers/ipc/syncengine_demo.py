@@ -13,6 +13,11 @@ ${QEL_HOME:-~/.qel}/syncengine) was given in its Home/jexdebug.ini, else
                                           IM and fetch their data; --relay
                                           gives the engine the relay's address
                                           (the demo relay's port may change)
+                                          QEL_SYNC_DEMO_WINDOW ("HH:MM-HH:MM",
+                                          or "night": one minute twelve hours
+                                          from now) sets the phone's push
+                                          window, every day, before the
+                                          account is added
   syncengine_demo.py status               the accounts and the engine's state
   syncengine_demo.py folders              the mail folders of the account
   syncengine_demo.py mails [FOLDER]       the mails of a folder (the Inbox)
@@ -225,6 +230,15 @@ class Demo:
             raise SystemExit("%s failed: %r" % (command, error))
         return response.get(KEY_DATA)
 
+    def set_push_window(self, start, stop, accounts=(0,)):
+        """Every day a working day with the push window from minute start
+        to minute stop of the local day, for each account (0: the phone's
+        own settings, which accounts added later take)."""
+        self.call("Settings.SetValue", [Short(0), Short(0), 7, Short(0x7F)])
+        for account in accounts:
+            self.call("Settings.SetValue", [Short(account), Short(0), 3, start])
+            self.call("Settings.SetValue", [Short(account), Short(0), 4, stop])
+
     def add_account(self, user, password, noc=DEMO_NOC, host=DEMO_HOST, brand="demo"):
         # The address (which owns the account's address book) is made up
         # from the user name when it has none.
@@ -232,6 +246,23 @@ class Demo:
         record = {SCOPE: Short(5), EMAIL: email, NOC: noc, HOST: host, USERNAME: user, PASSWORD: password,
                   CONNECTOR: "demo", BRAND: brand, NICKNAME: user}
         return self.call("Provision.AddAccount", [record, True])
+
+
+def push_window(text):
+    """(start, stop) minutes of the local day of "HH:MM-HH:MM", or of
+    "night", a window of one minute twelve hours from now; None for an
+    empty text."""
+    if not text:
+        return None
+    if text == "night":
+        now = time.localtime()
+        start = (now.tm_hour * 60 + now.tm_min + 12 * 60) % (24 * 60)
+        return start, (start + 1) % (24 * 60)
+    try:
+        start, stop = ((int(h) % 24) * 60 + int(m) % 60 for h, m in (t.split(":") for t in text.split("-")))
+    except ValueError:
+        raise SystemExit("QEL_SYNC_DEMO_WINDOW is HH:MM-HH:MM or night, not %r" % text)
+    return start, stop
 
 
 DEFAULT_PORTS = (4005, 4006, 4050)
@@ -297,6 +328,11 @@ def main():
             demo.call("Application.SetRelayInfo", [host, Short(wire), None, None, None])
         known = demo.call("Application.GetAccounts", [None, None]) or []
         if not known:
+            window = push_window(os.environ.get("QEL_SYNC_DEMO_WINDOW", ""))
+            if window:
+                demo.set_push_window(*window)
+                print("push window %02d:%02d-%02d:%02d every day" % (window[0] // 60, window[0] % 60,
+                                                                     window[1] // 60, window[1] % 60))
             account = demo.add_account("demo", "demo")
             print("demo account %s registered and logged in" % account)
             a = Short(account)
