@@ -8,6 +8,11 @@ using Graphics::Color;
 using Graphics::Point;
 using Graphics::Rectangle;
 
+namespace {
+// The toolkit's grey for the texts of a disabled control.
+const Color kDisabledText(0x80, 0x80, 0x80);
+}  // namespace
+
 result CheckButton::Construct(const Rectangle& rect, CheckButtonStyle style, BackgroundStyle backgroundStyle,
                               bool showTitle, const Base::String& text, GroupStyle) {
     if (style < CHECK_BUTTON_STYLE_MARK || style > CHECK_BUTTON_STYLE_ONOFF_SLIDING) return E_INVALID_ARG;
@@ -65,9 +70,14 @@ void CheckButton::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     Color background = HasBackground() ? GetBackgroundColor() : Color::COLOR_WHITE;
     if (backgrounds_[status].set) background = backgrounds_[status].color;
     else if (backgrounds_[0].set) background = backgrounds_[0].color;
-    const Color textColor = texts_[status].set ? texts_[status].color : texts_[0].set ? texts_[0].color : textColor_;
+    // A disabled button is greyed, text and mark, unless its caller gave it
+    // a disabled text colour of its own.
+    const bool dimmed = status == CHECK_BUTTON_STATUS_DISABLED;
+    Color textColor = texts_[status].set ? texts_[status].color : texts_[0].set ? texts_[0].color : textColor_;
+    if (dimmed && !texts_[status].set) textColor = DimmedTextColor(kDisabledText, background);
+    const Color titleColor = dimmed ? DimmedTextColor(kDisabledText, background) : Color(0x60, 0x60, 0x60);
     if (backgroundStyle_ != BACKGROUND_STYLE_NONE) painter.Fill(screen, background);
-    const Color mark(0x2C, 0x6E, 0xC8);
+    const Color mark = dimmed ? Color(0xA8, 0xA8, 0xA8) : Color(0x2C, 0x6E, 0xC8);
     int side = 40;
     Rectangle textBox(screen.x + 12, screen.y, screen.width - 24, screen.height);
     if (IsSwitch()) {
@@ -83,7 +93,7 @@ void CheckButton::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         textBox.width -= side + 24;
     }
     if (showTitle_ && !title_.IsEmpty()) {
-        painter.Text(Rectangle(textBox.x, textBox.y + 4, textBox.width, 28), title_, 22, Color(0x60, 0x60, 0x60));
+        painter.Text(Rectangle(textBox.x, textBox.y + 4, textBox.width, 28), title_, 22, titleColor);
         painter.Text(Rectangle(textBox.x, textBox.y + 32, textBox.width, textBox.height - 36), text_, 30, textColor, hAlign_);
     } else if (!painter.Fits(text_, 30, false, textBox.width) && textBox.height >= 2 * painter.LineHeight(30)) {
         // Too wide for one line in a button of two or more: it wraps.

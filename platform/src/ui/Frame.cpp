@@ -9,6 +9,8 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
 #include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/UiDriver.h"
 #include "ui/TextRecorder.h"
@@ -279,13 +281,23 @@ void Frame::InjectOrientation(OrientationStatus status) {
         Form* f = dynamic_cast<Form*>(c);
         if (f && f->GetOrientation() == ORIENTATION_AUTOMATIC_FOUR_DIRECTION) f->ApplyScreenOrientation(status, screen);
     }
-    // Windows stay centred on the turned screen; menus tied to a point close.
+    // Windows are laid out again for the turned screen: popups and message
+    // boxes as they would be made on it, others centred; menus tied to a
+    // point close.
     Dimension shown = GetScreenSize();
     std::vector<Control*> windows = windows_;
     for (Control* w : windows) {
         if (!IsWindowShown(*w)) continue;
         if (auto* menu = dynamic_cast<ContextMenu*>(w)) {
             menu->SetShowState(false);
+            continue;
+        }
+        if (auto* popup = dynamic_cast<Popup*>(w)) {
+            popup->FitScreen(shown);
+            continue;
+        }
+        if (auto* box = dynamic_cast<MessageBox*>(w)) {
+            box->Layout();
             continue;
         }
         Rectangle b = w->GetBounds();

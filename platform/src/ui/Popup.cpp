@@ -24,10 +24,22 @@ result Popup::Construct(bool hasTitle, const Graphics::Dimension& dim) {
     if (dim.width <= 0 || dim.height <= 0) return E_INVALID_ARG;
     hasTitle_ = hasTitle;
     Frame* frame = Frame::GetActiveFrame();
-    Graphics::Dimension screen = frame ? frame->GetScreenSize() : Graphics::Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
-    int w = std::min(dim.width, screen.width);
-    int h = std::min(dim.height, screen.height);
-    return SetBounds(Rectangle((screen.width - w) / 2, (screen.height - h) / 2, w, h));
+    asked_ = dim;
+    FitScreen(frame ? frame->GetScreenSize() : Graphics::Dimension(SCREEN_WIDTH, SCREEN_HEIGHT));
+    return E_SUCCESS;
+}
+
+result Popup::SetBounds(const Rectangle& rect) {
+    if (!fitting_) asked_ = rect.GetSize();
+    return Container::SetBounds(rect);
+}
+
+void Popup::FitScreen(const Graphics::Dimension& screen) {
+    const int w = std::min(asked_.width, screen.width);
+    const int h = std::min(asked_.height, screen.height);
+    fitting_ = true;
+    Container::SetBounds(Rectangle((screen.width - w) / 2, (screen.height - h) / 2, w, h));
+    fitting_ = false;
 }
 
 result Popup::Construct(const Base::String& resourceId) { return LoadPopupLayout(*this, resourceId); }

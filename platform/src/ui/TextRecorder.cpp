@@ -35,9 +35,10 @@ bool LosesInk(int pixels, int shown) { return pixels - shown > std::max(2, pixel
 bool GlyphCovered(int ink, int lost) { return lost > std::max(2, ink / 10); }
 
 // The share of an ink pixel's difference from its background a later paint
-// must leave for the ink to stay visible: a lighter paint is a tint, folded
-// into the contrast; a stronger one covers.
-constexpr double kSurvives = 0.5;
+// must leave for the ink to stay visible: a paint below nine tenths of
+// opacity (a popup's shade, a translucent bar) is a tint, folded into the
+// contrast; only a paint about as strong as an opaque one covers.
+constexpr double kSurvives = 0.1;
 
 // An ink pixel needs this difference from its background in some channel
 // to carry anything a person could lose.
@@ -134,6 +135,7 @@ struct TextRecorder::Entry {
     bool scrollsX = false, scrollsY = false;
     bool list = false;                  // its rows are its parts
     bool inactive = false;              // disabled
+    bool chrome = false;                // a form itself, its header or footer, or inside them
     std::vector<std::pair<std::string, Rectangle>> bars;   // a form's bars
 };
 
@@ -268,7 +270,7 @@ void TextRecorder::CheckCovers(int entry) {
 }
 
 // What a later paint left of a run's ink and background, measured where the
-// text lies: a tint lighter than half opacity fades both alike.
+// text lies: a tint fades both alike.
 void TextRecorder::MeasureContrast() {
     for (Block& b : blocks_) {
         if (!b.closed) continue;
@@ -343,6 +345,9 @@ int TextRecorder::NewEntry(const Control& control, const Rectangle& area) {
     }
     e.area = area;
     e.inactive = !control.IsEnabled();
+    e.chrome = dynamic_cast<const Controls::Form*>(&control) != nullptr;
+    for (const Control* c = &control; c && !e.chrome; c = c->GetOwner())
+        e.chrome = dynamic_cast<const Controls::Header*>(c) || dynamic_cast<const Controls::Footer*>(c);
     e.scrollsX = control.CanScroll(1, 0) || control.CanScroll(-1, 0);
     e.scrollsY = control.CanScroll(0, 1) || control.CanScroll(0, -1);
     e.scroller = e.scrollsX || e.scrollsY;
@@ -661,10 +666,16 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
             out.box = block.box.GetIntersection(view.scroll);
             boxed = true;
         }
+        bool hidden = false;   // wholly under the keypad: nothing of it to measure
         if (!keypad_.IsEmpty() && block.layer == LAYER_FORM && run.visible.IsIntersected(keypad_)) {
-            if (own != focused_) return false;
+            // Under the keypad by design: the form's bars, and what a scroll
+            // viewport brings above it. Anything else is a control the form
+            // left there, as the field typed into would be.
+            const bool scrolls = view.scroll.height < kEverywhere.height;
+            if (own != focused_ && ((block.entry >= 0 && entries_[block.entry].chrome) || scrolls)) return false;
             out.covered = true;
             out.coveredBy = "keypad";
+            hidden = keypad_.Contains(run.visible);
         }
         const int before = view.inView == masked ? run.info.inkPixels - masked : 0;   // cut in its picture
         // What its clips, and the canvas it was drawn on, let through.
@@ -685,7 +696,7 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
         for (size_t g = 0; g < run.glyphInk.size(); ++g) lost = lost || GlyphCovered(run.glyphInk[g], run.glyphLost[g]);
         const int size = run.info.line.height;
         if (out.size == 0 || size < out.size) out.size = size;
-        ratios.insert(ratios.end(), run.ratios.begin(), run.ratios.end());
+        if (!hidden) ratios.insert(ratios.end(), run.ratios.begin(), run.ratios.end());
     }
     if (!anyInView) return false;
     if (block.shortened && !block.asked && !out.cut) {

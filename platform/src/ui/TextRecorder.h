@@ -7,11 +7,12 @@
 // clips other than a scroll viewport's edge, an ellipsis nobody asked for,
 // lines that did not fit), covered (a glyph that lost ink to a later
 // opaque paint: another control, its own control, the form's bars, the
-// keypad), its contrast (a lighter paint over it folded in) and its size.
-// Texts no person could see by design are left out: those wholly scrolled
-// out of a scroll panel, rows partly or wholly scrolled out of a list,
-// those behind a shown window, and those under the keypad other than the
-// field being typed into. Main thread; one report paint at a time.
+// keypad; any control but the bars lying under the open keypad), its
+// contrast (a translucent paint over it folded in) and its size. Texts no
+// person could see by design are left out: those wholly scrolled out of a
+// scroll panel, rows partly or wholly scrolled out of a list, those behind
+// a shown window, and the form's bars and what a scroll viewport holds
+// under the keypad. Main thread; one report paint at a time.
 
 #include <memory>
 #include <string>

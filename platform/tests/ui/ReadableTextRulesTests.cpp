@@ -1,10 +1,13 @@
 // The readable-text report against what a person sees on the rendered
 // screen, one small screen per rule: texts partly in a scroll viewport are
 // judged on their lines in view, a glyph painted over by another control or
-// by its own is covered, a light tint only lowers the contrast, dimmed texts
-// keep a floor of their own (and the toolkit's disabled styles meet it),
-// texts too small to read are reported, and a cut names the popup that cuts.
-// Each case checks the report, and the screen's pixels where they tell.
+// by its own is covered, a translucent paint (a popup's shade) only lowers
+// the contrast, a control left under the open keypad is covered, dimmed
+// texts keep a floor of their own (and the toolkit's disabled styles meet
+// it), texts too small to read are reported, a cut names the popup that
+// cuts, and popups and boxes open across a turn are laid out for the turned
+// screen. Each case checks the report, and the screen's pixels where they
+// tell.
 
 #include <gtest/gtest.h>
 
@@ -18,10 +21,13 @@
 #include "Qel/Graphics/Font.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
+#include "Qel/Ui/Controls/CheckButton.h"
 #include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Panel.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
@@ -154,6 +160,24 @@ public:
     bool DeleteItem(int, ListItemBase*, int) override { return false; }
 };
 
+// Grey text that reads 4:1 on white.
+const Color kGrey4To1(0x7F, 0x7F, 0x7F);
+
+// A label of the colour on white under a black panel of the opacity.
+std::function<void(Screen&)> Shaded(const Color& text, int alpha) {
+    return [text, alpha](Screen& s) {
+        s.AddLabel(*s.form, "IDC_SHADED", Rectangle(16, 100, 440, 50), "Under the shade", text);
+        s.AddPanel("IDC_TINT", Rectangle(0, 80, 480, 100), Color(0, 0, 0, alpha));
+    };
+}
+
+// The shaded text reads as reported, and as its pixels show.
+void ExpectShadedContrast(Screen& s, const TextFinding& f, double expected) {
+    EXPECT_NEAR(expected, f.contrast, 0.15);
+    const Rectangle label = s.Bounds("IDC_SHADED");
+    EXPECT_NEAR(f.contrast, s.Strongest(label, s.At(label.x + 1, label.y + 1)), 0.15);
+}
+
 struct Case {
     const char* what;
     const char* text;     // the text judged
@@ -254,10 +278,44 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
              const Color back = s.At(label.x + 1, label.y + 1);
              EXPECT_NEAR(f.contrast, s.Strongest(label, back), 0.6);
          }},
-        {"a label under a dark tint", "Under a dark tint", "covered", "Panel:IDC_TINT",
+        // The popup shade (50 %) and a darker one (60 %) over black on white
+        // (21:1) and over grey on white (4:1): a tint, never a cover.
+        {"black under the popup shade", "Under the shade", "ok", "", Shaded(kBlack, 0x80),
+         [](Screen& s, const TextFinding& f) { ExpectShadedContrast(s, f, 5.3); }},
+        {"black under a 60% shade", "Under the shade", "ok", "", Shaded(kBlack, 0x99),
+         [](Screen& s, const TextFinding& f) { ExpectShadedContrast(s, f, 3.66); }},
+        {"grey under the popup shade", "Under the shade", "contrast", "", Shaded(kGrey4To1, 0x80),
+         [](Screen& s, const TextFinding& f) { ExpectShadedContrast(s, f, 2.63); }},
+        {"grey under a 60% shade", "Under the shade", "contrast", "", Shaded(kGrey4To1, 0x99),
+         [](Screen& s, const TextFinding& f) { ExpectShadedContrast(s, f, 2.2); }},
+        {"a label under a paint of 95% opacity", "Under the shade", "covered", "Panel:IDC_TINT", Shaded(kBlack, 0xF2),
+         nullptr},
+        {"a send button left under the keypad", "Send", "covered", "keypad",
          [](Screen& s) {
-             s.AddLabel(*s.form, "IDC_TINTED", Rectangle(16, 100, 440, 50), "Under a dark tint");
-             s.AddPanel("IDC_TINT", Rectangle(0, 80, 480, 100), Color(0, 0, 0, 0xA0));
+             auto* field = new EditField();
+             field->Construct(Rectangle(16, 20, 448, 80));
+             field->SetName("IDC_INPUT");
+             s.form->AddControl(*field);
+             auto* send = new Button();
+             send->Construct(Rectangle(16, 600, 200, 80), "Send");
+             send->SetName("IDC_SEND");
+             s.form->AddControl(*send);
+             ASSERT_EQ(E_SUCCESS, s.driver.Type(*field, String("hi")));
+             ASSERT_TRUE(field->IsKeypadOpen());
+             ASSERT_TRUE(field->GetKeypadBounds().Contains(send->GetAbsoluteBounds()));
+         },
+         nullptr},
+        {"a footer item under the keypad", "Remove", "", "",
+         [](Screen& s) {
+             FooterItem item;
+             item.Construct(1);
+             item.SetText("Remove");
+             s.form->GetFooter()->AddItem(item);
+             auto* field = new EditField();
+             field->Construct(Rectangle(16, 20, 448, 80));
+             s.form->AddControl(*field);
+             ASSERT_EQ(E_SUCCESS, s.driver.Type(*field, String("hi")));
+             ASSERT_TRUE(field->GetKeypadBounds().IsIntersected(s.form->GetFooter()->GetAbsoluteBounds()));
          },
          nullptr},
         {"a disabled footer item on a grey item", "Remove", "ok", "",
@@ -286,6 +344,21 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
          },
          [](Screen& s, const TextFinding& f) {
              EXPECT_GT(s.Distinct(f.box, Color(0x30, 0x30, 0x38), TextFinding::MIN_DIMMED_CONTRAST), 100);
+         }},
+        {"a disabled check button", "Notify me", "ok", "",
+         [](Screen& s) {
+             auto* b = new CheckButton();
+             b->Construct(Rectangle(16, 100, 448, 80), CHECK_BUTTON_STYLE_MARK, BACKGROUND_STYLE_DEFAULT, false,
+                          String("Notify me"));
+             b->SetEnabled(false);
+             s.form->AddControl(*b);
+         },
+         [](Screen& s, const TextFinding& f) {
+             // The toolkit's disabled grey: dimmed, yet 2.5:1 at least.
+             EXPECT_GE(f.contrast, 2.5);
+             EXPECT_LT(f.contrast, 6.0);
+             EXPECT_GT(s.Distinct(f.box, kWhite, 2.5), 100);
+             EXPECT_EQ(0, s.Distinct(f.box, kWhite, 6.0));
          }},
         {"a disabled row on a dark row", "A disabled dark row", "ok", "",
          [&darkRows](Screen& s) {
@@ -355,6 +428,72 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
         EXPECT_EQ(c.states, found.States()) << found.ToLine();
         EXPECT_EQ(c.by, found.cut ? found.cutBy : found.coveredBy) << found.ToLine();
         if (c.pixels) c.pixels(s, found);
+    }
+}
+
+// A popup or message box open while the screen turns is laid out for the
+// turned screen, as if made on it, and back: a portrait popup of 464x556
+// fits the landscape screen (480 high) and takes its size again in
+// portrait; a box of a long text keeps within either screen.
+TEST_F(ReadableTextRulesTest, PopupsAndBoxesOpenAcrossATurnAreLaidOutForTheTurnedScreen) {
+    struct Turn {
+        OrientationStatus from, to;
+        const char* name;
+    } turns[] = {{ORIENTATION_STATUS_PORTRAIT, ORIENTATION_STATUS_LANDSCAPE, "to landscape"},
+                 {ORIENTATION_STATUS_LANDSCAPE, ORIENTATION_STATUS_PORTRAIT, "to portrait"}};
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "A box of many words. ";
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        Screen s;
+        s.form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+        ASSERT_EQ(E_SUCCESS, s.driver.Rotate(turn.from));
+        auto judge = [&](Control& window, const Rectangle& expected) {
+            const Qel::Graphics::Dimension screen = s.frame.GetScreenSize();
+            EXPECT_EQ(expected, window.GetBounds());
+            EXPECT_TRUE(Rectangle(0, 0, screen.width, screen.height).Contains(window.GetAbsoluteBounds()));
+            for (const TextFinding& f : s.driver.TextReport())
+                EXPECT_TRUE(f.IsReadable()) << f.ToLine() << "\n" << Lines(s.driver);
+        };
+        // As IM's popups: 464 wide, 556 high, a text and a button.
+        auto* popup = new Popup();
+        popup->Construct(false, Dimension(464, 556));
+        s.AddLabel(*popup, "IDC_ASK", Rectangle(0, 40, 440, 60), "Delete the chat?");
+        auto* ok = new Button();
+        ok->Construct(Rectangle(40, 200, 360, 68), "OK");
+        popup->AddControl(*ok);
+        popup->SetShowState(true);
+        s.popup.reset(popup);
+        const Rectangle tall(8, 122, 464, 556), fitted(168, 0, 464, 480);
+        const bool portrait = turn.from == ORIENTATION_STATUS_PORTRAIT;
+        judge(*popup, portrait ? tall : fitted);
+        ASSERT_EQ(E_SUCCESS, s.driver.Rotate(turn.to));
+        judge(*popup, portrait ? fitted : tall);
+        ASSERT_EQ(E_SUCCESS, s.driver.Rotate(turn.from));
+        judge(*popup, portrait ? tall : fitted);
+        s.popup.reset();
+
+        // A box of a long text, turned while it waits, then answered.
+        MessageBox box;
+        box.Construct("Terms", String(words.c_str()), MSGBOX_STYLE_OK);
+        Rectangle before, turned, back;
+        MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& open) {
+            s.driver.Settle();
+            before = open.GetBounds();
+            ASSERT_EQ(E_SUCCESS, s.driver.Rotate(turn.to));
+            turned = open.GetBounds();
+            const Qel::Graphics::Dimension screen = s.frame.GetScreenSize();
+            EXPECT_EQ(Rectangle((screen.width - 440) / 2, 20, 440, screen.height - 40), turned);
+            ASSERT_EQ(E_SUCCESS, s.driver.Rotate(turn.from));
+            back = open.GetBounds();
+            open.Close(MSGBOX_RESULT_OK);
+        });
+        int answer = -1;
+        EXPECT_EQ(E_SUCCESS, box.ShowAndWait(answer));
+        MessageBox::SetOpenHook(previous);
+        EXPECT_EQ(MSGBOX_RESULT_OK, answer);
+        EXPECT_EQ(before, back) << "laid out again on the way back";
+        EXPECT_NE(before, turned);
     }
 }
 

@@ -225,7 +225,7 @@ TEST_F(TextReportTest, RowsRunningUnderTheFooterAreCovered) {
     EXPECT_TRUE(Find("Row 6").path.empty());
 }
 
-TEST_F(TextReportTest, TheFieldTypedIntoUnderTheKeypadIsCoveredAndWhatElseLiesThereIsLeftOut) {
+TEST_F(TextReportTest, TheFieldTypedIntoAndAControlLeftUnderTheKeypadAreCovered) {
     AddLabel(*form, "IDC_TOP", Rectangle(16, 16, 300, 50), "Above the keypad");
     AddLabel(*form, "IDC_UNDER", Rectangle(16, 480, 300, 50), "Under the keypad");
     auto* edit = new EditField();
@@ -236,7 +236,10 @@ TEST_F(TextReportTest, TheFieldTypedIntoUnderTheKeypadIsCoveredAndWhatElseLiesTh
     ASSERT_TRUE(edit->IsKeypadOpen());
 
     EXPECT_EQ("ok", Find("Above the keypad").States());
-    EXPECT_TRUE(Find("Under the keypad").path.empty());
+    // A control the form left under the keypad cannot be read or reached.
+    TextFinding left = Find("Under the keypad");
+    EXPECT_EQ("covered", left.States()) << left.ToLine();
+    EXPECT_EQ("keypad", left.coveredBy);
     TextFinding typed = Find("hello");
     EXPECT_EQ("covered", typed.States()) << typed.ToLine();
     EXPECT_EQ("keypad", typed.coveredBy);

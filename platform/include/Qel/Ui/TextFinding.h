@@ -19,7 +19,7 @@ struct TextFinding {
     // then the part of the control ("row:3/element:2", "title", "keypad").
     std::string path;
     // WCAG contrast ratio of the text's colour against the pixels behind it
-    // (the lower tenth of them, lines in view only, a light tint painted over
+    // (the lower tenth of them, lines in view only, a translucent paint over
     // it folded in); 0 when nothing of the text shows.
     double contrast = 0;
     // The smallest height of its lines on the screen in pixels (the font
@@ -31,9 +31,10 @@ struct TextFinding {
     bool cut = false;
     std::string cutBy;
     // A glyph of it lost ink to a later opaque paint: "footer", "header",
-    // "softkeys", "titlebar", "keypad" (it runs under them), or the control
-    // that painted over it ("Popup:IDP_ASK"; its own name when a control
-    // paints over its own text).
+    // "softkeys", "titlebar", "keypad" (it runs under them; any control but
+    // the form's bars left under the open keypad), or the control that
+    // painted over it ("Popup:IDP_ASK"; its own name when a control paints
+    // over its own text).
     bool covered = false;
     std::string coveredBy;
     // Below 3:1, or below 2:1 for a disabled control or part (dimmed on

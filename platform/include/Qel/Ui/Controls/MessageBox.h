@@ -80,6 +80,10 @@ public:
     std::vector<int> GetButtonResults() const;
     static const char* GetResultText(int modalResult);
 
+    // Sizes and centres the box for the screen as it is now (the frame
+    // calls it when the screen turns).
+    void Layout();
+
 protected:
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
     void OnTapped(const Graphics::Point& local) override;
@@ -87,7 +91,6 @@ protected:
 
 private:
     Graphics::Rectangle ButtonRect(int index, int count) const;
-    void Layout();
 
     Base::String title_;
     Base::String text_;

@@ -27,6 +27,14 @@ public:
     Graphics::Rectangle GetClientAreaBounds() const;
     Graphics::Canvas* GetClientAreaCanvasN() const;
 
+    // The size asked for (Construct, SetBounds, SetSize) is kept: on a screen
+    // too small for it the popup takes the screen's size along that side.
+    using Control::SetBounds;
+    result SetBounds(const Graphics::Rectangle& rect) override;
+    // Lays the popup out for a turned screen: the size asked for, within the
+    // screen, centred (the frame does this for every popup shown).
+    void FitScreen(const Graphics::Dimension& screen);
+
     // Showing puts the popup on the screen above the form; hiding removes it.
     result SetShowState(bool state) override;
     result Show();
@@ -42,6 +50,8 @@ protected:
 
 private:
     bool hasTitle_ = false;
+    Graphics::Dimension asked_;
+    bool fitting_ = false;
     Base::String title_;
     Graphics::Color titleColor_ = Graphics::Color::COLOR_WHITE;
 };
