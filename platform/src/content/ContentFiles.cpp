@@ -32,6 +32,9 @@ result WriteAll(int fd, const char* data, std::size_t size) {
     return E_SUCCESS;
 }
 
+// What a copy into the media folders writes aside.
+constexpr const char* kPartSuffix = ".part";
+
 // Writes through fill into a temporary file beside the target and links it
 // under the target's name, which fails when the name is taken.
 template <typename Fill>
@@ -39,15 +42,17 @@ result PlaceNewFile(const std::string& hostPath, Fill fill) {
     if (::access(hostPath.c_str(), F_OK) == 0) return E_FILE_ALREADY_EXIST;
     result r = Io::Internal::CreateParentFolders(hostPath);
     if (r != E_SUCCESS) return r;
-    std::string temporary = hostPath + ".partXXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    Io::Internal::RemoveStaleAsides(hostPath, kPartSuffix);
+    std::string temporary;
+    int fd = Io::Internal::CreateAside(hostPath, kPartSuffix, temporary);
     if (fd < 0) return ResultFromErrno(errno);
     ::fchmod(fd, Io::Internal::kOwnerOnlyFile);
     r = fill(fd);
     if (r == E_SUCCESS && ::fsync(fd) != 0) r = ResultFromErrno(errno);
-    if (::close(fd) != 0 && r == E_SUCCESS) r = ResultFromErrno(errno);
+    // Linked while still locked (see CreateAside).
     if (r == E_SUCCESS && ::link(temporary.c_str(), hostPath.c_str()) != 0) r = ResultFromErrno(errno);
     ::unlink(temporary.c_str());
+    ::close(fd);
     return r;
 }
 

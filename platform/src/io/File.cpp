@@ -310,8 +310,9 @@ result File::Copy(const String& srcFilePath, const String& destFilePath, bool fa
         ::close(in);
         return E_INVALID_ARG;
     }
-    std::string temporary = to + ".tmpXXXXXX";
-    int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    Internal::RemoveStaleAsides(to, Internal::kAsideSuffix);
+    std::string temporary;
+    int out = Internal::CreateAside(to, Internal::kAsideSuffix, temporary);
     if (out < 0) {
         int saved = errno;
         ::close(in);
@@ -329,9 +330,10 @@ result File::Copy(const String& srcFilePath, const String& destFilePath, bool fa
     ::close(in);
     if (!IsFailed(r) && ::fchmod(out, Internal::kOwnerOnlyFile) != 0) r = ResultFromErrno(errno);
     if (!IsFailed(r) && ::fsync(out) != 0) r = ResultFromErrno(errno);
-    if (::close(out) != 0 && !IsFailed(r)) r = ResultFromErrno(errno);
+    // Renamed while still locked (see CreateAside).
     if (!IsFailed(r) && ::rename(temporary.c_str(), to.c_str()) != 0) r = ResultFromErrno(errno);
     if (IsFailed(r)) ::unlink(temporary.c_str());
+    ::close(out);
     return r;
 }
 

@@ -1,10 +1,18 @@
 #include "io/HostFile.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "Qel/Host/HostEnvironment.h"
 
@@ -71,9 +79,98 @@ result ReadWholeFile(const std::string& hostPath, std::string& content) {
     return E_SUCCESS;
 }
 
+namespace {
+
+constexpr std::size_t kAsideRandom = 6;   // the XXXXXX of mkostemp
+
+// Whether name is an aside name: start (the file's name and the suffix)
+// and six characters of mkostemp's.
+bool IsAsideName(const std::string& name, const std::string& start) {
+    if (name.size() != start.size() + kAsideRandom || name.compare(0, start.size(), start) != 0) return false;
+    for (std::size_t i = start.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// Removes the aside at path when no writer holds it: a regular file whose
+// lock can be taken, and still the file the name stands for.
+void RemoveIfStale(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+void RemoveAsidesMatching(const std::string& folder, const std::function<bool(const std::string&)>& isAside) {
+    DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (isAside(name)) stale.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale) RemoveIfStale(path);
+}
+
+// Whether this process has looked for stale asides of the path already.
+bool FirstLookThisRun(const std::string& key) {
+    static std::mutex lock;
+    static std::set<std::string> seen;
+    std::lock_guard<std::mutex> guard(lock);
+    return seen.insert(key).second;
+}
+
+}  // namespace
+
+int CreateAside(const std::string& hostPath, const char* suffix, std::string& asidePath) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = hostPath + suffix + std::string(kAsideRandom, 'X');
+        int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX) != 0) {
+            int error = errno;
+            ::close(fd);
+            ::unlink(pattern.c_str());
+            errno = error;
+            return -1;
+        }
+        // A cleaner that took the new file for a stale one (in the moment
+        // before the lock) removed it: another name then.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            asidePath = pattern;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+void RemoveStaleAsides(const std::string& hostPath, const char* suffix, bool always) {
+    if (!always && !FirstLookThisRun(hostPath + '\n' + suffix)) return;
+    std::size_t slash = hostPath.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : hostPath.substr(0, slash);
+    std::string start = (slash == std::string::npos ? hostPath : hostPath.substr(slash + 1)) + suffix;
+    RemoveAsidesMatching(folder, [&start](const std::string& name) { return IsAsideName(name, start); });
+}
+
+void RemoveStaleAsidesIn(const std::string& folder, const char* suffix) {
+    const std::string marker = suffix;
+    RemoveAsidesMatching(folder, [&marker](const std::string& name) {
+        if (name.size() <= marker.size() + kAsideRandom) return false;
+        return IsAsideName(name.substr(name.size() - marker.size() - kAsideRandom), marker);
+    });
+}
+
 result ReplaceFileContent(const std::string& hostPath, const std::string& content, bool sync) {
-    std::string pattern = hostPath + ".tmpXXXXXX";
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    RemoveStaleAsides(hostPath, kAsideSuffix);
+    std::string pattern;
+    int fd = CreateAside(hostPath, kAsideSuffix, pattern);
     if (fd < 0) return ResultFromErrno(errno);
     const char* data = content.data();
     std::size_t left = content.size();
@@ -90,13 +187,11 @@ result ReplaceFileContent(const std::string& hostPath, const std::string& conten
     }
     if (error == 0 && sync && ::fsync(fd) != 0) error = errno;
     if (error == 0 && ::fchmod(fd, kOwnerOnlyFile) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
+    // Renamed while still locked: no cleaner takes it for a stale aside.
     if (error == 0 && ::rename(pattern.c_str(), hostPath.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(pattern.c_str());
-        return ResultFromErrno(error);
-    }
-    return E_SUCCESS;
+    if (error != 0) ::unlink(pattern.c_str());
+    ::close(fd);
+    return ResultFromErrno(error);
 }
 
 result AppendToFile(const std::string& hostPath, const std::string& text) {

@@ -31,8 +31,26 @@ bool IsVirtualRootFolder(const std::string& hostPath);
 
 result ReadWholeFile(const std::string& hostPath, std::string& content);
 
+// Files written aside: "<hostPath><suffix>XXXXXX" beside the file, made
+// owner-only and held under an exclusive lock (flock) by its writer until
+// it is renamed (or linked) into place and closed. A writer killed half way
+// leaves its aside behind, unlocked: RemoveStaleAsides removes such asides
+// of hostPath (an aside still locked is being written and stays); it runs
+// the first time in a process that the file is opened or replaced (a
+// writer of this process removes its own aside when a write fails, and a
+// kill ends the process), or every time with `always`. CreateAside returns
+// the open, locked descriptor (-1 with errno set).
+int CreateAside(const std::string& hostPath, const char* suffix, std::string& asidePath);
+void RemoveStaleAsides(const std::string& hostPath, const char* suffix, bool always = false);
+// The same for every aside with that suffix in a folder of records (files
+// made under new names, whose asides no later write of the same name
+// would find).
+void RemoveStaleAsidesIn(const std::string& folder, const char* suffix);
+constexpr const char* kAsideSuffix = ".tmp";
+
 // Replaces hostPath with content atomically (temporary file in the same
-// folder, fsync, rename); the file is owner-only afterwards. The folder
+// folder, fsync, rename; stale asides of it removed first); the file is
+// owner-only afterwards. The folder
 // must exist. Without sync the content is not forced to the storage before
 // the rename: only for a content whose loss at a power cut loses nothing
 // (a file made empty, read after such a cut as no file or an empty one).

@@ -111,11 +111,14 @@ result Registry::Open(const String& regPath, bool create, bool createParentDirec
     std::string hostPath;
     result r = Internal::MapVirtualPath(regPath, false, hostPath);
     if (IsFailed(r)) return r;
+    // What a flush cut by a kill left beside a file of ours goes now.
+    std::string writable;
+    bool canWrite = !IsFailed(Internal::MapVirtualPath(regPath, true, writable));
+    if (canWrite) Internal::RemoveStaleAsides(hostPath, Internal::kAsideSuffix);
     std::string content;
     r = Internal::ReadWholeFile(hostPath, content);
     bool created = false;
     if (r == E_FILE_NOT_FOUND && create) {
-        std::string writable;
         r = Internal::MapVirtualPath(regPath, true, writable);
         if (IsFailed(r)) return r;
         if (createParentDirectories) {
@@ -150,8 +153,7 @@ result Registry::Open(const String& regPath, bool create, bool createParentDirec
     if (IsFailed(r)) return r;
 
     hostPath_ = hostPath;
-    std::string writable;
-    readOnly_ = IsFailed(Internal::MapVirtualPath(regPath, true, writable));
+    readOnly_ = !canWrite;
     if (created) {
         // The file exists from now on, sealed with its key when it has one.
         // It holds nothing yet, so it is not synced: a power cut before the

@@ -45,12 +45,14 @@ result WriteMessagingFile(const std::string& relative, const std::string& conten
     return Io::Internal::ReplaceFileContent(path, content) == E_SUCCESS ? E_SUCCESS : E_IO;
 }
 
-result WriteRecord(const std::string& folder, const std::string& prefix, const std::string& content) {
+result WriteRecord(const std::string& folder, const std::string& prefix, const std::string& content,
+                   std::string* path) {
     static std::atomic<unsigned> sequence{0};
     long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     char name[96];
     std::snprintf(name, sizeof name, "%s-%013lld-%06u.txt", prefix.c_str(), ms, sequence++ % 1000000);
+    if (path != nullptr) *path = MessagingPath(folder + "/" + name);
     return WriteMessagingFile(folder + "/" + name, content);
 }
 
@@ -58,6 +60,8 @@ std::vector<std::string> ListRecords(const std::string& folder) {
     std::vector<std::string> names;
     std::string dir = MessagingPath(folder);
     if (dir.empty()) return names;
+    // Records whose writing a kill cut never got their names: their asides go.
+    Io::Internal::RemoveStaleAsidesIn(dir, Io::Internal::kAsideSuffix);
     DIR* handle = opendir(dir.c_str());
     if (handle == nullptr) return names;
     while (dirent* entry = readdir(handle)) {

@@ -13,6 +13,7 @@
 
 #include "Qel/Base/Utility/Base64.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "io/HostFile.h"
 #include "io/SealedContent.h"
 #include "security/FetchedAlgorithms.h"
 #include "security/SecretBytes.h"
@@ -65,42 +66,31 @@ result ReadMaster(const std::string& path, std::string& master) {
     return E_SUCCESS;
 }
 
-// A temporary name of this writer's own: processes and threads making the
-// first master at once never share (or remove) each other's file.
-std::string TemporaryName(const std::string& path) {
-    unsigned char bytes[8];
-    if (::getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes))) return std::string();
-    static const char kHex[] = "0123456789abcdef";
-    std::string name = path + ".new-" + std::to_string(::getpid()) + "-";
-    for (unsigned char b : bytes) {
-        name += kHex[b >> 4];
-        name += kHex[b & 15];
-    }
-    return name;
-}
+// What the first master is written to before it is linked into place.
+constexpr const char* kAsideSuffix = ".new";
 
 // Writes a new master in one step (a temporary file of its own, sync,
 // link), never replacing an existing file.
 result WriteMaster(const std::string& path, const std::string& master) {
-    std::string temporary = TemporaryName(path);
-    if (temporary.empty()) return E_SYSTEM;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // A name and a lock of this writer's own: processes and threads making
+    // the first master at once never share (or remove) each other's file.
+    std::string temporary;
+    int fd = Io::Internal::CreateAside(path, kAsideSuffix, temporary);
     if (fd < 0) return errno == ENOSPC || errno == EDQUOT ? E_STORAGE_FULL : E_IO;
     std::string content = std::string(kMagic, kMagicSize) + master + Check(master);
     bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
                    ::fsync(fd) == 0;
     int writeErrno = errno;
     Wipe(content);
-    ::close(fd);
-    // link() refuses an existing target, so two first uses cannot overwrite each other.
-    if (!written || ::link(temporary.c_str(), path.c_str()) != 0) {
-        int error = written ? errno : writeErrno;
-        ::unlink(temporary.c_str());
-        if (error == EEXIST) return E_OBJ_ALREADY_EXIST;
-        return error == ENOSPC || error == EDQUOT ? E_STORAGE_FULL : E_IO;
-    }
+    // link() refuses an existing target, so two first uses cannot overwrite
+    // each other; linked while the aside is still locked (CreateAside).
+    bool linked = written && ::link(temporary.c_str(), path.c_str()) == 0;
+    int error = written ? errno : writeErrno;
     ::unlink(temporary.c_str());
-    return E_SUCCESS;
+    ::close(fd);
+    if (linked) return E_SUCCESS;
+    if (error == EEXIST) return E_OBJ_ALREADY_EXIST;
+    return error == ENOSPC || error == EDQUOT ? E_STORAGE_FULL : E_IO;
 }
 
 // The master of the current root; made when missing and `create` is set.
@@ -114,6 +104,8 @@ result Master(bool create, std::string& master) {
     }
     Wipe(g_master);
     std::string path = MasterPath(root);
+    // A first master a kill cut half way is key material: it goes.
+    Io::Internal::RemoveStaleAsides(path, kAsideSuffix);
     result r = ReadMaster(path, master);
     if (r == E_OBJ_NOT_FOUND && create) {
         std::string made(kMasterSize, '\0');
