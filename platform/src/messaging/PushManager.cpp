@@ -17,6 +17,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Host/EventLoop.h"
+#include "io/HostFile.h"
 #include "messaging/MessageStore.h"
 #include "messaging/ScriptedOutcome.h"
 #include "security/SecretBytes.h"
@@ -27,6 +28,10 @@ namespace Qel { namespace Messaging {
 namespace {
 
 constexpr const char* kUnreadFolder = "Push/Unread";
+// A push being handed to the running application's listener: it stays here
+// until the listener returned, and a kill before that leaves it for the next
+// start, which moves it to the unread ones.
+constexpr const char* kDeliveringFolder = "Push/Delivering";
 
 std::mutex& ManagersLock() {
     static std::mutex lock;
@@ -64,18 +69,49 @@ std::string RegistrationId() {
 }
 
 // Spool file: first line the received time in DateTime milliseconds, then the text.
-result Spool(const Base::String& text, const Base::DateTime& when) {
-    return WriteRecord(kUnreadFolder, "push", std::to_string(when.GetTicks()) + "\n" + text.ToUtf8());
+std::string SpoolContent(const Base::String& text, const Base::DateTime& when) {
+    return std::to_string(when.GetTicks()) + "\n" + text.ToUtf8();
 }
 
-void Deliver(const Base::String& text, const Base::DateTime& when) {
+result Spool(const Base::String& text, const Base::DateTime& when) {
+    return WriteRecord(kUnreadFolder, "push", SpoolContent(text, when));
+}
+
+// Moves a push no listener took to the unread ones (under its own name,
+// so the order of arrival stays).
+void MoveToUnread(const std::string& path) {
+    std::string unread = MessagingPath(kUnreadFolder);
+    if (unread.empty()) return;
+    Io::Internal::CreateParentFolders(unread + "/x");
+    std::size_t slash = path.rfind('/');
+    std::rename(path.c_str(), (unread + path.substr(slash)).c_str());
+}
+
+// Pushes a killed run was handing over go back to the unread ones; once
+// per run, before this run's first delivery.
+void RecoverUndelivered() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const std::string& path : ListRecords(kDeliveringFolder)) MoveToUnread(path);
+    });
+}
+
+bool HasListeners() {
+    std::lock_guard<std::mutex> guard(ManagersLock());
+    return !EventListeners().empty();
+}
+
+// Hands the push kept at `kept` to the listeners on this (the main) loop;
+// the record goes once they returned, or to the unread ones when none
+// listens any more.
+void Deliver(const Base::String& text, const Base::DateTime& when, const std::string& kept) {
     std::vector<std::pair<PushManager*, IPushEventListener*>> targets;
     {
         std::lock_guard<std::mutex> guard(ManagersLock());
         targets = EventListeners();
     }
     if (targets.empty()) {
-        Spool(text, when);   // the manager went away before delivery
+        MoveToUnread(kept);   // the manager went away before delivery
         return;
     }
     PushMessage message(text, when);
@@ -88,6 +124,15 @@ void Deliver(const Base::String& text, const Base::DateTime& when) {
         }
         if (live) listener->OnPushMessageReceived(message);
     }
+    std::remove(kept.c_str());
+}
+
+// Keeps the push in the root before anything else: spooled when nobody
+// listens, else in the delivering folder for Deliver.
+result Keep(const Base::String& text, const Base::DateTime& when, bool& listening, std::string& kept) {
+    listening = HasListeners();
+    if (!listening) return Spool(text, when);
+    return WriteRecord(kDeliveringFolder, "push", SpoolContent(text, when), &kept);
 }
 
 std::string Joined(const std::vector<std::string>& args, std::size_t from) {
@@ -105,8 +150,16 @@ std::string PushCommand(const std::vector<std::string>& args) {
         return r == E_SUCCESS ? std::string("ok") : std::string(usage);
     }
     if (args.size() != 1) return usage;
-    result r = PushManager::InjectPushMessage(Base::String(args[0].c_str()));
-    return r == E_SUCCESS ? std::string("ok") : std::string("error ") + GetErrorMessage(r);
+    // Answered once the push is the application's: its listener returned,
+    // or (nobody listening) it is spooled for GetUnreadMessagesN.
+    Base::String text = Base::String::FromUtf8(args[0]);
+    Base::DateTime when = NowUtc();
+    bool listening = false;
+    std::string kept;
+    result r = Keep(text, when, listening, kept);
+    if (r != E_SUCCESS) return std::string("error ") + GetErrorMessage(r);
+    if (listening) Deliver(text, when, kept);
+    return "ok";
 }
 
 const bool registered = [] {
@@ -131,6 +184,7 @@ result PushManager::Construct(IPushManagerListener& managerListener, IPushEventL
     managerListener_ = &managerListener;
     eventListener_ = &eventListener;
     alive_ = std::make_shared<bool>(true);
+    RecoverUndelivered();
     std::lock_guard<std::mutex> guard(ManagersLock());
     Managers().push_back(this);
     EventListeners().emplace_back(this, &eventListener);
@@ -197,6 +251,7 @@ result PushManager::UnregisterPushService(Base::RequestId& reqId) {
 }
 
 Base::Collection::IList* PushManager::GetUnreadMessagesN() {
+    RecoverUndelivered();
     auto* list = new Base::Collection::ArrayList();
     list->Construct();
     for (const std::string& path : ListRecords(kUnreadFolder)) {
@@ -218,13 +273,13 @@ Base::Collection::IList* PushManager::GetUnreadMessagesN() {
 
 result PushManager::InjectPushMessage(const Base::String& text) {
     Base::DateTime when = NowUtc();
-    bool listening;
-    {
-        std::lock_guard<std::mutex> guard(ManagersLock());
-        listening = !EventListeners().empty();
-    }
-    if (listening && System::PostToMainLoop([text, when] { Deliver(text, when); })) return E_SUCCESS;
-    return Spool(text, when);
+    bool listening = false;
+    std::string kept;
+    result r = Keep(text, when, listening, kept);
+    if (r != E_SUCCESS || !listening) return r;
+    if (System::PostToMainLoop([text, when, kept] { Deliver(text, when, kept); })) return E_SUCCESS;
+    MoveToUnread(kept);
+    return E_SUCCESS;
 }
 
 result PushManager::SetRegistrationOutcome(const std::string& outcome) {

@@ -5,9 +5,16 @@
 // that asks a question in a modal message box), "refuse" fails its start,
 // "badarg" returns E_INVALID_ARG without running, "log" writes some 3 MB of
 // numbered log lines ("probe line N"), the last "probe done", and
-// terminates; anything else terminates at once.
+// terminates; "pushes" runs like "wait" holding every push it is given (the
+// unread ones at its start, then each one its listener hears) as a line of
+// "<root>/Home/pushes.txt", synced before the listener returns; anything
+// else terminates at once.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "Qel/App/AppFrame.h"
@@ -16,6 +23,7 @@
 #include "Qel/Base/Log.h"
 #include "Qel/Base/String.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Messaging/PushManager.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -59,6 +67,37 @@ private:
     Ui::Controls::Label* answer_ = nullptr;
 };
 
+// What "pushes" keeps: every push, one line each, on the storage before the
+// listener returns.
+class PushKeeper : public Messaging::IPushManagerListener, public Messaging::IPushEventListener {
+public:
+    bool Start() {
+        if (IsFailed(push_.Construct(*this, *this))) return false;
+        std::unique_ptr<Base::Collection::IList> unread(push_.GetUnreadMessagesN());
+        for (int i = 0; unread && i < unread->GetCount(); ++i) {
+            Keep(*static_cast<Messaging::PushMessage*>(unread->GetAt(i)));
+        }
+        if (unread) unread->RemoveAll(true);
+        return true;
+    }
+    void OnPushMessageReceived(const Messaging::PushMessage& message) override { Keep(message); }
+    void OnPushServiceRegistered(Base::RequestId, const Base::String&, result, const Base::String&,
+                                 const Base::String&) override {}
+    void OnPushServiceUnregistered(Base::RequestId, result, const Base::String&, const Base::String&) override {}
+
+private:
+    static void Keep(const Messaging::PushMessage& message) {
+        std::string path;
+        Host::MapPath(Base::String("/Home/pushes.txt"), path);
+        std::string line = message.GetText().ToUtf8() + "\n";
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ::fsync(fd);
+        ::close(fd);
+    }
+    Messaging::PushManager push_;
+};
+
 class ProbeApp : public App::Application {
 public:
     static App::Application* CreateInstance() { return new ProbeApp(); }
@@ -86,6 +125,10 @@ public:
             form->SetName("IDF_PROBE");
             return !IsFailed(frame->AddControl(*form));
         }
+        if (first == "pushes") {
+            pushes_ = std::make_unique<PushKeeper>();
+            return pushes_->Start();
+        }
         if (first == "log") {
             const std::string filler(90, 'x');
             for (int i = 0; i < 15000; ++i) AppLog("probe line %d %s", i, filler.c_str());
@@ -94,7 +137,13 @@ public:
         if (first != "wait") Terminate();
         return true;
     }
-    bool OnAppTerminating(App::AppRegistry&, bool) override { return true; }
+    bool OnAppTerminating(App::AppRegistry&, bool) override {
+        pushes_.reset();
+        return true;
+    }
+
+private:
+    std::unique_ptr<PushKeeper> pushes_;
 };
 
 }  // namespace

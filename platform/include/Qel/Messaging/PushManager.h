@@ -6,7 +6,9 @@
 // channel, or InjectPushMessage): while a constructed manager exists in the
 // running application they reach its event listener on the main loop;
 // otherwise they are spooled in "<host root>/Messaging/Push/Unread/" and
-// GetUnreadMessagesN hands them out once. With "push.available=false" in
+// GetUnreadMessagesN hands them out once. A push is kept in the root until
+// the listener returned ("push" answers "ok" only then): one a kill cut is
+// handed again, as an unread one, at the next start. With "push.available=false" in
 // the device profile requests are refused (E_SERVICE_UNAVAILABLE, no
 // callback). How (un)registration is answered is scripted by the profile
 // keys "push.register" and "push.unregister": "ok" (default), "fail
