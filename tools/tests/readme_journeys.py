@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""readme_journeys.py BUILD APP
+
+The journey a README promises for deliverable APP works pasted as one
+block: APP starts as tools/run starts it (from build folder BUILD, on a
+fresh QEL_HOME), and once its first screen shows, the block runs whole in
+bash at the top of the tree, as a person pastes it into a second terminal.
+Every tools/ctl line must answer ok, and the checks below for APP must
+hold after the last one.
+
+A journey block is the fenced block that follows a line
+    <!-- journey: APP -->
+in README.md or any README.md of the tree (the block's lines, comments and
+all, are what is run). Exit status 0 when the journey holds (or APP is
+listed below as expected to fail, which is then only reported), 1 when it
+does not, 77 when no README marks a journey for APP.
+"""
+
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TREE = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import loopback_ports  # noqa: E402
+
+START_SECONDS = 180    # a sanitizer build on a loaded machine starts slowly
+BLOCK_SECONDS = 300
+MARKER = re.compile(r'^\s*<!--\s*journey:\s*(\S+)\s*-->\s*$')
+FENCE = re.compile(r'^(\s*)```')
+
+
+def check_store(root, say):
+    """The bought product (Paper Orchard, package demo.d-2, which a fresh
+    demo root does not have) shows Launch, and its package is installed."""
+    reply = ctl(root, 'ui wait Launch 30')
+    if not reply.startswith('ok'):
+        say('the product page does not show Launch: ' + reply)
+        return False
+    try:
+        with open(os.path.join(root, 'packages.txt'), encoding='utf-8') as f:
+            packages = [line for line in f.read().split('\n') if line.strip()]
+    except OSError:
+        packages = []
+    installed = [p.split('|')[0] for p in packages]
+    say('installed: ' + ', '.join(installed))
+    if 'demo.d-2' not in installed:
+        say('packages.txt does not list the bought demo.d-2')
+        return False
+    return True
+
+
+# What must hold after the last line, beyond every line answering ok.
+CHECKS = {
+    'store': check_store,
+}
+
+# Journeys that do not yet work pasted as a block: run and reported, not
+# failed. A deliverable leaves this list once its journey holds.
+EXPECTED_TO_FAIL = set()
+
+
+def journeys():
+    """APP -> (README path, the block's lines) for every marked block."""
+    found = {}
+    paths = [os.path.join(TREE, 'README.md')] + sorted(glob.glob(os.path.join(TREE, '*', '**', 'README.md'),
+                                                                 recursive=True))
+    for path in paths:
+        if os.sep + 'build' in os.path.relpath(path, TREE) or os.path.relpath(path, TREE).startswith('build'):
+            continue
+        with open(path, encoding='utf-8') as f:
+            lines = f.read().split('\n')
+        for i, line in enumerate(lines):
+            m = MARKER.match(line)
+            if not m:
+                continue
+            start = i + 1
+            while start < len(lines) and not lines[start].strip():
+                start += 1
+            fence = FENCE.match(lines[start]) if start < len(lines) else None
+            if not fence:
+                raise ValueError('%s:%d: the journey marker is not followed by a fenced block' % (path, i + 1))
+            indent = len(fence.group(1))
+            block = []
+            for body in lines[start + 1:]:
+                if FENCE.match(body):
+                    break
+                block.append(body[indent:] if body[:indent].strip() == '' else body)
+            found[m.group(1)] = (os.path.relpath(path, TREE), block)
+    return found
+
+
+def ctl(root, command):
+    done = subprocess.run([os.path.join(TREE, 'tools', 'ctl'), '--root', root] + command.split(),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+    return done.stdout.decode('utf-8', 'replace').strip()
+
+
+def kind_of(app):
+    with open(os.path.join(TREE, 'tools', 'deliverables'), encoding='utf-8') as f:
+        for line in f:
+            words = line.split('#', 1)[0].split()
+            if len(words) >= 4 and words[0] == app:
+                return words[3]
+    return None
+
+
+def wait_until_up(root, proc, kind):
+    deadline = time.monotonic() + START_SECONDS
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            raise RuntimeError('tools/run ended (exit code %d) before the application was up' % proc.returncode)
+        if os.path.exists(os.path.join(root, 'control.sock')):
+            reply = ctl(root, 'ui dump' if kind == 'app' else 'help')
+            if reply.startswith('ok') and (kind != 'app' or ' current' in reply):
+                return
+        time.sleep(0.2)
+    raise RuntimeError('not up after %d s' % START_SECONDS)
+
+
+def stop(proc):
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(30)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait()
+
+
+def run_journey(build, app, block, say):
+    """True when every line of the block answers ok and APP's checks hold."""
+    work = tempfile.mkdtemp(prefix='qel-journey-%s-' % app)
+    home = os.path.join(work, 'home')
+    root = os.path.join(home, app)
+    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), QEL_UI_WAIT='30',
+               QEL_SYNC_IPC_PORTS=' '.join(str(p) for p in loopback_ports.free_ports(3)))
+    run_log = os.path.join(work, 'run.log')
+    proc = None
+    try:
+        with open(run_log, 'wb') as log:
+            proc = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), app], cwd=TREE, env=env,
+                                    stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+        wait_until_up(root, proc, kind_of(app))
+        # Pasted whole: bash reads the block as a person's shell would, each
+        # line's status its own (a failing line does not stop the rest);
+        # set -x shows which line said what, the ERR trap which ones failed.
+        script = ("trap 'echo \"journey: refused ($?): $BASH_COMMAND\"' ERR\nset -x\n" +
+                  '\n'.join(block) + '\n')
+        done = subprocess.run(['bash', '-c', script], cwd=TREE, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=BLOCK_SECONDS)
+        transcript = done.stdout.decode('utf-8', 'replace')
+        say('the block pasted:\n' + transcript)
+        refused = [line for line in transcript.split('\n') if line.startswith('journey: refused')]
+        if refused:
+            say('lines that did not answer ok:\n  ' + '\n  '.join(refused))
+            return False
+        check = CHECKS.get(app)
+        return check(root, say) if check else True
+    except (RuntimeError, OSError, subprocess.TimeoutExpired) as error:
+        say('%s' % error)
+        with open(run_log, 'rb') as log:
+            say(log.read()[-4000:].decode('utf-8', 'replace'))
+        return False
+    finally:
+        if proc is not None and proc.poll() is None:
+            stop(proc)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main(build, app):
+    found = journeys()
+    if app not in found:
+        print('readme_journeys: no README marks a journey for %s' % app)
+        return 77
+    where, block = found[app]
+
+    def say(text):
+        print('readme_journeys: %s: %s' % (app, text), flush=True)
+
+    say('the journey of %s' % where)
+    holds = run_journey(build, app, block, say)
+    if app in EXPECTED_TO_FAIL:
+        say('holds now: take it off the list of journeys expected to fail' if holds
+            else 'fails, as listed (expected to fail)')
+        return 0
+    say('holds' if holds else 'does not hold')
+    return 0 if holds else 1
+
+
+if __name__ == '__main__':
+    if len(sys.argv) != 3:
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
