@@ -120,7 +120,7 @@ void IMManager::initModels()
 {
     GetContactModel();
     GetContactIconModel();
-    GetMessageModel();
+    if (MessageModel* messages = GetMessageModel()) messages->FailUnfinishedSends();
     GetGroupModel();
     GetPropertiesModel();
     GetSavedMessagesModel();

@@ -50,6 +50,18 @@ void ChatController::processAction(const Qel::Ui::Control&, int actionId, IMView
         if (GetPickerGrid() != nullptr) GetPickerGrid()->UpdateList();
         if (GetPickerPopup() != nullptr) GetPickerPopup()->Draw();
         return;
+    case kResendAction:
+    case kResendCancelAction: {
+        chat->HideResendPopup();
+        int index = resendIndex_;
+        resendIndex_ = -1;
+        if (actionId == kResendAction && Resend(index)) {
+            if (Qel::Ui::Controls::ListView* bubbles = chat->GetBubbleList())
+                bubbles->RefreshList(index, Qel::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
+        }
+        chat->RequestRedraw();
+        return;
+    }
     default: break;
     }
     if (actionId != kSendAction || chat->GetChatEditField() == nullptr) return;
@@ -80,6 +92,43 @@ bool ChatController::HasMessage(int storeId) const
     for (const auto& m : messages_)
         if (m->GetMessageType() != kNoticeType && m->GetHashCode() == storeId) return true;
     return false;
+}
+
+int ChatController::IndexOfSent(int messageId) const
+{
+    for (int i = 0; i < GetMessageCount(); ++i)
+        if (IsSentState(messages_[i]->GetMessageType()) && messages_[i]->GetMessageId() == messageId) return i;
+    return -1;
+}
+
+void ChatController::processListViewItemStateChanged(Qel::Ui::Controls::ListView&, int index, int,
+                                                     Qel::Ui::Controls::ListItemStatus, IMView* view)
+{
+    auto* chat = dynamic_cast<ChatScreen*>(view);
+    if (chat == nullptr || index < 0 || index >= GetMessageCount() || messages_[index]->GetMessageType() != kFailedType)
+        return;
+    // A message that was not sent: offered to be sent again.
+    resendIndex_ = index;
+    chat->ShowResendPopup();
+}
+
+bool ChatController::Resend(int index)
+{
+    MessageModel* model = IMManager::GetMessageModel();
+    RequestController* controller = IMManager::GetRequestController();
+    if (index < 0 || index >= GetMessageCount() || model == nullptr || controller == nullptr) return false;
+    Message* shown = messages_[index].get();
+    if (shown->GetMessageType() != kFailedType) return false;   // sent again already
+    shown->SetMessageType(1);
+    if (!model->updateByMessageId(shown)) {
+        shown->SetMessageType(kFailedType);
+        return false;
+    }
+    // The binding takes its own copy, with the same id, so its outcome
+    // marks this row.
+    Message* copy = model->FindMessageById(shown->GetMessageId());
+    if (copy != nullptr) controller->SendMessage(copy);
+    return true;
 }
 
 void ChatController::AddMessageToArrayList(Message* message)
@@ -204,6 +253,7 @@ ChatScreen::~ChatScreen()
     delete pushMessage_;
     delete sendBackground_;
     delete morePopup_;
+    delete resendPopup_;
     if (RestoreChatMessageBubble::m_pBitmap_send == sent_.get()) RestoreChatMessageBubble::m_pBitmap_send = nullptr;
     if (RestoreChatMessageBubble::m_pBitmap_receive == received_.get())
         RestoreChatMessageBubble::m_pBitmap_receive = nullptr;
@@ -233,6 +283,40 @@ void ChatScreen::ShowMorePopup()
     morePopup_->Draw();
 }
 
+void ChatScreen::ShowResendPopup()
+{
+    if (resendPopup_ == nullptr) {
+        String question = IMManager::GetStringFromResource(String("IDS_RESEND_QUESTION"));
+        int h = IMManager::GetWrappedTextHeight(question, 34, 400);
+        resendPopup_ = new Qel::Ui::Controls::Popup();
+        resendPopup_->Construct(false, Qel::Graphics::Dimension(464, h + 200));
+        resendPopup_->SetName(String("IDC_CHAT_RESEND_POPUP"));
+        auto* text = new Qel::Ui::Controls::Label();
+        text->Construct(Qel::Graphics::Rectangle(16, 40, 400, h), question);
+        text->SetTextConfig(34, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+        text->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+        resendPopup_->AddControl(text);
+        auto add = [&](int x, const char* textId, int action, const char* name) {
+            auto* button = new Qel::Ui::Controls::Button();
+            button->Construct(Qel::Graphics::Rectangle(x, h + 64, 180, 72), IMManager::GetStringFromResource(String(textId)));
+            button->SetName(String(name));
+            button->SetActionId(action);
+            button->AddActionEventListener(*this);
+            resendPopup_->AddControl(button);
+        };
+        add(24, "IDS_SEND_AGAIN", ChatController::kResendAction, "IDC_CHAT_RESEND");
+        add(224, "IDS_CANCEL", ChatController::kResendCancelAction, "IDC_CHAT_RESEND_CANCEL");
+    }
+    resendPopup_->SetShowState(true);
+    resendPopup_->Show();
+    resendPopup_->Draw();
+}
+
+void ChatScreen::HideResendPopup()
+{
+    if (resendPopup_ != nullptr) resendPopup_->SetShowState(false);
+}
+
 void ChatScreen::HideMorePopup()
 {
     if (morePopup_ != nullptr) morePopup_->SetShowState(false);
@@ -258,6 +342,7 @@ result ChatScreen::OnInitializing()
     sent_.reset(IMManager::GetBitmapN(String("02_message_sending.9.png")));
     received_.reset(IMManager::GetBitmapN(String("02_message_received.9.png")));
     bubbles_->SetItemProvider(*this);
+    bubbles_->AddListViewItemEventListener(*this);
     AddControl(bubbles_);
     more_ = new Qel::Ui::Controls::Button();
     more_->Construct(Qel::Graphics::Rectangle(8, 560, 68, 72), String("+"));
@@ -365,6 +450,15 @@ void ChatScreen::onModelUpdate(void* data)
     // Only the chat on screen shows a message: one handed here before the
     // chat was left stays unread for the buddy list, and the next visit
     // loads it from the store.
+    // A message on screen changed its state (sent, failed): its bubble shows it.
+    int shown = message != nullptr ? controller->IndexOfSent(message->GetMessageId()) : -1;
+    if (shown >= 0 && IsSentState(message->GetMessageType())) {
+        controller->GetMessageAt(shown)->SetMessageType(message->GetMessageType());
+        DeleteNotification(notification);
+        if (bubbles_ != nullptr) bubbles_->RefreshList(shown, Qel::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
+        RequestRedraw();
+        return;
+    }
     if (message != nullptr && contact != nullptr && IsShowing() &&
         message->GetOtherUserId() == contact->GetContactId() && !controller->HasMessage(message->GetHashCode())) {
         // Shown in the open chat: read, unless the application is behind another.

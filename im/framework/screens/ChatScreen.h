@@ -47,6 +47,9 @@ public:
     static constexpr int kCancelPickerAction = 804;
     static constexpr int kPreviousPageAction = 805;
     static constexpr int kNextPageAction = 806;
+    static constexpr int kResendAction = 807;
+    static constexpr int kResendCancelAction = 808;
+    static constexpr int kFailedType = 4;
 
     // The chat's bubbles: the stored messages with the contact, loaded on
     // the first count of a visit, and the notice that the contact went
@@ -62,6 +65,14 @@ public:
     // Whether a bubble shows the message with this store id (its hash code:
     // the id a service gives a received message may be shared or missing).
     bool HasMessage(int storeId) const;
+    // The bubble of the sent message with this message id, or -1.
+    int IndexOfSent(int messageId) const;
+    // A tap on a bubble: one that was not sent offers to be sent again.
+    void processListViewItemStateChanged(Qel::Ui::Controls::ListView&, int index, int elementId,
+                                         Qel::Ui::Controls::ListItemStatus status, IMView* view) override;
+    // Sends the failed message of that bubble again (once: it is being sent
+    // from then on); false when it cannot.
+    bool Resend(int index);
     static constexpr int kNoticeType = 5;
     static constexpr int kBubbleText = 701;
 
@@ -118,6 +129,7 @@ private:
 
     std::vector<std::unique_ptr<Message>> messages_;
     bool loaded_ = false;
+    int resendIndex_ = -1;
     Qel::Base::Collection::HashMap* map_ = nullptr;
     Qel::Base::Collection::ArrayList* picks_ = nullptr;
     int pickCount_ = 0;
@@ -152,6 +164,10 @@ public:
     void ShowMorePopup();
     void HideMorePopup();
     Qel::Ui::Controls::Popup* GetMorePopup() const { return morePopup_; }
+    // The question whether a message that was not sent goes again.
+    void ShowResendPopup();
+    void HideResendPopup();
+    Qel::Ui::Controls::Popup* GetResendPopup() const { return resendPopup_; }
     // Puts the send button's background back after the entry changed.
     void UpdateSendButton();
     // The contact the chat is with (the transition data), or null.
@@ -180,6 +196,7 @@ private:
     Qel::Ui::Controls::Button* send_ = nullptr;
     Qel::Ui::Controls::Button* more_ = nullptr;
     Qel::Ui::Controls::Popup* morePopup_ = nullptr;
+    Qel::Ui::Controls::Popup* resendPopup_ = nullptr;
     Qel::Graphics::Bitmap* sendBackground_ = nullptr;
     std::unique_ptr<Qel::Graphics::Bitmap> sent_;
     std::unique_ptr<Qel::Graphics::Bitmap> received_;

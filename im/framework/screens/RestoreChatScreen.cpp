@@ -50,8 +50,6 @@ String Key()
     return key ? *key : String();
 }
 
-bool IsSentType(int type) { return type == 1 || type == 2 || type == 4; }
-
 // Plain text in black, the build's emoticon codes in it as their pictures.
 void AddPlainRun(Qel::Graphics::EnrichedText& out, const String& text, const Qel::Graphics::Font& font)
 {
@@ -223,7 +221,7 @@ CustomItem* RestoreChatController::LayoutChatListViewItem(const String& text, co
         T = extent.width;
         measure.RemoveAll(true);
     }
-    int maxWidth = IsSentType(type) ? (portrait ? 285 : 440) : (portrait ? 270 : 470);
+    int maxWidth = IsSentState(type) ? (portrait ? 285 : 440) : (portrait ? 270 : 470);
     T = std::min(T, maxWidth);
     auto wrapped = std::make_unique<Qel::Graphics::EnrichedText>();
     CreateEnrichedText(*wrapped, text, std::max(T, 1), clientArea.height);
@@ -235,13 +233,22 @@ CustomItem* RestoreChatController::LayoutChatListViewItem(const String& text, co
     item->Construct(Qel::Graphics::Dimension(w, B + 12), LIST_ANNEX_STYLE_NORMAL);
     item->SetBackgroundColor(kRowBackground);
     const Color white(255, 255, 255, 255);
-    if (IsSentType(type)) {
+    if (IsSentState(type)) {
         bool twentyFour = false;
         Qel::System::SettingInfo::GetValue(String("24HourFormatSelected"), twentyFour);
         item->AddOwnedElement(Rectangle(w - 36 - T, 6, T + 36, B), kBubble, new RestoreChatMessageBubble(true, view));
         item->AddOwnedElement(Rectangle(w - 24 - T, 10, T, L), kText, wrapped.release());
-        item->AddElement(Rectangle(w - T - (twentyFour ? 100 : 136), B - 26, 125, 32), kTime, time, 24, white, white,
-                         white, false);
+        if (type == 2) {
+            item->AddElement(Rectangle(w - T - (twentyFour ? 100 : 136), B - 26, 125, 32), kTime, time, 24, white,
+                             white, white, false);
+        } else {
+            // Not delivered (yet): the state instead of the time, "being
+            // sent" in grey, "not sent" in red.
+            const Color tone = type == 4 ? Color(255, 140, 140, 255) : Color(190, 190, 196, 255);
+            String state = IMManager::GetStringFromResource(String(type == 4 ? "IDS_MESSAGE_NOT_SENT" : "IDS_MESSAGE_SENDING"));
+            item->AddElement(Rectangle(w - T - 36 - 8 - kStateWidth, B - 26, kStateWidth, 32), kTime, state, 24, tone,
+                             tone, tone, false);
+        }
     } else if (IsReceivedType(type)) {
         std::unique_ptr<Qel::Graphics::Bitmap> picture;
         if (!partner.IsEmpty() && IMManager::GetContactIconModel() != nullptr) {

@@ -46,6 +46,8 @@ class RestoreChatController : public IMController {
 public:
     enum { kProtectOn = 1402, kDelete = 1403, kProtectOff = 1404, kDeleteYes = 1405, kDeleteNo = 1406 };
     enum { kBubble = 705, kText = 706, kTime = 707, kPicture = 708 };
+    // The width of the "being sent" and "not sent" marks beside a bubble.
+    static constexpr int kStateWidth = 140;
 
     static RestoreChatController* Get();
     ~RestoreChatController() override;

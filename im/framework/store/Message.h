@@ -6,6 +6,9 @@
 #include "Qel/Base/Object.h"
 #include "runtime/IMValues.h"
 
+// The states of a message the user sent: being sent, sent, failed.
+inline bool IsSentState(int type) { return type == 1 || type == 2 || type == 4; }
+
 class Message : public Qel::Base::Object {
 public:
     ~Message() override = default;

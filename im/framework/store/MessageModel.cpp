@@ -102,6 +102,11 @@ bool MessageDatabase::UpdateMessageStatus(const String& user)
     return IsOpened() && Run("UPDATE messagetable SET messagetype=3 WHERE messagetype=0 AND otheruserid=?", User(user));
 }
 
+bool MessageDatabase::FailUnfinishedSends()
+{
+    return IsOpened() && Run("UPDATE messagetable SET messagetype=4 WHERE messagetype=1");
+}
+
 void MessageDatabase::DeleteMessage(int id)
 {
     if (IsOpened()) Run("DELETE FROM messagetable WHERE messageid=?", IdAt0(id));
@@ -267,6 +272,11 @@ bool MessageModel::updateByMessageId(Message* m)
 void MessageModel::UpdateMessageStatus(Message* m)
 {
     dbSyncLock.Do([&] { messageDB->UpdateMessageStatus(m); });
+}
+
+void MessageModel::FailUnfinishedSends()
+{
+    dbSyncLock.Do([&] { messageDB->FailUnfinishedSends(); });
 }
 
 void MessageModel::UpdateMessageStatus(const String& user)

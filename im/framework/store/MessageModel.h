@@ -17,6 +17,7 @@ public:
     bool updateByMessageId(Message* message);
     bool UpdateMessageStatus(Message* message);
     bool UpdateMessageStatus(const Qel::Base::String& user);
+    bool FailUnfinishedSends();
     void DeleteMessage(int id);
     bool DeleteChatsWithUser(const Qel::Base::String& user);
     bool DeleteAllChats();
@@ -54,6 +55,10 @@ public:
     void UpdateMessageStatus(Message* message);
     // Every received message from the user is read.
     void UpdateMessageStatus(const Qel::Base::String& user);
+    // At start: a message left being sent by an earlier run (killed during
+    // its post) is marked failed; nobody can tell whether it arrived, and
+    // the user may send it again.
+    void FailUnfinishedSends();
     Qel::Base::Collection::HashMap* GetUnreadMessages();
     int GetNumUnreadMessagesWithUser(const Qel::Base::String& user);
     int GetTotalUnreadMessages();

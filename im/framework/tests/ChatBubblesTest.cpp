@@ -155,7 +155,7 @@ TEST_F(ManagerTest, LiveChatWrapsEachMessageWithItsTimeTheNameAndTheEmoticons)
             [&] {
                 ASSERT_NO_FATAL_FAILURE(SignedIn());
                 StoreMessage("pal", longText, 0, 2001);
-                StoreMessage("pal", "smile :) and love (L)", 1, 2002);
+                StoreMessage("pal", "smile :) and love (L)", 2, 2002);   // sent
                 StoreMessage("pal", "see http://a.example", 0, 2003);
                 Contact* pal = NewContact("pal", 0, true);
                 pal->SetNickName(IMString("Pal Smith"));

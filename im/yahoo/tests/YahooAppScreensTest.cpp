@@ -36,6 +36,9 @@
 #include "screens/GroupScreens.h"
 #include "store/Contact.h"
 #include "store/ContactModel.h"
+#include "store/Message.h"
+#include "store/MessageModel.h"
+#include "transport/YahooSettings.h"
 
 using Qel::Base::String;
 using yahootest::YahooServiceTest;
@@ -99,6 +102,10 @@ protected:
     static void SignInAsPat(Qel::Ui::UiDriver& ui)
     {
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        // The form may show the account of the last run: typed anew.
+        for (const char* name : {"IDC_LOGIN_ID", "IDC_LOGIN_PASSWORD"})
+            if (auto* field = dynamic_cast<Qel::Ui::Controls::EditField*>(ui.FindByName(String(name))))
+                field->SetText(String());
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
         ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
@@ -347,6 +354,91 @@ TEST_F(YahooAppTest, EveryMessageShowsInTheOpenChatAsItArrives)
         std::string unread = qeltest::RunShell("sqlite3 '" + HostPath("Home/yahoomessage.db") +
                                                "' \"SELECT COUNT(*) FROM messagetable WHERE messagetype=0\"");
         EXPECT_EQ("0", unread);
+    });
+}
+
+TEST_F(YahooAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgainOnce)
+{
+    StartService();
+    AddUser(kPat);
+    YahooSettings::Get().commandIdleTimeoutMs = 4000;
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        OpenChat("bob");
+        auto row = [](const char* text) { return imtest::ChatRow(text); };
+        auto mark = [&](int index) { return imtest::ChatMark(ui, index); };
+        auto posts = [&](const char* text) {
+            int n = 0;
+            for (const std::string& line : Requests(true))
+                n += line.rfind("rest POST /v1/message/yahoo/bob", 0) == 0 && line.find(text) != std::string::npos;
+            return n;
+        };
+        // Held by the service: being sent, then failed at the command's bound.
+        Control(R"({"op":"mode","name":"message_hold","value":1})");
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("held back")));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return row("held back") >= 0 && mark(row("held back")) == "Sending..."; }))
+            << mark(row("held back"));
+        Dump(ui, "yahoo-chat-sending.png");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark(row("held back")) == "! Not sent"; }, std::chrono::seconds(30)))
+            << mark(row("held back"));
+        // One that goes through shows its time.
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("goes through")));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            std::string m = row("goes through") >= 0 ? mark(row("goes through")) : "none";
+            return m.find(':') != std::string::npos;
+        }, std::chrono::seconds(30))) << mark(row("goes through"));
+        EXPECT_EQ("! Not sent", mark(row("held back")));
+        qeltest::ExpectScreenReadable(ui, "the chat with a failed message");
+        Dump(ui, "yahoo-chat-failed.png");
+        // A tap on the failed bubble offers to send it again; it goes once.
+        ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*ui.FindByName(String("IDC_CHAT_BUBBLES")), row("held back")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByName(String("IDC_CHAT_RESEND")) != nullptr; }));
+        qeltest::ExpectScreenReadable(ui, "the resend question");
+        Dump(ui, "yahoo-chat-resend.png");
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_RESEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark(row("held back")).find(':') != std::string::npos; },
+                                          std::chrono::seconds(30))) << mark(row("held back"));
+        EXPECT_EQ(2, posts("held back"));   // the held post and the one asked for
+        // Sent now: a second tap offers nothing.
+        ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*ui.FindByName(String("IDC_CHAT_BUBBLES")), row("held back")));
+        qeltest::RunLoopFor(std::chrono::milliseconds(500));
+        EXPECT_EQ(nullptr, ui.FindByName(String("IDC_CHAT_RESEND")));
+        EXPECT_EQ(2, posts("held back"));
+        std::string stored = qeltest::RunShell("sqlite3 '" + HostPath("Home/yahoomessage.db") +
+                                               "' \"SELECT message, messagetype FROM messagetable ORDER BY rowid\"");
+        EXPECT_NE(std::string::npos, stored.find("held back|2")) << stored;
+        EXPECT_NE(std::string::npos, stored.find("goes through|2")) << stored;
+    });
+}
+
+TEST_F(YahooAppTest, AMessageLeftBeingSentByAKilledRunShowsFailedAfterTheRestart)
+{
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        // What a run killed during its post leaves in the store.
+        Message* left = IMManager::GetMessageModel()->CreateMessage();
+        left->SetOtherUserId(IMString("bob"));
+        left->SetMessage(IMString("killed while sending"));
+        left->SetMessageType(1);
+        left->SetMessageId(left->GetHashCode());
+        ASSERT_TRUE(IMManager::GetMessageModel()->SaveOrUpdate(left));
+        delete left;
+    });
+    Control(R"({"op":"clear"})");
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        OpenChat("bob");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return imtest::ChatRow("killed while sending") >= 0; }));
+        EXPECT_EQ("! Not sent", imtest::ChatMark(ui, imtest::ChatRow("killed while sending")));
+        // Nothing posted it by itself.
+        for (const std::string& line : Requests()) EXPECT_NE(0u, line.rfind("rest POST /v1/message/", 0)) << line;
     });
 }
 

@@ -9,7 +9,9 @@ conversation ended and saved, the saved copy opened from the settings, a
 user blocked by id on the blocked list and unblocked again, the sign-out,
 and a restart of the client and of the service (as a second tools/run
 im-yahoo): the saved password signs in again, though the new service refuses
-the stored token, and the history is kept. The login screen, the buddy
+the stored token, and the history is kept, with nothing asked or stored
+again by the demo; one message reset by the fault proxy and one held while
+the client is killed, each shown not sent and sent again once. The login screen, the buddy
 list, a chat, the conversations, the end-and-save popup and the saved copy
 are turned to landscape (a picture each) and back.
 
@@ -33,8 +35,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
 import control_session  # noqa: E402
+sys.path.insert(0, os.path.join(TREE, 'testing', 'peers', 'fault-proxy'))
+import fault_proxy  # noqa: E402
 DEADLINE = int(os.environ.get('YAHOO_SESSION_DEADLINE', '120'))   # sanitizer builds start slowly under load
 running = []
+proxies = []
 
 
 
@@ -42,7 +47,8 @@ def start_service(root, tls):
     """The service emulator in its demo mode, with the certificate made by
     control_session.make_tls; the process and its ports."""
     proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'yahoo', 'yahoo_service.py'),
-                             '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key'],
+                             '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key',
+                             '--state', os.path.join(root, 'demo')],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=open(os.path.join(root, 'service.log'), 'ab'))
     running.append(proc)
@@ -50,6 +56,21 @@ def start_service(root, tls):
     if not line:
         raise AssertionError('the service emulator did not start')
     return proc, json.loads(line)['ports']
+
+
+def start_proxy(ports):
+    """The fault proxy (in this process) before the service's REST host,
+    named by its sign-ins from now on."""
+    proxy = fault_proxy.FaultProxy(('127.0.0.1', ports['rest']), http=True).start()
+    proxies.append(proxy)
+    service_control(ports['control'], {'op': 'announce', 'rest': '127.0.0.1:%d' % proxy.port})
+    return proxy
+
+
+def stored(root, sql):
+    """sqlite3 on the client's message store."""
+    return subprocess.run(['sqlite3', os.path.join(root, 'Home', 'yahoomessage.db'), sql], capture_output=True,
+                          text=True, check=True).stdout.strip()
 
 
 def stop_service(proc):
@@ -108,6 +129,7 @@ def main():
         tls = os.path.join(root, 'demo-tls')
         control_session.make_tls(tls)
         service, ports = start_service(root, tls)
+        proxy = start_proxy(ports)
         client = Client(launcher, library, res, root, out, client_env(ports, tls + '/ca.pem'))
         session = client.session
         s = session
@@ -179,6 +201,24 @@ def main():
         s.ok('ui tap IDC_CHAT_SEND')
         s.wait('her answer', 'You said: See you later')
         screen('chat-fay', 'the chat with fay')
+        # One reset by the fault proxy after the service read it: not sent,
+        # never posted again by itself; sent again from its bubble, once.
+        proxy.next(1, 'reset')
+        s.ok('ui type IDC_CHAT_ENTRY "Lost on the way"')
+        s.ok('ui tap IDC_CHAT_SEND')
+        s.wait('the failed mark', '! Not sent')
+        screen('chat-not-sent', 'the chat with a message not sent')
+        tap_bubble(s, 'Lost on the way')
+        s.wait('the resend question', 'IDC_CHAT_RESEND')
+        screen('chat-resend', 'the resend question')
+        s.ok('ui tap IDC_CHAT_RESEND')
+        # The service took the reset post too (and fay answered it): two posts
+        # in all, two answers, and the row sent.
+        s.wait_for('the answer to the message sent again', lambda: s.dump().count('You said: Lost on the way') == 2)
+        s.wait_for('the message sent', lambda: '"Lost on the way | ' in s.dump() and
+                   not s.shows('! Not sent') and not s.shows('Sending...'))
+        sent = [m for m in service_state(ports['control'])['messages'] if m['message'] == 'Lost on the way']
+        assert len(sent) == 2, 'the message reached the service %d times' % len(sent)
         s.ok('ui back')
         on(s, 'the buddy list once more', 'BuddyScreen')
         # Their answers were read in the open chats: no unread badge.
@@ -255,6 +295,7 @@ def main():
         # history is kept.
         stop_service(service)
         service, ports = start_service(root, tls)
+        proxy = start_proxy(ports)
         client = Client(launcher, library, res, root, out, client_env(ports, tls + '/ca.pem'))
         s = session = client.session
         on(s, 'the login screen after the restart', 'LoginScreen', '"demo"')
@@ -264,9 +305,14 @@ def main():
         logins = (login_requests(ports['control'], '/config/pwtoken_get'),
                   login_requests(ports['control'], '/config/pwtoken_login'))
         assert logins == (1, 2), 'token and cookie requests after the restart: %s' % (logins,)
-        s.wait('the authorisation question again', 'Allow pen')
-        s.ok('ui tap No')
-        s.wait_for('the question answered again', lambda: not s.shows('Allow pen'))
+        # The demo keeps what it announced and what was answered: pen is not
+        # asked about again, the stranger's message is not stored again.
+        s.wait_for('the buddy list settled', lambda: '"eli' in s.dump())
+        control_session.wait_for('the greeting', lambda: stored(root, "SELECT COUNT(*) FROM messagetable WHERE "
+                                                                    "otheruserid='ann'") == '2', DEADLINE)
+        assert not s.shows('Allow pen'), 'pen is asked about again'
+        strangers = stored(root, "SELECT COUNT(*) FROM messagetable WHERE otheruserid='stranger'")
+        assert strangers == '1', "the stranger's message is stored %s times" % strangers
         screen('buddies-after-restart', 'the buddy list after the restart')
         s.ok('ui footer 1')
         on(s, 'the conversation with fay kept', 'ConversationsScreen', '"fay')
@@ -275,6 +321,37 @@ def main():
         s.ok('ui choose IDC_SETTINGS_LIST 1')
         on(s, 'the saved copy kept', 'RestoreScreen', 'eli_')
         screen('saved-after-restart', 'the saved conversations after the restart')
+
+        # A message held at the service's door, the client killed during its
+        # post: after the next start it shows failed, and goes once asked.
+        s.ok('ui back')
+        s.ok('ui back')
+        on(s, 'the conversations before the kill', 'ConversationsScreen', '"fay')
+        s.ok('ui choose IDC_CONVERSATION_LIST fay')
+        on(s, 'the chat with fay before the kill', 'ChatScreen')
+        proxy.next(1, 'hold')
+        s.ok('ui type IDC_CHAT_ENTRY "Are you there?"')
+        s.ok('ui tap IDC_CHAT_SEND')
+        s.wait('the message being sent', 'Sending...')
+        screen('chat-sending', 'the chat with a message being sent')
+        client.proc.kill()
+        client.proc.wait()
+        client = Client(launcher, library, res, root, out, client_env(ports, tls + '/ca.pem'))
+        s = session = client.session
+        on(s, 'the login screen after the kill', 'LoginScreen', '"demo"')
+        s.ok('ui footer 0')
+        on(s, 'the buddy list after the kill', 'BuddyScreen', '"eli')
+        s.ok('ui choose IDC_BUDDY_LIST fay')
+        on(s, 'the chat with fay after the kill', 'ChatScreen', 'Are you there?')
+        control_session.wait_for('the killed message failed', lambda: s.shows('! Not sent'), 10)
+        assert not s.shows('Sending...'), 'a message is left being sent after the kill'
+        screen('chat-after-kill', 'the chat after the kill')
+        tap_bubble(s, 'Are you there?')
+        s.wait('the resend question after the kill', 'IDC_CHAT_RESEND')
+        s.ok('ui tap IDC_CHAT_RESEND')
+        s.wait_for('the message sent after the kill', lambda: not s.shows('! Not sent') and not s.shows('Sending...'))
+        sent = [m for m in service_state(ports['control'])['messages'] if m['message'] == 'Are you there?']
+        assert len(sent) == 2, 'the held message and the one sent again reached the service %d times' % len(sent)
         client.end()
         print('yahoo control session: passed (%s)' % out)
         return 0
@@ -286,6 +363,8 @@ def main():
         return 1
     finally:
         control_session.stop_processes(running)
+        for proxy in proxies:
+            proxy.close()
         if not os.environ.get('YAHOO_SESSION_KEEP'):
             shutil.rmtree(root, ignore_errors=True)
 
@@ -351,6 +430,14 @@ def unread_badge(s, list_name, name):
         if t['path'].endswith('%s%s/element:604' % (prefix, rows[0])):
             return t['text']
     return None
+
+
+def tap_bubble(s, text):
+    """Taps the chat's bubble that shows the text."""
+    rows = [t['path'].split('ListView:IDC_CHAT_BUBBLES/row:')[1].split('/')[0] for t in s.texts()
+            if 'ListView:IDC_CHAT_BUBBLES/row:' in t['path'] and t['text'] == text]
+    assert rows, 'no bubble shows %s' % text
+    s.ok('ui choose IDC_CHAT_BUBBLES %s' % rows[-1])
 
 
 def row_index(dump, list_name, text, missing=None):

@@ -48,6 +48,7 @@ Control (POST JSON to the control port, path /control):
 
 import argparse
 import json
+import os
 import socket
 import ssl
 import sys
@@ -144,6 +145,37 @@ class Service:
         self.logins = 0          # cookie logins answered
         self.held = 0            # channel polls waiting for one
         self.login_seen = threading.Condition()
+        self.announced_rest = None   # the REST host named at sign-in, when not this one
+        self.state_path = None       # the demo's memory in the host root
+        self.memory = {'answered': [], 'announced': []}
+
+    # ----- what the demo keeps across its runs (one file per host root)
+    def load_memory(self, folder):
+        os.makedirs(folder, exist_ok=True)
+        self.state_path = os.path.join(folder, 'yahoo-demo.json')
+        try:
+            with open(self.state_path) as f:
+                kept = json.load(f)
+            for key in self.memory:
+                self.memory[key] = list(kept.get(key, []))
+        except (OSError, ValueError):
+            pass
+
+    def remember(self, key, value):
+        with self.lock:
+            if value in self.memory[key]:
+                return
+            self.memory[key].append(value)
+            if not self.state_path:
+                return
+            aside = self.state_path + '.new'
+            with open(aside, 'w') as f:
+                json.dump(self.memory, f)
+            os.replace(aside, self.state_path)
+
+    def remembers(self, key, value):
+        with self.lock:
+            return value in self.memory[key]
 
     def hold_until_login(self):
         with self.login_seen:
@@ -232,11 +264,15 @@ def demo_user():
     return user
 
 
-def demo_welcome(user):
-    """Channel entries waiting for a new demo session: pictures, a request, two messages."""
+def demo_welcome(service, user):
+    """Channel entries waiting for a new demo session: pictures, the request
+    (until it was answered), the stranger's message (until it was delivered)
+    and the greeting."""
     entries = [{'displayImage': {'sender': cid, 'checksum': 'demo-' + cid}} for cid, _, _, _ in DEMO_CONTACTS[:6]]
-    entries.append({'buddyAuthorize': {'sender': 'pen', 'nickName': 'Pen', 'msg': 'Hi, add me please'}})
-    entries.append({'message': {'sender': 'stranger', 'msg': 'Hello, do we know each other?'}})
+    if not service.remembers('answered', 'pen'):
+        entries.append({'buddyAuthorize': {'sender': 'pen', 'nickName': 'Pen', 'msg': 'Hi, add me please'}})
+    if not service.remembers('announced', 'stranger'):
+        entries.append({'message': {'sender': 'stranger', 'msg': 'Hello, do we know each other?'}})
     entries.append({'message': {'sender': 'ann', 'msg': 'Welcome back!'}})
     for entry in entries:
         user.sequence += 1
@@ -378,6 +414,10 @@ def make_handler(service, role):
                     user.token = 'tok-%s-renewed%d' % (user.id, service.renewals)
                     user.y = user.t = user.crumb = user.sid = ''
                     user.password = op.get('password', user.password)
+            elif kind == 'announce':
+                # The REST host that sign-ins name from now on (a proxy before this one).
+                with service.lock:
+                    service.announced_rest = op.get('rest') or None
             elif kind == 'requests':
                 with service.lock:
                     out['requests'] = list(service.requests)
@@ -489,9 +529,9 @@ def make_handler(service, role):
                 user.sequence = 0
                 if service.demo and user.id == 'demo':
                     user.entries = []
-                    demo_welcome(user)
+                    demo_welcome(service, user)
                 answer = {'sessionId': user.sid, 'primaryLoginId': user.id,
-                          'server': '127.0.0.1:%d' % service.ports['rest'],
+                          'server': service.announced_rest or '127.0.0.1:%d' % service.ports['rest'],
                           'notifyServer': '127.0.0.1:%d' % service.ports['notify'],
                           'displayInfo': {'avatarPreference': '1', 'avatarHash': 'h-' + user.id}}
                 return self.answer(200, answer, headers=[('Set-Cookie', user.im + '; path=/')])
@@ -557,6 +597,8 @@ def make_handler(service, role):
             if path.startswith('/v1/buddyrequest/yahoo/'):
                 who = urllib.parse.unquote(path.rsplit('/', 1)[1])
                 user.pushes.append({'buddyrequest': who, 'method': method, 'body': json.loads(body or '{}')})
+                if service.demo:
+                    service.remember('answered', who)
                 return self.answer(200, {})
             if path == '/v1/session' and method == 'delete':
                 user.sid = ''
@@ -620,6 +662,10 @@ def make_handler(service, role):
                 entries = entries[:1] + [{}] + entries[1:]
             if service.take('no_sequence') and entries:
                 entries = entries[:1] + [{'buddyStatus': {'sender': 'nobody', 'presenceState': 0}}] + entries[1:]
+            if service.demo:
+                for entry in entries:
+                    if entry.get('message', {}).get('sender') == 'stranger':
+                        service.remember('announced', 'stranger')
             answer = {'@syncStatus': 0, 'responses': entries}
             self.answer(200, answer, chunked=bool(service.mode('chunked')))
 
@@ -688,11 +734,15 @@ def main():
     parser.add_argument('--https-all', action='store_true')
     parser.add_argument('--idle', type=float, default=300.0)
     parser.add_argument('--demo', action='store_true')
+    parser.add_argument('--state', help='folder for what the demo keeps across runs (default: the host root '
+                                         'tools/run uses, ${QEL_HOME:-~/.qel}/im-yahoo/demo)')
     args = parser.parse_args()
     service = Service(args.idle)
     if args.demo:
         service.demo = True
         service.users['demo'] = demo_user()
+        home = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
+        service.load_memory(args.state or os.path.join(home, 'im-yahoo', 'demo'))
     context = None
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

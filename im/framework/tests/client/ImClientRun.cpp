@@ -7,7 +7,11 @@
 #include "app/IMManager.h"
 #include "app/IMPushManager.h"
 #include "app/LumoraIM.h"
+#include "Qel/Ui/UiDriver.h"
 #include "qeltest/QelTest.h"
+#include "screens/ChatScreen.h"
+#include "screens/RestoreChatScreen.h"
+#include "store/Message.h"
 
 namespace imtest {
 
@@ -36,6 +40,23 @@ void EndClients()
 {
     IMPushManager::DestroyInstance();
     SelectImBuild(kYahooBuild, nullptr);
+}
+
+int ChatRow(const std::string& text)
+{
+    ChatController* chat = ChatController::Get();
+    for (int i = 0; i < chat->GetMessageCount(); ++i)
+        if (chat->GetMessageAt(i)->GetMessage().ToUtf8() == text) return i;
+    return -1;
+}
+
+std::string ChatMark(Qel::Ui::UiDriver& ui, int row)
+{
+    std::string path = "ListView:IDC_CHAT_BUBBLES/row:" + std::to_string(row) + "/element:" +
+                       std::to_string(RestoreChatController::kTime);
+    for (const Qel::Ui::TextFinding& f : ui.TextReport())
+        if (f.path.find(path) != std::string::npos) return (f.IsReadable() ? "" : "unreadable ") + f.text.ToUtf8();
+    return "none";
 }
 
 }  // namespace imtest

@@ -9,6 +9,8 @@
 
 #include "build/BuildProfile.h"
 
+namespace Qel { namespace Ui { class UiDriver; } }
+
 namespace imtest {
 
 // Copies the clients' resources into the host root's Res folder (`hostPath`
@@ -20,5 +22,12 @@ void RunClient(const BuildProfile& build, RequestControllerFactory factory, cons
 // What every client test leaves behind: no push manager, the Yahoo build
 // selected without a binding.
 void EndClients();
+
+// The open chat's bubble of the message with this text, or -1.
+int ChatRow(const std::string& text);
+// What shows beside that bubble (its time, or its state while it is not
+// delivered), "unreadable <text>" when the report finds it unreadable, or
+// "none".
+std::string ChatMark(Qel::Ui::UiDriver& ui, int row);
 
 }  // namespace imtest
