@@ -78,8 +78,8 @@ int NetConnectionHost::GetHttpSessionLimit() {
 void NetConnectionHost::SetHttpTimeouts(long connectMs, long idleMs) {
     NetHostState& state = NetHostState::Get();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.connectTimeoutMs = connectMs;
-    state.idleTimeoutMs = idleMs;
+    state.connectTimeoutMs = connectMs > 0 ? connectMs : NetHostState::kDefaultConnectTimeoutMs;
+    state.idleTimeoutMs = idleMs > 0 ? idleMs : NetHostState::kDefaultIdleTimeoutMs;
 }
 
 long NetConnectionHost::GetHttpConnectTimeout() {

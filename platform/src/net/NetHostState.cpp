@@ -25,8 +25,8 @@ void NetHostState::ResetLocked() {
     caFile.clear();
     serverAuthSecret.clear();
     sessionLimit = 16;
-    connectTimeoutMs = 30000;
-    idleTimeoutMs = 60000;
+    connectTimeoutMs = kDefaultConnectTimeoutMs;
+    idleTimeoutMs = kDefaultIdleTimeoutMs;
     wifiActivated = false;
     wifiConnected = false;
     wifiSsid.clear();

@@ -61,8 +61,10 @@ public:
     std::string caFile;
     std::string serverAuthSecret;
     int sessionLimit = 16;
-    long connectTimeoutMs = 30000;
-    long idleTimeoutMs = 60000;
+    static constexpr long kDefaultConnectTimeoutMs = 30000;
+    static constexpr long kDefaultIdleTimeoutMs = 60000;
+    long connectTimeoutMs = kDefaultConnectTimeoutMs;
+    long idleTimeoutMs = kDefaultIdleTimeoutMs;
     std::vector<NetAccount> accounts;
     std::vector<NetEndpointMapping> endpoints;
     NetAccountId appAccount = INVALID_HANDLE;

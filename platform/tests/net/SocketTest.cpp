@@ -15,6 +15,7 @@
 #include "Qel/Net/Ip4Address.h"
 #include "Qel/Net/Sockets/ISocketEventListener.h"
 #include "Qel/Net/Sockets/Socket.h"
+#include "qeltest/FaultProxy.h"
 
 using namespace Qel::Net::Sockets;
 using Qel::Base::ByteBuffer;
@@ -311,6 +312,50 @@ TEST_F(SocketTest, APeersResetReachesTheCloseCallbackWhateverTheReadSideWaitsFor
         EXPECT_EQ(events.reason, NET_SOCKET_CLOSED_REASON_SYSTEM);
         EXPECT_EQ(client.Send(*Buffer("too late")), E_INVALID_STATE);
     }
+}
+
+// A peer behind the fault proxy: what a TCP socket reports when the answer
+// is cut, stalled, held, reset or never comes. Held, stalled and silent
+// links stay open (sockets have no time-out of their own).
+TEST_F(SocketTest, EachFaultOfTheLinkIsReportedAsItHappened) {
+    QelPeer::TcpEchoServer echo;
+    qeltest::FaultProxy proxy(echo.Port());
+    ASSERT_TRUE(proxy.Started());
+    struct Case {
+        const char* mode;
+        std::string received;
+        NetSocketClosedReason reason;   // NONE: still open
+    };
+    const std::string message = "a request of forty bytes, give or take.";
+    const Case cases[] = {{"pass", message, NET_SOCKET_CLOSED_REASON_NONE},
+                          {"cut 5", message.substr(0, 5), NET_SOCKET_CLOSED_REASON_NORMAL},
+                          {"stall 5", message.substr(0, 5), NET_SOCKET_CLOSED_REASON_NONE},
+                          {"hold", "", NET_SOCKET_CLOSED_REASON_NONE},
+                          {"reset", "", NET_SOCKET_CLOSED_REASON_SYSTEM},
+                          {"silent", "", NET_SOCKET_CLOSED_REASON_NONE},
+                          {"refuse", "", NET_SOCKET_CLOSED_REASON_SYSTEM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(proxy.Mode(c.mode));
+        Socket client;
+        ASSERT_EQ(client.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+        SocketRecorder events;
+        client.AddSocketListener(events);
+        client.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+        events.hook = [&](Socket& s, const std::string& e) {
+            if (e == "connected") EXPECT_EQ(s.Send(*Buffer(message)), E_SUCCESS);
+        };
+        client.Connect(Loopback(proxy.Port()));
+        if (c.reason != NET_SOCKET_CLOSED_REASON_NONE)
+            ASSERT_TRUE(RunUntil([&] { return events.Count("closed") == 1; }));
+        else if (!c.received.empty())
+            ASSERT_TRUE(RunUntil([&] { return events.received.size() >= c.received.size(); }));
+        loop_.RunUntil([] { return false; }, std::chrono::milliseconds(300));   // nothing more comes
+        EXPECT_EQ(events.received, c.received);
+        EXPECT_EQ(events.reason, c.reason);
+        EXPECT_EQ(events.Count("closed"), c.reason == NET_SOCKET_CLOSED_REASON_NONE ? 0 : 1);
+    }
+    EXPECT_EQ(proxy.Stats().requestsTotal, 6);   // a refused connection carries none
 }
 
 TEST_F(SocketTest, UdpExchangeReportsOneEventPerDatagram) {

@@ -41,7 +41,8 @@ public:
     static void SetHttpSessionLimit(int sessions);
     static int GetHttpSessionLimit();
     // Connect time-out (aborts with E_TIMEOUT) and idle time-out of a
-    // transfer that receives nothing (aborts with E_SYSTEM), in ms.
+    // transfer that moves nothing (aborts with E_SYSTEM), in ms; see
+    // HttpSession::SetIdleTimeout. 0 returns to the default (30 s, 60 s).
     static void SetHttpTimeouts(long connectMs, long idleMs);
     static long GetHttpConnectTimeout();
     static long GetHttpIdleTimeout();

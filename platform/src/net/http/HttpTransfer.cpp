@@ -24,6 +24,9 @@ namespace Qel { namespace Net { namespace Http {
 namespace {
 
 constexpr int kChunkSize = 16384;
+// The most header bytes a reply may carry (all its fields together); curl
+// itself takes at most 100 KB a field.
+constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
 
 bool SameName(const std::string& a, const char* b) {
     return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
@@ -92,6 +95,7 @@ HttpTransfer::HttpTransfer(HttpTransaction& transaction, HttpDriver& driver) : t
 HttpTransfer::~HttpTransfer() { Stop(); }
 
 void HttpTransfer::Stop() {
+    CancelIdle();
     if (easy_) {
         driver_.Remove(*this, easy_);
         curl_easy_cleanup(easy_);
@@ -157,14 +161,20 @@ result HttpTransfer::Build() {
         idleMs = state.idleTimeoutMs;
     }
     if (session.GetIdleTimeout() > 0) idleMs = session.GetIdleTimeout();
+    idleMs_ = idleMs;
+    connected_ = false;
+    malformed_ = false;
+    headerBytes_ = 0;
     // Mapped endpoints: the connection goes to loopback while the URL, the
     // Host header, the TLS name and the certificate check stay the original's.
     for (const std::string& line : EndpointConnectToLines()) connectTo_ = curl_slist_append(connectTo_, line.c_str());
     if (connectTo_) curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
     if (!caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, std::max(1L, (idleMs + 999) / 1000));
+    // The connection and the TLS handshake wait no longer than either
+    // bound; once the request may go, the idle timer takes over.
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, std::min(connectMs, idleMs));
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &HttpTransfer::OnConnected);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
     if (insecure_) {
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -228,10 +238,62 @@ CURLcode HttpTransfer::OnSslContext(CURL*, void* sslContext, void* selfPtr) {
     return CURLE_OK;
 }
 
+int HttpTransfer::OnConnected(void* selfPtr, char*, char*, int, int) {
+    auto* self = static_cast<HttpTransfer*>(selfPtr);
+    self->connected_ = true;
+    self->Moved();
+    if (!self->idleArmed_) self->ArmIdle(std::chrono::milliseconds(self->idleMs_));
+    return CURL_PREREQFUNC_OK;
+}
+
+void HttpTransfer::ArmIdle(std::chrono::milliseconds delay) {
+    Host::EventLoop* loop = driver_.GetLoop();
+    if (loop == nullptr) return;
+    std::weak_ptr<int> alive = alive_;
+    idleArmed_ = true;
+    idleTimer_ = loop->AddRealTimer(delay, [this, alive] {
+        if (alive.expired()) return;
+        idleArmed_ = false;
+        OnIdleTimer();
+    });
+}
+
+// Due when the last byte moved idleMs_ ago, unless something moved since or
+// the body waits for the application to write its next part.
+void HttpTransfer::OnIdleTimer() {
+    if (!easy_) return;
+    auto idle = std::chrono::milliseconds(idleMs_);
+    auto quiet = std::chrono::steady_clock::now() - lastMoved_;
+    if (paused_) {
+        Moved();
+        quiet = quiet.zero();
+    }
+    if (quiet < idle) {
+        ArmIdle(std::chrono::duration_cast<std::chrono::milliseconds>(idle - quiet) + std::chrono::milliseconds(1));
+        return;
+    }
+    Stop();
+    Finish(E_SYSTEM);
+}
+
+void HttpTransfer::CancelIdle() {
+    if (!idleArmed_) return;
+    idleArmed_ = false;
+    if (Host::EventLoop* loop = driver_.GetLoop()) loop->CancelTimer(idleTimer_);
+}
+
 std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* selfPtr) {
     auto* self = static_cast<HttpTransfer*>(selfPtr);
     std::size_t length = size * count;
+    self->Moved();
     std::string line(data, length);
+    // Each response block (an interim 1xx, a redirect hop, the answer) has the limit.
+    if (line.compare(0, 5, "HTTP/") == 0) self->headerBytes_ = 0;
+    self->headerBytes_ += length;
+    if (self->headerBytes_ > kMaxHeaderBytes) {
+        self->malformed_ = true;
+        return 0;   // ends the transfer
+    }
     HttpResponse& response = *self->transaction_.response_;
     if (line.compare(0, 5, "HTTP/") == 0) {
         // A new response block: an interim 1xx or the next redirect hop.
@@ -275,6 +337,7 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
 std::size_t HttpTransfer::OnWrite(char* data, std::size_t size, std::size_t count, void* selfPtr) {
     auto* self = static_cast<HttpTransfer*>(selfPtr);
     std::size_t length = size * count;
+    self->Moved();
     if (!self->headerReady_) return length;  // body of an interim or redirect answer
     self->transaction_.response_->AppendBody(data, length);
     self->unannounced_ += length;
@@ -296,6 +359,7 @@ std::size_t HttpTransfer::OnRead(char* data, std::size_t size, std::size_t count
     std::size_t n = std::min(left, size * count);
     std::memcpy(data, body.data() + self->sent_, n);
     self->sent_ += n;
+    self->Moved();
     return n;
 }
 
@@ -318,9 +382,7 @@ void HttpTransfer::OnBodyWritten() {
 
 void HttpTransfer::OnDone(CURLcode code) {
     bool certFailure = code == CURLE_PEER_FAILED_VERIFICATION && !insecure_ && !certSlot_->empty();
-    long connected = 0;
-    curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connected);
-    result r = code == CURLE_OPERATION_TIMEDOUT && connected == 0 ? E_TIMEOUT : MapResult(code);
+    result r = MapResult(code);
     Stop();
     if (certFailure) {
         certPending_ = true;
@@ -349,6 +411,14 @@ result HttpTransfer::Resume() {
 }
 
 result HttpTransfer::MapResult(CURLcode code) const {
+    // Not connected (and, for HTTPS, through the handshake) in time: the
+    // request never left.
+    if (code == CURLE_OPERATION_TIMEDOUT && !connected_) return E_TIMEOUT;
+    // A reply that is not HTTP (no status line), whose framing cannot be
+    // read, or whose header breaks the limits.
+    if (malformed_ || (connected_ && (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY ||
+                                      (code == CURLE_OUT_OF_MEMORY && !headerReady_))))
+        return E_INVALID_FORMAT;
     switch (code) {
         case CURLE_OK: return E_SUCCESS;
         case CURLE_COULDNT_RESOLVE_HOST:

@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,12 +46,19 @@ private:
     static std::size_t OnRead(char* data, std::size_t size, std::size_t count, void* self);
     static int OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
     static CURLcode OnSslContext(CURL* easy, void* sslContext, void* self);
+    static int OnConnected(void* self, char* primaryIp, char* localIp, int primaryPort, int localPort);
 
     result Build();
     void Finish(result r);
     void SchedulePump();
     void Pump();
     result MapResult(CURLcode code) const;
+    // The idle bound: from the moment the connection is ready, a transfer
+    // that moves no byte either way for idleMs_ ends with E_SYSTEM.
+    void Moved() { lastMoved_ = std::chrono::steady_clock::now(); }
+    void ArmIdle(std::chrono::milliseconds delay);
+    void OnIdleTimer();
+    void CancelIdle();
 
     HttpTransaction& transaction_;
     HttpDriver& driver_;
@@ -59,6 +68,15 @@ private:
     std::string url_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool pumpScheduled_ = false;
+
+    // Connection and idle bounds.
+    long idleMs_ = 0;
+    bool connected_ = false;     // connected, TLS done, the request about to go
+    bool idleArmed_ = false;
+    std::uint64_t idleTimer_ = 0;
+    std::chrono::steady_clock::time_point lastMoved_;
+    bool malformed_ = false;     // the reply's header broke the header limit
+    std::size_t headerBytes_ = 0;
 
     // Response, as curl delivers it.
     bool headerReady_ = false;

@@ -70,9 +70,15 @@ public:
     result CloseAllTransactions();
     result SetAutoRedirectionEnabled(bool enable);
     bool IsAutoRedirectionEnabled() const { return autoRedirect_; }
-    // How long a transfer of this session may receive nothing before it is
-    // aborted (E_SYSTEM), for long polls; 0 returns to the host's idle
-    // time-out (NetConnectionHost::SetHttpTimeouts). Applies to transactions
+    // How long a transfer of this session may move nothing once it is
+    // connected (no byte of the answer received, none of the request sent)
+    // before it is aborted with E_SYSTEM: a request nobody answers, an
+    // answer that stops part-way. A chunked body waiting for the
+    // application's next part is not idle. Connecting, the TLS handshake
+    // included, waits no longer than this either when it is shorter than
+    // the connect time-out (then E_TIMEOUT: the request never left). Longer
+    // for long polls; 0 returns to the host's idle time-out
+    // (NetConnectionHost::SetHttpTimeouts). Applies to transactions
     // submitted afterwards. E_INVALID_ARG for a negative value.
     result SetIdleTimeout(long milliseconds);
     long GetIdleTimeout() const { return idleTimeoutMs_; }
