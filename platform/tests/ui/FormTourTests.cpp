@@ -1,6 +1,7 @@
 // The form tour on the toolkit's own screens: a form with its bars that
-// turns, one that stays portrait, a popup and a message box, each judged in
-// the orientations it is shown in; and what a failing stop says.
+// turns, one that stays portrait, popups (one taller than the landscape
+// screen) and a message box, each judged in the orientations it is shown
+// in; and what a failing stop says.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -50,9 +51,10 @@ public:
         label->SetBackgroundColor(Color::COLOR_WHITE);
         into.AddControl(*label);
     }
-    void AskPopup() {
+    // As tall as the IM clients' popups: in landscape it takes the screen's height.
+    void AskPopup(int height = 360) {
         popup = std::make_unique<Popup>();
-        popup->Construct(true, Dimension(440, 360));
+        popup->Construct(true, Dimension(440, height));
         popup->SetName("IDP_ASK");
         popup->SetTitleText("Delete");
         AddLabel(*popup, "IDC_QUESTION", Rectangle(10, 10, 400, 60), "Delete the chat with Ada?");
@@ -79,6 +81,12 @@ const std::vector<ToolkitTour::Stop>& ToolkitStops() {
              t.AskPopup();
          },
          qeltest::Turns::BOTH, "IDP_ASK"},
+        {"a popup taller than the landscape screen",
+         [](ToolkitTour& t) {
+             t.MessagesForm();
+             t.AskPopup(556);
+         },
+         qeltest::Turns::BOTH, "Delete the chat with Ada?"},
         {"the discard question",
          [](ToolkitTour& t) {
              t.MessagesForm();
