@@ -81,6 +81,9 @@ void ChatManager::OnDeliveryChat(void* stream) {
         std::vector<std::string> senders(n), receivers(n);
         std::vector<int> stored;
         String lastSender, lastText;
+        // The batch is stored as one: one commit (and one sync of the file)
+        // however many messages it holds, and acknowledged once stored.
+        __pDbManager->BeginTransaction(TRANSACTION_OWNER_DELIVERY);
         for (int k = 0; k < n; ++k) {
             const pb::InboxMessage& message = *ordered[k];
             senders[k] = message.sender();
@@ -147,7 +150,13 @@ void ChatManager::OnDeliveryChat(void* stream) {
             }
             lastText = text;
         }
-        SendDeliveryChatReply(n, ids.data(), types.data(), senders, receivers);
+        if (__pDbManager->CommitTransaction(TRANSACTION_OWNER_DELIVERY) == E_SUCCESS) {
+            SendDeliveryChatReply(n, ids.data(), types.data(), senders, receivers);
+        } else {
+            // Nothing of it was kept: unacknowledged, the server delivers it again.
+            QMRSystemUtil::WriteLog("[ERROR] DeliveryChat(%d) not stored: not acknowledged", n);
+            stored.clear();
+        }
         for (int number : stored) OnReceiveChatMessage(room, number);
         if (!stored.empty() && InitConst::IS_BACKGROUND) {
             String names = __pDbManager->GetBuddyNameList(Decimal(__pDbManager->GetBuddyNO(lastSender)));

@@ -108,6 +108,13 @@ result DbAdapter::DBCreate() {
     __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS CHAT_MESSAGE_UNFINISHED ON CHAT_MESSAGE (chatNO) WHERE "
                                    "status IN ('1', '5')"),
                             true);
+    // Replies, receipts and deliveries name a message by its id, and each
+    // delivered message looks for its day's separator: found without walking
+    // the messages.
+    __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS CHAT_MESSAGE_BY_MSG_ID ON CHAT_MESSAGE (msgID)"), true);
+    __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS CHAT_MESSAGE_DAYS ON CHAT_MESSAGE (chatNO, message) "
+                                   "WHERE msgType = 'D'"),
+                            true);
     // Every server record, push and message names its buddy by id: without
     // this index each look-up walks every buddy (a merge of n records n^2).
     __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS BUDDY_BY_ID ON BUDDY (buddyID)"), true);

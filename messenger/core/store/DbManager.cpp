@@ -85,6 +85,7 @@ void DbManager::BeginTransaction(int owner) {
         return;
     }
     __transactionOwner = owner;
+    ForgetRoomMembers();
     __pDbAdapter->DBBeginTransaction();
     // The lock stays held until the owner commits or rolls back.
 }
@@ -99,6 +100,7 @@ result DbManager::CommitTransaction(int owner) {
         __pDbAdapter->DBRollbackTransaction();
     }
     __transactionOwner = 0;
+    ForgetRoomMembers();
     __lock.unlock();
     SetLastResult(r);
     return r;
@@ -110,6 +112,7 @@ result DbManager::RollbackTransaction(int owner) {
     __pendingSummaries.clear();
     result r = __pDbAdapter->DBRollbackTransaction();
     __transactionOwner = 0;
+    ForgetRoomMembers();
     __lock.unlock();
     return r;
 }
@@ -121,6 +124,7 @@ int DbManager::GetTransactionOwner() {
 
 Qel::Io::DbEnumerator* DbManager::ExecuteSqlWithQuery(const String& sql) {
     Guard guard(__lock);
+    ForgetRoomMembers();   // any statement may change them
     if (!__pDbAdapter || !FlushSummaries()) {
         SetLastResult(DB_GENERIC_FAILURE);
         return nullptr;
@@ -138,6 +142,7 @@ Qel::Io::DbEnumerator* DbManager::ExecuteSqlWithQuery(const String& sql) {
 
 Qel::Io::DbEnumerator* DbManager::ExecuteSqlWithQuery(const String& sql, const Qel::Base::DateTime& value) {
     Guard guard(__lock);
+    ForgetRoomMembers();
     if (!FlushSummaries()) return nullptr;
     DbKipStatement statement(__pDbAdapter);
     statement.SetSql(sql);

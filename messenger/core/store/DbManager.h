@@ -27,6 +27,7 @@ enum DbTransactionOwner {
     TRANSACTION_OWNER_END_CHAT = 1050,   // deleting a room with its messages
     TRANSACTION_OWNER_MESSAGE = 1060,    // storing one sent or received message
     TRANSACTION_OWNER_OPENED_ROOM = 1070,   // one slice of an opened room's lines settled
+    TRANSACTION_OWNER_DELIVERY = 1080,      // one delivered batch of messages stored
 };
 
 class BuddyServerInfoBean;
@@ -361,6 +362,14 @@ protected:
     long long __lastSentMsgID = -1;   // largest id sent from this phone; -1 until read
     int __batchGroupNO = 0;           // the not-assigned group while PutBuddies runs, read once
     bool __batchRelations = false;    // PutBuddies puts its new buddies into the group at its end
+    // The members of the room GetParticipantCount read last while a
+    // transaction is open: a batch of messages into one room reads them
+    // once. Forgotten when the transaction ends and when members change.
+    struct RoomMembers {
+        int chatNO = 0, count = -1, chatType = -1;
+    };
+    RoomMembers __roomMembers;
+    void ForgetRoomMembers() { __roomMembers = RoomMembers(); }
     std::unordered_map<unsigned, Qel::Base::String> __buddyUpdateSql;   // by set of assignments
     std::recursive_mutex __lock;
 };

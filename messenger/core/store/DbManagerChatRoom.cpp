@@ -239,6 +239,7 @@ result DbManager::UpdateChatSession(int chatNO, const String& sessionID, const S
     String ids = memberIDs;
     ids.Replace(String(";,"), String(","));
     String participants = MakeBuddyNOList(ids);
+    ForgetRoomMembers();
     DbKipStatement s(__pDbAdapter);
     s.SetSql(String("UPDATE CHAT_SESSION SET sessionID = ?, serverIP = ?, serverPort = ?, participants = ?, "
                     "needUpdateParticipantsFlag = 'N' WHERE chatNO = ? "));

@@ -77,13 +77,20 @@ int DbManager::GetParticipantCount(int chatNO) {
 
 int DbManager::GetParticipantCount(int chatNO, int& chatType) {
     Guard guard(__lock);
+    if (__transactionOwner != 0 && __roomMembers.chatNO == chatNO && chatNO > 0) {
+        chatType = __roomMembers.chatType;
+        SetLastResult(E_SUCCESS);
+        return __roomMembers.count;
+    }
     chatType = -1;
     String numbers = ParticipantsOf(chatNO, chatType);
     if (GetLastResult() != E_SUCCESS) {
         QMRSystemUtil::WriteLog("Fail to get participant id: chatNo.(%d)", chatNO);
         return -1;
     }
-    return static_cast<int>(Pieces(numbers).size());
+    const int count = static_cast<int>(Pieces(numbers).size());
+    if (__transactionOwner != 0) __roomMembers = {chatNO, count, chatType};
+    return count;
 }
 
 int DbManager::GetUnblockParticipantCount(int chatNO) {
@@ -115,6 +122,7 @@ int DbManager::GetInvitableCount(int chatNO) {
 }
 
 bool DbManager::StoreParticipants(int chatNO, const String& participants) {
+    ForgetRoomMembers();
     DbKipStatement s(__pDbAdapter);
     s.SetSql(String("UPDATE CHAT_SESSION SET participants = ? WHERE chatNO = ? "));
     s.Bind(participants);

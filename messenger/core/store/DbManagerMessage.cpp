@@ -256,9 +256,9 @@ int DbManager::UpdateMediaMessage(const String& senderID, long long msgID, int m
 bool DbManager::ExistDateSeperator(int chatNO, const DateTime& day) {
     Guard guard(__lock);
     DbKipStatement s(__pDbAdapter);
-    s.SetSql(String("SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = ? AND msgType = ? AND message >= ? "));
+    // The type stands in the text, so that the index of the days is used.
+    s.SetSql(String("SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = ? AND msgType = 'D' AND message >= ? "));
     s.Bind(chatNO);
-    s.Bind('D');
     s.Bind(DayDigits(day));
     Rows rows(s.ExecuteSqlWithReturn());
     if (!rows) return false;

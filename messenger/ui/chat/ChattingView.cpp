@@ -450,6 +450,9 @@ void ChattingView::OnUserEventReceivedN(Qel::Base::RequestId requestId, IList* a
     case ChatManager::EVENT_INPUT_DISABLED:
         if (a0) SetTitleLoading(true);
         break;
+    case EVENT_DRAW_ARRIVED:
+        DrawArrived();
+        break;
     case ChatManager::EVENT_RECEIVE_ALL:
         if (thisRoom && a1 && a1->ToInt() > 0) UpdateChatRoomInfo(true);
         break;

@@ -86,6 +86,9 @@ public:
         EVENT_UPLOADED = 7471, EVENT_DOWNLOADED = 7472, EVENT_RENUMBERED = 7561, EVENT_POPUP_CLOSED = 7661,
         EVENT_POPUP_RESULT = 7664, EVENT_PROGRESS = 181818, EVENT_MAP_PICTURE = 181819, EVENT_OPEN_FILE = 181820,
         EVENT_THUMBNAIL = 181821, EVENT_FILE_SAVED = 181822,
+        // The room's own: rows that arrived are drawn once the arrivals
+        // already posted have been added.
+        EVENT_DRAW_ARRIVED = 181830,
     };
     static constexpr int INPUT_LIMIT = 2000, PANEL_HEIGHT = 72, DAY_MS = 86400000;
     static constexpr int SMS_LIMIT = 80, MMS_TEXT_LIMIT = 1000, MMS_FILE_LIMIT = 302079;
@@ -151,6 +154,9 @@ public:
     void RefreshList(int row, Qel::Ui::Controls::ListRefreshType type, bool scroll);
     void UpdateList(bool scrollToEnd, bool redraw);
     void ReceiveChatMessage(int chatNo, int msgNo);
+    // Posts the one drawing of the rows that arrived (unless posted already).
+    void DrawArrivedLater();
+    void DrawArrived();
     void UserChanged(int chatNo, const String& user, int change, const String& name, const Qel::Base::DateTime& time);
     void ChangeParticipantBar(const String& user, BarType type, const String& name, const Qel::Base::DateTime& time);
     void AddParticipantBar(const String& names, bool refresh, BarType type);
@@ -366,6 +372,7 @@ private:
     int __nTransferMsgNo = 0;
     int __nTransferPercent = 0;
     bool __bInputEnabled = true;
+    bool __bDrawPending = false;   // EVENT_DRAW_ARRIVED posted, not handled yet
     bool __bForeground = true;
     bool __bKeypadOpen = false;
     bool __bCheckInvalidUser = false;

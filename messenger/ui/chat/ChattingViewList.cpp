@@ -293,7 +293,24 @@ void ChattingView::ReceiveChatMessage(int chatNo, int msgNo) {
     int at = __pRoom->itemCount;
     SetMsgHash(msgNo, at);
     AppendBean(bean.release());
-    RefreshList(at, LIST_REFRESH_TYPE_ITEM_ADD, true);
+    // A backlog arrives as a run of events: the list shows each row at its
+    // bottom at once and is drawn once behind the run.
+    if (__pList && __pList->RefreshList(at, LIST_REFRESH_TYPE_ITEM_ADD) == E_SUCCESS)
+        __pList->ScrollToItem(at, LIST_SCROLL_ITEM_ALIGNMENT_BOTTOM);
+    DrawArrivedLater();
+}
+
+void ChattingView::DrawArrivedLater() {
+    if (__bDrawPending) return;
+    __bDrawPending = SendUserEvent(EVENT_DRAW_ARRIVED, nullptr) == E_SUCCESS;
+    if (!__bDrawPending) DrawArrived();
+}
+
+void ChattingView::DrawArrived() {
+    __bDrawPending = false;
+    if (__pList == nullptr) return;
+    __pList->Draw();
+    __pList->Show();
 }
 
 void ChattingView::UserChanged(int chatNo, const String& user, int change, const String& name, const DateTime& time) {

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include <filesystem>
+
 #include "ChatTestFixture.h"
+#include "FileSizeLimit.h"
 #include "Qel/App/NotificationManager.h"
 
 using Qel::Base::String;
@@ -106,6 +109,37 @@ TEST_F(ChatReceiveTest, AcknowledgementsWaitForTheForeground) {
     EXPECT_EQ(ChatServer::Flatten(server.Records("[i[\"msgid\"] for i in m.get(\"deliverychatreplyitems\", [])]")),
               "[] [11, 12, 13, 14, 15]");
     Qel::App::NotificationManager::Reset();
+}
+
+// A delivery is stored as one and acknowledged only once stored: one the
+// full store refuses is neither shown nor acknowledged, and the server's
+// next delivery of it is stored once.
+TEST_F(ChatReceiveTest, ADeliveryTheStoreRefusesIsNotAcknowledged) {
+    ChatServer server(Root());
+    UseServer(server);
+    WithClient([&](ChatManager& client, Screen& screen, DbManager& db) {
+        int room = EnterRoom(client, screen, db, server);
+        std::string texts;
+        for (int i = 0; i < 60; ++i)
+            texts += (i ? "," : "") + Message(100 + i, kDay1 + i, "line " + std::to_string(i) + std::string(300, 'x'));
+        const std::string batch = "[" + Delivery(texts) + "]";
+        {
+            parlotest::FileSizeLimit full(std::filesystem::file_size(HostPath("Home/qmr.db")));
+            // The batch handled ends with input enabled, stored or not.
+            const int handled = screen.Count("4115 ");
+            ASSERT_TRUE(server.Push(batch));
+            ASSERT_TRUE(WaitFor([&] { return screen.Count("4115 ") > handled; })) << screen.All();
+            qeltest::RunLoopFor(std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(screen.Count("4098 "), 0);
+        EXPECT_EQ(server.Types(), "2");
+        EXPECT_EQ(db.ExecuteSqlCount(String("SELECT count(*) FROM CHAT_MESSAGE WHERE receivedFlag = 'Y'")), 0);
+        ASSERT_TRUE(server.Push(batch));
+        ASSERT_TRUE(WaitFor([&] { return screen.Count("4098 ") == 60; })) << screen.All();
+        ASSERT_TRUE(WaitFor([&] { return server.Types() == "2 7"; }));
+        EXPECT_EQ(db.ExecuteSqlCount(String("SELECT count(*) FROM CHAT_MESSAGE WHERE receivedFlag = 'Y'")), 60);
+        (void)room;
+    });
 }
 
 TEST_F(ChatReceiveTest, ReceiptsMemberChangesAndDisconnectRequestsAreAnswered) {

@@ -68,6 +68,30 @@ TEST_F(MessageTest, SentBarAndDateRowsAndTheRoomSummary) {
     EXPECT_EQ(Int("SELECT count(DISTINCT msgID) FROM CHAT_MESSAGE"), 4);
 }
 
+// Texts saved in one transaction read their room's members once; a change
+// of the members within the transaction and a second room are seen.
+TEST_F(MessageTest, TextsOfOneTransactionCountTheMembersAsTheyStand) {
+    int group = db_.StartGroupChat("1,2,3");
+    int other = db_.StartGroupChat("4,5");
+    auto unanswered = [&](int msgNo) {
+        return Int("SELECT unansweredCount FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(msgNo));
+    };
+    db_.BeginTransaction(TRANSACTION_OWNER_INBOX);
+    int first = db_.SaveChatMessage(group, "one", "");
+    int second = db_.SaveChatMessage(group, "two", "");
+    int elsewhere = db_.SaveChatMessage(other, "three", "");
+    ASSERT_EQ(db_.AddParticipants(group, "6"), E_SUCCESS);
+    int after = db_.SaveChatMessage(group, "four", "");
+    EXPECT_EQ(db_.CommitTransaction(TRANSACTION_OWNER_INBOX), E_SUCCESS);
+    EXPECT_EQ(unanswered(first), 3);
+    EXPECT_EQ(unanswered(second), 3);
+    EXPECT_EQ(unanswered(elsewhere), 2);
+    EXPECT_EQ(unanswered(after), 4);
+    // Outside a transaction every save reads them.
+    ASSERT_EQ(db_.AddParticipants(other, "7"), E_SUCCESS);
+    EXPECT_EQ(unanswered(db_.SaveChatMessage(other, "five", "")), 3);
+}
+
 TEST_F(MessageTest, ReceivedMessagesDuplicatesAndPendingMedia) {
     // No room yet for an unknown sender: nothing stored.
     EXPECT_EQ(db_.AddTextMessage(0, "s", "ann", "", 77, "hello", kMarch15, true, ""), -1);

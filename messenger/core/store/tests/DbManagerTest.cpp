@@ -114,7 +114,8 @@ TEST_F(DbManagerTest, MessagesAreIndexedByChatAndUnfinishedOnesOfOneChatFail) {
     DbManager db;
     ASSERT_EQ(db.Construct(), E_SUCCESS);
     EXPECT_EQ(Outside("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='CHAT_MESSAGE' AND sql IS NOT NULL;"),
-              "CHAT_MESSAGE_BY_CHAT\nCHAT_MESSAGE_UNREAD\nCHAT_MESSAGE_UNFINISHED");
+              "CHAT_MESSAGE_BY_CHAT\nCHAT_MESSAGE_UNREAD\nCHAT_MESSAGE_UNFINISHED\nCHAT_MESSAGE_BY_MSG_ID\n"
+              "CHAT_MESSAGE_DAYS");
     // What opening and leaving a room asks reads by an index, not the
     // messages of every room or the room's whole history.
     const struct {
@@ -132,6 +133,11 @@ TEST_F(DbManagerTest, MessagesAreIndexedByChatAndUnfinishedOnesOfOneChatFail) {
         {"UPDATE CHAT_MESSAGE SET status = '4' WHERE chatMsgNO IN (SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = 1 "
          "AND status IN ('1', '5') AND chatMsgNO <= 9 ORDER BY chatMsgNO DESC LIMIT 250)",
          "CHAT_MESSAGE_UNFINISHED"},
+        // A reply, a receipt or a delivery finds its message by id, and a
+        // delivered message its day's separator.
+        {"SELECT chatMsgNO FROM CHAT_MESSAGE WHERE msgID = 5 AND receivedFlag = 'N'", "CHAT_MESSAGE_BY_MSG_ID"},
+        {"SELECT chatMsgNO FROM CHAT_MESSAGE WHERE chatNO = 1 AND msgType = 'D' AND message >= '20260301'",
+         "CHAT_MESSAGE_DAYS"},
     };
     for (const auto& plan : plans)
         EXPECT_NE(Outside(std::string("EXPLAIN QUERY PLAN ") + plan.query + ";").find(plan.index), std::string::npos)
