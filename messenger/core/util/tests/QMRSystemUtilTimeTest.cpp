@@ -1,4 +1,6 @@
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "QMRSystemUtil.h"
 #include "Qel/Base/DateTime.h"
@@ -118,6 +120,44 @@ TEST_F(TimeTest, DayArithmeticAndTicks) {
     long long t0 = QMRSystemUtil::GetCurrentTick();
     clock_.Advance(std::chrono::milliseconds(1500));
     EXPECT_EQ(QMRSystemUtil::GetCurrentTick() - t0, 1500);
+}
+
+// The shared formatters are used from the main thread and from worker
+// threads (the inbox puller stores and formats too): two threads format at
+// once, each with its own patterns, and every text comes out as it does
+// alone. A formatter shared without a lock mixes the patterns of the two.
+TEST_F(TimeTest, TwoThreadsFormatAtOnceEachWithItsOwnPatterns) {
+    const DateTime at = At(2012, 3, 15, 15, 4, 0);
+    struct Side {
+        std::string (*format)(const DateTime&);
+        std::string expected;
+    };
+    const Side sides[2] = {
+        {[](const DateTime& t) {
+             return QMRSystemUtil::GetFormatedTime(t, false).ToUtf8() + "|" +
+                    QMRSystemUtil::GetCurrentDateTimeByString(t).ToUtf8();
+         },
+         "03:04 PM|Mar. 15 2012"},
+        {[](const DateTime& t) {
+             return QMRSystemUtil::GetFormatedTime(t, true).ToUtf8() + "|" +
+                    QMRSystemUtil::GetCurrentDateTimeByString(String("yyyy/MM/dd HH"), t).ToUtf8() + "|" +
+                    QMRSystemUtil::GetNativeDateTimeFommat(t, false).ToUtf8();
+         },
+         "15:04|2012/03/15 15|03/15/2012"},
+    };
+    for (const Side& side : sides) EXPECT_EQ(side.format(at), side.expected);
+    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false};
+    auto run = [&](const Side& side) {
+        while (!go) std::this_thread::yield();
+        for (int i = 0; i < 2000; ++i)
+            if (side.format(at) != side.expected) ++wrong;
+    };
+    std::thread first(run, std::cref(sides[0])), second(run, std::cref(sides[1]));
+    go = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
