@@ -365,6 +365,8 @@ result ChatScreen::OnInitializing()
     if (sendBackground_ != nullptr) send_->SetNormalBackgroundBitmap(*sendBackground_);
     AddControl(send_);
     LayoutControls();
+    // The first visit opens at the latest message too.
+    ShowLatest();
     return r;
 }
 
@@ -428,12 +430,16 @@ bool ChatScreen::updateScreen()
 {
     // A new visit (maybe with another contact) loads its bubbles anew.
     ChatController::Get()->ResetMessages();
-    if (bubbles_ != nullptr) {
-        bubbles_->UpdateList();
-        int count = ChatController::Get()->GetMessageCount();
-        if (count > 0) bubbles_->ScrollToItem(count - 1);
-    }
+    ShowLatest();
     return PlainScreen::updateScreen();
+}
+
+void ChatScreen::ShowLatest()
+{
+    if (bubbles_ == nullptr) return;
+    bubbles_->UpdateList();
+    int count = ChatController::Get()->GetMessageCount();
+    if (count > 0) bubbles_->ScrollToItem(count - 1);
 }
 
 void ChatScreen::setModelDependency() { thisViewDependsOnModel(IMManager::GetMessageModel()); }

@@ -190,6 +190,9 @@ public:
     void LayoutControls() override;
 
 private:
+    // Loads the visit's bubbles and scrolls to the last one.
+    void ShowLatest();
+
     Message* pushMessage_ = nullptr;
     Qel::Ui::Controls::ListView* bubbles_ = nullptr;
     Qel::Ui::Controls::ExpandableEditArea* entry_ = nullptr;

@@ -28,6 +28,10 @@
 #include "navigation/ImEvents.h"
 #include "navigation/ScreenStates.h"
 #include "screens/BuddyScreen.h"
+#include "screens/ChatScreen.h"
+#include "session/MsnSettings.h"
+#include "store/Contact.h"
+#include "store/ContactModel.h"
 #include "screens/LoginScreen.h"
 #include "store/ContactIcon.h"
 #include "store/ContactIconModel.h"
@@ -181,6 +185,58 @@ TEST_F(MsnAppTest, SignInThroughTheLoginFormShowsTheBuddies)
         Dump(ui, Root(), "msn-signed-out.png");
         EXPECT_FALSE(IMManager::GetIsAppSignedIn());
         EXPECT_EQ(Errors(), "");
+    });
+}
+
+TEST_F(MsnAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgainOnce)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 3000;
+    MsnSettings::Get().echoTimeoutMs = 3000;
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+        // The pending request asks first.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
+        Contact* alice = IMManager::GetContactModel()->GetContactById(IMString("alice@lumora.example"));
+        ASSERT_NE(nullptr, alice);
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), alice);   // the chat takes it
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm()); }));
+        auto mark = [&](const char* text) { return imtest::ChatMark(ui, imtest::ChatRow(text)); };
+        auto posts = [&](const char* text) {
+            int n = 0;
+            for (const std::string& line : Posted()) n += line.rfind("4011 to=alice@lumora.example|", 0) == 0 &&
+                                                          line.find(text) != std::string::npos;
+            return n;
+        };
+        // Held by the gateway and never echoed: being sent, then failed.
+        Control(R"({"op":"mode","mode":"message","value":"hold"})");
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("held back")));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back") == "Sending..."; })) << mark("held back");
+        Dump(ui, Root(), "msn-chat-sending.png");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back") == "! Not sent"; }, std::chrono::seconds(30)))
+            << mark("held back");
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("goes through")));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("goes through").find(':') != std::string::npos; },
+                                          std::chrono::seconds(30))) << mark("goes through");
+        EXPECT_EQ("! Not sent", mark("held back"));
+        qeltest::ExpectScreenReadable(ui, "the chat with a failed message");
+        Dump(ui, Root(), "msn-chat-failed.png");
+        // Sent again from the failed bubble, once.
+        ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*ui.FindByName(String("IDC_CHAT_BUBBLES")), imtest::ChatRow("held back")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByName(String("IDC_CHAT_RESEND")) != nullptr; }));
+        qeltest::ExpectScreenReadable(ui, "the resend question");
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_RESEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back").find(':') != std::string::npos; },
+                                          std::chrono::seconds(30))) << mark("held back");
+        EXPECT_EQ(2, posts("held back"));
+        ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*ui.FindByName(String("IDC_CHAT_BUBBLES")), imtest::ChatRow("held back")));
+        qeltest::RunLoopFor(std::chrono::milliseconds(500));
+        EXPECT_EQ(nullptr, ui.FindByName(String("IDC_CHAT_RESEND")));
+        EXPECT_EQ(2, posts("held back"));
     });
 }
 

@@ -35,9 +35,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
 import control_session  # noqa: E402
+sys.path.insert(0, os.path.join(TREE, 'testing', 'peers', 'fault-proxy'))
+import fault_proxy  # noqa: E402
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
 DEADLINE = int(os.environ.get('MSN_SESSION_DEADLINE', '120'))   # sanitizer builds start slowly under load
 running = []
+proxies = []
 
 
 def wait_for(what, check):
@@ -56,7 +59,8 @@ def start_gateway(root):
     tls = os.path.join(root, 'demo-tls')
     control_session.make_tls(tls)
     proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'msn-gateway', 'msn_gateway.py'),
-                             '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key'],
+                             '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key',
+                             '--state', os.path.join(root, 'demo')],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=open(os.path.join(root, 'gateway.log'), 'ab'))
     running.append(proc)
@@ -75,12 +79,29 @@ def stop_gateway(proc):
 def start_client(launcher, library, res, root, ports, ca):
     """The client in the host root, pointed at the gateway as tools/run does."""
     env = dict(os.environ, QEL_MSN_PROVISION_HOST='localhost:%d' % ports['provision'],
-               QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % ports['command'], QEL_CA_FILE=ca)
+               QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % ports.get('via', ports['command']), QEL_CA_FILE=ca)
     log = open(os.path.join(root, 'launcher.log'), 'ab')
     proc = subprocess.Popen([launcher, '--root', root, '--res', res, library], stdout=log,
                             stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env)
     running.append(proc)
     return proc
+
+
+def start_proxy(ports):
+    """The fault proxy (in this process) before the gateway's command server:
+    the client's first post goes to it, and the gateway names it as the
+    session's command server."""
+    proxy = fault_proxy.FaultProxy(('127.0.0.1', ports['command']), http=True).start()
+    proxies.append(proxy)
+    ports['via'] = proxy.port
+    gateway_control(ports['control'], {'op': 'announce', 'command': '127.0.0.1:%d' % proxy.port})
+    return proxy
+
+
+def gateway_control(port, op):
+    request = urllib.request.Request('http://127.0.0.1:%d/' % port, data=json.dumps(op).encode(), method='POST')
+    with urllib.request.urlopen(request, timeout=10) as reply:
+        return json.loads(reply.read())
 
 
 def provisions(port):
@@ -105,6 +126,7 @@ def main():
     try:
         gateway = start_gateway(root)
         ports, ca = gateway[1], gateway[2]
+        proxy = start_proxy(ports)
         proc = start_client(launcher, library, res, root, ports, ca)
 
         def connect():
@@ -175,6 +197,14 @@ def main():
         ok('ui type IDC_CHAT_ENTRY "Hello Alice"')
         ok('ui tap IDC_CHAT_SEND')
         wait_for('the message sent', lambda: any('Hello Alice' in m for m in sent_messages(ports['control'])))
+        # One whose post the fault proxy resets once the gateway read it: the
+        # gateway's echo says it was taken, so it ends sent, posted once.
+        proxy.next(1, 'reset')
+        ok('ui type IDC_CHAT_ENTRY "Through a reset"')
+        ok('ui tap IDC_CHAT_SEND')
+        wait_for('the reset message sent', lambda: shows('"Through a reset | ') and
+                 re.search(r'"Through a reset \| \d', last[0]))
+        assert sum('Through a reset' in m and '4011' in m for m in sent_messages(ports['control'])) == 1
         shot('05-chat')
         turned('05-chat', 'ChatScreen')
         # The emoticon picker behind the "more" button: two picks inserted.
@@ -245,6 +275,7 @@ def main():
         stop_gateway(gateway[0])
         gateway = start_gateway(root)
         ports, ca = gateway[1], gateway[2]
+        proxy = start_proxy(ports)
         proc = start_client(launcher, library, res, root, ports, ca)
         channel = wait_for('the control channel after the restart', connect)
         ask = channel.ask
@@ -253,17 +284,54 @@ def main():
         shot('11-login-after-restart')
         ok('ui type IDC_LOGIN_PASSWORD demo')
         ok('ui footer 0')
-        wait_for('the buddy list after the restart', lambda: shows('name=BuddyScreen', 'Alice') and
-                 'Allow newfriend' in last[0])
+        # The demo keeps the answer given in the first run: newfriend is a
+        # contact now, not asked about again.
+        wait_for('the buddy list after the restart', lambda: shows('name=BuddyScreen', 'Alice'))
         assert provisions(ports['control']) == 1, 'provisioning requests: %d' % provisions(ports['control'])
-        ok('ui tap No')
-        wait_for('the question answered again', lambda: shows('name=BuddyScreen') and 'Allow newfriend' not in last[0])
+        wait_for('the lists after the restart', lambda: all(
+            session['queued'] == 0 for session in gateway_state(ports['control'])['sessions']))
+        time.sleep(1)
+        assert not shows('Allow newfriend'), 'newfriend is asked about again'
         shot('12-buddies-after-restart')
         # The holder's history: the chat with Alice is still there.
         ok('ui footer 1')
         wait_for('the conversations after the restart', lambda: shows('name=ConversationsScreen', 'Alice'))
         shot('13-conversations-after-restart')
         turned('13-conversations-after-restart', 'ConversationsScreen')
+
+        # A message refused at the gateway's door, the client killed while it
+        # waits for the echo: after the next start it shows not sent at
+        # once, and goes once asked.
+        ok('ui choose IDC_CONVERSATION_LIST Alice')
+        wait_for('the chat before the kill', lambda: shows('name=ChatScreen', 'IDC_CHAT_ENTRY'))
+        proxy.next(1, 'refuse')
+        ok('ui type IDC_CHAT_ENTRY "Are you there?"')
+        ok('ui tap IDC_CHAT_SEND')
+        wait_for('the message being sent', lambda: shows('"Are you there? | Sending..."'))
+        shot('14-chat-sending')
+        proc.kill()
+        proc.wait()
+        proc = start_client(launcher, library, res, root, ports, ca)
+        channel = wait_for('the control channel after the kill', connect)
+        ask = channel.ask
+        session = control_session.Session(root, out, DEADLINE)
+        wait_for('the login screen after the kill', lambda: shows('name=MsnLoginScreen', '"demo@lumora.example"'))
+        ok('ui type IDC_LOGIN_PASSWORD demo')
+        ok('ui footer 0')
+        wait_for('the buddy list after the kill', lambda: shows('name=BuddyScreen', 'Alice'))
+        ok('ui choose IDC_BUDDY_LIST Alice')
+        wait_for('the chat after the kill', lambda: shows('name=ChatScreen', 'Are you there?'))
+        control_session.wait_for('the killed message failed', lambda: shows('"Are you there? | ! Not sent"'), 10)
+        shot('15-chat-after-kill')
+        index = re.search(r'row (\d+) "Are you there\? \| ! Not sent"', last[0]).group(1)
+        ok('ui choose IDC_CHAT_BUBBLES %s' % index)
+        wait_for('the resend question', lambda: shows('IDC_CHAT_RESEND'))
+        shot('16-resend')
+        ok('ui tap IDC_CHAT_RESEND')
+        wait_for('the message sent again', lambda: shows('name=ChatScreen') and
+                 re.search(r'"Are you there\? \| \d', last[0]))
+        posted = sum('Are you there?' in m and '4011' in m for m in sent_messages(ports['control']))
+        assert posted == 1, 'the gateway got the message %d times' % posted
         ok('app.terminate')
         assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
         print('msn control session: passed (%s)' % out)
@@ -275,6 +343,8 @@ def main():
         return 1
     finally:
         control_session.stop_processes(running)
+        for proxy in proxies:
+            proxy.close()
         if not os.environ.get('MSN_SESSION_KEEP'):
             shutil.rmtree(root, ignore_errors=True)
 

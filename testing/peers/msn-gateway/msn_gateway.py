@@ -187,6 +187,8 @@ class Gateway:
         self.ports = {}
         self.ns = False
         self.announced = None  # the command server named at sign-in, when not this one
+        self.state_path = None  # the demo's memory in the host root
+        self.memory = {'allowed': [], 'denied': []}
         self.demo = False
         self.holds = {}       # sign-in step -> event it waits for
         self.held = []        # the held steps that were reached
@@ -199,6 +201,30 @@ class Gateway:
                 return
             self.held.append(step)
         event.wait(30)
+
+    # ----- what the demo keeps across its runs (one file per host root)
+    def load_memory(self, folder):
+        os.makedirs(folder, exist_ok=True)
+        self.state_path = os.path.join(folder, 'msn-demo.json')
+        try:
+            with open(self.state_path) as f:
+                kept = json.load(f)
+            for key in self.memory:
+                self.memory[key] = list(kept.get(key, []))
+        except (OSError, ValueError):
+            pass
+
+    def remember(self, key, value):
+        with self.lock:
+            if not self.demo or value in self.memory[key]:
+                return
+            self.memory[key].append(value)
+            if not self.state_path:
+                return
+            aside = self.state_path + '.new'
+            with open(aside, 'w') as f:
+                json.dump(self.memory, f)
+            os.replace(aside, self.state_path)
 
     # ----- bookkeeping
     def take_mode(self, name):
@@ -487,10 +513,13 @@ class Gateway:
             if pid == cid:
                 user.pending.remove((pid, nick, _))
                 user.contacts.append(Contact(pid, nick, [], presence=0, message='just allowed'))
+                self.remember('allowed', pid)
         self.queue_lists(session, presence=False)
 
     def on_4038(self, session, text, head):
         cid = value(text, 'id=')
+        if any(p[0] == cid for p in session.user.pending):
+            self.remember('denied', cid)
         session.user.pending = [p for p in session.user.pending if p[0] != cid]
 
     def on_4044(self, session, text, head):
@@ -798,6 +827,18 @@ def demo_user():
     return user
 
 
+def remembered_demo_user(memory):
+    """The demo account as an earlier run left it: a request answered there
+    is not asked again (an allowed one is a contact)."""
+    user = demo_user()
+    for pid, nick, _ in list(user.pending):
+        if pid in memory['allowed']:
+            user.contacts.append(Contact(pid, nick, [], presence=0, message='just allowed'))
+        if pid in memory['allowed'] or pid in memory['denied']:
+            user.pending = [p for p in user.pending if p[0] != pid]
+    return user
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--cert', required=True)
@@ -808,11 +849,15 @@ def main():
     parser.add_argument('--iv-key', default=IV_KEY.decode())
     parser.add_argument('--chunk', type=int, default=14000)
     parser.add_argument('--demo', action='store_true')
+    parser.add_argument('--state', help='folder for what the demo keeps across runs (default: the host root '
+                                         'tools/run uses, ${QEL_HOME:-~/.qel}/im-msn/demo)')
     args = parser.parse_args()
     gateway = Gateway(args.idle, args.credential, args.iv_connect.encode(), args.iv_key.encode(), args.chunk)
     if args.demo:
         gateway.demo = True
-        user = demo_user()
+        home = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
+        gateway.load_memory(args.state or os.path.join(home, 'im-msn', 'demo'))
+        user = remembered_demo_user(gateway.memory)
         gateway.users[user.name] = user
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
