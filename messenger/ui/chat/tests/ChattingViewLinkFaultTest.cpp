@@ -3,7 +3,9 @@
 // the next text and Send again go on a new one; a room whose first text
 // gets no answer, a reset or half an answer takes input again at once; a
 // read receipt without its reply keeps the text read; Send again of a text
-// whose answer was cut goes with the same id.
+// whose answer was cut goes with the same id. The faults come from the
+// chat-server emulator's scripts and from the fault proxy between the room
+// and the emulator.
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -22,6 +24,7 @@
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/UiDriver.h"
+#include "qeltest/FaultProxy.h"
 
 using Qel::Base::String;
 using namespace Qel::Ui::Controls;
@@ -96,50 +99,81 @@ protected:
         return ids;
     }
     // Send again on the failed row of the text: sent, shown once, and the
-    // server holds two copies of one id, the second a repeat (on the
-    // connection `connection`).
+    // server holds one id of it; the copy sent again came on the connection
+    // `connection`, a repeat when the first copy had reached the server.
     static void ExpectSentAgainOnce(ChattingView& room, DbManager& db, const chattest::ChatServer& server,
                                     int msgNo, const char* text, const std::string& connection) {
+        const std::size_t before = Copies(server, text).size();
         const int again = SendAgain(room, Row(room, msgNo));
         ASSERT_GT(again, 0);
         ASSERT_TRUE(WaitFor([&] { return Status(db, again) == "2"; }));
         EXPECT_EQ(Shown(room, text), 1);
         std::vector<std::string> copies = Copies(server, text);
-        ASSERT_EQ(copies.size(), 2u);
+        ASSERT_EQ(copies.size(), before + 1);
         EXPECT_EQ(Ids(copies).size(), 1u);
-        EXPECT_EQ(copies[1].substr(copies[1].find(' ')), " " + connection + " True");
+        EXPECT_EQ(copies.back().substr(copies.back().find(' ')),
+                  " " + connection + (before > 0 ? " True" : " False"));
+    }
+    // The client's chat servers (primary and secondary) at the port.
+    static void UsePort(int port) {
+        SMSConst::MU_URL = SMSConst::MUS_URL = "127.0.0.1";
+        SMSConst::MU_URL_PORT = SMSConst::MUS_URL_PORT = String(std::to_string(port).c_str());
+    }
+    // Bea's room with the session S7 on the port (the emulator's or the
+    // proxy's), opened and admitted.
+    static ChattingView* EnterRoomAt(DbManager& db, const chattest::ChatServer& server, int port) {
+        int chat = db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea")));
+        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), port);
+        ChattingView* room = Open(chat);
+        EXPECT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        return room;
     }
 };
 
 // The link answers the room's admission and then nothing, while it stays
-// open; a new connection is answered.
+// open (the emulator's script; the proxy's "silent existing", which passes
+// nothing more on the open link); a new connection is answered.
 TEST_F(ChattingViewLinkFaultTest, ALinkGoneSilentIsDroppedAndTheNextTextAndSendAgainGoOnANewOne) {
-    chattest::ChatServer server(Root(), "{\"silent_from\": {\"1\": 1}}");
-    UseServer(server);
-    WithStore([&](DbManager& db) {
-        ChattingView* room = EnterBeasRoom(db, server);
-        qeltest::ManualClock clock;
-        const int lost = Send(*room, "lost");
-        ASSERT_TRUE(WaitFor([&] { return Copies(server, "lost").size() == 1; }));
-        clock.Advance(std::chrono::seconds(19));
-        qeltest::RunLoopFor(std::chrono::milliseconds(50));
-        EXPECT_EQ(Status(db, lost), "1");
-        // Within 25 s of the send: failed, and the silent link is gone.
-        clock.Advance(std::chrono::seconds(3));
-        ASSERT_TRUE(WaitFor([&] { return Row(*room, lost) >= 0 && room->GetMessageAt(Row(*room, lost))->status == 4; }));
-        EXPECT_FALSE(room->IsSending(lost));
-        ASSERT_TRUE(WaitFor([&] { return server.Open(0) == false; }));
-        // The next text, in the same room: a new link, delivered once.
-        const int next = Send(*room, "next");
-        ASSERT_TRUE(WaitFor([&] { return Status(db, next) == "2"; }));
-        EXPECT_EQ(Copies(server, "next"), (std::vector<std::string>{Copies(server, "next").at(0)}));
-        EXPECT_EQ(Copies(server, "next")[0].substr(Copies(server, "next")[0].find(' ')), " 2 False");
-        // Send again on the failed one: its id again, a repeat the server
-        // drops; the room shows it once, sent.
-        ExpectSentAgainOnce(*room, db, server, lost, "lost", "2");
-        EXPECT_EQ(server.Accepted(0), 2);
-        Png("silent-link");
-    });
+    for (bool proxied : {false, true}) {
+        SCOPED_TRACE(proxied ? "through the fault proxy" : "the emulator's script");
+        const std::string folder = Root() + (proxied ? "/proxied" : "/scripted");
+        std::filesystem::create_directories(folder);
+        chattest::ChatServer server(folder, proxied ? "" : "{\"silent_from\": {\"1\": 1}}");
+        qeltest::FaultProxy proxy(server.port);
+        const int port = proxied ? proxy.Port() : server.port;
+        UsePort(port);
+        WithStore([&](DbManager& db) {
+            ChattingView* room = EnterRoomAt(db, server, port);
+            if (proxied) ASSERT_TRUE(proxy.Mode("silent existing"));
+            qeltest::ManualClock clock;
+            const int lost = Send(*room, "lost");
+            if (proxied)
+                ASSERT_TRUE(proxy.WaitRequests(2));
+            else
+                ASSERT_TRUE(WaitFor([&] { return Copies(server, "lost").size() == 1; }));
+            clock.Advance(std::chrono::seconds(19));
+            qeltest::RunLoopFor(std::chrono::milliseconds(50));
+            EXPECT_EQ(Status(db, lost), "1");
+            // Within 25 s of the send: failed, and the silent link is gone.
+            clock.Advance(std::chrono::seconds(3));
+            ASSERT_TRUE(WaitFor([&] { return Row(*room, lost) >= 0 && room->GetMessageAt(Row(*room, lost))->status == 4; }));
+            EXPECT_FALSE(room->IsSending(lost));
+            ASSERT_TRUE(WaitFor([&] { return !server.Open(0) && (!proxied || proxy.Stats().open == 0); }));
+            if (proxied) ASSERT_TRUE(proxy.Mode("pass"));
+            // The next text, in the same room: a new link, delivered once.
+            const int next = Send(*room, "next");
+            ASSERT_TRUE(WaitFor([&] { return Status(db, next) == "2"; }));
+            std::vector<std::string> copies = Copies(server, "next");
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(copies[0].substr(copies[0].find(' ')), " 2 False");
+            // Send again on the failed one: its id, once at the server; the
+            // room shows it once, sent.
+            ExpectSentAgainOnce(*room, db, server, lost, "lost", "2");
+            EXPECT_EQ(server.Accepted(0), 2);
+            if (proxied) EXPECT_EQ(proxy.Stats().connectionsTotal, 2);
+            Png(proxied ? "silent-link-proxied" : "silent-link");
+        });
+    }
 }
 
 // A new room's first text meets each fault: 21 s after the send the room
@@ -148,22 +182,29 @@ TEST_F(ChattingViewLinkFaultTest, ALinkGoneSilentIsDroppedAndTheNextTextAndSendA
 TEST_F(ChattingViewLinkFaultTest, ARoomWhoseFirstTextFailsTakesInputAgain) {
     struct Case {
         const char* name;
-        const char* answer;   // the script's answer to the InitChatRequest
+        const char* answer;   // the script's answer to the InitChatRequest, or null
+        const char* proxy;    // else the proxy's mode for it
     };
     const Case cases[] = {
-        {"no answer", "\"silent\""},
-        {"the link reset", "\"reset\""},
+        {"no answer", "\"silent\"", nullptr},
+        {"the link reset", "\"reset\"", nullptr},
         {"the answer cut half-way",
          "[{\"type\": 1, \"message\": {\"msgid\": \"$msgid\", \"sessionid\": \"S9\", \"result\": {\"resultcode\": 1000}}, "
-         "\"cut\": 30}]"},
+         "\"cut\": 30}]",
+         nullptr},
+        {"the proxy holds it", nullptr, "hold"},
+        {"the proxy resets the link", nullptr, "reset"},
+        {"the proxy cuts the answer half-way", nullptr, "cut 30"},
     };
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string folder = Root() + "/case" + std::to_string(++index);
         std::filesystem::create_directories(folder);
-        chattest::ChatServer server(folder, std::string("{\"replies\": {\"0\": [") + c.answer + "]}}");
-        UseServer(server);
+        chattest::ChatServer server(folder, c.answer ? std::string("{\"replies\": {\"0\": [") + c.answer + "]}}" : "");
+        qeltest::FaultProxy proxy(server.port);
+        UsePort(c.proxy ? proxy.Port() : server.port);
+        if (c.proxy) ASSERT_TRUE(proxy.Next(1, c.proxy));
         WithStore([&](DbManager& db) {
             ChattingView* room = Open(db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"))));
             qeltest::ManualClock clock;
@@ -183,6 +224,7 @@ TEST_F(ChattingViewLinkFaultTest, ARoomWhoseFirstTextFailsTakesInputAgain) {
             ASSERT_GT(again, 0);
             ASSERT_TRUE(WaitFor([&] { return Status(db, again) == "2"; }));
             EXPECT_EQ(Shown(*room, "first"), 1);
+            EXPECT_EQ(Ids(Copies(server, "first")).size(), 1u);
             ASSERT_EQ(Qel::Ui::UiDriver().Type(*room->GetInput(), String("second")), E_SUCCESS);
             EXPECT_TRUE(room->GetSendButton()->IsEnabled());
             ASSERT_EQ(Qel::Ui::UiDriver().Tap(String("SendButton")), E_SUCCESS);
@@ -192,6 +234,7 @@ TEST_F(ChattingViewLinkFaultTest, ARoomWhoseFirstTextFailsTakesInputAgain) {
             EXPECT_TRUE(room->IsInputEnabled());
             Png(std::string("first-text-") + std::to_string(index));
         });
+        if (c.proxy) EXPECT_EQ(proxy.Stats().Requests(std::string(c.proxy).substr(0, std::string(c.proxy).find(' '))), 1);
     }
 }
 
@@ -245,20 +288,31 @@ TEST_F(ChattingViewLinkFaultTest, AReceiptEndsTheReplyWaitAndTheTextStaysRead) {
     }
 }
 
-// The answer to a text is cut half-way: it fails, and Send again goes with
-// its id; the room shows the text once and the server holds one id.
+// The answer to a text is cut half-way (by the emulator's script, by the
+// proxy): it fails, and Send again goes with its id; the room shows the
+// text once and the server holds one id.
 TEST_F(ChattingViewLinkFaultTest, SendAgainOfATextWhoseAnswerWasCutKeepsItsId) {
-    chattest::ChatServer server(
-        Root(), "{\"replies\": {\"4\": [[{\"type\": 5, \"message\": {\"msgid\": \"$msgid\", \"sessionid\": \"S7\", "
-                "\"result\": {\"resultcode\": 1000}}, \"cut\": 30}]]}}");
-    UseServer(server);
-    WithStore([&](DbManager& db) {
-        ChattingView* room = EnterBeasRoom(db, server);
-        const int cut = Send(*room, "maybe");
-        ASSERT_TRUE(WaitFor([&] { return Row(*room, cut) >= 0 && room->GetMessageAt(Row(*room, cut))->status == 4; }));
-        // The cut closed the first link: the copy goes on the second.
-        ExpectSentAgainOnce(*room, db, server, cut, "maybe", "2");
-    });
+    for (bool proxied : {false, true}) {
+        SCOPED_TRACE(proxied ? "through the fault proxy" : "the emulator's script");
+        const std::string folder = Root() + (proxied ? "/proxied" : "/scripted");
+        std::filesystem::create_directories(folder);
+        chattest::ChatServer server(
+            folder, proxied ? ""
+                            : "{\"replies\": {\"4\": [[{\"type\": 5, \"message\": {\"msgid\": \"$msgid\", \"sessionid\": "
+                              "\"S7\", \"result\": {\"resultcode\": 1000}}, \"cut\": 30}]]}}");
+        qeltest::FaultProxy proxy(server.port);
+        const int port = proxied ? proxy.Port() : server.port;
+        UsePort(port);
+        WithStore([&](DbManager& db) {
+            ChattingView* room = EnterRoomAt(db, server, port);
+            if (proxied) ASSERT_TRUE(proxy.Next(1, "cut 30"));
+            const int cut = Send(*room, "maybe");
+            ASSERT_TRUE(WaitFor([&] { return Row(*room, cut) >= 0 && room->GetMessageAt(Row(*room, cut))->status == 4; }));
+            // The cut closed the first link: the copy goes on the second.
+            ExpectSentAgainOnce(*room, db, server, cut, "maybe", "2");
+        });
+        if (proxied) EXPECT_EQ(proxy.Stats().Requests("cut"), 1);
+    }
 }
 
 }  // namespace
