@@ -284,42 +284,52 @@ TEST_F(EngineNetTest, ChangeWhoseAnswerIsLostIsSentOnceAndEndsUnconfirmed) {
     CMirelEngInterface::SetStoreRequestBound(0);
 }
 
-// A read's whole wait, its retry included, stays within the request's bound;
-// one the store never answers ends saying so.
-TEST_F(EngineNetTest, ReadEndsWithinItsBoundRetriesIncluded) {
+// A store request's whole wait, a read's retry included, stays within the
+// request's bound; a read the store never answers ends saying so, a
+// purchase never answered is sent once and ends as possibly carried out.
+TEST_F(EngineNetTest, StoreRequestEndsWithinItsBoundRetriesIncluded) {
     struct Case {
         const char* name;
+        EMirelXmlFunctionId function;
         StoreServer::Mode first, then;
         std::size_t posts;
         unsigned code;
         bool waitsTheBound;
     } cases[] = {
-        {"never answered", StoreServer::Mode::Hold, StoreServer::Mode::Hold, 1, 0xFF2B, true},
-        {"cut, then never answered", StoreServer::Mode::Lost, StoreServer::Mode::Hold, 2, 0xFF2B, true},
-        {"cut twice", StoreServer::Mode::Lost, StoreServer::Mode::Lost, 2, 0xFF02, false},
+        {"never answered", EMirelXmlFunction_productDetail, StoreServer::Mode::Hold, StoreServer::Mode::Hold, 1, 0xFF2B,
+         true},
+        {"cut, then never answered", EMirelXmlFunction_productDetail, StoreServer::Mode::Lost, StoreServer::Mode::Hold,
+         2, 0xFF2B, true},
+        {"cut twice", EMirelXmlFunction_productDetail, StoreServer::Mode::Lost, StoreServer::Mode::Lost, 2, 0xFF02,
+         false},
+        {"a purchase never answered", EMirelXmlFunction_EasybuyPurchase, StoreServer::Mode::Hold,
+         StoreServer::Mode::Hold, 1, 0xFF2C, true},
     };
     const auto bound = std::chrono::milliseconds(3000);
     CMirelEngInterface::SetStoreRequestBound(bound.count());
     for (const Case& c : cases) {
+        const std::string function = CMirelXmlAttrPicker::GetXmlFunctionName(c.function);
         StoreServer peer;
-        peer.SetReplyFile("productDetail", kReplies + "/product-detail/product_detail.xml");
-        peer.SetMode("productDetail", c.first, 1);
+        peer.SetReplyFile(function, kReplies + "/product-detail/product_detail.xml");
+        peer.SetMode(function, c.first, 1);
         peer.Start();
         completions.clear();
         auto took = std::chrono::milliseconds(0);
         WithEngine([&](CMirelEngInterface& engine) {
             auto start = std::chrono::steady_clock::now();
-            SendDetail(engine);
+            CMirelReqXmlProductDetails request;
+            request.SetFunctionId(c.function);
+            request.SetTransactionId(CMirelUtil::GetInstance()->GenerateUniqueTransactionId());
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !peer.Documents().empty(); }));
-            peer.SetMode("productDetail", c.then);
+            peer.SetMode(function, c.then);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() >= 2; }, std::chrono::seconds(30)));
             took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         }, peer.Url("/store"));
         ASSERT_EQ(completions.size(), 2u) << c.name;
         EXPECT_EQ(completions[0].errorCode, c.code) << c.name;
         EXPECT_EQ(peer.Documents().size(), c.posts) << c.name;
-        // The bound is whole seconds of silence: a little under it is still it.
-        if (c.waitsTheBound) EXPECT_GE(took, bound - std::chrono::milliseconds(500)) << c.name;
+        if (c.waitsTheBound) EXPECT_GE(took, bound - std::chrono::milliseconds(100)) << c.name;
         EXPECT_LT(took, bound + std::chrono::milliseconds(2500)) << c.name;
         peer.Stop();
     }

@@ -1,0 +1,121 @@
+// A store that takes a request and never answers (held by the fault proxy,
+// or by the store server itself for the featured tab's first request at
+// start): the screen that asked ends in the box that says the store did not
+// answer, within the request's bound (retries included), whatever asked:
+// the featured tab at start, the product page, the password login.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tests/MirelShellTestSupport.h"
+
+#include "CMirelEngInterface.h"
+#include "config/CMirelConfiguration.h"
+#include "form/MirelFormBase.h"
+#include "util/CMirelUtil.h"
+#include "util/MirelViewUtil.h"
+#include "view/MirelViewManager.h"
+
+#include "qeltest/FaultProxy.h"
+
+#include "Qel/Net/NetConnectionHost.h"
+
+namespace {
+
+MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
+std::string Text(const char* id) { return MirelViewUtil::LocalizedString(id).ToUtf8(); }
+
+}  // namespace
+
+class MirelNoAnswerTest : public MirelShellTest {
+protected:
+    void SetUp() override
+    {
+        MirelShellTest::SetUp();
+        SetProfile("account.login_id", "buyer@example.com");
+        SetProfile("account.password", "secret");
+        SetProfile("account.birth_date", "19840215");
+        UseSecureStore();
+        qeltest::FaultProxyOptions http;
+        http.http = true;
+        plain = std::make_unique<qeltest::FaultProxy>(server.Port(), http);
+        qeltest::FaultProxyOptions tls;
+        tls.perConnection = true;
+        secure = std::make_unique<qeltest::FaultProxy>(secureServer->Port(), tls);
+        ASSERT_TRUE(plain->Started() && secure->Started());
+        Qel::Net::NetConnectionHost::MapEndpoint("store.example", 80, plain->Port());
+        Qel::Net::NetConnectionHost::MapEndpoint("store.example", 443, secure->Port());
+        CMirelEngInterface::SetStoreRequestBound(kBound.count());
+    }
+    void TearDown() override
+    {
+        CMirelEngInterface::SetStoreRequestBound(0);
+        // The later proxy first: its process holds the earlier one's stdin
+        // (the pipe that ends it) too.
+        secure.reset();
+        plain.reset();
+        MirelShellTest::TearDown();
+    }
+
+    static constexpr std::chrono::milliseconds kBound{3000};
+    std::unique_ptr<qeltest::FaultProxy> plain, secure;
+};
+
+TEST_F(MirelNoAnswerTest, WhatTheStoreNeverAnswersEndsInTheBoxWithinTheBound)
+{
+    struct Case {
+        const char* what;
+        // Sets the proxies and asks; the clock runs from its return.
+        std::function<void()> ask;
+        bool atStart;   // asked by the start itself
+    };
+    const std::vector<Case> cases = {
+        {"the featured tab at start",
+         [this] {
+             // The featured tab's list is taken and never answered.
+             server.SetMode("featuredProductList", QelPeer::StoreServer::Mode::Hold);
+         },
+         true},
+        {"the product page",
+         [this] {
+             ASSERT_TRUE(plain->Mode("hold"));
+             MirelViewParam params;
+             params.AddParam(100003, "P-1");
+             ASSERT_EQ(Manager().StackForm(1009, &params), E_SUCCESS);
+         },
+         false},
+        {"the password login",
+         [this] {
+             ASSERT_TRUE(secure->Mode("hold"));
+             ASSERT_EQ(Manager().CurrentForm()->SendLoginRequest(), E_SUCCESS);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(plain->Mode("pass") && secure->Mode("pass"));
+        server.SetMode("featuredProductList", QelPeer::StoreServer::Mode::Reply);
+        auto start = std::chrono::steady_clock::now();
+        if (c.atStart) c.ask();
+        ASSERT_EQ(RunStore([&] {
+            if (!c.atStart) {
+                ASSERT_TRUE(WaitForTopForm(1003));
+                MirelFormBase* featured = Manager().CurrentForm();
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return featured->ExpectedTransactionCount() == 0; }));
+                if (CurrentPopupId() != -1) Manager().ClosePopup(-1);
+                start = std::chrono::steady_clock::now();
+                c.ask();
+            }
+            ASSERT_TRUE(WaitForPopup(2003, std::chrono::seconds(20)));
+            auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_STORE_DID_NOT_ANSWER")));
+            EXPECT_TRUE(Shows("(0xff2b)"));
+            EXPECT_FALSE(Shows(Text("IDS_DELMA_POP_NETWORK_UNAVAILABLE")));
+            // Whole seconds of silence at most, whatever the retries.
+            EXPECT_GE(took, kBound - std::chrono::milliseconds(500));
+            EXPECT_LT(took, kBound + std::chrono::milliseconds(c.atStart ? 5000 : 3000));
+        }), E_SUCCESS);
+    }
+}
