@@ -4,7 +4,9 @@ starts, over its control channel, each screen written as a PNG: the terms,
 the registration with the phone number and the SMS check, the name, the
 buddies that the first sync brings (with their pictures), a buddy's
 profile, adding a buddy by number, a new group, a chat with a demo user who
-reads and answers, and the own page.
+reads and answers (through the fault proxy, which then silences the link:
+the next text fails within its reply time, and Send again and the text
+after it go on a new link), and the own page.
 
 parlo_demo_session.py [ROOT] [OUTDIR]
 parlo_demo_session.py --start BUILD OUTDIR
@@ -34,7 +36,9 @@ import urllib.request
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+sys.path.insert(0, os.path.join(TREE, 'testing', 'peers', 'fault-proxy'))
 import control_session  # noqa: E402
+import fault_proxy  # noqa: E402
 
 DEADLINE = int(os.environ.get('PARLO_DEADLINE', '120'))   # sanitizer builds are slow on a loaded machine
 
@@ -109,6 +113,51 @@ def register(s):
     s.wait('the name form', 'IDC_NAME')
     s.ok('ui type IDC_NAME "Sam Demo"')
     s.ok('ui action IDC_NAME')
+
+
+def chat_proxy(s, root):
+    """The fault proxy (in this process) before the demo's primary chat
+    server, which the application reaches through it from now on."""
+    with open(os.path.join(root, 'chat-ports')) as ports:
+        port = json.load(ports)['port']
+    proxy = fault_proxy.FaultProxy(('127.0.0.1', port)).start()
+    s.ok('net map chat.parlo.example 5222 %d' % proxy.port)
+    return proxy
+
+
+def row_of(s, text):
+    """The room's row that shows the text, and what the row shows."""
+    found = re.search(r'row (\d+) "(%s[^"]*)"' % re.escape(text), s.current())
+    return (int(found.group(1)), found.group(2)) if found else (None, '')
+
+
+def silent_link(s, proxy, root):
+    """The link goes silent (the proxy passes nothing more on it): the next
+    text fails within its reply time, then Send again and a later text go
+    on a new link, each delivered once and answered."""
+    proxy.mode('silent existing' if proxy.stats()['open'] else 'silent')
+    s.ok('ui type Input "Are you still there?"')
+    s.ok('ui tap SendButton')
+    s.wait_for('the text failed on the silent link', lambda: row_of(s, 'Are you still there?')[1].endswith('(!)'))
+    s.shot('11-chat-silent-link')
+    proxy.mode('pass')
+    row, _ = row_of(s, 'Are you still there?')
+    s.ok('ui choose List %d 7483' % row)                # its retry mark: the failed row's menu
+    s.wait('the failed row menu', 'IDC_FAILED_MENU')
+    s.ok('ui choose IDC_FAILED_MENU 0 7681')            # Send again
+    s.wait_for('the text sent again', lambda: row_of(s, 'Are you still there?')[1] != '' and
+               not row_of(s, 'Are you still there?')[1].endswith('(!)'))
+    s.ok('ui type Input "Back on the train now"')
+    s.ok('ui tap SendButton')
+    s.wait_for('the later text sent', lambda: row_of(s, 'Back on the train now')[1] != '' and
+               not row_of(s, 'Back on the train now')[1].endswith('(!)'))
+    with open(os.path.join(root, 'chat-records.jsonl')) as records:
+        texts = [json.loads(line).get('message', {}).get('chatmsg') for line in records]
+    for text in ('Are you still there?', 'Back on the train now'):
+        if texts.count(text) != 1:
+            raise AssertionError('%r reached the chat server %d times' % (text, texts.count(text)))
+    if proxy.stats()['connections_total'] < 2:
+        raise AssertionError('no new link after the silent one: %s' % proxy.stats())
 
 
 def saved_status(current):
@@ -212,6 +261,7 @@ def run_session(root, out):
     # tools/run has mapped the servers and filled the address book.
     wait_for('the demo to be set up', lambda: os.path.exists(os.path.join(root, 'demo-ready')))
     s = Session(root, out, DEADLINE)
+    proxy = None
     try:
         wait_for('a screen', lambda: 'current' in s.dump())
         if 'Welcome to Parlo' in s.current():
@@ -264,6 +314,7 @@ def run_session(root, out):
         s.ok('ui footer back')
         s.wait('the buddies tab after the groups', 'name=BUDDY')
         # A chat with Ada: she reads the text and answers.
+        proxy = chat_proxy(s, root)
         s.ok('ui choose IDC_BUDDY_LIST "Ada Lindqvist"')
         s.wait('the chat room', 'name=CHATTING')
         s.ok('ui type Input "Hello Ada, are you on the train?"')
@@ -276,6 +327,7 @@ def run_session(root, out):
         s.ok('ui tap SendButton')
         s.wait("Ada's answer", 'row 2 "Ada Lindqvist')
         s.settled_shot('11-chat')
+        silent_link(s, proxy, root)
         s.header_right()                                     # back: the chats tab
         s.wait('the chats tab', 'name=CHAT ')
         s.shot('12-chats')
@@ -299,6 +351,9 @@ def run_session(root, out):
         print('parlo demo session: %s' % error, file=sys.stderr)
         print(s.last, file=sys.stderr)
         return 1
+    finally:
+        if proxy:
+            proxy.close()
 
 
 if __name__ == '__main__':
