@@ -7,11 +7,14 @@ row read with sqlite3) and its full-screen map page, the picture shared
 with Ann (the request the content service received checked), the friends
 tab, the inbox with Dee's request accepted, find friends waiting for its
 first answer and then suggesting Fin, the notification switch of the
-settings list, and the README's push example pasted as it stands. Every
-screen's texts must be readable (the platform's readable-text report).
-With --start the demo is then stopped and started again in the same root:
-the content box opens at once, and the stored contents, their views and
-the alarms stand as the first run left them (nothing announced again).
+settings list, the README's push example pasted as it stands, and three
+contents pushed (a picture, a page, a video) that this run never opens.
+Every screen's texts must be readable (the platform's readable-text
+report). With --start the demo is then stopped and started again in the
+same root, the image host's port held by another socket: the content box
+opens at once, the stored contents, their views and the alarms stand as
+the first run left them (nothing announced again), the content service
+keeps its port, and the three contents load from the image host's new one.
 
 pelago_demo_session.py [ROOT] [OUTDIR]
 pelago_demo_session.py --start BUILD OUTDIR
@@ -32,12 +35,14 @@ import os
 import re
 import shutil
 import signal
+import socket
 import sqlite3
 import ssl
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -120,8 +125,7 @@ def location(s, root, out):
     address, and the full-screen map page behind the fit button."""
     open_content(s, 'IDF_FORMCONTENTVIEW_LOC ')
     (content_id, picture), = stored_rows(root, 'SELECT cntid, hrefcontent FROM contents WHERE typeid=5')
-    web = read(os.path.join(root, 'demo', 'image-host.port'))
-    assert picture.startswith('https://127.0.0.1:%s/maps/api/staticmap?center=%s&' % (web, PLACE)), picture
+    assert picture.startswith('https://localhost/maps/api/staticmap?center=%s&' % PLACE), picture
     wait_for('the map picture asked of the map host', lambda: any(
         r['path'].startswith('/maps/api/staticmap?center=' + PLACE) for r in demo_requests(root, 'image-host')))
     # The fit button shows once the map picture is there (a failed one hides it).
@@ -204,6 +208,64 @@ def readme_push(root):
     wait_for('the pasted push content', lambda: stored_rows(root, "SELECT title FROM contents WHERE cntid='more-1'"))
 
 
+# Contents the first run stores and never opens: the second start opens
+# each, reaching the image host wherever it is then.
+LATER = [('later-picture', 'I', 'Later picture', '/pages/Later%20picture', '/jpeg/300x900'),
+         ('later-page', 'U', 'Later page', '/pages/Later%20page', ''),
+         ('later-video', 'V', 'Later video', '/v/later-boats', '/jpeg/320x180')]
+
+
+def push_later(s, root):
+    """The three later contents, pushed at the web address the demo's
+    contents carry."""
+    (page,), = stored_rows(root, 'SELECT hrefpage FROM contents WHERE typeid=1 ORDER BY rowid LIMIT 1')
+    web = '://'.join(urllib.parse.urlsplit(page)[:2])
+    for cntid, letter, title, murl, surl in LATER:
+        s.ok('push "action=e;cid=%s;type=%s;murl=%s%s;surl=%s;title=%s;senderID=ann;senderName=Ann Lee;text="'
+             % (cntid, letter, web, murl, web + surl if surl else '', title))
+    wait_for('the later contents', lambda: len(stored_rows(root, "SELECT cntid FROM contents WHERE cntid LIKE "
+                                                                 "'later-%'")) == len(LATER))
+
+
+def open_stored(s, root, cntid, form):
+    """Opens the content cntid from its row of the content box (the box
+    lists by time, newest first) and waits for its viewer."""
+    ids = [row[0] for row in stored_rows(root, 'SELECT cntid FROM contents ORDER BY timestamp DESC, rowid DESC')]
+    s.ok('ui choose IDC_LISTCONTENS %d' % ids.index(cntid))
+    s.wait('the viewer of ' + cntid, 'name=%s [0,0 480x800] current' % form)
+
+
+def open_later(s, root):
+    """Each later content loads after the restart: the picture is drawn
+    ("Save image" takes taps), the page shows its title, and the video's
+    thumbnail comes from the image host, its link answering there."""
+    def asked(path):
+        return any(r['path'] == path for r in demo_requests(root, 'image-host'))
+    open_stored(s, root, 'later-picture', 'IDF_FORMCONTENTVIEW_IMAGE')
+    wait_for('the picture drawn', lambda: asked('/jpeg/300x900') and '"Save image"#24834 ' in s.dump() and
+             'Failed to download' not in s.last)
+    screen(s, '14-later-picture', settled=True)
+    s.ok('ui footer back')
+    s.wait('the content box', 'IDC_LISTCONTENS')
+    open_stored(s, root, 'later-page', 'IDF_FORMCONTENTVIEW_URL')
+    s.wait('the page loaded', 'Web [12,261 456x490] "Later page"')
+    screen(s, '15-later-page', settled=True)
+    s.ok('ui footer back')
+    s.wait('the content box', 'IDC_LISTCONTENS')
+    open_stored(s, root, 'later-video', 'IDF_FORMCONTENTVIEW_VIDEO')
+    wait_for('the video thumbnail', lambda: asked('/jpeg/320x180'))
+    screen(s, '16-later-video', settled=True)
+    (link,), = stored_rows(root, "SELECT hrefpage FROM contents WHERE cntid='later-video'")
+    port = read(os.path.join(root, 'demo', 'image-host.port'))
+    context = ssl.create_default_context(cafile=os.path.join(root, 'demo-tls', 'ca.pem'))
+    context.check_hostname = False     # the link's host is the name the demo maps to this port
+    path = urllib.parse.urlsplit(link).path
+    with urllib.request.urlopen('https://127.0.0.1:%s%s' % (port, path), context=context, timeout=30) as answer:
+        assert answer.status == 200, answer.status
+    s.ok('ui footer back')
+    s.wait('the content box', 'IDC_LISTCONTENS')
+
+
 def skip_notice(s):
     """The notice after Skip on the about page: shown for a moment, its
     text readable, the box no larger than its text needs."""
@@ -232,10 +294,12 @@ def kept_state(root):
             'alarms': read(os.path.join(root, 'notifications.jsonl'))}
 
 
-def second_start(root, out, before):
+def second_start(root, out, before, ports):
     """The demo started again in the root of the first run: the content
     box at once, and nothing of the first run announced, fetched, alarmed
-    or counted again."""
+    or counted again. The content service keeps its port; the image host,
+    whose port something else holds now, takes another, and the contents
+    the first run stored and never opened load from it."""
     s = Session(root, out, DEADLINE)
     try:
         wait_for('the content box of the second start', lambda: 'IDF_FORMCONTENTBOX' in (
@@ -254,6 +318,10 @@ def second_start(root, out, before):
         unread = sum(1 for row in before['contents'] if row[2] == 0)
         badge = '(badge %d)' % unread if unread else ''
         assert badge in control_line(s, 'Footer '), control_line(s, 'Footer ')
+        now = demo_ports(root)
+        assert now['content-service'] == ports['content-service'] and now['image-host'] != ports['image-host'], \
+            (ports, now)
+        open_later(s, root)
         print('pelago demo session: the second start goes on where the first left off')
         return 0
     except AssertionError as error:
@@ -308,6 +376,7 @@ def run_session(root, out):
         wait_for('the switch to act', lambda: s.dump() != before)
         screen(s, '12-settings-notification')
         readme_push(root)
+        push_later(s, root)
         print('pelago demo session: passed (%s)' % out)
         return 0
     except AssertionError as error:
@@ -325,6 +394,20 @@ def start_demo(build, home=None):
     demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'sharing'], cwd=TREE, env=env,
                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     return demo, home
+
+
+def demo_ports(root):
+    return {peer: read(os.path.join(root, 'demo', peer + '.port')) for peer in ('content-service', 'image-host')}
+
+
+def hold_port(port):
+    """A listening socket on the loopback port, so that a peer asking for
+    it must take another."""
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)   # the old run's links may linger
+    sock.bind(('127.0.0.1', int(port)))
+    sock.listen(1)
+    return sock
 
 
 def group_gone(pgid):
@@ -366,8 +449,13 @@ def main():
         if demo and status == 0:
             before = kept_state(root)
             stop_demo(demo)
-            demo, _ = start_demo(sys.argv[2], home)
-            status = second_start(root, out, before)
+            ports = demo_ports(root)
+            holder = hold_port(ports['image-host'])
+            try:
+                demo, _ = start_demo(sys.argv[2], home)
+                status = second_start(root, out, before, ports)
+            finally:
+                holder.close()
         return status
     finally:
         if demo:

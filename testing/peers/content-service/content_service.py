@@ -36,9 +36,10 @@ contents were delivered: a second start in the same root serves what the
 first stored and announces nothing again. The file is written aside and
 renamed over the old one after each change.
 
-Start: content_service.py --port-file F [--secret S] [--cert C --key K]
-       [--fixtures DIR] [--demo FILE] [--state FILE]; the chosen port is
-       written to F.
+Start: content_service.py --port-file F [--port P] [--secret S]
+       [--cert C --key K] [--fixtures DIR] [--demo FILE] [--state FILE];
+       the port (P when it is free, else one the system gives) is written
+       to F.
 """
 
 import argparse
@@ -481,8 +482,16 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
-def make_server(state, cert=None, key=None):
-    server = Server(('127.0.0.1', 0), Handler)
+def make_server(state, cert=None, key=None, port=0):
+    """The emulator on the loopback port asked, or on a free one when that
+    one is taken (or none was asked)."""
+    server = None
+    if port:
+        try:
+            server = Server(('127.0.0.1', port), Handler)
+        except OSError:
+            pass
+    server = server or Server(('127.0.0.1', 0), Handler)
     server.state = state
     server.scheme = 'http'
     if cert:
@@ -497,6 +506,7 @@ def make_server(state, cert=None, key=None):
 def main():
     parser = argparse.ArgumentParser(description='content-service emulator')
     parser.add_argument('--port-file', required=True)
+    parser.add_argument('--port', type=int, default=0)
     parser.add_argument('--secret', default='')
     parser.add_argument('--cert')
     parser.add_argument('--key')
@@ -511,7 +521,7 @@ def main():
         with open(args.demo, encoding='utf-8') as f:
             state.demo = json.load(f)
         state.buddies = list(state.demo.get('buddies', []))
-    server = make_server(state, args.cert, args.key)
+    server = make_server(state, args.cert, args.key, args.port)
     with open(args.port_file + '.tmp', 'w') as f:
         f.write('%d\n' % server.server_address[1])
     os.replace(args.port_file + '.tmp', args.port_file)

@@ -23,8 +23,9 @@ pictures; independent of the application's code. Paths:
   /404                 not found
 
 Every request is recorded with its User-Agent: GET /__requests (JSON).
-Start: image_host.py --port-file F [--cert C --key K]; the chosen port is
-written to F. With a certificate and key it serves HTTPS.
+Start: image_host.py --port-file F [--port P] [--cert C --key K]; the
+port (P when it is free, else one the system gives) is written to F. With
+a certificate and key it serves HTTPS.
 """
 
 import argparse
@@ -184,13 +185,25 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+def bind(port):
+    """The server on the asked loopback port, or on a free one when that
+    one is taken (or none was asked)."""
+    if port:
+        try:
+            return Server(('127.0.0.1', port), Handler)
+        except OSError:
+            pass
+    return Server(('127.0.0.1', 0), Handler)
+
+
 def main():
     parser = argparse.ArgumentParser(description='image and map host')
     parser.add_argument('--port-file', required=True)
+    parser.add_argument('--port', type=int, default=0)
     parser.add_argument('--cert')
     parser.add_argument('--key')
     args = parser.parse_args()
-    server = Server(('127.0.0.1', 0), Handler)
+    server = bind(args.port)
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
