@@ -107,8 +107,9 @@ ListItemBase* QMRChatMessagePopup::SetTitleMenuItem(int index, int itemWidth) {
     auto* row = new ParticipantRow();
     row->Construct(Dimension(w, PARTICIPANT_ROW_HEIGHT), LIST_ANNEX_STYLE_NORMAL);
     row->AddElement(Rectangle(0, 0, w - 36, PARTICIPANT_ROW_HEIGHT), ELEMENT_ROW, String(), true);
+    // Dark on the popup's light rows, as the other menus' texts.
     row->name.reset(QMRSystemUtil::CreateText(bean->name, Dimension(w - 36, 30), Qel::Graphics::TEXT_ALIGNMENT_LEFT,
-                                              Color::COLOR_WHITE, 30));
+                                              Color::COLOR_BLACK, 30));
     if (row->name) row->AddElement(Rectangle(0, 12, w - 36, 36), ELEMENT_NAME, *row->name);
 
     bool buddy = ChatDBAdapter().IsMyBuddy(bean->buddyNO);

@@ -1,0 +1,118 @@
+// The form tour of the messenger: its forms and popups opened on the running
+// application (a store with buddies, rooms and messages, the chat-server
+// emulator) in portrait and in landscape, each judged by the readable-text
+// report. One row a form or popup: its name, how it is opened, what it shows.
+#include <string>
+#include <vector>
+
+#include "BuddiesView.h"
+#include "ChatListView.h"
+#include "ChatRoomFixture.h"
+#include "ChattingView.h"
+#include "DbManager.h"
+#include "MypageView.h"
+#include "QMRChatMessagePopup.h"
+#include "Qel/Ui/UiDriver.h"
+#include "RelationShipRankView.h"
+#include "SettingsView.h"
+#include "qeltest/FormTour.h"
+
+using Qel::Base::String;
+
+class ParloTour : public qeltest::FormTour<ParloTour, chatroomtest::ChatRoomTest> {
+public:
+    using chatroomtest::ChatRoomTest::Open;
+    using chatroomtest::ChatRoomTest::WaitFor;
+    DbManager* db = nullptr;
+    chattest::ChatServer* server = nullptr;
+
+    // Bea's room with the session S7 on the emulator: a text sent and read,
+    // one received, one failed; opened and admitted.
+    ChattingView* BeasRoom() {
+        int chat = db->StartChat(db->InsertBuddyInfoForNonBuddy(String("b1"), String("Bea")));
+        db->UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server->port);
+        Seed(chat);
+        return Admitted(Open(chat));
+    }
+    // A group room of Bea, Cai and Dev with the same lines.
+    ChattingView* GroupRoom() {
+        for (const char* id : {"b1", "c2", "d3"}) db->InsertBuddyInfoForNonBuddy(String(id), String(id));
+        int chat = db->StartGroupChat(String((std::to_string(db->GetBuddyNO(String("b1"))) + "," +
+                                              std::to_string(db->GetBuddyNO(String("c2"))) + "," +
+                                              std::to_string(db->GetBuddyNO(String("d3"))))
+                                                 .c_str()));
+        db->UpdateChatSession(chat, String("S8"), String("127.0.0.1"), server->port);
+        Seed(chat);
+        return Admitted(Open(chat));
+    }
+    // The room's own action, as its button or menu row gives it.
+    static void Act(ChattingView& room, int action) { room.OnActionPerformed(room, action); }
+
+private:
+    void Seed(int chat) {
+        int sent = db->SaveChatMessage(chat, String("Are we still on for Friday?"), String());
+        db->UpdateMessageStatus(sent, 3);
+        db->AddTextMessage(0, String("S7"), String("b1"), String(), 4242, String("Yes, at eight by the harbour."),
+                           1772359200000LL, false, String());
+        int failed = db->SaveChatMessage(chat, String("Shall I bring the map?"), String());
+        db->UpdateMessageStatus(failed, 4);
+    }
+    ChattingView* Admitted(ChattingView* room) {
+        EXPECT_TRUE(WaitFor([&] { return room->IsInputEnabled(); }));
+        return room;
+    }
+};
+
+namespace {
+
+int FailedRow(ChattingView& room) {
+    for (int i = 0; i < room.GetItemCount(); ++i)
+        if (room.GetMessageAt(i)->status == 4) return i;
+    return -1;
+}
+
+const std::vector<ParloTour::Stop>& ParloStops() {
+    static const std::vector<ParloTour::Stop> stops = {
+        {"the one-to-one room", [](ParloTour& t) { t.BeasRoom(); }, qeltest::Turns::BOTH, "ChatView"},
+        {"the group room", [](ParloTour& t) { t.GroupRoom(); }, qeltest::Turns::BOTH, "ChatView"},
+        // A context menu closes when the screen turns: judged upright.
+        {"the room's more menu",
+         [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_MORE); }, qeltest::Turns::PORTRAIT_ONLY,
+         "MoreMenu"},
+        {"the insert menu", [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_MORE_INSERT); }},
+        {"the emoticon picker", [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_EMOTICON); }},
+        {"the participants",
+         [](ParloTour& t) {
+             ChattingView* room = t.GroupRoom();
+             room->OnActionPerformed(*room->GetHeader(), ChattingView::ACTION_HEADER);
+         }},
+        {"the failed message's menu",
+         [](ParloTour& t) {
+             ChattingView* room = t.BeasRoom();
+             ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), FailedRow(*room),
+                                                          ChattingView::ELEMENT_RETRY),
+                       E_SUCCESS);
+         },
+         qeltest::Turns::BOTH, "IDC_FAILED_MENU"},
+        {"the chats tab",
+         [](ParloTour& t) {
+             t.BeasRoom();
+             BaseForm::TabbarSelected(1);
+             ASSERT_TRUE(ParloTour::WaitFor([] { return parlotest::Current() == "CHAT"; }));
+         }},
+    };
+    return stops;
+}
+
+}  // namespace
+
+TEST_P(ParloTour, IsReadable) {
+    chattest::ChatServer emulator(Root());
+    UseServer(emulator);
+    server = &emulator;
+    WithStore([&](DbManager& store) {
+        db = &store;
+        Visit();
+    });
+}
+QELTEST_FORM_TOUR(ParloTour, ParloStops());
