@@ -2,8 +2,9 @@
 """A scripted IPC session against the live demo: the contacts of the first
 sync are not sent back to the relay and are tagged with the account, and a
 contact created, changed and deleted through the engine's contacts API
-reaches the relay as an add, an update and a delete of one item, tagged with
-the account while it lives (the address book's metadata file read with
+reaches the relay as an add, an update and a delete of one item, each taken
+once (one the relay took and never answered comes again under its id),
+tagged with the account while it lives (the address book's metadata file read with
 store_reader.py). Each step prints one line; the session exits 1 at the
 first failure.
 
@@ -96,6 +97,17 @@ def main():
     session.step("DeleteContact reached the relay as a delete of item %s" % item)
     if [i for i in sent_items(root) if i[0] in SERVER_ITEMS]:
         raise SystemExit("FAILED: the relay's own contacts were sent back later")
+    # The relay keeps one item per id: each change is taken once, a change
+    # sent again because its answer never came included.
+    kinds = [i[1] for i in sent_items(root) if i[0] == item]
+    if kinds != [1, 2, 3]:
+        raise SystemExit("FAILED: the relay took item %s's changes as %r, not an add, an update and a delete" %
+                         (item, kinds))
+    unanswered = [e for e in session.relay_events(root) if e.startswith("sync-unanswered %d " % CONTACTS)]
+    if unanswered:
+        session.wait_for("the unanswered change sent again", lambda: any(
+            e.startswith("sync-repeated %d " % CONTACTS) for e in session.relay_events(root)))
+        session.step("the change whose answer the relay never sent came again under its id and was taken once")
     print("session passed", flush=True)
     return 0
 

@@ -215,6 +215,19 @@ def main():
                          % (len(unwanted), unwanted[0]))
     step("the logs hold no failure lines for clients' ordinary ends and no compiler signatures")
 
+    # What the demo printed on its terminal (the session runner keeps it in
+    # the root): its own lines, the demo client's and the engine's warnings
+    # and errors, not the engine's whole log.
+    terminal = os.path.join(root, "demo.log")
+    if os.path.exists(terminal):
+        with open(terminal, errors="replace") as f:
+            lines = f.read().splitlines()
+        chatter = [line for line in lines if " INFO [" in line or " DEBUG [" in line]
+        if len(lines) > 20 or chatter:
+            raise SystemExit("FAILED: the demo's terminal shows %d lines, %d of them the engine's log, e.g. %r"
+                             % (len(lines), len(chatter), (chatter or lines)[-1]))
+        step("the demo's terminal shows %d lines: its own, the demo client's, the engine's warnings" % len(lines))
+
     open_to_others = [os.path.join(d, n) for d, dirs, files in os.walk(os.path.join(root, "Home", "data"))
                       for n in dirs + files if os.stat(os.path.join(d, n)).st_mode & 0o077]
     if open_to_others:

@@ -7,7 +7,8 @@ and an IM reaches its gateway. Then the relay resets the link (a TCP reset,
 not an orderly close) three times in a row, each time with an IM sent at
 once: the engine connects again and the IM reaches the gateway once, its
 send answered with success rather than the time-out of a link never seen
-lost; after a fourth reset an IM sent five seconds later arrives once. The
+lost; after a fourth reset an IM sent five seconds later arrives once. A
+mail sent as the network cuts the link goes out on the new link at once. The
 push window is a minute twelve hours away, set before the demo account was
 added (QEL_SYNC_DEMO_WINDOW=night), as in a first run at night: the demo
 account, an IM account, stays on the link by its own profile. Each step prints one line; the session exits 1 at the first failure.
@@ -28,6 +29,10 @@ import time
 import syncengine_demo_session as session
 
 TREE = session.TREE
+SUBJECT, BODY, TO, ADDRESS, NAME = 0x101801, 0x101802, 0x101806, 0x101814, 0x101815
+# The first back-off after a link that was up is below 3 s; the margin is
+# for a loaded machine (a delivery left waiting for its answer took 120 s).
+MAIL_BOUND = 15.0
 demo = session.demo
 Short = session.Short
 
@@ -119,6 +124,31 @@ def an_im_after_a_reset(s, root):
     session.step("link reset by the relay: an IM sent five seconds later went through once")
 
 
+def a_mail_queued_across_a_cut(s, root):
+    """The network cuts the link and a mail is sent at once, while the link
+    is down or coming back: it goes out on the new link within the first
+    back-off after the link is back (well inside the two minutes a delivery
+    waits for its answer), and the relay takes it once."""
+    before = links(root)
+    mails = len(session.relay_items(root, 256))
+    cut_by_platform(root)
+    subject = "Queued across a cut"
+    s.call("Mail.SendMessage", [s.account, {SUBJECT: subject, BODY: "Sent while the link was cut.",
+                                            TO: [{ADDRESS: "bob.stone@demo.example", NAME: "Bob Stone"}]}, True])
+    session.wait_for("the engine on the relay again (the mail's cut)", lambda: links(root) > before)
+    back = time.monotonic()
+    sent = session.wait_for("the mail at the relay", lambda: [i for i in session.relay_items(root, 256)[mails:]
+                                                              if i[2] == 1])
+    took = time.monotonic() - back
+    if took > MAIL_BOUND:
+        raise SystemExit("FAILED: the mail queued across a cut reached the relay %.0f s after the link was back" % took)
+    time.sleep(2)
+    taken = len([i for i in session.relay_items(root, 256)[mails:] if i[2] == 1])
+    if not sent or taken != 1:
+        raise SystemExit("FAILED: the mail queued across a cut was taken %d times" % taken)
+    session.step("a mail queued across a cut went out on the new link within %.0f s of it, once" % MAIL_BOUND)
+
+
 def after_the_cut(s, root, cut, label):
     """Cuts the link and checks that it comes back and carries a sync and an IM."""
     a = s.account
@@ -161,6 +191,7 @@ def main():
     for n in (1, 2, 3):
         after_the_cut(s, root, cut_by_platform, "by the network %d of 3" % n)
     after_the_cut(s, root, cut_by_relay, "by the relay")
+    a_mail_queued_across_a_cut(s, root)
     for n in (1, 2, 3):
         after_a_reset(s, root, n)
     an_im_after_a_reset(s, root)

@@ -38,6 +38,7 @@ import argparse
 import configparser
 import json
 import os
+import socket
 import sys
 import time
 
@@ -218,13 +219,45 @@ def show(value, indent=""):
     return indent + repr(value)
 
 
+# What the engine waits for before it answers a call, and the longest it
+# waits (its own bounds: the relay's registration and login of an account,
+# the get-updates task of each sync service, the IM gateway's answer). The
+# client says so when an answer takes longer than SAY_AFTER seconds.
+WAITS = {"Provision.AddAccount": ("the relay to register and log in the account", 300),
+         "Application.UpdateAllData": ("the relay's updates, one service after another (each at most 300 s)", 1200),
+         "IM.Send": ("the IM gateway to take the message", 60)}
+SAY_AFTER = 3.0
+
+
 class Demo:
     def __init__(self, port, account, timeout):
         self.client = Client(port, xml=True, timeout=timeout)
         self.account = Short(account)
+        self.timeout = timeout
+
+    def answer(self, command):
+        """The response to the call just sent; past SAY_AFTER seconds the
+        wait is told on stderr, with what the engine waits for and for how
+        long at most (Ctrl-C stops waiting)."""
+        what, bound = WAITS.get(command, ("the engine's answer", self.timeout))
+        sock = self.client.sock
+        sock.settimeout(min(SAY_AFTER, bound))
+        try:
+            return self.client.receive_response()[0]
+        except socket.timeout:
+            pass
+        print("waiting for %s (at most %d s; Ctrl-C stops waiting)" % (what, bound), file=sys.stderr, flush=True)
+        sock.settimeout(max(bound - SAY_AFTER, 0) + 30)
+        try:
+            return self.client.receive_response()[0]
+        except socket.timeout:
+            raise SystemExit("%s: no answer from the engine within %d s" % (command, bound + 30))
+        finally:
+            sock.settimeout(self.timeout)
 
     def call(self, command, args):
-        response = self.client.call(command, args)
+        self.client.request(command, args)
+        response = self.answer(command)
         error = response.get(KEY_RESULT)
         if isinstance(error, Error) and (error.code or error.result & 0xC0000000):
             raise SystemExit("%s failed: %r" % (command, error))
@@ -369,10 +402,12 @@ def main():
     elif o.command == "im" and len(args) >= 2:
         demo.call("IM.SetOperationMode", [a, Short(2)])
         # The gateway reports itself online shortly after.
-        for _ in range(40):
+        for n in range(40):
             status = demo.call("IM.GetGatewayStatus", [a])
             if isinstance(status, dict) and status.get(GATEWAY_STATUS) == 1:
                 break
+            if n == int(SAY_AFTER / 0.25):
+                print("waiting for the IM gateway to come online (at most 10 s)", file=sys.stderr, flush=True)
             time.sleep(0.25)
         demo.call("IM.Send", [a, args[0], " ".join(args[1:])])
         print("sent to %s" % args[0])

@@ -52,6 +52,8 @@ AUTHENTICATE = 4
 FOREIGN_HOST = 0x888
 REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
 AES = 0x40
+# Flags of a status packet.
+STATUS_PACKET_LIST, STATUS_RESPONSE_WANTED, STATUS_RESPONSE = 0x02, 0x04, 0x08
 RENAMED = "Renamed endpoint"
 
 
@@ -129,6 +131,15 @@ class Endpoint:
             if role is not None and hasattr(role, "restore"):
                 role.restore(entry)
 
+    def wants_cut(self):
+        """True once (then reset) when a role has left an answer unsent and
+        the link is to be closed."""
+        for role in self.roles.values():
+            if getattr(role, "cut", False):
+                role.cut = False
+                return True
+        return False
+
     def mine(self, p):
         return p.get("dst", [0, 0])[1] in (self.address[1], FOREIGN_HOST)
 
@@ -148,6 +159,13 @@ class Endpoint:
 
     def handle(self, p):
         """Answers to a decoded packet addressed to this endpoint."""
+        if p.get("op") == "status" and p["status_flags"] & STATUS_RESPONSE_WANTED and not p["status_flags"] & STATUS_RESPONSE:
+            # Asked, on a new link, which of the device's packets it holds:
+            # none, as an answer that never went is lost with its link, so
+            # the device sends at once what it sent before and saw no
+            # answer to (an item it sends again is taken once, relay_sync).
+            return [({"op": "status", "src": p["dst"], "dst": p["src"], "id": p["id"],
+                      "status_flags": STATUS_RESPONSE | STATUS_PACKET_LIST, "ids": []}, self.key_for(p["src"]))]
         if p.get("op") != "data":
             return []
         role = self.roles.get(p.get("content"))

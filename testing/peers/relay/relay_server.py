@@ -339,6 +339,8 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
             continue
         if endpoint and endpoint.mine(rc.decode_header(packet)):
             _serve_endpoint(conn, endpoint, packet)
+            if endpoint.wants_cut():
+                break
             continue
         try:
             p = rc.decode_packet(packet, key)

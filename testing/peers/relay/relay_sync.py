@@ -10,6 +10,10 @@ Configuration ("sync" of the content file):
                      the k-th requests of a service (counted from 1, the
                      refused ones included) have every item refused for
                      good (0xC0010002)
+  "unanswered": {"258": [k, ...], ...}
+                     the k-th requests of a service (counted as for
+                     "reject") are taken but never answered: the link is
+                     closed right after, as if the answer were lost with it
   "push": {"256": [package, ...], ...}
                      packages sent to the device as requests after the
                      answer to its first sync packet of the service (a
@@ -19,24 +23,34 @@ Configuration ("sync" of the content file):
 
 The device's sync requests are answered under their id with a results
 package (a result per item: 0, or the temporary failure while refusing);
-its data that asks for it is acknowledged. A check for updates when nothing
+its data that asks for it is acknowledged. As a server keeps one item per
+id, an item that comes again (an add of an id it holds, or the change it
+took last under the id, the same update type, local count and data: a
+change resent because its answer never came) is answered again but not
+taken again: it is left out of the request's
+"sync-accepted" line and logged as repeated. A check for updates when nothing
 is left to push is answered, as a server without news answers it, with an
 updates package holding no item, marked end of data, under the service's
 change count. Events, one a line:
   "sync-accepted <content> <description>"  a request whose items were taken
   "sync-refused <content> <description>"   a request whose items were refused
   "sync-rejected <content> <description>"  a request whose items were refused for good
+  "sync-repeated <content> ids=<id>,..."    items of a request taken before, as they were
+  "sync-unanswered <content> <description>" a request taken and left unanswered
   "sync-results <content> <description>"   the device's results for a push
   "sync-data <content> <description>"      data of the device (a check for updates)
   "sync-pushed <content> <count>"          the packages pushed for a service
 where a description is sync_codec.describe of the package.
 """
 
+import hashlib
+
 import sync_codec as sc
 
 CONTENTS = (256, 257, 258)
 REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
 CHECK_FOR_UPDATES, END_OF_DATA = 8, 0x002
+ADD, DELETE = 1, 3
 TEMPORARY_FAILURE = 0xC0010011
 PERMANENT_FAILURE = 0xC0010002
 
@@ -50,6 +64,12 @@ class Sync:
         # per service.
         self.refuse = {int(k): int(v) for k, v in refuse.items()} if isinstance(refuse, dict) else {None: int(refuse)}
         self.reject = {int(k): set(v) for k, v in config.get("reject", {}).items()}
+        self.unanswered = {int(k): set(v) for k, v in config.get("unanswered", {}).items()}
+        # Per service and id, the update type and the mark of the change
+        # taken last.
+        self.taken = {}
+        # Set when the link is to be closed (an answer lost with it).
+        self.cut = False
         self.requests = {}
         self.push = {int(k): v for k, v in config.get("push", {}).items()}
         self.next_id = 8000
@@ -64,7 +84,8 @@ class Sync:
         counts that the refusals go by."""
         return {"pushed": sorted(self.pushed), "changes": {str(k): v for k, v in self.changes.items()},
                 "requests": {str(k): v for k, v in self.requests.items()},
-                "refuse": {"all" if k is None else str(k): v for k, v in self.refuse.items()}, "next_id": self.next_id}
+                "refuse": {"all" if k is None else str(k): v for k, v in self.refuse.items()}, "next_id": self.next_id,
+                "taken": {str(k): v for k, v in self.taken.items()}}
 
     def restore(self, kept):
         self.pushed = set(int(c) for c in kept.get("pushed", []))
@@ -74,6 +95,7 @@ class Sync:
         self.requests = {int(k): v for k, v in kept.get("requests", {}).items()}
         self.refuse.update({None if k == "all" else int(k): v for k, v in kept.get("refuse", {}).items()})
         self.next_id = int(kept.get("next_id", self.next_id))
+        self.taken = {int(k): dict(v) for k, v in kept.get("taken", {}).items()}
 
     def handle(self, p, key):
         """Answers, as (packet, key) pairs, to a sync packet of the device."""
@@ -104,13 +126,50 @@ class Sync:
             verdict, code = "refused", TEMPORARY_FAILURE
         elif ordinal in self.reject.get(p["content"], ()):
             verdict, code = "rejected", PERMANENT_FAILURE
-        self.events.append("sync-%s %d %s" % (verdict, p["content"], text))
+        if verdict == "accepted":
+            text = self._take(p["content"], value)
+        if text is not None:
+            self.events.append("sync-%s %d %s" % (verdict, p["content"], text))
+        if ordinal in self.unanswered.get(p["content"], ()):
+            self.events.append("sync-unanswered %d %s" % (p["content"], sc.describe(value)))
+            self.cut = True
+            return []
         results = [sc.result_for(i, code) for i in sc.items_of(value)]
         package = sc.package(sc.RESULTS_TYPE, results, sc.number(value, sc.CHANGE_COUNT))
         answer = {"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
                   "codecs": p["codecs"], "content": p["content"], "command": sc.RESULTS_TYPE,
                   "object": sc.write(package).hex()}
         return [(answer, key)] + self._pushes(p["content"], p, key)
+
+    @staticmethod
+    def _mark(item):
+        """What makes an item the same change: its update type, local count
+        and data."""
+        fields = [sc.get(item, key, ("int", 0)) for key in (sc.UPDATE_TYPE, sc.LOCAL_COUNT, sc.ITEM_DATA)]
+        return hashlib.sha1(sc.write(("list", fields))).hexdigest()
+
+    def _take(self, service, value):
+        """Keeps the request's items by id; the description of the items
+        taken now (None when every one was taken before, as it was)."""
+        kept = self.taken.setdefault(service, {})
+        fresh, repeated = [], []
+        for item in sc.items_of(value):
+            sync_id, op, mark = str(sc.number(item, sc.SYNC_ID)), sc.number(item, sc.UPDATE_TYPE), self._mark(item)
+            held = kept.get(sync_id)
+            # An add of an item held (not deleted) is the same item again,
+            # whatever its data now; another change is again when it is the
+            # change taken last.
+            again = held is not None and ((op == ADD and held[0] != DELETE) or held[1] == mark)
+            kept[sync_id] = [held[0] if again and op == ADD else op, mark]
+            (repeated if again else fresh).append(item)
+        repeated = [sc.number(item, sc.SYNC_ID) for item in repeated]
+        if repeated:
+            self.events.append("sync-repeated %d ids=%s" % (service, ",".join("%x" % i for i in repeated)))
+        if repeated and not fresh:
+            return None
+        return sc.describe(sc.package(sc.number(value, sc.PACKAGE_TYPE), fresh, sc.number(value, sc.CHANGE_COUNT),
+                                      sc.number(value, sc.PACKAGE_FLAGS), transaction=sc.number(value, sc.TRANSACTION_ID),
+                                      remaining=sc.number(value, sc.REMAINING)))
 
     def _pushes(self, service, p, key):
         """The packages pushed for the service, once."""

@@ -147,6 +147,9 @@ def data_value(v):
     if isinstance(v, int):
         return ("int", v)
     kind, data = v
+    if kind == "blob" and isinstance(data, str):
+        # A text given for a blob (a meeting's global id): its UTF-8 bytes.
+        return ("blob", data.encode("utf-8"))
     if kind == "list":
         return ("list", [data_value(x) for x in data])
     if kind == "intmap":
