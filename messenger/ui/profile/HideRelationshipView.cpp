@@ -55,6 +55,7 @@ result HideRelationshipView::OnInitializing() {
     __pListPanel->AddControl(*__pList);
     __pSelectionBar = new Panel();
     __pSelectionBar->Construct(Rectangle(0, area.height - BAR_HEIGHT, area.width, BAR_HEIGHT));
+    __pSelectionBar->SetBackgroundColor(kBarColour);
     AddControl(*__pSelectionBar);
     __pSelectionText = new Label();
     __pSelectionText->Construct(Rectangle(0, 0, area.width, BAR_HEIGHT), Text("IDS_COMMON_NO_ITEM_SELECTED"));
@@ -75,14 +76,17 @@ result HideRelationshipView::OnInitializing() {
 }
 
 // The check icon stands left of the centred selection text, on the bar
-// just above the footer.
+// just above the footer; the text's label is as wide as the text, so that
+// the icon lies beside it, not over it.
 void HideRelationshipView::PlaceCheckIcon() {
     if (!__pCheckIcon || !__pSelectionText) return;
     const Rectangle area = GetClientRect();
     __nSelectionTextWidth =
         QMRSystemUtil::GetStringWidth(__pSelectionText->GetText(), Dimension(area.width, BAR_HEIGHT), 30);
-    __pCheckIcon->SetBounds(
-        Rectangle(area.width / 2 - __nSelectionTextWidth / 2 - 30, area.height - BAR_HEIGHT, 30, 30));
+    const int width = std::min(area.width - 2 * 34, __nSelectionTextWidth + 12);
+    const int x = (area.width - width) / 2;
+    __pSelectionText->SetBounds(Rectangle(x, 0, width, BAR_HEIGHT));
+    __pCheckIcon->SetBounds(Rectangle(x - 32, area.height - BAR_HEIGHT, 30, 30));
 }
 
 result HideRelationshipView::OnTerminating() {

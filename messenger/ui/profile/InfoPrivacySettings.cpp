@@ -79,7 +79,8 @@ bool InfoPrivacySettings::DeleteGroupItem(int, GroupItem* item, int) {
 
 ListItemBase* InfoPrivacySettings::CreateItem(int, int index, int width) {
     if (index < 0 || index > 1) return nullptr;
-    const Color orange(255, 168, 0);
+    // A deep orange that reads on the light rows.
+    const Color orange(170, 85, 0);
     auto* item = new CustomItem();
     item->Construct(Dimension(width - 24, 72), LIST_ANNEX_STYLE_NORMAL);
     item->AddElement(Rectangle(12, 6, width - 24, 24), ELEMENT_TITLE,

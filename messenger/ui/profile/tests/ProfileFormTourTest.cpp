@@ -1,0 +1,94 @@
+// The form tour of the messenger's own page and its buddies' profiles: each
+// form opened on a real store with ranked buddies, in portrait and in
+// landscape, and judged by the readable-text report. One row a form: its
+// name, how it is opened, what it shows. (The chat screens' rows are in
+// ui/chat/tests/ParloFormTourTest.cpp.)
+#include <string>
+#include <vector>
+
+#include "BuddyProfileView.h"
+#include "HideRelationshipView.h"
+#include "InfoPrivacySettings.h"
+#include "InitConst.h"
+#include "MypageView.h"
+#include "ProfileFormFixture.h"
+#include "RelationShipRankView.h"
+#include "StringTable.h"
+#include "qeltest/FormTour.h"
+
+using Qel::Base::String;
+
+class ProfileTour : public qeltest::FormTour<ProfileTour, profiletest::ProfileFormFixture> {
+public:
+    using profiletest::ProfileFormFixture::AddPerson;
+    using profiletest::ProfileFormFixture::Show;
+    DbManager* db = nullptr;
+
+    // Buddies with messages both ways, so that the ranking has rows.
+    void Rank(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string id = "f" + std::to_string(i);
+            const std::string name = "Friend " + std::to_string(i);
+            const int buddyNo = AddPerson(*db, {id.c_str(), name.c_str(), 'F', "+4917000000", true, "1990-05-17",
+                                                "Out sailing"});
+            for (int n = 0; n <= count - i; ++n) db->CountUpRelation(0, buddyNo, n % 2 == 0);
+        }
+    }
+
+protected:
+    void SetUp() override {
+        ProfileFormFixture::SetUp();
+        StringTable::ms_this.LoadStringTable();
+        InitConst::MYNAME = "Sam Demo";
+        InitConst::MYBIRTHDAY = "1990-05-17";
+        InitConst::MYIMAGE = "/setting/parlo_message_photo_id.png";
+    }
+    void TearDown() override {
+        InitConst::MYNAME = InitConst::MYBIRTHDAY = InitConst::MYIMAGE = String();
+        StringTable::ms_this.Clear();
+        ProfileFormFixture::TearDown();
+    }
+};
+
+namespace {
+
+const std::vector<ProfileTour::Stop>& ProfileStops() {
+    static const std::vector<ProfileTour::Stop> stops = {
+        {"my page", [](ProfileTour& t) { ASSERT_TRUE(ProfileTour::Show(new MypageView(), MypageView::FORM_NAME)); },
+         qeltest::Turns::BOTH, "IDC_MYPAGE_LIST"},
+        {"the privacy settings",
+         [](ProfileTour&) { ASSERT_TRUE(ProfileTour::Show(new InfoPrivacySettings(), "PRIVACY")); }},
+        {"the ranking",
+         [](ProfileTour& t) {
+             t.Rank(4);
+             ASSERT_TRUE(ProfileTour::Show(new RelationShipRankView(), RelationShipRankView::FORM_NAME));
+         },
+         qeltest::Turns::BOTH, "IDC_RANKING_LIST"},
+        {"the buddies hidden from the ranking",
+         [](ProfileTour& t) {
+             t.Rank(3);
+             ASSERT_TRUE(ProfileTour::Show(new HideRelationshipView(), HideRelationshipView::FORM_NAME));
+         },
+         qeltest::Turns::BOTH, "IDC_HIDE_LIST"},
+        {"a buddy's profile",
+         [](ProfileTour& t) {
+             const int buddyNo = ProfileTour::AddPerson(
+                 *t.db, {"ada", "Ada Lindqvist", 'F', "+4917000001", true, "1988-02-03", "On the night train north"});
+             auto* form = new BuddyProfileView();
+             form->SetProfileNo(buddyNo, BuddyProfileView::OPENER_BUDDIES, true, false, false);
+             form->GetPreFormOrientationStatus(Qel::Ui::ORIENTATION_STATUS_PORTRAIT);
+             ASSERT_TRUE(ProfileTour::Show(form, BuddyProfileView::FORM_NAME));
+         }},
+    };
+    return stops;
+}
+
+}  // namespace
+
+TEST_P(ProfileTour, IsReadable) {
+    OnScreen([&](DbManager& store) {
+        db = &store;
+        Visit();
+    });
+}
+QELTEST_FORM_TOUR(ProfileTour, ProfileStops());
