@@ -113,6 +113,10 @@ MIResult MirelPopupBase::AddTextLabel(const MIString& text, int fontSize, int ga
     int height = 0;
     MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(content_.width - 20, fontSize, text, height));
     height += 20;
+    // Never less than the label needs for every line with its margins.
+    int needed = 0;
+    MIREL_VIEW_TRY(MirelViewUtil::GetLabelHeight(content_.width - 20, fontSize, text, needed));
+    height = std::max(height, needed);
     auto* label = new Qel::Ui::Controls::Label();
     result r = label->Construct(Rectangle(10, content_.height, content_.width - 20, height), text);
     if (!IsFailed(r)) {
@@ -193,7 +197,8 @@ MIResult MirelPopupBase::AddLabelAt(const Rectangle& bounds, const MIString& tex
 MIResult MirelPopupBase::AddMeasuredLabel(const MIString& text)
 {
     int height = 0;
-    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(content_.width - 20, 34, text, height));
+    // The label's own measure: its margins and every line at the font's pitch.
+    MIREL_VIEW_TRY(MirelViewUtil::GetLabelHeight(content_.width - 20, 34, text, height));
     MIREL_VIEW_TRY(AddLabelAt(Rectangle(10, content_.height, content_.width - 20, height), text, 34));
     content_.height += 34 + height;
     return E_SUCCESS;

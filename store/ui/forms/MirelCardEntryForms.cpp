@@ -333,6 +333,7 @@ MIResult MirelPaymentInformationForm::CreateScrollPanelDetail()
                          MirelViewUtil::LocalizedString(ukraine ? "IDS_DELMA_POP_ENTER_CVC_CODE" : "IDS_DELMA_HEADER_ENTER_PIN2_MEA"));
     if (!IsFailed(r)) r = label->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
+    label->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));   // on the form's black
     MIREL_VIEW_TRY(AddTo(*scroll_, label, r));
     y += 60;
     // A security code is never longer than 4 digits; a PIN2 is as the operator set it.
@@ -416,6 +417,7 @@ MIResult MirelExpireDate::CreateScrollPanelDetail()
     result r = label->Construct(Rectangle(12, 12, width - 24, 50), caption);
     if (!IsFailed(r)) r = label->SetTextConfig(36, LABEL_TEXT_STYLE_NORMAL);
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
+    label->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));   // on the form's black
     MIREL_VIEW_TRY(AddTo(*scroll_, label, r));
     const int half = (width - 36) / 2;
     EditField* month = NewNumberField(Rectangle(12, 74, half, 110), EDIT_FIELD_STYLE_NUMBER, false, 2, *this, r);

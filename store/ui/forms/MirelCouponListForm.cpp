@@ -115,10 +115,15 @@ void MirelCouponListForm::HandleButtonAction(int actionId)
     MirelListFormBase::HandleButtonAction(actionId);
 }
 
+int MirelCouponListForm::TextWidth() const
+{
+    return ClientRect().width - 116 - (RowsHaveCheckBox() ? 72 : 0);
+}
+
 MIResult MirelCouponListForm::CreateListItemFormat(int height)
 {
     const int width = ClientRect().width;
-    const int textWidth = width - 116 - (RowsHaveCheckBox() ? 72 : 0);
+    const int textWidth = TextWidth();
     auto format = std::make_unique<CustomListItemFormat>();
     MIREL_VIEW_TRY(format->Construct());
     MIREL_VIEW_TRY(format->AddElement(ELEMENT_BADGE, Rectangle(12, 10, 80, 80)));
@@ -222,7 +227,9 @@ MIResult MirelCouponListForm::SetVoucherRowElements(const CMirelRespXmlCouponEle
     MIREL_VIEW_TRY(row.SetMirelEnrichedTextListElement(ELEMENT_NAME, voucher.GetCouponName(), 38, WHITE,
                                                        Qel::Graphics::TEXT_ALIGNMENT_LEFT,
                                                        Qel::Graphics::TEXT_ALIGNMENT_MIDDLE));
-    MIREL_VIEW_TRY(row.SetMirelEnrichedTextListElement(ELEMENT_VALIDITY, validity, 30, GREY,
+    // The whole period on its line: smaller letters rather than a cut date.
+    const int validitySize = MirelViewUtil::FittingTextSize(validity, TextWidth(), 30, 20);
+    MIREL_VIEW_TRY(row.SetMirelEnrichedTextListElement(ELEMENT_VALIDITY, validity, validitySize, GREY,
                                                        Qel::Graphics::TEXT_ALIGNMENT_LEFT,
                                                        Qel::Graphics::TEXT_ALIGNMENT_MIDDLE));
     if (RowsHaveCheckBox()) MIREL_VIEW_TRY(row.SetCheckBox(true));

@@ -66,6 +66,8 @@ protected:
     MIResult AddVoucherRow(const CMirelRespXmlCouponElement& voucher);
     // The choice list gives its voucher rows a check box.
     virtual bool RowsHaveCheckBox() const { return false; }
+    // Width of a row's texts, right of the badge.
+    int TextWidth() const;
     // The row entries of a row without voucher (the not-apply row).
     void AddEmptyRowEntries();
 

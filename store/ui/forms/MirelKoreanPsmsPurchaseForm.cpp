@@ -156,7 +156,9 @@ MIResult MirelKoreanPsmsPurchaseForm::Build()
         MIREL_VIEW_TRY(button(Rectangle(12, y, width, 80), text, ACTION_OWN_NUMBER, &ownNumberButton_, "IDC_PSMS_OWN_NUMBER"));
     }
     y += 80 + 12;
-    MIREL_VIEW_TRY(label("IDS_DELMA_BODY_RESIDENT_REGISTRATION_NUMBER", 40, nullptr));
+    Label* resident = nullptr;
+    MIREL_VIEW_TRY(label("IDS_DELMA_BODY_RESIDENT_REGISTRATION_NUMBER", 40, &resident));
+    resident->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));   // on the form's black
     const int half = (width - 12) / 2;
     MIREL_VIEW_TRY(field(Rectangle(12, y, half, 80), EDIT_FIELD_STYLE_NUMBER, 6, front, &residentFrontField_, "IDC_ID_NUMBER_FRONT"));
     MIREL_VIEW_TRY(field(Rectangle(24 + half, y, half, 80), EDIT_FIELD_STYLE_PASSWORD_NUMBER, 7, back, &residentBackField_, "IDC_ID_NUMBER_BACK"));

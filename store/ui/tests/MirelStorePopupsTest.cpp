@@ -44,6 +44,14 @@ int TextHeight(int width, const String& text)
     return height;
 }
 
+// What a label of that width needs for all of its lines (its margins too).
+int LabelHeight(int width, const String& text)
+{
+    int height = 0;
+    MirelViewUtil::GetLabelHeight(width, 34, text, height);
+    return height;
+}
+
 MirelViewParam Payment(bool card, bool bill, bool cash, bool prepaid, bool bill2, const char* billPrice,
                        const char* cardPrice, bool alternative = false, const char* alternativePrice = "")
 {
@@ -209,7 +217,7 @@ TEST_F(MirelShellTest, TheSharePopupAsksAboutTheNetwork)
             ASSERT_EQ(Manager().OpenPopup(2005, &p), E_SUCCESS);
             EXPECT_TRUE(Shows(c.question));
             // A long text grows its label; the buttons follow it.
-            int expected = 34 + TextHeight(368, String(c.question)) + 34 + TextHeight(368, String(posted.c_str()));
+            int expected = 34 + LabelHeight(368, String(c.question)) + 34 + LabelHeight(368, String(posted.c_str()));
             EXPECT_EQ(Find("Yes")->GetBounds().y, expected);
             EXPECT_EQ(Popup().ContentSize().height, expected + 90 + 88);
             EXPECT_EQ(PressPopupButton(2005, c.press), c.value);

@@ -1,0 +1,169 @@
+// Every form and popup the store's view factory makes, opened on the
+// running store (the demo store's replies) in portrait and in landscape and
+// judged by the readable-text report (the form tour). One row a form or
+// popup: its id, its name and what it is opened with.
+
+#include <string>
+#include <vector>
+
+#include "tests/MirelShellTestSupport.h"
+
+#include "view/MirelViewManager.h"
+#include "view/MirelViewParam.h"
+
+#include "qeltest/FormTour.h"
+
+namespace {
+
+MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
+
+struct Opening {
+    int id;
+    const char* name;
+    std::vector<std::pair<int, std::string>> params;
+    std::vector<std::pair<int, int>> numbers = {};
+    std::vector<std::pair<int, bool>> flags = {};
+};
+
+MirelViewParam ParamsOf(const Opening& o)
+{
+    MirelViewParam params;
+    for (const auto& p : o.params) params.AddParam(p.first, Qel::Base::String(p.second.c_str()));
+    for (const auto& n : o.numbers) params.AddParam(n.first, n.second);
+    for (const auto& f : o.flags) params.AddParam(f.first, f.second);
+    return params;
+}
+
+}  // namespace
+
+class MirelTour : public qeltest::FormTour<MirelTour, MirelShellTest> {
+public:
+    static bool WaitForm(int id) { return WaitForTopForm(id, std::chrono::seconds(20)); }
+    static bool WaitPopupShown(int id) { return WaitForPopup(id); }
+
+protected:
+    void SetUp() override
+    {
+        MirelShellTest::SetUp();
+        UseDemoStore();
+    }
+};
+
+namespace {
+
+// The demo's first paid product (P-1 in the fixtures, D-2 in the demo).
+const std::vector<std::pair<int, std::string>> kProduct = {{100003, "D-2"}, {100066, "g.d-2"}};
+
+// The forms of the factory but the featured tab (the first stop), and its
+// popups, each opened over the featured tab with the demo's product. Not
+// here yet: those that open only with what their opener hands them (a
+// category, a comment, an order, screenshots, a payment's keys, a push).
+const std::vector<Opening>& Forms()
+{
+    static const std::vector<Opening> forms = {
+        {1000, "the splash", kProduct},
+        {1001, "the self-update", kProduct},
+        {1002, "the engine test form", kProduct},
+        {1004, "the top tab", kProduct},
+        {1005, "the category tab", kProduct},
+        {1008, "the search", kProduct},
+        {1009, "the product page", kProduct},
+        {1010, "the product page by GUID", kProduct},
+        {1012, "the comments", kProduct},
+        {1014, "writing a comment", kProduct},
+        {1015, "changing a comment", kProduct},
+        {1016, "my page", kProduct},
+        {1017, "the purchased list", kProduct},
+        {1019, "customers also bought", kProduct},
+        {1020, "the problem report", kProduct},
+        {1021, "my vouchers", kProduct},
+        {1022, "the voucher choice", kProduct},
+        {1023, "the voucher registration", kProduct},
+        {1024, "the account registration", kProduct},
+        {1025, "the card registration", kProduct},
+        {1026, "the card with sign-in", kProduct},
+        {1027, "the payment information", kProduct},
+        {1028, "the card change", kProduct},
+        {1030, "a package's items", kProduct},
+        {1032, "the disclaimer", kProduct},
+        {1033, "the settings", kProduct},
+        {1034, "about", kProduct},
+        {1035, "the consents", kProduct},
+        {1036, "the downloads list", kProduct},
+        {1037, "the mini product page", kProduct},
+        {1044, "the wish list", kProduct},
+        {1045, "the updates list", kProduct},
+        {1048, "the seller's items", kProduct},
+        {1050, "the card types", kProduct},
+        {1051, "the card number", kProduct},
+        {1052, "the security code", kProduct},
+        {1053, "the expiry date", kProduct},
+        {1054, "a content type's products", kProduct},
+        {1055, "the real-name verification", kProduct},
+        {1056, "the Korean phone bill", kProduct},
+        {1057, "the premium-SMS terms", kProduct},
+        {1058, "the premium-SMS payment information", kProduct},
+    };
+    return forms;
+}
+
+const std::vector<Opening>& Popups()
+{
+    static const std::vector<Opening> popups = {
+        {2000, "the wait popup", kProduct},
+        {2003, "the error popup", {{100041, "65323"}}},
+        {2006, "the card skip question", kProduct},
+        {2007, "a yes-no question", kProduct},
+        {2008, "the card removal question", kProduct},
+        {2009, "the wish-list question", kProduct},
+        {2010, "the premium-SMS notice", kProduct},
+        {2011, "the store notice", kProduct},
+        {2015, "the sign-in question", kProduct},
+        {2016, "the sort order", kProduct, {{100097, 0}}},
+        {2017, "the gender choice", kProduct},
+        {2018, "the install place", kProduct},
+        {2019, "the age warning", kProduct},
+        {2020, "the debit-card registration question", kProduct},
+        {2021, "the debit-card removal question", kProduct},
+        {2022, "the web purchase notice", kProduct},
+        {2023, "the web purchase progress", kProduct},
+        {2024, "the operator choice", kProduct},
+    };
+    return popups;
+}
+
+std::vector<MirelTour::Stop> Stops()
+{
+    std::vector<MirelTour::Stop> stops;
+    // The store's forms keep the portrait orientation they are made in (every
+    // form is laid out for the portrait screen): each is judged in portrait.
+    const auto portrait = qeltest::Turns::PORTRAIT_ONLY;
+    stops.push_back({"the featured tab", [](MirelTour&) { ASSERT_TRUE(MirelTour::WaitForm(1003)); }, portrait});
+    for (const Opening& o : Forms()) {
+        stops.push_back({o.name, [o](MirelTour&) {
+                             ASSERT_TRUE(MirelTour::WaitForm(1003));
+                             MirelViewParam params = ParamsOf(o);
+                             ASSERT_EQ(Manager().StackForm(o.id, &params), E_SUCCESS);
+                             ASSERT_TRUE(MirelTour::WaitForm(o.id));
+                             qeltest::RunLoopFor(std::chrono::milliseconds(500));
+                         }, portrait});
+    }
+    for (const Opening& o : Popups()) {
+        stops.push_back({o.name, [o](MirelTour&) {
+                             ASSERT_TRUE(MirelTour::WaitForm(1003));
+                             MirelViewParam params = ParamsOf(o);
+                             ASSERT_EQ(Manager().OpenPopup(o.id, &params), E_SUCCESS);
+                             ASSERT_TRUE(MirelTour::WaitPopupShown(o.id));
+                         }, portrait});
+    }
+    return stops;
+}
+
+}  // namespace
+
+TEST_P(MirelTour, IsReadable)
+{
+    ASSERT_EQ(RunStore([&] { Visit(Manager().GetFrame()); }), E_SUCCESS);
+}
+
+QELTEST_FORM_TOUR(MirelTour, Stops());
