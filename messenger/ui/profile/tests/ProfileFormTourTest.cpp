@@ -1,18 +1,24 @@
-// The form tour of the messenger's own page and its buddies' profiles: each
-// form opened on a real store with ranked buddies, in portrait and in
+// The form tour of the messenger's own page, its buddies and their
+// profiles, and its settings: each form opened on a real store with ranked
+// buddies and the REST emulator, in portrait and in
 // landscape, and judged by the readable-text report. One row a form: its
 // name, how it is opened, what it shows. (The chat screens' rows are in
 // ui/chat/tests/ParloFormTourTest.cpp.)
 #include <string>
 #include <vector>
 
+#include "BuddiesAddBuddy.h"
+#include "BuddiesEditGroup.h"
+#include "BuddiesView.h"
 #include "BuddyProfileView.h"
 #include "HideRelationshipView.h"
 #include "InfoPrivacySettings.h"
 #include "InitConst.h"
 #include "MypageView.h"
 #include "ProfileFormFixture.h"
+#include "Qel/Ui/UiDriver.h"
 #include "RelationShipRankView.h"
+#include "SettingsView.h"
 #include "StringTable.h"
 #include "qeltest/FormTour.h"
 
@@ -79,6 +85,22 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
              form->GetPreFormOrientationStatus(Qel::Ui::ORIENTATION_STATUS_PORTRAIT);
              ASSERT_TRUE(ProfileTour::Show(form, BuddyProfileView::FORM_NAME));
          }},
+        {"the buddies tab",
+         [](ProfileTour& t) {
+             t.Rank(3);
+             ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));
+         },
+         qeltest::Turns::BOTH, "IDC_BUDDY_LIST"},
+        {"adding a buddy", [](ProfileTour&) { ASSERT_TRUE(ProfileTour::Show(new BuddiesAddBuddy(), "BuddiesAddBuddy")); }},
+        {"the groups", [](ProfileTour&) { ASSERT_TRUE(ProfileTour::Show(new BuddiesEditGroup(), "BuddiesEditGroup")); }},
+        {"a new group's name",
+         [](ProfileTour&) {
+             ASSERT_TRUE(ProfileTour::Show(new BuddiesEditGroup(), "BuddiesEditGroup"));
+             ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+             ASSERT_TRUE(qeltest::RunLoopUntil([] { return profiletest::CurrentName() == "BuddiesCreateGroup"; }));
+         }},
+        {"the settings", [](ProfileTour&) { ASSERT_TRUE(ProfileTour::Show(new SettingsView(), "SettingsView")); },
+         qeltest::Turns::BOTH, "IDC_SETTINGS_LIST"},
     };
     return stops;
 }
