@@ -123,9 +123,10 @@ bool SettingSelectItemForm::DeleteGroupItem(int, GroupItem* item, int) {
 ListItemBase* SettingSelectItemForm::CreateItem(int, int itemIndex, int itemWidth) {
     auto* item = new CustomItem();
     item->Construct(Qel::Graphics::Dimension(itemWidth, ROW_HEIGHT), LIST_ANNEX_STYLE_RADIO);
-    Qel::Graphics::Color white(255, 255, 255);
-    item->AddElement(Rectangle(20, 0, itemWidth - 120, ROW_HEIGHT), 821, GetContentText(itemIndex), 36, white, white,
-                     white);
+    // Dark on the light rows; white only while pressed.
+    const Qel::Graphics::Color dark(0, 0, 0), white(255, 255, 255);
+    item->AddElement(Rectangle(20, 0, itemWidth - 120, ROW_HEIGHT), 821, GetContentText(itemIndex), 36, dark, white,
+                     dark);
     return item;
 }
 

@@ -18,6 +18,10 @@
 #include "ProfileFormFixture.h"
 #include "Qel/Ui/UiDriver.h"
 #include "RelationShipRankView.h"
+#include "SettingBlockListView.h"
+#include "SettingInputEditForm.h"
+#include "SettingScreens.h"
+#include "SettingSelectItemForm.h"
 #include "SettingsView.h"
 #include "StringTable.h"
 #include "qeltest/FormTour.h"
@@ -101,6 +105,47 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
          }},
         {"the settings", [](ProfileTour&) { ASSERT_TRUE(ProfileTour::Show(new SettingsView(), "SettingsView")); },
          qeltest::Turns::BOTH, "IDC_SETTINGS_LIST"},
+        {"the skins", [](ProfileTour&) { SettingScreens::OpenSkinChooser(Qel::Ui::ORIENTATION_STATUS_PORTRAIT); },
+         qeltest::Turns::BOTH, "IDC_SKIN_GRID"},
+        {"about", [](ProfileTour&) { SettingScreens::OpenAbout(Qel::Ui::ORIENTATION_STATUS_PORTRAIT); },
+         qeltest::Turns::BOTH, "SettingAboutQMRView"},
+        {"telling friends", [](ProfileTour&) { SettingScreens::OpenTellFriends(Qel::Ui::ORIENTATION_STATUS_PORTRAIT); },
+         qeltest::Turns::BOTH, "IDC_TELL_LIST"},
+        {"the blocked buddies",
+         [](ProfileTour& t) {
+             ProfileTour::AddPerson(*t.db, {"bo", "Bo Berg", 'B', "+4917000002"});
+             SettingScreens::OpenBuddyList(SettingBlockListView::MODE_BLOCKED);
+         },
+         qeltest::Turns::BOTH, "IDC_BLOCK_LIST"},
+        {"the hidden buddies", [](ProfileTour&) { SettingScreens::OpenBuddyList(SettingBlockListView::MODE_HIDDEN); }},
+        {"the own status",
+         [](ProfileTour&) {
+             auto* form = new SettingInputEditForm();
+             form->SetTitleString(SettingInputEditForm::KIND_STATUS);
+             ASSERT_TRUE(ProfileTour::Show(form, "SettingInputEditForm"));
+         },
+         qeltest::Turns::BOTH, "IDC_EDIT"},
+        {"the own name",
+         [](ProfileTour&) {
+             auto* form = new SettingInputEditForm();
+             form->SetTitleString(SettingInputEditForm::KIND_NAME);
+             ASSERT_TRUE(ProfileTour::Show(form, "SettingInputEditForm"));
+         },
+         qeltest::Turns::BOTH, "IDC_EDIT"},
+        {"who sees the phone number",
+         [](ProfileTour&) {
+             auto* form = new SettingSelectItemForm();
+             form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
+             ASSERT_TRUE(ProfileTour::Show(form, "SettingSelectItemForm"));
+         },
+         qeltest::Turns::BOTH, "IDC_SELECT_LIST"},
+        {"who sees the birthday",
+         [](ProfileTour&) {
+             auto* form = new SettingSelectItemForm();
+             form->SetTitleString(SettingSelectItemForm::MODE_BIRTHDAY);
+             ASSERT_TRUE(ProfileTour::Show(form, "SettingSelectItemForm"));
+         },
+         qeltest::Turns::BOTH, "IDC_SELECT_LIST"},
     };
     return stops;
 }
