@@ -402,3 +402,41 @@ TEST_F(BasketListFormTest, APurchaseThatTimesOutIsSentOnceAndTheBasketAskedAgain
         EXPECT_EQ(Shown(), form);
     });
 }
+
+// A removal the catalogue made without answering is not sent again: the
+// basket, read again before the list is shown anew, no longer holds the
+// item; a basket left in doubt is read again when the screen opens.
+TEST_F(BasketListFormTest, ABasketChangeWhoseAnswerWasLostShowsTheBasketReadAgain) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", ""}, {"7001", "9301"}});
+        BasketListForm* form = &Open(forms);
+        ASSERT_EQ(form->GetList()->GetItemCount(), 4);
+        const int reads = Hits("/1.2/basket");
+        Emulator().Behave(R"({"path": "/1.2/basket/removeitem", "mode": "hold", "seconds": 6})");
+        BaseRequest::SetTimeouts(1500, 3000);
+        Context(*form, 1, BasketListForm::kRemoveElement);   // the album
+        ASSERT_TRUE(WaitPopup(BasketListForm::kChangedPopup)) << PopupText();
+        BaseRequest::ResetTimeouts();
+        EXPECT_EQ(Hits("/1.2/basket"), reads + 1);
+        EXPECT_EQ(Hits("/1.2/basket/removeitem"), 1) << "never sent again on its own";
+        EXPECT_EQ(PopupText(), "The answer was lost: your basket may have changed. It is shown as the store holds it.");
+        EXPECT_EQ(Data().GetAlbumBasketItemCount(), 0);
+        ASSERT_NE(form->GetList(), nullptr);
+        EXPECT_EQ(form->GetList()->GetItemCount(), 3);   // two titles and the track
+        Qel::Ui::UiDriver driver;
+        qeltest::ExpectScreenReadable(driver, "the basket read again after a lost removal");
+        Answer(0);
+
+        // The held basket lost its items, in doubt: the screen asks before it shows it.
+        Data().RemoveAllBasketItem();
+        Data().SetBasketInDoubt(true);
+        forms.SetCurrentForm(FORM_FEATURED, false, false);
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        form = &Open(forms);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kChangedPopup)) << PopupText();
+        EXPECT_EQ(Hits("/1.2/basket"), reads + 2);
+        EXPECT_FALSE(Data().GetBasketInDoubt());
+        ASSERT_NE(form->GetList(), nullptr);
+        EXPECT_EQ(form->GetList()->GetItemCount(), 3);
+    });
+}

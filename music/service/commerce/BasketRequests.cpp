@@ -1,5 +1,7 @@
 #include "commerce/BasketRequests.h"
 
+#include "request/RequestManager.h"
+
 using Qel::Base::String;
 using xmlreply::Attr;
 using xmlreply::Has;
@@ -18,10 +20,24 @@ BasketInfoRequest::BasketInfoRequest(const RequestData& data, BaseRequestManager
     : BasketRequest(data, manager, REQUEST_TYPE_BASKET_INFO, "Basket info request") {}
 
 AddToBasketRequest::AddToBasketRequest(const RequestData& data, BaseRequestManager* manager)
-    : BasketRequest(data, manager, REQUEST_TYPE_ADD_TO_BASKET, "Add to basket request") {}
+    : BasketRequest(data, manager, REQUEST_TYPE_ADD_TO_BASKET, "Add to basket request") {
+    resendable_ = false;
+}
 
 DeleteBasketItemRequest::DeleteBasketItemRequest(const RequestData& data, BaseRequestManager* manager)
-    : BasketRequest(data, manager, REQUEST_TYPE_DELETE_BASKET_ITEM, "Delete basket item request") {}
+    : BasketRequest(data, manager, REQUEST_TYPE_DELETE_BASKET_ITEM, "Delete basket item request") {
+    resendable_ = false;
+}
+
+void BasketRequest::RequestErrorOccurred() {
+    const bool change = requestType_ == REQUEST_TYPE_ADD_TO_BASKET || requestType_ == REQUEST_TYPE_DELETE_BASKET_ITEM;
+    if (change && OutcomeUnknown() && DataManager::ms_this) {
+        Data().SetBasketInDoubt(true);
+        // A read, safe to repeat: its answer replaces the basket the screens show.
+        if (RequestManager::ms_this) RequestManager::ms_this->RequestBasketInfo(Data().GetBasketID());
+    }
+    CatalogueRequest::RequestErrorOccurred();
+}
 
 namespace {
 
@@ -53,6 +69,7 @@ bool BasketRequest::Parse(const TiXmlElement* root) {
     DataManager& d = Data();
     const bool create = requestType_ == REQUEST_TYPE_CREATE_BASKET;
     d.RemoveAllBasketItem();
+    d.SetBasketInDoubt(false);   // the reply holds the whole basket
     if (const TiXmlElement* basket = root->FirstChildElement("basket")) {
         if (create) d.SetBasketID(Attr(basket, "id"));
         ReadTotals(d, basket->FirstChildElement("price"));

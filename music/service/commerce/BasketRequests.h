@@ -3,6 +3,10 @@
 // remove an item. Every reply carries the whole basket and replaces the data
 // manager's items and totals; create and read also save the basket id to
 // the basket file (error 9 when it cannot be written).
+//
+// An add or a removal is never sent again by itself; when its outcome is
+// unknown (no whole answer came) the basket is marked in doubt and read
+// again at once, and a whole basket reply ends the doubt.
 
 #include "catalogue/CatalogueRequest.h"
 
@@ -12,6 +16,7 @@ public:
 
 protected:
     bool Parse(const TiXmlElement* root) override;
+    void RequestErrorOccurred() override;
 };
 
 class CreateBasketRequest : public BasketRequest {

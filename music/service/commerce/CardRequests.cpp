@@ -41,6 +41,7 @@ bool ActivePaymentCardListRequest::RequestCompleted(ByteBuffer* body) {
     if (!root) return false;   // the cards stay as they were
     DataManager& d = Data();
     d.RemoveAllUserCards();
+    d.SetCardsInDoubt(false);
     const TiXmlElement* cards = root->FirstChildElement("cards");
     for (const TiXmlElement* c = cards ? cards->FirstChildElement("card") : nullptr; c; c = c->NextSiblingElement()) {
         auto* card = new Card;
@@ -78,9 +79,18 @@ bool PaymentCardTypeRequest::RequestCompleted(ByteBuffer* body) {
 
 // --- add, delete, select ----------------------------------------------------------------------
 
+// A card change is never sent again by itself: one whose outcome is unknown
+// leaves the cards in doubt until the card list is read again.
 PaymentCardChangeRequest::PaymentCardChangeRequest(const RequestData& data, BaseRequestManager* manager,
                                                    RequestType type)
-    : XmlRequest(data, manager, type) {}
+    : XmlRequest(data, manager, type) {
+    resendable_ = false;
+}
+
+void PaymentCardChangeRequest::RequestErrorOccurred() {
+    if (OutcomeUnknown() && DataManager::ms_this) Data().SetCardsInDoubt(true);
+    XmlRequest::RequestErrorOccurred();
+}
 
 AddPaymentCardRequest::AddPaymentCardRequest(const RequestData& data, BaseRequestManager* manager)
     : PaymentCardChangeRequest(data, manager, REQUEST_TYPE_ADD_PAYMENT_CARD) {}
@@ -132,8 +142,12 @@ bool PaymentCardChangeRequest::RequestCompleted(ByteBuffer* body) {
 
 // --- sign-up ---------------------------------------------------------------------------------
 
+// A sign-up is never sent again by itself (a second one would find the
+// account taken).
 UserSignUpRequest::UserSignUpRequest(const RequestData& data, BaseRequestManager* manager)
-    : XmlRequest(data, manager, REQUEST_TYPE_USER_SIGN_UP) {}
+    : XmlRequest(data, manager, REQUEST_TYPE_USER_SIGN_UP) {
+    resendable_ = false;
+}
 
 bool UserSignUpRequest::Request() {
     requestType_ = REQUEST_TYPE_USER_SIGN_UP;

@@ -25,7 +25,9 @@ protected:
     bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
 };
 
-// Add (32), delete (33) and select (34): a signed POST of one card call.
+// Add (32), delete (33) and select (34): a signed POST of one card call,
+// never sent again by itself; one whose outcome is unknown sets the data
+// manager's cards in doubt until the card list is read again.
 class PaymentCardChangeRequest : public XmlRequest {
 public:
     PaymentCardChangeRequest(const RequestData& data, BaseRequestManager* manager, RequestType type);
@@ -33,6 +35,7 @@ public:
 
 protected:
     bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
+    void RequestErrorOccurred() override;
 };
 
 class AddPaymentCardRequest : public PaymentCardChangeRequest {

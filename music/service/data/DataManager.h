@@ -162,6 +162,9 @@ public:
     SONARA_TEXT_STATE(BasketFormattedPrice, basketFormattedPrice_)
     SONARA_VALUE_STATE(float, BasketPrice, basketPrice_)
     SONARA_VALUE_STATE(bool, BasketReady, basketReady_)
+    // A basket change whose outcome is unknown: the items held may not be
+    // what the catalogue holds until the basket has been read again.
+    SONARA_VALUE_STATE(bool, BasketInDoubt, basketInDoubt_)
     bool AddBasketItem(BasketItem* item);
     bool RemoveBasketItem(const Qel::Base::String& itemId);
     void RemoveAllBasketItem() { basketItems_.clear(); }
@@ -204,6 +207,9 @@ public:
     void LimitPurchasedAblumListCount(int max);
 
     // Payment cards and card types.
+    // A card change whose outcome is unknown: the cards held may not be the
+    // account's until the card list has been read again.
+    SONARA_VALUE_STATE(bool, CardsInDoubt, cardsInDoubt_)
     bool AddUserCard(Card* card);
     void UpdateUserCard(Card* card);
     Card* GetUserCard(const Qel::Base::String& id) const;
@@ -239,6 +245,8 @@ private:
     Qel::Base::String basketId_, basketPriceUnit_, basketFormattedPrice_;
     float basketPrice_ = 0;
     bool basketReady_ = false;
+    bool basketInDoubt_ = false;
+    bool cardsInDoubt_ = false;
     RecordMap<BasketItem> basketItems_;
     RecordMap<Album> albums_;
     RecordMap<Track> tracks_;

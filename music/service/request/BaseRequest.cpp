@@ -93,7 +93,7 @@ bool BaseRequest::Request(const String& url) {
         LOG(LOG_TYPE_INFO, "Use cache mode");
         if (ByteBuffer* cached = LoadFromCacheN(GetCacheKey())) {
             LOG(LOG_TYPE_INFO, "Use cached data");
-            finished_ = true;
+            finished_ = answered_ = true;
             bool used = RequestCompleted(cached);
             delete cached;
             if (!used) RequestErrorOccurred();
@@ -299,6 +299,7 @@ void BaseRequest::HandleHeader(HttpTransaction& transaction) {
         FollowRedirect(*transaction.GetSession(), transaction);
     } else if (status >= 400) {
         LOG(LOG_TYPE_INFO, "HTTP Status code : %d", status);
+        answered_ = true;
         transaction.GetSession()->CloseTransaction(transaction);
         Fail(status == 401 ? REQUEST_ERROR_UNAUTHORIZED : REQUEST_ERROR_GENERAL);
     }
@@ -398,6 +399,7 @@ void BaseRequest::HandleBody(ByteBuffer* body) {
         TiXmlDocument document;
         const TiXmlElement* root = ParseWhole(body, document);
         if (!root) return RequestErrorOccurred();   // never cached nor handed on
+        answered_ = true;
         const char* status = root->Attribute("status");
         if (status && std::strcmp(status, "error") == 0) {
             if (const TiXmlElement* error = root->FirstChildElement("error")) {

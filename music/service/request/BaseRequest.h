@@ -24,8 +24,9 @@
 // nothing for that long) is closed and counts as a system-error abort, so it
 // is sent again while the retries and, for a request without progress, the
 // total time-out since its first send allow; then it fails with error 6. A
-// request that must not reach the server twice (a purchase) is never sent
-// again: its first abort or time-out fails it.
+// request that must not reach the server twice (a purchase, a basket or card
+// change, a sign-up) is never sent again: its first abort or time-out fails
+// it, and OutcomeUnknown tells its listeners to ask the server what it holds.
 
 #include <string>
 
@@ -120,6 +121,10 @@ public:
     RequestError GetRequestError() const { return requestError_; }
     const RequestData& GetRequestData() const { return data_; }
     bool IsFinished() const { return finished_; }
+    // Whether a failed request may still have been acted on: it was sent and
+    // no whole answer came (a time-out, a reset, a reply cut short), as
+    // against an HTTP error status or a whole reply with an error of its own.
+    bool OutcomeUnknown() const { return sent_ && !answered_; }
     bool ChecksXml() const { return xmlCheck_; }
     bool ReportsProgress() const { return progress_; }
 
@@ -204,6 +209,7 @@ private:
     std::unique_ptr<Qel::Base::Runtime::Timer> wait_;
     std::chrono::steady_clock::time_point deadline_{};   // of all attempts, set at the first send
     bool sent_ = false;
+    bool answered_ = false;   // an HTTP error status or a whole reply came
     long attemptMs_;
     long totalMs_;
     int callbackDepth_ = 0;

@@ -12,13 +12,6 @@ class CatalogueRequestTest : public sonaratest::RequestTest {
 protected:
     DataManager& d() { return *DataManager::ms_this; }
     RequestManager& m() { return *RequestManager::ms_this; }
-    // Runs one wrapper call and waits for the outcome.
-    const sonaratest::Outcome& Ask(bool queued) {
-        size_t before = recorder.outcomes.size();
-        EXPECT_TRUE(queued);
-        EXPECT_TRUE(recorder.WaitOutcome(static_cast<int>(before) + 1));
-        return recorder.Last();
-    }
     void Serve(const std::string& path, const std::string& fixture) {
         Emulator().Behave("{\"path\": \"" + path + "\", \"mode\": \"fixture\", \"name\": \"" + fixture + "\"}");
     }

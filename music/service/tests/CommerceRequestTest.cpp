@@ -15,23 +15,8 @@ class CommerceRequestTest : public sonaratest::RequestTest {
 protected:
     DataManager& d() { return *DataManager::ms_this; }
     RequestManager& m() { return *RequestManager::ms_this; }
-    const sonaratest::Outcome& Ask(bool queued) {
-        size_t before = recorder.outcomes.size();
-        EXPECT_TRUE(queued);
-        EXPECT_TRUE(recorder.WaitOutcome(static_cast<int>(before) + 1));
-        return recorder.Last();
-    }
     void Serve(const std::string& path, const std::string& fixture) {
         Emulator().Behave("{\"path\": \"" + path + "\", \"mode\": \"fixture\", \"name\": \"" + fixture + "\"}");
-    }
-    // The three token steps, as the sign-in screen runs them.
-    void SignIn() {
-        d().SetLoginId("listener@example.com");
-        d().SetLoginPassword("pa ss&word");
-        ASSERT_EQ(Ask(m().RequestOauthToken()).what, "done");
-        ASSERT_EQ(Ask(m().RequestOauthAuthenticating()).what, "done");
-        ASSERT_EQ(Ask(m().RequestOauthAccessToken()).what, "done");
-        d().SetSignedIn(true);
     }
     std::vector<RequestType> All() const {
         std::vector<RequestType> types;

@@ -79,6 +79,24 @@ void RequestTest::Run(const std::vector<RequestType>& types, const std::function
               E_SUCCESS);
 }
 
+const Outcome& RequestTest::Ask(bool queued) {
+    size_t before = recorder.outcomes.size();
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(recorder.WaitOutcome(static_cast<int>(before) + 1));
+    return recorder.Last();
+}
+
+void RequestTest::SignIn(const char* login, const char* password) {
+    DataManager& d = *DataManager::ms_this;
+    RequestManager& m = *RequestManager::ms_this;
+    d.SetLoginId(Qel::Base::String(login));
+    d.SetLoginPassword(Qel::Base::String(password));
+    ASSERT_EQ(Ask(m.RequestOauthToken()).what, "done");
+    ASSERT_EQ(Ask(m.RequestOauthAuthenticating()).what, "done");
+    ASSERT_EQ(Ask(m.RequestOauthAccessToken()).what, "done");
+    d.SetSignedIn(true);
+}
+
 int RequestTest::Hits(const std::string& path) const {
     std::string all = emulator_->Requests();
     int hits = 0;

@@ -54,6 +54,10 @@ protected:
     void RestartEmulator(const std::string& fixtures, const std::vector<std::string>& options);
     // How many requests of the path the emulator has received.
     int Hits(const std::string& path) const;
+    // Runs one wrapper call and waits for the outcome.
+    const Outcome& Ask(bool queued);
+    // The three token steps, as the sign-in screen runs them, for the user.
+    void SignIn(const char* login = "listener@example.com", const char* password = "pa ss&word");
     std::string Api() const { return "http://localhost"; }
     std::string Secure() const { return "https://localhost"; }
 

@@ -31,7 +31,10 @@ Control (plain HTTP):
        be, cut to that fraction of its bytes, with the Content-Length of
        what is sent), "drop" (fraction: the path's answer with the
        Content-Length of the whole, the connection closed after that
-       fraction of its bytes), "fixture" (name: another fixture file), "skew"
+       fraction of its bytes), "hold" (the call is carried out, then
+       never answered: the connection is held for seconds, 30 by default,
+       and closed), "reset" (the call is carried out, then the connection
+       is reset without an answer), "fixture" (name: another fixture file), "skew"
        (seconds: the "Date" header of the path's answers that far off),
        "locker" (albums, tracks, downloads: a locker of that many albums
        made up on the fly, paged by the call's pagesize and page and sorted
@@ -62,7 +65,9 @@ import email.utils
 import json
 import os
 import secrets
+import socket
 import ssl
+import struct
 import subprocess
 import sys
 import threading
@@ -206,6 +211,7 @@ class Handler(BaseHTTPRequestHandler):
     secure = False
     cut = None   # the fraction of its answer's bytes the current call gets
     drop = None  # the fraction after which the current call's connection closes
+    lost = None  # "hold" or "reset" behaviour: the current call acts, its answer is lost
 
     def log_message(self, fmt, *args):
         pass
@@ -219,6 +225,8 @@ class Handler(BaseHTTPRequestHandler):
 
     # --- plumbing ---------------------------------------------------------
     def send(self, code, body, content_type="text/xml", extra=None):
+        if self.lost is not None:
+            return self.lose_answer(self.lost)
         extra = extra or {}
         if self.cut is not None and code == 200:
             body = body[:int(len(body) * self.cut)]
@@ -239,11 +247,21 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(sent)
 
+    def lose_answer(self, b):
+        """The call has been carried out; its answer never leaves."""
+        self.close_connection = True
+        if b["mode"] == "hold":
+            time.sleep(b.get("seconds", 30))
+            return
+        # SO_LINGER of 0: the close sends a reset instead of a FIN.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.connection.close()
+
     def scheme_host(self):
         return ("https://" if self.secure else "http://") + self.headers.get("Host", "")
 
     def handle_call(self, method, body):
-        self.cut = self.drop = None
+        self.cut = self.drop = self.lost = None
         parts = urlsplit(self.path)
         path, query = parts.path, parts.query
         record = {"method": method, "path": path, "query": query, "secure": self.secure,
@@ -255,6 +273,7 @@ class Handler(BaseHTTPRequestHandler):
             behaviour = STATE.behaviours.get(path)
         self.cut = float(behaviour["fraction"]) if behaviour and behaviour["mode"] == "cut" else None
         self.drop = float(behaviour["fraction"]) if behaviour and behaviour["mode"] == "drop" else None
+        self.lost = behaviour if behaviour and behaviour["mode"] in ("hold", "reset") else None
         if behaviour and self.misbehave(behaviour):
             return
         if path.startswith("/images/") or path.startswith("/media/"):
@@ -317,14 +336,15 @@ class Handler(BaseHTTPRequestHandler):
     def fixture(self, path, name=None, params=None):
         """The fixture of a path: "<base>.<id>.p<page>.xml", "<base>.<id>.xml",
         "<base>.p<page>.xml" or "<base>.xml", the first that exists, where id
-        is the call's release, artist, track or basket id and page its page."""
+        is the call's release, artist, track or basket id (or its tags) and page
+        its page."""
         if name:
             candidates = [name]
         else:
             base = path.strip("/").replace("/", "_")
             params = params or {}
             page = params.get("page", "")
-            ids = [params[k] for k in ("releaseid", "artistid", "trackid", "basketid") if params.get(k)]
+            ids = [params[k] for k in ("releaseid", "artistid", "trackid", "basketid", "tags") if params.get(k)]
             candidates = []
             for key in ids[:1]:
                 if page:

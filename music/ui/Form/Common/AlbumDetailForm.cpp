@@ -28,7 +28,7 @@ using FormText::Text;
 namespace {
 
 const RequestType kRequests[] = {REQUEST_TYPE_IMAGE, REQUEST_TYPE_ALBUM, REQUEST_TYPE_ADD_TO_BASKET,
-                                 REQUEST_TYPE_TRACK_UNDER_ALBUM, REQUEST_TYPE_SIMILAR_ALBUM};
+                                 REQUEST_TYPE_TRACK_UNDER_ALBUM, REQUEST_TYPE_SIMILAR_ALBUM, REQUEST_TYPE_BASKET_INFO};
 const Color kHighlight(119, 147, 210, 255);
 
 DataManager* Data() { return DataManager::ms_this; }
@@ -422,6 +422,10 @@ void AlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* data) {
         }
         ShowNotification(Text(u"STR_ADDED_TO_BASKET"), -1, 2000);
         break;
+    case REQUEST_TYPE_BASKET_INFO:   // read again after an add whose answer was lost
+        RefreshHeader();
+        RefreshTracks();
+        break;
     case REQUEST_TYPE_IMAGE:
         if (!data || !m_pListView) break;
         if (data->index >= 0) m_pListView->RefreshList(2, data->index, LIST_REFRESH_TYPE_ITEM_MODIFY);
@@ -447,7 +451,13 @@ void AlbumDetailForm::OnRequestErrorOccurred(RequestType type, RequestError erro
         ShowList();   // a page that cannot come leaves no loading row behind
         box = true;
         break;
-    case REQUEST_TYPE_ADD_TO_BASKET: box = true; break;
+    case REQUEST_TYPE_ADD_TO_BASKET:
+        // An add whose answer was lost is never sent again: the basket, read
+        // again, shows whether it was made.
+        box = !(Data() && Data()->GetBasketInDoubt());
+        if (!box) FormText::ShowMessage(Text(u"STR_BASKET_MSG_CHANGE_UNKNOWN"));
+        break;
+    case REQUEST_TYPE_BASKET_INFO: box = false; break;
     default: break;
     }
     BaseForm::OnRequestErrorOccurred(type, error, data);

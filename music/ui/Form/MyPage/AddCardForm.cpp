@@ -350,6 +350,14 @@ void AddCardForm::OnRequestCompleted(RequestType type, RequestData*) {
 
 void AddCardForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
     if (type != REQUEST_TYPE_IMAGE) SimplePopup::ClosePopup();
+    if (type == REQUEST_TYPE_ADD_PAYMENT_CARD && Data() && Data()->GetCardsInDoubt()) {
+        // The card may be registered: never added twice from here, the card
+        // list (read again as it opens) shows what the account holds.
+        BaseForm::OnRequestErrorOccurred(type, error, data);
+        FormText::ShowMessage(Text(u"STR_ADDCARD_MSG_UNKNOWN"));
+        Leave();
+        return;
+    }
     if (type == REQUEST_TYPE_ADD_PAYMENT_CARD) {
         FormText::ShowMessage(Text(u"STR_REQUEST_FAILED"));
     } else if (type == REQUEST_TYPE_SELECT_PAYMENT_CARD) {

@@ -97,6 +97,7 @@ result BasketListForm::OnInitializing() {
         RequestMissingPictures();
     }
     ShowPendingTooltip();
+    if (Data() && Data()->GetBasketInDoubt()) AskBasket();
     return E_SUCCESS;
 }
 
@@ -564,9 +565,20 @@ void BasketListForm::Recheck() {
     if (!m_recheck.IsRunning()) Reload();
 }
 
-// The list anew from the basket as the data manager holds it now, then the
-// message that the purchase may have gone through.
+// The list anew, then the message that the purchase may have gone through.
 void BasketListForm::Reload() {
+    ShowBasketAnew();
+    BasketPurchase::Show(*this, *this, kUnknownPopup, Text(u"STR_BASKET_MSG_PURCHASE_UNKNOWN"), E_POPUP_TYPE_OK_CANCEL);
+}
+
+void BasketListForm::AskBasket() {
+    if (!Requests() || !Data()) return;
+    m_bAskingBasket = true;
+    BasketPurchase::ShowLoading(*this, *this);
+    Requests()->RequestBasketInfo(Data()->GetBasketID());
+}
+
+void BasketListForm::ShowBasketAnew() {
     StopPlayTimer();
     StopPreview();
     m_trackRenderers.clear();
@@ -582,7 +594,6 @@ void BasketListForm::Reload() {
         RequestMissingPictures();
         RequestRedraw();
     }
-    BasketPurchase::Show(*this, *this, kUnknownPopup, Text(u"STR_BASKET_MSG_PURCHASE_UNKNOWN"), E_POPUP_TYPE_OK_CANCEL);
 }
 
 bool BasketListForm::CheckPreOrderAlbum(bool& isPreOrder, int albumIndex) const {
@@ -653,6 +664,12 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* data) {
         return;
     }
     switch (type) {
+    case REQUEST_TYPE_BASKET_INFO:
+        if (!m_bAskingBasket) break;
+        m_bAskingBasket = false;
+        ShowBasketAnew();
+        BasketPurchase::Show(*this, *this, kChangedPopup, Text(u"STR_BASKET_MSG_CHANGE_UNKNOWN"), E_POPUP_TYPE_CLOSE);
+        break;
     case REQUEST_TYPE_ALBUM: {
         Album* album = data ? d->GetAlbum(data->key1) : nullptr;
         if (!album) break;
@@ -746,6 +763,21 @@ void BasketListForm::OnRequestErrorOccurred(RequestType type, RequestError error
     }
     if (m_recheck.OnError(type, data)) {
         if (!m_recheck.IsRunning()) Reload();
+        return;
+    }
+    // A removal whose answer was lost may have been made: the basket read
+    // again (asked by the service) decides what the list shows.
+    if (type == REQUEST_TYPE_DELETE_BASKET_ITEM && !m_bBuyNow && Data() && Data()->GetBasketInDoubt()) {
+        m_bRemovedItemIsAlbum = false;
+        m_bAskingBasket = true;
+        BaseForm::OnRequestErrorOccurred(type, error, data);
+        return;
+    }
+    if (type == REQUEST_TYPE_BASKET_INFO && m_bAskingBasket) {
+        m_bAskingBasket = false;
+        SimplePopup::ClosePopup();
+        ShowNetworkError();
+        BaseForm::OnRequestErrorOccurred(type, error, data);
         return;
     }
     // A purchase whose answer was lost may have gone through: ask before showing the basket.

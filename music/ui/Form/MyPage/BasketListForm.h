@@ -38,6 +38,7 @@ public:
         kRegisterCardPopup = 6007,
         kRemoveAllPopup = 6008,
         kUnknownPopup = 6009,   // a purchase that may have gone through: open the purchased music?
+        kChangedPopup = 6010,   // a basket change whose answer was lost: the basket read again
     };
 
     ~BasketListForm() override;
@@ -111,6 +112,11 @@ private:
     // After a purchase whose answer was lost: the basket and the locker anew, then the message.
     void Recheck();
     void Reload();
+    // The list anew from the basket the data manager holds now.
+    void ShowBasketAnew();
+    // After a basket change whose outcome is unknown: the basket is read
+    // again (the loading popup up) before it is shown.
+    void AskBasket();
     void ClearBuyNow();
     void ClearFlags();
     void RefreshRow(int row, Qel::Ui::Controls::ListRefreshType type = Qel::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
@@ -131,6 +137,7 @@ private:
     bool m_bBuyNowItemIsAlbum = false;
     bool m_bRemovedItemIsAlbum = false;
     bool m_bRemoveAll = false;
+    bool m_bAskingBasket = false;   // the list waits for the basket read again
     int m_nBuyNowIndex = -1;
     std::vector<Qel::Base::String> m_pendingAlbumIds;
     std::vector<std::unique_ptr<BasketTrackRenderer>> m_trackRenderers;

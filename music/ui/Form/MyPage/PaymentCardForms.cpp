@@ -164,6 +164,12 @@ void PaymentInfoForm::OnRequestErrorOccurred(RequestType type, RequestError erro
     SimplePopup::ClosePopup();
     BaseForm::OnRequestErrorOccurred(type, error, data);
     if (type == REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST) return CatalogueFrame::ShowNetworkErrorLast(*this, true);
+    if (type == REQUEST_TYPE_SELECT_PAYMENT_CARD && Data() && Data()->GetCardsInDoubt() && RequestManager::ms_this) {
+        // The choice may have been made: the list as the account holds it.
+        CatalogueFrame::ShowLoading(*this, *this);
+        RequestManager::ms_this->RequestActivePaymentCardList();
+        return;
+    }
     if (type == REQUEST_TYPE_SELECT_PAYMENT_CARD) Redraw();   // the mark back on the default card
     if (error == REQUEST_ERROR_BAD_REPLY) CatalogueFrame::ShowNetworkErrorLast(*this, false);
 }

@@ -1,0 +1,195 @@
+// Changes whose answer is lost after the catalogue acted on them: each is
+// sent once, and the basket or the card list, read again, is what the
+// catalogue holds. The basket calls (plain HTTP) go through the fault
+// proxy; the account calls go over TLS, where the proxy sees records and
+// not requests, so the demo catalogue itself acts and then holds, resets or
+// cuts its answer.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "RequestHarness.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "data/DataManager.h"
+#include "qeltest/FaultProxy.h"
+#include "request/BaseRequest.h"
+#include "request/RequestManager.h"
+
+using Qel::Base::String;
+
+namespace {
+
+enum class Call { BasketAdd, BasketRemove, CardAdd, CardSelect, CardDelete, SignUp };
+
+struct LostCase {
+    Call call;
+    const char* mode;   // hold, reset or cut
+};
+
+const char* Name(Call c) {
+    const char* names[] = {"BasketAdd", "BasketRemove", "CardAdd", "CardSelect", "CardDelete", "SignUp"};
+    return names[static_cast<int>(c)];
+}
+
+void PrintTo(const LostCase& c, std::ostream* out) { *out << Name(c.call) << " " << c.mode; }
+
+const char* PathOf(Call c) {
+    switch (c) {
+    case Call::BasketAdd: return "/1.2/basket/additem";
+    case Call::BasketRemove: return "/1.2/basket/removeitem";
+    case Call::CardAdd: return "/1.2/user/payment/card/add";
+    case Call::CardSelect: return "/1.2/user/payment/card/select";
+    case Call::CardDelete: return "/1.2/user/payment/card/delete";
+    case Call::SignUp: return "/1.2/user/signup";
+    }
+    return "";
+}
+
+bool OverProxy(Call c) { return c == Call::BasketAdd || c == Call::BasketRemove; }
+
+class LostAnswerTest : public sonaratest::RequestTest, public ::testing::WithParamInterface<LostCase> {
+protected:
+    void SetUp() override {
+        RequestTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string demo = HostPath("demo");
+        qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost --replies-only");
+        RestartEmulator(demo, {"--demo", demo + "/demo.json"});
+        proxy_ = std::make_unique<qeltest::FaultProxy>(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
+        ASSERT_TRUE(proxy_->Started());
+        Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, proxy_->Port());
+    }
+    void TearDown() override {
+        BaseRequest::ResetTimeouts();
+        proxy_.reset();
+        RequestTest::TearDown();
+    }
+    DataManager& d() { return *DataManager::ms_this; }
+    RequestManager& m() { return *RequestManager::ms_this; }
+    // The answer of the next call of the path lost the case's way.
+    void LoseNext(const LostCase& c) {
+        const std::string mode = c.mode;
+        BaseRequest::SetTimeouts(2000, 4000);   // for the lost call only
+        if (OverProxy(c.call)) {
+            ASSERT_TRUE(proxy_->Next(1, mode == "cut" ? "cut 200" : mode));
+            return;
+        }
+        if (mode == "cut")
+            Emulator().Behave(std::string("{\"path\": \"") + PathOf(c.call) + "\", \"mode\": \"cut\", \"fraction\": 0.5}");
+        else
+            Emulator().Behave(std::string("{\"path\": \"") + PathOf(c.call) + "\", \"mode\": \"" + mode +
+                              "\", \"seconds\": 6}");
+    }
+    void Heal(const LostCase& c) {
+        if (!OverProxy(c.call)) Emulator().Behave(std::string("{\"path\": \"") + PathOf(c.call) + "\"}");
+    }
+    std::unique_ptr<qeltest::FaultProxy> proxy_;
+};
+
+std::vector<RequestType> Types() {
+    return {REQUEST_TYPE_CREATE_BASKET,        REQUEST_TYPE_BASKET_INFO,         REQUEST_TYPE_ADD_TO_BASKET,
+            REQUEST_TYPE_DELETE_BASKET_ITEM,   REQUEST_TYPE_OAUTH_REQUEST_TOKEN, REQUEST_TYPE_OAUTH_AUTHENTICATING,
+            REQUEST_TYPE_OAUTH_ACCESS_TOKEN,   REQUEST_TYPE_ADD_PAYMENT_CARD,    REQUEST_TYPE_DELETE_PAYMENT_CARD,
+            REQUEST_TYPE_SELECT_PAYMENT_CARD,  REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST, REQUEST_TYPE_USER_SIGN_UP};
+}
+
+}  // namespace
+
+TEST_P(LostAnswerTest, IsSentOnceAndTheListReadAgainIsTheCatalogues) {
+    const LostCase c = GetParam();
+    Run(Types(), [&] {
+        SignIn();
+        ASSERT_EQ(Ask(m().RequestCreateBasket()).what, "done");
+        const String basket = d().GetBasketID();
+        ASSERT_EQ(Ask(m().RequestAddToBasket(basket, "1002", "", 0, 0, 0)).what, "done");
+        ASSERT_EQ(d().GetBasketItemCount(), 1);
+        const String item = d().GetBasketItem(0)->m_strID;
+        ASSERT_EQ(Ask(m().RequestAddPaymentCard("cardNumber=5555444433332222&cardType=MC")).what, "done");
+        const int before = Hits(PathOf(c.call));
+        LoseNext(c);
+        if (HasFatalFailure()) return;
+        bool queued = false;
+        RequestType type = REQUEST_TYPE_NONE;
+        switch (c.call) {
+        case Call::BasketAdd:
+            type = REQUEST_TYPE_ADD_TO_BASKET;
+            queued = m().RequestAddToBasket(basket, "1005", "", 0, 0, 0);
+            break;
+        case Call::BasketRemove:
+            type = REQUEST_TYPE_DELETE_BASKET_ITEM;
+            queued = m().RequestDeleteBasketItem(basket, item, 0);
+            break;
+        case Call::CardAdd:
+            type = REQUEST_TYPE_ADD_PAYMENT_CARD;
+            queued = m().RequestAddPaymentCard("cardNumber=5105105105105100&cardType=MC");
+            break;
+        case Call::CardSelect:
+            type = REQUEST_TYPE_SELECT_PAYMENT_CARD;
+            d().SetCurrentCardID("d1");
+            queued = m().RequestSelectDefaultCard("d1");
+            break;
+        case Call::CardDelete:
+            type = REQUEST_TYPE_DELETE_PAYMENT_CARD;
+            queued = m().RequestDeletePaymentCard("d0");
+            break;
+        case Call::SignUp:
+            type = REQUEST_TYPE_USER_SIGN_UP;
+            d().SetLoginId("new@sonara.test");
+            d().SetLoginPassword("new pass");
+            queued = m().RequestUserSignUp();
+            break;
+        }
+        const sonaratest::Outcome& lost = Ask(queued);
+        BaseRequest::ResetTimeouts();
+        EXPECT_EQ(lost.type, type);
+        EXPECT_EQ(lost.what, "error") << "an answer that never came whole is no success";
+        Heal(c);
+        EXPECT_EQ(Hits(PathOf(c.call)), before + 1) << "never sent again on its own";
+        if (c.call == Call::BasketAdd || c.call == Call::BasketRemove) {
+            // The service reads the basket again at once.
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !d().GetBasketInDoubt(); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(Hits("/1.2/basket"), 1);
+            if (c.call == Call::BasketAdd) {
+                ASSERT_EQ(d().GetBasketItemCount(), 2);
+                EXPECT_TRUE(d().IsAlbumInBasket("1005"));
+            } else {
+                EXPECT_EQ(d().GetBasketItemCount(), 0);
+            }
+        } else if (c.call == Call::SignUp) {
+            d().SetLoginId("new@sonara.test");
+            d().SetLoginPassword("new pass");
+            EXPECT_EQ(Ask(m().RequestOauthToken()).what, "done");
+            EXPECT_EQ(Ask(m().RequestOauthAuthenticating()).what, "done") << "the account was made once";
+        } else {
+            EXPECT_TRUE(d().GetCardsInDoubt());
+            ASSERT_EQ(Ask(m().RequestActivePaymentCardList()).what, "done");
+            EXPECT_FALSE(d().GetCardsInDoubt());
+            switch (c.call) {
+            case Call::CardAdd: EXPECT_EQ(d().GetUserCardCount(), 3); break;
+            case Call::CardSelect:
+                ASSERT_NE(d().GetUserCard("d1"), nullptr);
+                EXPECT_TRUE(d().GetUserCard("d1")->m_bDefault);
+                EXPECT_FALSE(d().GetUserCard("d0")->m_bDefault);
+                break;
+            default:
+                EXPECT_EQ(d().GetUserCardCount(), 1);
+                EXPECT_EQ(d().GetUserCard("d0"), nullptr);
+                break;
+            }
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachChange, LostAnswerTest,
+    ::testing::ValuesIn([] {
+        std::vector<LostCase> cases;
+        for (Call call : {Call::BasketAdd, Call::BasketRemove, Call::CardAdd, Call::CardSelect, Call::CardDelete,
+                          Call::SignUp})
+            for (const char* mode : {"hold", "reset", "cut"}) cases.push_back({call, mode});
+        return cases;
+    }()),
+    [](const ::testing::TestParamInfo<LostCase>& info) {
+        return std::string(Name(info.param.call)) + "_" + info.param.mode;
+    });
