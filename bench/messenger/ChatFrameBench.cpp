@@ -210,7 +210,11 @@ void BM_FrameCodecThroughEmulator(benchmark::State& state) {
     Setup();
     std::vector<pb::ChatRequest> messages = Messages();
     Emulator emulator;
-    if (!emulator.Connected()) return state.SkipWithError("no emulator");
+    std::vector<uint8_t> first;
+    // The emulator's first answer (its modules loaded, its session set up)
+    // stays out of the single timed pass, on both sides.
+    if (!emulator.Connected() || !emulator.RoundTrip(ChatFrame::Build(4, messages[0], "user-0001").bytes, first))
+        return state.SkipWithError("no emulator");
     for (auto _ : state) {
         std::vector<uint8_t> payload;
         for (const pb::ChatRequest& m : messages) {
@@ -230,7 +234,9 @@ void BM_AnchorEvpThroughEmulator(benchmark::State& state) {
     std::vector<pb::ChatRequest> messages = Messages();
     EvpCodec codec;
     Emulator emulator;
-    if (!emulator.Connected()) return state.SkipWithError("no emulator");
+    std::vector<uint8_t> first;
+    if (!emulator.Connected() || !emulator.RoundTrip(codec.Frame(4, messages[0]), first))
+        return state.SkipWithError("no emulator");
     for (auto _ : state) {
         std::vector<uint8_t> payload;
         for (const pb::ChatRequest& m : messages) {
