@@ -28,6 +28,7 @@
 #include "SingleTone.h"
 #include "TakingTurns.h"
 #include "qeltest/QelTest.h"
+#include "TempRoot.h"
 
 namespace {
 
@@ -157,8 +158,7 @@ public:
 
 struct Emulator {
     Emulator() {
-        char folder[] = "/tmp/parlo-api-bench-XXXXXX";
-        root = mkdtemp(folder);
+        root = qelbench::NewTempFolder("parlo-api-bench");
         std::filesystem::create_directories(root + "/Home");
         Qel::Host::SetHostRoot(root);
         peer = std::make_unique<parlotest::MessengerApiEmulator>(root + "/tls");

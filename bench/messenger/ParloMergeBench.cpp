@@ -21,6 +21,7 @@
 #include "SingleTone.h"
 #include "KeyedSqlite.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ constexpr const char* kKeyHex = "5061726c6f42656e63684b6579303031";
 constexpr const char* kKey = "ParloBenchKey001";
 
 std::string NewRoot() {
-    char folder[] = "/tmp/parlo-merge-bench-XXXXXX";
-    std::string root = mkdtemp(folder);
+    std::string root = qelbench::NewTempFolder("parlo-merge-bench");
     std::filesystem::create_directories(root + "/Home");
     Qel::Host::SetHostRoot(root);
     SMSConst::SetSecretKeyHex(kKeyHex);

@@ -17,6 +17,7 @@
 #include "FileManager.h"
 #include "PhotoJpeg.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "TempRoot.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ constexpr int kWidth = 4000, kHeight = 3000;
 std::string MakeRoot() {
     static std::string root;
     if (!root.empty()) return root;
-    char folder[] = "/tmp/parlo-picture-bench-XXXXXX";
-    root = mkdtemp(folder);
+    root = qelbench::ProcessTempRoot("parlo-picture-bench");
     std::filesystem::create_directories(root + "/Home");
     Qel::Host::SetHostRoot(root);
     WritePhotoJpeg(root + "/Home/photo.jpg", kWidth, kHeight);

@@ -16,6 +16,7 @@
 #include "SMSConst.h"
 #include "KeyedSqlite.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ constexpr const char* kKeyHex = "5061726c6f42656e63684b6579303031";   // printab
 constexpr const char* kKey = "ParloBenchKey001";
 
 std::string NewRoot() {
-    char folder[] = "/tmp/parlo-bench-XXXXXX";
-    std::string root = mkdtemp(folder);
+    std::string root = qelbench::NewTempFolder("parlo-bench");
     std::filesystem::create_directories(root + "/Home");
     Qel::Host::SetHostRoot(root);
     SMSConst::SetSecretKeyHex(kKeyHex);

@@ -17,6 +17,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Social/Addressbook.h"
 #include "Qel/Social/PimHost.h"
+#include "TempRoot.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ struct Fixture {
     sqlite3* plain = nullptr;
 
     Fixture() {
-        char pattern[] = "/tmp/qel-pim-bench-XXXXXX";
-        root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/qel-pim-bench";
+        root = qelbench::NewTempFolder("qel-pim-bench");
         Host::SetHostRoot(root);
         Addressbook book;
         book.Construct();

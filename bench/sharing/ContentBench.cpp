@@ -24,6 +24,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "content/PelagoContent.h"
 #include "content/PelagoContentManager.h"
+#include "TempRoot.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ struct Fixture {
 
     Fixture()
     {
-        char pattern[] = "/tmp/pelago-bench-XXXXXX";
-        root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/pelago-bench";
+        root = qelbench::NewTempFolder("pelago-bench");
         Qel::Host::SetHostRoot(root);
         std::system(("mkdir -p '" + root + "/Home/C/000000'").c_str());
         pelagobench::SeedContents(root + "/Home/ambrel_cnts.db3", kRows, [](int i) { return i % 6 + 1; });

@@ -24,6 +24,7 @@
 #include "qeltest/QelTest.h"
 
 #include "Qel/Host/HostEnvironment.h"
+#include "TempRoot.h"
 
 using Qel::Base::String;
 
@@ -61,8 +62,7 @@ public:
 // A host root with store settings and a store server for one benchmark run.
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/mirel-bench-XXXXXX";
-        root = mkdtemp(pattern);
+        root = qelbench::NewTempFolder("mirel-bench");
         Qel::Host::SetHostRoot(root);
         std::filesystem::create_directories(root + "/Res");
         Qel::Host::SetResourceRoot(root + "/Res");

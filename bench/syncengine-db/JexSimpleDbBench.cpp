@@ -24,6 +24,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "SqliteStatement.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 
 namespace {
 constexpr int kMails = 10000;
@@ -115,8 +116,7 @@ struct Files {
   int next = kMails;
 
   Files() {
-    char pattern[] = "/tmp/jex-db-bench-XXXXXX";
-    root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-db-bench";
+    root = qelbench::NewTempFolder("jex-db-bench");
     Qel::Host::SetHostRoot(root);
     JexSimpleDb* raw = nullptr;
     JexSimpleDb::open(JexString(u"/Home/maildb"), true, kBase, &raw);

@@ -19,6 +19,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Social/PimHost.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 
 namespace {
 using namespace Qel::Social;
@@ -39,8 +40,7 @@ struct Stores {
   std::map<int, std::string> paths;
 
   Stores() {
-    char pattern[] = "/tmp/jex-pim-bench-XXXXXX";
-    root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-pim-bench";
+    root = qelbench::NewTempFolder("jex-pim-bench");
     Qel::Host::SetHostRoot(root);
   }
   ~Stores() {

@@ -33,6 +33,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "SqliteStatement.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 
 namespace {
 constexpr int kMails = 10000;
@@ -76,8 +77,7 @@ struct Files {
   int added = 0;
 
   Files() {
-    char pattern[] = "/tmp/jex-syncdb-bench-XXXXXX";
-    root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-syncdb-bench";
+    root = qelbench::NewTempFolder("jex-syncdb-bench");
     Qel::Host::SetHostRoot(root);
     context = std::make_unique<BenchContext>();
     for (int a = 0; a < 2; ++a) {

@@ -50,6 +50,7 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 
 namespace {
 constexpr int kCallsPerClient = 50;
@@ -71,14 +72,16 @@ class QuietDevice : public JexDeviceInformation {
 class SettingsContext : public jexbench::BenchContextBase {
  public:
   SettingsContext() {
-    char pattern[] = "/tmp/jex-ipc-bench-XXXXXX";
-    Qel::Host::SetHostRoot(::mkdtemp(pattern) != nullptr ? pattern : "/tmp");
+    Qel::Host::SetHostRoot(m_root.Path());
     m_timer = new jexbench::StillTimer();
     initialize();
     JexSettingsSetClientInfo(this, JexInteger(static_cast<int32_t>(kClientSetting)), JexString(u"bench handset"), true);
   }
   ~SettingsContext() override { uninitialize(); }
   JexDeviceInformation* createDeviceInformation() override { return new QuietDevice(); }
+
+ private:
+  qelbench::TempRoot m_root{"jex-ipc-bench"};   // removed after the context's end
 };
 
 SettingsContext& settingsContext() {

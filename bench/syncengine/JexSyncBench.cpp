@@ -21,6 +21,7 @@
 #include "JexSyncTxLog.h"
 #include "JexTransactionalStore.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "TempRoot.h"
 
 namespace {
 constexpr int kChanges = 10000;
@@ -29,8 +30,7 @@ constexpr int kLoggedChanges = 10000;
 
 const std::string& root() {
   static std::string path = [] {
-    char pattern[] = "/tmp/jex-sync-bench-XXXXXX";
-    std::string dir = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-sync-bench";
+    std::string dir = qelbench::ProcessTempRoot("jex-sync-bench");
     Qel::Host::SetHostRoot(dir);
     ::mkdir((dir + "/Home").c_str(), 0700);
     return dir;

@@ -24,6 +24,7 @@
 #include "JexSyncMapItem.h"
 #include "JexSyncServiceInfo.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "TempRoot.h"
 
 namespace {
 class BenchId : public JexSyncItemIdentifier {
@@ -82,8 +83,7 @@ void putBe(std::string& out, uint32_t v, int bytes) {
 
 const std::string& root() {
   static std::string path = [] {
-    char pattern[] = "/tmp/jex-map-bench-XXXXXX";
-    std::string dir = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-map-bench";
+    std::string dir = qelbench::ProcessTempRoot("jex-map-bench");
     Qel::Host::SetHostRoot(dir);
     ::mkdir((dir + "/Home").c_str(), 0700);
     return dir;
