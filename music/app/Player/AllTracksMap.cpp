@@ -1,6 +1,9 @@
 #include "Player/AllTracksMap.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 using Qel::Base::String;
 
@@ -81,6 +84,56 @@ bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIn
     lowereds.insert(after, std::move(lowered));
     flatIndex = GetIndex(group, position);
     return true;
+}
+
+int AllTracksMap::Build(const std::vector<Source>& sources) {
+    RemoveAll();
+    // Groups in the order first met, each with the ids and paths it lists.
+    struct Group {
+        String key;
+        std::vector<std::pair<String, Entry>> entries;   // lowered title, entry
+        std::unordered_set<std::u16string> ids, paths;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::u16string, size_t> groupOf;
+    int refused = 0;
+    for (const Source& s : sources) {
+        String key = KeyOf(s.title);
+        if (key.IsEmpty()) {
+            ++refused;
+            continue;
+        }
+        auto [at, added] = groupOf.try_emplace(key.ToStdString(), groups.size());
+        if (added) groups.push_back(Group{key, {}, {}, {}});
+        Group& g = groups[at->second];
+        if (!s.trackId.IsEmpty() && g.ids.count(s.trackId.ToStdString())) {
+            m_sameMp3List.push_back(NewEntry(s.title, s.trackId, String(), s.myAlbumIndex, s.trackIndex));
+            continue;
+        }
+        if (!s.path.IsEmpty() && g.paths.count(s.path.ToStdString())) {
+            m_sameMp3List.push_back(NewEntry(s.title, String(), s.path, s.myAlbumIndex, s.trackIndex));
+            continue;
+        }
+        if (!s.trackId.IsEmpty()) g.ids.insert(s.trackId.ToStdString());
+        if (!s.path.IsEmpty()) g.paths.insert(s.path.ToStdString());
+        g.entries.emplace_back(Lower(s.title), NewEntry(s.title, s.trackId, s.path, s.myAlbumIndex, s.trackIndex));
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return Before(a.key, b.key); });
+    for (Group& g : groups) {
+        // Stable: an equal title goes after those added before it.
+        std::stable_sort(g.entries.begin(), g.entries.end(),
+                         [](const auto& a, const auto& b) { return Before(a.first, b.first); });
+        m_groupNames.push_back(g.key);
+        m_groups.emplace_back();
+        m_lowered.emplace_back();
+        m_groups.back().reserve(g.entries.size());
+        m_lowered.back().reserve(g.entries.size());
+        for (auto& [lowered, entry] : g.entries) {
+            m_lowered.back().push_back(std::move(lowered));
+            m_groups.back().push_back(std::move(entry));
+        }
+    }
+    return refused;
 }
 
 bool AllTracksMap::DeleteMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex,

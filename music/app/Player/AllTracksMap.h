@@ -16,6 +16,17 @@ class AllTracksMap : public Qel::Base::Object {
 public:
     using Text = const Qel::Base::String&;
 
+    // One play-list entry for Build.
+    struct Source {
+        Qel::Base::String title, trackId, path;
+        int myAlbumIndex = -1;
+        int trackIndex = -1;
+    };
+    // The map anew from the entries in play-list order, as adding them one
+    // by one would make it, in the time of a sort; returns how many were
+    // refused (no title).
+    int Build(const std::vector<Source>& sources);
+
     // Adds an entry; flatIndex is -1 unless it went into a group. False for an empty title.
     bool AddMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex, int& flatIndex);
     // Removes the entry of a play-list position and lowers the track indices

@@ -372,17 +372,17 @@ bool MusicPlayer::DeleteMp3FromAllTracksMap(int myAlbumIndex, int index, const S
 }
 
 bool MusicPlayer::UpdateAllTracksMap() {
-    m_allTracksMap.RemoveAll();
+    std::vector<AllTracksMap::Source> sources;
     for (int i = 0; i < GetMyAlbumCount(); ++i) {
         const Playlist& list = *m_myAlbumList[i];
         for (int j = 0; j < list.GetCount(); ++j) {
             const MP3Info& e = *list.GetAt(j);
-            int flat = -1;
-            // An entry the index refuses (no title) stays in its play list, unlisted.
-            if (!m_allTracksMap.AddMp3Info(e.m_strTitle, TrackIdOf(e), PathOf(e), i, j, flat))
-                LOG(LOG_TYPE_ERROR, "UpdateAllTracksMap : entry %d of play list %d skipped", j, i);
+            sources.push_back({e.m_strTitle, TrackIdOf(e), PathOf(e), i, j});
         }
     }
+    // An entry the index refuses (no title) stays in its play list, unlisted.
+    if (int refused = m_allTracksMap.Build(sources))
+        LOG(LOG_TYPE_ERROR, "UpdateAllTracksMap : %d entries without a title skipped", refused);
     return true;
 }
 

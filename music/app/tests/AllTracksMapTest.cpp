@@ -167,3 +167,40 @@ TEST(AllTracksMapTest, ManyTitlesReadAsAStableSortOfTheirKeysAndTitles) {
     EXPECT_EQ(Titles(map), expected);
     EXPECT_EQ(map.GetCount(), static_cast<int>(model.size()));
 }
+
+// Building the map at once makes what adding the entries one by one makes:
+// groups, order (equal titles in the order added), duplicates, refusals.
+TEST(AllTracksMapTest, BuildMakesWhatAddingOneByOneMakes) {
+    std::vector<AllTracksMap::Source> sources;
+    const char* titles[] = {"beta", "Beta", "Zebra", "apple", "9 lives", "", "alpha", "Beta", "zoo", "Äpfel"};
+    for (int i = 0; i < 40; ++i) {
+        const char* title = titles[(i * 7) % 10];
+        bool local = i % 3 == 0;
+        String id = local ? String() : String(std::to_string(i % 11).c_str());
+        String path = local ? String(("/Media/Sounds/" + std::to_string(i % 5) + ".mp3").c_str()) : String();
+        sources.push_back({String(title), id, path, i / 10, i % 10});
+    }
+    AllTracksMap one;
+    int refusedOne = 0;
+    for (const auto& s : sources) {
+        int flat = 0;
+        if (!one.AddMp3Info(s.title, s.trackId, s.path, s.myAlbumIndex, s.trackIndex, flat)) ++refusedOne;
+    }
+    AllTracksMap all;
+    int flat = 0;
+    all.AddMp3Info(String("stale"), String("x"), String(), 9, 9, flat);   // gone with the build
+    EXPECT_EQ(all.Build(sources), refusedOne);
+    EXPECT_EQ(Titles(all), Titles(one));
+    ASSERT_EQ(all.GetSameCount(), one.GetSameCount());
+    for (int i = 0; i < one.GetSameCount(); ++i) {
+        EXPECT_EQ(all.GetSameAt(i)->m_strTitle, one.GetSameAt(i)->m_strTitle);
+        EXPECT_EQ(all.GetSameAt(i)->m_strTrackId, one.GetSameAt(i)->m_strTrackId);
+        EXPECT_EQ(all.GetSameAt(i)->m_strPath, one.GetSameAt(i)->m_strPath);
+        EXPECT_EQ(all.GetSameAt(i)->m_nTrackIndex, one.GetSameAt(i)->m_nTrackIndex);
+    }
+    for (int g = 0; g < one.GetGroupCount(); ++g)
+        for (int i = 0; i < one.GetCount(g); ++i) {
+            EXPECT_EQ(all.GetAt(g, i)->m_strTrackId, one.GetAt(g, i)->m_strTrackId);
+            EXPECT_EQ(all.GetAt(g, i)->m_strPath, one.GetAt(g, i)->m_strPath);
+        }
+}

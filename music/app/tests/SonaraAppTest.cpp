@@ -191,3 +191,21 @@ TEST_F(SonaraAppTest, HeadsetSeekStepsGrowByThreePercent) {
     });
     Qel::Content::MetadataFixtures::Clear();
 }
+
+// A start with 40,000 tracks in the user play lists (some 13 MB, under the
+// loader's limit) indexes them all and shows its first screen without a
+// wait that grows with the square of the tracks. The bound is wide for a
+// sanitizer build on a loaded machine; a Release start takes a fraction of it.
+TEST_F(SonaraAppTest, ALargePlayListStartsWithoutAQuadraticWait) {
+    AcceptDisclaimer();
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40000");
+    const auto start = std::chrono::steady_clock::now();
+    Launch({}, [&](Sonara&, FormManager&) {
+        const auto shown = std::chrono::steady_clock::now() - start;
+        MusicPlayer* player = MusicPlayer::ms_this;
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->GetMyAlbumCount(), 4);
+        EXPECT_EQ(player->GetAllTrackMap()->GetCount() + player->GetAllTrackMap()->GetSameCount(), 40000);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count(), 15000);
+    });
+}
