@@ -17,7 +17,10 @@ stays installed, the bought product is among the downloads with what it
 cost and its changed comment, and the terms are not asked again. Beside
 that demo a second one starts for a new account in a root of its own:
 its agent link gets ports of its own, its empty downloads list shows its
-notice, and what it installs lands in its own root only.
+notice, and what it installs lands in its own root only; its store's plain
+port goes through the fault proxy, which loses the answer to a wish-list
+addition: the box says the change may have been made, and the wish list,
+read again, holds it once.
 
 mirel_demo_session.py [ROOT] [OUTDIR]
 mirel_demo_session.py --start BUILD OUTDIR
@@ -31,6 +34,7 @@ when free), starts the new account's demo beside it and stops both at the
 end, as the test does.
 """
 
+import json
 import os
 import re
 import shutil
@@ -331,9 +335,48 @@ def new_account(s):
     s.wait_current('the category', 'Kettle Timer')
     s.ok('ui choose IDC_STORE_LIST "Kettle Timer"')
     s.wait_for('the get button', lambda: s.download_button() == 'Get')
+    wished_through_a_lost_answer(s)
     s.ok('ui tap IDC_PRODUCT_DOWNLOAD')
     s.wait_for('the free product installed', lambda: s.download_button() == 'Launch')
     s.screen('32-new-account-installed', 'MirelProductDetailForm', '"Launch"')
+    s.ok('ui back')
+    s.wait_current('the category again', 'Kettle Timer')
+    s.ok('ui back')
+    s.wait_current('the categories again', 'MirelCategoryListForm')
+    s.ok('ui footer 3')
+    s.wait_current('my page', 'MirelMyPageListForm')
+    s.ok('ui choose IDC_STORE_LIST 1')                            # the wish list
+    s.wait_for('the wish list', lambda: 'Kettle Timer' in s.current() and s.idle(s.current()))
+    s.screen('34-wished-once', 'Kettle Timer')
+    rows = [text for text in s.rows().values() if 'Kettle Timer' in text]
+    assert len(rows) == 1, 'the wish list holds Kettle Timer %d times: %s' % (len(rows), rows)
+
+
+def fault_proxy(root, *line):
+    """One control line to the fault proxy tools/run put before the store's
+    plain port of the demo in ROOT (QEL_STORE_FAULT_PROXY=1); its answer."""
+    with open(os.path.join(root, 'fault-proxy.json'), encoding='utf-8') as f:
+        control = json.load(f)['control']
+    done = subprocess.run(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'fault-proxy', 'fault_proxy.py'),
+                           'ask', str(control)] + list(line), stdout=subprocess.PIPE, timeout=30)
+    answer = done.stdout.decode('utf-8', 'replace').strip()
+    assert answer.startswith('ok'), 'the fault proxy answered ' + answer
+    return answer
+
+
+def wished_through_a_lost_answer(s):
+    """The product put on the wish list while the fault proxy resets the
+    link once the store has the request: the box says the store did not
+    answer and the change may have been made; sent once, it is on the wish
+    list once (seen at the end)."""
+    s.wait_for('the page at rest', lambda: s.idle(s.current()))
+    s.ok('ui footer 0')                                           # Add to wish list
+    s.wait_current('the wish-list question', 'Add to wish list?')
+    fault_proxy(s.root, 'next', '1', 'reset')
+    s.ok('ui tap Yes')
+    s.screen('33-wish-unconfirmed', 'The store did not answer. What you asked for may have been done')
+    s.ok('ui tap OK')
+    s.wait_for('the get button again', lambda: s.download_button() == 'Get' and s.idle(s.current()))
 
 
 def agent_ports(home):
@@ -353,6 +396,7 @@ def run_session(root, out, check=journeys):
         # demo store, the launcher).
         print_log_tail(os.path.dirname(root), 'run.log')
         raise
+    s.root = root
     try:
         check(s)
         if check is journeys:
@@ -372,7 +416,7 @@ def start_demo(build, home=None, **settings):
     store) and the folder of roots."""
     home = home or tempfile.mkdtemp(prefix='mirel-demo-')
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), **settings)
-    for name in ('QEL_STORE_HUB', 'QEL_STORE_AGENT_PORTS', 'QEL_STORE_DEMO_ACCOUNT'):
+    for name in ('QEL_STORE_HUB', 'QEL_STORE_AGENT_PORTS', 'QEL_STORE_DEMO_ACCOUNT', 'QEL_STORE_FAULT_PROXY'):
         if name not in settings:
             env.pop(name, None)
     log = open(os.path.join(home, 'run.log'), 'a')
@@ -417,7 +461,7 @@ def main():
             demo, home = start_demo(sys.argv[2], home)
             run_session(root, out, after_restart)
             # A second demo beside the first: its own agent ports and root.
-            other, other_home = start_demo(sys.argv[2], QEL_STORE_DEMO_ACCOUNT='new')
+            other, other_home = start_demo(sys.argv[2], QEL_STORE_DEMO_ACCOUNT='new', QEL_STORE_FAULT_PROXY='1')
             other_root = os.path.join(other_home, 'store')
             run_session(other_root, out, new_account)
             assert not set(agent_ports(home)) & set(agent_ports(other_home)), 'the two demos share an agent port'
