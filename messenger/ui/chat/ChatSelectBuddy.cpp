@@ -122,9 +122,9 @@ ListItemBase* ChatSelectBuddy::SetBuddyViewItem(const String& profileImageName, 
         picture.reset(QMRImageConverter::GetBitmapHomeN(String("/Home/profileImage/") + profileImageName + String(".jpg")));
     if (!picture) picture.reset(QMRImageConverter::GetResourceBitmapN(String("/chat/common/qmr_caller_id.png")));
     if (picture) item->AddElement(Rectangle(6, 6, 60, 60), ELEMENT_PICTURE, *picture);
-    item->AddElement(Rectangle(72, 0, width - 72 - 60, ROW_HEIGHT), ELEMENT_NAME, name, 40,
-                     Qel::Graphics::Color::COLOR_WHITE, Qel::Graphics::Color::COLOR_WHITE,
-                     Qel::Graphics::Color::COLOR_WHITE);
+    // Dark on the list's light rows.
+    const Qel::Graphics::Color dark(17, 17, 17);
+    item->AddElement(Rectangle(72, 0, width - 72 - 60, ROW_HEIGHT), ELEMENT_NAME, name, 40, dark, dark, dark);
     return item;
 }
 

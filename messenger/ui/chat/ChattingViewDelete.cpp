@@ -7,6 +7,7 @@
 #include "ChatDBAdapter.h"
 #include "ChatInfoBeans.h"
 #include "ChatResourceManager.h"
+#include "ChattingView.h"
 #include "ChatRoomInfo.h"
 #include "DbManager.h"
 #include "FileManager.h"
@@ -180,16 +181,20 @@ ListItemBase* ChattingViewDelete::CreateItem(int index, int itemWidth) {
 ListItemBase* ChattingViewDelete::CreateIndicatorRow(const ChatMessageInfoBean& message, int width) {
     String shown = message.msgType == TYPE_DATE ? QMRSystemUtil::GetCurrentDateTimeByString(message.regDate)
                                                 : message.message;
-    auto text = Text(shown, width - 60, Qel::Graphics::TEXT_ALIGNMENT_LEFT, Color(222, 140, 45), 18);
+    // Dark brown on the pale separator band, as the room draws it.
+    const Color band(120, 60, 10);
+    auto text = Text(shown, width - 60, Qel::Graphics::TEXT_ALIGNMENT_LEFT, band, 18);
     Dimension size = text ? QMRSystemUtil::GetTextWidth(*text, Dimension(240, 500)) : Dimension(0, 26);
     int h = std::max(size.height, 26);
     auto* item = new CustomItem();
     item->Construct(Dimension(width, h + 18), LIST_ANNEX_STYLE_NORMAL);
     item->AddElement(Rectangle(0, 0, width, h + 18), ELEMENT_ROW, String());
-    if (Qel::Graphics::Bitmap* back = ChatResourceManager::GetResourceBitmap(9))
-        item->AddElement(Rectangle(10, 4, width - 20, h + 4), ELEMENT_SELECT_ALL, *back);
-    item->AddElement(Rectangle(30, 6, width - 60, h), ELEMENT_BAR_TEXT, shown, 18, Color(222, 140, 45),
-                     Color(222, 140, 45), Color(222, 140, 45));
+    // The band stretched to the row, as the room draws it (drawn as it comes
+    // it leaves a wide row's text on the list's background).
+    std::unique_ptr<Qel::Graphics::Bitmap> back(
+        ChattingView::StretchedResourceN(ChatResourceManager::IMG_MESSAGE_INDEX_BG, Dimension(width - 20, h + 4)));
+    if (back) item->AddElement(Rectangle(10, 4, width - 20, h + 4), ELEMENT_SELECT_ALL, *back);
+    item->AddElement(Rectangle(30, 6, width - 60, h), ELEMENT_BAR_TEXT, shown, 18, band, band, band);
     return item;
 }
 
@@ -238,12 +243,13 @@ ListItemBase* ChattingViewDelete::CreateMessageRow(const ChatMessageInfoBean& me
         Qel::Graphics::Bitmap* shown = face ? face.get() : ChatResourceManager::GetResourceBitmap(32);
         if (shown) item->AddElement(Rectangle(6, std::max(bubbleH - 60, 0), 60, 60), ELEMENT_PROFILE, *shown);
         String name = message.buddyName.IsEmpty() ? GetString(String("IDS_COMMON_UNKNOWN")) : message.buddyName;
-        item->AddElement(Rectangle(10, bubbleH + 6, 300, 22), ELEMENT_NAME, name, 18, Color::COLOR_WHITE,
-                         Color::COLOR_WHITE, Color::COLOR_WHITE);
+        // Names and times stand on the list's light background: dark.
+        const Color dark(51, 51, 51);
+        item->AddElement(Rectangle(10, bubbleH + 6, 300, 22), ELEMENT_NAME, name, 18, dark, dark, dark);
     }
     bool timeShown = received || message.status == 0 || message.status == 2 || message.status == 3;
     if (timeShown) {
-        Color colour = received ? Color(239, 241, 106) : Color(255, 202, 119);
+        Color colour = received ? Color(85, 85, 85) : Color(150, 75, 0);
         int timeW = 90;
         int x = received ? bubbleX + bubbleW + 6 : bubbleX - 6 - timeW;
         item->AddElement(Rectangle(x, std::max(bubbleH - 26, 0), timeW, 24), ELEMENT_TIME, message.timeText, 18,

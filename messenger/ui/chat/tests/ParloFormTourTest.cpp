@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "BuddiesView.h"
+#include "ChatEditTitle.h"
+#include "ChatMessageViewer.h"
 #include "ChatListView.h"
 #include "ChatRoomFixture.h"
 #include "ChattingView.h"
 #include "DbManager.h"
 #include "MypageView.h"
+#include "QMRChatGeoView.h"
 #include "QMRChatMessagePopup.h"
 #include "Qel/Ui/UiDriver.h"
 #include "RelationShipRankView.h"
@@ -100,6 +103,37 @@ const std::vector<ParloTour::Stop>& ParloStops() {
              BaseForm::TabbarSelected(1);
              ASSERT_TRUE(ParloTour::WaitFor([] { return parlotest::Current() == "CHAT"; }));
          }},
+        {"deleting messages", [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_MORE_DELETE); },
+         qeltest::Turns::BOTH, "IDC_DELETE_LIST"},
+        {"the block question", [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_MORE_BLOCK); }},
+        {"choosing whom to block",
+         [](ParloTour& t) { ParloTour::Act(*t.GroupRoom(), ChattingView::ACTION_MORE_BLOCK); }, qeltest::Turns::BOTH,
+         "IDC_SELECT_BUDDY"},
+        {"renaming a group",
+         [](ParloTour& t) {
+             ChattingView* room = t.GroupRoom();
+             BaseForm::PushForm(new ChatEditTitle(String("Book club"), room->GetChatNo()));
+             ASSERT_TRUE(ParloTour::WaitFor([] { return Qel::Ui::UiDriver().FindByName(String("IDC_TITLE")) != nullptr; }));
+         },
+         qeltest::Turns::BOTH, "IDC_TITLE"},
+        {"a long text on its own",
+         [](ParloTour& t) {
+             t.BeasRoom();
+             auto* viewer = new ChatMessageViewer();
+             std::string text;
+             for (int i = 0; i < 40; ++i) text += "A line of a long letter about the trip north, number " + std::to_string(i) + ". ";
+             viewer->InitMessageViewer(String("Bea"), String(), String(text.c_str()));
+             BaseForm::PushForm(viewer);
+             ASSERT_TRUE(ParloTour::WaitFor([] { return Qel::Ui::UiDriver().FindByName(String("List")) != nullptr; }));
+         }},
+        // The map form stays upright.
+        {"the location picker",
+         [](ParloTour& t) {
+             ChattingView* room = t.BeasRoom();
+             (new QMRChatGeoView(room, 59.33, 18.07, false))->Push();
+             ASSERT_TRUE(ParloTour::WaitFor([room] { return parlotest::TheFrame()->GetCurrentForm() != room; }));
+         },
+         qeltest::Turns::PORTRAIT_ONLY},
     };
     return stops;
 }
