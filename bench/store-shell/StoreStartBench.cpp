@@ -11,8 +11,9 @@
 // against an anchor that does the platform work of the store's first form
 // (StoreFormWork): the settings file installed or found and read whole, the
 // string table and the splash picture loaded, the captions laid out and
-// drawn on the picture, a form of one label drawn, and the platform log's
-// entries the store's start writes on the way.
+// drawn on the picture and a form of one label drawn. (The store writes its
+// start's log lines as one entry after its first form is drawn, outside the
+// timing, as the anchor writes none.)
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,6 @@
 
 #include "Qel/App/AppResource.h"
 #include "Qel/Base/Collection/IList.h"
-#include "Qel/Base/Log.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/Font.h"
@@ -85,23 +85,12 @@ void FreshRoot() { FreshRoot(RootPath()); }
 // on bars 72 pixels high, at the largest size from 24 down to 12 that fits.
 constexpr int kCaptions = 7, kTopCaptions = 3, kCaptionBar = 72, kCaptionMaxSize = 24, kCaptionMinSize = 12;
 
-// The platform log's entries of a stage of the store's start: `entries`
-// lines of about the store's length, each written to standard error and
-// the application's log file, which the first entry after install creates.
-void LogStage(const char* stage, int entries)
-{
-    for (int i = 1; i <= entries; ++i) AppLog("[FORMWORK] %s: entry %d of %d of the start's log", stage, i, entries);
-}
-
 // The platform work of the store's first form, without the store: the
 // settings file copied from the package when missing and every entry of
 // its section read, the captions' texts from the string table, the splash
 // picture decoded, the largest caption size that fits found and the
 // captions drawn on their bars over the picture, and a form without bars
-// holding one label of that picture drawn. The platform log takes the
-// store's ten entries before its first form: eight as its configuration is
-// read, one as the splash picture loads, one as the form comes to the
-// foreground.
+// holding one label of that picture drawn.
 class StoreFormWork : public qelbench::BareApp {
 public:
     static Qel::App::Application* CreateInstance() { return new StoreFormWork(); }
@@ -120,14 +109,12 @@ public:
             registry.GetValue(section, *static_cast<const String*>(names->GetAt(i)), value);
         }
         if (names) names->RemoveAll(true);
-        LogStage("settings read", 8);
         App::AppResource* resource = GetAppResource();
         String captions[kCaptions];
         const char* const ids[] = {"IDS_DELMA_BUTTON_HOT_M_POPULAR", "IDS_DELMA_BUTTON_NEW", "IDS_DELMA_BODY_SMART",
                                    "IDS_DELMA_TAB_FEATUED", "IDS_DELMA_TAB_TOP", "IDS_DELMA_TAB_CATEGORY",
                                    "IDS_DELMA_SK3_MY_PAGE"};
         for (int i = 0; i < kCaptions; ++i) resource->GetString(String(ids[i]), captions[i]);
-        LogStage("splash picture", 1);
         std::unique_ptr<Graphics::Bitmap> picture(resource->GetBitmapN(String("splash.jpg")));
         if (!picture) return false;
         auto* form = new Ui::Controls::Form();
@@ -143,7 +130,6 @@ public:
         label->SetBackgroundBitmap(drawn);
         form->AddControl(*label);
         frame->SetCurrentForm(*form);
-        LogStage("foreground", 1);
         return true;
     }
 

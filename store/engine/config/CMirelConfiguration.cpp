@@ -562,15 +562,12 @@ void CMirelConfiguration::ReadNetworkType()
     }
     static const char* const types3G[] = {"UMTS", "HSDPA", "HSUPA", "HSPA"};
     for (const char* type : types3G) {
-        MIString target(type);
-        MIREL_LOG("[MIREL][UTIL]networkType:%S, target:%S", networkType.GetPointer(), target.GetPointer());
-        if (networkType.Equals(target, true)) {
+        if (networkType.Equals(MIString(type), true)) {
             is3GNetwork_ = true;
             break;
         }
     }
-    if (!networkType.IsEmpty())
-        MIREL_LOG("[MIREL][UTIL]NetworkType = %S, is3GNetwork = %d", networkType.GetPointer(), is3GNetwork_ ? 1 : 0);
+    networkType_ = networkType;
 }
 
 void CMirelConfiguration::ReadLanguage()
@@ -659,10 +656,6 @@ MIResult CMirelConfiguration::InitPhoneInformations()
 
     Qel::App::Application* app = Qel::App::Application::GetInstance();
     if (app) mirelVersion_ = app->GetAppVersion();
-    if (!mirelVersion_.IsEmpty()) MIREL_LOG("[MIREL][UTIL]Mirel Version = %S", mirelVersion_.GetPointer());
-    if (!openApiVersion_.IsEmpty())
-        MIREL_LOG("[MIREL][UTIL]Mirel openApiVersion = %S", openApiVersion_.GetPointer());
-    if (!csc_.IsEmpty()) MIREL_LOG("[MIREL][UTIL]Mirel CSC = %S", csc_.GetPointer());
 
     if (IsFailed(Qel::System::SystemInfo::GetValue(MIString("VStoreClientType"), storeClientType_)))
         MIREL_LOG("[MIREL][UTIL]Fail to get Vstore client type");
@@ -672,6 +665,10 @@ MIResult CMirelConfiguration::InitPhoneInformations()
     }
 
     ReadNetworkType();
+    // What the start found of the phone, in one line of the start's log.
+    MIREL_LOG("[MIREL][UTIL]Mirel Version = %S, openApiVersion = %S, CSC = %S, NetworkType = %S, is3GNetwork = %d",
+              mirelVersion_.GetPointer(), openApiVersion_.GetPointer(), csc_.GetPointer(), networkType_.GetPointer(),
+              is3GNetwork_ ? 1 : 0);
     ReadLanguage();
     ApplyFakeValues();
     DeriveKoreanOperator();

@@ -366,5 +366,6 @@ private:
     MIString mirelVersion_, openApiVersion_, realMcc_, realMnc_;
     int storeClientType_ = 0;
     bool is3GNetwork_ = false;
+    MIString networkType_;   // as the phone named it, for the start's log
     bool revertedToDefault_ = false;
 };

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "config/CMirelConfiguration.h"
 #include "net/CMirelPushManager.h"
 #include "util/CMirelUtil.h"
+#include "util/MirelStartLog.h"
 #include "util/MirelLog.h"
 #include "view/MirelViewManager.h"
 #include "view/MirelViewTypes.h"
@@ -27,6 +29,8 @@ bool Mirel::OnAppInitializing(Qel::App::AppRegistry&)
 
 bool Mirel::StartUp()
 {
+    // The start's log lines go out together once the splash is drawn.
+    MirelStartLog::Hold();
     eventHandler_.reset(new (std::nothrow) CMirelEventHandler());
     if (!eventHandler_) return false;
     CMirelUtil::GetInstance();
@@ -46,6 +50,7 @@ bool Mirel::StartUp()
 
 bool Mirel::OnAppTerminating(Qel::App::AppRegistry&, bool)
 {
+    MirelStartLog::Release();
     MIREL_LOG("[Mirel] App Terminating!!");
     MirelViewManager::RemoveInstance();
     CMirelWebOTAHelper::RemoveInstance();
@@ -56,6 +61,10 @@ bool Mirel::OnAppTerminating(Qel::App::AppRegistry&, bool)
 
 void Mirel::OnForeground()
 {
+    // The web purchase's processing form has no splash to wait for.
+    if (CMirelUtil* util = CMirelUtil::GetInstance(); util && util->Config() &&
+        util->Config()->GetStartupMode() == MIREL_START_MODE_WEB_OTA_DOWNLOAD)
+        MirelStartLog::Release();
     MIREL_LOG("[MIREL][WEBOTA] App is on Forground!!!");
     if (foreground_) return;
     MirelViewManager* manager = MirelViewManager::Instance();

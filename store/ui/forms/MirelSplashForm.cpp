@@ -9,6 +9,7 @@
 #include "response/CMirelRespXmlCountrySearch.h"
 #include "response/CMirelRespXmlTermInformation.h"
 #include "util/CMirelUtil.h"
+#include "util/MirelStartLog.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
@@ -189,6 +190,8 @@ void MirelSplashForm::BeginStart()
 {
     if (!starting_) return;
     starting_ = false;
+    // Drawn: the start's log lines kept so far go out in one entry.
+    MirelStartLog::Release();
     if (timer_) timer_->Cancel();
     StartUp();
 }

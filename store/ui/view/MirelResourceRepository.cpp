@@ -162,12 +162,12 @@ Qel::Graphics::Bitmap* MirelResourceRepository::BitmapById(int id)
     if (id < MIREL_BITMAP_FIRST || id > MIREL_BITMAP_LAST) return nullptr;
     std::unique_ptr<Qel::Graphics::Bitmap>& slot = bitmaps_[static_cast<std::size_t>(id - MIREL_BITMAP_FIRST)];
     if (slot) return slot.get();
-    MIREL_LOG("[MirelView] Loading bitmap id: %x", id);
     Qel::App::Application* app = Qel::App::Application::GetInstance();
     Qel::App::AppResource* resource = app ? app->GetAppResource() : nullptr;
     if (resource == nullptr || FileName(id)[0] == '\0') return nullptr;
     slot.reset(resource->GetBitmapN(MIString(FileName(id))));
     if (slot) ++loads_;
+    else MIREL_LOG("[MirelView] Failed to load bitmap id: %x", id);
     return slot.get();
 }
 
