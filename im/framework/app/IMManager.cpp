@@ -71,6 +71,22 @@ String IMManager::pushMessage;
 String IMManager::pushMessageUser;
 bool IMManager::isPushSignIn = false;
 bool IMManager::isPushLaunch = false;
+std::atomic<bool> IMManager::listsAwaited{false};
+
+void IMManager::SignOutShowingWait(IMView* view)
+{
+    if (requestController == nullptr) return;
+    if (PropertiesModel* properties = GetPropertiesModel()) properties->SetAvailableState(true);
+    if (view != nullptr) view->InitializeAndShowPopup(3, GetStringFromResource(String("IDS_SIGNING_OUT")));
+    requestController->SignOut();
+}
+
+void IMManager::RefreshLists(bool full)
+{
+    if (requestController == nullptr) return;
+    listsAwaited = true;
+    requestController->refreshLists(full);
+}
 bool IMManager::nonBuddyMsgPresent = false;
 Contact* IMManager::nonBuddyContact = nullptr;
 Qel::Media::Player* IMManager::player = nullptr;
@@ -835,7 +851,11 @@ void IMManager::OnAllPresenceReceivedFailed(String*, int) { notifyEvent(BuildEve
 
 void IMManager::OnDeleteContactFailed(Contact*, String*, int) { notifyEvent(BuildEvent(ImEvent::DeleteContactFailed)); }
 
-void IMManager::OnListsRefreshedFailed(String*, int) { notifyEvent(BuildEvent(ImEvent::ListRefreshFailed)); }
+void IMManager::OnListsRefreshedFailed(String*, int)
+{
+    ListsEnded();
+    notifyEvent(BuildEvent(ImEvent::ListRefreshFailed));
+}
 
 void IMManager::OnRemoveFromIgnoreListFailed(String*, String*, int)
 {

@@ -5,6 +5,8 @@
 // message and the lock that serialises every hand-off to the UI thread.
 // IMManager is also the binding's non-model response delegate.
 
+#include <atomic>
+
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/String.h"
 #include "build/BuildProfile.h"
@@ -34,6 +36,8 @@ class SavedMessagesModel;
 class ScreenCreator;
 class ScreenStates;
 class IMModel;
+
+class IMView;
 
 class IMManager : public NonModelResponseDelegate {
 public:
@@ -165,6 +169,15 @@ public:
     static void ReleaseModels();
 
     static bool isPushLaunch;
+    // The contact list asked of the binding (after a sign-in, a refresh or a
+    // retry) and not yet arrived or failed: the buddy list shows a wait.
+    static void RefreshLists(bool full);
+    // The user's sign-out: the own presence is kept available for the next
+    // sign-in, the binding signs out (within its bound) and the screen shows
+    // a wait until it has.
+    static void SignOutShowingWait(IMView* view);
+    static bool AwaitingLists() { return listsAwaited.load(); }
+    static void ListsEnded() { listsAwaited = false; }
     // Posts a view event (by its Yahoo value) with an error code and a text.
     static void PostCodeAndText(EVENT_T yahooEvent, int code, const Qel::Base::String* text);
 
@@ -205,4 +218,5 @@ private:
     static Contact* nonBuddyContact;
     static Qel::Media::Player* player;
     static Qel::System::Vibrator* vibrator;
+    static std::atomic<bool> listsAwaited;
 };

@@ -142,9 +142,12 @@ void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text)
     case ImEvent::ServiceError: InitializeAndShowPopup(0, resource("IDS_IM_POP_SERVER_ERR") + String("   ")); break;
     case ImEvent::AddToGroupFailed: InitializeAndShowPopup(0, resource("IDS_ADD_FAILED")); break;
     case ImEvent::SignedInFirst:
-        if (RequestController* controller = IMManager::GetRequestController()) controller->refreshLists(false);
+        IMManager::RefreshLists(false);
         break;
-    case ImEvent::SignedOut: IMManager::notifyEvent(BuildEvent(ImEvent::BackToLogin)); break;
+    case ImEvent::SignedOut:
+        RemovePopup(3);
+        IMManager::notifyEvent(BuildEvent(ImEvent::BackToLogin));
+        break;
     default: break;
     }
 }
@@ -170,6 +173,7 @@ void IMScreen::OnActionPerformed(const Qel::Ui::Control& source, int actionId)
 void IMScreen::OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status)
 {
     if (controller_) controller_->processOrientation(source, status, this);
+    RebuildShownPopups();
 }
 
 void IMScreen::OnTouchPressed(const Qel::Ui::Control& source, const Qel::Graphics::Point& point,

@@ -165,5 +165,9 @@ private:
     void* transitionData_ = nullptr;
     std::unique_ptr<Contact> ownedContact_;
     Qel::Base::String pendingBuddyId_;
-    Qel::Ui::Controls::Popup* popups_[7] = {};   // ids 0, 1, 2, 9, 14, 15, 16
+    Qel::Ui::Controls::Popup* popups_[8] = {};   // ids 0, 1, 2, 3, 9, 14, 15, 16
+    Qel::Base::String popupTexts_[8];            // what each was shown with
+    // After a turn: each common popup shown is made again for the turned
+    // screen (the toolkit only sizes the window again).
+    void RebuildShownPopups();
 };

@@ -1,5 +1,6 @@
-// The common popups of every screen (ids 0, 1, 2, 9, 14, 15, 16): built anew
-// for each showing, removed by the controller base's popup actions.
+// The common popups of every screen (ids 0, 1, 2, 3, 9, 14, 15, 16): built
+// anew for each showing, removed by the controller base's popup actions (3,
+// the sign-out's wait, goes when the sign-out has ended).
 
 #include <algorithm>
 #include <memory>
@@ -27,8 +28,8 @@ constexpr int kPopupWidth = 464;
 constexpr int kButtonHeight = 68;
 constexpr int kWideButton = 360;
 constexpr int kPairButton = 174;
-constexpr int kIds[7] = {0, 1, 2, 9, 14, 15, 16};
-constexpr int kCleanOrder[7] = {0, 1, 9, 14, 2, 15, 16};
+constexpr int kIds[8] = {0, 1, 2, 3, 9, 14, 15, 16};
+constexpr int kCleanOrder[8] = {0, 1, 9, 14, 2, 3, 15, 16};
 
 String Text(const char* id) { return IMManager::GetStringFromResource(String(id)); }
 
@@ -54,7 +55,7 @@ int MessageArea(int height, int rest)
 Popup*& IMScreen::Slot(int id)
 {
     static Popup* none = nullptr;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         if (kIds[i] == id) return popups_[i];
     }
     none = nullptr;
@@ -65,7 +66,7 @@ bool IMScreen::HasPopup(int id) const { return GetPopup(id) != nullptr; }
 
 Popup* IMScreen::GetPopup(int id) const
 {
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         if (kIds[i] == id) return popups_[i];
     }
     return nullptr;
@@ -121,7 +122,7 @@ void IMScreen::AddButton(Popup& popup, int x, int y, int width, const char* text
 Popup* IMScreen::BuildPopup(int id, const String& text)
 {
     if (id == 9 && !ImBuild().subscriptionFollowUps) return nullptr;   // no such popup in this build
-    int h = (id == 0 || id == 1 || id == 2 || id == 9) ? MessageHeight(text) : 0;
+    int h = (id == 0 || id == 1 || id == 2 || id == 3 || id == 9) ? MessageHeight(text) : 0;
     int h2 = IMManager::GetPopupMessageArea(h, 326);
     // Popups 14 to 16 say two things, each on as many lines as it takes.
     String first, second;
@@ -143,6 +144,7 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     case 1:
     case 2:
     case 9: height = area + below + 52; break;
+    case 3: height = h + 104; break;
     default: break;
     }
     auto popup = std::make_unique<Popup>();
@@ -166,6 +168,11 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     case 2:
         AddMessage(*popup, 52, area, h, text);
         AddButton(*popup, 48, area + 96, kWideButton, "IDS_OK", 3013);
+        break;
+    case 3:
+        // A wait: the message alone, until what it waits for has ended.
+        AddMessage(*popup, 52, h, h, text);
+        popup->SetName(String("IDC_WAIT_POPUP"));
         break;
     case 9:
         AddMessage(*popup, 52, area, h, text);
@@ -194,6 +201,7 @@ bool IMScreen::InitializeAndShowPopup(int id, const String& text)
     Popup*& slot = Slot(id);
     if (&slot == &Slot(-1)) return false;   // no popup has this id
     delete slot;
+    popupTexts_[&slot - popups_] = text;
     slot = BuildPopup(id, text);
     if (slot == nullptr) return false;
     if (id == 2 && IMManager::GetIsAppInBackgroundState()) return true;   // shown on return to the foreground
@@ -217,6 +225,15 @@ void IMScreen::DestroyPopup(int id, bool removeChildren)
 }
 
 void IMScreen::RemovePopup(int id) { DestroyPopup(id, false); }
+
+void IMScreen::RebuildShownPopups()
+{
+    for (int i = 0; i < 8; ++i) {
+        if (popups_[i] == nullptr || !popups_[i]->GetShowState()) continue;
+        String text = popupTexts_[i];
+        InitializeAndShowPopup(kIds[i], text);
+    }
+}
 
 void IMScreen::CleanActivePopups()
 {

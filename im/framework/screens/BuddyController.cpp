@@ -435,9 +435,15 @@ void BuddyController::processAction(const Qel::Ui::Control&, int actionId, IMVie
         break;
     case BuddyScreen::kSignOutYes:
         screen->removeGenericBuddyPopupUp(false);
-        SignOut();
+        IMManager::SignOutShowingWait(view);
         break;
     case BuddyScreen::kSignOutNo: screen->removeGenericBuddyPopupUp(true); break;
+    case BuddyScreen::kRetryListYes:
+        screen->removeGenericBuddyPopupUp(false);
+        RefreshContactList();
+        screen->ShowListWait();
+        break;
+    case BuddyScreen::kRetryListNo: screen->removeGenericBuddyPopupUp(true); break;
     case BuddyScreen::kAdd: IMManager::notifyEvent(BuildEvent(ImEvent::ToAddContact)); break;
     case BuddyScreen::kConversationsTab: IMManager::notifyEvent(BuildEvent(ImEvent::ToConversations)); break;
     default: break;
@@ -457,15 +463,9 @@ void BuddyController::DeleteContact()
     selected_ = nullptr;
 }
 
-void BuddyController::SignOut()
-{
-    if (PropertiesModel* properties = IMManager::GetPropertiesModel()) properties->SetAvailableState(true);
-    if (RequestController* controller = IMManager::GetRequestController()) controller->SignOut();
-}
-
 void BuddyController::RefreshContactList()
 {
-    if (RequestController* controller = IMManager::GetRequestController()) controller->refreshLists(true);
+    IMManager::RefreshLists(true);
 }
 
 // ---- Orientation, keypad and back ----

@@ -58,7 +58,6 @@ public:
     void DeleteContact();
     void BlockContact();
     void UnBlockContact();
-    void SignOut();
     void RefreshContactList();
     void SetSearchList() { searchResultMode_ = false; }
 

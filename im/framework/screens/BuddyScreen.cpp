@@ -38,6 +38,7 @@ using namespace Qel::Ui::Controls;
 namespace {
 
 constexpr int kSearchBarHeight = 72;
+constexpr int kListWaitHeight = 56;
 const Color kWhite = Color::COLOR_WHITE;
 const Color kBlack = Color::COLOR_BLACK;
 const Color kPressed = Color::COLOR_BLUE;
@@ -199,6 +200,17 @@ result BuddyScreen::OnInitializing()
     searchBar_->SetContentAreaVisible(false);
     AddControl(searchBar_);
     AddControl(mainList_);
+    listWait_ = new Label();
+    listWait_->Construct(Rectangle(0, client.height - kListWaitHeight, client.width, kListWaitHeight),
+                         Text("IDS_LOADING_CONTACTS"));
+    listWait_->SetName(String("IDC_BUDDY_LIST_WAIT"));
+    listWait_->SetTextConfig(28, LABEL_TEXT_STYLE_NORMAL);
+    listWait_->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+    listWait_->SetBackgroundColor(Qel::Graphics::Color(40, 44, 56, 255));
+    listWait_->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
+    listWait_->SetShowState(false);
+    AddControl(listWait_);
+    UpdateListWait();
     if (IMManager::GetIsPushMessagePresent()) {
         IMManager::notifyEvent(BuildEvent(ImEvent::PushChat), IMManager::GetContactForPushUser());
     } else if (IMManager::isPushLaunch) {
@@ -232,6 +244,7 @@ bool BuddyScreen::updateScreen()
         bc->InitializeContacts(false);
         UpdateListView();
     }
+    UpdateListWait();
     return true;
 }
 
@@ -407,6 +420,7 @@ void BuddyScreen::createGenericBuddyPopUp(int kind, const String& text)
     case kBlockPopup: yes = kBlockYes; no = kBlockNo; break;
     case kUnblockPopup: yes = kUnblockYes; no = kUnblockNo; break;
     case kSignOutPopup: yes = kSignOutYes; no = kSignOutNo; break;
+    case kRetryListPopup: yes = kRetryListYes; no = kRetryListNo; break;
     default: break;
     }
     for (auto [x, textId, action] : {std::tuple<int, const char*, int>{48, "IDS_YES", yes},
@@ -421,6 +435,45 @@ void BuddyScreen::createGenericBuddyPopUp(int kind, const String& text)
     popup_ = popup.release();
     popup_->SetShowState(true);
     popup_->Show();
+}
+
+void BuddyScreen::ShowListWait()
+{
+    UpdateListWait();
+    RequestRedraw();
+}
+
+void BuddyScreen::UpdateListWait()
+{
+    if (listWait_ == nullptr) return;
+    bool waiting = IMManager::AwaitingLists();
+    bool was = listWait_->GetShowState();
+    listWait_->SetShowState(waiting);
+    if (waiting && !listWaitTimer_) {
+        listWaitTimer_ = std::make_unique<Qel::Base::Runtime::Timer>();
+        if (IsFailed(listWaitTimer_->Construct(*this)) || IsFailed(listWaitTimer_->Start(kListWaitMs))) listWaitTimer_.reset();
+    } else if (!waiting) {
+        listWaitTimer_.reset();
+    }
+    if (was != waiting) layoutControls(GetOrientationStatus(), false, false);
+}
+
+void BuddyScreen::OnTimerExpired(Qel::Base::Runtime::Timer& timer)
+{
+    if (listWaitTimer_.get() != &timer) {
+        IMScreen::OnTimerExpired(timer);
+        return;
+    }
+    listWaitTimer_.reset();
+    // No list and no failure within the bound: it counts as failed.
+    if (IMManager::AwaitingLists()) ListWaitFailed();
+}
+
+void BuddyScreen::ListWaitFailed()
+{
+    IMManager::ListsEnded();
+    UpdateListWait();
+    createGenericBuddyPopUp(kRetryListPopup, Text("IDS_LIST_REFRESH_FAILED") + String(". ") + Text("IDS_TRY_AGAIN_Q"));
 }
 
 void BuddyScreen::removeGenericBuddyPopupUp(bool redraw)
@@ -466,11 +519,14 @@ void BuddyScreen::HideSearchKeypad()
 void BuddyScreen::layoutControls(Qel::Ui::OrientationStatus orientation, bool, bool updateSearchList)
 {
     Rectangle client = GetClientAreaBounds();
+    bool waiting = listWait_ != nullptr && listWait_->GetShowState();
+    int below = waiting ? kListWaitHeight : 0;
     if (InSearchMode()) {
         searchList_->SetBounds(0, 0, client.width, client.height - kSearchBarHeight);
     } else {
-        mainList_->SetBounds(0, kSearchBarHeight, client.width, client.height - kSearchBarHeight);
+        mainList_->SetBounds(0, kSearchBarHeight, client.width, client.height - kSearchBarHeight - below);
     }
+    if (listWait_ != nullptr) listWait_->SetBounds(0, client.height - kListWaitHeight, client.width, kListWaitHeight);
     bool portrait = orientation == Qel::Ui::ORIENTATION_STATUS_PORTRAIT ||
                     orientation == Qel::Ui::ORIENTATION_STATUS_PORTRAIT_REVERSE;
     searchBar_->SetBounds(0, 0, portrait ? 480 : client.width, kSearchBarHeight);
@@ -592,7 +648,10 @@ void BuddyScreen::onModelUpdate(void* data)
         }
         break;
     case NOTIFY_ALL_PRESENCE:
-    case NOTIFY_CONTACT_LIST: ReloadForPresence(); break;
+    case NOTIFY_CONTACT_LIST:
+        UpdateListWait();
+        ReloadForPresence();
+        break;
     case NOTIFY_MESSAGE: OnMessageStored(notification->getNotificationData()); break;
     case NOTIFY_CONTACT_IMAGE: OnContactPicture(notification->getNotificationData()); break;
     default: break;
@@ -614,9 +673,12 @@ bool BuddyScreen::handleEvent(EVENT_T event)
         return true;
     case ImEvent::AddToIgnoreFailed: return warn("IDS_BLOCK_FAILED");
     case ImEvent::DeleteContactFailed: return warn("IDS_DELETE_FAILED");
-    case ImEvent::ListRefreshFailed: return warn("IDS_LIST_REFRESH_FAILED");
+    case ImEvent::ListRefreshFailed:
+        ListWaitFailed();
+        return true;
     case ImEvent::RemoveFromIgnoreFailed: return warn("IDS_UNBLOCK_FAILED");
     case ImEvent::SignedOut:
+        RemovePopup(3);
         IMManager::notifyEvent(BuildEvent(ImEvent::BackToLogin));
         return true;
     default: return false;

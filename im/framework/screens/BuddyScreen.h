@@ -5,9 +5,12 @@
 // unread counts) and a footer with the Buddies and Conversations tabs and
 // the add button. The controller (BuddyController) decides every action.
 
+#include <memory>
+
+#include "Qel/Base/Runtime/Timer.h"
 #include "screen/IMScreen.h"
 
-namespace Qel { namespace Ui { namespace Controls { class CustomItem; } } }
+namespace Qel { namespace Ui { namespace Controls { class CustomItem; class Label; } } }
 
 class Contact;
 class Group;
@@ -28,6 +31,8 @@ public:
         kSignOutNo = 555,
         kUnblockYes = 558,
         kUnblockNo = 559,
+        kRetryListYes = 560,
+        kRetryListNo = 561,
         kAdd = 900,
         kBuddiesTab = 901,
         kConversationsTab = 902,
@@ -47,7 +52,10 @@ public:
         kBlock = 204,
         kUnblock = 206,
     };
-    enum PopupKind { kBlockPopup = 10, kUnblockPopup = 11, kDeletePopup = 12, kSignOutPopup = 13 };
+    enum PopupKind { kBlockPopup = 10, kUnblockPopup = 11, kDeletePopup = 12, kSignOutPopup = 13, kRetryListPopup = 14 };
+    // How long the buddy list waits for the contact list before it offers
+    // to ask again (the binding's own bound ends most waits sooner).
+    static constexpr long kListWaitMs = 45000;
 
     BuddyScreen();
     ~BuddyScreen() override;
@@ -93,7 +101,15 @@ public:
     Qel::Ui::Controls::ListView* VisibleList() const;
     bool InSearchMode() const;
 
+    // The strip under the list that says the contact list is on its way,
+    // shown while the binding has not brought it; its bound's timer.
+    void ShowListWait();
+    void UpdateListWait();
+    Qel::Ui::Controls::Label* GetListWait() const { return listWait_; }
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+
 private:
+    void ListWaitFailed();
     void LayoutControlsPortrait();
     void LayoutControlsLandscape();
     void BuildBars();
@@ -110,4 +126,6 @@ private:
     bool refreshPending_ = false;
     bool searchClicked_ = false;
     int rowsWidth_ = 0;   // the client width the rows were made for
+    Qel::Ui::Controls::Label* listWait_ = nullptr;
+    std::unique_ptr<Qel::Base::Runtime::Timer> listWaitTimer_;
 };

@@ -400,14 +400,6 @@ void ConversationsController::addbuddy()
                                              new IMString());
 }
 
-void ConversationsController::SignOut()
-{
-    RequestController* controller = IMManager::GetRequestController();
-    if (controller == nullptr) return;
-    if (PropertiesModel* properties = IMManager::GetPropertiesModel()) properties->SetAvailableState(true);
-    controller->SignOut();
-}
-
 // ---- Actions ----
 
 void ConversationsController::RefreshRow(IMView* view, int index, bool removed)
@@ -455,7 +447,7 @@ void ConversationsController::processAction(const Qel::Ui::Control&, int actionI
     case kCancel: CloseSavePopup(view); break;
     case kSignOutYes:
         CloseConfirmation();
-        SignOut();
+        IMManager::SignOutShowingWait(view);
         break;
     case kBlockYes:
         CloseConfirmation();

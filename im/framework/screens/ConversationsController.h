@@ -89,7 +89,6 @@ public:
     void DeleteConversationFromDB(int index);
     void BlockOrUnBlockContact(int index);
     void addbuddy();
-    void SignOut();
 
     void CreatePopUp(const Qel::Base::String& text, IMView* view);
     void CreateSaveConversationsPopUp(int saveAction, int exitAction, int cancelAction, IMView* view);

@@ -175,14 +175,11 @@ void SettingsController::processGroupedListViewItemStateChanged(GroupedListView&
     if (index == 1) IMManager::notifyEvent(BuildEvent(ImEvent::ToPersonalMessage));
 }
 
-void SettingsController::processAction(const Qel::Ui::Control&, int actionId, IMView*)
+void SettingsController::processAction(const Qel::Ui::Control&, int actionId, IMView* view)
 {
     PropertiesModel* properties = IMManager::GetPropertiesModel();
     switch (actionId) {
-    case kSignOut:
-        if (properties != nullptr) properties->SetAvailableState(true);
-        if (RequestController* controller = IMManager::GetRequestController()) controller->SignOut();
-        break;
+    case kSignOut: IMManager::SignOutShowingWait(view); break;
     case kShowOfflineOn:
     case kShowOfflineOff:
         if (properties != nullptr) properties->SetShowOfflineContactsOrPics(actionId == kShowOfflineOn);

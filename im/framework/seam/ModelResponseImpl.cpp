@@ -54,6 +54,12 @@ void ModelResponseImpl::OnContactUpdated(Contact* contact)
         Notify(contactModel, NOTIFY_CONTACT_LIST, nullptr);
 }
 
+void ModelResponseImpl::OnListsRefreshed()
+{
+    IMManager::ListsEnded();
+    if (ready_) Notify(contactModel, NOTIFY_CONTACT_LIST, nullptr);
+}
+
 void ModelResponseImpl::onContactDeletedFromServer(Contact* contact, Group* group)
 {
     if (contact != nullptr && contactModel != nullptr) {

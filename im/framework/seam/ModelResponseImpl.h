@@ -20,7 +20,8 @@ public:
     void SetReady(bool ready) { ready_ = ready; }
     bool IsReady() const { return ready_; }
 
-    void OnListsRefreshed() override {}
+    // The list has arrived: the buddy list's wait ends.
+    void OnListsRefreshed() override;
     void OnIgnoreListRefreshed() override;
     void OnAllPresenceReceived() override;
     void OnContactUpdated(Contact* contact) override;

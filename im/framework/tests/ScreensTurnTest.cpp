@@ -136,6 +136,13 @@ TEST_F(ManagerTest, ScreensTurnWithTheDeviceAndBack)
                 Seed();
                 binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
                 ASSERT_TRUE(WaitForForm("BuddyScreen"));
+                // The lists the sign-in asked for arrive: the list's wait ends.
+                ASSERT_TRUE(qeltest::RunLoopUntil([] { return binding->Called("refreshLists 0"); }));
+                binding->PlayFromWorker([](NonModelResponseDelegate&, ModelResponseDelegate& m) {
+                    m.OnListsRefreshed();
+                    m.OnAllPresenceReceived();
+                });
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByName(String("IDC_BUDDY_LIST_WAIT")) == nullptr; }));
                 ui.Settle();
                 // The name's width and the unread badge's place, at the
                 // row's right end in landscape (its count is drawn 2 pixels

@@ -228,7 +228,7 @@ TEST_F(ManagerTest, PopupsWrapTheirTextsAndGrowToFit)
             ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
             // The common popups with a message of one line, four lines, and
             // more than the screen holds (it scrolls and its first lines show).
-            for (int id : {0, 1, 2, 9, 14, 15, 16}) {
+            for (int id : {0, 1, 2, 3, 9, 14, 15, 16}) {
                 for (const String* text : std::initializer_list<const String*>{&one, &four, &many}) {
                     SCOPED_TRACE(testing::Message() << "popup " << id << " " << text->GetLength() << " "
                                                     << (status == Qel::Ui::ORIENTATION_STATUS_PORTRAIT ? "portrait" : "landscape"));

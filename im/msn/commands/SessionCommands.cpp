@@ -24,12 +24,27 @@ result SignOutCmd::SendSecureSessionDisconnect()
 {
     String body;
     Field(body, "dn=", String("true"));
-    return Post(client_, this, kSession, type_, body);
+    result r = Post(client_, this, kSession, type_, body);
+    if (IsFailed(r)) SignedOut();
+    return r;
 }
 
-void SignOutCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transaction)
+void SignOutCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction&)
 {
-    if (ReplyStatus(transaction) != 200 || client_->GetResponseProcessor() == nullptr) return;
+    // Whatever the gateway answers, the sign-out ends here.
+    SignedOut();
+}
+
+void SignOutCmd::HandleAbort(int, unsigned long)
+{
+    // Reset or unanswered within the bound: signed out all the same.
+    SignedOut();
+}
+
+void SignOutCmd::SignedOut()
+{
+    if (done_ || client_->GetResponseProcessor() == nullptr) return;
+    done_ = true;
     auto* response = new BaseResponse(client_);
     response->SetAction(2004);
     client_->GetResponseProcessor()->Put(response);

@@ -13,8 +13,15 @@ public:
     explicit SignOutCmd(MsnIm* client) : BaseCmd(client) { type_ = 2004; }
     result Execute() override { return SendSecureSessionDisconnect(); }
     result SendSecureSessionDisconnect();
-    // Status 200: the sign-out result goes to the response thread.
+    // The sign-out result goes to the response thread once the gateway
+    // answered (any status), the post was reset or not answered within the
+    // bound, or could not be made: the session ends locally either way.
     void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+    void HandleAbort(int type, unsigned long error) override;
+
+private:
+    void SignedOut();
+    bool done_ = false;
 };
 
 class DisconnectCmd : public BaseCmd {

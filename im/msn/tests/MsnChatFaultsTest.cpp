@@ -14,6 +14,30 @@
 
 using namespace msntest;
 
+namespace {
+
+class ChatFaultsTest : public MsnGatewayTest {
+protected:
+    // Every command post through the fault proxy: the first one and those to
+    // the command server the gateway names.
+    qeltest::FaultProxy& CommandsThroughAProxy()
+    {
+        proxy_ = std::make_unique<qeltest::FaultProxy>(gateway_->IntField("command"), qeltest::FaultProxyOptions{.http = true});
+        std::string through = "127.0.0.1:" + std::to_string(proxy_->Port());
+        Control(R"({"op":"announce","command":")" + through + "\"}");
+        MsnSettings::Get().commandHost = through;
+        return *proxy_;
+    }
+    void TearDown() override
+    {
+        proxy_.reset();
+        MsnGatewayTest::TearDown();
+    }
+    std::unique_ptr<qeltest::FaultProxy> proxy_;
+};
+
+}  // namespace
+
 
 TEST_F(MsnGatewayTest, AChatPostResetUnansweredOrNeverEchoedFailsOnceAndTheNextIsDelivered)
 {
@@ -55,18 +79,13 @@ TEST_F(MsnGatewayTest, AChatPostResetUnansweredOrNeverEchoedFailsOnceAndTheNextI
     }
 }
 
-TEST_F(MsnGatewayTest, ThroughTheFaultProxyEachMessageEndsAsItsEchoSaysAndIsNeverRepeated)
+TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachMessageEndsAsItsEchoSaysAndIsNeverRepeated)
 {
     StartGateway();
     MsnSettings::Get().commandIdleTimeoutMs = 3000;
     MsnSettings::Get().echoTimeoutMs = 3000;
-    // Every command post goes through the proxy: the first one and those
-    // to the command server the gateway names.
-    qeltest::FaultProxy proxy(gateway_->IntField("command"), {.http = true});
+    qeltest::FaultProxy& proxy = CommandsThroughAProxy();
     ASSERT_TRUE(proxy.Started());
-    std::string through = "127.0.0.1:" + std::to_string(proxy.Port());
-    Control(R"({"op":"announce","command":")" + through + "\"}");
-    MsnSettings::Get().commandHost = through;
     StartController();
     ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
 
@@ -97,4 +116,26 @@ TEST_F(MsnGatewayTest, ThroughTheFaultProxyEachMessageEndsAsItsEchoSaysAndIsNeve
         EXPECT_EQ(posts, c.posts);
         EXPECT_EQ(failed, c.delivered ? 0 : 1);
     }
+}
+
+TEST_F(ChatFaultsTest, ASignOutTheGatewayHoldsResetsOrRefusesStillEnds)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 3000;
+    qeltest::FaultProxy& proxy = CommandsThroughAProxy();
+    ASSERT_TRUE(proxy.Started());
+    StartController();
+    for (const char* mode : {"hold", "reset", "status 500"}) {
+        SCOPED_TRACE(mode);
+        reports_.Clear();
+        ASSERT_TRUE(SignIn()) << ::testing::PrintToString(reports_.All());
+        if (std::string(mode) == "status 500") Control(R"({"op":"mode","mode":"status","value":500})");
+        else ASSERT_TRUE(proxy.Next(1, mode));
+        controller_->SignOut();
+        ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess", 1, 20)) << ::testing::PrintToString(reports_.All());
+    }
+    // Each fault met the sign-out's post.
+    qeltest::FaultProxyStats stats = proxy.Stats();
+    EXPECT_EQ(1, stats.Requests("hold"));
+    EXPECT_EQ(1, stats.Requests("reset"));
 }

@@ -23,6 +23,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "YahooRequestController.h"
 #include "YahooServiceFixture.h"
+#include "qeltest/FaultProxy.h"
 #include "app/IMManager.h"
 #include "build/BuildProfile.h"
 #include "navigation/ImEvents.h"
@@ -291,6 +292,16 @@ TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
         EXPECT_TRUE(told) << ui.DumpTree();
         EXPECT_TRUE(toldAgain) << ui.DumpTree();
         Dump(ui, "yahoo-message-not-stored.png");
+        // The notice across a turn: laid out again for the turned screen,
+        // readable both ways.
+        ASSERT_EQ(E_SUCCESS, ui.Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE));
+        qeltest::RunLoopFor(std::chrono::milliseconds(200));
+        ASSERT_NE(nullptr, ui.FindByText(refused));
+        qeltest::ExpectScreenReadable(ui, "the full-store notice in landscape");
+        Dump(ui, "yahoo-message-not-stored-landscape.png");
+        ASSERT_EQ(E_SUCCESS, ui.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT));
+        qeltest::RunLoopFor(std::chrono::milliseconds(200));
+        qeltest::ExpectScreenReadable(ui, "the full-store notice");
         EXPECT_EQ("typed while full", Current<ChatScreen>()->GetChatEditField()->GetText().ToUtf8());
         EXPECT_EQ(PatState().find("typed while full"), std::string::npos);
         // With room again the same text goes.
@@ -439,6 +450,55 @@ TEST_F(YahooAppTest, AMessageLeftBeingSentByAKilledRunShowsFailedAfterTheRestart
         EXPECT_EQ("! Not sent", imtest::ChatMark(ui, imtest::ChatRow("killed while sending")));
         // Nothing posted it by itself.
         for (const std::string& line : Requests()) EXPECT_NE(0u, line.rfind("rest POST /v1/message/", 0)) << line;
+    });
+}
+
+TEST_F(YahooAppTest, TheListAndSignOutWaitsShowAreBoundedAndTheListIsAskedAgain)
+{
+    StartService();
+    AddUser(kPat);
+    YahooSettings::Get().commandIdleTimeoutMs = 3000;
+    // The REST host named at sign-in, behind the fault proxy.
+    qeltest::FaultProxy proxy(service_->IntField("rest"), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    Control(R"({"op":"announce","rest":"127.0.0.1:)" + std::to_string(proxy.Port()) + "\"}");
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        // The contact list is never answered: the list says it waits, then
+        // offers to ask again, and the second time it comes.
+        ASSERT_TRUE(proxy.Next(1, "hold"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByName(String("IDC_BUDDY_LIST_WAIT")) != nullptr; }));
+        qeltest::ExpectScreenReadable(ui, "the buddy list waiting for the contact list");
+        Dump(ui, "yahoo-list-wait.png");
+        String again = IMManager::GetStringFromResource(String("IDS_TRY_AGAIN_Q"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.TextReportLines().find(again.ToUtf8()) != std::string::npos; },
+                                          std::chrono::seconds(30)));
+        EXPECT_EQ(nullptr, ui.FindByName(String("IDC_BUDDY_LIST_WAIT")));
+        qeltest::ExpectScreenReadable(ui, "the list's retry question");
+        Dump(ui, "yahoo-list-retry.png");
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_YES")))));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Blocked("mallory") && Blocked("trudy"); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return ui.FindByName(String("IDC_BUDDY_LIST_WAIT")) == nullptr &&
+                   ui.ChooseListItemByText(*ui.FindByName(String("IDC_BUDDY_LIST")), String("bob")) == E_SUCCESS;
+        }, std::chrono::seconds(30)));
+        ASSERT_TRUE(WaitForState(0x5009));
+        ASSERT_EQ(E_SUCCESS, ui.PressBack());
+        ASSERT_TRUE(WaitForState(kBuddies));
+        // A sign-out the service never answers: a wait, then the login form
+        // within the command's bound.
+        ASSERT_TRUE(proxy.Mode("hold"));
+        IMManager::SignOutShowingWait(dynamic_cast<IMView*>(IMManager::getFrame()->GetCurrentForm()));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByName(String("IDC_WAIT_POPUP")) != nullptr; }));
+        qeltest::ExpectScreenReadable(ui, "the sign-out's wait");
+        Dump(ui, "yahoo-signing-out.png");
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kLogin; }, std::chrono::seconds(30)));
+        EXPECT_EQ(nullptr, ui.FindByName(String("IDC_WAIT_POPUP")));
     });
 }
 
