@@ -26,6 +26,7 @@
 #include "JexSocket.h"
 #include "JexTimer.h"
 #include "JexUrl.h"
+#include "JexXMLAsyncDeviceServer.h"
 
 namespace {
 JexLogger* contextLog() { return JexLogger::getLogger("qxapi"); }
@@ -44,6 +45,10 @@ JexClientContext::JexClientContext(void* appData)
       m_hasConnectedOnce(false), m_msisdnValidationMethod(0), m_upgradeCheckIntervalMs(90000000) {}
 
 JexClientContext::~JexClientContext() { uninitialize(); }
+
+JexAsyncDeviceServer* JexClientContext::createPlatformAsyncServer() {
+  return new (std::nothrow) JexXMLAsyncDeviceServer(this, JEX_XML_RPC_SERVER_PORT);
+}
 
 JexResult JexClientContext::initialize() {
   if (!m_observerManager) {
@@ -64,6 +69,7 @@ JexResult JexClientContext::initialize() {
     JexResult r = m_transportManager->initialize();
     if (JexFailed(r)) return r;
     initPlatformIPCInterfaces();
+    m_asyncServer.reset(createPlatformAsyncServer());
     initializeExternalAdapters();
     registerAsyncHandlers();
   }
@@ -252,6 +258,8 @@ void JexClientContext::uninitialize() {
   // the destructor, finds it gone).
   if (m_transportManager) {
     uninitializeExternalAdapters();
+    if (m_asyncServer) m_asyncServer->stop();
+    m_asyncServer.reset();
     unInitPlatformIPCInterfaces();
   }
   // The tasks go before the queue they sit on.

@@ -47,6 +47,7 @@ class JexCommonClientHTTPClient;
 class JexDeviceAddressBook;
 class JexDeviceInformation;
 class JexDeviceIPCServerManager;
+class JexAsyncDeviceServer;
 class JexNetManager;
 class JexResourceManager;
 class JexTimer;
@@ -447,6 +448,11 @@ class JexClientContext : public JexClientTaskProcessor {
   // every call.
   virtual JexContactCapabilities getContactCapabilities();
   virtual JexResult reducePlatformNetworkPowerIfPossible() { return JEX_E_UTILITY_ERROR; }
+  // The XML RPC server of the older local interface, owned: the client
+  // core makes it on port 40001 (a platform layer that wants none returns
+  // null); the start task starts it on the loopback address.
+  virtual JexAsyncDeviceServer* createPlatformAsyncServer();
+  JexAsyncDeviceServer* getAsyncServer() const { return m_asyncServer.get(); }
   virtual void initPlatformIPCInterfaces() {}
   virtual void unInitPlatformIPCInterfaces() {}
   // The local IPC servers the platform made, not owned; null without.
@@ -506,6 +512,7 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientObserver* m_observer;
   JexClientObserverManager* m_observerManager = nullptr;
   JexDeviceIPCServerManager* m_ipcServerManager = nullptr;
+  std::unique_ptr<JexAsyncDeviceServer> m_asyncServer;
   std::vector<std::unique_ptr<JexTransportDeliveryObserver>> m_deliveryObservers;
   std::map<uint16_t, JexClientXMLAdapter*> m_externalAdapters;
   JexCommonClientCommonResources* m_commonResources;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "JexAsyncDeviceServer.h"
 #include "JexClientAccount.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
@@ -23,6 +24,8 @@
 
 namespace {
 constexpr uint32_t kDeferralMs = 2000;
+// How long a failed start of the XML RPC server waits before trying again.
+constexpr uint32_t kAsyncServerRestartMs = 3000;
 constexpr uint32_t kTransportTimeoutCheckMs = 45000;
 constexpr uint32_t kMaxPauseCheckMs = 3600000;
 constexpr uint32_t kStorageMonitorMs = 1800000;
@@ -663,8 +666,18 @@ void JexClientContext::processStorageFreeMonitor(JexClientTask* task) {
 }
 
 void JexClientContext::processStartAsyncServer(JexClientTask* task) {
-  // The platform's IPC servers; no local XML request server runs in this
-  // engine.
-  sysTaskFinished(task, startPlatformIPCServers(task), true);
+  // The platform's IPC servers, then the XML RPC server when the platform
+  // made one (the handset's makes none), started again on loopback.
+  const JexResult started = startPlatformIPCServers(task);
+  if (m_asyncServer) {
+    m_asyncServer->stop();
+    const JexResult r = m_asyncServer->start(0);
+    if (JexFailed(r)) {
+      if (JexLogger* log = JexLogger::getLogger("qxapi")) log->error("unable to start XML async server, rc=0x%x", r);
+      scheduleCallback(task, kAsyncServerRestartMs);
+      return;
+    }
+  }
+  sysTaskFinished(task, started, true);
 }
 

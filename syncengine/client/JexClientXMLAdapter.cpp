@@ -1,5 +1,7 @@
-// The XML adapter base: a client observer whose server side is absent in
-// this system, so it keeps only the sync database and transfer hook-ups.
+// The XML adapter base: a client observer that registers for its accounts'
+// and services on the context's XML RPC server when there is one (the
+// handset's context makes none), and keeps the sync database and transfer
+// hook-ups.
 
 #include "JexClientXMLAdapter.h"
 
@@ -13,6 +15,7 @@
 #include "JexLogger.h"
 #include "JexMutex.h"
 #include "JexSyncItemIdentifier.h"
+#include "JexXMLAsyncDeviceServer.h"
 
 namespace {
 JexLogger* adapterLog() { return JexLogger::getLogger("XMLAdapter"); }
@@ -52,18 +55,40 @@ JexClientXMLAdapter::JexClientXMLAdapter(JexClientContext* context) : m_context(
 JexResult JexClientXMLAdapter::requestReceived(uint8_t, uint16_t, uint32_t, JexXMLPendingRequestState*,
                                                const JexXMLElement&) {
   JexLock lock(m_context ? m_context->getGlobalLockPtr() : nullptr);
-  // The platform context makes no asynchronous XML server, so there is
-  // nobody to answer.
+  // The base answers nothing; a subclass does.
   return JEX_E_FAILED;
 }
 
+void JexClientXMLAdapter::registerOnServer(uint8_t instance, uint16_t content, bool add) {
+  auto* server = dynamic_cast<JexXMLAsyncDeviceServer*>(m_context ? m_context->getAsyncServer() : nullptr);
+  if (!server) return;
+  if (add) server->registerRPCHandler(instance, content, this);
+  else server->unregisterRPCHandler(instance, content);
+}
+
+void JexClientXMLAdapter::registerAccountAsyncHandlers(JexClientAccount* account) {
+  if (account) registerOnServer(account->getAccountId(), 0, true);
+}
+
+void JexClientXMLAdapter::unregisterAccountAsyncHandlers(JexClientAccount* account) {
+  if (account) registerOnServer(account->getAccountId(), 0, false);
+}
+
 void JexClientXMLAdapter::registerServiceHandlers(JexClientService* service) {
-  if (!service) warnNullService("registerServiceHandlers");
-  // With a service there is still no server to register on.
+  if (!service) {
+    warnNullService("registerServiceHandlers");
+    return;
+  }
+  if (JexClientAccount* account = service->getAccount()) registerOnServer(account->getAccountId(), service->getServiceId(), true);
 }
 
 void JexClientXMLAdapter::unregisterServiceHandlers(JexClientService* service) {
-  if (!service) warnNullService("unregisterServiceHandlers");
+  if (!service) {
+    warnNullService("unregisterServiceHandlers");
+    return;
+  }
+  if (JexClientAccount* account = service->getAccount())
+    registerOnServer(account->getAccountId(), service->getServiceId(), false);
 }
 
 JexAutomatedDataTransferService* JexClientXMLAdapter::transferServiceOf(JexClientSyncService* service) const {

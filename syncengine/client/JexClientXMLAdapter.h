@@ -3,9 +3,9 @@
 // interface attaches to the engine: a client observer that answers XML
 // requests for an account or a service, hears data-store changes and
 // data-transfer receptions, and registers itself for a service's content on
-// the context's asynchronous XML server. This system has no such server, so
-// the server side of every registration does nothing and requests fail; a
-// platform port may supply one through a subclass. The context keeps
+// the context's XML RPC server when the context has one. The handset's
+// context has none, so there a registration does nothing and requests
+// fail; a subclass answers them. The context keeps
 // adapters by content id (0: the global adapter) without owning them.
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "JexDataStoreNotificationHandler.h"
 #include "JexResult.h"
 #include "JexString.h"
+#include "JexXMLRPCHandler.h"
 
 class JexClientAccount;
 class JexClientContext;
@@ -25,7 +26,8 @@ class JexXMLPendingRequestState;
 
 class JexClientXMLAdapter : public JexClientObserver,
                             public JexDataStoreNotificationHandler,
-                            public JexDataTransferReceptionObserver {
+                            public JexDataTransferReceptionObserver,
+                            public JexXMLRPCHandler {
  public:
   // Adds itself to the context's client observers.
   explicit JexClientXMLAdapter(JexClientContext* context);
@@ -34,9 +36,9 @@ class JexClientXMLAdapter : public JexClientObserver,
   JexClientXMLAdapter& operator=(const JexClientXMLAdapter&) = delete;
 
   // A request from the server; without a server it fails.
-  virtual JexResult requestReceived(uint8_t instance, uint16_t contentId, uint32_t rpc,
-                                    JexXMLPendingRequestState* state, const JexXMLElement& element);
-  virtual JexResult eventReceived(uint8_t, uint16_t, uint32_t, const JexXMLElement&) { return JEX_S_OK; }
+  JexResult requestReceived(uint8_t instance, uint16_t contentId, uint32_t rpc, JexXMLPendingRequestState* state,
+                            const JexXMLElement& element) override;
+  JexResult eventReceived(uint8_t, uint16_t, uint32_t, const JexXMLElement&) override { return JEX_S_OK; }
   bool onDataStoreChanged(JexClientService*, JexSyncItemIdentifier*, JexSyncFolderIdentifier*,
                           JexSyncFolderIdentifier*, JexSyncOp, JexSyncItemChangeKey*, const JexSyncItemData*) override {
     return false;
@@ -49,11 +51,11 @@ class JexClientXMLAdapter : public JexClientObserver,
   void receptionStalled(const JexObject&, const JexObject&, JexResult) override {}
 
   // Instance 0, content 0 on the server.
-  virtual void registerGlobalAsyncHandlers() {}
-  virtual void unregisterGlobalAsyncHandlers() {}
+  virtual void registerGlobalAsyncHandlers() { registerOnServer(0, 0, true); }
+  virtual void unregisterGlobalAsyncHandlers() { registerOnServer(0, 0, false); }
   // Instance = the account id, content 0.
-  virtual void registerAccountAsyncHandlers(JexClientAccount*) {}
-  virtual void unregisterAccountAsyncHandlers(JexClientAccount*) {}
+  virtual void registerAccountAsyncHandlers(JexClientAccount* account);
+  virtual void unregisterAccountAsyncHandlers(JexClientAccount* account);
   // Instance = the service's account id, content = its content id; a null
   // service is logged and ignored.
   virtual void registerServiceHandlers(JexClientService* service);
@@ -74,6 +76,9 @@ class JexClientXMLAdapter : public JexClientObserver,
 
  private:
   JexAutomatedDataTransferService* transferServiceOf(JexClientSyncService* service) const;
+  // Registers (or unregisters) this adapter on the context's XML RPC
+  // server, when there is one.
+  void registerOnServer(uint8_t instance, uint16_t content, bool add);
 
   JexClientContext* m_context;
 };

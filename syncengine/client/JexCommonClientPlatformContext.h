@@ -57,6 +57,9 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   bool platformSuportsOptimizedTaskCancel() const override { return true; }
   // A cancelled task runs at once, so that its processor ends it.
   JexResult taskCancelledPlat(JexClientTask* task) override;
+  // The handset runs no XML RPC server: its local applications use the
+  // IPC servers.
+  JexAsyncDeviceServer* createPlatformAsyncServer() override { return nullptr; }
   // The end of an SMS validation exchange: the waiting task gets the
   // outcome.
   virtual void onMsisdnValidationOverSmsComplete(const JexObject& error, const JexString& msisdn);

@@ -3,8 +3,8 @@
 // NUL-terminated documents, and each complete document is handed to the
 // subclass as a stream of exactly its bytes (without the NUL). Empty
 // documents are skipped. Every complete document that has arrived is
-// handled in one call. No server of this engine makes such connections;
-// the class is kept for a command server. Main thread only.
+// handled in one call. The XML RPC server's connections are such
+// connections (JexXMLAsyncDeviceServer.h). Main thread only.
 
 #include <cstdint>
 

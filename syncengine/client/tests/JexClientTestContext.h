@@ -79,6 +79,8 @@ class RecordingObserver : public JexClientObserver {
 
 class TestContext : public JexClientContext {
  public:
+  // No XML RPC server, as on the handset (its tests make their own).
+  JexAsyncDeviceServer* createPlatformAsyncServer() override { return nullptr; }
   TestContext() : JexClientContext(nullptr) {
     m_timer = timer = new DrivenTimer();
     m_observer = observer = new RecordingObserver();

@@ -121,6 +121,12 @@ class IPCServerTest : public qeltest::HostRootTest {
     command += " " + name + " " + std::to_string(binary->getListeningPort()) + " " + std::to_string(xml->getListeningPort()) + " " +
                std::to_string(observer->getListeningPort());
     if (asUid >= 0) command += " " + std::to_string(asUid);
+    return runPeer(command, output, step);
+  }
+
+  // Runs a peer's command line while the loop turns; its output and exit
+  // status.
+  static int runPeer(std::string command, std::string& output, const std::function<void()>& step = nullptr) {
     command += " 2>&1";
     std::atomic<bool> done(false);
     int status = -1;

@@ -87,6 +87,8 @@ class TestUpgradeHandler : public JexClientUpgradeHandler {
 
 class TestContext : public JexClientContext {
  public:
+  // No XML RPC server, as on the handset (its tests make their own).
+  JexAsyncDeviceServer* createPlatformAsyncServer() override { return nullptr; }
   explicit TestContext(const std::u16string& serial = u"356938035643809") : JexClientContext(nullptr), m_serial(serial) {
     m_timer = new ManualTimer();
     m_observer = observer = new RecordingClientObserver();
