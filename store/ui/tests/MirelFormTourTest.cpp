@@ -55,9 +55,9 @@ namespace {
 const std::vector<std::pair<int, std::string>> kProduct = {{100003, "D-2"}, {100066, "g.d-2"}};
 
 // The forms of the factory but the featured tab (the first stop), and its
-// popups, each opened over the featured tab with the demo's product. Not
-// here yet: those that open only with what their opener hands them (a
-// category, a comment, an order, screenshots, a payment's keys, a push).
+// popups, each opened over the featured tab with the demo's product (or
+// what its opener hands it). Not here yet: those that need more of what
+// their opener hands them (screenshots, a payment's keys, a push).
 const std::vector<Opening>& Forms()
 {
     static const std::vector<Opening> forms = {
@@ -66,14 +66,17 @@ const std::vector<Opening>& Forms()
         {1002, "the engine test form", kProduct},
         {1004, "the top tab", kProduct},
         {1005, "the category tab", kProduct},
+        {1007, "a category's products", {{100000, "C-1"}, {100001, "01"}, {100002, "Lifestyle"}}},
         {1008, "the search", kProduct},
         {1009, "the product page", kProduct},
         {1010, "the product page by GUID", kProduct},
         {1012, "the comments", kProduct},
+        {1013, "a comment", {{100003, "D-1"}, {100017, "K-D-1-1"}, {100004, "Lantern Keeper"}}},
         {1014, "writing a comment", kProduct},
         {1015, "changing a comment", kProduct},
         {1016, "my page", kProduct},
         {1017, "the purchased list", kProduct},
+        {1018, "a purchase's detail", {{100003, "D-1"}, {100018, "O-D-1"}}},
         {1019, "customers also bought", kProduct},
         {1020, "the problem report", kProduct},
         {1021, "my vouchers", kProduct},
@@ -94,6 +97,7 @@ const std::vector<Opening>& Forms()
         {1044, "the wish list", kProduct},
         {1045, "the updates list", kProduct},
         {1048, "the seller's items", kProduct},
+        {1049, "a flexible category's products", {{100002, ""}}},
         {1050, "the card types", kProduct},
         {1051, "the card number", kProduct},
         {1052, "the security code", kProduct},
@@ -112,6 +116,7 @@ const std::vector<Opening>& Popups()
     static const std::vector<Opening> popups = {
         {2000, "the wait popup", kProduct},
         {2003, "the error popup", {{100041, "65323"}}},
+        {2005, "the sharing choice", {{100059, "A new find in the demo store."}, {100060, "twitter"}, {100004, "Paper Orchard"}}},
         {2006, "the card skip question", kProduct},
         {2007, "a yes-no question", kProduct},
         {2008, "the card removal question", kProduct},
