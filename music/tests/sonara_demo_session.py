@@ -3,7 +3,8 @@
 set up as tools/run music sets it up (the catalogue emulator serving what
 testing/fixtures/music/demo/make_demo_catalogue.py writes, reached as
 "localhost" over HTTP and HTTPS with a CA made for the run), each screen
-written as a PNG: the disclaimer, the featured tab, an album page, a
+written as a PNG: the disclaimer, the featured tab, two genre pages with
+their own albums and one without any, an album page, a
 track's preview, the album put into the basket, the basket, the sign-in
 with the demo account, a card added, the purchase, the purchased list, a
 bought track's download stopped and resumed, and the downloaded track
@@ -36,6 +37,8 @@ ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'c
 # The tour's helpers: waiting with a deadline, writing a file.
 tour = importlib.machinery.SourceFileLoader('tour', os.path.join(HERE, 'sonara_screen_tour.py')).load_module()
 wait_for, write = tour.wait_for, tour.write
+catalogue = importlib.machinery.SourceFileLoader(
+    'make_demo_catalogue', os.path.join(TREE, 'testing', 'fixtures', 'music', 'demo', 'make_demo_catalogue.py')).load_module()
 USER, PASSWORD = 'demo@sonara.test', 'demo1234'
 BROWSER = 'qel.appcontrol.BROWSER'
 running = []
@@ -118,6 +121,7 @@ class Session:
         self.channel = channel
         self.out = out
         self.last = ''
+        self.findings = control_session.deliverable_findings()
 
     def ok(self, command):
         reply = self.channel.ask(command)
@@ -195,12 +199,40 @@ def help_launch(root):
                  and r.get('arguments') == ['url:http://www.catalogue.sonara.test/help/gb']), None)
 
 
+def genre_rows(s):
+    """The new-albums rows of the genre page shown: (title, artist) each."""
+    lines = s.dump().replace('\\n', '\n').splitlines()   # the channel's answer is one line
+    rows = [line.split('"', 1)[1].rsplit('"', 1)[0] for line in lines if line.strip().startswith('row ') and '"' in line]
+    return [tuple(part.strip() for part in row.split('|', 1)) for row in rows]
+
+
+def genres(s):
+    """Two genre pages list the demo's albums of their own tag, a third without albums says so."""
+    s.ok('ui footer 1')                                      # the genres tab
+    s.wait('the genres', 'IDC_GENRE_LIST')
+    for name, tag, shot in (('Electronica', 'electronica', '02a-genre-electronica'), ('Jazz', 'jazz', '02b-genre-jazz'),
+                            ('Comedy', 'comedy', '02c-genre-comedy')):
+        s.ok('ui choose IDC_GENRE_LIST ' + name)
+        want = sorted((a[1], catalogue.ARTISTS[a[2]]) for a in catalogue.ALBUMS if a[3] == tag)
+        if want:
+            wait_for('the %s albums' % name, lambda: sorted(genre_rows(s)) == want and s.idle())
+        else:
+            wait_for('the empty %s page' % name, lambda: says(s, 'No albums') and s.idle())
+            assert genre_rows(s) == [], genre_rows(s)
+        s.settled_shot(shot)
+        s.ok('ui back')
+        s.wait('the genres again', 'IDC_GENRE_LIST')
+    s.ok('ui footer 0')                                      # the featured tab
+    wait_for('the featured tab again', lambda: s.shows('IDC_TOP_ALBUMS_PANEL') and s.idle())
+
+
 def session(s, root):
     s.wait('the disclaimer', 'IDC_DISCLAIMER_TEXT')
     s.shot('01-disclaimer')
     s.ok('ui footer 0')                                      # Agree
     wait_for('the featured tab', lambda: s.shows('IDC_TOP_ALBUMS_PANEL') and s.idle())
     s.settled_shot('02-featured')
+    genres(s)
 
     s.ok('ui tap IDC_TOP_ALBUMS_PANEL')                      # the middle album of the chart
     wait_for('the album page', lambda: s.shows('IDC_ALBUM_DETAIL_LIST', 'Bakery Queue') and s.idle())

@@ -40,6 +40,21 @@ Qel::Graphics::Bitmap* NetPicture(const String& id) {
     return ResManager::ms_this && !id.IsEmpty() ? ResManager::ms_this->GetNetBitmap(id) : nullptr;
 }
 
+// The largest caption size, from the strip's own 26 down to 16, at which
+// every artist name of the strip fits the icons' width.
+int CaptionSize() {
+    constexpr int kWidth = 130;
+    int size = 26;
+    for (int i = 0; Data() && i < Data()->GetGenreTopAlbumCount(); ++i) {
+        Album* album = Data()->GetGenreTopAlbum(i);
+        Qel::Graphics::Dimension extent;
+        while (album && size > 16 && Util::GetTextExtent(size, album->m_strArtistName, extent, Qel::Graphics::FONT_STYLE_PLAIN) &&
+               extent.width > kWidth)
+            size -= 2;
+    }
+    return size;
+}
+
 }  // namespace
 
 // ---- Providers ----------------------------------------------------------------------
@@ -130,7 +145,7 @@ void GenreAlbumsViewForm::AddViews() {
     m_pIconList->SetTextOfEmptyList(Text(u"STR_LOADING"));
     m_pIconList->SetItemProvider(m_iconProvider);
     m_pIconList->AddIconListViewItemEventListener(*this);
-    m_pIconList->SetItemTextSize(26);
+    m_pIconList->SetItemTextSize(CaptionSize());
     m_pIconList->SetItemTextVerticalAlignment(ICON_LIST_VIEW_ITEM_TEXT_VERTICAL_ALIGNMENT_OUTSIDE_BOTTOM);
     m_pIconList->AddScrollEventListener(*this);
     AddControl(*m_pIconList);
@@ -214,7 +229,12 @@ void GenreAlbumsViewForm::OnRequestCompleted(RequestType type, RequestData* data
     if (type == REQUEST_TYPE_GENRE_TOP_ALBUM) {
         if (m_nTopPage > 1) SimplePopup::ClosePopup();
         OnListShown(type);
-        if (m_pIconList) m_pIconList->UpdateList();
+        if (m_pIconList) {
+            m_pIconList->SetItemTextSize(CaptionSize());
+            // Answered: an empty strip says so instead of loading.
+            m_pIconList->SetTextOfEmptyList(Text(u"STR_NO_ALBUMS"));
+            m_pIconList->UpdateList();
+        }
         RequestRedraw();
         RequestTopAlbumImage();
     } else if (type == REQUEST_TYPE_GENRE_NEW_ALBUM) {
@@ -222,7 +242,10 @@ void GenreAlbumsViewForm::OnRequestCompleted(RequestType type, RequestData* data
         OnListShown(type);
         m_bLoading = false;
         m_loadingTicker.Stop();
-        if (m_pList) m_pList->UpdateList();
+        if (m_pList) {
+            m_pList->SetTextOfEmptyList(Text(u"STR_NO_ALBUMS"));
+            m_pList->UpdateList();
+        }
         RequestRedraw();
         RequestNewAlbumImage();
     } else if (type == REQUEST_TYPE_IMAGE && data) {
