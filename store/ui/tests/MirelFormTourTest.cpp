@@ -3,6 +3,7 @@
 // judged by the readable-text report (the form tour). One row a form or
 // popup: its id, its name and what it is opened with.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@ struct Opening {
     std::vector<std::pair<int, std::string>> params;
     std::vector<std::pair<int, int>> numbers = {};
     std::vector<std::pair<int, bool>> flags = {};
+    std::vector<std::pair<int, std::string>> storePaths = {};   // addresses on the demo store
 };
 
-MirelViewParam ParamsOf(const Opening& o)
+MirelViewParam ParamsOf(const Opening& o, const std::function<std::string(const std::string&)>& url)
 {
     MirelViewParam params;
+    for (const auto& p : o.storePaths) params.AddParam(p.first, Qel::Base::String(url(p.second).c_str()));
     for (const auto& p : o.params) params.AddParam(p.first, Qel::Base::String(p.second.c_str()));
     for (const auto& n : o.numbers) params.AddParam(n.first, n.second);
     for (const auto& f : o.flags) params.AddParam(f.first, f.second);
@@ -40,11 +43,15 @@ class MirelTour : public qeltest::FormTour<MirelTour, MirelShellTest> {
 public:
     static bool WaitForm(int id) { return WaitForTopForm(id, std::chrono::seconds(20)); }
     static bool WaitPopupShown(int id) { return WaitForPopup(id); }
+    std::string StoreUrl(const std::string& path) const { return server.Url(path); }
 
 protected:
     void SetUp() override
     {
         MirelShellTest::SetUp();
+        SetProfile("account.login_id", "demo@example.com");
+        SetProfile("account.password", "demo");
+        SetProfile("account.birth_date", "19900714");
         UseDemoStore();
     }
 };
@@ -56,8 +63,9 @@ const std::vector<std::pair<int, std::string>> kProduct = {{100003, "D-2"}, {100
 
 // The forms of the factory but the featured tab (the first stop), and its
 // popups, each opened over the featured tab with the demo's product (or
-// what its opener hands it). Not here yet: those that need more of what
-// their opener hands them (screenshots, a payment's keys, a push).
+// what its opener hands it). Not here: the screenshot list and the
+// full-screen screenshot, which show pictures and no text for the report to
+// judge, and those that need more of what their opener hands them.
 const std::vector<Opening>& Forms()
 {
     static const std::vector<Opening> forms = {
@@ -88,14 +96,23 @@ const std::vector<Opening>& Forms()
         {1027, "the payment information", kProduct},
         {1028, "the card change", kProduct},
         {1030, "a package's items", kProduct},
+        {1031, "the login confirmation", {}, {}, {{100088, false}}},
         {1032, "the disclaimer", kProduct},
         {1033, "the settings", kProduct},
         {1034, "about", kProduct},
         {1035, "the consents", kProduct},
         {1036, "the downloads list", kProduct},
         {1037, "the mini product page", kProduct},
+        {1043, "the purchase screen",
+         {{100004, "Paper Orchard"}, {100008, "Small Things"}, {100010, "1.99"}, {100045, "1.99"}, {100011, "EUR"},
+          {100003, "D-2"}, {100066, "g.d-2"}, {100039, "1.99"}, {100048, "1.99"}, {100052, ""}, {100055, ""},
+          {100072, ""}},
+         {{100063, 2}, {100012, 0}, {100064, 6}},
+         {{100033, false}, {100034, false}, {100035, false}, {100036, false}, {100037, false}, {100044, false},
+          {100047, false}, {100073, false}}},
         {1044, "the wish list", kProduct},
         {1045, "the updates list", kProduct},
+        {1047, "the large screenshots", {}, {{100014, 2}, {100016, -1}}, {}, {{100013, "/img/shot_D-2_SHOT1_.png"}}},
         {1048, "the seller's items", kProduct},
         {1049, "a flexible category's products", {{100002, ""}}},
         {1050, "the card types", kProduct},
@@ -145,18 +162,18 @@ std::vector<MirelTour::Stop> Stops()
     const auto portrait = qeltest::Turns::PORTRAIT_ONLY;
     stops.push_back({"the featured tab", [](MirelTour&) { ASSERT_TRUE(MirelTour::WaitForm(1003)); }, portrait});
     for (const Opening& o : Forms()) {
-        stops.push_back({o.name, [o](MirelTour&) {
+        stops.push_back({o.name, [o](MirelTour& t) {
                              ASSERT_TRUE(MirelTour::WaitForm(1003));
-                             MirelViewParam params = ParamsOf(o);
+                             MirelViewParam params = ParamsOf(o, [&t](const std::string& path) { return t.StoreUrl(path); });
                              ASSERT_EQ(Manager().StackForm(o.id, &params), E_SUCCESS);
                              ASSERT_TRUE(MirelTour::WaitForm(o.id));
                              qeltest::RunLoopFor(std::chrono::milliseconds(500));
                          }, portrait});
     }
     for (const Opening& o : Popups()) {
-        stops.push_back({o.name, [o](MirelTour&) {
+        stops.push_back({o.name, [o](MirelTour& t) {
                              ASSERT_TRUE(MirelTour::WaitForm(1003));
-                             MirelViewParam params = ParamsOf(o);
+                             MirelViewParam params = ParamsOf(o, [&t](const std::string& path) { return t.StoreUrl(path); });
                              ASSERT_EQ(Manager().OpenPopup(o.id, &params), E_SUCCESS);
                              ASSERT_TRUE(MirelTour::WaitPopupShown(o.id));
                          }, portrait});
