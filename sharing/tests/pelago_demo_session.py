@@ -248,7 +248,7 @@ def open_later(s, root):
     s.ok('ui footer back')
     s.wait('the content box', 'IDC_LISTCONTENS')
     open_stored(s, root, 'later-page', 'IDF_FORMCONTENTVIEW_URL')
-    s.wait('the page loaded', 'Web [12,261 456x490] "Later page"')
+    wait_for('the page loaded', lambda: re.search(r'Web \[[^]]*\] "Later page"', s.dump()))
     screen(s, '15-later-page', settled=True)
     s.ok('ui footer back')
     s.wait('the content box', 'IDC_LISTCONTENS')

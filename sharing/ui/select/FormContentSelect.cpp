@@ -27,6 +27,8 @@ std::vector<String> FormContentSelect::selectedcontents;
 namespace {
 
 constexpr int kRowHeight = 100;
+constexpr int kSelectAllHeight = 80;   // the select-all row (layout IDC_LBSELECTALL)
+constexpr int kSelectBarHeight = 38;   // the count of the selected below it
 
 FormMain* MainForm() { return pApp ? pApp->GetFormMain() : nullptr; }
 
@@ -265,6 +267,8 @@ void FormContentSelect::UpdateButtonStatus(bool redraw)
     if (GetItemCount() > 0) {
         selectAllLabel_->SetText(Nimbo::Util::GetStringRes(String(L"IDS_AMBR_BODY_SELECT_ALL")));
         selectAllLabel_->SetTextConfig(38, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+        selectAllLabel_->SetBounds(Rectangle(0, 0, 480, kSelectAllHeight));
+        if (selectBar_) selectBar_->SetShowState(true);
         if (redraw) selectAllLabel_->Invalidate(false);
         FormMain* main = MainForm();
         const Qel::Graphics::Bitmap* box = IsEverythingSelected() ? tickedBox_.get()
@@ -281,6 +285,10 @@ void FormContentSelect::UpdateButtonStatus(bool redraw)
         text.Replace(String(L". "), String(L".\n"));
         selectAllLabel_->SetText(text);
         selectAllLabel_->SetTextConfig(28, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+        // Three lines: the notice takes the select bar's row too (nothing
+        // to count there).
+        selectAllLabel_->SetBounds(Rectangle(0, 0, 480, kSelectAllHeight + kSelectBarHeight));
+        if (selectBar_) selectBar_->SetShowState(false);
         selectAllLabel_->Invalidate(false);
         selectAllButton_->SetShowState(false);
     }

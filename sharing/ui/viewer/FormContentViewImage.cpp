@@ -76,9 +76,10 @@ result FormContentViewImage::_Set_LinkedControls()
     if (infoLabel_ == nullptr || imageLabel_ == nullptr) return E_FAILURE;
     const bool tall = IsTallTitle(itemTitle_);
     infoLabel_->SetBounds(InfoBounds());
-    imageLabel_->SetBounds(tall ? Rectangle(12, 156, 456, 458) : Rectangle(12, 112, 456, 490));
+    const Rectangle area = ViewerPictures::Area(tall);
+    imageLabel_->SetBounds(area);
     if (Qel::Graphics::Bitmap* background = Nimbo::Util::LoadBitmapN(String(kBackground))) {
-        if (tall) background->Scale(Qel::Graphics::Dimension(456, 458));
+        background->Scale(Qel::Graphics::Dimension(area.width, area.height));
         imageLabel_->SetBackgroundBitmap(*background);
         delete background;
     }

@@ -83,7 +83,7 @@ result FormContentViewText::_Set_LinkedControls()
     if (infoLabel_ == nullptr || failure_ == nullptr) return E_FAILURE;
     failure_->SetShowState(false);
     auto* web = new Qel::Web::Controls::Web();
-    result r = web->Construct(Rectangle(12, 112, 456, 502));
+    result r = web->Construct(ViewerPictures::Area(false));
     if (IsFailed(r)) {
         delete web;
         return r;
@@ -103,8 +103,8 @@ void FormContentViewText::Layout()
 {
     const bool tall = IsTallTitle(itemTitle_);
     infoLabel_->SetBounds(InfoBounds());
-    if (web_) web_->SetBounds(tall ? Rectangle(12, 156, 456, 458) : Rectangle(12, 112, 456, 502));
-    failure_->SetBounds(tall ? Rectangle(12, 156, 456, 458) : Rectangle(12, 112, 456, 490));
+    if (web_) web_->SetBounds(ViewerPictures::Area(tall));
+    failure_->SetBounds(ViewerPictures::Area(tall));
     Invalidate(true);
 }
 

@@ -87,7 +87,7 @@ result FormContentViewURL::_Set_LinkedControls()
     if (infoLabel_ == nullptr || failure_ == nullptr) return E_FAILURE;
     const bool tall = IsTallTitle(itemTitle_);
     auto* web = new Qel::Web::Controls::Web();
-    if (!IsFailed(web->Construct(Rectangle(12, tall ? 156 : 112, 456, tall ? 446 : 490))) && !IsFailed(AddControl(*web))) {
+    if (!IsFailed(web->Construct(ViewerPictures::Area(tall))) && !IsFailed(AddControl(*web))) {
         web_ = web;
         web_->SetLoadingListener(this);
         web_->SetFocus();
@@ -95,7 +95,7 @@ result FormContentViewURL::_Set_LinkedControls()
         delete web;
     }
     infoLabel_->SetBounds(InfoBounds());
-    failure_->SetBounds(Rectangle(12, tall ? 156 : 112, 456, tall ? 446 : 490));
+    failure_->SetBounds(ViewerPictures::Area(tall));
     return E_SUCCESS;
 }
 
@@ -165,19 +165,7 @@ void FormContentViewURL::DrawError()
     if (failure_ == nullptr) return;
     failure_->SetShowState(true);
     PaintFailureLabel(*failure_, [](const Qel::Graphics::Canvas& canvas, const Rectangle& area) {
-        FormMain* main = pApp ? pApp->GetFormMain() : nullptr;
-        if (const Qel::Graphics::Font* font = main ? main->GetFont(36) : nullptr) {
-            String text = Nimbo::Util::GetStringRes(String(L"IDS_DLNA_POP_FAILED_TO_DOWNLOAD"));
-            Qel::Graphics::Dimension extent;
-            font->GetTextExtent(text, text.GetLength(), extent);
-            auto& writable = const_cast<Qel::Graphics::Canvas&>(canvas);
-            writable.SetFont(*font);
-            writable.SetForegroundColor(Qel::Graphics::Color(255, 255, 255));
-            canvas.DrawText(Qel::Graphics::Point((area.width - extent.width) / 2, 282), text);
-        }
-        if (Qel::Graphics::Bitmap* icon =
-                Nimbo::Util::CSmartImageResource::GetInstance()->GetResource(String(L"00_fail_download.png")))
-            canvas.DrawBitmap(Qel::Graphics::Point(186, 170), *icon);
+        ViewerPictures::DrawFailure(canvas, area, String(L"00_fail_bg_02.png"), Qel::Graphics::Point(176, 170), 282);
     });
 }
 

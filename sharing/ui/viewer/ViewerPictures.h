@@ -13,6 +13,18 @@ namespace ViewerPictures {
 constexpr long kFramePeriodMs = 200;
 constexpr long kShortestPeriodMs = 10;
 
+// The viewers' picture or page area below the content's title and sender,
+// ending 11 pixels above the footer (the client area is 553 high): from
+// y 112, or from 156 under a title of two lines.
+constexpr int kAreaTop = 112;
+constexpr int kTallAreaTop = 156;
+constexpr int kAreaBottom = 542;
+inline Qel::Graphics::Rectangle Area(bool tall)
+{
+    const int top = tall ? kTallAreaTop : kAreaTop;
+    return Qel::Graphics::Rectangle(12, top, 456, kAreaBottom - top);
+}
+
 // The area filled grey with the main form's current animation frame at its
 // own size in the middle.
 void DrawLoadingFrame(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area);
