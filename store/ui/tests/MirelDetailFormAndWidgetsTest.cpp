@@ -2,6 +2,7 @@
 // the scroll panel and its tail), the description panel and the rich-text
 // list row.
 
+#include <algorithm>
 #include <string>
 
 #include "tests/MirelShellTestSupport.h"
@@ -53,11 +54,14 @@ public:
     }
 };
 
+// What the panel's label takes for the text: all of its lines with the
+// label's margins (never less than the wrapped text's own height).
 int Height(int width, const String& text)
 {
-    int height = 0;
+    int height = 0, needed = 0;
     MirelViewUtil::GetTextHeight(width, 34, text, height);
-    return height;
+    MirelViewUtil::GetLabelHeight(width, 34, text, needed);
+    return std::max(height, needed);
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ const std::vector<Opening>& Popups()
 {
     static const std::vector<Opening> popups = {
         {2000, "the wait popup", kProduct},
+        {2002, "the operator bill", {{100011, "EUR"}, {100048, "2.50"}, {100039, "1.00"}, {100062, "SFR"}}, {}, {{100047, true}}},
         {2003, "the error popup", {{100041, "65323"}}},
         {2005, "the sharing choice", {{100059, "A new find in the demo store."}, {100060, "twitter"}, {100004, "Paper Orchard"}}},
         {2006, "the card skip question", kProduct},
@@ -140,6 +141,8 @@ const std::vector<Opening>& Popups()
         {2009, "the wish-list question", kProduct},
         {2010, "the premium-SMS notice", kProduct},
         {2011, "the store notice", kProduct},
+        {2012, "a notification", {{100078, "N1"}, {100080, "Notice"}, {100081, "The store is closed tonight."}},
+         {{100079, 3}, {100083, 2}, {100084, 1}, {100085, 4}}},
         {2015, "the sign-in question", kProduct},
         {2016, "the sort order", kProduct, {{100097, 0}}},
         {2017, "the gender choice", kProduct},

@@ -1,5 +1,7 @@
 #include "widget/MirelDescriptionPanel.h"
 
+#include <algorithm>
+
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
@@ -100,6 +102,10 @@ MIResult MirelDescriptionPanel::SetText(MIString& text)
     MIREL_VIEW_REQUIRE(label_);
     int height = 0;
     MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(label_->GetWidth(), TEXT_SIZE, text, height));
+    // Never less than the label needs for every line with its margins.
+    int needed = 0;
+    MIREL_VIEW_TRY(MirelViewUtil::GetLabelHeight(label_->GetWidth(), TEXT_SIZE, text, needed));
+    height = std::max(height, needed);
     if (height > MAX_HEIGHT) height = MAX_HEIGHT - 20;
     label_->SetText(text);
     MIREL_VIEW_TRY(label_->SetSize(label_->GetWidth(), height));
