@@ -16,18 +16,19 @@ opens at once, the stored contents, their views and the alarms stand as
 the first run left them (nothing announced again), the content service
 keeps its port, and the three contents load from the image host's new one.
 
-pelago_demo_session.py [ROOT] [OUTDIR]
+pelago_demo_session.py
 pelago_demo_session.py --start BUILD OUTDIR
+pelago_demo_session.py ROOT [OUTDIR]
 
-ROOT is the demo's host root (default ${QEL_HOME:-~/.qel}/sharing); the
-PNGs go to OUTDIR (default ROOT/session-png). Start the demo on a fresh
-root first, e.g.
-    tools/run sharing &        # or QEL_RUN_BUILD=build/dev tools/run sharing &
-    sharing/tests/pelago_demo_session.py
-The application keeps running afterwards. With --start the session starts
-its own demo from the build folder BUILD (tools/run with QEL_RUN_BUILD) in
-a fresh host root, stops it, starts it again in the same root for the
-second start, and stops it at the end, as the test does.
+Without arguments, or with --start, the session starts a demo of its own
+(tools/run sharing, from the build folder BUILD, else $QEL_RUN_BUILD, else
+build/release) in a fresh host root, stops it, starts it again in the same
+root for the second start, and stops it and removes the root at the end,
+as the test does; a demo a person runs (and what the README's journey did
+in it) is left alone. The PNGs go to OUTDIR (default
+${QEL_HOME:-~/.qel}/sharing-session-png). With ROOT it drives, once, the
+demo that tools/run started on a fresh root there (PNGs in ROOT/session-png
+by default), which keeps running afterwards.
 """
 
 import json
@@ -436,12 +437,17 @@ def stop_demo(demo):
 
 def main():
     demo = None
-    if sys.argv[1:2] == ['--start'] and len(sys.argv) == 4:
-        demo, home = start_demo(sys.argv[2])
-        root, out = os.path.join(home, 'sharing'), sys.argv[3]
+    homes = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
+    if len(sys.argv) == 1 or (sys.argv[1:2] == ['--start'] and len(sys.argv) == 4):
+        # A demo of its own in a fresh root: whatever a person did in the
+        # demo that tools/run started is left as it is.
+        build = sys.argv[2] if len(sys.argv) > 1 else os.environ.get('QEL_RUN_BUILD') or 'build/release'
+        build = os.path.join(TREE, build) if not os.path.isabs(build) else build
+        demo, home = start_demo(build)
+        root = os.path.join(home, 'sharing')
+        out = sys.argv[3] if len(sys.argv) > 1 else os.path.join(homes, 'sharing-session-png')
     else:
-        home = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
-        root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(home, 'sharing')
+        root = sys.argv[1]
         out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
     os.makedirs(out, exist_ok=True)
     try:
@@ -452,7 +458,7 @@ def main():
             ports = demo_ports(root)
             holder = hold_port(ports['image-host'])
             try:
-                demo, _ = start_demo(sys.argv[2], home)
+                demo, _ = start_demo(build, home)
                 status = second_start(root, out, before, ports)
             finally:
                 holder.close()
