@@ -402,6 +402,14 @@ void ChatController::Relayout(IMView* view)
     auto* chat = dynamic_cast<ChatScreen*>(view);
     if (chat == nullptr) return;
     chat->LayoutControls();
+    // An open picker is made again for the turned screen (its page size
+    // follows the width); the picks stay.
+    if (picker_ != nullptr && picker_->GetShowState() && map_ != nullptr) {
+        int page = currPageNo;
+        OpenPicker(view, 452, 4);
+        currPageNo = std::min(page, totalPageNo);
+        if (grid_ != nullptr) grid_->UpdateList();
+    }
     // The bubbles wrap at the new width: rebuilt, the last one in view.
     if (Qel::Ui::Controls::ListView* bubbles = chat->GetBubbleList()) {
         bubbles->UpdateList();

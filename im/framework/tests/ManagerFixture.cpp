@@ -1,6 +1,7 @@
 #include "ManagerFixture.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -8,6 +9,10 @@
 #include "app/IMPushManager.h"
 #include "app/LumoraIM.h"
 #include "navigation/ScreenStates.h"
+#include "store/Contact.h"
+#include "store/ContactModel.h"
+#include "store/Group.h"
+#include "store/GroupModel.h"
 
 ScriptedBinding* ManagerTest::binding = nullptr;
 
@@ -61,4 +66,26 @@ std::string ManagerTest::CurrentForm()
 bool ManagerTest::WaitForState(STATE_T state)
 {
     return qeltest::RunLoopUntil([&] { return State() == state; });
+}
+
+void ManagerTest::StoreFriendsGroup()
+{
+    std::unique_ptr<Group> friends(IMManager::GetGroupModel()->CreateGroup());
+    friends->SetGroupId(IMString("friends"));
+    friends->SetGroupName(IMString("Friends"));
+    friends->SetIsExpanded(true);
+    IMManager::GetGroupModel()->SaveOrUpdate(friends.get());
+}
+
+void ManagerTest::StoreFriend(const char* id, int presence, const char* status)
+{
+    std::unique_ptr<Contact> c(IMManager::GetContactModel()->CreateContact());
+    c->SetContactId(IMString(id));
+    c->SetUserName(IMString(id));
+    c->SetNickName(IMString(id));
+    c->SetGroupName(IMString("friends"));
+    c->SetPresenceType(presence);
+    c->SetCustomMessage(IMString(status));
+    c->SetOnBuddyList(true);
+    IMManager::GetContactModel()->SaveOrUpdate(c.get());
 }

@@ -24,5 +24,9 @@ public:
     static std::string CurrentForm();
     // Turns the loop until the state is reached.
     static bool WaitForState(STATE_T state);
+    // The expanded group "Friends" in the store, and a buddy in it (its id
+    // is also its names).
+    static void StoreFriendsGroup();
+    static void StoreFriend(const char* id, int presence, const char* status);
 
 };

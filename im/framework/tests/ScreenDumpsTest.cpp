@@ -31,22 +31,10 @@ constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kConversations = 0x5006, k
 
 void Seed()
 {
-    std::unique_ptr<Group> friends(IMManager::GetGroupModel()->CreateGroup());
-    friends->SetGroupId(IMString("friends"));
-    friends->SetGroupName(IMString("Friends"));
-    friends->SetIsExpanded(true);
-    IMManager::GetGroupModel()->SaveOrUpdate(friends.get());
+    ManagerTest::StoreFriendsGroup();
     const char* names[] = {"ann", "bob", "cyd"};
     for (int i = 0; i < 3; ++i) {
-        std::unique_ptr<Contact> c(IMManager::GetContactModel()->CreateContact());
-        c->SetContactId(IMString(names[i]));
-        c->SetUserName(IMString(names[i]));
-        c->SetNickName(IMString(names[i]));
-        c->SetGroupName(IMString("friends"));
-        c->SetPresenceType(i == 0 ? 0 : i == 1 ? 2 : -1);
-        c->SetCustomMessage(IMString(i == 0 ? "At the beach" : ""));
-        c->SetOnBuddyList(true);
-        IMManager::GetContactModel()->SaveOrUpdate(c.get());
+        ManagerTest::StoreFriend(names[i], i == 0 ? 0 : i == 1 ? 2 : -1, i == 0 ? "At the beach" : "");
         std::unique_ptr<Message> m(IMManager::GetMessageModel()->CreateMessage());
         m->SetOtherUserId(IMString(names[i]));
         m->SetMessage(IMString("Hello, see http://a.example"));

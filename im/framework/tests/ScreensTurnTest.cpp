@@ -49,22 +49,9 @@ const char kLong[] = "A long message that needs several lines in its bubble what
 
 void Seed()
 {
-    std::unique_ptr<Group> friends(IMManager::GetGroupModel()->CreateGroup());
-    friends->SetGroupId(IMString("friends"));
-    friends->SetGroupName(IMString("Friends"));
-    friends->SetIsExpanded(true);
-    IMManager::GetGroupModel()->SaveOrUpdate(friends.get());
-    for (const char* id : {"ann", "bob"}) {
-        std::unique_ptr<Contact> c(IMManager::GetContactModel()->CreateContact());
-        c->SetContactId(IMString(id));
-        c->SetUserName(IMString(id));
-        c->SetNickName(IMString(id));
-        c->SetGroupName(IMString("friends"));
-        c->SetPresenceType(0);
-        c->SetCustomMessage(IMString(id[0] == 'a' ? "At the beach" : ""));
-        c->SetOnBuddyList(true);
-        IMManager::GetContactModel()->SaveOrUpdate(c.get());
-    }
+    ManagerTest::StoreFriendsGroup();
+    ManagerTest::StoreFriend("ann", 0, "At the beach");
+    ManagerTest::StoreFriend("bob", 0, "");
     // ann's conversation: a long message each way and one unread (a badge
     // on her rows).
     for (int type : {1, 0, 0}) {
