@@ -15,7 +15,9 @@ namespace Util {
 
 namespace {
 
+// A style of 0 (none named) is the plain one.
 std::unique_ptr<Font> MakeFont(int style, int size) {
+    if (style == 0) style = Qel::Graphics::FONT_STYLE_PLAIN;
     auto font = std::make_unique<Font>();
     if (font->Construct(style, size) != E_SUCCESS) return nullptr;
     return font;

@@ -1,5 +1,8 @@
 #include "Form/Common/TrackInfoForm.h"
 
+#include "Form/Base/TextColours.h"
+#include "Qel/Ui/Controls/SystemColors.h"
+
 #include <memory>
 
 #include "CatalogueFrame.h"
@@ -75,6 +78,16 @@ bool TrackInfoForm::CreateHeaderAndFooter() {
     }
     band->SetName(String(u"IDC_TRACK_INFO_BAND"));
     AddControl(*band);
+    // The band's pictures are controls of the band, so that its texts are
+    // drawn over them (the form's own drawing comes after its controls').
+    auto picture = [&](const Rectangle& rect, Qel::Graphics::Bitmap* bitmap) {
+        auto* l = new Label();
+        l->Construct(rect, String());
+        if (bitmap) l->SetBackgroundBitmap(*bitmap);
+        band->AddControl(*l);
+        return l;
+    };
+    m_pBandLabel = picture(Rectangle(0, 0, 480, 72), m_pBandBitmap);
 
     MusicPlayer& player = *MusicPlayer::ms_this;
     ResManager* res = ResManager::ms_this;
@@ -91,6 +104,9 @@ bool TrackInfoForm::CreateHeaderAndFooter() {
             if (!m_pTrackBitmap) m_pTrackBitmap = CatalogueFrame::Picture(u"RES_COMMON_IMAGE_LOADING_SMALL");
         }
     }
+
+    m_pPictureLabel = picture(Rectangle(12, 5, 62, 62), m_pTrackBitmap);
+    m_pPictureLabel->SetName(String(u"IDC_TRACK_INFO_PICTURE"));
 
     auto label = [&](const char16_t* name, const Rectangle& rect, const String& text, int size, const Color& color) {
         auto* l = new Label();
@@ -123,11 +139,7 @@ bool TrackInfoForm::CreateListView() {
 }
 
 result TrackInfoForm::OnDraw() {
-    std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
-    if (!canvas) return E_SUCCESS;
-    if (m_pBandBitmap) canvas->DrawBitmap(Rectangle(0, 38, 480, 72), *m_pBandBitmap);
-    if (m_pTrackBitmap) canvas->DrawBitmap(Rectangle(12, 43, 62, 62), *m_pTrackBitmap);
-    return E_SUCCESS;
+    return E_SUCCESS;   // the band and its pictures are controls
 }
 
 String TrackInfoForm::GetStringBySeconds(int seconds) {
@@ -168,9 +180,13 @@ ListItemBase* TrackInfoForm::CreateItem(int index, int itemWidth) {
     if (!RowTexts(index, label, value)) return nullptr;
     auto* item = new CustomItem();
     item->Construct(Dimension(itemWidth, 100), LIST_ANNEX_STYLE_NORMAL);
-    const Color white(255, 255, 255), grey(187, 187, 187), clear(0, 0, 0, 0);
-    item->AddElement(Rectangle(12, 5, 450, 45), 201, label, 34, white, white, clear, true);
-    item->AddElement(Rectangle(12, 50, 450, 45), 202, value, 28, grey, white, clear, true);
+    // The list's own text colours on its white rows: the label dark, the value
+    // in the second-line grey, both white when pressed.
+    const Color text = Qel::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
+    const Color pressed = Qel::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_PRESSED_TEXT;
+    item->AddElement(Rectangle(12, 5, 450, 45), 201, label, 34, text, pressed, text, true);
+    item->AddElement(Rectangle(12, 50, 450, 45), 202, value, 28, TextColours::kSecondLine, pressed,
+                     TextColours::kSecondLine, true);
     return item;
 }
 
@@ -184,6 +200,7 @@ void TrackInfoForm::OnRequestCompleted(RequestType type, RequestData* data) {
     if (type != REQUEST_TYPE_IMAGE || !data || data->imageType != kPictureType || !MusicPlayer::ms_this) return;
     if (Bitmap* picture = MusicPlayer::ms_this->GetMp3Bitmap(kPictureType, data->key1)) {
         m_pTrackBitmap = picture;
+        if (m_pPictureLabel) m_pPictureLabel->SetBackgroundBitmap(*picture);
         RequestRedraw();
     }
 }

@@ -10,6 +10,7 @@
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/IListViewItemEventListener.h"
 #include "Qel/Ui/Controls/IListViewItemProvider.h"
+#include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/ListView.h"
 
 class TrackInfoForm : public BaseForm,
@@ -54,4 +55,7 @@ private:
     Qel::Ui::Controls::ListView* m_pList = nullptr;
     Qel::Graphics::Bitmap* m_pBandBitmap = nullptr;
     Qel::Graphics::Bitmap* m_pTrackBitmap = nullptr;
+    // The band's picture and the track's, drawn under the band's texts.
+    Qel::Ui::Controls::Label* m_pBandLabel = nullptr;
+    Qel::Ui::Controls::Label* m_pPictureLabel = nullptr;
 };

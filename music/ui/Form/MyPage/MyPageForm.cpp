@@ -92,7 +92,7 @@ void MyPageForm::InitializeHeader(Header* header) {
 
 bool MyPageForm::CreateListView() {
     m_pList = new ListView();
-    if (m_pList->Construct(Rectangle(0, 0, 480, 420), true, false) != E_SUCCESS) {
+    if (m_pList->Construct(Rectangle(0, 0, 480, 400), true, false) != E_SUCCESS) {
         delete m_pList;
         m_pList = nullptr;
         return false;
@@ -106,7 +106,7 @@ bool MyPageForm::CreateListView() {
 
 Button* MyPageForm::AddButton(const char16_t* name, int y, int action, const char16_t* key) {
     auto* button = new Button();
-    button->Construct(Rectangle(58, y, 364, 80), Text(key));
+    button->Construct(Rectangle(58, y, 364, 64), Text(key));
     button->SetName(String(name));
     button->SetActionId(action);
     button->AddActionEventListener(*this);
@@ -130,8 +130,9 @@ void MyPageForm::CreateButtons(bool signedIn) {
     if (m_pSignOutButton) m_pScrollPanel->RemoveControl(*m_pSignOutButton);
     m_pEmailLabel = nullptr;
     m_pSignOutButton = nullptr;
-    AddButton(u"IDC_MY_PAGE_SIGN_IN", 426, kSignInAction, u"STR_MY_PAGE_BTN_SIGNIN");
-    AddButton(u"IDC_MY_PAGE_SIGN_UP", 524, kSignUpAction, u"STR_MY_PAGE_BTN_SIGNUP");
+    // Both above the footer: the menu's four rows, then the two buttons.
+    AddButton(u"IDC_MY_PAGE_SIGN_IN", 408, kSignInAction, u"STR_MY_PAGE_BTN_SIGNIN");
+    AddButton(u"IDC_MY_PAGE_SIGN_UP", 480, kSignUpAction, u"STR_MY_PAGE_BTN_SIGNUP");
 }
 
 result MyPageForm::OnDraw() {

@@ -320,8 +320,10 @@ ListItemBase* CardTypeForm::CreateItem(int index, int itemWidth) {
     if (!Data() || !Data()->GetPaymentCardType(index, id, name)) return nullptr;
     auto* item = new CustomItem();
     item->Construct(Dimension(itemWidth, 100), LIST_ANNEX_STYLE_RADIO);
-    const Color white(255, 255, 255, 255);
-    item->AddElement(Rectangle(12, 0, 394, 100), 300, name, 38, white, white, white, true);
+    // The list's own text colours: dark on the white row, white when pressed.
+    const Color text = Qel::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
+    const Color pressed = Qel::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_PRESSED_TEXT;
+    item->AddElement(Rectangle(12, 0, 394, 100), 300, name, 38, text, pressed, text, true);
     if (m_pList) m_pList->SetItemChecked(index, index == Data()->GetSelectedCardType());
     return item;
 }

@@ -26,6 +26,8 @@ namespace {
 
 const char kClass[] = "SignUpForm";
 constexpr int kTextSize = 38;
+// The step from one line of a label's wrapped text to the next: the size and its leading.
+constexpr int kLineStep = kTextSize + kTextSize / 5;
 
 DataManager* Data() { return DataManager::ms_this; }
 
@@ -110,7 +112,7 @@ bool SignUpForm::Build() {
     // A long description pushes everything below it down.
     const String description = Text(u"STR_SIGN_UP_DESC");
     const int n = Lines(description, 456, Qel::Graphics::TEXT_WRAP_WORD_WRAP);
-    const int descriptionHeight = n <= 4 ? 160 : 8 + kTextSize * n;
+    const int descriptionHeight = std::max(160, 8 + kLineStep * n);
     const int d = descriptionHeight - 160;
     const String agreeText = Text(u"STR_SIGN_UP_CHK_AGREE");
     const String termsText = Text(u"STR_SIGN_UP_CHK_TERMS");
@@ -118,7 +120,7 @@ bool SignUpForm::Build() {
     const int t = Lines(termsText, 432, Qel::Graphics::TEXT_WRAP_CHARACTER_WRAP);
 
     Label* descriptionLabel = AddLabel(u"IDC_SIGN_UP_DESC", Rectangle(0, 0, 480, descriptionHeight), description);
-    m_pTermsLink = AddLabel(u"IDC_SIGN_UP_TERMS", Rectangle(12, 528 + d + kTextSize * a - 52, 456, kTextSize * t),
+    m_pTermsLink = AddLabel(u"IDC_SIGN_UP_TERMS", Rectangle(12, 528 + d + kLineStep * a - 52, 456, kLineStep * t),
                             termsText);
     m_pEmailField = AddField(u"IDC_SIGN_UP_EMAIL", Rectangle(24, 172 + d, 432, 80), EDIT_FIELD_STYLE_EMAIL, 100,
                              u"STR_SIGN_IN_EDIT_EMAIL");
@@ -132,7 +134,7 @@ bool SignUpForm::Build() {
     }
     m_pCheckBox = AddLabel(u"IDC_SIGN_UP_AGREE_BOX", Rectangle(12, 455 + d, 52, 52), String());
     m_pCheckMark = AddLabel(u"IDC_SIGN_UP_AGREE_MARK", Rectangle(12, 455 + d, 52, 52), String());
-    Label* agreeLabel = AddLabel(u"IDC_SIGN_UP_AGREE_TEXT", Rectangle(75, 462 + d, 400, kTextSize * a), agreeText);
+    Label* agreeLabel = AddLabel(u"IDC_SIGN_UP_AGREE_TEXT", Rectangle(75, 462 + d, 400, kLineStep * a), agreeText);
     for (Control* c : std::initializer_list<Control*>{descriptionLabel, m_pTermsLink, m_pEmailField, m_pPasswordField,
                                                       m_pConfirmField, m_pCheckBox, m_pCheckMark, agreeLabel}) {
         if (!c) return false;
