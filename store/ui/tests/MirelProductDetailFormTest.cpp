@@ -14,6 +14,7 @@
 #include "tests/MirelProductDetailFixtures.h"
 #include "tests/MirelShellTestSupport.h"
 
+#include "agent/CMirelNetBdConnection.h"
 #include "config/CMirelConfiguration.h"
 #include "form/MirelPopupBase.h"
 #include "forms/MirelProductDetailForm.h"
@@ -254,6 +255,61 @@ TEST_F(MirelProductDetailFormTest, ADownloadTheAgentNeverTakesEndsInAnErrorBoxAn
         ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadsOf(*agent, u"P-1") == 2; }));
     }), E_SUCCESS);
+}
+
+// A download the agent took and then went quiet about (progress and then
+// nothing, an acknowledgement and then only garbage, the agent gone): once
+// nothing has been heard of it for the quiet time the agent's pending jobs
+// are asked for, and as it does not list the download the page ends in the
+// box with Get back; Get then sends exactly one download request.
+TEST_F(MirelProductDetailFormTest, ADownloadNothingIsHeardOfEndsInTheBoxAndGetComesBack)
+{
+    enum class Shape { ProgressThenSilence, AckThenGarbage, AgentGone };
+    const struct {
+        const char* name;
+        Shape shape;
+    } cases[] = {{"progress, then silence", Shape::ProgressThenSilence},
+                 {"acknowledged, then garbage", Shape::AckThenGarbage},
+                 {"the agent gone", Shape::AgentGone}};
+    const auto quiet = std::chrono::milliseconds(2000);
+    CMirelNetBdConnection::SetDownloadQuietBound(quiet.count());
+    AnswerFreeProduct();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int agentPort = agent->Port(), clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
+        agent.reset();   // its port goes to the new one
+        agent.reset(new QelPeer::DownloadAgentPeer(agentPort, clientPort));
+        MirelViewManager::SetAgentLinkPorts(clientPort, agentPort);
+        ASSERT_EQ(RunStore([&] {
+            MirelProductDetailForm* page = OpenSignedIn();
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
+            ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadsOf(*agent, u"P-1") == 1; }));
+            if (c.shape == Shape::ProgressThenSilence)
+                agent->Send(QelPeer::DownloadAgentPeer::Progress(0, u"P-1", 40));
+            if (c.shape == Shape::AgentGone) agent.reset();
+            auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                if (c.shape == Shape::AckThenGarbage) agent->Send(std::string("\x05\x01garbage", 9));
+                qeltest::RunLoopFor(std::chrono::milliseconds(100));
+                return CurrentPopupId() == MIREL_POPUP_ERROR;
+            }, quiet + std::chrono::seconds(15)));
+            EXPECT_GE(std::chrono::steady_clock::now() - start, quiet - std::chrono::milliseconds(300));
+            EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_DOWNLOAD_FAILED_TRY_LATER")));
+            EXPECT_EQ(page->DownloadButton()->GetText().ToUtf8(), Text("IDS_DELMA_BUTTON_GET"));
+            EXPECT_TRUE(page->DownloadButton()->IsEnabled());
+            EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), 7000);
+            if (!agent) agent.reset(new QelPeer::DownloadAgentPeer(agentPort, clientPort));
+            agent->ClearReceived();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
+            ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadsOf(*agent, u"P-1") == 1; }));
+            qeltest::RunLoopFor(std::chrono::milliseconds(300));
+            EXPECT_EQ(DownloadsOf(*agent, u"P-1"), 1);
+        }), E_SUCCESS);
+    }
+    CMirelNetBdConnection::SetDownloadQuietBound(0);
 }
 
 // Another program holds the store's end of the agent link: a download is
