@@ -376,6 +376,40 @@ TEST_F(MirelCommentWritingTest, WritingNeedsTextAndStarsAndSendsTheTextAsTyped)
     for (const auto& document : server.Documents()) EXPECT_EQ(document.body.find("&amp;amp;"), std::string::npos);
 }
 
+// A comment the store took whose answer was lost: sent once, the box says
+// it may have been saved, the text stays for the user, and the comments
+// under the form are read again when the form goes.
+TEST_F(MirelCommentWritingTest, ACommentWhoseAnswerIsLostIsSentOnceAndTheListIsReadAgain)
+{
+    SetReplyText("ratingAuthority", Reply("ratingAuthority", {{"authorityRating", "0"}, {"ratingValue", "0"}}));
+    SetReplyText("commentRegister", Reply("commentRegister", {}));
+    server.SetMode("commentRegister", QelPeer::StoreServer::Mode::Lost);
+    auto lists = [&] { return Fixtures::SentParams(server, "commentList").size(); };
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelViewParam params;
+        params.AddParam(100003, "P-1");
+        ASSERT_EQ(Manager().StackForm(1012, &params), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1012));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return lists() == 1 && Manager().CurrentForm()->ExpectedTransactionCount() == 0; }));
+        MirelCommentRegisterForm* form = Open(1014);
+        ASSERT_NE(form, nullptr);
+        Stars(*form, 3);
+        form->TextArea()->SetText(String("Kept as typed"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2003));
+        EXPECT_TRUE(Shows(MirelViewUtil::LocalizedString("IDS_DELMA_POP_STORE_DID_NOT_CONFIRM").ToUtf8()));
+        EXPECT_EQ(RefusalCode(), 0xFF2C);
+        EXPECT_EQ(TopFormId(), 1014);
+        EXPECT_EQ(form->TextArea()->GetText(), String("Kept as typed"));
+        EXPECT_EQ(lists(), 1u);
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1012));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return lists() == 2; }));
+    }), E_SUCCESS);
+    EXPECT_EQ(Fixtures::SentParams(server, "commentRegister").size(), 1u);
+}
+
 TEST_F(MirelCommentWritingTest, ATapOnTheNthDrawnStarSendsTwiceN)
 {
     SetReplyText("ratingAuthority", Reply("ratingAuthority", {{"authorityRating", "0"}, {"ratingValue", "0"}}));
