@@ -57,6 +57,15 @@ const struct {
 };
 }  // namespace
 
+bool ErrorCode::NoAnswer(unsigned long code) {
+    code &= 0xFFFFFFFFul;
+    return code == E_TIMEOUT || code == E_SYSTEM || code == 0xA0000964ul;
+}
+
+const char* ErrorCode::FailureTextId(unsigned long code) {
+    return NoAnswer(code) ? "IDS_COM_POP_SERVER_ERROR_TRY_AGAIN" : "IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN";
+}
+
 bool ErrorCode::commonException(unsigned long code, bool show, int& kind, String& description) {
     code &= 0xFFFFFFFFul;
     const char* text = "";
@@ -67,7 +76,7 @@ bool ErrorCode::commonException(unsigned long code, bool show, int& kind, String
     bool retry = false;
     if (show) {
         MessageBox box;
-        box.Construct(String(""), QMRSystemUtil::GetStringTableStr("IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN"),
+        box.Construct(String(""), QMRSystemUtil::GetStringTableStr(FailureTextId(code)),
                       kind == 1 ? MSGBOX_STYLE_OK : MSGBOX_STYLE_RETRYCANCEL, 0);
         int answer = 0;
         retry = box.ShowAndWait(answer) == E_SUCCESS && answer == MSGBOX_RESULT_RETRY;

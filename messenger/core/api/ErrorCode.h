@@ -12,6 +12,12 @@ public:
     // shows the modal box (OK for kind 1, Retry/Cancel for kind 2) and
     // answers true when Retry was chosen. Without show, false.
     static bool commonException(unsigned long code, bool show, int& kind, Qel::Base::String& description);
+    // A call the server never answered (no connection within the bound, or
+    // no answer within it): said as the server not answering, not as the
+    // network failing.
+    static bool NoAnswer(unsigned long code);
+    // The string id of the box for a failed call of that result.
+    static const char* FailureTextId(unsigned long code);
     static bool ShowNetworkError(unsigned long code, bool show, int& kind, Qel::Base::String& description);
     static bool ShowNetworkError(unsigned long code, bool show, int& kind);
 };

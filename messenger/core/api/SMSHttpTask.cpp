@@ -119,6 +119,7 @@ bool SMSHttpTask::getNetRes() {
             return false;
         }
         session->SetAutoRedirectionEnabled(true);
+        session->SetIdleTimeout(REPLY_MS);
     }
     HttpTransaction* t = session->OpenTransactionN();
     if (t == nullptr) {

@@ -18,6 +18,10 @@ public:
     static constexpr int RECEIVE_CAPACITY = 0x100000;        // 1 MiB
     static constexpr int RECEIVE_CAPACITY_VIDEO = 0xA00000;  // 10 MiB
     static constexpr int COMPRESS_ABOVE = 1024;
+    // A call waits at most this long for the server to answer (and for each
+    // part of an answer or a transfer that stops): the person waiting
+    // learns within it that the server did not answer.
+    static constexpr long REPLY_MS = 20000;
 
     SMSHttpTask() = default;
     // kind: "SYNC" for a start-up call, or the MIME type of an upload body.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ErrorCode.h"
 #include "IHttpVerifyCallBack.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
@@ -176,7 +177,7 @@ void VerifyHttp::ShowMessage(int step, unsigned long status) {
         End();
         return;
     }
-    int answer = ModalBox::ShowKey("IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", MSGBOX_STYLE_RETRYCANCEL);
+    int answer = ModalBox::ShowKey(ErrorCode::FailureTextId(status), MSGBOX_STYLE_RETRYCANCEL);
     if (answer == MSGBOX_RESULT_RETRY) {
         Repeat(step);
         return;

@@ -32,6 +32,12 @@ String FileManager::ExtraFileHosts;
 
 namespace {
 
+// The box of a failed transfer: the server's refusal or its silence (no
+// answer within the bound) says the server did not answer; else the network.
+const char* FailureTextId(int kind, unsigned long status) {
+    return kind == 1 ? "IDS_COM_POP_SERVER_ERROR_TRY_AGAIN" : ErrorCode::FailureTextId(status);
+}
+
 long g_lastRequestId = 0;
 // Hosts that answered this installation's uploads.
 std::set<std::u16string>& AnsweredHosts() {
@@ -596,7 +602,7 @@ void FileManager::ResponseFileUpload(GetHttpContent* reply) {
         if (!__bMultiPart || __nCurrentPart <= 1) InitVariables();
         return;
     }
-    AfxMessageBox(Text(kind == 1 ? "IDS_COM_POP_SERVER_ERROR_TRY_AGAIN" : "IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN"));
+    AfxMessageBox(Text(FailureTextId(kind, static_cast<unsigned long>(status))));
     InitVariables();
     SendFailEvent(0);
 }
@@ -679,5 +685,5 @@ void FileManager::ResponseGeoTagDownload(GetHttpContent* reply) {
 void FileManager::AfxErrorMsg(unsigned long status) {
     int kind = 0;
     ErrorCode::ShowNetworkError(status, false, kind);
-    AfxMessageBox(Text(kind == 1 ? "IDS_COM_POP_SERVER_ERROR_TRY_AGAIN" : "IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN"));
+    AfxMessageBox(Text(FailureTextId(kind, status)));
 }

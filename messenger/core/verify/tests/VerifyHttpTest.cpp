@@ -4,6 +4,7 @@
 #include "BuilderVerify.h"
 #include "IHttpVerifyCallBack.h"
 #include "InitialAppParent.h"
+#include "QMRSystemUtil.h"
 #include "Qel/App/AppManager.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Io/Registry.h"
@@ -254,6 +255,33 @@ TEST_F(VerifyHttpTest, RegistrationFailureCancelledTellsTheDelegate) {
         EXPECT_EQ(InitConst::UID.ToUtf8(), c.uid);
         EXPECT_FALSE(InitConst::GETVERSIONFLAG);
     }
+}
+
+// A registration the server takes and never answers: within the reply
+// time (20 s, not the minute of the platform's idle time) the person is
+// told that the server did not answer, and can cancel.
+TEST_F(VerifyHttpTest, ARegistrationTheServerNeverAnswersEndsInItsBoxWithinTheReplyTime) {
+    emulator_->Behave("{\"path\": \"/reg\", \"hold\": true}");
+    Delegate delegate;
+    std::string shown;
+    double waited = 0;
+    OnMainLoop(true, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        auto previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+            waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            shown = box.GetText().ToUtf8();
+            box.Close(MSGBOX_RESULT_CANCEL);
+        });
+        VerifyHttp* chain = BuilderVerify::BuilderVerfifyRegister(&delegate);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !IHttpCallBack::IsAlive(chain); }, std::chrono::seconds(40)));
+        MessageBox::SetOpenHook(previous);
+        emulator_->Release("/reg");
+    });
+    // The platform's idle time alone is a minute.
+    EXPECT_GT(waited, 15);
+    EXPECT_LT(waited, 30);
+    EXPECT_EQ(shown, QMRSystemUtil::GetStringTableStr("IDS_COM_POP_SERVER_ERROR_TRY_AGAIN").ToUtf8());
+    EXPECT_EQ(delegate.told, std::vector<bool>{false});
 }
 
 }  // namespace
