@@ -16,6 +16,7 @@
 #include "QMRChatGeoView.h"
 #include "QMRChatMessagePopup.h"
 #include "Qel/Ui/UiDriver.h"
+#include "RecordAudio.h"
 #include "RelationShipRankView.h"
 #include "SettingsView.h"
 #include "qeltest/FormTour.h"
@@ -132,6 +133,16 @@ const std::vector<ParloTour::Stop>& ParloStops() {
              ChattingView* room = t.BeasRoom();
              (new QMRChatGeoView(room, 59.33, 18.07, false))->Push();
              ASSERT_TRUE(ParloTour::WaitFor([room] { return parlotest::TheFrame()->GetCurrentForm() != room; }));
+         },
+         qeltest::Turns::PORTRAIT_ONLY},
+        // The recorder stays upright.
+        {"the voice recorder",
+         [](ParloTour& t) {
+             ChattingView* room = t.BeasRoom();
+             auto* recorder = new RecordAudio(room);
+             recorder->SetName(String("Recorder"));
+             recorder->Push();
+             ASSERT_TRUE(ParloTour::WaitFor([] { return parlotest::Current() == "Recorder"; }));
          },
          qeltest::Turns::PORTRAIT_ONLY},
     };
