@@ -25,6 +25,7 @@ struct Opening {
     std::vector<std::pair<int, int>> numbers = {};
     std::vector<std::pair<int, bool>> flags = {};
     std::vector<std::pair<int, std::string>> storePaths = {};   // addresses on the demo store
+    std::vector<std::pair<int, double>> amounts = {};
 };
 
 MirelViewParam ParamsOf(const Opening& o, const std::function<std::string(const std::string&)>& url)
@@ -34,6 +35,7 @@ MirelViewParam ParamsOf(const Opening& o, const std::function<std::string(const 
     for (const auto& p : o.params) params.AddParam(p.first, Qel::Base::String(p.second.c_str()));
     for (const auto& n : o.numbers) params.AddParam(n.first, n.second);
     for (const auto& f : o.flags) params.AddParam(f.first, f.second);
+    for (const auto& a : o.amounts) params.AddParam(a.first, a.second);
     return params;
 }
 
@@ -103,6 +105,8 @@ const std::vector<Opening>& Forms()
         {1035, "the consents", kProduct},
         {1036, "the downloads list", kProduct},
         {1037, "the mini product page", kProduct},
+        {1040, "the prepaid-card registration", {{100011, "EUR"}, {100055, "Sun Cards@PM-1@https://t.example/1@1;Lantern Cards@PM-7@https://t.example/2@3"}},
+         {}, {}, {}, {{100056, 10.0}}},
         {1043, "the purchase screen",
          {{100004, "Paper Orchard"}, {100008, "Small Things"}, {100010, "1.99"}, {100045, "1.99"}, {100011, "EUR"},
           {100003, "D-2"}, {100066, "g.d-2"}, {100039, "1.99"}, {100048, "1.99"}, {100052, ""}, {100055, ""},
