@@ -26,6 +26,7 @@ constexpr int kFormSettings = 4;
 constexpr int kTokenPresentLength = 10;
 constexpr int kTokenUsableLength = 9;
 constexpr int kAlarmTitleLimit = 127;
+constexpr std::size_t kRefusedPushLimit = 100;
 
 enum PushEvent : long {
     RegisterPushServiceProgressing = 9711,
@@ -79,6 +80,9 @@ bool Pelago::DispatchPushEvent(long id, IList* args)
     case ProgressingNotificationChange: Forward(id, args); return true;
     case FailureNotificationChange: OnHandleFailureNotificationChange(); return true;
     case SuccessNotificationChange: OnHandleSuccessNotificationChange(); return true;
+    case PelagoEvent::StorageFull:
+        if (mainForm_) mainForm_->MsgBox(String(L""), String(L"IDS_AMBR_POP_NOT_ENOUGH_STORAGE"), 1);
+        return true;
     case PelagoEvent::NewFriendRequestsAlarm: {
         ShowPushAlarm(Resource(L"IDS_WGT_BODY_NEW_FRIEND_REQUESTS"));
         return true;
@@ -272,11 +276,29 @@ void Pelago::OnPushMessageReceived(const Qel::Messaging::PushMessage& message)
 {
     String text = message.GetText();
     DebugLog("Pelago::OnPushMessageReceived", String(L"Pushed msg"), MaskForLog(text));
+    ReplayRefusedPushes();
+    if (HandlePush(text, message.GetReceivedTime()) != E_STORAGE_FULL) return;
+    if (refusedPushes_.size() < kRefusedPushLimit) refusedPushes_.emplace_back(text, message.GetReceivedTime());
+    Post(PelagoEvent::StorageFull);   // told once the handler returned
+}
+
+void Pelago::ReplayRefusedPushes()
+{
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    if (refusedPushes_.empty() || contents == nullptr || !contents->EnsureStore()) return;
+    std::vector<std::pair<String, Qel::Base::DateTime>> refused;
+    refused.swap(refusedPushes_);
+    for (const auto& push : refused)
+        if (HandlePush(push.first, push.second) == E_STORAGE_FULL) refusedPushes_.push_back(push);
+}
+
+result Pelago::HandlePush(const String& text, const Qel::Base::DateTime& received)
+{
     PelagoContentManager* contents = PelagoContentManager::GetInstance();
     String contentId;
     bool notify = false;
-    if (contents == nullptr || IsFailed(contents->OnPushMessage(text, message.GetReceivedTime(), contentId, notify)))
-        return;
+    result stored = contents ? contents->OnPushMessage(text, received, contentId, notify) : E_FAILURE;
+    if (IsFailed(stored)) return stored;
     int notification = 1;
     GetNotificationFromReg(notification);
     String alarm;
@@ -293,6 +315,7 @@ void Pelago::OnPushMessageReceived(const Qel::Messaging::PushMessage& message)
     if (notification > 0 && notify && !IsPushMsgOfSyncFriendList(text) && !IsPushMsgOfSyncInbox(text) &&
         !IsPushMsgOfSyncMyProfile(text))
         ShowPushAlarm(alarm);
+    return stored;
 }
 
 result Pelago::ShowPushAlarm(const String& text)

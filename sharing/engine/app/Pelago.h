@@ -7,6 +7,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Qel/App/AppRegistry.h"
 #include "Qel/App/Application.h"
@@ -99,6 +101,12 @@ public:
     bool IsProgressingPushUnregistering() const { return pushUnregistering_; }
     const String& GetPushToken() const { return pushToken_; }
     result ShowPushAlarm(const String& text);
+    // One arriving push: stored (or its change asked for) and alarmed; the
+    // result of the store.
+    result HandlePush(const String& text, const Qel::Base::DateTime& received);
+    // Pushes the store refused (a full disk), handled again once it takes
+    // them; kept for the run (at most kRefusedPushLimit).
+    void ReplayRefusedPushes();
     // Sync messages queued in the content manager; the caller posts 10008.
     result AddProfileSyncPushMsgToBuffer();
     result AddFriendsListSyncPushMsgToBuffer(const IList& userIds, bool includeSelf);
@@ -262,6 +270,7 @@ private:
     String deviceId_{L"-"};
     String pendingContentId_;
     String pendingContentType_;
+    std::vector<std::pair<String, Qel::Base::DateTime>> refusedPushes_;
     String platformAndModel_;
     String friendRequesterUserId_;
     std::unique_ptr<BuddyManager> buddyManager_;

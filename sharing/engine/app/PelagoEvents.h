@@ -46,6 +46,8 @@ enum : long {
     FailureBuddyProfiles = 9977,
     RequestDownloadBuddyPhotoUrls = 9978,
     NewFriendRequestsAlarm = 9983,
+    // A content the store refused (a full disk): the user is told so.
+    StorageFull = 10050,
     RequestLoadMyProfile = 9984,
     FailureLoadMyProfile = 9986,
     SuccessLoadMyProfile = 9987,

@@ -6,6 +6,7 @@
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Io/Database.h"
+#include "content/StoreSchema.h"
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/DbStatement.h"
 #include "Qel/Io/File.h"
@@ -98,8 +99,9 @@ FriendData_t::~FriendData_t() { delete photo; }
 BuddyManager::BuddyManager()
 {
     db_ = std::make_unique<Qel::Io::Database>();
-    if (!IsFailed(db_->Construct(String(kDatabasePath), true)))
-        for (const wchar_t* sql : kSchema) db_->ExecuteSql(String(sql), true);
+    // Whole or not at all: a start the disk refused leaves no half-made
+    // store; the next start makes it.
+    if (!IsFailed(db_->Construct(String(kDatabasePath), true))) StoreSchema::Create(*db_, kSchema);
     for (RequestId& id : ids_) id = -1;
     adapter_ = std::make_unique<BuddyServiceAdapter>();
     buddyPhotoDecoder_ = std::make_unique<Qel::Media::Image>();

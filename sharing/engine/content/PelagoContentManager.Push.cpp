@@ -165,6 +165,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
     notify = carriesData;
     // The id names rows, files and the retrieval address: only plain ids.
     if (!IsAcceptableContentId(id)) return E_FAILURE;
+    if (!EnsureStore()) return E_STORAGE_FULL;
     String values[6];   // main URL, sub URL, title, sender id, sender name, text
     if (carriesData) {
         if (!ReadContentFields(fields, values)) return E_FAILURE;
@@ -173,7 +174,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
             if (pApp) pApp->TakeContentSeed();   // the seed advances whether stored or not
             notify = false;                      // told once, when it came
         } else if (!StoreContentRow(id, typeId, values[0], values[1], values[2], values[5], values[4])) {
-            return E_FAILURE;
+            return E_STORAGE_FULL;   // a well-formed content the store refused
         }
         if (pApp) pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
         contentId = id;
@@ -200,7 +201,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
     }
     if (!ok || IsFailed(db_->CommitTransaction())) {
         db_->RollbackTransaction();
-        return E_FAILURE;
+        return E_STORAGE_FULL;
     }
     contentId = id;
     if (pApp && pApp->IsSignedIn()) {

@@ -6,6 +6,7 @@
 #include "Qel/App/AppResource.h"
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Io/Database.h"
+#include "content/StoreSchema.h"
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/DbStatement.h"
 #include "Qel/Io/Directory.h"
@@ -139,9 +140,8 @@ PelagoContentManager::PelagoContentManager()
         categoryColours[i] = kCategoryColours[i];
     }
     db_ = std::make_unique<Qel::Io::Database>();
-    if (!IsFailed(db_->Construct(String(kDatabasePath), true))) {
-        for (const wchar_t* sql : kSchema) db_->ExecuteSql(String(sql), true);
-    }
+    dbOpen_ = !IsFailed(db_->Construct(String(kDatabasePath), true));
+    EnsureStore();
     Qel::App::AppRegistry* registry = pApp ? pApp->GetAppRegistry() : nullptr;
     if (registry == nullptr || IsFailed(registry->Get(String(L"CATEGORY"), currentCategory))) currentCategory = 0;
     // The per-type tables have seven entries: anything else means "all".
@@ -292,6 +292,14 @@ DbEnumerator* PelagoContentManager::QueryById(const wchar_t* sql, const String& 
         return nullptr;
     }
     return rows;
+}
+
+bool PelagoContentManager::EnsureStore()
+{
+    // A store the disk refused stays without tables and is made again, whole,
+    // on the next try (a start, an arriving content).
+    if (!storeReady_ && dbOpen_) storeReady_ = !IsFailed(StoreSchema::Create(*db_, kSchema));
+    return storeReady_;
 }
 
 bool PelagoContentManager::IsContentExistInContentDB(const String& id)

@@ -56,6 +56,10 @@ public:
     result SaveContent(String& cntid, const String& type, const String& hrefpage, const String& hrefcontent,
                        const String& title, const String& sender, const String& itemdesc);
     bool IsContentExistInContentDB(const String& id);
+    // True once the content store holds all its tables; tries to make them
+    // when it does not yet (false: the disk refused them).
+    bool EnsureStore();
+    bool IsStoreReady() const { return storeReady_; }
     void GetContentsTitle(const String& id, String& title);
     void GetContentsText(const String& id, String& text);
     Qel::Io::DbEnumerator* FetchContentData(const String& id);
@@ -243,6 +247,8 @@ private:
 
     static PelagoContentManager* ms_this;
     std::unique_ptr<Qel::Io::Database> db_;
+    bool dbOpen_ = false;
+    bool storeReady_ = false;
     // The statements behind the rows FetchContentData and FetchRawContentData
     // hand out; the rows stay valid until the next fetch of the same kind.
     std::unique_ptr<Qel::Io::DbStatement> contentFetch_;

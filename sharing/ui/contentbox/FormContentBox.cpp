@@ -132,7 +132,10 @@ void FormContentBox::OnCategoryChanged(bool force)
 void FormContentBox::DrawNoContents(bool hide)
 {
     if (!noContentTitle_ || !noContentDescription_) return;
-    String text = Nimbo::Util::GetStringRes(String(L"IDS_AMBR_POP_NO_CONTENT_RETRIEVE_CONTENT_FROM_WEB_TO_PHONE"));
+    // A store the disk refused is told as such, not as an empty one.
+    const bool refused = manager_ && !manager_->EnsureStore();
+    String text = Nimbo::Util::GetStringRes(String(refused ? L"IDS_AMBR_POP_NOT_ENOUGH_STORAGE"
+                                                           : L"IDS_AMBR_POP_NO_CONTENT_RETRIEVE_CONTENT_FROM_WEB_TO_PHONE"));
     int dot = -1;
     if (text.IsEmpty() || IsFailed(text.IndexOf(String(L"."), 0, dot)) || dot < 0) return;
     String head, rest;
