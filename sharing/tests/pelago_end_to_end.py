@@ -180,6 +180,30 @@ def save_content(launcher, library, res, root, server):
     run.end()
 
 
+def session(name, body):
+    """Runs body(launcher, library, res, root, server) (the arguments of
+    the test program, a fresh host root signed in as user-1, and the
+    content-service emulator); the exit status, a failure told with the
+    launcher's log."""
+    launcher, library, res = sys.argv[1:4]
+    root = tempfile.mkdtemp(prefix='pelago-%s-' % name.replace(' ', '-'))
+    server = cs.make_server(cs.State(SECRET, None))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        signed_in_root(root, server)
+        print('%s: %s' % (name, body(launcher, library, res, root, server)))
+        return 0
+    except AssertionError as error:
+        print('%s: %s' % (name, error), file=sys.stderr)
+        control_session.print_log_tail(root)
+        return 1
+    finally:
+        control_session.stop_processes(running)
+        server.shutdown()
+        if not os.environ.get('PELAGO_KEEP'):
+            shutil.rmtree(root, ignore_errors=True)
+
+
 def main():
     launcher, library, res = sys.argv[1:4]
     root = tempfile.mkdtemp(prefix='pelago-e2e-')

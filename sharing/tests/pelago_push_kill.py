@@ -10,15 +10,11 @@ pelago_push_kill.py LAUNCHER LIBRARY RES
 
 import json
 import os
-import shutil
 import signal
 import sqlite3
 import sys
-import tempfile
-import threading
 
 import pelago_end_to_end as e2e
-import control_session  # noqa: E402 (on the path pelago_end_to_end sets)
 
 cs = e2e.cs
 ROUNDS = 8
@@ -54,55 +50,38 @@ def alarms(root):
     return shown
 
 
-def main():
-    launcher, library, res = sys.argv[1:4]
-    root = tempfile.mkdtemp(prefix='pelago-push-kill-')
-    server = cs.make_server(cs.State(e2e.SECRET, None))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+def kill_after_pushes(launcher, library, res, root, server):
     acknowledged = []
-    try:
-        e2e.signed_in_root(root, server)
-        for round_ in range(ROUNDS):
-            run = e2e.Run(launcher, library, res, root, server)
-            # Pushes come once the content box shows (the store is open).
-            e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
-            ids = ['kill-%d-%d' % (round_, i) for i in range(3 if round_ % 3 == 2 else 1)]
-            run.channel.sock.sendall(''.join('push "%s"\n' % push_text(i) for i in ids).encode('utf-8'))
-            answers = replies(run.channel, len(ids))
-            run.proc.send_signal(signal.SIGKILL)
-            run.proc.wait()
-            run.channel.sock.close()
-            run.log.close()
-            for content_id, answer in zip(ids, answers):
-                if answer == 'ok':
-                    acknowledged.append(content_id)
-                else:
-                    print('not acknowledged: %s: %r' % (content_id, answer))
+    for round_ in range(ROUNDS):
         run = e2e.Run(launcher, library, res, root, server)
-        # The box lists each acknowledged content, once.
-        e2e.wait_for('the content box of the last start', lambda: '"All (%d)"' % len(acknowledged)
-                     in run.channel.ask('ui dump'))
-        held = stored_ids(root)
-        shown = alarms(root)
-        run.end()
-        assert len(acknowledged) >= ROUNDS, 'too few pushes acknowledged: %r' % acknowledged
-        for content_id in acknowledged:
-            assert held.count(content_id) == 1, '%s stored %d times: %r' % (content_id, held.count(content_id), held)
-            count = sum(1 for line in shown if '"Note %s"' % content_id in line)
-            assert count == 1, 'the alarm of %s shown %d times: %r' % (content_id, count, shown)
-        print('pelago push kill: %d acknowledged pushes, each stored and alarmed once after %d kills'
-              % (len(acknowledged), ROUNDS))
-        return 0
-    except AssertionError as error:
-        print('pelago push kill: %s' % error, file=sys.stderr)
-        control_session.print_log_tail(root)
-        return 1
-    finally:
-        control_session.stop_processes(e2e.running)
-        server.shutdown()
-        if not os.environ.get('PELAGO_KEEP'):
-            shutil.rmtree(root, ignore_errors=True)
+        # Pushes come once the content box shows (the store is open).
+        e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
+        ids = ['kill-%d-%d' % (round_, i) for i in range(3 if round_ % 3 == 2 else 1)]
+        run.channel.sock.sendall(''.join('push "%s"\n' % push_text(i) for i in ids).encode('utf-8'))
+        answers = replies(run.channel, len(ids))
+        run.proc.send_signal(signal.SIGKILL)
+        run.proc.wait()
+        run.channel.sock.close()
+        run.log.close()
+        for content_id, answer in zip(ids, answers):
+            if answer == 'ok':
+                acknowledged.append(content_id)
+            else:
+                print('not acknowledged: %s: %r' % (content_id, answer))
+    run = e2e.Run(launcher, library, res, root, server)
+    # The box lists each acknowledged content, once.
+    e2e.wait_for('the content box of the last start', lambda: '"All (%d)"' % len(acknowledged)
+                 in run.channel.ask('ui dump'))
+    held = stored_ids(root)
+    shown = alarms(root)
+    run.end()
+    assert len(acknowledged) >= ROUNDS, 'too few pushes acknowledged: %r' % acknowledged
+    for content_id in acknowledged:
+        assert held.count(content_id) == 1, '%s stored %d times: %r' % (content_id, held.count(content_id), held)
+        count = sum(1 for line in shown if '"Note %s"' % content_id in line)
+        assert count == 1, 'the alarm of %s shown %d times: %r' % (content_id, count, shown)
+    return '%d acknowledged pushes, each stored and alarmed once after %d kills' % (len(acknowledged), ROUNDS)
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(e2e.session('pelago push kill', kill_after_pushes))

@@ -11,14 +11,10 @@ pelago_storage_full.py LAUNCHER LIBRARY RES
 
 import os
 import resource
-import shutil
 import sqlite3
 import sys
-import tempfile
-import threading
 
 import pelago_end_to_end as e2e
-import control_session  # noqa: E402 (on the path pelago_end_to_end sets)
 
 cs = e2e.cs
 LIMIT = 12 * 1024
@@ -57,46 +53,30 @@ def limited_run(launcher, library, res, root, server):
         resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
 
 
-def main():
-    launcher, library, res = sys.argv[1:4]
-    root = tempfile.mkdtemp(prefix='pelago-storage-')
-    server = cs.make_server(cs.State(e2e.SECRET, None))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    try:
-        e2e.signed_in_root(root, server)
-        run = limited_run(launcher, library, res, root, server)
-        e2e.wait_for('the content box telling the full storage', lambda: FULL in run.channel.ask('ui dump'))
-        assert not unreadable(run), unreadable(run)
-        push(run, 'refused-1')
-        e2e.wait_for('the box telling the refused content', lambda: 'MessageBox ' in run.channel.ask('ui dump') and
-                     FULL in e2e.ctl.decode(run.channel.ask('ui dump')).split('MessageBox ', 1)[1])
-        assert not unreadable(run), unreadable(run)
-        assert run.channel.ask('ui answer OK').startswith('ok')
-        run.end()
-        for name, whole in TABLES.items():
-            assert not tables(root, name), 'the limit let %s be made: %r' % (name, tables(root, name))
+def full_then_space(launcher, library, res, root, server):
+    run = limited_run(launcher, library, res, root, server)
+    e2e.wait_for('the content box telling the full storage', lambda: FULL in run.channel.ask('ui dump'))
+    assert not unreadable(run), unreadable(run)
+    push(run, 'refused-1')
+    e2e.wait_for('the box telling the refused content', lambda: 'MessageBox ' in run.channel.ask('ui dump') and
+                 FULL in e2e.ctl.decode(run.channel.ask('ui dump')).split('MessageBox ', 1)[1])
+    assert not unreadable(run), unreadable(run)
+    assert run.channel.ask('ui answer OK').startswith('ok')
+    run.end()
+    for name in TABLES:
+        assert not tables(root, name), 'the limit let %s be made: %r' % (name, tables(root, name))
 
-        run = e2e.Run(launcher, library, res, root, server)
-        e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
-        for name, whole in TABLES.items():
-            assert tables(root, name) >= whole, (name, tables(root, name))
-        assert FULL not in run.channel.ask('ui dump')
-        push(run, 'kept-1')
-        e2e.wait_for('the content stored and listed', lambda: '"All (1)"' in run.channel.ask('ui dump'))
-        assert e2e.stored(root, 'kept-1') is not None
-        run.end()
-        print('pelago storage full: told under the limit, nothing half-made, whole again with space back')
-        return 0
-    except AssertionError as error:
-        print('pelago storage full: %s' % error, file=sys.stderr)
-        control_session.print_log_tail(root)
-        return 1
-    finally:
-        control_session.stop_processes(e2e.running)
-        server.shutdown()
-        if not os.environ.get('PELAGO_KEEP'):
-            shutil.rmtree(root, ignore_errors=True)
+    run = e2e.Run(launcher, library, res, root, server)
+    e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
+    for name, whole in TABLES.items():
+        assert tables(root, name) >= whole, (name, tables(root, name))
+    assert FULL not in run.channel.ask('ui dump')
+    push(run, 'kept-1')
+    e2e.wait_for('the content stored and listed', lambda: '"All (1)"' in run.channel.ask('ui dump'))
+    assert e2e.stored(root, 'kept-1') is not None
+    run.end()
+    return 'told under the limit, nothing half-made, whole again with space back'
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(e2e.session('pelago storage full', full_then_space))
