@@ -1,0 +1,154 @@
+// The music application's screens opened on the running application against
+// the demo catalogue and judged by the readable-text report (the form tour).
+// The application stays upright when the device turns: each screen is judged
+// once as opened and once with the device turned to landscape. music/README.md
+// lists each form type and the stop or test that opens it.
+
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+#include "Control/SimplePopup.h"
+#include "Player/MusicPlayer.h"
+#include "Qel/Content/MetadataFixtures.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/UiDriver.h"
+#include "data/DataManager.h"
+#include "qeltest/FormTour.h"
+
+using Qel::Base::String;
+using qeltest::Turns;
+
+class SonaraTour : public qeltest::FormTour<SonaraTour, sonaratest::CatalogueAppTest> {
+public:
+    FormManager* forms = nullptr;
+
+    // Shows the form and waits until it is current and nothing loads any more.
+    void Show(FormType type) {
+        forms->SetCurrentForm(type, true, false);
+        ASSERT_TRUE(WaitForm(type)) << type;
+        Settle();
+    }
+    static bool Featured() { return WaitFeatured(); }
+    static void Settle() {
+        ASSERT_TRUE(qeltest::RunLoopUntil([] {
+            return !SimplePopup::ms_pGlobalSimplePopup || SimplePopup::ms_pGlobalSimplePopup->GetType() != E_POPUP_TYPE_LOADING;
+        }, std::chrono::milliseconds(20000)));
+        Qel::Ui::UiDriver().Settle();
+    }
+    void Genre(GenreType genre) {
+        DataManager::ms_this->SetSelectedGenre(genre);
+        DataManager::ms_this->RemoveAllGenreTopAlbum();
+        DataManager::ms_this->RemoveAllGenreNewAlbum();
+        Show(FORM_GENRE_ALBUMS);
+    }
+    // The demo's "Morning Walk" as the current album, then the form.
+    void Album(FormType type) {
+        DataManager::ms_this->SetCurrentAlbumID(String("1002"));
+        Show(type);
+    }
+    // A local track played from a play list, on the player.
+    void Player() {
+        WriteFile("Media/Sounds/song.mp3", "sound");
+        Qel::Content::MetadataFixture f;
+        f.title = String("Night Harbour");
+        f.artist = String("The Harbour Band");
+        f.album = String("Lights");
+        f.genre = String("pop");
+        f.durationMs = 61000;
+        Qel::Content::MetadataFixtures::Set(String("/Media/Sounds/song.mp3"), f);
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String("L")));
+        ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String("/Media/Sounds/song.mp3"), -1), 0);
+        ASSERT_TRUE(p.PlayMyAlbum(0, 0));
+        Show(FORM_PLAYER);
+    }
+    void TrackInformation() {
+        Player();
+        Show(FORM_TRACK_INFO);
+    }
+};
+
+namespace {
+
+using Open = std::function<void(SonaraTour&)>;
+struct Screen {
+    std::string name;
+    Open open;
+    std::string shows;
+};
+
+const std::vector<Screen>& Screens() {
+    static const std::vector<Screen> screens = {
+        {"the featured tab", [](SonaraTour&) { ASSERT_TRUE(SonaraTour::Featured()); }, "IDC_TOP_ALBUMS_PANEL"},
+        {"the genres", [](SonaraTour& t) { t.Show(FORM_GENRES); }, "IDC_GENRE_LIST"},
+        {"a genre page", [](SonaraTour& t) { t.Genre(GENRE_ELECTRONICA); }, "IDC_NEW_ALBUMS"},
+        {"a genre without albums", [](SonaraTour& t) { t.Genre(GENRE_COMEDY); }, "IDC_TOP_ALBUMS"},
+        {"my music", [](SonaraTour& t) { t.Show(FORM_MY_MUSIC); }, "IDC_MY_MUSIC_LIST"},
+        {"my page", [](SonaraTour& t) { t.Show(FORM_MY_PAGE); }, "IDC_MY_PAGE_SIGN_UP"},
+        {"the sign-in", [](SonaraTour& t) { t.Show(FORM_SIGN_IN); }, "IDC_SIGN_IN_LOGIN"},
+        {"the sign-up", [](SonaraTour& t) { t.Show(FORM_SIGN_UP); }, "IDC_SIGN_UP_DESC"},
+        {"the sign-up scrolled",
+         [](SonaraTour& t) {
+             t.Show(FORM_SIGN_UP);
+             auto* panel = dynamic_cast<Qel::Ui::Controls::ScrollPanel*>(
+                 Qel::Ui::UiDriver().FindByName(String(u"IDC_SIGN_UP_PANEL")));
+             ASSERT_NE(panel, nullptr);
+             panel->ScrollToBottom();
+             t.Settle();
+         },
+         "IDC_SIGN_UP_TERMS"},
+        {"the add-card screen", [](SonaraTour& t) { t.Show(FORM_ADD_CARD); }, "IDC_ADD_CARD_NUMBER"},
+        {"the card types",
+         [](SonaraTour& t) {
+             t.Show(FORM_ADD_CARD);
+             t.Show(FORM_CARD_TYPE);
+         },
+         "IDC_CARD_TYPE_LIST"},
+        {"the basket", [](SonaraTour& t) { t.Show(FORM_BASKET); }, ""},
+        {"the search", [](SonaraTour& t) { t.Show(FORM_SEARCH); }, ""},
+        {"the track information", [](SonaraTour& t) { t.TrackInformation(); }, "IDC_TRACK_INFO_LIST"},
+        {"the player", [](SonaraTour& t) { t.Player(); }, "IDC_PLAYER_INFO"},
+        {"the device tracks", [](SonaraTour& t) { t.Show(FORM_MY_DEVICE); }, ""},
+        {"the downloaded tracks", [](SonaraTour& t) { t.Show(FORM_DOWNLOADED); }, ""},
+        {"the recently played", [](SonaraTour& t) { t.Show(FORM_RECENTLY_PLAYED); }, ""},
+        {"all tracks", [](SonaraTour& t) { t.Show(FORM_ALL_TRACKS); }, ""},
+        {"a new play list", [](SonaraTour& t) { t.Show(FORM_CREATE_MY_ALBUM); }, ""},
+        {"an album page", [](SonaraTour& t) { t.Album(FORM_ALBUM_DETAIL); }, "IDC_ALBUM_DETAIL_LIST"},
+        {"an album's information", [](SonaraTour& t) { t.Album(FORM_ALBUM_INFO); }, ""},
+        {"the disclaimer", [](SonaraTour& t) { t.Show(FORM_DISCLAIMER); }, ""},
+    };
+    return screens;
+}
+
+const std::vector<SonaraTour::Stop>& Stops() {
+    static const std::vector<SonaraTour::Stop> stops = [] {
+        std::vector<SonaraTour::Stop> out;
+        for (const Screen& f : Screens()) {
+            out.push_back({f.name, f.open, Turns::PORTRAIT_ONLY, f.shows});
+            Open open = f.open;
+            out.push_back({f.name + ", device turned",
+                           [open](SonaraTour& t) {
+                               open(t);
+                               ASSERT_EQ(Qel::Ui::UiDriver().Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+                               t.Settle();
+                           },
+                           Turns::PORTRAIT_ONLY, f.shows});
+        }
+        return out;
+    }();
+    return stops;
+}
+
+}  // namespace
+
+TEST_P(SonaraTour, IsReadable) {
+    UseDemoCatalogue();
+    Launch({}, [&](Sonara&, FormManager& fm) {
+        forms = &fm;
+        ASSERT_TRUE(WaitFeatured());
+        Visit();
+    });
+    Qel::Content::MetadataFixtures::Clear();
+}
+
+QELTEST_FORM_TOUR(SonaraTour, Stops());
