@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "BuddiesAddBuddy.h"
+#include "BuddiesEachGroup.h"
 #include "BuddiesEditGroup.h"
+#include "BuddiesGroupNameForms.h"
 #include "BuddiesView.h"
 #include "BuddyProfileView.h"
 #include "HideRelationshipView.h"
@@ -16,6 +18,8 @@
 #include "InitConst.h"
 #include "MypageView.h"
 #include "ProfileFormFixture.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Integer.h"
 #include "Qel/Ui/UiDriver.h"
 #include "RelationShipRankView.h"
 #include "SettingBlockListView.h"
@@ -34,6 +38,20 @@ public:
     using profiletest::ProfileFormFixture::Show;
     DbManager* db = nullptr;
 
+    // The default group Family with two members; its number.
+    int Family() {
+        const int ann = AddPerson(*db, {"b1", "Ann Holm", 'F', "", false, "", "Back on Monday"});
+        const int bo = AddPerson(*db, {"b2", "Bo Berg"});
+        const int family =
+            db->ExecuteSqlCount(String("SELECT groupNO FROM BUDDY_GROUP WHERE name = 'IDS_GROUP_NAME_FAMILY'"));
+        Qel::Base::Collection::ArrayList numbers(Qel::Base::Collection::ElementOwnership::Owned);
+        numbers.Construct(2);
+        numbers.Add(new Qel::Base::Integer(ann));
+        numbers.Add(new Qel::Base::Integer(bo));
+        EXPECT_TRUE(db->AddBuddyToGroup(family, &numbers));
+        numbers.RemoveAll(true);
+        return family;
+    }
     // Buddies with messages both ways, so that the ranking has rows.
     void Rank(int count) {
         for (int i = 0; i < count; ++i) {
@@ -146,6 +164,25 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
              ASSERT_TRUE(ProfileTour::Show(form, "SettingSelectItemForm"));
          },
          qeltest::Turns::BOTH, "IDC_SELECT_LIST"},
+        {"a group's members",
+         [](ProfileTour& t) {
+             auto* members = new BuddiesEachGroup();
+             members->SetGroupNo(t.Family(), String("Family"));
+             ASSERT_TRUE(ProfileTour::Show(members, "BuddiesEachGroup"));
+         }},
+        {"renaming a buddy group",
+         [](ProfileTour& t) {
+             auto* rename = new BuddiesRenameGroup();
+             rename->SetGroupNo(t.Family(), String("Family"));
+             ASSERT_TRUE(ProfileTour::Show(rename, "BuddiesRenameGroup"));
+         }},
+        {"choosing buddies to invite",
+         [](ProfileTour& t) {
+             t.Rank(3);
+             auto* picker = new BuddiesView();
+             picker->Start(BuddiesView::MODE_INVITE);
+             ASSERT_TRUE(ProfileTour::Show(picker, "BUDDY_SELECT"));
+         }},
     };
     return stops;
 }
