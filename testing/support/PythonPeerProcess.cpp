@@ -1,6 +1,7 @@
 #include "include/qeltest/PythonPeerProcess.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +12,11 @@ namespace qeltest {
 
 PythonPeerProcess::PythonPeerProcess(const std::vector<std::string>& args)
 {
+    // Close-on-exec, so that a peer started later does not hold this one's
+    // standard input open: each peer ends when its own object closes it.
     int in[2], out[2];
-    if (pipe(in) != 0) return;
-    if (pipe(out) != 0) {
+    if (pipe2(in, O_CLOEXEC) != 0) return;
+    if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
         return;
@@ -22,8 +25,8 @@ PythonPeerProcess::PythonPeerProcess(const std::vector<std::string>& args)
     if (pid_ == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
+        fcntl(0, F_SETFD, 0);  // also where the pipe already had that number
+        fcntl(1, F_SETFD, 0);
         std::vector<std::string> all{"python3"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;

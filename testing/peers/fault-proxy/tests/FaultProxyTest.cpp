@@ -11,6 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 
 namespace {
@@ -122,6 +125,21 @@ TEST(FaultProxyUdpTest, DropsTheAnswerOfAHeldDatagram)
     EXPECT_EQ(ReadFor(fd, 500), "two");
     close(fd);
     EXPECT_EQ(proxy.Stats().Requests("hold"), 1);
+}
+
+// A peer started later must not keep an earlier one's standard input open:
+// the earlier one ends when its own object goes, whatever lives after it.
+TEST_F(FaultProxyTest, AnEarlierProxyEndsWhileALaterOneLives)
+{
+    auto earlier = std::make_unique<FaultProxy>(server_.Port());
+    auto later = std::make_unique<FaultProxy>(server_.Port());
+    ASSERT_TRUE(earlier->Started());
+    ASSERT_TRUE(later->Started());
+    auto ended = std::async(std::launch::async, [&earlier] { earlier.reset(); });
+    bool inTime = ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!inTime) later.reset();  // its end lets the earlier one end too
+    ended.wait();
+    EXPECT_TRUE(inTime) << "the earlier proxy did not end while the later one lived";
 }
 
 }  // namespace
