@@ -2,16 +2,20 @@
 // application (a store with buddies, rooms and messages, the chat-server
 // emulator) in portrait and in landscape, each judged by the readable-text
 // report. One row a form or popup: its name, how it is opened, what it shows.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BuddiesView.h"
+#include "ChatAnimationPopup.h"
 #include "ChatEditTitle.h"
 #include "ChatMessageViewer.h"
 #include "ChatListView.h"
 #include "ChatRoomFixture.h"
 #include "ChattingView.h"
 #include "DbManager.h"
+#include "FileManager.h"
+#include "ImageView.h"
 #include "MypageView.h"
 #include "QMRChatGeoView.h"
 #include "QMRChatMessagePopup.h"
@@ -27,8 +31,11 @@ class ParloTour : public qeltest::FormTour<ParloTour, chatroomtest::ChatRoomTest
 public:
     using chatroomtest::ChatRoomTest::Open;
     using chatroomtest::ChatRoomTest::WaitFor;
+    using qeltest::HostRootTest::HostPath;
     DbManager* db = nullptr;
     chattest::ChatServer* server = nullptr;
+    FileManager* files = nullptr;
+    std::unique_ptr<ChatAnimationPopup> waiting;
 
     // Bea's room with the session S7 on the emulator: a text sent and read,
     // one received, one failed; opened and admitted.
@@ -145,6 +152,22 @@ const std::vector<ParloTour::Stop>& ParloStops() {
              ASSERT_TRUE(ParloTour::WaitFor([] { return parlotest::Current() == "Recorder"; }));
          },
          qeltest::Turns::PORTRAIT_ONLY},
+        {"the picture viewer",
+         [](ParloTour& t) {
+             ChattingView* room = t.BeasRoom();
+             qeltest::RunShell("mkdir -p '" + t.HostPath("Home/Share/Media/Temp") + "' && cp '" PARLO_PLATFORM_IMAGES
+                               "/rgba-4x3.png' '" + t.HostPath("Home/Share/Media/Temp/photo.png") + "'");
+             auto* viewer = new ImageView(room, t.files, String("/Home/Share/Media/Temp/photo.png"), 7, 1);
+             BaseForm::PushForm(viewer);
+             ASSERT_TRUE(ParloTour::WaitFor([viewer] { return parlotest::TheFrame()->GetCurrentForm() == viewer; }));
+         }},
+        {"the waiting popup",
+         [](ParloTour& t) {
+             t.BeasRoom();
+             t.waiting = std::make_unique<ChatAnimationPopup>();
+             t.waiting->AnimationStart(ChatBase::GetString(String("IDS_CAHT_DELETE_CHAT")),
+                                       ChatBase::GetString(String("IDS_COMMON_WAITING")));
+         }},
     };
     return stops;
 }
@@ -157,7 +180,12 @@ TEST_P(ParloTour, IsReadable) {
     server = &emulator;
     WithStore([&](DbManager& store) {
         db = &store;
+        FileManager media;
+        media.InitFolderPath(1);
+        files = &media;
         Visit();
+        if (waiting) waiting->AnimationRemove();
+        waiting.reset();
     });
 }
 QELTEST_FORM_TOUR(ParloTour, ParloStops());
