@@ -8,14 +8,17 @@
 
 #include "AppHarness.h"
 #include "Control/SimplePopup.h"
+#include "Form/Base/BaseForm.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Content/MetadataFixtures.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
 #include "qeltest/FormTour.h"
+#include "request/RequestManager.h"
 
 using Qel::Base::String;
+using qeltest::Opens;
 using qeltest::Turns;
 
 class SonaraTour : public qeltest::FormTour<SonaraTour, sonaratest::CatalogueAppTest> {
@@ -40,6 +43,24 @@ public:
         DataManager::ms_this->RemoveAllGenreTopAlbum();
         DataManager::ms_this->RemoveAllGenreNewAlbum();
         Show(FORM_GENRE_ALBUMS);
+    }
+    // The basket holding the demo's "Morning Walk", then its remove-all question.
+    void RemoveAllQuestion() {
+        DataManager& d = *DataManager::ms_this;
+        ASSERT_TRUE(RequestManager::ms_this->RequestAddToBasket(d.GetBasketID(), String("1002"), String(), -1, -1, -1));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return d.GetBasketItemCount() == 1; }, std::chrono::milliseconds(20000)));
+        Show(FORM_BASKET);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(1), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return SimplePopup::ms_pGlobalSimplePopup != nullptr; }));
+        Settle();
+    }
+    // The network-error box over my page (turned first when asked).
+    void NetworkErrorBox(bool turned) {
+        Show(FORM_MY_PAGE);
+        if (turned) ASSERT_EQ(Qel::Ui::UiDriver().Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+        auto* form = dynamic_cast<BaseForm*>(forms->m_pFrame->GetCurrentForm());
+        ASSERT_NE(form, nullptr);
+        form->ShowNetworkError();
     }
     // The demo's "Morning Walk" as the current album, then the form.
     void Album(FormType type) {
@@ -116,6 +137,7 @@ const std::vector<Screen>& Screens() {
         {"an album page", [](SonaraTour& t) { t.Album(FORM_ALBUM_DETAIL); }, "IDC_ALBUM_DETAIL_LIST"},
         {"an album's information", [](SonaraTour& t) { t.Album(FORM_ALBUM_INFO); }, ""},
         {"the disclaimer", [](SonaraTour& t) { t.Show(FORM_DISCLAIMER); }, ""},
+        {"the basket's remove-all question", [](SonaraTour& t) { t.RemoveAllQuestion(); }, "IDC_POPUP_BUTTON_0"},
     };
     return screens;
 }
@@ -134,6 +156,10 @@ const std::vector<SonaraTour::Stop>& Stops() {
                            },
                            Turns::PORTRAIT_ONLY, f.shows});
         }
+        for (bool turned : {false, true})
+            out.push_back({std::string("the network-error box") + (turned ? ", device turned" : ""),
+                           [turned](SonaraTour& t) { t.NetworkErrorBox(turned); }, Turns::PORTRAIT_ONLY, "",
+                           Opens::MESSAGE_BOX});
         return out;
     }();
     return stops;
