@@ -58,6 +58,38 @@ def check_store(root, say):
     return True
 
 
+def check_syncengine(root, say):
+    """The last step, the demo client's status, shows the demo account
+    active with bob's answer to the IM unread and eve's account active
+    beside it (bob answers shortly after the IM: asked again for at most
+    30 s), and the relay's gateway took the IM once."""
+    client = [os.path.join(TREE, 'testing', 'peers', 'ipc', 'syncengine_demo.py'), '--root', root, 'status']
+    env = {k: v for k, v in os.environ.items() if k != 'QEL_SYNC_IPC_PORTS'}
+    wanted = ('account: 1; name: demo; e-mail: demo@demo.example; status: active; endpoint: up; unread IMs: 1',
+              'account: 2; name: eve; e-mail: eve@demo.example; status: active; endpoint: up; unread IMs: 0')
+    deadline = time.monotonic() + 30
+    while True:
+        done = subprocess.run(client, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=120)
+        shown = done.stdout.decode('utf-8', 'replace').strip()
+        if done.returncode == 0 and all(line in shown.split('\n') for line in wanted):
+            break
+        if time.monotonic() > deadline:
+            say('the status does not show both accounts active and bob\'s IM unread:\n' + shown)
+            return False
+        time.sleep(0.5)
+    say('status:\n' + shown)
+    try:
+        with open(os.path.join(root, 'demo', 'relay-events.txt'), encoding='utf-8') as f:
+            events = f.read().split('\n')
+    except OSError:
+        events = []
+    taken = events.count('im in=request command=13 to=bob@example.org body=hello')
+    if taken != 1:
+        say('the relay\'s gateway took the IM %d times, not once' % taken)
+        return False
+    return True
+
+
 # What shows when a person starts pasting: the first screen as the README
 # describes it (the store's terms, whose Accept does nothing before their
 # text came), each a command that must answer ok before the block runs.
@@ -68,13 +100,13 @@ READY = {
 # What must hold after the last line, beyond every line answering ok.
 CHECKS = {
     'store': check_store,
+    'syncengine': check_syncengine,
 }
 
 # Journeys that do not yet work pasted as a block: run and reported, not
 # failed. A deliverable leaves this list once its journey holds (tried
-# marked: the sync engine's demo client asks before the first sync made the
-# account; the music journey's lines outrun its screens).
-EXPECTED_TO_FAIL = {'syncengine', 'music'}
+# marked: the music journey's lines outrun its screens).
+EXPECTED_TO_FAIL = {'music'}
 
 
 def journeys():

@@ -32,6 +32,17 @@ ${QEL_HOME:-~/.qel}/syncengine) was given in its Home/jexdebug.ini, else
 
 --account N names the account (1, the first). Answers are printed as the
 IPC client shows them.
+
+Every command first waits for the engine to listen (at most --timeout
+seconds, 60). On a demo's first start (ROOT/demo/first-sync, written by
+tools/syncengine-demo and "provision", says "running") the commands that
+read or send for an account (folders, mails, read, contacts, appointments,
+im) and add-account wait until the demo's own account is added and its
+first sync has ended (at most 1500 s: the relay's registration and login,
+then each service's updates), so that a block of them pasted at once finds
+the data; they end at once when that first sync failed. Then the account
+must be there with the service the command reads. Past 3 s of waiting the
+client says what it waits for and for how long at most.
 """
 
 import argparse
@@ -43,7 +54,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import KEY_DATA, KEY_RESULT, Client, Error, Short, from_json  # noqa: E402
+from ipc_client import KEY_DATA, KEY_RESULT, Client, Closed, Error, Short, from_json  # noqa: E402
 
 GROUP = 1026 * 1024
 SCOPE, EMAIL, NOC, HOST, PASSWORD, USERNAME, CONNECTOR, BRAND, NICKNAME = (
@@ -228,6 +239,41 @@ WAITS = {"Provision.AddAccount": ("the relay to register and log in the account"
          "IM.Send": ("the IM gateway to take the message", 60)}
 SAY_AFTER = 3.0
 
+# The demo's first sync in a host root, as tools/syncengine-demo and
+# "provision" leave it in ROOT/demo/first-sync: "running" from the start of
+# a demo whose account has not yet had a whole first sync, then "done" for
+# good, or "failed: REASON" until the next start tries again.
+FIRST_SYNC = os.path.join("demo", "first-sync")
+FIRST_SYNC_BOUND = WAITS["Provision.AddAccount"][1] + WAITS["Application.UpdateAllData"][1]
+ACCOUNT_ID, ACCOUNT_USER, ACCOUNT_SERVICES = 0x10281B, 0x102801, 0x10280E
+SERVICE_ENABLED, SERVICE_NAME = 0x10283C, 0x10283D
+SERVICE_NAMES = {256: "mail", 257: "calendar", 258: "contacts", 283: "instant messaging"}
+# What a command needs before it asks: the service of the account it reads
+# or sends with (None: only the demo's own account first, so that accounts
+# added by hand come after it and the demo account stays account 1).
+NEEDS = {"folders": 256, "mails": 256, "read": 256, "contacts": 258, "appointments": 257, "im": 283,
+         "add-account": None}
+
+
+def first_sync(root):
+    try:
+        with open(os.path.join(root, FIRST_SYNC), encoding="utf-8") as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
+def record_first_sync(root, state):
+    """Writes the state aside and renames it, owner-only; nothing outside a
+    demo's root (no ROOT/demo)."""
+    path = os.path.join(root, FIRST_SYNC)
+    if not os.path.isdir(os.path.dirname(path)):
+        return
+    part = path + ".part"
+    with os.fdopen(os.open(part, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w", encoding="utf-8") as f:
+        f.write(state + "\n")
+    os.replace(part, path)
+
 
 class Demo:
     def __init__(self, port, account, timeout):
@@ -257,11 +303,49 @@ class Demo:
 
     def call(self, command, args):
         self.client.request(command, args)
-        response = self.answer(command)
+        try:
+            response = self.answer(command)
+        except (Closed, OSError):
+            raise SystemExit("%s: the engine closed the connection" % command)
         error = response.get(KEY_RESULT)
         if isinstance(error, Error) and (error.code or error.result & 0xC0000000):
             raise SystemExit("%s failed: %r" % (command, error))
         return response.get(KEY_DATA)
+
+    def wait_until_ready(self, root, service):
+        """Waits while the demo's first sync in the host root runs (bounded,
+        told past SAY_AFTER seconds, the engine asked meanwhile so that its
+        end is seen), then checks that the account is there with the
+        service (None: no account needed)."""
+        start = time.monotonic()
+        said = False
+        while True:
+            state = first_sync(root) or ""
+            if state.startswith("failed"):
+                raise SystemExit("the demo's first sync failed (%s); tools/run syncengine tries again at its next start"
+                                 % state[len("failed"):].lstrip(": "))
+            if state != "running":
+                break
+            waited = time.monotonic() - start
+            if waited > FIRST_SYNC_BOUND:
+                raise SystemExit("the demo's first sync did not end within %d s" % FIRST_SYNC_BOUND)
+            if not said and waited > SAY_AFTER:
+                print("waiting for the demo's first sync: its account registered and logged in on the relay, then "
+                      "the relay's mails, appointments and contacts (at most %d s; Ctrl-C stops waiting)"
+                      % FIRST_SYNC_BOUND, file=sys.stderr, flush=True)
+                said = True
+            self.call("Application.GetAccounts", [None, None])
+            time.sleep(0.25)
+        if service is None:
+            return
+        accounts = [a for a in self.call("Application.GetAccounts", [None, True]) or [] if isinstance(a, dict)]
+        account = next((a for a in accounts if a.get(ACCOUNT_ID) == self.account), None)
+        if account is None:
+            held = ", ".join("%s (%s)" % (a.get(ACCOUNT_ID), a.get(ACCOUNT_USER)) for a in accounts) or "none"
+            raise SystemExit("there is no account %d (the engine holds: %s)" % (self.account, held))
+        info = (account.get(ACCOUNT_SERVICES) or {}).get(service)
+        if not isinstance(info, dict) or not info.get(SERVICE_ENABLED):
+            raise SystemExit("account %d has no %s service enabled" % (self.account, SERVICE_NAMES[service]))
 
     def set_push_window(self, start, stop, accounts=(0,)):
         """Every day a working day with the push window from minute start
@@ -325,14 +409,48 @@ def engine_ports(root=None):
 
 
 def wait_for_engine(port, deadline):
-    end = time.monotonic() + deadline
+    """Until the engine listens on the port, at most deadline seconds (told
+    past SAY_AFTER seconds)."""
+    start = time.monotonic()
+    said = False
     while True:
         try:
             return Client(port, xml=True, timeout=5.0).close()
         except OSError:
-            if time.monotonic() > end:
+            waited = time.monotonic() - start
+            if waited > deadline:
                 raise SystemExit("the engine does not answer on port %d" % port)
+            if not said and waited > SAY_AFTER:
+                print("waiting for the engine to listen on port %d (at most %d s; Ctrl-C stops waiting)"
+                      % (port, deadline), file=sys.stderr, flush=True)
+                said = True
             time.sleep(0.2)
+
+
+def provision(demo, relay):
+    """Adds the demo account unless the engine has it, enables its services
+    and fetches their data."""
+    if relay:
+        host, _, relay_port = relay.rpartition(":")
+        # A port past 32767 travels as the negative short of its bits.
+        wire = int(relay_port) - 65536 if int(relay_port) > 32767 else int(relay_port)
+        demo.call("Application.SetRelayInfo", [host, Short(wire), None, None, None])
+    known = [k for k in demo.call("Application.GetAccounts", [None, None]) or [] if isinstance(k, dict)]
+    mine = next((k.get(ACCOUNT_ID) for k in known if k.get(ACCOUNT_USER) == "demo"), None)
+    if mine is None:
+        window = push_window(os.environ.get("QEL_SYNC_DEMO_WINDOW", ""))
+        if window:
+            demo.set_push_window(*window)
+            print("push window %02d:%02d-%02d:%02d every day" % (window[0] // 60, window[0] % 60,
+                                                                 window[1] // 60, window[1] % 60))
+        mine = demo.add_account("demo", "demo")
+        print("demo account %s registered and logged in" % mine)
+    for service in SERVICES:
+        demo.call("Provision.ActivateService", [Short(mine), Short(service)])
+    # The services come up once the relay granted them; then their data.
+    time.sleep(1.0)
+    demo.call("Application.UpdateAllData", [None])
+    print("services %s enabled, data requested" % ", ".join(str(s) for s in SERVICES))
 
 
 def main():
@@ -347,34 +465,24 @@ def main():
     ap.add_argument("--host", type=lambda v: int(v, 0), default=DEMO_HOST)
     ap.add_argument("--relay", default=None)
     o = ap.parse_args()
+    root = o.root or default_root()
     if o.port is None:
-        o.port = engine_ports(o.root)[1]
-    if o.command == "provision":
-        wait_for_engine(o.port, o.timeout)
+        o.port = engine_ports(root)[1]
+    wait_for_engine(o.port, o.timeout)
     demo = Demo(o.port, o.account, o.timeout)
     a, args = demo.account, o.args
+    if o.command in NEEDS:
+        demo.wait_until_ready(root, NEEDS[o.command])
     if o.command == "provision":
-        if o.relay:
-            host, _, relay_port = o.relay.rpartition(":")
-            # A port past 32767 travels as the negative short of its bits.
-            wire = int(relay_port) - 65536 if int(relay_port) > 32767 else int(relay_port)
-            demo.call("Application.SetRelayInfo", [host, Short(wire), None, None, None])
-        known = demo.call("Application.GetAccounts", [None, None]) or []
-        if not known:
-            window = push_window(os.environ.get("QEL_SYNC_DEMO_WINDOW", ""))
-            if window:
-                demo.set_push_window(*window)
-                print("push window %02d:%02d-%02d:%02d every day" % (window[0] // 60, window[0] % 60,
-                                                                     window[1] // 60, window[1] % 60))
-            account = demo.add_account("demo", "demo")
-            print("demo account %s registered and logged in" % account)
-            a = Short(account)
-        for service in SERVICES:
-            demo.call("Provision.ActivateService", [a, Short(service)])
-        # The services come up once the relay granted them; then their data.
-        time.sleep(1.0)
-        demo.call("Application.UpdateAllData", [None])
-        print("services %s enabled, data requested" % ", ".join(str(s) for s in SERVICES))
+        # Its outcome is the demo's first sync, which the other commands
+        # wait for: failed (until the next start tries again) or done.
+        try:
+            provision(demo, o.relay)
+        except BaseException as failure:
+            if first_sync(root) != "done":
+                record_first_sync(root, "failed: %s" % (failure if str(failure) else type(failure).__name__))
+            raise
+        record_first_sync(root, "done")
     elif o.command == "status":
         print("\n".join(status_lines(demo.call("Application.GetAccounts", [True, None]),
                                       demo.call("Application.GetAppStatus", []))))
