@@ -9,8 +9,10 @@
 #include "AppHarness.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/BaseForm.h"
+#include "Form/MyPage/PurchasedListForm.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Content/MetadataFixtures.h"
+#include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
@@ -61,6 +63,24 @@ public:
         auto* form = dynamic_cast<BaseForm*>(forms->m_pFrame->GetCurrentForm());
         ASSERT_NE(form, nullptr);
         form->ShowNetworkError();
+    }
+    // Signed in with the demo account, then the form.
+    void SignedIn(FormType type) {
+        Show(FORM_SIGN_IN);
+        TypeSignIn("listener@example.com", "pa ss&word");
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return DataManager::ms_this->IsSignedIn(); },
+                                          std::chrono::milliseconds(20000)));
+        Settle();
+        Show(type);
+    }
+    // The first album of the purchased music.
+    void PurchasedAlbum() {
+        SignedIn(FORM_PURCHASED_LIST);
+        auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(Qel::Ui::UiDriver().FindByName(String(u"IDC_PURCHASED_LIST")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, 0, PurchasedListForm::kTitleElement), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_PURCHASED_ALBUM));
+        Settle();
     }
     // The demo's "Morning Walk" as the current album, then the form.
     void Album(FormType type) {
@@ -137,6 +157,16 @@ const std::vector<Screen>& Screens() {
         {"an album page", [](SonaraTour& t) { t.Album(FORM_ALBUM_DETAIL); }, "IDC_ALBUM_DETAIL_LIST"},
         {"an album's information", [](SonaraTour& t) { t.Album(FORM_ALBUM_INFO); }, ""},
         {"the disclaimer", [](SonaraTour& t) { t.Show(FORM_DISCLAIMER); }, ""},
+        {"an artist page",
+         [](SonaraTour& t) {
+             DataManager::ms_this->SetCurrentArtistID(String("202"));
+             t.Show(FORM_ARTIST_DETAIL);
+         },
+         ""},
+        {"the payment cards", [](SonaraTour& t) { t.SignedIn(FORM_PAYMENT_INFO); }, "IDC_PAYMENT_CARD_LIST"},
+        {"removing cards", [](SonaraTour& t) { t.SignedIn(FORM_PAYMENT_INFO); t.Show(FORM_REMOVE_CARD); }, ""},
+        {"the purchased music", [](SonaraTour& t) { t.SignedIn(FORM_PURCHASED_LIST); }, "IDC_PURCHASED_LIST"},
+        {"a purchased album", [](SonaraTour& t) { t.PurchasedAlbum(); }, ""},
         {"the basket's remove-all question", [](SonaraTour& t) { t.RemoveAllQuestion(); }, "IDC_POPUP_BUTTON_0"},
     };
     return screens;
