@@ -96,6 +96,7 @@ MIResult MirelDisclaimerForm::FillForm(CMirelRespXmlBase* response)
     auto* copy = new CMirelRespXmlTermInformation(*terms);
     KeepResponse(copy);
     MIREL_VIEW_TRY(description_->SetText(copy->GetValue()));
+    EnableAccept(true);
     return Redraw();
 }
 
@@ -183,7 +184,19 @@ MIResult MirelDisclaimerForm::CreateFooterItem()
     FooterItem item;
     MIREL_VIEW_TRY(item.Construct(ACTION_ACCEPT));
     item.SetText(MirelViewUtil::LocalizedString("IDS_DELMA_SK_ACCEPT"));
-    return footer->AddItem(item);
+    MIREL_VIEW_TRY(footer->AddItem(item));
+    // There is nothing to accept before the terms text has arrived.
+    acceptIndex_ = footer->GetItemCount() - 1;
+    EnableAccept(dynamic_cast<CMirelRespXmlTermInformation*>(KeptResponse()) != nullptr);
+    return E_SUCCESS;
+}
+
+void MirelDisclaimerForm::EnableAccept(bool enable)
+{
+    Footer* footer = GetFooter();
+    if (footer == nullptr || acceptIndex_ < 0 || acceptIndex_ >= footer->GetItemCount()) return;
+    footer->SetItemEnabled(acceptIndex_, enable);
+    footer->Invalidate(false);
 }
 
 void MirelDisclaimerForm::HandleButtonAction(int actionId)
@@ -215,7 +228,7 @@ void MirelDisclaimerForm::HandleButtonAction(int actionId)
 
 MIResult MirelDisclaimerForm::AcceptTerms()
 {
-    // Nothing to accept before the text has arrived.
+    // Accept is disabled until the text has arrived.
     auto* terms = dynamic_cast<CMirelRespXmlTermInformation*>(KeptResponse());
     if (terms == nullptr) return E_SUCCESS;
     CMirelConfiguration* config = Config();

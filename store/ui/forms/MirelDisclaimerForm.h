@@ -2,8 +2,8 @@
 // Form 1032, the disclaimer: the store's terms text fetched with
 // termInformation, links to the legal documents (account disclaimer or
 // device terms, the store's terms of use, its privacy policy in a paid
-// store) and Accept, which records the accepted version and the country it
-// was accepted in and closes with 7042. Back ends the application. On the
+// store) and Accept, enabled once the text has arrived, which records the
+// accepted version and the country it was accepted in and closes with 7042. Back ends the application. On the
 // special device families it offers the platform's two-phase sign-in once.
 // Form 1034, about, derives it: the client's name, version and build stamp
 // above the same text and links, no Accept, and back returns to the caller.
@@ -46,10 +46,13 @@ protected:
     // from the sides, `height` high.
     MIResult CreateLinkButtons(int margin, int height);
     MIResult AcceptTerms();
+    // Accept, the footer's item, taps only once the terms text is shown.
+    void EnableAccept(bool enable);
 
     Qel::Ui::Controls::TextBox* description_ = nullptr;
     int linkButtonCount_ = 2;
     int y_ = 12;
+    int acceptIndex_ = -1;
 };
 
 class MirelAboutForm : public MirelDisclaimerForm {

@@ -2,7 +2,11 @@
 // the phone, both start-up answers, the terms version rules that stack the
 // disclaimer, accepting it (the shared terms file), and the about form.
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "view/MirelViewManager.h"
 
 #include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Footer.h"
 
 using Qel::Base::String;
 
@@ -55,6 +60,54 @@ TEST_F(MirelShellTest, FirstStartShowsTheDisclaimerAndAcceptingItIsKeptForTheNex
         ASSERT_TRUE(WaitForTopForm(1003));
         EXPECT_EQ(Manager().FormCount(), 1);
     }), E_SUCCESS);
+}
+
+// The disclaimer's terms held at the store: Accept shows disabled and a tap on it does
+// nothing; once the text is there, Accept is enabled and goes on.
+TEST_F(MirelShellTest, AcceptIsDisabledUntilTheTermsTextHasArrived)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<int> asked{0};
+        void Open()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            opened.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    server.SetRequestHook([gate](const std::string& function, const std::string&) {
+        // The splash's question first (which version is current), then the form's.
+        if (function != "termInformation" || ++gate->asked < 2) return;
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });
+    });
+    FirstStart();
+    const std::string terms = "The demo store's terms: try everything, nothing is charged.";
+    EXPECT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1032));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return gate->asked.load() >= 2; }));
+        auto* form = dynamic_cast<MirelDisclaimerForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(form->GetFooter(), nullptr);
+        EXPECT_FALSE(Shows(terms));
+        EXPECT_FALSE(form->GetFooter()->IsItemEnabled(0));
+        EXPECT_NE(Qel::Ui::UiDriver().DumpTree().find("(disabled)"), std::string::npos);
+        MirelProductDetailFixtures::SaveScreen("disclaimer-waiting.png");
+        Qel::Ui::UiDriver().TapFooterItem(0);
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(TopFormId(), 1032);
+        gate->Open();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Shows(terms); }));
+        EXPECT_TRUE(form->GetFooter()->IsItemEnabled(0));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        EXPECT_TRUE(WaitForTopForm(1003));
+    }), E_SUCCESS);
+    gate->Open();
+    server.SetRequestHook(nullptr);
 }
 
 TEST_F(MirelShellTest, TheTermsVersionsAreComparedPartByPart)
