@@ -11,6 +11,8 @@
 #include "tests/MirelProductDetailFixtures.h"
 #include "tests/MirelShellTestSupport.h"
 
+#include "QelPeer/RefusingPort.h"
+
 #include "config/CMirelConfiguration.h"
 #include "form/MirelPopupBase.h"
 #include "form/MirelProductListFormBase.h"
@@ -408,6 +410,34 @@ TEST_F(MirelCommentWritingTest, ACommentWhoseAnswerIsLostIsSentOnceAndTheListIsR
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return lists() == 2; }));
     }), E_SUCCESS);
     EXPECT_EQ(Fixtures::SentParams(server, "commentRegister").size(), 1u);
+}
+
+// A comment whose connection the store refuses, and refuses again when it
+// is sent once more: the network box, the text kept, nothing at the store.
+TEST_F(MirelCommentWritingTest, ACommentRefusedTwiceEndsInTheNetworkBoxWithTheTextKept)
+{
+    SetReplyText("ratingAuthority", Reply("ratingAuthority", {{"authorityRating", "0"}, {"ratingValue", "0"}}));
+    SetReplyText("commentRegister", Reply("commentRegister", {}));
+    QelPeer::RefusingPort refusing;
+    ASSERT_GT(refusing.Port(), 0);
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelCommentRegisterForm* form = Open(1014);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
+        CMirelUtil::GetInstance()->Config()->SetHostAddr(
+            String::FromUtf8("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/store"));
+        Stars(*form, 4);
+        form->TextArea()->SetText(String("Typed before the refusal"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2003));
+        EXPECT_TRUE(Shows(MirelViewUtil::LocalizedString("IDS_DELMA_POP_NETWORK_UNAVAILABLE").ToUtf8()));
+        EXPECT_TRUE(Shows("(0xff02)"));
+        EXPECT_EQ(RefusalCode(), 0xFF02);
+        EXPECT_EQ(TopFormId(), 1014);
+        EXPECT_EQ(form->TextArea()->GetText(), String("Typed before the refusal"));
+    }), E_SUCCESS);
+    EXPECT_TRUE(Fixtures::SentParams(server, "commentRegister").empty());
 }
 
 TEST_F(MirelCommentWritingTest, ATapOnTheNthDrawnStarSendsTwiceN)

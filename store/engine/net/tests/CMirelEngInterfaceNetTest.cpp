@@ -20,6 +20,7 @@
 #include "net/CMirelNetHttpConnection.h"
 #include "net/CMirelNetThread.h"
 #include "net/tests/MirelNetTestSupport.h"
+#include "QelPeer/RefusingPort.h"
 #include "protocol/CMirelReqImgBase.h"
 #include "protocol/CMirelReqXmlCreditCardRegister.h"
 #include "protocol/CMirelReqXmlMicroPurchase.h"
@@ -334,6 +335,78 @@ TEST_F(EngineNetTest, StoreRequestEndsWithinItsBoundRetriesIncluded) {
         peer.Stop();
     }
     CMirelEngInterface::SetStoreRequestBound(0);
+}
+
+// An engine that lets a test act when the connection reports a transaction
+// ended, before the engine itself handles it.
+class WatchedEngine : public CMirelEngInterface {
+public:
+    std::function<void(EMirelHttpStatus)> onCompleted;
+    void MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) override {
+        if (onCompleted) onCompleted(status);
+        CMirelEngInterface::MirelTransactionCompleted(status, tId);
+    }
+};
+
+// A request whose connection was refused never left: a write as well as a
+// read is sent once more, and reaches the store exactly once; refused again,
+// it ends in the network error (0xFF02) with nothing at the store.
+TEST_F(EngineNetTest, ARequestWhoseConnectionWasRefusedIsSentOnceMore) {
+    struct Case {
+        const char* name;
+        EMirelXmlFunctionId function;
+        const char* reply;
+        bool refusedAgain;
+    } cases[] = {
+        {"a write, then taken", EMirelXmlFunction_commentModify, "/account/comment_modify.xml", false},
+        {"a read, then taken", EMirelXmlFunction_productDetail, "/product-detail/product_detail.xml", false},
+        {"a write, refused again", EMirelXmlFunction_commentModify, "/account/comment_modify.xml", true},
+        {"a read, refused again", EMirelXmlFunction_productDetail, "/product-detail/product_detail.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string function = CMirelXmlAttrPicker::GetXmlFunctionName(c.function);
+        StoreServer peer;
+        peer.SetReplyFile(function, kReplies + c.reply);
+        peer.Start();
+        QelPeer::RefusingPort port;
+        ASSERT_GT(port.Port(), 0);
+        completions.clear();
+        std::vector<EMirelHttpStatus> ended;
+        ASSERT_EQ(qeltest::RunOnMainLoop(&MirelNetTestApp::CreateInstance, [&] {
+            Config().SetHostAddr(String::FromUtf8("http://127.0.0.1:" + std::to_string(port.Port()) + "/store"));
+            WatchedEngine engine;
+            ASSERT_EQ(engine.Construct(), E_SUCCESS);
+            ASSERT_EQ(engine.AppendInterfaceCb(&first), E_SUCCESS);
+            // The first refusal opens the port, unless it is to refuse again.
+            engine.onCompleted = [&](EMirelHttpStatus status) {
+                ended.push_back(status);
+                if (ended.size() == 1 && !c.refusedAgain) EXPECT_TRUE(port.Open(peer.Port()));
+            };
+            CMirelReqXmlProductDetails request;
+            request.SetFunctionId(c.function);
+            request.SetTransactionId(CMirelUtil::GetInstance()->GenerateUniqueTransactionId());
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !completions.empty(); }, std::chrono::seconds(30)));
+            qeltest::RunLoopUntil([&] { return engine.GetPendingCount() == 0; });
+        }), E_SUCCESS);
+        ASSERT_EQ(completions.size(), 1u);
+        ASSERT_EQ(ended.size(), 2u);
+        EXPECT_EQ(ended[0], EMirelHttpStatus_NotConnected);
+        if (c.refusedAgain) {
+            EXPECT_EQ(ended[1], EMirelHttpStatus_NotConnected);
+            EXPECT_EQ(completions[0].type, EMirelInterface_Error);
+            EXPECT_EQ(completions[0].errorCode, 0xFF02u);
+            EXPECT_TRUE(peer.Documents().empty());
+        } else {
+            EXPECT_EQ(ended[1], EMirelHttpStatus_Success);
+            EXPECT_EQ(completions[0].type, EMirelInterface_Xml);
+            EXPECT_EQ(completions[0].functionId, static_cast<int>(c.function));
+            ASSERT_EQ(peer.Documents().size(), 1u);
+            EXPECT_EQ(peer.Documents()[0].function, function);
+        }
+        peer.Stop();
+    }
 }
 
 TEST_F(EngineNetTest, FailedTransactionsCompleteWithTheirErrorCodes) {
