@@ -87,6 +87,21 @@ public:
         DataManager::ms_this->SetCurrentAlbumID(String("1002"));
         Show(type);
     }
+    // A play list of two catalogue tracks, the current one, then the form.
+    void WithPlayList(FormType type) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String("Evening")));
+        for (const char* id : {"100201", "100202"}) {
+            StreamingMp3AddInfo info;
+            info.m_strTrackId = String(id);
+            info.m_strTitle = String(id[5] == '1' ? "Morning Walk" : "Dew");
+            info.m_strArtist = String("Mira Solen");
+            info.m_strAlbum = String("Morning Walk");
+            p.AddStreamingMp3InfoToMyAlbum(0, info, -1);
+        }
+        p.m_nSelectedMyAlbumIndex = 0;
+        Show(type);
+    }
     // A local track played from a play list, on the player.
     void Player() {
         WriteFile("Media/Sounds/song.mp3", "sound");
@@ -167,6 +182,18 @@ const std::vector<Screen>& Screens() {
         {"removing cards", [](SonaraTour& t) { t.SignedIn(FORM_PAYMENT_INFO); t.Show(FORM_REMOVE_CARD); }, ""},
         {"the purchased music", [](SonaraTour& t) { t.SignedIn(FORM_PURCHASED_LIST); }, "IDC_PURCHASED_LIST"},
         {"a purchased album", [](SonaraTour& t) { t.PurchasedAlbum(); }, ""},
+        {"adding tracks by genre", [](SonaraTour& t) { t.Show(FORM_ADD_TRACK_GENRES); }, ""},
+        {"choosing a play list", [](SonaraTour& t) { t.WithPlayList(FORM_SELECT_MY_ALBUM); }, ""},
+        {"a play list", [](SonaraTour& t) { t.WithPlayList(FORM_MY_ALBUM); }, ""},
+        {"renaming a play list", [](SonaraTour& t) { t.WithPlayList(FORM_EDIT_MY_ALBUM); }, ""},
+        {"deleting play lists", [](SonaraTour& t) { t.WithPlayList(FORM_DELETE_MY_ALBUM); }, ""},
+        {"deleting a play list's tracks", [](SonaraTour& t) { t.WithPlayList(FORM_DELETE_MY_ALBUM_TRACKS); }, ""},
+        {"a play list's tracks to the basket", [](SonaraTour& t) { t.WithPlayList(FORM_MY_ALBUM_TRACKS_TO_BASKET); }, ""},
+        {"all tracks to the basket", [](SonaraTour& t) { t.WithPlayList(FORM_ALL_TRACKS_TO_BASKET); }, ""},
+        {"search tracks to a play list", [](SonaraTour& t) { t.Show(FORM_SEARCH_TRACK_TO_MY_ALBUM); }, ""},
+        {"search tracks to the basket", [](SonaraTour& t) { t.Show(FORM_SEARCH_TRACK_TO_BASKET); }, ""},
+        {"search albums to a play list", [](SonaraTour& t) { t.Show(FORM_SEARCH_ALBUM_TO_MY_ALBUM); }, ""},
+        {"search albums to the basket", [](SonaraTour& t) { t.Show(FORM_SEARCH_ALBUM_TO_BASKET); }, ""},
         {"the basket's remove-all question", [](SonaraTour& t) { t.RemoveAllQuestion(); }, "IDC_POPUP_BUTTON_0"},
     };
     return screens;

@@ -81,7 +81,8 @@ result AllTracksForm::OnInitializing() {
     SetFormBackEventListener(this);
     if (any) {
         m_pList = new GroupedListView();
-        m_pList->Construct(Rectangle(0, 0, 480, FitHeight(0, 582)), GROUPED_LIST_VIEW_STYLE_INDEXED, true, true);
+        m_pList->Construct(Rectangle(0, 0, 480, FitHeight(0, 582) - TrackRow::kTotalBandHeight),
+                           GROUPED_LIST_VIEW_STYLE_INDEXED, true, true);
         m_pList->SetName(String(u"IDC_TRACK_LIST"));
         m_pList->SetItemProvider(*this);
         String index;
@@ -291,9 +292,7 @@ result AllTracksForm::OnDraw() {
         TrackRow::DrawEmpty(*canvas);
         return E_SUCCESS;
     }
-    Util::DrawText(canvas.get(), 12, 690, TotalLine(), 32, Color::COLOR_WHITE, 328, 36,
-                   Qel::Graphics::TEXT_ALIGNMENT_LEFT, Qel::Graphics::TEXT_ALIGNMENT_MIDDLE,
-                   Qel::Graphics::TEXT_WRAP_NONE, true);
+    TrackRow::DrawTotal(*canvas, TotalLine());
     return E_SUCCESS;
 }
 

@@ -39,7 +39,8 @@ bool TrackListForm::Construct() {
 
 ListView* TrackListForm::NewList() {
     auto* list = new ListView();
-    list->Construct(Rectangle(0, 0, 480, FitHeight(0, 582)), true, false);
+    const int band = TotalLine().IsEmpty() ? 0 : TrackRow::kTotalBandHeight;
+    list->Construct(Rectangle(0, 0, 480, FitHeight(0, 582) - band), true, false);
     list->SetName(String(u"IDC_TRACK_LIST"));
     list->SetItemProvider(*this);
     list->AddListViewItemEventListener(*this);
@@ -229,10 +230,7 @@ result TrackListForm::OnDraw() {
         return E_SUCCESS;
     }
     String total = TotalLine();
-    if (!total.IsEmpty())
-        Util::DrawText(canvas.get(), 12, 690, total, 32, Color::COLOR_WHITE, 328, 36,
-                       Qel::Graphics::TEXT_ALIGNMENT_LEFT, Qel::Graphics::TEXT_ALIGNMENT_MIDDLE,
-                       Qel::Graphics::TEXT_WRAP_NONE, true);
+    if (!total.IsEmpty()) TrackRow::DrawTotal(*canvas, total);
     return E_SUCCESS;
 }
 

@@ -99,6 +99,15 @@ void TrackRow::DrawEmpty(Qel::Graphics::Canvas& canvas) {
                    Qel::Graphics::TEXT_WRAP_NONE, true);
 }
 
+// Dark, as the footer below it, so that the white line reads.
+void TrackRow::DrawTotal(Qel::Graphics::Canvas& canvas, const String& total) {
+    constexpr int kFooterTop = 702;
+    const int top = kFooterTop - kTotalBandHeight;
+    canvas.FillRectangle(Color(0x30, 0x30, 0x30, 0xFF), Rectangle(0, top, 480, kTotalBandHeight));
+    Util::DrawText(&canvas, 12, top + 6, total, 32, Color::COLOR_WHITE, 456, 36, Qel::Graphics::TEXT_ALIGNMENT_LEFT,
+                   Qel::Graphics::TEXT_ALIGNMENT_MIDDLE, Qel::Graphics::TEXT_WRAP_NONE, true);
+}
+
 void TrackRow::UpdatePlayerButton(Header* header, MusicPlayerState state, int action) {
     if (!header) return;
     if (state == E_PLAYER_STATE_PLAYING && !header->IsButtonSet(BUTTON_POSITION_LEFT)) {

@@ -32,6 +32,10 @@ public:
     // "Total: " with the sum of the prices and the last currency given.
     static Qel::Base::String TotalLine(const std::vector<const MP3Info*>& records);
     static void DrawEmpty(Qel::Graphics::Canvas& canvas);
+    // The band above the footer that holds the total line; a list over a
+    // total ends this much higher.
+    static constexpr int kTotalBandHeight = 48;
+    static void DrawTotal(Qel::Graphics::Canvas& canvas, const Qel::Base::String& total);
     // Sets the header's player button while playing, removes it when stopped.
     static void UpdatePlayerButton(Qel::Ui::Controls::Header* header, MusicPlayerState state, int action);
     // The header of a track list: player button (left), basket button
