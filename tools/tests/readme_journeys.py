@@ -90,12 +90,11 @@ def check_syncengine(root, say):
     return True
 
 
-# What shows when a person starts pasting: the first screen as the README
-# describes it (the store's terms, whose Accept does nothing before their
-# text came), each a command that must answer ok before the block runs.
-READY = {
-    'store': ['ui wait "The demo store\'s terms: try everything, nothing is charged." 60'],
-}
+# What must show, beyond the first screen, before a person starts pasting:
+# per deliverable, commands that must answer ok before the block runs (none
+# needs one now: the store's Accept stays disabled until its terms came, and
+# the waiting footer command waits for it).
+READY = {}
 
 # What must hold after the last line, beyond every line answering ok.
 CHECKS = {
