@@ -56,6 +56,18 @@ public:
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return SimplePopup::ms_pGlobalSimplePopup != nullptr; }));
         Settle();
     }
+    // The basket's album "Morning Walk", opened from its row.
+    void BasketAlbum() {
+        DataManager& d = *DataManager::ms_this;
+        ASSERT_TRUE(RequestManager::ms_this->RequestAddToBasket(d.GetBasketID(), String("1002"), String(), -1, -1, -1));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return d.GetBasketItemCount() == 1; }, std::chrono::milliseconds(20000)));
+        Show(FORM_BASKET);
+        auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(Qel::Ui::UiDriver().FindByName(String(u"IDC_BASKET_LIST")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, 1), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_BASKET_ALBUM_DETAIL));
+        Settle();
+    }
     // The network-error box over my page (turned first when asked).
     void NetworkErrorBox(bool turned) {
         Show(FORM_MY_PAGE);
@@ -183,6 +195,18 @@ const std::vector<Screen>& Screens() {
         {"the purchased music", [](SonaraTour& t) { t.SignedIn(FORM_PURCHASED_LIST); }, "IDC_PURCHASED_LIST"},
         {"a purchased album", [](SonaraTour& t) { t.PurchasedAlbum(); }, ""},
         {"adding tracks by genre", [](SonaraTour& t) { t.Show(FORM_ADD_TRACK_GENRES); }, ""},
+        {"a genre's albums to add from",
+         [](SonaraTour& t) {
+             DataManager::ms_this->SetSelectedGenre(GENRE_JAZZ);
+             t.WithPlayList(FORM_ADD_TRACK_GENRE_ALBUMS);
+         },
+         ""},
+        {"an album's tracks to add",
+         [](SonaraTour& t) {
+             DataManager::ms_this->SetCurrentAlbumID(String("1005"));
+             t.WithPlayList(FORM_ADD_TRACK_TO_MY_ALBUM);
+         },
+         ""},
         {"choosing a play list", [](SonaraTour& t) { t.WithPlayList(FORM_SELECT_MY_ALBUM); }, ""},
         {"a play list", [](SonaraTour& t) { t.WithPlayList(FORM_MY_ALBUM); }, ""},
         {"renaming a play list", [](SonaraTour& t) { t.WithPlayList(FORM_EDIT_MY_ALBUM); }, ""},
@@ -194,6 +218,7 @@ const std::vector<Screen>& Screens() {
         {"search tracks to the basket", [](SonaraTour& t) { t.Show(FORM_SEARCH_TRACK_TO_BASKET); }, ""},
         {"search albums to a play list", [](SonaraTour& t) { t.Show(FORM_SEARCH_ALBUM_TO_MY_ALBUM); }, ""},
         {"search albums to the basket", [](SonaraTour& t) { t.Show(FORM_SEARCH_ALBUM_TO_BASKET); }, ""},
+        {"the basket's album", [](SonaraTour& t) { t.BasketAlbum(); }, ""},
         {"the basket's remove-all question", [](SonaraTour& t) { t.RemoveAllQuestion(); }, "IDC_POPUP_BUTTON_0"},
     };
     return screens;

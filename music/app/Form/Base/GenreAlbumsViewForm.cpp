@@ -146,6 +146,7 @@ void GenreAlbumsViewForm::AddViews() {
     m_pIconList->SetItemProvider(m_iconProvider);
     m_pIconList->AddIconListViewItemEventListener(*this);
     m_pIconList->SetItemTextSize(CaptionSize());
+    m_pIconList->SetItemTextColor(m_look.captionColour);
     m_pIconList->SetItemTextVerticalAlignment(ICON_LIST_VIEW_ITEM_TEXT_VERTICAL_ALIGNMENT_OUTSIDE_BOTTOM);
     m_pIconList->AddScrollEventListener(*this);
     AddControl(*m_pIconList);

@@ -59,6 +59,7 @@ public:
         Qel::Graphics::Color titleColour;   // of the new albums' titles
         const char16_t* bandKey;            // the section bands' picture
         int bandFontSize;
+        Qel::Graphics::Color captionColour;  // of the strip's artist names, on the screen's background
     };
 
     explicit GenreAlbumsViewForm(const Look& look) : m_look(look), m_listProvider(look.titleColour) {}

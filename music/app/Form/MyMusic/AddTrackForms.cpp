@@ -111,7 +111,9 @@ result AddTrackGenresForm::OnDraw() { return E_SUCCESS; }
 // ---- Genre albums (form 52) -------------------------------------------------------
 
 AddTrackGenreAlbumsForm::AddTrackGenreAlbumsForm()
-    : GenreAlbumsViewForm({116, 350, 999, true, Color::COLOR_WHITE, u"RES_COMMON_IMAGE_TITLE_BG", 32}) {}
+    // The new albums on the list's white rows, the strip's names on the dark screen.
+    : GenreAlbumsViewForm({116, 350, 999, true, Qel::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT,
+                           u"RES_COMMON_IMAGE_TITLE_BG", 32, Color::COLOR_WHITE}) {}
 
 result AddTrackGenreAlbumsForm::OnInitializing() {
     BaseForm::OnInitializing();

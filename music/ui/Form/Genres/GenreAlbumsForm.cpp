@@ -18,7 +18,7 @@ constexpr const char* kClassName = "GenreAlbumsForm";
 
 GenreAlbumsForm::GenreAlbumsForm()
     : GenreAlbumsViewForm({130, 358, kRowLimit, false, Qel::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT,
-                           u"RES_COMMON_IMAGE_GROUPTITLE_BG", 28}) {}
+                           u"RES_COMMON_IMAGE_GROUPTITLE_BG", 28, Qel::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT}) {}
 
 result GenreAlbumsForm::OnInitializing() {
     BaseForm::OnInitializing();
