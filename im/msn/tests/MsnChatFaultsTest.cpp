@@ -89,12 +89,18 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachMessageEndsAsItsEchoSaysAndIsNeve
     StartController();
     ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
 
+    // A link the proxy resets before it passes the post on ("refuse") ends the
+    // post failed when it was a new connection; on a kept-alive one the HTTP
+    // client may make a fresh connection and send it there, once, as nothing
+    // of its body had gone: either end is sound, so long as it is posted at
+    // most once and its end agrees with what the gateway got.
     struct Case {
         const char* mode;
         bool delivered;   // the gateway took it: its echo comes on the long poll
         int posts;
+        bool eitherEnd = false;
     };
-    const Case cases[] = {{"reset", true, 1}, {"hold", true, 1}, {"refuse", false, 0}, {"cut 5", true, 1}};
+    const Case cases[] = {{"reset", true, 1}, {"hold", true, 1}, {"refuse", false, 0, true}, {"cut 5", true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         reports_.Clear();
@@ -103,9 +109,19 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachMessageEndsAsItsEchoSaysAndIsNeve
         int id = 0, nextId = 0;
         controller_->SendMessage(StoredMessage("alice@lumora.example", text, id));
         controller_->SendMessage(StoredMessage("bob@lumora.example", std::string("after ") + c.mode, nextId));
-        std::string outcome = c.delivered ? "OnMessageSentToChat " + std::to_string(id) + " "
-                                          : "OnMessageSentToChatFailed " + text + " ";
-        ASSERT_TRUE(reports_.WaitFor(outcome, 1, 20)) << ::testing::PrintToString(reports_.All());
+        const std::string sent = "OnMessageSentToChat " + std::to_string(id) + " ";
+        const std::string failedEnd = "OnMessageSentToChatFailed " + text + " ";
+        bool delivered = c.delivered;
+        if (c.eitherEnd) {
+            bool ended = false;
+            for (int second = 0; second < 20 && !ended; ++second) {
+                if (reports_.WaitFor(sent, 1, 1)) ended = delivered = true;
+                else if (reports_.WaitFor(failedEnd, 1, 0)) ended = true, delivered = false;
+            }
+            ASSERT_TRUE(ended) << ::testing::PrintToString(reports_.All());
+        } else {
+            ASSERT_TRUE(reports_.WaitFor(delivered ? sent : failedEnd, 1, 20)) << ::testing::PrintToString(reports_.All());
+        }
         ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + std::to_string(nextId) + " ", 1, 20))
             << ::testing::PrintToString(reports_.All());
         std::this_thread::sleep_for(std::chrono::milliseconds(3500));
@@ -113,8 +129,8 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachMessageEndsAsItsEchoSaysAndIsNeve
         for (const std::string& line : Posted())
             posts += line.rfind("4011 to=alice@lumora.example|mi=" + std::to_string(id) + "|", 0) == 0;
         for (const std::string& line : reports_.All()) failed += line.rfind("OnMessageSentToChatFailed " + text, 0) == 0;
-        EXPECT_EQ(posts, c.posts);
-        EXPECT_EQ(failed, c.delivered ? 0 : 1);
+        EXPECT_EQ(posts, c.eitherEnd ? (delivered ? 1 : 0) : c.posts);
+        EXPECT_EQ(failed, delivered ? 0 : 1);
     }
 }
 
