@@ -111,9 +111,10 @@ def share_from_friend(server, recipient):
 def post_upload(server, body):
     """Posts a friend's device's signed uploadReq to the service."""
     path = cs.SERVICE + '/data'
-    url = 'http://%s%s' % (server.authority, path)
+    authority = server.public_authority or server.authority   # through a proxy a test put in front
+    url = 'http://%s%s' % (authority, path)
     headers = [('Authorization', cs.expected_authorization(SECRET, 'POST', url, body)), ('x-qel-appId', 'friend'),
-               ('x-qel-version', 'v1'), ('Content-Type', 'text/xml; charset=UTF-8'), ('Host', server.authority),
+               ('x-qel-version', 'v1'), ('Content-Type', 'text/xml; charset=UTF-8'), ('Host', authority),
                ('User-Agent', 'friend'), ('x-qel-deviceId', 'friend-device'), ('x-qel-deviceType', 'phone'),
                ('x-qel-platformType', 'lumora'), ('x-qel-serviceType', 'ambrel')]
     request = urllib.request.Request(url, data=body, method='POST')

@@ -236,8 +236,12 @@ void Pelago::OnHandleFailureNotificationChange()
     int notification = 1;
     GetNotificationFromReg(notification);
     SetNotificationToReg(notification > 0 ? 0 : 1);
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    const bool unanswered = contents && contents->NotificationUnanswered();
     if (mainForm_)
-        mainForm_->MsgBox(String(L"IDS_AMBR_BODY_NOTIFICATIONS_ABB"), String(L"IDS_AMBR_POP_CONNECTION_FAILED_TRY_LATER"),
+        mainForm_->MsgBox(String(L"IDS_AMBR_BODY_NOTIFICATIONS_ABB"),
+                          String(unanswered ? L"IDS_AMBR_POP_SERVICE_DID_NOT_ANSWER_TRY_LATER"
+                                            : L"IDS_AMBR_POP_CONNECTION_FAILED_TRY_LATER"),
                           1);
     ForwardToSettings(FailureNotificationChange);
 }

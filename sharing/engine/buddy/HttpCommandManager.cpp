@@ -8,6 +8,7 @@
 #include "Qel/Net/Http/QelServerUtil.h"
 #include "app/Pelago.h"
 #include "service/ServiceReply.h"
+#include "service/Waits.h"
 
 using Qel::Base::String;
 using namespace Qel::Net::Http;
@@ -46,7 +47,8 @@ result HttpCommandManager::SendHttpPost(const String& xmlText)
     if (ok && !session_) {
         session_ = std::make_unique<HttpSession>();
         ok = !IsFailed(session_->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, root, nullptr,
-                                           NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL));
+                                           NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)) &&
+             !IsFailed(session_->SetIdleTimeout(Waits::Idle(Waits::kServiceMs)));
     }
     if (ok) {
         transaction_.reset(session_->OpenTransactionN());

@@ -13,6 +13,7 @@
 #include "app/Pelago.h"
 #include "service/ServiceDocument.h"
 #include "service/ServiceReply.h"
+#include "service/Waits.h"
 
 using Qel::Base::String;
 using namespace Qel::Net::Http;
@@ -41,6 +42,13 @@ void PelagoContentManager::OnTimerExpired(Qel::Base::Runtime::Timer&)
     clock_.Start(kClockPeriodMs);
 }
 
+long PelagoContentManager::WaitOf(const Exchange& exchange) const
+{
+    if (&exchange == &registration_) return Waits::kNotificationMs;
+    if (&exchange == &retrieval_) return Waits::kRetrievalMs;
+    return Waits::kServiceMs;
+}
+
 bool PelagoContentManager::Send(Exchange& exchange, bool post, const String& url, const String& body)
 {
     NetHttpMethod method = post ? NET_HTTP_METHOD_POST : NET_HTTP_METHOD_GET;
@@ -57,7 +65,8 @@ bool PelagoContentManager::Send(Exchange& exchange, bool post, const String& url
     String root = pApp->GetQelServerRootUrl();
     exchange.session = std::make_unique<HttpSession>();
     bool ok = !IsFailed(exchange.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, root, nullptr,
-                                                    NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL));
+                                                    NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)) &&
+              !IsFailed(exchange.session->SetIdleTimeout(Waits::Idle(WaitOf(exchange))));
     if (ok) {
         exchange.transaction.reset(exchange.session->OpenTransactionN());
         ok = exchange.transaction && !IsFailed(exchange.transaction->AddHttpTransactionListener(*this));
@@ -115,6 +124,7 @@ void PelagoContentManager::OnTransactionCompleted(HttpSession& session, HttpTran
         delete &session;
         return;
     }
+    ExchangeOf(kind).unanswered = false;
     Finish(kind, transaction.GetResponse());
 }
 
@@ -126,6 +136,7 @@ void PelagoContentManager::OnTransactionAborted(HttpSession& session, HttpTransa
         delete &session;
         return;
     }
+    ExchangeOf(kind).unanswered = true;
     Finish(kind, nullptr);
 }
 

@@ -60,6 +60,10 @@ public:
     // when it does not yet (false: the disk refused them).
     bool EnsureStore();
     bool IsStoreReady() const { return storeReady_; }
+    // Whether the last notification setting sent, or the last share, ended
+    // without the service's answer (its failure names the service then).
+    bool NotificationUnanswered() const { return registration_.unanswered; }
+    bool ShareUnanswered() const { return share_.unanswered; }
     void GetContentsTitle(const String& id, String& title);
     void GetContentsText(const String& id, String& text);
     Qel::Io::DbEnumerator* FetchContentData(const String& id);
@@ -168,6 +172,9 @@ private:
     struct Exchange {
         std::unique_ptr<HttpSession> session;
         std::unique_ptr<HttpTransaction> transaction;
+        // The last exchange of this kind ended without the service's answer
+        // (nothing came within the wait, or the link broke).
+        bool unanswered = false;
         bool InFlight() const { return session != nullptr || transaction != nullptr; }
         bool Is(const HttpSession& s, const HttpTransaction& t) const
         {
@@ -180,6 +187,8 @@ private:
         }
     };
     enum class Kind { Registration, Retrieval, Share, Sync, None };
+    // How long an exchange waits for the service's answer (service/Waits.h).
+    long WaitOf(const Exchange& exchange) const;
     // One thumbnail cache entry; `inUse` is now at the last lookup, 0 when not shown.
     struct ThumbnailEntry {
         String id;

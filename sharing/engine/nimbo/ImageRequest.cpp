@@ -7,6 +7,7 @@
 #include "Qel/Net/Http/HttpResponse.h"
 #include "Qel/System/SystemInfo.h"
 #include "app/Pelago.h"
+#include "service/Waits.h"
 
 using Qel::Base::ByteBuffer;
 using Qel::Base::String;
@@ -96,6 +97,7 @@ result CBaseRequest::Request(NetHttpMethod method)
     session_ = std::make_unique<HttpSession>();
     result r = session_->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, currentUrl_, &header,
                                    NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL);
+    if (!IsFailed(r)) r = session_->SetIdleTimeout(Waits::Idle(Waits::kPictureMs));
     if (!IsFailed(r)) {
         transaction_ = session_->OpenTransactionN();
         r = transaction_ ? transaction_->AddHttpTransactionListener(*this) : E_OUT_OF_MEMORY;

@@ -188,7 +188,12 @@ void FormShareFriends::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel:
     switch (requestId) {
     case kRequestShare: Share(); break;
     case kProgressingShare: SetBusy(true); break;
-    case kFailureShare: Finish(L"IDS_AMBR_POP_SHARE_FAILED_TRY_LATER"); break;
+    case kFailureShare: {
+        PelagoContentManager* contents = PelagoContentManager::GetInstance();
+        Finish(contents && contents->ShareUnanswered() ? L"IDS_AMBR_POP_SERVICE_DID_NOT_ANSWER_SHARE_FAILED"
+                                                       : L"IDS_AMBR_POP_SHARE_FAILED_TRY_LATER");
+        break;
+    }
     case kSuccessShare: Finish(L"IDS_AMBR_POP_CONTENT_SHARED_WITH_YOUR_FRIENDS"); break;
     default: break;
     }

@@ -321,7 +321,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def check(self, kind, body):
         problem = header_problem(self.headers, body)
         if problem is None and self.state.secret:
-            url = '%s://%s%s' % (self.server.scheme, self.headers.get('Host-Url') or self.server.authority, self.path)
+            # The address the client signed is the one it was given: a
+            # proxy's, when a test puts one in front (server.public_authority).
+            host = self.headers.get('Host-Url') or self.server.public_authority or self.server.authority
+            url = '%s://%s%s' % (self.server.scheme, host, self.path)
             if self.headers.get('Authorization') != expected_authorization(self.state.secret, self.command, url, body):
                 problem = 'authorization'
         self.record(kind, body, problem)
@@ -500,6 +503,7 @@ def make_server(state, cert=None, key=None, port=0):
         server.socket = context.wrap_socket(server.socket, server_side=True)
         server.scheme = 'https'
     server.authority = '127.0.0.1:%d' % server.server_address[1]
+    server.public_authority = None
     return server
 
 

@@ -1,0 +1,29 @@
+#pragma once
+// How long each exchange waits for its peer before it gives up: the idle
+// time of its HTTP session (no byte for that long ends the try). The waits
+// a person watches end within about half a minute in all, retries included,
+// rather than after the host's minute a try.
+
+#include "Qel/Net/NetConnectionHost.h"
+
+namespace Waits {
+
+// A share, a sync message, a friend recommendation: one try.
+constexpr long kServiceMs = 30000;
+// The notification setting sent to the service, tried twice.
+constexpr long kNotificationMs = 15000;
+// One announced content fetched: a silent fetch holds the next ones only
+// this long (one retrieval runs at a time).
+constexpr long kRetrievalMs = 15000;
+// A picture, a thumbnail or a map: three tries when the host is silent.
+constexpr long kPictureMs = 10000;
+
+// The idle time a session is given for a wait: the wait's own, or the
+// host's when that is shorter still.
+inline long Idle(long waitMs)
+{
+    const long host = Qel::Net::NetConnectionHost::GetHttpIdleTimeout();
+    return host > 0 && host < waitMs ? host : waitMs;
+}
+
+}  // namespace Waits

@@ -1,0 +1,130 @@
+#!/usr/bin/python3
+"""The waits a person watches, through the fault proxy holding the peer's
+answer ("acted, never answered"), one row of the table a run:
+
+  notification  the notification setting sent at start: two tries, then
+                "The Ambrel service did not answer. Try again later." within
+                2 x 15 s
+  download      two contents announced, the first fetch held: the other is
+                fetched once the held one gave up (15 s), not after a minute
+  picture       a picture whose host is silent: the image viewer shows
+                "Failed to download" within the list's thumbnail and its own
+                picture, three 10 s tries each
+
+Each row asserts the wait ended within its bound (with a margin for a loaded
+machine), not at once, and what the screen says then.
+
+pelago_waits.py ROW LAUNCHER LIBRARY RES
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import pelago_end_to_end as e2e
+
+sys.path.insert(0, os.path.join(e2e.TREE, 'testing', 'peers', 'fault-proxy'))
+import fault_proxy  # noqa: E402
+
+MARGIN = 25   # seconds beyond a bound that a loaded machine may add
+
+
+def service_through(proxy, root, server):
+    """The registry names the proxy as the content service (whose address
+    the application signs)."""
+    server.public_authority = '127.0.0.1:%d' % proxy.port
+    path = os.path.join(root, 'Home', '.appregistry.ini')
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    lines = [('SERVICE_ADDRESS=127.0.0.1:%d' % proxy.port) if l.startswith('SERVICE_ADDRESS=') else l
+             for l in text.split('\n')]
+    e2e.write(path, '\n'.join(lines))
+
+
+def within(what, check, low, high):
+    """Waits for check() at most `high` seconds; asserts it took `low` at
+    least (the wait really waited for the held answer); the time taken."""
+    started = time.monotonic()
+    end = started + high
+    while time.monotonic() < end:
+        if check():
+            took = time.monotonic() - started
+            assert took >= low, '%s after %.1f s: sooner than the held answer allows' % (what, took)
+            print('%s after %.1f s' % (what, took))
+            return took
+        time.sleep(0.1)
+    raise AssertionError('%s not within %d s' % (what, high))
+
+
+def open_box(run):
+    dump = e2e.ctl.decode(run.channel.ask('ui dump'))
+    return dump.split('MessageBox ', 1)[1] if 'MessageBox ' in dump else ''
+
+
+def notification(launcher, library, res, root, server):
+    with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
+        proxy.mode('hold')
+        service_through(proxy, root, server)
+        run = e2e.Run(launcher, library, res, root, server)
+        e2e.wait_for('the first held tokenReq', lambda: proxy.stats()['requests'].get('hold', 0) >= 1)
+        within('the notification failure', lambda: 'The Ambrel service did not answer. Try again later.' in open_box(run),
+               2 * 15 - 3, 2 * 15 + MARGIN)
+        assert proxy.stats()['requests'].get('hold') == 2, proxy.stats()
+        assert not [l for l in e2e.ctl.decode(run.channel.ask('ui texts unreadable')).splitlines()[1:] if l.strip()]
+        run.channel.ask('ui answer OK')
+        run.end()
+    return 'two tries, told within their bound'
+
+
+def download(launcher, library, res, root, server):
+    with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
+        service_through(proxy, root, server)
+        run = e2e.Run(launcher, library, res, root, server)
+        e2e.wait_for('the tokenReq', lambda: e2e.requests(server, 'registry'))
+        e2e.share_from_friend(server, 'user-1')
+        e2e.share_from_friend(server, 'user-1')
+        proxy.next(1, 'hold')   # the first fetch (the newest content) is never answered
+        replies = e2e.deliver(server, os.path.join(root, 'control.sock'), 'user-1')
+        assert replies and all(r.startswith('ok') for r in replies), replies
+        # Announced in the same second, either may be fetched first.
+        fetched = lambda: [i for i in ('srv000001', 'srv000002') if e2e.stored(root, i)]  # noqa: E731
+        within('the other content, fetched after the held one', fetched, 15 - 3, 15 + MARGIN)
+        assert len(fetched()) == 1, fetched()
+        assert proxy.stats()['requests'].get('hold') == 1, proxy.stats()
+        run.end()
+    return 'a held fetch held the next one for its bound only'
+
+
+def picture(launcher, library, res, root, server):
+    port_file = os.path.join(root, 'image-host.port')
+    host = subprocess.Popen([sys.executable, os.path.join(e2e.TREE, 'testing', 'peers', 'image-host', 'image_host.py'),
+                             '--port-file', port_file])
+    try:
+        port = int(e2e.wait_for('the image host', lambda: e2e.read_text(port_file).strip()))
+        with fault_proxy.FaultProxy(('127.0.0.1', port), http=True) as proxy:
+            proxy.mode('hold')
+            run = e2e.Run(launcher, library, res, root, server)
+            e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
+            reply = run.channel.ask('push "action=e;cid=pic-1;type=I;murl=http://127.0.0.1:%d/pages/p;'
+                                    'surl=http://127.0.0.1:%d/jpeg/640x480;title=A picture;senderID=ann;'
+                                    'senderName=Ann Lee;text="' % (proxy.port, proxy.port))
+            assert reply == 'ok', reply
+            e2e.wait_for('the picture in the box', lambda: '"All (1)"' in run.channel.ask('ui dump'))
+            assert run.channel.ask('ui choose IDC_LISTCONTENS 0').startswith('ok')
+            e2e.wait_for('the image viewer', lambda: 'IDF_FORMCONTENTVIEW_IMAGE' in run.channel.ask('ui dump'))
+            within('the failure picture', lambda: 'Failed to download' in run.channel.ask('ui texts'),
+                   0, 2 * 3 * 10 + MARGIN)
+            assert 'Save image"#24834(disabled)' in run.channel.ask('ui dump')
+            run.end()
+    finally:
+        host.kill()
+        host.wait()
+    return 'the silent host told within its bound'
+
+
+ROWS = {'notification': notification, 'download': download, 'picture': picture}
+
+if __name__ == '__main__':
+    row = sys.argv.pop(1)
+    sys.exit(e2e.session('pelago waits, ' + row, ROWS[row]))
