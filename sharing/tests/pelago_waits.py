@@ -7,6 +7,9 @@ answer ("acted, never answered"), one row of the table a run:
                 2 x 15 s
   download      two contents announced, the first fetch held: the other is
                 fetched once the held one gave up (15 s), not after a minute
+  share         a share the service took and never answered: "The Ambrel
+                service did not answer, so the content may not have been
+                shared." within 30 s
   picture       a picture whose host is silent: the image viewer shows
                 "Failed to download" within the list's thumbnail and its own
                 picture, three 10 s tries each
@@ -17,6 +20,7 @@ machine), not at once, and what the screen says then.
 pelago_waits.py ROW LAUNCHER LIBRARY RES
 """
 
+import json
 import os
 import subprocess
 import sys
@@ -123,7 +127,34 @@ def picture(launcher, library, res, root, server):
     return 'the silent host told within its bound'
 
 
-ROWS = {'notification': notification, 'download': download, 'picture': picture}
+def share(launcher, library, res, root, server):
+    e2e.write(os.path.join(root, 'social.json'), json.dumps({
+        'me': 'user-1', 'exposureLevel': 2, 'buddies': ['ann'], 'sentRequests': [], 'receivedRequests': [],
+        'receivedResponses': [],
+        'users': [{'id': i, 'app': True, 'basic': {'0': n}, 'emails': [i + '@example.com']}
+                  for i, n in (('user-1', 'One'), ('ann', 'Ann Lee'))]}))
+    with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
+        service_through(proxy, root, server)
+        run = e2e.Run(launcher, library, res, root, server)
+        e2e.wait_for('the tokenReq', lambda: e2e.requests(server, 'registry'))
+        reply = run.channel.ask('push "action=e;cid=note-1;type=T;murl=https://example.com/n;surl=;title=A note;'
+                                'senderID=ann;senderName=Ann Lee;text=Hello"')
+        assert reply == 'ok', reply
+        for command in ('ui choose IDC_LISTCONTENS 0', 'ui footer 0', 'ui choose IDC_LISTITEMS 0'):
+            assert run.channel.ask(command).startswith('ok'), command
+        e2e.wait_for('Ann to choose', lambda: 'Ann Lee' in run.channel.ask('ui dump'))
+        assert run.channel.ask('ui tap 240 199').startswith('ok')     # Ann, the first row
+        e2e.wait_for('the share to take taps', lambda: '"Share"#24832 ' in run.channel.ask('ui dump'))
+        proxy.mode('hold')
+        assert run.channel.ask('ui footer 0').startswith('ok')
+        within('the share failure', lambda: 'The Ambrel service did not answer' in open_box(run), 30 - 3, 30 + MARGIN)
+        assert proxy.stats()['requests'].get('hold') == 1, proxy.stats()
+        run.channel.ask('ui answer OK')
+        run.end()
+    return 'a held share told within its bound'
+
+
+ROWS = {'notification': notification, 'download': download, 'picture': picture, 'share': share}
 
 if __name__ == '__main__':
     row = sys.argv.pop(1)
