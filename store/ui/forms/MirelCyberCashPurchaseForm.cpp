@@ -86,6 +86,7 @@ MIResult MirelCyberCashPurchaseForm::CreateScrollPanelDetail()
     auto* help = new Label();
     r = help->Construct(Rectangle(12, y, width, 30), String());
     if (!IsFailed(r)) r = help->SetTextConfig(HELP_TEXT_SIZE, LABEL_TEXT_STYLE_NORMAL);
+    help->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
     help->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
     help->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_BOTTOM);
     MIREL_VIEW_TRY(MirelEntryField::AddTo(*scroll_, help, r));
@@ -107,7 +108,7 @@ MIResult MirelCyberCashPurchaseForm::UpdateHelpUrl()
     text.Append(String(": "));
     text.Append(url);
     int height = 0;
-    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(help_->GetWidth(), HELP_TEXT_SIZE, text, height));
+    MIREL_VIEW_TRY(MirelViewUtil::GetLabelHeight(help_->GetWidth(), HELP_TEXT_SIZE, text, height));
     MIREL_VIEW_TRY(help_->SetSize(help_->GetWidth(), height));
     help_->SetText(text);
     return E_SUCCESS;

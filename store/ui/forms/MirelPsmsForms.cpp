@@ -113,6 +113,7 @@ MIResult MirelPsmsTermsForm::CreateDetail()
                                 BACKGROUND_STYLE_NONE, false, MirelViewUtil::LocalizedString("IDS_DELMA_SK3_AGREE"));
     if (!IsFailed(r)) {
         agree->SetActionId(ACTION_AGREED, ACTION_NOT_AGREED);
+        agree->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
         agree->AddActionEventListener(*this);
     }
     MIREL_VIEW_TRY(Add(*this, agree, r));
@@ -233,6 +234,7 @@ MIResult MirelPsmsPasswordForm::CreateScrollPanelDetail()
     auto* label = new Label();
     r = label->Construct(Rectangle(10, y, width - 20, 68), code);
     if (!IsFailed(r)) r = label->SetTextConfig(68, LABEL_TEXT_STYLE_NORMAL);
+    label->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
     label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
     MIREL_VIEW_TRY(Add(*scroll_, label, r));
@@ -249,10 +251,11 @@ MIResult MirelPsmsPasswordForm::CreateScrollPanelDetail()
         description.Append(MirelViewUtil::LocalizedString("IDS_DELMA_BODY_NOT_ENOUGTH_BALANCE_AND_NOTIFICATION_MSG_BASARI"));
     }
     int height = 0;
-    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(width - 24, 30, description, height));
+    MIREL_VIEW_TRY(MirelViewUtil::GetLabelHeight(width - 24, 34, description, height));
     auto* text = new Label();
     r = text->Construct(Rectangle(12, y, width - 24, height), description);
     if (!IsFailed(r)) r = text->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
+    text->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
     text->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
     text->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
     MIREL_VIEW_TRY(Add(*scroll_, text, r));

@@ -1,18 +1,27 @@
 // Every form and popup the store's view factory makes, opened on the
 // running store (the demo store's replies) in portrait and in landscape and
 // judged by the readable-text report (the form tour). One row a form or
-// popup: its id, its name and what it is opened with.
+// popup: its id, its name and what it is opened with (the view parameters
+// its opener hands it, what the stop sets up first, a text to wait for, a
+// popup its opener shows over it).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/MirelShellTestSupport.h"
 
+#include "config/CMirelConfiguration.h"
+#include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
 #include "view/MirelViewParam.h"
 
+#include "Qel/Net/NetConnectionHost.h"
+#include "QelPeer/PaymentPage.h"
 #include "qeltest/FormTour.h"
+
+class MirelTour;
 
 namespace {
 
@@ -26,6 +35,9 @@ struct Opening {
     std::vector<std::pair<int, bool>> flags = {};
     std::vector<std::pair<int, std::string>> storePaths = {};   // addresses on the demo store
     std::vector<std::pair<int, double>> amounts = {};
+    std::function<void(MirelTour&)> prepare = {};   // on the running store, before it opens
+    const char* waitFor = nullptr;                   // a text the screen shows once it is there
+    int popupOver = 0;                               // a popup opened over the form
 };
 
 MirelViewParam ParamsOf(const Opening& o, const std::function<std::string(const std::string&)>& url)
@@ -45,7 +57,21 @@ class MirelTour : public qeltest::FormTour<MirelTour, MirelShellTest> {
 public:
     static bool WaitForm(int id) { return WaitForTopForm(id, std::chrono::seconds(20)); }
     static bool WaitPopupShown(int id) { return WaitForPopup(id); }
+    static bool WaitShown(const char* text) { return qeltest::RunLoopUntil([text] { return Shows(text); }); }
     std::string StoreUrl(const std::string& path) const { return server.Url(path); }
+
+    // The debit-card registration's page over HTTPS as pay.example, and the
+    // store's settings pointing at it.
+    void StartPaymentPage()
+    {
+        payCa = std::make_unique<QelPeer::TestCa>(Root(), "pay-ca", "pay.example");
+        paySite = std::make_unique<QelPeer::HttpServer>(*payCa);
+        payPage.AddTo(*paySite);
+        paySite->Start();
+        Qel::Net::NetConnectionHost::MapEndpoint("pay.example", 443, paySite->Port());
+        Qel::Net::NetConnectionHost::SetCaFile(payCa->CaFile());
+        CMirelUtil::GetInstance()->Config()->SetIranDebitUrl(Qel::Base::String("https://pay.example/register"));
+    }
 
 protected:
     void SetUp() override
@@ -56,6 +82,20 @@ protected:
         SetProfile("account.birth_date", "19900714");
         UseDemoStore();
     }
+    void TearDown() override
+    {
+        if (paySite) {
+            paySite->Stop();
+            Qel::Net::NetConnectionHost::ClearEndpointMaps();
+            Qel::Net::NetConnectionHost::SetCaFile("");
+        }
+        MirelShellTest::TearDown();
+    }
+
+private:
+    std::unique_ptr<QelPeer::TestCa> payCa;
+    std::unique_ptr<QelPeer::HttpServer> paySite;
+    QelPeer::PaymentPage payPage;
 };
 
 namespace {
@@ -67,7 +107,8 @@ const std::vector<std::pair<int, std::string>> kProduct = {{100003, "D-2"}, {100
 // popups, each opened over the featured tab with the demo's product (or
 // what its opener hands it). Not here: the screenshot list and the
 // full-screen screenshot, which show pictures and no text for the report to
-// judge, and those that need more of what their opener hands them.
+// judge. The web purchase's processing form is the splash picture only: it
+// is judged with the progress popup the web purchase shows over it.
 const std::vector<Opening>& Forms()
 {
     static const std::vector<Opening> forms = {
@@ -76,10 +117,12 @@ const std::vector<Opening>& Forms()
         {1002, "the engine test form", kProduct},
         {1004, "the top tab", kProduct},
         {1005, "the category tab", kProduct},
+        {1006, "the sub-categories", {{100000, "C-1"}, {100001, "01"}, {100002, "Games"}}},
         {1007, "a category's products", {{100000, "C-1"}, {100001, "01"}, {100002, "Lifestyle"}}},
         {1008, "the search", kProduct},
         {1009, "the product page", kProduct},
         {1010, "the product page by GUID", kProduct},
+        {1011, "a product set", {{100029, "PS-1"}}},
         {1012, "the comments", kProduct},
         {1013, "a comment", {{100003, "D-1"}, {100017, "K-D-1-1"}, {100004, "Lantern Keeper"}}},
         {1014, "writing a comment", kProduct},
@@ -105,8 +148,16 @@ const std::vector<Opening>& Forms()
         {1035, "the consents", kProduct},
         {1036, "the downloads list", kProduct},
         {1037, "the mini product page", kProduct},
+        {1038, "the premium-SMS password", {{100050, "4821"}, {100004, "Paper Orchard"}, {100010, "1.99"}}},
+        {1039, "the cyber cash", {{100052, "Sun Cash@10@https://t.example/sun;Moon Cash@20@https://t.example/moon"}}},
         {1040, "the prepaid-card registration", {{100011, "EUR"}, {100055, "Sun Cards@PM-1@https://t.example/1@1;Lantern Cards@PM-7@https://t.example/2@3"}},
          {}, {}, {}, {{100056, 10.0}}},
+        {1041, "the prepaid purchase",
+         {{100004, "Paper Orchard"}, {100008, "Fold Studio"}, {100010, "1.99"}, {100011, "EUR"}, {100045, ""},
+          {100055, "Sun Cards@PM-1@https://t.example/1@1;Lantern Cards@PM-7@https://t.example/2@3"},
+          {100057, "11@1.00;22@4.00"}},
+         {{100007, 7}, {100012, 2}}, {{100044, false}, {100088, false}}, {{100005, "/img/icon_D-2.png"}}},
+        {1042, "the status update", {{100060, "twitter"}, {100059, "http://store.example/D-2"}, {100004, "Paper Orchard"}}},
         {1043, "the purchase screen",
          {{100004, "Paper Orchard"}, {100008, "Small Things"}, {100010, "1.99"}, {100045, "1.99"}, {100011, "EUR"},
           {100003, "D-2"}, {100066, "g.d-2"}, {100039, "1.99"}, {100048, "1.99"}, {100052, ""}, {100055, ""},
@@ -128,6 +179,9 @@ const std::vector<Opening>& Forms()
         {1056, "the Korean phone bill", kProduct},
         {1057, "the premium-SMS terms", kProduct},
         {1058, "the premium-SMS payment information", kProduct},
+        {1059, "the debit-card web registration", {}, {}, {}, {}, {}, [](MirelTour& t) { t.StartPaymentPage(); },
+         "Debit card registration"},
+        {1060, "the web purchase's processing, its progress over it", {}, {}, {}, {}, {}, {}, nullptr, 2023},
     };
     return forms;
 }
@@ -136,6 +190,8 @@ const std::vector<Opening>& Popups()
 {
     static const std::vector<Opening> popups = {
         {2000, "the wait popup", kProduct},
+        {2001, "the payment choice", {{100048, "1.99"}, {100011, "EUR"}, {100039, "2.50"}, {100038, "1.99"}}, {},
+         {{100033, true}, {100034, true}, {100035, true}, {100036, true}, {100037, true}, {100047, false}}},
         {2002, "the operator bill", {{100011, "EUR"}, {100048, "2.50"}, {100039, "1.00"}, {100062, "SFR"}}, {}, {{100047, true}}},
         {2003, "the error popup", {{100041, "65323"}}},
         {2005, "the sharing choice", {{100059, "A new find in the demo store."}, {100060, "twitter"}, {100004, "Paper Orchard"}}},
@@ -171,9 +227,15 @@ std::vector<MirelTour::Stop> Stops()
     for (const Opening& o : Forms()) {
         stops.push_back({o.name, [o](MirelTour& t) {
                              ASSERT_TRUE(MirelTour::WaitForm(1003));
+                             if (o.prepare) o.prepare(t);
                              MirelViewParam params = ParamsOf(o, [&t](const std::string& path) { return t.StoreUrl(path); });
                              ASSERT_EQ(Manager().StackForm(o.id, &params), E_SUCCESS);
                              ASSERT_TRUE(MirelTour::WaitForm(o.id));
+                             if (o.waitFor) ASSERT_TRUE(MirelTour::WaitShown(o.waitFor)) << o.waitFor;
+                             if (o.popupOver) {
+                                 ASSERT_EQ(Manager().OpenPopup(o.popupOver), E_SUCCESS);
+                                 ASSERT_TRUE(MirelTour::WaitPopupShown(o.popupOver));
+                             }
                              qeltest::RunLoopFor(std::chrono::milliseconds(500));
                          }, portrait});
     }

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes the demo store's reply documents (replies/) and pictures (images/)
 beside this script: a dozen products in three categories, free and paid, with
-icons, screenshots and comments, the featured and top lists, one update, a
-purchased list and a wish list. The pictures are drawn here (plain shapes).
+icons, screenshots and comments, the featured and top lists, a product set,
+one update, a purchased list and a wish list. The pictures are drawn here (plain shapes).
 Run it again after changing the table below; the files are kept in the tree.
 
     make_demo_store.py
@@ -187,6 +187,8 @@ def main():
     write("freeProductList.xml", document("2034", "freeProductList", [row(p) for p in top if p[4] == "0.00"]))
     write("paidProductList.xml", document("2035", "paidProductList", [row(p) for p in top if p[4] != "0.00"]))
     write("recommendProductList.xml", document("2037", "recommendProductList", [row(p) for p in top[:6]]))
+    # A product set (promotional products) of the paid ones.
+    write("getProductSetList.xml", document("2238", "getProductSetList", [row(p) for p in top if p[4] != "0.00"]))
     # The demo server keeps the products whose name begins with the keyword.
     write("searchProductList^keyword=productName.xml", document("2036", "searchProductList", [row(p) for p in PRODUCTS]))
     for cid, cname in CATEGORIES:
