@@ -5,6 +5,8 @@ answer ("acted, never answered"), one row of the table a run:
   notification  the notification setting sent at start: two tries, then
                 "The Ambrel service did not answer. Try again later." within
                 2 x 15 s
+  find_friends  find friends, its recommendation never answered: "The
+                network is slow. Try again later." within 30 s
   download      two contents announced, the first fetch held: the other is
                 fetched once the held one gave up (15 s), not after a minute
   share         a share the service took and never answered: "The Ambrel
@@ -127,12 +129,36 @@ def picture(launcher, library, res, root, server):
     return 'the silent host told within its bound'
 
 
-def share(launcher, library, res, root, server):
+def friends(root):
+    """Ann, a friend who uses the service."""
     e2e.write(os.path.join(root, 'social.json'), json.dumps({
         'me': 'user-1', 'exposureLevel': 2, 'buddies': ['ann'], 'sentRequests': [], 'receivedRequests': [],
         'receivedResponses': [],
         'users': [{'id': i, 'app': True, 'basic': {'0': n}, 'emails': [i + '@example.com']}
                   for i, n in (('user-1', 'One'), ('ann', 'Ann Lee'))]}))
+
+
+def find_friends(launcher, library, res, root, server):
+    friends(root)
+    with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
+        service_through(proxy, root, server)
+        run = e2e.Run(launcher, library, res, root, server)
+        e2e.wait_for('the tokenReq', lambda: e2e.requests(server, 'registry'))
+        reply = run.channel.ask('pim contact add first=Fin last=Moss email=home:fin@example.com')
+        assert reply.startswith('ok'), reply
+        assert run.channel.ask('ui footer 1').startswith('ok')             # the friends tab
+        e2e.wait_for('the friends', lambda: 'Ann Lee' in run.channel.ask('ui dump'))
+        proxy.mode('hold')
+        assert run.channel.ask('ui tap 50 93').startswith('ok')            # find friends
+        within('the find friends failure', lambda: 'The network is slow. Try again later.' in
+               e2e.ctl.decode(run.channel.ask('ui dump')), 30 - 3, 30 + MARGIN)
+        assert proxy.stats()['requests'].get('hold', 0) >= 1, proxy.stats()
+        run.end()
+    return 'a held recommendation told within its bound'
+
+
+def share(launcher, library, res, root, server):
+    friends(root)
     with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
         service_through(proxy, root, server)
         run = e2e.Run(launcher, library, res, root, server)
@@ -154,7 +180,8 @@ def share(launcher, library, res, root, server):
     return 'a held share told within its bound'
 
 
-ROWS = {'notification': notification, 'download': download, 'picture': picture, 'share': share}
+ROWS = {'notification': notification, 'download': download, 'picture': picture, 'share': share,
+        'find_friends': find_friends}
 
 if __name__ == '__main__':
     row = sys.argv.pop(1)
