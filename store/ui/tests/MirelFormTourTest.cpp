@@ -117,12 +117,13 @@ const std::vector<Opening>& Forms()
         {1002, "the engine test form", kProduct},
         {1004, "the top tab", kProduct},
         {1005, "the category tab", kProduct},
-        {1006, "the sub-categories", {{100000, "C-1"}, {100001, "01"}, {100002, "Games"}}},
+        {.id = 1006, .name = "the sub-categories", .params = {{100000, "C-1"}, {100001, "01"}, {100002, "Games"}},
+         .waitFor = "Lifestyle"},
         {1007, "a category's products", {{100000, "C-1"}, {100001, "01"}, {100002, "Lifestyle"}}},
         {1008, "the search", kProduct},
         {1009, "the product page", kProduct},
         {1010, "the product page by GUID", kProduct},
-        {1011, "a product set", {{100029, "PS-1"}}},
+        {.id = 1011, .name = "a product set", .params = {{100029, "PS-1"}}, .waitFor = "Paper Orchard"},
         {1012, "the comments", kProduct},
         {1013, "a comment", {{100003, "D-1"}, {100017, "K-D-1-1"}, {100004, "Lantern Keeper"}}},
         {1014, "writing a comment", kProduct},
@@ -148,16 +149,23 @@ const std::vector<Opening>& Forms()
         {1035, "the consents", kProduct},
         {1036, "the downloads list", kProduct},
         {1037, "the mini product page", kProduct},
-        {1038, "the premium-SMS password", {{100050, "4821"}, {100004, "Paper Orchard"}, {100010, "1.99"}}},
-        {1039, "the cyber cash", {{100052, "Sun Cash@10@https://t.example/sun;Moon Cash@20@https://t.example/moon"}}},
+        {.id = 1038, .name = "the premium-SMS password",
+         .params = {{100050, "4821"}, {100004, "Paper Orchard"}, {100010, "1.99"}},
+         .waitFor = "Enter the numbers above to buy."},
+        {.id = 1039, .name = "the cyber cash",
+         .params = {{100052, "Sun Cash@10@https://t.example/sun;Moon Cash@20@https://t.example/moon"}},
+         .waitFor = "any e-mail address: https://t.example/sun"},
         {1040, "the prepaid-card registration", {{100011, "EUR"}, {100055, "Sun Cards@PM-1@https://t.example/1@1;Lantern Cards@PM-7@https://t.example/2@3"}},
          {}, {}, {}, {{100056, 10.0}}},
         {1041, "the prepaid purchase",
          {{100004, "Paper Orchard"}, {100008, "Fold Studio"}, {100010, "1.99"}, {100011, "EUR"}, {100045, ""},
           {100055, "Sun Cards@PM-1@https://t.example/1@1;Lantern Cards@PM-7@https://t.example/2@3"},
           {100057, "11@1.00;22@4.00"}},
-         {{100007, 7}, {100012, 2}}, {{100044, false}, {100088, false}}, {{100005, "/img/icon_D-2.png"}}},
-        {1042, "the status update", {{100060, "twitter"}, {100059, "http://store.example/D-2"}, {100004, "Paper Orchard"}}},
+         {{100007, 7}, {100012, 2}}, {{100044, false}, {100088, false}}, {{100005, "/img/icon_D-2.png"}}, {}, {},
+         "Card number: 22"},
+        {.id = 1042, .name = "the status update",
+         .params = {{100060, "twitter"}, {100059, "http://store.example/D-2"}, {100004, "Paper Orchard"}},
+         .waitFor = "[Paper Orchard]"},
         {1043, "the purchase screen",
          {{100004, "Paper Orchard"}, {100008, "Small Things"}, {100010, "1.99"}, {100045, "1.99"}, {100011, "EUR"},
           {100003, "D-2"}, {100066, "g.d-2"}, {100039, "1.99"}, {100048, "1.99"}, {100052, ""}, {100055, ""},
@@ -191,7 +199,8 @@ const std::vector<Opening>& Popups()
     static const std::vector<Opening> popups = {
         {2000, "the wait popup", kProduct},
         {2001, "the payment choice", {{100048, "1.99"}, {100011, "EUR"}, {100039, "2.50"}, {100038, "1.99"}}, {},
-         {{100033, true}, {100034, true}, {100035, true}, {100036, true}, {100037, true}, {100047, false}}},
+         {{100033, true}, {100034, true}, {100035, true}, {100036, true}, {100037, true}, {100047, false}}, {}, {}, {},
+         "Prepaid card"},
         {2002, "the operator bill", {{100011, "EUR"}, {100048, "2.50"}, {100039, "1.00"}, {100062, "SFR"}}, {}, {{100047, true}}},
         {2003, "the error popup", {{100041, "65323"}}},
         {2005, "the sharing choice", {{100059, "A new find in the demo store."}, {100060, "twitter"}, {100004, "Paper Orchard"}}},
@@ -245,6 +254,7 @@ std::vector<MirelTour::Stop> Stops()
                              MirelViewParam params = ParamsOf(o, [&t](const std::string& path) { return t.StoreUrl(path); });
                              ASSERT_EQ(Manager().OpenPopup(o.id, &params), E_SUCCESS);
                              ASSERT_TRUE(MirelTour::WaitPopupShown(o.id));
+                             if (o.waitFor) ASSERT_TRUE(MirelTour::WaitShown(o.waitFor)) << o.waitFor;
                          }, portrait});
     }
     return stops;
