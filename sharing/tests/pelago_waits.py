@@ -19,7 +19,12 @@ answer ("acted, never answered"), one row of the table a run:
 Each row asserts the wait ended within its bound (with a margin for a loaded
 machine), not at once, and what the screen says then.
 
-pelago_waits.py ROW LAUNCHER LIBRARY RES
+A row runs with the answer held unless ROW names another mode of the proxy
+(notification:refuse, share:refuse, share:reset): a link reset as it opens
+or after the request is told at once, as not answered (the phone cannot
+tell whether the service had it).
+
+pelago_waits.py ROW[:MODE] LAUNCHER LIBRARY RES
 """
 
 import json
@@ -68,48 +73,53 @@ def open_box(run):
     return dump.split('MessageBox ', 1)[1] if 'MessageBox ' in dump else ''
 
 
-def notification(launcher, library, res, root, server):
+def notification(launcher, library, res, root, server, mode):
     with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
-        proxy.mode('hold')
+        proxy.mode(mode)
         service_through(proxy, root, server)
         run = e2e.Run(launcher, library, res, root, server)
-        e2e.wait_for('the first held tokenReq', lambda: proxy.stats()['requests'].get('hold', 0) >= 1)
-        within('the notification failure', lambda: 'The Ambrel service did not answer. Try again later.' in open_box(run),
-               2 * 15 - 3, 2 * 15 + MARGIN)
-        assert proxy.stats()['requests'].get('hold') == 2, proxy.stats()
+        if mode == 'hold':
+            e2e.wait_for('the first held tokenReq', lambda: proxy.stats()['requests'].get('hold', 0) >= 1)
+        # Reset as the link opens: the phone cannot tell whether the service
+        # had it, and is told at once.
+        low, high = (2 * 15 - 3, 2 * 15 + MARGIN) if mode == 'hold' else (0, MARGIN)
+        within('the notification failure', lambda: 'The Ambrel service did not answer. Try again later.' in
+               open_box(run), low, high)
+        if mode == 'hold':
+            assert proxy.stats()['requests'].get('hold') == 2, proxy.stats()
         assert not [l for l in e2e.ctl.decode(run.channel.ask('ui texts unreadable')).splitlines()[1:] if l.strip()]
         run.channel.ask('ui answer OK')
         run.end()
-    return 'two tries, told within their bound'
+    return 'told within the bound of two tries'
 
 
-def download(launcher, library, res, root, server):
+def download(launcher, library, res, root, server, mode):
     with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
         service_through(proxy, root, server)
         run = e2e.Run(launcher, library, res, root, server)
         e2e.wait_for('the tokenReq', lambda: e2e.requests(server, 'registry'))
         e2e.share_from_friend(server, 'user-1')
         e2e.share_from_friend(server, 'user-1')
-        proxy.next(1, 'hold')   # the first fetch (the newest content) is never answered
+        proxy.next(1, mode)   # the first fetch is never answered
         replies = e2e.deliver(server, os.path.join(root, 'control.sock'), 'user-1')
         assert replies and all(r.startswith('ok') for r in replies), replies
         # Announced in the same second, either may be fetched first.
         fetched = lambda: [i for i in ('srv000001', 'srv000002') if e2e.stored(root, i)]  # noqa: E731
         within('the other content, fetched after the held one', fetched, 15 - 3, 15 + MARGIN)
         assert len(fetched()) == 1, fetched()
-        assert proxy.stats()['requests'].get('hold') == 1, proxy.stats()
+        assert proxy.stats()['requests'].get(mode) == 1, proxy.stats()
         run.end()
     return 'a held fetch held the next one for its bound only'
 
 
-def picture(launcher, library, res, root, server):
+def picture(launcher, library, res, root, server, mode):
     port_file = os.path.join(root, 'image-host.port')
     host = subprocess.Popen([sys.executable, os.path.join(e2e.TREE, 'testing', 'peers', 'image-host', 'image_host.py'),
                              '--port-file', port_file])
     try:
         port = int(e2e.wait_for('the image host', lambda: e2e.read_text(port_file).strip()))
         with fault_proxy.FaultProxy(('127.0.0.1', port), http=True) as proxy:
-            proxy.mode('hold')
+            proxy.mode(mode)
             run = e2e.Run(launcher, library, res, root, server)
             e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
             reply = run.channel.ask('push "action=e;cid=pic-1;type=I;murl=http://127.0.0.1:%d/pages/p;'
@@ -138,7 +148,7 @@ def friends(root):
                   for i, n in (('user-1', 'One'), ('ann', 'Ann Lee'))]}))
 
 
-def find_friends(launcher, library, res, root, server):
+def find_friends(launcher, library, res, root, server, mode):
     friends(root)
     with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
         service_through(proxy, root, server)
@@ -148,7 +158,7 @@ def find_friends(launcher, library, res, root, server):
         assert reply.startswith('ok'), reply
         assert run.channel.ask('ui footer 1').startswith('ok')             # the friends tab
         e2e.wait_for('the friends', lambda: 'Ann Lee' in run.channel.ask('ui dump'))
-        proxy.mode('hold')
+        proxy.mode(mode)
         assert run.channel.ask('ui tap 50 93').startswith('ok')            # find friends
         within('the find friends failure', lambda: 'The network is slow. Try again later.' in
                e2e.ctl.decode(run.channel.ask('ui dump')), 30 - 3, 30 + MARGIN)
@@ -157,7 +167,7 @@ def find_friends(launcher, library, res, root, server):
     return 'a held recommendation told within its bound'
 
 
-def share(launcher, library, res, root, server):
+def share(launcher, library, res, root, server, mode):
     friends(root)
     with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
         service_through(proxy, root, server)
@@ -171,18 +181,22 @@ def share(launcher, library, res, root, server):
         e2e.wait_for('Ann to choose', lambda: 'Ann Lee' in run.channel.ask('ui dump'))
         assert run.channel.ask('ui tap 240 199').startswith('ok')     # Ann, the first row
         e2e.wait_for('the share to take taps', lambda: '"Share"#24832 ' in run.channel.ask('ui dump'))
-        proxy.mode('hold')
+        proxy.mode(mode)
         assert run.channel.ask('ui footer 0').startswith('ok')
-        within('the share failure', lambda: 'The Ambrel service did not answer' in open_box(run), 30 - 3, 30 + MARGIN)
-        assert proxy.stats()['requests'].get('hold') == 1, proxy.stats()
+        # The service may have it (the link reset as it opened, after the
+        # request, or held): told so, at once or within the bound.
+        low, high = (30 - 3, 30 + MARGIN) if mode == 'hold' else (0, MARGIN)
+        within('the share failure', lambda: 'so the content may not have been shared' in open_box(run), low, high)
         run.channel.ask('ui answer OK')
         run.end()
-    return 'a held share told within its bound'
+    return 'the share told within its bound'
 
 
 ROWS = {'notification': notification, 'download': download, 'picture': picture, 'share': share,
         'find_friends': find_friends}
 
 if __name__ == '__main__':
-    row = sys.argv.pop(1)
-    sys.exit(e2e.session('pelago waits, ' + row, ROWS[row]))
+    row, _, mode = sys.argv.pop(1).partition(':')
+    mode = mode or 'hold'
+    sys.exit(e2e.session('pelago waits, %s (%s)' % (row, mode),
+                         lambda *args: ROWS[row](*args, mode)))

@@ -128,7 +128,7 @@ void PelagoContentManager::OnTransactionCompleted(HttpSession& session, HttpTran
     Finish(kind, transaction.GetResponse());
 }
 
-void PelagoContentManager::OnTransactionAborted(HttpSession& session, HttpTransaction& transaction, result)
+void PelagoContentManager::OnTransactionAborted(HttpSession& session, HttpTransaction& transaction, result r)
 {
     Kind kind = KindOf(session, transaction);
     if (kind == Kind::None) {
@@ -136,7 +136,9 @@ void PelagoContentManager::OnTransactionAborted(HttpSession& session, HttpTransa
         delete &session;
         return;
     }
-    ExchangeOf(kind).unanswered = true;
+    // A link that never opened carried nothing; any other end may have come
+    // after the service had the request.
+    ExchangeOf(kind).unanswered = r != E_CONNECTION_FAILED && r != E_DNS && r != E_TIMEOUT;
     Finish(kind, nullptr);
 }
 

@@ -173,7 +173,8 @@ private:
         std::unique_ptr<HttpSession> session;
         std::unique_ptr<HttpTransaction> transaction;
         // The last exchange of this kind ended without the service's answer
-        // (nothing came within the wait, or the link broke).
+        // after the request may have reached it (nothing came within the
+        // wait, or the link broke); not when the link never opened.
         bool unanswered = false;
         bool InFlight() const { return session != nullptr || transaction != nullptr; }
         bool Is(const HttpSession& s, const HttpTransaction& t) const
