@@ -132,7 +132,7 @@ bool RenewRejectedBasket(BaseForm& form, RequestType type) {
     d->SetErrorCode(String());
     d->SetErrorMessage(String());
     if (!r->RequestCreateBasket()) return false;
-    form.ShowNotification(FormText::Text(u"STR_BASKET_RENEWED"), -1, 4000);
+    form.ShowNoticeAtFoot(FormText::Text(u"STR_BASKET_RENEWED"), 4000);
     return true;
 }
 

@@ -59,7 +59,7 @@ void ShowNetworkErrorLast(BaseForm& form, bool goBack);
 // A stored basket the service no longer knows (its contents request failed
 // with error code 7001, as after the service forgot what it issued): the
 // basket file goes, a new basket is asked for and the form says so in a
-// notice; true when that was the case (the form keeps its loading popup and
+// notice at its foot; true when that was the case (the form keeps its loading popup and
 // goes on when the new basket comes).
 bool RenewRejectedBasket(BaseForm& form, RequestType type);
 // Any other basket that could not be created or loaded ends the

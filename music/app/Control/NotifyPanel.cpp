@@ -51,6 +51,7 @@ bool NotifyPanel::LoadFrame() {
 
 bool NotifyPanel::ShowNotification(const String& text, int y, int durationMs) {
     if (!LoadFrame()) return false;
+    m_onHidden = nullptr;
     m_strText = text;
     Qel::Graphics::Dimension extent;
     Util::GetTextExtent(kFontSize, text, extent, Qel::Graphics::FONT_STYLE_PLAIN);
@@ -98,6 +99,7 @@ void NotifyPanel::StopTimer() {
 void NotifyPanel::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     SetShowState(false);
     if (m_pParent) m_pParent->RequestRedraw();
+    if (auto hidden = std::move(m_onHidden)) hidden();
 }
 
 result NotifyPanel::OnDraw() {

@@ -3,6 +3,8 @@
 // white text that hides itself after the given time. A child of the
 // screen's base panel, kept above its other controls. Main thread.
 
+#include <functional>
+
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Graphics/Bitmap.h"
@@ -19,6 +21,9 @@ public:
     // Every one of the nine frame pictures is needed: without one the notice
     // is not shown (false).
     bool ShowNotification(const Qel::Base::String& text, int y, int durationMs);
+    // Called once when the notice shown next hides itself (not when another
+    // notice replaces it).
+    void SetOnHidden(std::function<void()> hidden) { m_onHidden = std::move(hidden); }
     void StartTimer(int milliseconds);
     void StopTimer();
 
@@ -41,4 +46,5 @@ private:
     Qel::Ui::Controls::Panel* m_pParent = nullptr;
     Qel::Base::Runtime::Timer* m_pTimer = nullptr;
     const Bitmap* m_pFrame[9] = {};
+    std::function<void()> m_onHidden;
 };

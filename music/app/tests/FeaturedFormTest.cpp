@@ -92,6 +92,19 @@ TEST_F(FeaturedFormTest, ARejectedStoredBasketIsReplacedByANewOne) {
         ASSERT_NE(tab, nullptr);
         EXPECT_EQ(tab->GetNotifyPanel()->GetText().ToUtf8(),
                   "The store no longer knew your basket: a new, empty one is ready.");
+        // The notice stands at the foot, the panels end above it, and take
+        // their room again once it hides.
+        auto* featured = dynamic_cast<FeaturedForm*>(tab);
+        ASSERT_NE(featured, nullptr);
+        const int band = tab->GetNoticeBand();
+        ASSERT_GT(band, 0);
+        Qel::Graphics::Rectangle notice = tab->GetNotifyPanel()->GetBounds();
+        EXPECT_EQ(notice.y + notice.height, tab->GetClientAreaBounds().height);
+        const int full = std::min(510, tab->GetClientAreaBounds().height - 72);
+        EXPECT_EQ(featured->GetScrollPanel()->GetBounds().height, full - band);
+        tab->GetNotifyPanel()->StartTimer(1);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return tab->GetNoticeBand() == 0; }));
+        EXPECT_EQ(featured->GetScrollPanel()->GetBounds().height, full);
         EXPECT_NE(ReadFile("Home/basket.xml").find(DataManager::ms_this->GetBasketID().ToUtf8()), std::string::npos)
             << "the new basket is kept";
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];

@@ -68,6 +68,24 @@ public:
         ASSERT_TRUE(WaitForm(FORM_BASKET_ALBUM_DETAIL));
         Settle();
     }
+    // The featured tab again with a stored basket the catalogue no longer
+    // knows: its notice at the foot, kept up while the screen is judged.
+    void RenewedBasketNotice() {
+        Show(FORM_GENRES);
+        DataManager& d = *DataManager::ms_this;
+        d.SetBasketID(String(u"b-404"));
+        d.SetBasketReady(false);
+        Show(FORM_FEATURED);
+        auto* tab = dynamic_cast<BaseForm*>(forms->m_pFrame->GetCurrentForm());
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return tab->GetNoticeBand() > 0 && d.GetBasketReady(); },
+                                          std::chrono::milliseconds(20000)));
+        tab->GetNotifyPanel()->StartTimer(600000);
+        EXPECT_TRUE(tab->GetNotifyPanel()->IsVisible());
+        EXPECT_EQ(tab->GetNotifyPanel()->GetText().ToUtf8(),
+                  "The store no longer knew your basket: a new, empty one is ready.");
+        Settle();
+    }
     // The network-error box over my page (turned first when asked).
     void NetworkErrorBox(bool turned) {
         Show(FORM_MY_PAGE);
@@ -148,6 +166,8 @@ struct Screen {
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens = {
         {"the featured tab", [](SonaraTour&) { ASSERT_TRUE(SonaraTour::Featured()); }, "IDC_TOP_ALBUMS_PANEL"},
+        {"the featured tab with the renewed-basket notice", [](SonaraTour& t) { t.RenewedBasketNotice(); },
+         "IDC_TOP_TRACKS_PANEL"},
         {"the genres", [](SonaraTour& t) { t.Show(FORM_GENRES); }, "IDC_GENRE_LIST"},
         {"a genre page", [](SonaraTour& t) { t.Genre(GENRE_ELECTRONICA); }, "IDC_NEW_ALBUMS"},
         {"a genre without albums", [](SonaraTour& t) { t.Genre(GENRE_COMEDY); }, "IDC_TOP_ALBUMS"},

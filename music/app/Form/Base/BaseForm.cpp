@@ -89,6 +89,22 @@ void BaseForm::RecalculateBasePanel() {
 
 void BaseForm::ShowNotification(const String& text, int y, int durationMs) {
     if (m_pNotifyPanel) m_pNotifyPanel->ShowNotification(text, y, durationMs);
+    SetNoticeBand(0);
+}
+
+void BaseForm::ShowNoticeAtFoot(const String& text, int durationMs) {
+    if (!m_pNotifyPanel || !m_pNotifyPanel->ShowNotification(text, -1, durationMs)) return;
+    Qel::Graphics::Rectangle b = m_pNotifyPanel->GetBounds();
+    m_pNotifyPanel->SetBounds(b.x, std::max(0, GetClientAreaBounds().height - b.height), b.width, b.height);
+    m_pNotifyPanel->SetOnHidden([this] { SetNoticeBand(0); });
+    SetNoticeBand(b.height);
+}
+
+void BaseForm::SetNoticeBand(int height) {
+    if (height == m_nNoticeBand) return;
+    m_nNoticeBand = height;
+    OnNoticeBandChanged();
+    RequestRedraw();
 }
 
 void BaseForm::ShowPendingTooltip() {

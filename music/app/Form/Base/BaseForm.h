@@ -45,6 +45,12 @@ public:
     // the client area so that it never runs under the footer.
     int FitHeight(int y, int height) const;
     virtual void ShowNotification(const String& text, int y, int durationMs);
+    // A notice that covers nothing the screen shows: it stands at the foot of
+    // the client area, and the screen keeps its text above it (through
+    // OnNoticeBandChanged) while it shows.
+    void ShowNoticeAtFoot(const String& text, int durationMs);
+    // The height at the foot of the client area the notice takes; 0 when none.
+    int GetNoticeBand() const { return m_nNoticeBand; }
     virtual void PlayTouchSound();
     virtual void ShowNetworkError();
     // Shows the notice the previous screen left for this one, once.
@@ -95,10 +101,17 @@ public:
 
     void OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status) override;
     virtual void OnKeypadShowStatusChanged();
+    // The notice band came or went: a screen with text at its foot lays it
+    // out again above GetNoticeBand().
+    virtual void OnNoticeBandChanged() {}
     void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
 
 protected:
     Qel::Uix::TouchEffect* m_pTouchEffect = nullptr;
     Qel::Ui::Controls::Panel* m_pBasePanel = nullptr;
     NotifyPanel* m_pNotifyPanel = nullptr;
+
+private:
+    void SetNoticeBand(int height);
+    int m_nNoticeBand = 0;
 };

@@ -88,9 +88,7 @@ void FeaturedForm::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Bas
 void FeaturedForm::AddSubPanel() {
     if (m_pScrollPanel) return;
     m_pScrollPanel = new ScrollPanel();
-    // 510 pixels where the client area has them; no taller than this host's.
-    const int height = std::min(510, GetClientAreaBounds().height - 72);
-    if (m_pScrollPanel->Construct(Rectangle(0, 72, 480, height)) != E_SUCCESS) {
+    if (m_pScrollPanel->Construct(Rectangle(0, 72, 480, PanelHeight())) != E_SUCCESS) {
         delete m_pScrollPanel;
         m_pScrollPanel = nullptr;
         return;
@@ -110,6 +108,15 @@ void FeaturedForm::AddSubPanel() {
                                                   m_pFeaturedAlbumPanel})
         m_pScrollPanel->AddControl(*p);
     AddControl(*m_pScrollPanel);
+}
+
+int FeaturedForm::PanelHeight() const {
+    // No taller than this host's client area.
+    return std::max(0, std::min(510, GetClientAreaBounds().height - 72 - GetNoticeBand()));
+}
+
+void FeaturedForm::OnNoticeBandChanged() {
+    if (m_pScrollPanel) m_pScrollPanel->SetSize(480, PanelHeight());
 }
 
 FeaturedPanel* FeaturedForm::GetPanel(FeaturedPanel::Kind kind) const {

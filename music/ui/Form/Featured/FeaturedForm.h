@@ -29,6 +29,7 @@ public:
     void OnPlayerStateChanged(MusicPlayerType type, const MP3Info* entry, MusicPlayerState state) override;
     void OnTouchReleased(const Qel::Ui::Control& source, const Point& point, const TouchInfo& info) override;
     void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
+    void OnNoticeBandChanged() override;
 
     // For tests.
     Qel::Ui::Controls::ScrollPanel* GetScrollPanel() const { return m_pScrollPanel; }
@@ -39,6 +40,9 @@ private:
     void CheckBasketLoading();
     void AskBasket();
     void AddSubPanel();
+    // The scroll panel's height: 510 where the client area has it, ending
+    // above a notice at the foot.
+    int PanelHeight() const;
     void OpenAlbum(const Qel::Base::String& albumId);
 
     Qel::Ui::Controls::Header* m_pHeader = nullptr;
