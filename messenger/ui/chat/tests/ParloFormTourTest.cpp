@@ -2,10 +2,12 @@
 // application (a store with buddies, rooms and messages, the chat-server
 // emulator) in portrait and in landscape, each judged by the readable-text
 // report. One row a form or popup: its name, how it is opened, what it shows.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AudioView.h"
 #include "BuddiesView.h"
 #include "ChatAnimationPopup.h"
 #include "ChatEditTitle.h"
@@ -16,6 +18,8 @@
 #include "DbManager.h"
 #include "FileManager.h"
 #include "ImageView.h"
+#include "MsgDialog.h"
+#include "Qel/Host/HostClock.h"
 #include "MypageView.h"
 #include "QMRChatGeoView.h"
 #include "QMRChatMessagePopup.h"
@@ -23,6 +27,7 @@
 #include "RecordAudio.h"
 #include "RelationShipRankView.h"
 #include "SettingsView.h"
+#include "VideoView.h"
 #include "qeltest/FormTour.h"
 
 using Qel::Base::String;
@@ -55,6 +60,28 @@ public:
         db->UpdateChatSession(chat, String("S8"), String("127.0.0.1"), server->port);
         Seed(chat);
         return Admitted(Open(chat));
+    }
+    // A received file in the media Temp folder (made by the shell line, which
+    // gets its path); the path the viewers are given.
+    String TempFile(const std::string& name, const std::string& make) {
+        const std::string path = HostPath("Home/Share/Media/Temp/" + name);
+        qeltest::RunShell("mkdir -p '" + HostPath("Home/Share/Media/Temp") + "' && " + make + " '" + path + "'");
+        return String(("/Home/Share/Media/Temp/" + name).c_str());
+    }
+    // The viewer made over Bea's room, once it is the current form.
+    template <class Viewer>
+    Viewer* View(const std::function<Viewer*(ChattingView*)>& make) {
+        Viewer* viewer = make(BeasRoom());
+        BaseForm::PushForm(viewer);
+        EXPECT_TRUE(WaitFor([viewer] { return parlotest::TheFrame()->GetCurrentForm() == viewer; }));
+        return viewer;
+    }
+    // A dialog of that kind, with the text its callers give it, over a picture viewer.
+    void Dialog(int kind, const char* textKey) {
+        const String photo = TempFile("photo.png", "cp '" PARLO_PLATFORM_IMAGES "/rgba-4x3.png'");
+        ImageView* viewer =
+            View<ImageView>([&](ChattingView* room) { return new ImageView(room, files, photo, 7, 1); });
+        ASSERT_EQ(viewer->OnShow(String(), ChatBase::GetString(String(textKey)), kind, *viewer), E_SUCCESS);
     }
     // The room's own action, as its button or menu row gives it.
     static void Act(ChattingView& room, int action) { room.OnActionPerformed(room, action); }
@@ -161,6 +188,34 @@ const std::vector<ParloTour::Stop>& ParloStops() {
              BaseForm::PushForm(viewer);
              ASSERT_TRUE(ParloTour::WaitFor([viewer] { return parlotest::TheFrame()->GetCurrentForm() == viewer; }));
          }},
+        {"the video viewer",
+         [](ParloTour& t) {
+             const String clip = t.TempFile(
+                 "clip.mp4", "ffmpeg -loglevel error -y -f lavfi -i color=c=blue:s=176x144:d=1 -pix_fmt yuv420p");
+             VideoView* viewer =
+                 t.View<VideoView>([&](ChattingView* room) { return new VideoView(room, t.files, clip, 3, 2); });
+             ASSERT_TRUE(ParloTour::WaitFor([viewer] { return viewer->GetGallery() != nullptr; }));
+         }},
+        {"the sound viewer",
+         [](ParloTour& t) {
+             const String sound = t.TempFile("voice.amr", "printf sound >");
+             t.View<AudioView>([&](ChattingView* room) { return new AudioView(room, t.files, sound, 5, 3); });
+         }},
+        {"the saving dialog", [](ParloTour& t) { t.Dialog(MsgDialog::KIND_CANCEL, "IDS_FILE_SAVING"); }},
+        // The saved notices close after a second: the clock stands still meanwhile.
+        {"the saved notice",
+         [](ParloTour& t) {
+             Qel::Host::HostClock::UseManual();
+             t.Dialog(MsgDialog::KIND_SAVED, "IDS_COMMON_SAVED");
+         }},
+        {"the not-saved notice",
+         [](ParloTour& t) {
+             Qel::Host::HostClock::UseManual();
+             t.Dialog(MsgDialog::KIND_NOT_SAVED, "IDS_COMMON_NOT_SAVE");
+         }},
+        {"the processing dialog", [](ParloTour& t) { t.Dialog(MsgDialog::KIND_PROCESSING, "IDS_GPS_GETTING_POSITION"); }},
+        {"the yes-no dialog", [](ParloTour& t) { t.Dialog(MsgDialog::KIND_YES_NO, "IDS_FILE_CANCEL_RECORDING"); }},
+        {"the retry dialog", [](ParloTour& t) { t.Dialog(MsgDialog::KIND_RETRY_CANCEL, "IDS_GPS_LOCATION_FAILED"); }},
         {"the waiting popup",
          [](ParloTour& t) {
              t.BeasRoom();

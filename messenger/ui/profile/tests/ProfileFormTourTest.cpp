@@ -17,16 +17,23 @@
 #include "InfoPrivacySettings.h"
 #include "InitConst.h"
 #include "MypageView.h"
+#include "PreViewImage.h"
+#include "ProfilePopup.h"
 #include "ProfileFormFixture.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Ui/UiDriver.h"
 #include "RelationShipRankView.h"
 #include "SettingBlockListView.h"
+#include "SettingChangeSkin.h"
 #include "SettingInputEditForm.h"
 #include "SettingScreens.h"
 #include "SettingSelectItemForm.h"
+#include "SettingWebView.h"
 #include "SettingsView.h"
+#include "StartNoticePopup.h"
+#include "StorageInfoPopup.h"
 #include "StringTable.h"
 #include "qeltest/FormTour.h"
 
@@ -63,6 +70,28 @@ public:
         }
     }
 
+    // The help page, its address read under the built-in key; the page host
+    // answers with a page when given one, else nothing answers for it.
+    void Help(const char* page) {
+        SMSConst::ResetSecretKey();
+        InitConst::LANGUAGE = "en";
+        if (*page) {
+            Qel::Net::NetConnectionHost::MapEndpoint("help.parlo.example", 80, emulator_->HttpPort());
+            emulator_->Behave(std::string("{\"path\": \"/mwv/faq.html\", \"content_type\": \"text/html\", \"body\": \"") +
+                              page + "\"}");
+        }
+        SettingScreens::OpenHelp();
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return profiletest::CurrentName() == "SettingWebView"; }));
+    }
+    // The own picture's form.
+    static PreViewImage* OwnPicture() {
+        auto* form = new PreViewImage();
+        form->StartForm(PreViewImage::MODE_OWN);
+        form->SetImagePath(InitConst::MYIMAGE, String());
+        EXPECT_TRUE(ProfileTour::Show(form, PreViewImage::FORM_NAME));
+        return form;
+    }
+
 protected:
     void SetUp() override {
         ProfileFormFixture::SetUp();
@@ -72,7 +101,8 @@ protected:
         InitConst::MYIMAGE = "/setting/parlo_message_photo_id.png";
     }
     void TearDown() override {
-        InitConst::MYNAME = InitConst::MYBIRTHDAY = InitConst::MYIMAGE = String();
+        InitConst::MYNAME = InitConst::MYBIRTHDAY = InitConst::MYIMAGE = InitConst::LANGUAGE = String();
+        StartNoticePopup::ReleaseShown();
         StringTable::ms_this.Clear();
         ProfileFormFixture::TearDown();
     }
@@ -183,6 +213,52 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
              picker->Start(BuddiesView::MODE_INVITE);
              ASSERT_TRUE(ProfileTour::Show(picker, "BUDDY_SELECT"));
          }},
+        {"the skin preview",
+         [](ProfileTour&) {
+             SettingScreens::OpenSkinChooser(Qel::Ui::ORIENTATION_STATUS_PORTRAIT);
+             ASSERT_TRUE(qeltest::RunLoopUntil([] { return profiletest::CurrentName() == "SettingChangeSkin"; }));
+             auto* chooser = dynamic_cast<SettingChangeSkin*>(profiletest::TheFrame()->GetCurrentForm());
+             ASSERT_NE(chooser, nullptr);
+             ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*chooser->GetIconList(), 1), E_SUCCESS);
+             ASSERT_TRUE(qeltest::RunLoopUntil([] { return profiletest::CurrentName() == "SettingChangeSkinPreView"; }));
+         }},
+        {"the help page",
+         [](ProfileTour& t) {
+             t.Help("<html><body><h1>Help</h1><p>Tap a failed message to send it again.</p></body></html>");
+             ASSERT_TRUE(qeltest::RunLoopUntil([] {
+                 for (const auto& finding : Qel::Ui::UiDriver().TextReport())
+                     if (finding.text == String("Tap a failed message to send it again.")) return true;
+                 return false;
+             }));
+         }},
+        {"the help page without its host",
+         [](ProfileTour& t) {
+             t.Help("");
+             auto* form = dynamic_cast<SettingWebView*>(profiletest::TheFrame()->GetCurrentForm());
+             ASSERT_NE(form, nullptr);
+             ASSERT_TRUE(qeltest::RunLoopUntil([form] { return form->IsFailureShown(); }));
+         }},
+        {"the own picture", [](ProfileTour&) { ProfileTour::OwnPicture(); }},
+        {"the own picture's choices",
+         [](ProfileTour&) {
+             PreViewImage* form = ProfileTour::OwnPicture();
+             ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+             ASSERT_NE(form->GetOptionPopup(), nullptr);
+         },
+         qeltest::Turns::BOTH, "IDC_PREVIEW_OPTIONS"},
+        // The start-up notices come over the first tab.
+        {"the start notice",
+         [](ProfileTour&) {
+             ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));
+             (new ProfilePopup())->NetworkProfilePopup();
+         },
+         qeltest::Turns::BOTH, "IDC_PROFILE_DONE"},
+        {"the low-storage notice",
+         [](ProfileTour&) {
+             ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));
+             (new StorageInfoPopup())->LowMemoryInfoPopup();
+         },
+         qeltest::Turns::BOTH, "IDC_STORAGE_DONE"},
     };
     return stops;
 }
