@@ -61,12 +61,18 @@ def faulted(stats, name):
         stats["requests"].get(name, 0)
 
 
+def wait_gateway_online(s):
+    session.wait_for("the gateway online", lambda: (lambda g: isinstance(g, dict) and g.get(
+        demo.GATEWAY_STATUS) == 1)(session.quiet_call(s, "IM.GetGatewayStatus", [s.account])))
+
+
 def quiet_link(s, proxy):
     """Until the relay spoke last on the link and it carried nothing more for
     QUIET seconds: the proxy counts what the engine sends after the relay's
     last answer as one request, so the row's request is the first the mode
     meets only when the relay spoke last. An IM's answer is the relay's last
     word (the gateway adds nothing)."""
+    wait_gateway_online(s)
     s.call("IM.Send", [s.account, "bob@example.org", "before the row"])
 
     def quiet():
@@ -180,8 +186,7 @@ def main():
     session.wait_for("the first sync of mail, calendar and contacts", lambda: all(
         any(e.startswith("sync-results %d " % c) for e in session.relay_events(root)) for c in (256, 257, 258)))
     s.call("IM.SetOperationMode", [s.account, Short(2)])
-    session.wait_for("the gateway online", lambda: (lambda g: isinstance(g, dict) and g.get(
-        demo.GATEWAY_STATUS) == 1)(session.quiet_call(s, "IM.GetGatewayStatus", [s.account])))
+    wait_gateway_online(s)
     session.step("the demo account synced, its gateway online; the proxy's mode: %s" % mode)
     im_row(s, root, proxy, listen, mode)
     changes_row(s, root, proxy, listen, mode)
