@@ -95,10 +95,15 @@ MIResult MirelKoreanPsmsPurchaseForm::Build()
         y += height + 12;
         return E_SUCCESS;
     };
+    // White on the form's black, never lower than its lines of text.
     auto label = [&](const char* textId, int height, Label** out) {
+        const String text = MirelViewUtil::LocalizedString(textId);
+        int needed = 0;
+        if (!IsFailed(MirelViewUtil::GetLabelHeight(width, 30, text, needed)) && needed > height) height = needed;
         auto* l = new Label();
-        result r = l->Construct(Rectangle(12, y, width, height), MirelViewUtil::LocalizedString(textId));
+        result r = l->Construct(Rectangle(12, y, width, height), text);
         if (!IsFailed(r)) r = l->SetTextConfig(30, LABEL_TEXT_STYLE_NORMAL);
+        l->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
         l->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
         r = place(l, r, height);
         if (!IsFailed(r) && out != nullptr) *out = l;
@@ -156,9 +161,7 @@ MIResult MirelKoreanPsmsPurchaseForm::Build()
         MIREL_VIEW_TRY(button(Rectangle(12, y, width, 80), text, ACTION_OWN_NUMBER, &ownNumberButton_, "IDC_PSMS_OWN_NUMBER"));
     }
     y += 80 + 12;
-    Label* resident = nullptr;
-    MIREL_VIEW_TRY(label("IDS_DELMA_BODY_RESIDENT_REGISTRATION_NUMBER", 40, &resident));
-    resident->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));   // on the form's black
+    MIREL_VIEW_TRY(label("IDS_DELMA_BODY_RESIDENT_REGISTRATION_NUMBER", 40, nullptr));
     const int half = (width - 12) / 2;
     MIREL_VIEW_TRY(field(Rectangle(12, y, half, 80), EDIT_FIELD_STYLE_NUMBER, 6, front, &residentFrontField_, "IDC_ID_NUMBER_FRONT"));
     MIREL_VIEW_TRY(field(Rectangle(24 + half, y, half, 80), EDIT_FIELD_STYLE_PASSWORD_NUMBER, 7, back, &residentBackField_, "IDC_ID_NUMBER_BACK"));
@@ -183,6 +186,7 @@ MIResult MirelKoreanPsmsPurchaseForm::Build()
         check->SetActionId(ACTION_AGREED, ACTION_NOT_AGREED);
         check->AddActionEventListener(*this);
         check->SetSelected(termsAccepted_);
+        check->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
     }
     MIREL_VIEW_TRY(place(check, r, 80));
     termsCheck_ = check;

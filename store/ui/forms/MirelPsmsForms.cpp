@@ -47,6 +47,7 @@ result AddLine(MirelFormBase& form, const String& text, int& y, int width)
     auto* label = new Label();
     result r = label->Construct(Rectangle(12, y, width - 24, 30), text);
     if (!IsFailed(r)) r = label->SetTextConfig(30, LABEL_TEXT_STYLE_NORMAL);
+    label->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
     label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
     y += 30 + 12;
