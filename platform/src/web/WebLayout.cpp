@@ -13,6 +13,9 @@ using Graphics::Rectangle;
 namespace {
 
 const Color kText(0x20, 0x20, 0x20);
+// An empty field's name, told apart from a typed value and still read
+// (5.1:1 on the field's white).
+const Color kHint(0x6E, 0x6E, 0x6E);
 const Color kLink(0x1A, 0x4F, 0xB0);
 const Color kFrame(0x90, 0x90, 0x90);
 constexpr int kFieldHeight = 56;
@@ -108,7 +111,7 @@ void WebLayout::Paint(Ui::UiPainter& painter, const Rectangle& screen, int scrol
                 bool empty = shown.empty();
                 painter.Text(Rectangle(r.x + 10, r.y, r.width - 20, r.height),
                              Base::String::FromUtf8(empty ? field.name : shown), fontSize_,
-                             empty ? Color(0xA0, 0xA0, 0xA0) : kText);
+                             empty ? kHint : kText);
                 break;
             }
             case HtmlBlockKind::Button:
