@@ -103,9 +103,9 @@ CHECKS = {
 }
 
 # Journeys that do not yet work pasted as a block: run and reported, not
-# failed. A deliverable leaves this list once its journey holds (tried
-# marked: the music journey's lines outrun its screens).
-EXPECTED_TO_FAIL = {'music'}
+# failed. A deliverable leaves this list once its journey holds (every marked
+# journey holds now).
+EXPECTED_TO_FAIL = set()
 
 
 def journeys():
