@@ -7,6 +7,7 @@
 // dump with pictures, a location and emoticons; entering a broadcast room,
 // whose receipts come from the REST server; the participants popup's detail
 // and block taps and the more menu's block, answered by the contact server.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ChatRoomFixture.h"
 #include "ImageView.h"
 #include "QMRChatMessagePopup.h"
+#include "QMRSystemUtil.h"
 #include "Qel/App/AppControlConstants.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
@@ -24,6 +26,7 @@
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "VideoView.h"
 
@@ -221,6 +224,65 @@ TEST_F(ChattingViewMediaTest, ReceivedMediaComeFromTheFileServerAndOpenTheirView
         EXPECT_EQ(parlotest::Current(), "CHATTING");
         EXPECT_TRUE(RestCalls().empty());
     });
+}
+
+// A picture whose file server takes the request and never answers: within
+// the reply time (20 s, not the platform's minute and a half) the person is
+// told the server did not answer, the row leaves its progress bar for the
+// failed mark, and a later picture, with the server answering, loads.
+TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheReplyTime) {
+    qeltest::RunShell("cd '" + HostPath("Home") + "' && /usr/bin/python3 -c \"from PIL import Image; "
+                      "Image.new('RGB', (640, 480), (30, 120, 200)).save('photo.jpg', 'JPEG')\"");
+    const std::string base = "http://" + fileHost_ + "/file";
+    const std::string photo = "\"body_file\": \"" + HostPath("Home/photo.jpg") + "\", \"content_type\": \"image/jpeg\"";
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    std::vector<std::string> shown;
+    double waited = 0;
+    WithStore([&](DbManager& db) {
+        ChattingView* room = EnterBeasRoom(db, server);
+        // The thumbnail comes; the full picture is held.
+        Serve("/file", "\"hold\": true");
+        Serve("/file", photo + ", \"times\": 1");
+        ASSERT_TRUE(server.Push(Inbox(Delivery(11, "image", "image/jpeg", base, "held.jpg"))));
+        ASSERT_TRUE(WaitFor([&] { return !Last(*room)->thumbPath.IsEmpty(); }));
+        const int row = room->GetItemCount() - 1;
+        RestCalls();
+        std::chrono::steady_clock::time_point start;
+        auto previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+            waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            shown.push_back(box.GetText().ToUtf8());
+            box.Close(MSGBOX_RESULT_CANCEL);
+        });
+        start = std::chrono::steady_clock::now();
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), row, ChattingView::ELEMENT_BUBBLE), E_SUCCESS);
+        ASSERT_TRUE(WaitFor([&] { return Last(*room)->status == 5; }));
+        EXPECT_TRUE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS_BG));
+        ASSERT_TRUE(WaitFor([&] { return Last(*room)->status == 4; }, 45));
+        MessageBox::SetOpenHook(previous);
+        EXPECT_FALSE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS_BG));
+        EXPECT_FALSE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS));
+        EXPECT_EQ(parlotest::Current(), "CHATTING");
+        EXPECT_EQ(Count(RestCalls(), "GET /file imei=356938035643809&buddyid=b1&filename=held.jpg "), 1);
+        rest_->Release("/file");
+        // The server answers again: a later picture loads and opens.
+        Serve("/file", photo);
+        ASSERT_TRUE(server.Push(Inbox(Delivery(12, "image", "image/jpeg", base, "later.jpg"))));
+        ASSERT_TRUE(WaitFor([&] { return !Last(*room)->thumbPath.IsEmpty() &&
+                                         Last(*room)->message.ToUtf8().find("later.jpg") != std::string::npos; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), room->GetItemCount() - 1,
+                                                     ChattingView::ELEMENT_BUBBLE),
+                  E_SUCCESS);
+        ASSERT_TRUE(WaitFor([] { return dynamic_cast<ImageView*>(parlotest::TheFrame()->GetCurrentForm()) != nullptr; }))
+            << parlotest::Current();
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        ASSERT_TRUE(WaitFor([&] { return parlotest::Current() == "CHATTING"; }));
+    });
+    // The platform's idle time alone is a minute and a half.
+    EXPECT_GT(waited, 15);
+    EXPECT_LT(waited, 35);
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         QMRSystemUtil::GetStringTableStr("IDS_COM_POP_SERVER_ERROR_TRY_AGAIN").ToUtf8()});
 }
 
 TEST_F(ChattingViewMediaTest, ARoomWithPicturesALocationAndEmoticonsIsDrawn) {
