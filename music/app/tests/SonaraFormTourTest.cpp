@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "AppHarness.h"
+#include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/BaseForm.h"
+#include "Form/Base/FormText.h"
+#include "Form/MyPage/BasketPurchase.h"
 #include "Form/MyPage/PurchasedListForm.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Content/MetadataFixtures.h"
@@ -102,6 +105,13 @@ public:
                                           std::chrono::milliseconds(20000)));
         Settle();
         Show(type);
+    }
+    // The sign-in pressed with the fields as given: its popup says what is missing.
+    void SignInWith(const char* login, const char* password) {
+        Show(FORM_SIGN_IN);
+        TypeSignIn(login, password);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return SimplePopup::ms_pGlobalSimplePopup != nullptr; }));
+        Settle();
     }
     // The first album of the purchased music.
     void PurchasedAlbum() {
@@ -244,6 +254,132 @@ const std::vector<Screen>& Screens() {
     return screens;
 }
 
+// How a screen shows a message: a box with OK, a box that closes itself, the
+// box whose OK ends the application, a popup of the given type, or the
+// screen brings the popup up itself (text unused).
+enum class Shows { BOX, TIMED_BOX, END_BOX, POPUP, BY_SCREEN };
+struct Message {
+    std::string name;
+    Open host;
+    std::function<String()> text;
+    Shows shows;
+    PopupType type = E_POPUP_TYPE_OK;
+};
+
+std::function<String()> Key(const char16_t* key) {
+    return [key] { return FormText::Text(key); };
+}
+
+// Every message a music screen can show, once per text and way of showing,
+// over a screen that shows it.
+const std::vector<Message>& Messages() {
+    auto over = [](FormType type) -> Open { return [type](SonaraTour& t) { t.Show(type); }; };
+    auto album = [](FormType type) -> Open { return [type](SonaraTour& t) { t.Album(type); }; };
+    const Open featured = [](SonaraTour&) { ASSERT_TRUE(SonaraTour::Featured()); };
+    const Open player = [](SonaraTour& t) { t.Player(); };
+    const Open playList = [](SonaraTour& t) { t.WithPlayList(FORM_MY_ALBUM); };
+    const Open basketAlbum = [](SonaraTour& t) { t.BasketAlbum(); };
+    auto signInWith = [](const char* login, const char* password) -> Open {
+        return [login, password](SonaraTour& t) { t.SignInWith(login, password); };
+    };
+    static const std::vector<Message> messages = {
+        {"the disk-full box", playList, Key(u"STR_DOWNLOAD_MSG_DISK_FULL"), Shows::BOX},
+        {"the play list name taken box", over(FORM_CREATE_MY_ALBUM),
+         [] { return String(u"Evening ") + FormText::Text(u"STR_ALREADY"); }, Shows::BOX},
+        {"the same name box", over(FORM_CREATE_MY_ALBUM), Key(u"STR_SAME"), Shows::BOX},
+        {"the play list limit box", playList, [] { return FormText::Formatted(u"STR_MAXIMUM_NUMBER_OF_TRACKS", 1000); },
+         Shows::BOX},
+        {"the basket limit box", album(FORM_ALBUM_DETAIL),
+         [] { return FormText::Formatted(u"STR_MAXIMUM_NUMBER_OF_TRACKS", 400); }, Shows::BOX},
+        {"the request-failed box", playList, Key(u"STR_REQUEST_FAILED"), Shows::BOX},
+        {"the play list too large box", playList, Key(u"STR_PLAYLIST_TOO_LARGE"), Shows::BOX},
+        {"the clock box", featured, Key(u"STR_TIME_SET_MSG"), Shows::BOX},
+        {"the search keyword box", over(FORM_SEARCH), Key(u"STR_ENTER_KEYWORD"), Shows::BOX},
+        {"the connection box", over(FORM_SEARCH), Key(u"STR_NETWORK_CONNECTION_ERROR"), Shows::BOX},
+        {"the basket in doubt box", album(FORM_ALBUM_DETAIL), Key(u"STR_BASKET_MSG_CHANGE_UNKNOWN"), Shows::BOX},
+        {"the card holder box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_GUIDETEXT_CARDHOLDER"), Shows::BOX},
+        {"the card type box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_ENTER_CARDTYPE"), Shows::BOX},
+        {"the card number box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_ENTER_CARDNUMBER"), Shows::BOX},
+        {"the post code box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_ENTER_POSTCODE"), Shows::BOX},
+        {"the expiry box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_ENTER_EXPIRY_DATE"), Shows::BOX},
+        {"the validation number box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_ENTER_VAL_NUM"), Shows::BOX},
+        {"the card added box", over(FORM_ADD_CARD), Key(u"STR_ADDED"), Shows::BOX},
+        {"the card in doubt box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_UNKNOWN"), Shows::BOX},
+        {"the signed-up box", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_SUCCESS"), Shows::BOX},
+        {"the address taken box", over(FORM_SIGN_UP), Key(u"STR_EMAIL_ADDRESS_ALREADY_REGISTERED"), Shows::BOX},
+        {"the sign-up connection box", over(FORM_SIGN_UP), Key(u"STR_NETWORK_CONNECTION_ERROR_MSG"), Shows::BOX},
+        {"the preview not found box", album(FORM_ALBUM_DETAIL),
+         [] { return BasketPurchase::PlayerErrorText(0xA0000643UL); }, Shows::TIMED_BOX},
+        {"the preview disk-full box", album(FORM_ALBUM_DETAIL),
+         [] { return BasketPurchase::PlayerErrorText(0xA00009C9UL); }, Shows::TIMED_BOX},
+        {"the preview connection box", album(FORM_ALBUM_DETAIL), [] { return BasketPurchase::PlayerErrorText(0); },
+         Shows::TIMED_BOX},
+        {"the basket not saved box", featured,
+         [] { return CatalogueFrame::BasketErrorMessage(REQUEST_TYPE_CREATE_BASKET, REQUEST_ERROR_BASKET_NOT_SAVED); },
+         Shows::END_BOX},
+        {"the no basket box", featured,
+         [] { return CatalogueFrame::BasketErrorMessage(REQUEST_TYPE_CREATE_BASKET, REQUEST_ERROR_ABORTED); },
+         Shows::END_BOX},
+        {"the loading popup", featured, Key(u"STR_LOADING"), Shows::POPUP, E_POPUP_TYPE_LOADING},
+        {"the player's not found popup", player, Key(u"STR_FILE_NOT_FOUND"), Shows::POPUP, E_POPUP_TYPE_CLOSE},
+        {"the player's disk-full popup", player, Key(u"STR_DOWNLOAD_MSG_DISK_FULL"), Shows::POPUP, E_POPUP_TYPE_CLOSE},
+        {"the player's connection popup", player, Key(u"STR_NETWORK_CONNECTION_ERROR"), Shows::POPUP,
+         E_POPUP_TYPE_CLOSE},
+        {"the sign-in's address popup", signInWith("", ""), Key(u"STR_SIGN_IN_MSG_ENTER_EMAIL"), Shows::BY_SCREEN},
+        {"the sign-in's password popup", signInWith("listener@example.com", ""), Key(u"STR_ENTER_PASSWD"),
+         Shows::BY_SCREEN},
+        {"the sign-in's wrong password popup", over(FORM_SIGN_IN), Key(u"STR_INCORRECT_EMAIL_PASSWD"), Shows::POPUP},
+        {"the sign-in's clock popup", over(FORM_SIGN_IN), Key(u"STR_TIME_SET_MSG"), Shows::POPUP},
+        {"the sign-in's connection popup", over(FORM_SIGN_IN), Key(u"STR_NETWORK_CONNECTION_ERROR_MSG"), Shows::POPUP},
+        {"the sign-in's failure popup", over(FORM_SIGN_IN), Key(u"STR_SIGN_IN_MSG_ERROR"), Shows::POPUP},
+        {"the sign-up's address popup", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_ENTER_EMAIL"), Shows::POPUP},
+        {"the sign-up's bad address popup", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_EMAIL_NOT_VALID"), Shows::POPUP},
+        {"the sign-up's confirm popup", over(FORM_SIGN_UP), Key(u"STR_ENTER_AND_CONFIRM_PASSWORD"), Shows::POPUP},
+        {"the sign-up's passwords differ popup", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_PASSWD_NOT_MATCH"),
+         Shows::POPUP},
+        {"the sign-up's terms popup", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_AGREE_TERMS"), Shows::POPUP},
+        {"the download error popup", [](SonaraTour& t) { t.PurchasedAlbum(); },
+         [] { return FormText::Text(u"STR_DOWNLOAD_ERROR") + String(u", ") + FormText::Text(u"STR_TRY_AGAIN"); },
+         Shows::POPUP, E_POPUP_TYPE_CLOSE},
+        {"the pre-order popup", basketAlbum, Key(u"STR_PRE_ORDER_MSG_ONE_ITEM_OR_BUY_NOW"), Shows::POPUP,
+         E_POPUP_TYPE_OK_CANCEL},
+        {"the buy-now popup", basketAlbum, Key(u"STR_BASKET_MSG_BUY_NOW"), Shows::POPUP, E_POPUP_TYPE_OK_CANCEL},
+        {"the purchase error popup", basketAlbum, [] { return BasketPurchase::ErrorText(REQUEST_ERROR_ABORTED); },
+         Shows::POPUP, E_POPUP_TYPE_CLOSE},
+        {"the purchase in doubt popup", basketAlbum, Key(u"STR_BASKET_MSG_PURCHASE_UNKNOWN"), Shows::POPUP,
+         E_POPUP_TYPE_OK_CANCEL},
+        {"the register a card popup", basketAlbum, Key(u"STR_REGISTER_CARD_FIRST"), Shows::POPUP,
+         E_POPUP_TYPE_OK_CANCEL},
+        {"the purchase complete popup", basketAlbum, Key(u"STR_BASKET_MSG_PURCHASE_COMPLETE"), Shows::POPUP,
+         E_POPUP_TYPE_OK_CANCEL},
+    };
+    return messages;
+}
+
+bool Popup(const Message& m) { return m.shows == Shows::POPUP || m.shows == Shows::BY_SCREEN; }
+
+// A box runs its own wait: the screen is turned before it opens.
+void ShowMessage(SonaraTour& t, const Message& m, bool turned) {
+    m.host(t);
+    if (turned) ASSERT_EQ(Qel::Ui::UiDriver().Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+    auto* form = dynamic_cast<BaseForm*>(t.forms->m_pFrame->GetCurrentForm());
+    ASSERT_NE(form, nullptr);
+    switch (m.shows) {
+    case Shows::BOX: FormText::ShowMessage(m.text()); break;
+    case Shows::TIMED_BOX: BasketPurchase::ShowTimedMessage(m.text()); break;
+    case Shows::END_BOX: CatalogueFrame::EndWithMessage(m.text()); break;
+    case Shows::BY_SCREEN:
+        ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup->GetText(), m.text());
+        break;
+    case Shows::POPUP:
+        SimplePopup::CreateAndShow(form, form, 0, String(), m.text(), m.type);
+        if (m.type == E_POPUP_TYPE_LOADING) Qel::Ui::UiDriver().Settle();   // it stays till closed
+        else SonaraTour::Settle();
+        break;
+    }
+}
+
 const std::vector<SonaraTour::Stop>& Stops() {
     static const std::vector<SonaraTour::Stop> stops = [] {
         std::vector<SonaraTour::Stop> out;
@@ -262,6 +398,12 @@ const std::vector<SonaraTour::Stop>& Stops() {
             out.push_back({std::string("the network-error box") + (turned ? ", device turned" : ""),
                            [turned](SonaraTour& t) { t.NetworkErrorBox(turned); }, Turns::PORTRAIT_ONLY, "",
                            Opens::MESSAGE_BOX});
+        for (const Message& m : Messages())
+            for (bool turned : {false, true})
+                out.push_back({m.name + (turned ? ", device turned" : ""),
+                               [m, turned](SonaraTour& t) { ShowMessage(t, m, turned); }, Turns::PORTRAIT_ONLY,
+                               Popup(m) && m.type != E_POPUP_TYPE_LOADING ? "IDC_POPUP_BUTTON_0" : "",
+                               Popup(m) ? Opens::SCREEN : Opens::MESSAGE_BOX});
         return out;
     }();
     return stops;
