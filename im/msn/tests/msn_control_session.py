@@ -304,13 +304,17 @@ def main():
         # once, and goes once asked.
         ok('ui choose IDC_CONVERSATION_LIST Alice')
         wait_for('the chat before the kill', lambda: shows('name=ChatScreen', 'IDC_CHAT_ENTRY'))
-        proxy.next(1, 'refuse')
+        # Every new request refused, not only the next: a post on a kept-alive
+        # link reset before it went on is sent again by the HTTP client on a
+        # fresh connection, which this refuses too.
+        proxy.mode('refuse')
         ok('ui type IDC_CHAT_ENTRY "Are you there?"')
         ok('ui tap IDC_CHAT_SEND')
         wait_for('the message being sent', lambda: shows('"Are you there? | Sending..."'))
         shot('14-chat-sending')
         proc.kill()
         proc.wait()
+        proxy.mode('pass')
         proc = start_client(launcher, library, res, root, ports, ca)
         channel = wait_for('the control channel after the kill', connect)
         ask = channel.ask
