@@ -89,6 +89,15 @@ public:
                   "The store no longer knew your basket: a new, empty one is ready.");
         Settle();
     }
+    // The other screens that renew a rejected basket, with its notice up.
+    void FootNotice(FormType type) {
+        Show(type);
+        auto* form = dynamic_cast<BaseForm*>(forms->m_pFrame->GetCurrentForm());
+        ASSERT_NE(form, nullptr);
+        form->ShowNoticeAtFoot(FormText::Text(u"STR_BASKET_RENEWED"), 600000);
+        ASSERT_GT(form->GetNoticeBand(), 0);
+        Settle();
+    }
     // The network-error box over my page (turned first when asked).
     void NetworkErrorBox(bool turned) {
         Show(FORM_MY_PAGE);
@@ -184,6 +193,8 @@ const std::vector<Screen>& Screens() {
         {"my music", [](SonaraTour& t) { t.Show(FORM_MY_MUSIC); }, "IDC_MY_MUSIC_LIST"},
         {"my page", [](SonaraTour& t) { t.Show(FORM_MY_PAGE); }, "IDC_MY_PAGE_SIGN_UP"},
         {"the sign-in", [](SonaraTour& t) { t.Show(FORM_SIGN_IN); }, "IDC_SIGN_IN_LOGIN"},
+        {"the sign-in with the renewed-basket notice", [](SonaraTour& t) { t.FootNotice(FORM_SIGN_IN); },
+         "IDC_SIGN_IN_LOGIN"},
         {"the sign-up", [](SonaraTour& t) { t.Show(FORM_SIGN_UP); }, "IDC_SIGN_UP_DESC"},
         {"the sign-up scrolled",
          [](SonaraTour& t) {
@@ -204,6 +215,7 @@ const std::vector<Screen>& Screens() {
          "IDC_CARD_TYPE_LIST"},
         {"the basket", [](SonaraTour& t) { t.Show(FORM_BASKET); }, ""},
         {"the search", [](SonaraTour& t) { t.Show(FORM_SEARCH); }, ""},
+        {"the search with the renewed-basket notice", [](SonaraTour& t) { t.FootNotice(FORM_SEARCH); }, ""},
         {"the track information", [](SonaraTour& t) { t.TrackInformation(); }, "IDC_TRACK_INFO_LIST"},
         {"the player", [](SonaraTour& t) { t.Player(); }, "IDC_PLAYER_INFO"},
         {"the device tracks", [](SonaraTour& t) { t.Show(FORM_MY_DEVICE); }, ""},

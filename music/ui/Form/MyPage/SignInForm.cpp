@@ -105,7 +105,7 @@ EditField* SignInForm::AddField(const char16_t* name, const Rectangle& rect, Edi
 
 bool SignInForm::Build() {
     m_pScrollPanel = new ScrollPanel();
-    if (m_pScrollPanel->Construct(Rectangle(0, 0, 480, std::min(690, GetClientAreaBounds().height))) != E_SUCCESS) {
+    if (m_pScrollPanel->Construct(Rectangle(0, 0, 480, PanelHeight())) != E_SUCCESS) {
         delete m_pScrollPanel;
         m_pScrollPanel = nullptr;
         return false;
@@ -160,6 +160,14 @@ void SignInForm::StartBasketStep() {
         CatalogueFrame::ShowLoading(*this, *this, kBasketPopup);
         requests->RequestBasketInfo(d->GetBasketID());
     }
+}
+
+int SignInForm::PanelHeight() const {
+    return std::max(0, std::min(690, GetClientAreaBounds().height) - GetNoticeBand());
+}
+
+void SignInForm::OnNoticeBandChanged() {
+    if (m_pScrollPanel) m_pScrollPanel->SetSize(480, PanelHeight());
 }
 
 result SignInForm::OnTerminating() {

@@ -32,6 +32,7 @@ public:
     bool Construct() override;
     result OnInitializing() override;
     result OnTerminating() override;
+    void OnNoticeBandChanged() override;
     result OnDraw() override { return E_SUCCESS; }
     HistoryFormData* CreateFormData() const override { return new HistoryFormData(); }
     void OnHistoryBack(const HistoryFormData*) override {}
@@ -58,6 +59,8 @@ public:
     Qel::Ui::Controls::EditField* GetPasswordField() const { return m_pPasswordField; }
 
 private:
+    // The scroll panel: up to 690 pixels, ending above a notice at the foot.
+    int PanelHeight() const;
     bool Build();
     Qel::Ui::Controls::EditField* AddField(const char16_t* name, const Qel::Graphics::Rectangle& rect,
                                            Qel::Ui::Controls::EditFieldStyle style, int limit, const char16_t* guide);

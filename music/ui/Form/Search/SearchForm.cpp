@@ -73,7 +73,7 @@ bool SearchForm::Construct() {
 
 int SearchForm::ListHeight() const {
     int h = GetClientAreaBounds().height;
-    return m_pFooter && m_pFooter->GetShowState() ? h - 176 : h - 144;
+    return (m_pFooter && m_pFooter->GetShowState() ? h - 176 : h - 144) - GetNoticeBand();
 }
 
 result SearchForm::OnInitializing() {
@@ -660,6 +660,14 @@ result SearchForm::OnDraw() { return E_SUCCESS; }
 void SearchForm::OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status) {
     if (!m_pSearchBar || !m_pResultList || !m_pScrollPanel || !m_pNoSearchStringPanel) return;
     BaseForm::OnOrientationChanged(source, status);
+    LayOut();
+}
+
+void SearchForm::OnNoticeBandChanged() {
+    if (m_pSearchBar && m_pResultList && m_pScrollPanel && m_pNoSearchStringPanel) LayOut();
+}
+
+void SearchForm::LayOut() {
     LayOutBar();
     int W = GetClientAreaBounds().width;
     if (m_pResultList->GetShowState()) {

@@ -45,6 +45,7 @@ public:
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
     void OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status) override;
+    void OnNoticeBandChanged() override;
     void OnTouchPressed(const Qel::Ui::Control& source, const Point& point, const TouchInfo& info) override;
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
 
@@ -91,7 +92,11 @@ private:
     bool ResultName(int index, Qel::Base::String& name) const;
     int ResultAt(int group, int item) const;
     const std::vector<int>* GroupList(int group) const;
+    // The list's height: to the footer, or above a notice at the foot.
     int ListHeight() const;
+    // The bar, its buttons and the list or the no-match face, for the
+    // client area and the notice band.
+    void LayOut();
     void LayOutBar();
     void ResizeNoMatch(int height);
     void StoreCategory() const;
