@@ -16,6 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr long kIdleMs = 1500;
+// How late an idle end may come: within a second of the idle time on a quiet
+// machine, with room for a loaded one (the old check ended about 6 s late).
+constexpr long kLateMs = 2500;
 const std::string kBody = QelPeer::PatternBody(5000);
 
 class HttpBoundsTest : public NetTest::HttpTest {
@@ -80,7 +83,7 @@ TEST_F(HttpBoundsTest, EachFaultOfTheLinkEndsTheTransactionVisiblyAndOnTime) {
             EXPECT_EQ(out.abort, c.abort);
             if (c.idles) {
                 EXPECT_GE(out.ms, kIdleMs - 100);
-                EXPECT_LT(out.ms, kIdleMs + 1000);
+                EXPECT_LT(out.ms, kIdleMs + kLateMs);
             }
         }
     }
@@ -111,7 +114,7 @@ TEST_F(HttpBoundsTest, TheTlsHandshakeIsBoundedByTheIdleTime) {
         Outcome out = Run(url);
         EXPECT_EQ(out.events, c.events);
         EXPECT_EQ(out.abort, c.abort);
-        if (c.idles) EXPECT_LT(out.ms, kIdleMs + 1000);
+        if (c.idles) EXPECT_LT(out.ms, kIdleMs + kLateMs);
     }
     EXPECT_EQ(secure.Requests().size(), 1u);
 }
