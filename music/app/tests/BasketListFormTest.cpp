@@ -412,11 +412,17 @@ TEST_F(BasketListFormTest, ABasketChangeWhoseAnswerWasLostShowsTheBasketReadAgai
         BasketListForm* form = &Open(forms);
         ASSERT_EQ(form->GetList()->GetItemCount(), 4);
         const int reads = Hits("/1.2/basket");
-        Emulator().Behave(R"({"path": "/1.2/basket/removeitem", "mode": "hold", "seconds": 6})");
-        BaseRequest::SetTimeouts(1500, 3000);
+        // Only the removal's bound is shortened: the bounds are set back once the
+        // catalogue has it, so the basket read again after it (and the row
+        // pictures) wait as long as ever (on a loaded machine the read missed
+        // the short bound).
+        Emulator().Behave(R"({"path": "/1.2/basket/removeitem", "mode": "hold", "seconds": 12})");
+        BaseRequest::SetTimeouts(3000, 6000);
         Context(*form, 1, BasketListForm::kRemoveElement);   // the album
-        ASSERT_TRUE(WaitPopup(BasketListForm::kChangedPopup)) << PopupText();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Hits("/1.2/basket/removeitem") == 1; },
+                                          std::chrono::milliseconds(10000)));
         BaseRequest::ResetTimeouts();
+        ASSERT_TRUE(WaitPopup(BasketListForm::kChangedPopup)) << PopupText();
         EXPECT_EQ(Hits("/1.2/basket"), reads + 1);
         EXPECT_EQ(Hits("/1.2/basket/removeitem"), 1) << "never sent again on its own";
         EXPECT_EQ(PopupText(), "The answer was lost: your basket may have changed. It is shown as the store holds it.");
