@@ -27,6 +27,9 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support', 'python'))
+from demo_memory import DemoMemory  # noqa: E402
+
 from cryptography.hazmat.primitives import padding
 from cryptography.hazmat.primitives.ciphers import Cipher, modes
 try:   # where newer releases keep it
@@ -187,8 +190,7 @@ class Gateway:
         self.ports = {}
         self.ns = False
         self.announced = None  # the command server named at sign-in, when not this one
-        self.state_path = None  # the demo's memory in the host root
-        self.memory = {'allowed': [], 'denied': []}
+        self.memory = DemoMemory('allowed', 'denied')  # kept in the host root
         self.demo = False
         self.holds = {}       # sign-in step -> event it waits for
         self.held = []        # the held steps that were reached
@@ -204,27 +206,11 @@ class Gateway:
 
     # ----- what the demo keeps across its runs (one file per host root)
     def load_memory(self, folder):
-        os.makedirs(folder, exist_ok=True)
-        self.state_path = os.path.join(folder, 'msn-demo.json')
-        try:
-            with open(self.state_path) as f:
-                kept = json.load(f)
-            for key in self.memory:
-                self.memory[key] = list(kept.get(key, []))
-        except (OSError, ValueError):
-            pass
+        self.memory.load(folder, 'msn-demo.json')
 
     def remember(self, key, value):
-        with self.lock:
-            if not self.demo or value in self.memory[key]:
-                return
-            self.memory[key].append(value)
-            if not self.state_path:
-                return
-            aside = self.state_path + '.new'
-            with open(aside, 'w') as f:
-                json.dump(self.memory, f)
-            os.replace(aside, self.state_path)
+        if self.demo:
+            self.memory.remember(key, value)
 
     # ----- bookkeeping
     def take_mode(self, name):
@@ -832,9 +818,9 @@ def remembered_demo_user(memory):
     is not asked again (an allowed one is a contact)."""
     user = demo_user()
     for pid, nick, _ in list(user.pending):
-        if pid in memory['allowed']:
+        if memory.knows('allowed', pid):
             user.contacts.append(Contact(pid, nick, [], presence=0, message='just allowed'))
-        if pid in memory['allowed'] or pid in memory['denied']:
+        if memory.knows('allowed', pid) or memory.knows('denied', pid):
             user.pending = [p for p in user.pending if p[0] != pid]
     return user
 

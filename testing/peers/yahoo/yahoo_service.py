@@ -57,6 +57,9 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support', 'python'))
+from demo_memory import DemoMemory  # noqa: E402
+
 PARTNER = 'trqwdx846'
 JSON_TYPE = 'application/json; charset=utf-8'
 
@@ -146,36 +149,17 @@ class Service:
         self.held = 0            # channel polls waiting for one
         self.login_seen = threading.Condition()
         self.announced_rest = None   # the REST host named at sign-in, when not this one
-        self.state_path = None       # the demo's memory in the host root
-        self.memory = {'answered': [], 'announced': []}
+        self.memory = DemoMemory('answered', 'announced')  # kept in the host root
 
     # ----- what the demo keeps across its runs (one file per host root)
     def load_memory(self, folder):
-        os.makedirs(folder, exist_ok=True)
-        self.state_path = os.path.join(folder, 'yahoo-demo.json')
-        try:
-            with open(self.state_path) as f:
-                kept = json.load(f)
-            for key in self.memory:
-                self.memory[key] = list(kept.get(key, []))
-        except (OSError, ValueError):
-            pass
+        self.memory.load(folder, 'yahoo-demo.json')
 
     def remember(self, key, value):
-        with self.lock:
-            if value in self.memory[key]:
-                return
-            self.memory[key].append(value)
-            if not self.state_path:
-                return
-            aside = self.state_path + '.new'
-            with open(aside, 'w') as f:
-                json.dump(self.memory, f)
-            os.replace(aside, self.state_path)
+        self.memory.remember(key, value)
 
     def remembers(self, key, value):
-        with self.lock:
-            return value in self.memory[key]
+        return self.memory.knows(key, value)
 
     def hold_until_login(self):
         with self.login_seen:
