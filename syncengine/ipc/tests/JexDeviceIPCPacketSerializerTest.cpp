@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "JexArrayMap.h"
+#include "JexBlob.h"
 #include "JexDeviceIPCBinaryPacketSerializer.h"
 #include "JexDeviceIPCXMLPacketSerializer.h"
+#include "JexError.h"
+#include "JexIntArrayMap.h"
 #include "JexMemoryStreams.h"
 #include "JexNumbers.h"
 #include "JexObjectList.h"
@@ -229,4 +233,64 @@ TEST(JexDeviceIPCXMLPacketSerializerTest, TextIsEscapedOnceWithTabsAsReferencesA
               std::string("\0", 1));
   ASSERT_EQ(serializer->readPacketFromStream(stream, back), JEX_S_OK);
   EXPECT_TRUE(back.getString(10).equals(JexString(u"AB\u00e9\U0001F600\t&#0;&#xD800;&#12")));
+}
+
+// The bytes of a few answers as peers parse them (and as the benchmarks'
+// echoes repeat them): the declaration, the named keys, the escapes, text
+// outside ASCII, each type's element; the same bytes again from the same
+// serializer and from another connection's.
+TEST(JexDeviceIPCXMLPacketSerializerTest, AnswersKeepTheirBytes) {
+  JexDeviceIPCPacket plain;
+  plain.put(JEX_IPC_KEY_CMD, JexString(u"Event.GetFilter"));
+  plain.putInt(JEX_IPC_KEY_TYPE, 1);
+  plain.putInt(JEX_IPC_KEY_ID, 1);
+  plain.setPacketResult(JexError(0, JEX_S_OK));
+  plain.setPacketData(JexObjectList());
+  const std::string plainBytes = std::string(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><jex-int-map><jex-entry key=\"1077258\" key-name=\"ipc_cmd\"><jex-string>Event.GetFilter"
+      "</jex-string></jex-entry><jex-entry key=\"1077259\" key-name=\"ipc_type\"><jex-int>1</jex-int></jex-entry><jex-entry key=\"1077260\" "
+      "key-name=\"ipc_id\"><jex-int>1</jex-int></jex-entry><jex-entry key=\"1077263\" key-name=\"ipc_result\"><jex-err code=\"0\" "
+      "result=\"0\"/></jex-entry><jex-entry key=\"1077262\" key-name=\"ipc_data\"><jex-list/></jex-entry></jex-int-map>",
+      470);
+
+  JexDeviceIPCPacket rich;
+  rich.put(JEX_IPC_KEY_CMD, JexString(u"Settings.GetValue"));
+  rich.putInt(JEX_IPC_KEY_TYPE, 1);
+  rich.putInt(JEX_IPC_KEY_ID, -2147483647 - 1);
+  rich.setPacketResult(JexError(-7, JEX_E_FAILED, JexString(u"bad <\"x\"> & 'y'\t\u00e9\u4e2d\U0001F600"), JexError(2, JEX_E_OUT_OF_MEMORY)));
+  const uint8_t blob[] = {0, 0xFF, 0x3E, 0x80};
+  JexObjectList data;
+  data.add(JexString(u"a<b>&c\"d'e\tf\ng\r\u00e9\U0001F600"));
+  data.add(JexString(u""));
+  data.add(JexBoolean(false));
+  data.add(JexShort(-32768));
+  data.add(JexLong(INT64_MAX));
+  data.add(JexBlob(blob, 4));
+  data.add(JexBlob());
+  data.add(JexObject());
+  JexArrayMap map;
+  map.put(JexString(u"k"), JexInteger(7));
+  data.add(map);
+  JexIntArrayMap record;
+  record.put(0x101801, JexString(u"x"));
+  record.put(JEX_IPC_KEY_ID, JexIntArrayMap());
+  data.add(record);
+  rich.setPacketData(data);
+  const std::string richBytes =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><jex-int-map><jex-entry key=\"1077258\" key-name=\"ipc_cmd\"><jex-string>Settings.GetValue"
+      "</jex-string></jex-entry><jex-entry key=\"1077259\" key-name=\"ipc_type\"><jex-int>1</jex-int></jex-entry><jex-entry key=\"1077260\" "
+      "key-name=\"ipc_id\"><jex-int>-2147483648</jex-int></jex-entry><jex-entry key=\"1077263\" key-name=\"ipc_result\"><jex-err code=\"-7\" "
+      "result=\"-1073676284\" desc=\"bad &lt;&quot;x&quot;&gt; &amp; &apos;y&apos;&#9;\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\"><jex-err code=\"2\" "
+      "result=\"-1073676287\"/></jex-err></jex-entry><jex-entry key=\"1077262\" key-name=\"ipc_data\"><jex-list><jex-string>a&lt;b&gt;&amp;c&quot;d"
+      "&apos;e&#9;f&#10;g&#13;\xC3\xA9\xF0\x9F\x98\x80</jex-string><jex-string/><jex-bool>false</jex-bool><jex-short>-32768</jex-short><jex-long>"
+      "9223372036854775807</jex-long><jex-blob>AP8+gA==</jex-blob><jex-null/><jex-null/><jex-map><jex-entry><jex-string>k</jex-string>"
+      "<jex-int>7</jex-int></jex-entry></jex-map><jex-int-map><jex-entry key=\"1054721\" key-name=\"mail_subject\"><jex-string>x</jex-string></jex-entry><jex-entry "
+      "key=\"1077260\" key-name=\"ipc_id\"><jex-int-map/></jex-entry></jex-int-map></jex-list></jex-entry></jex-int-map>";
+  Owned<JexDeviceIPCXMLPacketSerializer> first(false), second(false);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(written(*first, plain), plainBytes + std::string("\0", 1));
+    EXPECT_EQ(written(*first, rich), richBytes + std::string("\0", 1));
+    EXPECT_EQ(written(*second, rich), richBytes + std::string("\0", 1));
+    EXPECT_EQ(written(*second, plain), plainBytes + std::string("\0", 1));
+  }
 }
