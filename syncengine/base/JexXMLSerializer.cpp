@@ -64,6 +64,8 @@ const JexXMLSerializer::NameBytes& JexXMLSerializer::nameBytes(bool compactNames
     for (uint32_t i = 0; i < kNameCount; ++i) {
       narrow(typedName(i, compact), bytes->names[i]);
       bytes->startTags[i] = "<" + bytes->names[i];
+      bytes->openTags[i] = bytes->startTags[i] + ">";
+      bytes->emptyTags[i] = bytes->startTags[i] + "/>";
       bytes->endTags[i] = "</" + bytes->names[i] + ">";
     }
     for (uint32_t i = 0; i < 12; ++i) narrow(kZoneAttributes[i], bytes->zoneAttributes[i]);

@@ -53,8 +53,10 @@ class JexXMLSerializer {
   struct NameBytes {
     std::string names[kNameCount];
     std::string zoneAttributes[12];
-    // "<name" and "</name>" of each name.
+    // "<name", "<name>", "<name/>" and "</name>" of each name.
     std::string startTags[kNameCount];
+    std::string openTags[kNameCount];
+    std::string emptyTags[kNameCount];
     std::string endTags[kNameCount];
   };
   static const NameBytes& nameBytes(bool compactNames);

@@ -21,20 +21,6 @@ constexpr size_t kKeptBufferBytes = 64 * 1024;
 constexpr size_t kFirstBufferBytes = 1024;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-// Appends the bytes of a Base64 encoder to a string.
-class StringOutputStream : public JexOutputStream {
- public:
-  explicit StringOutputStream(std::string& bytes) : m_bytes(bytes) {}
-  using JexOutputStream::write;
-  JexResult write(const uint8_t* data, uint32_t count) override {
-    m_bytes.append(reinterpret_cast<const char*>(data), count);
-    return JEX_S_OK;
-  }
-
- private:
-  std::string& m_bytes;
-};
-
 // The ASCII units a text is written as, one byte each, with nothing
 // escaped: those JexXMLElement::isClean passes.
 struct PlainAscii {
@@ -45,23 +31,7 @@ struct PlainAscii {
 };
 constexpr PlainAscii kPlainAscii;
 
-// A record entry's start tag kept for its key.
-struct EntryStart {
-  bool made = false;
-  bool named = false;
-  int32_t key = 0;
-  // The fixed names it was made from (or found to agree with), if any.
-  const void* fixedNames = nullptr;
-  std::u16string keyName;
-  std::string bytes;
-};
 constexpr uint32_t kEntryStarts = 16;
-
-// The kept start tags of a thread's writers of one name set, by key.
-EntryStart* entryStarts(bool compact) {
-  thread_local EntryStart kept[2][kEntryStarts];
-  return kept[compact ? 1 : 0];
-}
 
 // Whether a NUL-ended text is the kept one (which holds no NUL), in one
 // pass.
@@ -71,59 +41,105 @@ bool sameText(const std::u16string& kept, const char16_t* text) {
     if (text[i] != kept[i]) return false;
   return text[i] == 0;
 }
-}  // namespace
 
-JexDeviceIPCXMLWriter::JexDeviceIPCXMLWriter(bool compactNames, JexKeyNameLookupInterface* lookup)
-    : m_names(JexXMLSerializer::nameBytes(compactNames).names),
-      m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
-      m_startTags(JexXMLSerializer::nameBytes(compactNames).startTags),
-      m_endTags(JexXMLSerializer::nameBytes(compactNames).endTags),
-      m_lookup(lookup),
-      m_compact(compactNames) {}
-
-JexResult JexDeviceIPCXMLWriter::writeDocument(const JexObject& value, JexOutputStream& out) {
-  try {
-    if (m_bytes.capacity() < kFirstBufferBytes) m_bytes.reserve(kFirstBufferBytes);
-    m_bytes.assign(kDeclaration, sizeof kDeclaration - 1);
-    if (!this->value(value)) return JEX_E_OUT_OF_MEMORY;
-    m_bytes.push_back('\0');
-  } catch (const std::bad_alloc&) {
-    return JEX_E_OUT_OF_MEMORY;
-  }
-  JexResult result = out.write(reinterpret_cast<const uint8_t*>(m_bytes.data()), static_cast<uint32_t>(m_bytes.size()));
-  // A large document's buffer is not kept for the small ones after it.
-  if (m_bytes.capacity() > kKeptBufferBytes) std::string().swap(m_bytes);
-  if (JexFailed(result)) return result;
-  return out.flush();
-}
-
-bool JexDeviceIPCXMLWriter::writeElement(const JexObject& value) {
-  try {
-    m_bytes.clear();
-    return this->value(value);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-void JexDeviceIPCXMLWriter::number(int64_t value) {
-  char digits[24];
-  char* at = digits + sizeof digits;
+// The decimal digits of a number, written backwards from end; their start.
+char* digitsBefore(char* end, int64_t value) {
+  char* at = end;
   uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   do {
     *--at = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
   if (value < 0) *--at = '-';
-  m_bytes.append(at, static_cast<size_t>(digits + sizeof digits - at));
+  return at;
+}
+constexpr size_t kLongestNumber = 20;
+}  // namespace
+
+// A record entry's start tag kept for its key.
+struct JexDeviceIPCXMLWriter::EntryStart {
+  bool made = false;
+  bool named = false;
+  int32_t key = 0;
+  // The fixed names it was made from (or found to agree with), if any.
+  const void* fixedNames = nullptr;
+  std::u16string keyName;
+  std::string bytes;
+};
+
+// Appends the bytes of a Base64 encoder to the document.
+class JexDeviceIPCXMLWriter::Base64Bytes : public JexOutputStream {
+ public:
+  explicit Base64Bytes(JexDeviceIPCXMLWriter& writer) : m_writer(writer) {}
+  using JexOutputStream::write;
+  JexResult write(const uint8_t* data, uint32_t count) override {
+    m_writer.put(reinterpret_cast<const char*>(data), count);
+    return JEX_S_OK;
+  }
+
+ private:
+  JexDeviceIPCXMLWriter& m_writer;
+};
+
+JexDeviceIPCXMLWriter::JexDeviceIPCXMLWriter(bool compactNames, JexKeyNameLookupInterface* lookup)
+    : m_names(JexXMLSerializer::nameBytes(compactNames)), m_lookup(lookup), m_compact(compactNames) {}
+
+void JexDeviceIPCXMLWriter::begin() {
+  m_size = 0;
+  m_fixedNames = m_lookup ? m_lookup->fixedKeyNames() : nullptr;
+  // The kept start tags of a thread's writers of one name set, by key.
+  thread_local EntryStart kept[2][kEntryStarts];
+  m_entryStarts = kept[m_compact ? 1 : 0];
+}
+
+void JexDeviceIPCXMLWriter::grow(size_t count) {
+  size_t capacity = m_capacity < kFirstBufferBytes ? kFirstBufferBytes : m_capacity * 2;
+  if (capacity - m_size < count) capacity = m_size + count;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (m_size > 0) std::memcpy(data.get(), m_data.get(), m_size);
+  m_data = std::move(data);
+  m_capacity = capacity;
+}
+
+JexResult JexDeviceIPCXMLWriter::writeDocument(const JexObject& value, JexOutputStream& out) {
+  try {
+    begin();
+    put(kDeclaration, sizeof kDeclaration - 1);
+    if (!this->value(value)) return JEX_E_OUT_OF_MEMORY;
+    put('\0');
+  } catch (const std::bad_alloc&) {
+    return JEX_E_OUT_OF_MEMORY;
+  }
+  JexResult result = out.write(reinterpret_cast<const uint8_t*>(m_data.get()), static_cast<uint32_t>(m_size));
+  // A large document's buffer is not kept for the small ones after it.
+  if (m_capacity > kKeptBufferBytes) {
+    m_data.reset();
+    m_capacity = m_size = 0;
+  }
+  if (JexFailed(result)) return result;
+  return out.flush();
+}
+
+bool JexDeviceIPCXMLWriter::writeElement(const JexObject& value) {
+  try {
+    begin();
+    return this->value(value);
+  } catch (const std::bad_alloc&) {
+    m_size = 0;
+    return false;
+  }
+}
+
+void JexDeviceIPCXMLWriter::number(int64_t value) {
+  char digits[kLongestNumber];
+  const char* at = digitsBefore(digits + sizeof digits, value);
+  put(at, static_cast<size_t>(digits + sizeof digits - at));
 }
 
 void JexDeviceIPCXMLWriter::utf8(const char16_t* text, uint32_t length) {
   if (length == 0) return;
-  const size_t at = m_bytes.size();
-  m_bytes.resize(at + 3 * static_cast<size_t>(length) + 1);
-  const int32_t n = JexUTF8StringEncoding::encodeInto(text, static_cast<int32_t>(length), reinterpret_cast<uint8_t*>(&m_bytes[at]));
-  m_bytes.resize(at + static_cast<size_t>(n));
+  uint8_t* out = reinterpret_cast<uint8_t*>(room(3 * static_cast<size_t>(length) + 1));
+  m_size += static_cast<size_t>(JexUTF8StringEncoding::encodeInto(text, static_cast<int32_t>(length), out));
 }
 
 void JexDeviceIPCXMLWriter::escaped(const char16_t* text, uint32_t length) {
@@ -138,41 +154,55 @@ void JexDeviceIPCXMLWriter::escaped(const char16_t* text, uint32_t length) {
 }
 
 bool JexDeviceIPCXMLWriter::plainAscii(const char16_t* text, uint32_t length) {
-  // A short text (nearly every one) is made in one piece on the stack.
-  char bytes[256];
-  if (length > sizeof bytes) return false;
+  // Written in place; the bytes count only once the whole text passed.
+  char* out = room(length);
   for (uint32_t i = 0; i < length; ++i) {
     const char16_t unit = text[i];
     if (unit >= 0x80 || !kPlainAscii.table[unit]) return false;
-    bytes[i] = static_cast<char>(unit);
+    out[i] = static_cast<char>(unit);
   }
-  m_bytes.append(bytes, length);
+  m_size += length;
   return true;
 }
 
 void JexDeviceIPCXMLWriter::attribute(const std::string& attributeName, int64_t value) {
-  openAttribute(attributeName);
-  number(value);
-  m_bytes.push_back('"');
+  char digits[kLongestNumber];
+  const char* at = digitsBefore(digits + sizeof digits, value);
+  const size_t count = static_cast<size_t>(digits + sizeof digits - at);
+  char* out = room(attributeName.size() + count + 4);
+  *out++ = ' ';
+  std::memcpy(out, attributeName.data(), attributeName.size());
+  out += attributeName.size();
+  *out++ = '=';
+  *out++ = '"';
+  std::memcpy(out, at, count);
+  out[count] = '"';
+  m_size += attributeName.size() + count + 4;
 }
 
 void JexDeviceIPCXMLWriter::attribute(const std::string& attributeName, const char16_t* text, uint32_t length) {
-  openAttribute(attributeName);
+  char* out = room(attributeName.size() + 3);
+  *out++ = ' ';
+  std::memcpy(out, attributeName.data(), attributeName.size());
+  out += attributeName.size();
+  *out++ = '=';
+  *out = '"';
+  m_size += attributeName.size() + 3;
   escaped(text, length);
-  m_bytes.push_back('"');
+  put('"');
 }
 
-void JexDeviceIPCXMLWriter::closeElement(uint32_t which, size_t contentStart, bool hasText) {
-  if (!hasText && m_bytes.size() == contentStart) {
-    m_bytes.back() = '/';
-    m_bytes.push_back('>');
+void JexDeviceIPCXMLWriter::closeElement(uint32_t which, size_t contentStart) {
+  if (m_size == contentStart) {
+    m_data[m_size - 1] = '/';
+    put('>');
     return;
   }
-  m_bytes.append(m_endTags[which]);
+  put(m_names.endTags[which]);
 }
 
 void JexDeviceIPCXMLWriter::base64(const uint8_t* data, uint32_t size) {
-  StringOutputStream out(m_bytes);
+  Base64Bytes out(*this);
   JexBase64OutputStream encoder(&out, 0);
   encoder.write(data, size);
   encoder.finish();
@@ -181,32 +211,35 @@ void JexDeviceIPCXMLWriter::base64(const uint8_t* data, uint32_t size) {
 bool JexDeviceIPCXMLWriter::value(const JexObject& value) {
   const uint32_t type = JexXMLSerializer::typeOf(value);
   if (type > 13) return false;
-  startTag(type);
   if (type >= JEX_TYPE_LIST && type <= JEX_TYPE_INT_MAP) {
-    const size_t start = openContent();
+    put(m_names.openTags[type]);
+    const size_t start = m_size;
     children(value, type);
-    closeElement(type, start, false);
+    closeElement(type, start);
     return true;
   }
   switch (type) {
     case 12: {
+      put(m_names.startTags[type]);
       JexError error(value);
-      attribute(m_names[JexXMLSerializer::kCode], error.getCode());
-      attribute(m_names[JexXMLSerializer::kResult], static_cast<int32_t>(error.getResult()));
+      attribute(m_names.names[JexXMLSerializer::kCode], error.getCode());
+      attribute(m_names.names[JexXMLSerializer::kResult], static_cast<int32_t>(error.getResult()));
       const JexString description = error.getDescription();
-      if (!description.isNull()) attribute(m_names[JexXMLSerializer::kDesc], description.c_str(), description.getLength());
-      const size_t start = openContent();
+      if (!description.isNull()) attribute(m_names.names[JexXMLSerializer::kDesc], description.c_str(), description.getLength());
+      put('>');
+      const size_t start = m_size;
       const JexError nested = error.getNestedError();
       if (!nested.isNull()) this->value(nested);
-      closeElement(type, start, false);
+      closeElement(type, start);
       return true;
     }
     case 13: {
+      put(m_names.startTags[type]);
       int16_t f[12];
       JexXMLSerializer::zoneFields(JexTimeZone(value), f);
       for (uint32_t i = 0; i < 12; ++i)
-        attribute(m_zoneAttributes[i], JexXMLSerializer::isZoneFieldUnsigned(i) ? static_cast<int64_t>(static_cast<uint16_t>(f[i])) : f[i]);
-      closeElement(type, openContent(), false);
+        attribute(m_names.zoneAttributes[i], JexXMLSerializer::isZoneFieldUnsigned(i) ? static_cast<int64_t>(static_cast<uint16_t>(f[i])) : f[i]);
+      put("/>", 2);
       return true;
     }
     default: scalar(value, type); return true;
@@ -220,74 +253,80 @@ void JexDeviceIPCXMLWriter::children(const JexObject& value, uint32_t type) {
   } else if (type == JEX_TYPE_MAP) {
     JexArrayMap map(value);
     for (int32_t i = 0; i < map.getSize(); ++i) {
-      startTag(JexXMLSerializer::kEntry);
-      const size_t entry = openContent();
+      put(m_names.openTags[JexXMLSerializer::kEntry]);
+      const size_t entry = m_size;
       this->value(map.getKeyAt(i));
       this->value(map.getAt(i));
-      closeElement(JexXMLSerializer::kEntry, entry, false);
+      closeElement(JexXMLSerializer::kEntry, entry);
     }
   } else {
     JexIntArrayMap map(value);
     for (int32_t i = 0; i < map.getSize(); ++i) {
       entryStart(map.getKeyAt(i));
-      const size_t entry = openContent();
+      const size_t entry = m_size;
       this->value(map.getAt(i));
-      closeElement(JexXMLSerializer::kEntry, entry, false);
+      closeElement(JexXMLSerializer::kEntry, entry);
     }
   }
 }
 
 void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
-  const void* fixedNames = m_lookup ? m_lookup->fixedKeyNames() : nullptr;
-  EntryStart& kept = entryStarts(m_compact)[static_cast<uint32_t>(key) % kEntryStarts];
+  EntryStart& kept = m_entryStarts[static_cast<uint32_t>(key) % kEntryStarts];
   // From the same fixed names the key's name is the one the bytes hold.
-  if (fixedNames && kept.made && kept.key == key && kept.fixedNames == fixedNames) {
-    m_bytes.append(kept.bytes);
+  if (m_fixedNames && kept.made && kept.key == key && kept.fixedNames == m_fixedNames) {
+    put(kept.bytes);
     return;
   }
   const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
   if (kept.made && kept.key == key && kept.named == (keyName != nullptr) && (!keyName || sameText(kept.keyName, keyName))) {
-    kept.fixedNames = fixedNames;
-    m_bytes.append(kept.bytes);
+    kept.fixedNames = m_fixedNames;
+    put(kept.bytes);
     return;
   }
-  const size_t at = m_bytes.size();
-  startTag(JexXMLSerializer::kEntry);
-  attribute(m_names[JexXMLSerializer::kKey], key);
+  const size_t at = m_size;
+  put(m_names.startTags[JexXMLSerializer::kEntry]);
+  attribute(m_names.names[JexXMLSerializer::kKey], key);
   const std::u16string_view named = keyName ? std::u16string_view(keyName) : std::u16string_view();
-  if (keyName) attribute(m_names[JexXMLSerializer::kKeyName], named.data(), static_cast<uint32_t>(named.size()));
+  if (keyName) attribute(m_names.names[JexXMLSerializer::kKeyName], named.data(), static_cast<uint32_t>(named.size()));
+  put('>');
   kept.made = false;
-  kept.bytes.assign(m_bytes, at, std::string::npos);
+  kept.bytes.assign(m_data.get() + at, m_size - at);
   kept.keyName.assign(named);
   kept.key = key;
   kept.named = keyName != nullptr;
-  kept.fixedNames = fixedNames;
+  kept.fixedNames = m_fixedNames;
   kept.made = true;
 }
 
 void JexDeviceIPCXMLWriter::scalar(const JexObject& value, uint32_t type) {
-  const size_t start = openContent();
-  bool hasText = true;
+  const std::string& open = m_names.openTags[type];
   switch (type) {
-    case 1: ascii(JexBoolean(value).getValue() ? "true" : "false"); break;
-    case 2: number(JexShort(value).getValue()); break;
-    case 3: number(JexInteger(value).getValue()); break;
-    case 4: number(static_cast<int64_t>(JexLong(value).getValue())); break;
+    case 1: {
+      const bool on = JexBoolean(value).getValue();
+      put(open);
+      put(on ? "true" : "false", on ? 4 : 5);
+      break;
+    }
+    case 2: put(open); number(JexShort(value).getValue()); break;
+    case 3: put(open); number(JexInteger(value).getValue()); break;
+    case 4: put(open); number(static_cast<int64_t>(JexLong(value).getValue())); break;
     case 5: {
       const JexString text(value);
-      hasText = !text.isEmpty();
+      if (text.isEmpty()) return put(m_names.emptyTags[type]);
+      put(open);
       escaped(text.c_str(), text.getLength());
       break;
     }
-    case 6: number(static_cast<int64_t>(JexDateTime(value).getValue())); break;
+    case 6: put(open); number(static_cast<int64_t>(JexDateTime(value).getValue())); break;
     case 7:
     case 8: {
       const JexBlob blob(value);
-      hasText = blob.getSize() > 0;
-      if (hasText) base64(blob.getData(), blob.getSize());
+      if (blob.getSize() == 0) return put(m_names.emptyTags[type]);
+      put(open);
+      base64(blob.getData(), blob.getSize());
       break;
     }
-    default: hasText = false;
+    default: return put(m_names.emptyTags[type]);
   }
-  closeElement(type, start, hasText);
+  put(m_names.endTags[type]);
 }

@@ -6,9 +6,16 @@
 // values and attributes escaped once, elements without text or children
 // closed as "<name/>", values of types without an element left out). The
 // byte buffer is kept from one document to the next. One thread.
+//
+// Each piece is copied into room made for it in the buffer, and an
+// element without attributes is opened and an empty one closed whole
+// ("<name>", "<name/>"), so that a small answer costs few checks.
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "JexObject.h"
 #include "JexOutputStream.h"
@@ -25,35 +32,47 @@ class JexDeviceIPCXMLWriter {
   // The value's element alone, in place of the buffer's bytes; false for a
   // value without an element.
   bool writeElement(const JexObject& value);
-  const std::string& bytes() const { return m_bytes; }
+  std::string_view bytes() const { return std::string_view(m_data.get(), m_size); }
 
  private:
-  void ascii(const char* text) { m_bytes.append(text); }
-  // "<name" of a type or name.
-  void startTag(uint32_t which) { m_bytes.append(m_startTags[which]); }
+  class Base64Bytes;
+  struct EntryStart;
+
+  // Room for count more bytes after those written (the buffer grows, or
+  // std::bad_alloc); each piece is copied into it in place.
+  char* room(size_t count) {
+    if (m_capacity - m_size < count) grow(count);
+    return m_data.get() + m_size;
+  }
+  void grow(size_t count);
+  void put(const char* bytes, size_t count) {
+    std::memcpy(room(count), bytes, count);
+    m_size += count;
+  }
+  void put(const std::string& bytes) { put(bytes.data(), bytes.size()); }
+  void put(char byte) {
+    *room(1) = byte;
+    ++m_size;
+  }
+  // Starts a document or element: the fixed names the lookup gives and the
+  // thread's kept entry start tags.
+  void begin();
   void number(int64_t value);
   // The text escaped as JexXMLElement::escapeString does with TAB
   // references, then encoded.
   void escaped(const char16_t* text, uint32_t length);
   void utf8(const char16_t* text, uint32_t length);
-  // Appends a short text of ASCII units that need no escape as its bytes;
-  // false (nothing appended) for any other text.
+  // Writes a text of ASCII units that need no escape as its bytes; false
+  // (nothing written) for any other text.
   bool plainAscii(const char16_t* text, uint32_t length);
-  void openAttribute(const std::string& attributeName) {
-    m_bytes.push_back(' ');
-    m_bytes.append(attributeName);
-    m_bytes.append("=\"");
-  }
+  // name="value", with the space before it.
   void attribute(const std::string& attributeName, int64_t value);
   void attribute(const std::string& attributeName, const char16_t* text, uint32_t length);
-  // Ends the start tag with ">"; closeElement makes that "/>" when the
-  // element got neither text nor a child element.
-  size_t openContent() {
-    m_bytes.push_back('>');
-    return m_bytes.size();
-  }
-  void closeElement(uint32_t which, size_t contentStart, bool hasText);
-  // A record entry's start tag up to its ">": its key and the key's name
+  // After an element's content that began at contentStart (just after its
+  // start tag's ">"): its end tag, or "/>" in place of the ">" when it got
+  // neither text nor a child element.
+  void closeElement(uint32_t which, size_t contentStart);
+  // A record entry's start tag with its ">": its key and the key's name
   // (when the lookup has one). The bytes made for the last keys are kept
   // for the thread's writers of the same name set (every connection's, from
   // its first answer on) and written again while the key has the same name.
@@ -65,12 +84,14 @@ class JexDeviceIPCXMLWriter {
   void base64(const uint8_t* data, uint32_t size);
 
   // The process's name tables (JexXMLSerializer::nameBytes).
-  const std::string* m_names;
-  const std::string* m_zoneAttributes;
-  const std::string* m_startTags;
-  const std::string* m_endTags;
+  const JexXMLSerializer::NameBytes& m_names;
   JexKeyNameLookupInterface* m_lookup;
-  std::string m_bytes;
+  // What begin found for the document being written.
+  const void* m_fixedNames = nullptr;
+  EntryStart* m_entryStarts = nullptr;
+  std::unique_ptr<char[]> m_data;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
   std::u16string m_units;
   bool m_compact;
 };

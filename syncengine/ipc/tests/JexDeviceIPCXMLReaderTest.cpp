@@ -183,7 +183,7 @@ TEST(JexDeviceIPCXMLReaderTest, ReadsBackWhatTheWriterWrites) {
     JexDeviceIPCXMLWriter writer(compact, compact ? nullptr : &names);
     ASSERT_TRUE(writer.writeElement(record));
     JexDeviceIPCXMLReader reader(compact, compact ? nullptr : &names);
-    EXPECT_EQ(direct(reader, writer.bytes()), encoded(true, record)) << writer.bytes();
+    EXPECT_EQ(direct(reader, std::string(writer.bytes())), encoded(true, record)) << writer.bytes();
   }
 }
 

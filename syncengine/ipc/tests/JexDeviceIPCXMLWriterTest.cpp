@@ -47,7 +47,7 @@ std::string treeBytes(bool compact, JexKeyNameLookupInterface* names, const JexO
 
 std::string directBytes(bool compact, JexKeyNameLookupInterface* names, const JexObject& value) {
   JexDeviceIPCXMLWriter writer(compact, names);
-  return writer.writeElement(value) ? writer.bytes() : "(none)";
+  return writer.writeElement(value) ? std::string(writer.bytes()) : "(none)";
 }
 
 std::vector<JexObject> values() {
@@ -128,7 +128,7 @@ TEST(JexDeviceIPCXMLWriterTest, WritersWriteRecordsAgainAsTheirKeysAreNamedNow) 
     ASSERT_TRUE(unnamed.writeElement(record));
     EXPECT_EQ(unnamed.bytes(), treeBytes(false, nullptr, record));
     for (const JexObject& value : values())
-      EXPECT_EQ(writer.writeElement(value) ? writer.bytes() : "(none)", treeBytes(false, &names, value));
+      EXPECT_EQ(writer.writeElement(value) ? std::string(writer.bytes()) : "(none)", treeBytes(false, &names, value));
   }
 }
 
