@@ -71,13 +71,22 @@ struct JexDeviceIPCXMLReader::Element {
   JexObject first;
   JexObject second;
   bool hasNested = false;
+  // Where its start tag's "<" is when its name comes right after it (else
+  // null); its place among its parent's children.
+  const uint8_t* tagStart = nullptr;
+  uint32_t place = 0;
+  // A record entry whose key attribute may be a name.
+  bool keyByName = false;
+  // Its start tag was read whole from a kept one.
+  bool started = false;
 };
 
 JexDeviceIPCXMLReader::JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup)
     : m_names(JexXMLSerializer::nameBytes(compactNames).names),
       m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
       m_types(typeIndex(compactNames)),
-      m_lookup(lookup) {}
+      m_lookup(lookup),
+      m_compact(compactNames) {}
 
 const JexDeviceIPCXMLReader::TypeIndex& JexDeviceIPCXMLReader::typeIndex(bool compactNames) {
   auto make = [](bool compact) {
@@ -99,6 +108,8 @@ bool JexDeviceIPCXMLReader::readDocument(const uint8_t* bytes, uint32_t length, 
   m_at = bytes;
   m_end = bytes + length;
   m_depth = 0;
+  thread_local KeptEntryTag keptEntryTags[2][kKeptEntryTags];
+  m_keptEntryTags = keptEntryTags[m_compact ? 1 : 0];
   m_stopsBefore = bytes;
   for (const uint8_t* last = m_end; last > bytes; --last)
     if (kJexXMLNameEnds.table[last[-1]] && !JexXMLIsWhitespace(last[-1])) {
@@ -260,7 +271,8 @@ bool JexDeviceIPCXMLReader::attribute(Element& element) {
     element.seen[i] = true;
     element.numbers[i] = attributeInt(value.begin, value.size());
     // A record entry's key named by its name, or the error's description.
-    const bool named = element.role == kRecordEntry && (element.numbers[0] == 0 || element.numbers[0] == -1) && m_lookup && value.size() > 0;
+    if (element.role == kRecordEntry) element.keyByName = (element.numbers[0] == 0 || element.numbers[0] == -1) && value.size() > 0;
+    const bool named = element.keyByName && m_lookup;
     const bool description = element.role == kValue && element.type == JEX_TYPE_ERROR && i == 2;
     if (!named && !description) break;
     if (ascii) decode(value, units);
@@ -314,23 +326,26 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
     else if (element.type == JEX_TYPE_MAP) element.value = JexArrayMap();
     else if (element.type == JEX_TYPE_INT_MAP) element.value = JexIntArrayMap();
   }
-  if (element.role == kRecordEntry) element.numbers[0] = -1;
-  bool empty = false;
-  for (;;) {
-    if (!skipWhitespace()) return false;
-    if (*m_at == '/') {
-      ++m_at;
-      empty = true;
-      break;
+  if (!element.started) {
+    if (element.role == kRecordEntry) element.numbers[0] = -1;
+    bool empty = false;
+    for (;;) {
+      if (!skipWhitespace()) return false;
+      if (*m_at == '/') {
+        ++m_at;
+        empty = true;
+        break;
+      }
+      if (*m_at == '>') break;
+      if (!attribute(element)) return false;
     }
-    if (*m_at == '>') break;
-    if (!attribute(element)) return false;
-  }
-  if (!skipWhitespace() || *m_at != '>') return false;
-  ++m_at;
-  if (empty) {
-    finish(element);
-    return true;
+    if (!skipWhitespace() || *m_at != '>') return false;
+    ++m_at;
+    if (empty) {
+      finish(element);
+      return true;
+    }
+    if (element.role == kRecordEntry) keepEntryTag(element);
   }
   ++m_depth;
   for (;;) {
@@ -371,12 +386,19 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
       m_at = close + 2;
       continue;
     }
+    const bool startTag = next != 0 && !kJexXMLNameEnds.table[next];
+    if (startTag && element.role == kValue && element.type == JEX_TYPE_INT_MAP) {
+      bool failed = false;
+      if (keptEntry(element, failed)) continue;
+      if (failed) return false;
+    }
     Range name;
     bool closing = false;
+    const uint8_t* const tagStart = m_at;
     const bool own = next == '/' && ownEndTag(element.name, name);
     if (own) {
       closing = true;
-    } else if (next != 0 && !kJexXMLNameEnds.table[next]) {
+    } else if (startTag) {
       // A child's start tag, its name right after the "<".
       ++m_at;
       if (!token(name) || !skipWhitespace()) return false;
@@ -384,7 +406,7 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
       return false;
     }
     if (!closing) {
-      if (!child(element, name)) return false;
+      if (!child(element, name, nullptr, name.begin == tagStart + 1 ? tagStart : nullptr)) return false;
       continue;
     }
     if (white.size() > 0 && element.children == 0 && element.contentEmpty && !setContent(element, white, false)) return false;
@@ -427,14 +449,46 @@ bool JexDeviceIPCXMLReader::ownEndTag(const Range& own, Range& name) {
   return false;
 }
 
-bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name) {
+bool JexDeviceIPCXMLReader::keptEntry(Element& record, bool& failed) {
+  const KeptEntryTag& kept = m_keptEntryTags[record.children % kKeptEntryTags];
+  const size_t size = kept.bytes.size();
+  if (size == 0 || static_cast<size_t>(m_end - m_at) < size || memcmp(m_at, kept.bytes.data(), size) != 0) return false;
+  Range name;
+  name.begin = m_at + 1;
+  name.end = name.begin + kept.nameSize;
+  m_at += size;
+  failed = !child(record, name, &kept, nullptr);
+  return !failed;
+}
+
+void JexDeviceIPCXMLReader::keepEntryTag(const Element& entry) {
+  // Only an entry of a record read as a value, whose tag starts with its
+  // name and ends with its ">" (m_at is just after it).
+  if (!entry.tagStart || entry.keyByName) return;
+  const size_t size = static_cast<size_t>(m_at - entry.tagStart);
+  if (size > kLongestKeptTag) return;
+  KeptEntryTag& kept = m_keptEntryTags[entry.place % kKeptEntryTags];
+  kept.bytes.assign(reinterpret_cast<const char*>(entry.tagStart), size);
+  kept.nameSize = entry.name.size();
+  kept.key = entry.numbers[0];
+}
+
+bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name, const KeptEntryTag* kept, const uint8_t* tagStart) {
   Element child;
   child.name = name;
+  child.place = parent.children;
   if (parent.role == kMapEntry) child.role = parent.children < 2 ? kValue : kSkip;
   else if (parent.role == kRecordEntry) child.role = parent.children < 1 ? kValue : kSkip;
   else if (parent.role == kValue && parent.type == JEX_TYPE_LIST) child.role = kValue;
   else if (parent.role == kValue && parent.type == JEX_TYPE_MAP) child.role = kMapEntry;
-  else if (parent.role == kValue && parent.type == JEX_TYPE_INT_MAP) child.role = kRecordEntry;
+  else if (parent.role == kValue && parent.type == JEX_TYPE_INT_MAP) {
+    child.role = kRecordEntry;
+    child.tagStart = tagStart;
+    if (kept) {
+      child.started = true;
+      child.numbers[0] = kept->key;
+    }
+  }
   else if (parent.role == kValue && parent.type == JEX_TYPE_ERROR && !parent.hasNested && isName(name, JEX_TYPE_ERROR)) child.role = kValue;
   if (!element(child)) return false;
   const uint32_t index = parent.children++;

@@ -8,6 +8,10 @@
 // nesting deeper than JEX_XML_MAX_DEPTH fails; bytes after the root element
 // are not read. Elements that make no part of the value are checked, not
 // built. Working buffers are kept from one document to the next. One thread.
+// A record entry's start tag is kept for the thread's readers of its name
+// set: met again byte for byte at the same place of a record (the same
+// keys in the same order, as a client's requests mostly are), it is taken
+// whole.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +40,17 @@ class JexDeviceIPCXMLReader {
   // What an element is to its parent.
   enum Role { kValue, kSkip, kMapEntry, kRecordEntry };
   struct Element;
+  // A record entry's start tag ("<" to ">") as read before at the same place
+  // of a record, and what it gave: the tags of a thread's readers of one
+  // name set. A tag whose key is a name is not kept (what the name gives
+  // depends on the reader's lookup).
+  struct KeptEntryTag {
+    std::string bytes;
+    uint32_t nameSize = 0;
+    int32_t key = -1;
+  };
+  static constexpr uint32_t kKeptEntryTags = 16;
+  static constexpr uint32_t kLongestKeptTag = 128;
 
   bool skipWhitespace();
   // The first place of what at or after from.
@@ -60,7 +75,13 @@ class JexDeviceIPCXMLReader {
   // reads them, up to the "<"; false, nothing read, for any other text.
   bool numberText(Element& element);
   bool element(Element& element);
-  bool child(Element& parent, const Range& name);
+  // At a "<" in a record: the entry whose start tag is the one kept for its
+  // place, read as that tag was (false, nothing read, for another tag).
+  bool keptEntry(Element& record, bool& failed);
+  void keepEntryTag(const Element& entry);
+  // kept: the start tag read whole (a record entry); tagStart: its "<" when
+  // the name came right after it.
+  bool child(Element& parent, const Range& name, const KeptEntryTag* kept, const uint8_t* tagStart);
   void finish(Element& element);
   uint32_t typeOf(const Range& name) const;
   bool isName(const Range& name, uint32_t which) const;
@@ -89,4 +110,6 @@ class JexDeviceIPCXMLReader {
   JexNarrowBuilder m_bytes;
   JexWideBuilder m_units;
   const char16_t* m_decoded = nullptr;
+  KeptEntryTag* m_keptEntryTags = nullptr;
+  bool m_compact;
 };

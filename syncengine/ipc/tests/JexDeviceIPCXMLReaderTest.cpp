@@ -39,11 +39,11 @@ std::string encoded(bool parsed, const JexObject& value) {
   return std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getCount());
 }
 
-std::string throughTree(const std::string& document, JexKeyNameLookupInterface* names) {
+std::string throughTree(const std::string& document, JexKeyNameLookupInterface* names, bool compact = false) {
   std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
   JexMemoryBufferInputStream in(reinterpret_cast<const uint8_t*>(document.data()), static_cast<uint32_t>(document.size()));
   JexXMLParser parser(&in, utf8.get(), false, false, false, true);
-  JexXMLSerializer serializer(false);
+  JexXMLSerializer serializer(compact);
   serializer.setKeyNameLookupInterface(names);
   const bool parsed = parser.getRootElement() && !parser.failed();
   return encoded(parsed, parsed ? serializer.xmlElementToJexObject(parser.getRootElement()) : JexObject());
@@ -166,6 +166,54 @@ TEST(JexDeviceIPCXMLReaderTest, ReadsWhatTheTreeReads) {
   EXPECT_EQ(direct(reader, nested257), "refused");
   EXPECT_EQ(throughTree(nested257, &names), "refused");
   EXPECT_NE(direct(reader, "<jex-string>" + deep + "</jex-string>"), "refused");
+}
+
+// A record entry's start tag read before at the same place of a record is
+// taken whole when the same bytes come again: what it gives is what the
+// tree gives, for readers with and without names and of the other name set
+// reading in turn on one thread, for tags that differ a little, keys given
+// by name, broken entries after a kept tag, and records nested to the
+// depth limit.
+TEST(JexDeviceIPCXMLReaderTest, ReadsRepeatedEntryTagsAsTheTreeDoes) {
+  const std::string entry = "<jex-entry key=\"1077258\" key-name=\"ipc_cmd\">";
+  const std::string two = "<jex-entry key=\"2\"><jex-int>2</jex-int></jex-entry>";
+  std::string deepest, tooDeep;
+  for (int i = 0; i < 127; ++i) deepest += "<jex-int-map><jex-entry key=\"1\">";
+  deepest += "<jex-int>1</jex-int>";
+  for (int i = 0; i < 127; ++i) deepest += "</jex-entry></jex-int-map>";
+  tooDeep = "<jex-int-map><jex-entry key=\"1\">" + deepest + "</jex-entry></jex-int-map>";
+  const std::string documents[] = {
+      "<jex-int-map>" + entry + "<jex-string>a</jex-string></jex-entry>" + two + "</jex-int-map>",
+      "<jex-int-map>" + two + entry + "<jex-int>4</jex-int></jex-entry></jex-int-map>",
+      "<jex-int-map><jex-entry key=\"10772580\"><jex-int>5</jex-int></jex-entry></jex-int-map>",
+      "<jex-int-map><jex-entry key=\"1077258\"  key-name=\"ipc_cmd\"><jex-int>6</jex-int></jex-entry></jex-int-map>",
+      "<jex-int-map>" + entry + "<jex-int>7</jex-int></jex-entryx></jex-int-map>",
+      "<jex-int-map>" + entry,
+      "<jex-int-map>" + entry + "</jex-entry></jex-int-map>",
+      "<jex-int-map>" + entry + "<jex-int>7</jex-int><jex-int>8</jex-int></jex-entry>" + entry + "<jex-null/></jex-entry></jex-int-map>",
+      "<jex-int-map><jex-entry key=\"nine\"><jex-int>8</jex-int></jex-entry></jex-int-map>",
+      "<jex-int-map><jex-entry><jex-int>9</jex-int></jex-entry><jex-entry ><jex-int>10</jex-int></jex-entry></jex-int-map>",
+      "<jex-int-map><e key=\"3\"><jex-int>11</jex-int></e></jex-int-map>",
+      "<jex-int-map><e key=\"3\"><jex-int>12</jex-int></jex-entry></jex-int-map>",
+      "<jex-int-map><jex-entry key=\"4\"/><jex-entry key=\"4\"/></jex-int-map>",
+      "<jex-list><jex-int-map>" + entry + "<jex-int-map>" + entry + "<jex-int>13</jex-int></jex-entry></jex-int-map></jex-entry></jex-int-map></jex-list>",
+      "<jex-map><jex-entry><jex-int>1</jex-int><jex-int>2</jex-int></jex-entry></jex-map>",
+      deepest,
+      tooDeep,
+  };
+  Names names;
+  JexDeviceIPCXMLReader named(false, &names), unnamed(false, nullptr), compact(true, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& document : documents) {
+      for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(direct(named, document), throughTree(document, &names)) << document;
+        EXPECT_EQ(direct(unnamed, document), throughTree(document, nullptr)) << document;
+        EXPECT_EQ(direct(compact, document), throughTree(document, nullptr, true)) << document;
+      }
+    }
+  }
+  EXPECT_NE(direct(named, deepest), "refused");
+  EXPECT_EQ(direct(named, tooDeep), "refused");
 }
 
 TEST(JexDeviceIPCXMLReaderTest, ReadsBackWhatTheWriterWrites) {
