@@ -8,17 +8,23 @@
 // value the relay forces), pushed mail, and a local change sent on the send
 // schedule (the low-priority delay, then the back-off after refusals) on a
 // driven clock; the settings and configuration read from outside after a
-// restart.
+// restart. With the emulator as the account's IM gateway: a message taken by
+// the gateway on a link that then went silent is not sent again on the next
+// link (its outcome is unknown, and the relay keeps no ids of the messages
+// it takes): it ends timed out at its bound.
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "JexAbstractFile.h"
+#include "JexClientInstantMessagingService.h"
 #include "JexClientService.h"
 #include "JexClientSyncService.h"
+#include "JexInstantMessaging.h"
 #include "JexMail.h"
 #include "JexClientSettingsMediator.h"
 #include "JexClientSyncServiceFixture.h"
@@ -44,6 +50,17 @@ class StoringSocketContext : public SocketContext {
   std::vector<std::unique_ptr<clientcore::MemoryDatabase>> databases;
 };
 
+// The final states of the finished tasks that were given recordEnd, by id.
+std::map<uint32_t, JexClientTaskState> g_ended;
+void recordEnd(JexClientTask* task) { g_ended[task->getTaskId()] = task->getTaskState(); }
+
+// As on the handset, a task that needs the link is deferred up to 8 times
+// (2 s each) while it is down, not failed at once.
+class PlatformDeferralsContext : public StoringSocketContext {
+ public:
+  int getTaskMaxDelayCount(JexClientTask*) override { return 8; }
+};
+
 class AccountOverRelayTest : public RelayProvisioningTest {
  protected:
   // Runs the account's blocking task to its end; its final state.
@@ -56,23 +73,34 @@ class AccountOverRelayTest : public RelayProvisioningTest {
     EXPECT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
     return g_outcome.state;
   }
+  // Account 1 connected, registered with its endpoint and logged in; null
+  // when a step failed.
+  JexClientAccount* loggedIn(SocketContext& context, int port) {
+    connect(context, port);
+    JexClientAccount* ann = account(context);
+    ann->setEndpointAddress(&peer);
+    if (runBlocking(context, ann, ann->registerAccount(JexString(u"pw"))) != JEX_TASK_STATE_DONE) return nullptr;
+    return runBlocking(context, ann, ann->loginAccount(false)) == JEX_TASK_STATE_DONE ? ann : nullptr;
+  }
   // A folder path ends with its separator.
   static bool exists(JexString path) {
     if (path.getLength() > 1 && path.c_str()[path.getLength() - 1] == u'/') path = path.substring(0, path.getLength() - 1);
     return std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(path.c_str()))->exists();
   }
   // The emulator as the account's settings and sync server, its content
-  // (services, settings, sync) as JSON.
-  std::unique_ptr<qeltest::PythonPeerProcess> relayWithContent(const std::string& json) {
+  // (services, settings, sync) as JSON, with more of its options.
+  std::unique_ptr<qeltest::PythonPeerProcess> relayWithContent(const std::string& json,
+                                                              const std::vector<std::string>& options = {}) {
     const std::string path = HostPath("relay-content.json");
     FILE* out = fopen(path.c_str(), "w");
     if (out) {
       fputs(json.c_str(), out);
       fclose(out);
     }
-    return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
-        JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--master", masterHex, "--endpoint", "777",
-        "--content", path, "--events", eventsPath()});
+    std::vector<std::string> command{JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--master",
+                                     masterHex, "--endpoint", "777", "--content", path, "--events", eventsPath()};
+    command.insert(command.end(), options.begin(), options.end());
+    return std::make_unique<qeltest::PythonPeerProcess>(command);
   }
   // The number of events starting with the text.
   int eventsStartingWith(const std::string& prefix) const {
@@ -184,11 +212,8 @@ TEST_F(AccountOverRelayTest, SettingsExchangesAndALocalChangeOnTheSendScheduleWi
   clienttest::g_timerNowMs = 1700000000000;
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               StoringSocketContext context;
-              connect(context, relay->IntField("port"));
-              JexClientAccount* ann = account(context);
-              ann->setEndpointAddress(&peer);
-              ASSERT_EQ(JEX_TASK_STATE_DONE, runBlocking(context, ann, ann->registerAccount(JexString(u"pw"))));
-              ASSERT_EQ(JEX_TASK_STATE_DONE, runBlocking(context, ann, ann->loginAccount(false)));
+              JexClientAccount* ann = loggedIn(context, relay->IntField("port"));
+              ASSERT_NE(nullptr, ann);
               JexClientSettingsMediator* mediator = ann->getAccountSettingsMediator();
               ASSERT_NE(nullptr, mediator);
               const auto idle = [&] { return !mediator->isRequestPending() && mediator->getQueuedRequestCount() == 0; };
@@ -309,6 +334,117 @@ TEST_F(AccountOverRelayTest, SettingsExchangesAndALocalChangeOnTheSendScheduleWi
               ASSERT_NE(nullptr, mailService);
               EXPECT_TRUE(mailService->isInitialized());
               EXPECT_EQ(nullptr, ann->getActiveServiceById(258));
+            }),
+            E_SUCCESS);
+}
+
+// The relay's link goes silent at its first keep-alive after the gateway is
+// online: it takes what comes (an IM reaches the gateway) and answers
+// nothing. An IM sent while the keep-alive waits is not answered; the
+// keep-alive's time-out ends the link and the next one is made. The IM is
+// not sent on it: whether the gateway has it is unknown to the engine, and
+// a message sent again would be a new one to the relay. It ends timed out
+// 60 s after it went, at the gateway once. An IM queued while the link is
+// down (it never went out) goes on the new link, once, as does one sent
+// on it.
+TEST_F(AccountOverRelayTest, AnIMTakenOnALinkThatWentSilentIsNotSentAgainAndTimesOutAtItsBound) {
+  auto relay = relayWithContent("{\"services\":[283],\"im\":true}", {"--connections", "3", "--mute-at-keepalive", "1"});
+  qeltest::ManualClock clock;
+  std::chrono::milliseconds now(0);
+  const auto move = [&](SocketContext& context, std::chrono::milliseconds by) {
+    clock.Advance(by);
+    now += by;
+    pumpUntil(context, [] { return true; });
+  };
+  const auto atGateway = [&](const std::string& body) {
+    return eventsStartingWith("im in=request command=13 to=bob@example.org body=" + body);
+  };
+  // Queues an IM to bob; its id.
+  const auto send = [](JexClientInstantMessagingService* im, const char16_t* body) {
+    JexInstantMessage message;
+    message.setToUserId(JexString(u"bob@example.org"));
+    message.setBody(JexString(body));
+    const uint32_t id = im->addLocalAsyncTask(JEX_TASK_IM_SEND_MESSAGE, message, 0, true);
+    im->getTask(id)->setCompletionHandler(recordEnd);
+    return id;
+  };
+  g_ended.clear();
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              PlatformDeferralsContext context;
+              JexClientAccount* ann = loggedIn(context, relay->IntField("port"));
+              ASSERT_NE(nullptr, ann);
+              ann->activateService(283);
+              ann->setServiceState(283, JEX_SERVICE_ENABLED);
+              ASSERT_TRUE(pumpUntil(context, [&] { return ann->getActiveServiceById(283) != nullptr; }));
+              auto* im = static_cast<JexClientInstantMessagingService*>(ann->getActiveServiceById(283));
+              im->setOperationMode(JEX_IM_MODE_ONLINE, JEX_IM_REASON_UI);
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                const JexClientRosterEntry bob = im->getRosterEntry(JexString(u"bob@example.org"), false);
+                return im->getGatewayStatus() == JEX_IM_GATEWAY_ONLINE && !bob.isNull() &&
+                       bob.getUnreadMessageCount() >= 1 && !context.mux()->hasPendingData();
+              }));
+
+              // The quiet link's keep-alive falls due and meets the silence.
+              for (int step = 0; step < 40 && !sawEvent("link-mute"); ++step) {
+                move(context, std::chrono::seconds(10));
+                pumpUntil(context, [&] {
+                  return sawEvent("link-mute") || context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 0;
+                });
+              }
+              ASSERT_TRUE(sawEvent("link-mute"));
+              ASSERT_EQ(context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK), 1);
+
+              // Twenty seconds later an IM goes; the gateway takes it, the
+              // answer never comes.
+              move(context, std::chrono::seconds(20));
+              const uint32_t held = send(im, u"into the silence");
+              const std::chrono::milliseconds sent = now;
+              ASSERT_TRUE(pumpUntil(context, [&] { return atGateway("into_the_silence") == 1; }));
+
+              // The keep-alive's minute ends the link; the next one comes. An
+              // IM queued while there is no link goes once it is up.
+              const size_t before = context.observer->connectionEvents.size();
+              move(context, std::chrono::seconds(41));
+              ASSERT_TRUE(pumpUntil(context, [&] { return wentDownSince(context, before); }));
+              const uint32_t waiting = send(im, u"while the link is down");
+              for (int second = 0; second < 4 && context.getConnectionManager()->getState() != JEX_CONN_STATE_CONNECTED;
+                   ++second) {
+                move(context, std::chrono::seconds(1));
+                pumpUntil(context, [&] {
+                  return context.getConnectionManager()->getState() == JEX_CONN_STATE_CONNECTED ||
+                         context.tasksOfType(JEX_TASK_CONNECT) == 0;
+                });
+              }
+              ASSERT_EQ(context.getConnectionManager()->getState(), JEX_CONN_STATE_CONNECTED);
+              // It waits for the link in steps of 2 s, then for its answer.
+              for (int second = 0; second < 4 && !g_ended.count(waiting); ++second) {
+                move(context, std::chrono::seconds(1));
+                pumpUntil(context, [&] {
+                  const JexClientTask* task = im->getTask(waiting);
+                  return g_ended.count(waiting) || (task && task->getTaskState() == JEX_TASK_STATE_NEW);
+                });
+              }
+              ASSERT_TRUE(pumpUntil(context, [&] { return g_ended.count(waiting) && !context.mux()->hasPendingData(); }));
+              EXPECT_EQ(g_ended[waiting], JEX_TASK_STATE_SUCCEEDED);
+              EXPECT_EQ(atGateway("while_the_link_is_down"), 1);
+              // On the new link the first IM still waits, and was not sent again.
+              EXPECT_FALSE(g_ended.count(held));
+              EXPECT_EQ(atGateway("into_the_silence"), 1);
+
+              // Its bound, 60 s after it went: timed out, at the gateway once.
+              ASSERT_LT(now - sent, std::chrono::seconds(60));
+              move(context, sent + std::chrono::seconds(60) - now);
+              ASSERT_TRUE(pumpUntil(context, [&] { return g_ended.count(held) > 0; }));
+              EXPECT_EQ(g_ended[held], JEX_TASK_STATE_TIMED_OUT);
+              EXPECT_EQ(atGateway("into_the_silence"), 1);
+
+              // The new link carries a new IM, once.
+              const uint32_t after = send(im, u"after the silence");
+              ASSERT_TRUE(pumpUntil(context, [&] { return g_ended.count(after) > 0; }));
+              EXPECT_EQ(g_ended[after], JEX_TASK_STATE_SUCCEEDED);
+              EXPECT_EQ(atGateway("after_the_silence"), 1);
+              EXPECT_EQ(atGateway("into_the_silence"), 1);
+              EXPECT_EQ(atGateway("while_the_link_is_down"), 1);
             }),
             E_SUCCESS);
 }

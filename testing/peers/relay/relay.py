@@ -14,6 +14,7 @@ link format, and a command-line oracle for that format.
                 [--master HEX | --master-file FILE] [--relay-private HEX] [--drop-second]
                 [--drop-every] [--endpoint HOSTHEX [--endpoint-mode MODE] [--content FILE]]
                 [--events FILE] [--transfers FILE] [--state FILE] [--port N]
+                [--silent-links N] [--mute-at-keepalive N]
                                 prints "PORT n" (--peer: {"port": n}), serves
                                 N connections (1); see relay_server.py for
                                 modes and sync_server.py for the sync mode's
@@ -91,6 +92,9 @@ def main():
     ap.add_argument("--malformed-registrations", type=int, default=0)
     # The first N links are taken and never spoken on (no challenge).
     ap.add_argument("--silent-links", type=int, default=0)
+    # The first N links go mute at their first link keep-alive (handled,
+    # never answered).
+    ap.add_argument("--mute-at-keepalive", type=int, default=0)
     ap.add_argument("--endpoint", default=None)
     ap.add_argument("--endpoint-mode", default="normal")
     ap.add_argument("--events", default=None)
@@ -124,7 +128,7 @@ def main():
                            bytes.fromhex(args.relay_private) if args.relay_private else None, args.drop_second,
                            args.drop_every, int(args.endpoint, 16) if args.endpoint else None, args.endpoint_mode, args.events,
                            args.content, args.transfers, args.malformed_registrations, args.state, args.port,
-                           args.silent_links)
+                           args.silent_links, args.mute_at_keepalive)
         return
     for line in sys.stdin:
         line = line.strip()

@@ -42,6 +42,12 @@ provision mode its events are printed as lines.
 With silent_links N (any mode) the first N connections are taken and read
 but get nothing, not even a challenge: a relay that accepts a link and
 never speaks on it (the event "link-silent" is logged as each is taken).
+With mute_at_keepalive N (any mode) the first N connections go mute at
+their first link keep-alive: from then on the relay takes and handles all
+that arrives on the link as before (an IM reaches the gateway, a change is
+taken) but sends nothing on it, the keep-alive's echo included, until the
+device ends it (the event "link-mute" is logged as one goes mute): a link
+that went silent with the device's requests acted on and unanswered.
 SIGUSR1 makes the relay close the connection it is serving (a link the
 relay ends), SIGUSR2 reset it (SO_LINGER {1, 0}, then close: the device
 gets a TCP reset instead of an orderly close; the event "link-reset" is
@@ -168,7 +174,7 @@ def _reset_current(signum, frame):
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
           drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None,
-          transfers=None, malformed_registrations=0, state=None, port=0, silent_links=0):
+          transfers=None, malformed_registrations=0, state=None, port=0, silent_links=0, mute_at_keepalive=0):
     import relay_im
     import sync_server
     # The sync server and the IM gateway both push first and answer after.
@@ -239,7 +245,8 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
             _current[0] = None
             continue
         try:
-            _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
+            link = _Link(conn, (log if log is not None else _Unlogged()) if n < mute_at_keepalive else None)
+            _serve_connection(link, key, mode, peer or mode in ("echo", "raw"), sync, directory,
                               (drop_second and n == 1) or drop_every, endpoint, pings, transfers, keep)
         except OSError:
             # The device went while answers were on their way (or the relay
@@ -248,6 +255,28 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         _current[0] = None
         if keep:
             keep()
+
+
+class _Link:
+    """A connection that can go mute at its first link keep-alive: what is
+    sent on it after that is dropped."""
+
+    def __init__(self, conn, mute_events):
+        self.conn = conn
+        self.mute_events = mute_events  # None: the link never goes mute
+        self.muted = False
+
+    def keepalive(self):
+        if self.mute_events is not None and not self.muted:
+            self.muted = True
+            self.mute_events.append("link-mute")
+
+    def sendall(self, data):
+        if not self.muted:
+            self.conn.sendall(data)
+
+    def __getattr__(self, name):
+        return getattr(self.conn, name)
 
 
 def _read_until_closed(conn):
@@ -320,6 +349,7 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
         if struct.unpack(">H", magic)[0] == rc.KEEPALIVE:
             if mode == "drop" or drop:
                 break
+            conn.keepalive()
             if mode not in ("silent",):
                 conn.sendall(magic)
             due = pings.push() if pings else None
