@@ -21,9 +21,16 @@ void PaintItemText(UiPainter& painter, const Rectangle& box, const Base::String&
     Graphics::Font font;
     const int line = IsFailed(font.Construct(Graphics::FONT_STYLE_PLAIN, kSize)) ? kSize
                                                                                 : font.GetMaxHeight() + font.GetLeading();
+    // A text of several lines keeps its lines, set smaller (down to 18, as
+    // the handset's bars do) until they fit.
+    if (HasLineBreak(text)) {
+        int size = kSize;
+        while (size > kSmallestSize && !painter.LinesFit(text, size, false, box.width - 8, box.height)) --size;
+        painter.Lines(Rectangle(box.x + 4, box.y, box.width - 8, box.height), text, size, color);
+        return;
+    }
     // A text wider than its item takes two lines, centred, when the item is
-    // high enough for them; otherwise one, set smaller (down to 18, as the
-    // handset's bars do) before it is shortened.
+    // high enough for them; otherwise one, set smaller before it is shortened.
     if (!painter.Fits(text, kSize, false, box.width - 8) && box.height >= 2 * line) {
         const int height = line + kSize;
         painter.WrappedText(Rectangle(box.x + 4, box.y + (box.height - height) / 2, box.width - 8, height), text, kSize,
@@ -256,7 +263,7 @@ void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
         int status = buttonEnabled_[p] ? BUTTON_ITEM_STATUS_NORMAL : BUTTON_ITEM_STATUS_DISABLED;
         if (buttons_[p].GetIcon(status)) painter.Image(s, *buttons_[p].GetIcon(status, s.GetSize()));
         else painter.Outline(s, normalText);
-        painter.Text(s, buttons_[p].GetText(), 22, normalText, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+        painter.Lines(s, buttons_[p].GetText(), 22, normalText);
     }
 }
 

@@ -93,8 +93,8 @@ void Button::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     if (fg) painter.Image(Rectangle(screen.x + bitmapPosition_.x, screen.y + bitmapPosition_.y, fg->GetWidth(), fg->GetHeight()), *fg);
     Color text = textColors_[status];
     if (status == BUTTON_STATUS_DISABLED && !disabledTextSet_ && !bg) text = DimmedTextColor(text, colors_[status]);
-    painter.Text(Rectangle(screen.x + 6, screen.y, screen.width - 12, screen.height), text_, textSize_, text, hAlign_,
-                 vAlign_);
+    painter.Lines(Rectangle(screen.x + 6, screen.y, screen.width - 12, screen.height), text_, textSize_, text, hAlign_,
+                  vAlign_);
 }
 
 void Button::DescribeState(std::string& out) const { out += " action=" + std::to_string(actionId_); }

@@ -44,9 +44,7 @@ void Label::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     Rectangle box(screen.x + pad, screen.y, screen.width - 2 * pad, screen.height);
     bool bold = textStyle_ == LABEL_TEXT_STYLE_BOLD;
     bool oneLine = painter.Fits(text_, textSize_, bold, box.width) || screen.height < textSize_ * 2;
-    int at = 0;
-    bool hasBreak = !IsFailed(text_.IndexOf(u'\n', 0, at));
-    if (oneLine && !hasBreak) {
+    if (oneLine && !HasLineBreak(text_)) {
         painter.Text(box, text_, textSize_, textColor_, hAlign_, vAlign_, bold);
     } else {
         painter.WrappedText(box, text_, textSize_, textColor_, hAlign_, bold);

@@ -244,6 +244,59 @@ void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, c
     if (recorder_) recorder_->EndText(shortened, false);
 }
 
+namespace {
+// The text's lines, split at its line breaks (a break of "\r\n" counts once).
+std::vector<Base::String> SplitLines(const Base::String& text) {
+    std::vector<Base::String> lines;
+    const int length = text.GetLength();
+    int start = 0;
+    for (int i = 0; i <= length; ++i) {
+        if (i < length && text[i] != u'\n') continue;
+        int end = i > start && text[i - 1] == u'\r' ? i - 1 : i;
+        Base::String line;
+        text.SubString(start, end - start, line);
+        lines.push_back(line);
+        start = i + 1;
+    }
+    return lines;
+}
+}  // namespace
+
+bool HasLineBreak(const Base::String& text) {
+    int at = -1;
+    return !IsFailed(text.IndexOf(u'\n', 0, at)) && at >= 0;
+}
+
+bool UiPainter::LinesFit(const Base::String& text, int size, bool bold, int width, int height) {
+    const std::vector<Base::String> lines = SplitLines(text);
+    if ((static_cast<int>(lines.size()) - 1) * LineHeight(size, bold) + size > height) return false;
+    for (const Base::String& line : lines)
+        if (!Fits(line, size, bold, width)) return false;
+    return true;
+}
+
+void UiPainter::Lines(const Rectangle& box, const Base::String& text, int size, const Color& color,
+                      HorizontalAlignment h, VerticalAlignment v, bool bold) {
+    if (!HasLineBreak(text)) {
+        Text(box, text, size, color, h, v, bold);
+        return;
+    }
+    if (clips_.back().IsEmpty() && !recorder_) return;
+    const std::vector<Base::String> lines = SplitLines(text);
+    const int step = LineHeight(size, bold);
+    // A line is placed as Text places one: its size from the top of its row.
+    const int height = (static_cast<int>(lines.size()) - 1) * step + size;
+    int y = box.y;
+    if (v == ALIGNMENT_MIDDLE) y = box.y + (box.height - height) / 2;
+    else if (v == ALIGNMENT_BOTTOM) y = box.y + box.height - height;
+    if (recorder_) recorder_->BeginText(box, text, false);
+    for (const Base::String& line : lines) {
+        Text(Rectangle(box.x, y, box.width, size), line, size, color, h, ALIGNMENT_TOP, bold);
+        y += step;
+    }
+    if (recorder_) recorder_->EndText(false, false);
+}
+
 void UiPainter::WrappedText(const Rectangle& box, const Base::String& text, int size, const Color& color,
                             HorizontalAlignment h, bool bold, bool abbreviate) {
     if (text.IsEmpty() || (clips_.back().IsEmpty() && !recorder_)) return;

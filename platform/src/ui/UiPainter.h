@@ -22,6 +22,8 @@ class TextRecorder;
 
 // Width in pixels of the text in the toolkit's font of that size.
 int MeasureTextWidth(const Base::String& text, int size, bool bold = false);
+// Whether the text holds a line break.
+bool HasLineBreak(const Base::String& text);
 // Height in pixels of the text wrapped into that width as WrappedText lays it out.
 int MeasureWrappedHeight(const Base::String& text, int size, int width, bool bold = false);
 
@@ -53,6 +55,15 @@ public:
     void Text(const Graphics::Rectangle& box, const Base::String& text, int size, const Graphics::Color& color,
               HorizontalAlignment h = ALIGNMENT_LEFT, VerticalAlignment v = ALIGNMENT_MIDDLE, bool bold = false,
               bool abbreviate = false);
+    // Text broken at its line breaks: the block of lines placed in the box as
+    // v says, each line as h says and cut with "..." when too wide. The
+    // report judges each line as drawn; lines outside the box are drawn
+    // too, for it to find cut. A text without a break is one Text.
+    void Lines(const Graphics::Rectangle& box, const Base::String& text, int size, const Graphics::Color& color,
+               HorizontalAlignment h = ALIGNMENT_CENTER, VerticalAlignment v = ALIGNMENT_MIDDLE, bool bold = false);
+    // Whether every line of the text is at most width wide and the block
+    // Lines draws of them at most height high.
+    bool LinesFit(const Base::String& text, int size, bool bold, int width, int height);
     // Text wrapped at words onto as many lines as fit in the box (abbreviate:
     // the lines that do not fit are meant to be scrolled to).
     void WrappedText(const Graphics::Rectangle& box, const Base::String& text, int size, const Graphics::Color& color,

@@ -3,11 +3,13 @@
 // under the keypad, controls and windows over texts, white on white, an
 // ellipsis asked for and one that was not, texts scrolled out of sight or
 // partly in view, a header title that fits between its buttons only smaller
-// or on two lines; and a readable screen that reports nothing. The same report through the
-// control channel.
+// or on two lines, captions of buttons and bar items holding line breaks
+// (drawn and judged line by line); and a readable screen that reports
+// nothing. The same report through the control channel.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Graphics/Font.h"
+#include "Qel/Graphics/TextDrawObserver.h"
 #include "Qel/Graphics/TextElement.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Ui/Controls/Button.h"
@@ -41,6 +44,7 @@ using Qel::Graphics::Color;
 using Qel::Graphics::Dimension;
 using Qel::Graphics::Point;
 using Qel::Graphics::Rectangle;
+using Qel::Graphics::TextRunInfo;
 
 namespace {
 
@@ -93,6 +97,37 @@ protected:
         for (const TextFinding& f : driver.TextReport())
             if (f.text.ToUtf8() == text) return f;
         return TextFinding();
+    }
+
+    Button* AddButton(const char* name, const Rectangle& r, const char* text) {
+        auto* b = new Button();
+        b->Construct(r, String::FromUtf8(text));
+        b->SetName(name);
+        form->AddControl(*b);
+        return b;
+    }
+
+    // The runs of glyphs a paint of the screen draws within the area, in
+    // drawing order.
+    std::vector<TextRunInfo> RunsIn(const Rectangle& area) {
+        struct Runs : Qel::Graphics::TextDrawObserver {
+            std::vector<TextRunInfo> runs;
+            void OnTextRunBegin(const TextRunInfo& run) override { runs.push_back(run); }
+            void OnTextRunEnd(const TextRunInfo&) override {}
+        } seen;
+        frame.GetScreenCanvas()->SetTextDrawObserver(&seen);
+        EXPECT_EQ(E_SUCCESS, frame.Redraw());
+        frame.GetScreenCanvas()->SetTextDrawObserver(nullptr);
+        std::vector<TextRunInfo> in;
+        for (const TextRunInfo& run : seen.runs)
+            if (area.Contains(run.line.GetTopLeft())) in.push_back(run);
+        return in;
+    }
+    // Their texts joined by "|".
+    static std::string Texts(const std::vector<TextRunInfo>& runs) {
+        std::string out;
+        for (const TextRunInfo& run : runs) out += (out.empty() ? "" : "|") + run.text.ToUtf8();
+        return out;
     }
 
     static std::string Lines(const std::vector<TextFinding>& findings) {
@@ -456,6 +491,99 @@ TEST_F(TextReportTest, TheControlChannelAnswersTheReportAsLines) {
     EXPECT_EQ(0u, bad.find("ok 3 texts, 1 unreadable\\ncut 20,165,92,50 contrast=")) << bad;
     EXPECT_EQ(std::string::npos, bad.find("Fine")) << bad;
     EXPECT_EQ("error bad ui command texts", Qel::Host::ControlChannel::Dispatch("ui texts everything"));
+}
+
+
+// A caption of several lines is drawn line by line where the button's
+// alignments place the block and each line; the report judges the lines.
+TEST_F(TextReportTest, AButtonDrawsEachLineOfItsCaptionWhereItsAlignmentsPlaceIt) {
+    struct Case {
+        const char* caption;
+        Rectangle bounds;
+        HorizontalAlignment h;
+        VerticalAlignment v;
+        const char* lines;    // as drawn, top to bottom
+        const char* states;
+        const char* cutBy;
+    };
+    const Case cases[] = {
+        {"Phone bill\nEUR2.50", Rectangle(10, 100, 300, 90), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, "Phone bill|EUR2.50", "ok", ""},
+        {"Credit card\r\nEUR1.50", Rectangle(10, 100, 300, 90), ALIGNMENT_LEFT, ALIGNMENT_TOP, "Credit card|EUR1.50", "ok", ""},
+        {"Yes\nEUR9.99", Rectangle(10, 100, 300, 90), ALIGNMENT_RIGHT, ALIGNMENT_BOTTOM, "Yes|EUR9.99", "ok", ""},
+        // One line too wide: it alone is shortened, and the caption is cut.
+        {"Pay\nwith the card registered last year", Rectangle(10, 100, 200, 90), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE,
+         "Pay|with the ca...", "cut", "ellipsis"},
+        // Three lines in a button of one: the outer two run out of its box.
+        {"One\nTwo\nThree", Rectangle(10, 100, 300, 60), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, "One|Two|Three", "cut", "box"},
+        // A one-line caption as before.
+        {"Phone bill", Rectangle(10, 100, 300, 60), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, "Phone bill", "ok", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Button* b = AddButton("IDC_PAY", c.bounds, c.caption);
+        b->SetTextHorizontalAlignment(c.h);
+        b->SetTextVerticalAlignment(c.v);
+        const Rectangle screen = b->GetAbsoluteBounds();
+        const Rectangle inner(screen.x + 6, screen.y, screen.width - 12, screen.height);
+
+        TextFinding f = Find(c.caption);
+        EXPECT_EQ(c.states, f.States()) << f.ToLine();
+        EXPECT_EQ(c.cutBy, f.cutBy);
+        EXPECT_EQ("Form/Button:IDC_PAY", f.path);
+
+        std::vector<TextRunInfo> runs = RunsIn(Rectangle(screen.x, screen.y - 50, screen.width, screen.height + 100));
+        EXPECT_EQ(c.lines, Texts(runs));
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Rectangle& line = runs[i].line;
+            if (i > 0) EXPECT_GE(line.y, runs[i - 1].line.y + runs[i - 1].line.height) << i;   // rows apart
+            if (c.h == ALIGNMENT_LEFT) EXPECT_EQ(inner.x, line.x) << i;
+            if (c.h == ALIGNMENT_RIGHT) EXPECT_EQ(inner.x + inner.width, line.x + line.width) << i;
+            if (c.h == ALIGNMENT_CENTER) EXPECT_LE(std::abs(2 * line.x + line.width - 2 * inner.x - inner.width), 2) << i;
+        }
+        if (!runs.empty() && std::string(c.states) == "ok") {
+            const int top = runs.front().line.y, bottom = runs.back().line.y + runs.back().line.height;
+            if (c.v == ALIGNMENT_TOP) EXPECT_EQ(screen.y, top);
+            if (c.v == ALIGNMENT_BOTTOM) EXPECT_EQ(screen.y + screen.height, bottom);
+            if (c.v == ALIGNMENT_MIDDLE) EXPECT_LE(std::abs(top - screen.y - (screen.y + screen.height - bottom)), 1);
+        }
+        form->RemoveControl(*b);
+    }
+}
+
+TEST_F(TextReportTest, FooterItemsAndHeaderButtonsDrawEachLineOfTheirText) {
+    Footer* footer = form->GetFooter();
+    footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
+    for (const char* text : {"Share\nvia", "Save"}) {
+        FooterItem item;
+        item.Construct(1);
+        item.SetText(text);
+        footer->AddItem(item);
+    }
+    ButtonItem back;
+    back.Construct(BUTTON_ITEM_STYLE_TEXT, 2);
+    back.SetText("Back\n(12)");
+    form->GetHeader()->SetButton(BUTTON_POSITION_RIGHT, back);
+
+    struct Case {
+        const char* text;
+        const char* path;
+        Rectangle area;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"Share\nvia", "Form/Footer/item:0", footer->GetItemScreenBounds(0), "Share|via"},
+        {"Save", "Form/Footer/item:1", footer->GetItemScreenBounds(1), "Save"},
+        {"Back\n(12)", "Form/Header/button:right", form->GetHeader()->GetButtonScreenBounds(BUTTON_POSITION_RIGHT),
+         "Back|(12)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextFinding f = Find(c.text);
+        EXPECT_EQ("ok", f.States()) << f.ToLine();
+        EXPECT_EQ(c.path, f.path);
+        EXPECT_EQ(c.lines, Texts(RunsIn(c.area)));
+    }
+    EXPECT_TRUE(qeltest::ScreenReadable(driver)) << driver.TextReportLines();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A push button: text and optional pictures per status; a tap (press and
 // release inside) on an enabled button performs its action id on every
-// action listener. Belongs to its container; main thread.
+// action listener. A text with line breaks shows its lines one under the
+// other. Belongs to its container; main thread.
 
 #include <memory>
 
