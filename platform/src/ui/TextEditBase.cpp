@@ -375,8 +375,15 @@ const char* ActionLabel(KeypadAction action) {
 }
 }  // namespace
 
+KeypadLayout TextEditBase::GetKeypadLayout() const {
+    const bool numbers = (inputModes_ & EDIT_INPUTMODE_NUMERIC) != 0;
+    const bool others = (inputModes_ & (EDIT_INPUTMODE_ALPHA | EDIT_INPUTMODE_SYMBOL)) != 0;
+    return numbers && !others ? KEYPAD_LAYOUT_DIGITS : KEYPAD_LAYOUT_LETTERS;
+}
+
 // The keys of the overlay keypad in screen coordinates: a command strip on
-// top, three rows of letters, then delete, the space bar and the action key.
+// top, three rows of letters, then delete, the space bar and the action key;
+// or three rows of digits, then delete, the 0 and the action key.
 std::vector<TextEditBase::Key> TextEditBase::KeypadKeys() const {
     std::vector<Key> keys;
     Rectangle pad = GetKeypadBounds();
@@ -390,8 +397,11 @@ std::vector<TextEditBase::Key> TextEditBase::KeypadKeys() const {
             keys.push_back({Rectangle(p == 0 ? pad.x + 8 : pad.x + pad.width / 2 + 4, pad.y + 8, pad.width / 2 - 12,
                                       strip - 16),
                             commands_[p].text, KEY_COMMAND + p});
-    const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    const int keyW = pad.width / 10;
+    const bool digits = GetKeypadLayout() == KEYPAD_LAYOUT_DIGITS;
+    const char* letterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    const char* digitRows[] = {"123", "456", "789"};
+    const char* const* rows = digits ? digitRows : letterRows;
+    const int keyW = pad.width / (digits ? 3 : 10);
     const int top = pad.y + strip;
     for (int r = 0; r < 3; ++r) {
         int n = static_cast<int>(std::char_traits<char>::length(rows[r]));
@@ -401,11 +411,14 @@ std::vector<TextEditBase::Key> TextEditBase::KeypadKeys() const {
             keys.push_back({Rectangle(x0 + i * keyW + 3, top + r * keyH + 3, keyW - 6, keyH - 6), Base::String(label), KEY_CHAR});
         }
     }
-    int y = top + 3 * keyH + 3;
-    keys.push_back({Rectangle(pad.x + 3, y, pad.width / 4 - 6, keyH - 6), Base::String("Del"), KEY_DELETE});
-    keys.push_back({Rectangle(pad.x + pad.width / 4, y, pad.width / 2, keyH - 6), Base::String(" "), KEY_CHAR});
+    // The bottom row: delete, the middle key (the space bar or the 0), the action key.
+    const int side = digits ? pad.width / 3 : pad.width / 4;
+    const int y = top + 3 * keyH + 3;
+    keys.push_back({Rectangle(pad.x + 3, y, side - 6, keyH - 6), Base::String("Del"), KEY_DELETE});
+    keys.push_back({Rectangle(pad.x + side + 3, y, pad.width - 2 * side - 6, keyH - 6), Base::String(digits ? "0" : " "),
+                    KEY_CHAR});
     if (keypadActionEnabled_)
-        keys.push_back({Rectangle(pad.x + pad.width * 3 / 4 + 3, y, pad.width / 4 - 6, keyH - 6),
+        keys.push_back({Rectangle(pad.x + pad.width - side + 3, y, side - 6, keyH - 6),
                         Base::String(ActionLabel(keypadAction_)), KEY_ACTION});
     return keys;
 }
@@ -445,7 +458,7 @@ void TextEditBase::DescribeState(std::string& out) const {
     if (autoLinkMask_ != 0) out += " links=" + std::to_string(autoLinkMask_);
     if (!prediction_) out += " prediction=off";
     if (!guide_.IsEmpty()) out += " guide=\"" + guide_.ToUtf8() + "\"";
-    if (keypadOpen_) out += " keypad-open";
+    if (keypadOpen_) out += GetKeypadLayout() == KEYPAD_LAYOUT_DIGITS ? " keypad-open keypad=digits" : " keypad-open";
     out += " limit=" + std::to_string(limit_);
 }
 

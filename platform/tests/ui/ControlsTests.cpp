@@ -487,6 +487,56 @@ TEST_F(ControlsTest, TapsOnTheOverlayKeypadTypeAndPerform) {
     EXPECT_TRUE(edit->HasFocus());
 }
 
+TEST_F(ControlsTest, AFieldThatTakesNumbersOnlyOpensTheDigitKeypad) {
+    struct Case {
+        const char* name;
+        EditFieldStyle style;
+        unsigned long modes;   // set after construction; 0: as the style sets them
+        KeypadLayout layout;
+        const char* keys;      // the keypad's texts in the report, in drawing order
+    };
+    const char* digits = "1 2 3 4 5 6 7 8 9 Del 0 Enter";
+    const char* letters = "q w e r t y u i o p a s d f g h j k l z x c v b n m Del Enter";
+    const Case cases[] = {
+        {"number", EDIT_FIELD_STYLE_NUMBER, 0, KEYPAD_LAYOUT_DIGITS, digits},
+        {"masked digits", EDIT_FIELD_STYLE_PASSWORD_NUMBER, 0, KEYPAD_LAYOUT_DIGITS, digits},
+        {"normal", EDIT_FIELD_STYLE_NORMAL, 0, KEYPAD_LAYOUT_LETTERS, letters},
+        {"normal taking numbers", EDIT_FIELD_STYLE_NORMAL, EDIT_INPUTMODE_NUMERIC, KEYPAD_LAYOUT_DIGITS, digits},
+        {"number taking letters too", EDIT_FIELD_STYLE_NUMBER,
+         EDIT_INPUTMODE_ALPHA | EDIT_INPUTMODE_NUMERIC | EDIT_INPUTMODE_SYMBOL, KEYPAD_LAYOUT_LETTERS, letters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* edit = new EditField();
+        edit->Construct(Rectangle(0, 0, 480, 80), c.style);
+        edit->SetName("IDC_FIELD");
+        if (c.modes) edit->SetInputModeCategory(c.modes, true);
+        form->AddControl(*edit);
+        EXPECT_EQ(c.layout, edit->GetKeypadLayout());
+        driver.Tap(*edit);
+        ASSERT_TRUE(edit->IsKeypadOpen());
+        std::string keys;
+        for (const TextFinding& f : driver.TextReport()) {
+            if (f.path != "Form/EditField:IDC_FIELD/keypad") continue;
+            keys += (keys.empty() ? "" : " ") + f.text.ToUtf8();
+            EXPECT_TRUE(f.IsReadable()) << f.ToLine();
+        }
+        EXPECT_EQ(c.keys, keys);
+        const bool dumped = driver.DumpTree().find("keypad-open keypad=digits") != std::string::npos;
+        EXPECT_EQ(c.layout == KEYPAD_LAYOUT_DIGITS, dumped) << driver.DumpTree();
+        if (c.layout == KEYPAD_LAYOUT_DIGITS) {
+            // "1", "5", "0" and "9", then Del: a third of the width a key,
+            // rows of 62 under the 70-pixel strip.
+            Rectangle pad = edit->GetKeypadBounds();
+            for (Point p : {Point(80, pad.y + 100), Point(240, pad.y + 162), Point(240, pad.y + 286),
+                            Point(400, pad.y + 224), Point(80, pad.y + 286)})
+                driver.Tap(p);
+            EXPECT_EQ("150", edit->GetText().ToUtf8());
+        }
+        form->RemoveControl(*edit);
+    }
+}
+
 TEST_F(ControlsTest, SearchBarSwitchesModesAndShowsItsContent) {
     struct Modes : ISearchBarEventListener {
         std::vector<int> seen;

@@ -1,8 +1,10 @@
 // The premium-SMS forms through the UI driver: what each shows, how the
-// user leaves it and the return value the form below receives.
+// user leaves it and the return value the form below receives; the code
+// field's digit keypad, typed on in both orientations.
 
 #include "forms/MirelPsmsForms.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,5 +132,51 @@ TEST_F(PsmsFormsTest, TheCodeMustBeTypedExactlyAndStaysForCorrection)
         ASSERT_EQ(form->CodeField()->SetText(String("4821")), E_SUCCESS);
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         EXPECT_TRUE(ClosedWith(*lower, 1038, 7017));
+    }), E_SUCCESS);
+}
+
+TEST_F(PsmsFormsTest, TheCodeIsTypedOnTheDigitKeypadInBothOrientations)
+{
+    using namespace Qel::Ui;
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        auto texts = kShown;
+        texts.push_back({100050, "4821"});
+        UiDriver driver;
+        for (OrientationStatus turn : {ORIENTATION_STATUS_PORTRAIT, ORIENTATION_STATUS_LANDSCAPE}) {
+            SCOPED_TRACE(turn);
+            LowerForm* lower = Open(1038, texts);
+            ASSERT_NE(lower, nullptr);
+            ASSERT_EQ(driver.Rotate(turn), E_SUCCESS);
+            auto* form = dynamic_cast<MirelPsmsPasswordForm*>(Manager().CurrentForm());
+            ASSERT_NE(form, nullptr);
+            Qel::Ui::Controls::EditField* field = form->CodeField();
+            ASSERT_EQ(driver.Tap(*field), E_SUCCESS);
+            ASSERT_TRUE(field->IsKeypadOpen());
+            EXPECT_EQ(field->GetKeypadLayout(), Qel::Ui::Controls::KEYPAD_LAYOUT_DIGITS);
+            // The keys as the report sees them: the digits, all readable.
+            std::map<std::string, Qel::Graphics::Rectangle> keys;
+            for (const TextFinding& f : driver.TextReport()) {
+                const std::string& path = f.path;
+                if (path.size() < 7 || path.compare(path.size() - 7, 7, "/keypad") != 0) continue;
+                keys[f.text.ToUtf8()] = f.box;
+                EXPECT_TRUE(f.IsReadable()) << f.ToLine();
+            }
+            for (const char* key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}) EXPECT_EQ(keys.count(key), 1u) << key;
+            EXPECT_EQ(keys.count("q"), 0u);
+            const std::string confirm = Text("IDS_DELMA_SK3_CONFIRM");
+            ASSERT_EQ(keys.count(confirm), 1u);
+            for (const char* digit : {"4", "8", "2", "1"}) {
+                const Qel::Graphics::Rectangle& k = keys[digit];
+                ASSERT_EQ(driver.Tap(Qel::Graphics::Point(k.x + k.width / 2, k.y + k.height / 2)), E_SUCCESS);
+            }
+            EXPECT_EQ(field->GetText().ToUtf8(), "4821");
+            const Qel::Graphics::Rectangle& c = keys[confirm];
+            ASSERT_EQ(driver.Tap(Qel::Graphics::Point(c.x + c.width / 2, c.y + c.height / 2)), E_SUCCESS);
+            EXPECT_TRUE(ClosedWith(*lower, 1038, 7017));
+            ASSERT_EQ(driver.Rotate(ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+            Manager().RemoveForm(false);
+            ASSERT_TRUE(WaitForTopForm(1003));
+        }
     }), E_SUCCESS);
 }

@@ -36,6 +36,10 @@ enum EditInputModeCategory {
 
 enum InputStyle { INPUT_STYLE_FULLSCREEN = 0, INPUT_STYLE_OVERLAY = 1 };
 
+// The keys the overlay keypad shows: letters and a space bar, or the digits
+// alone for a control that takes numbers only.
+enum KeypadLayout { KEYPAD_LAYOUT_LETTERS = 0, KEYPAD_LAYOUT_DIGITS = 1 };
+
 enum CommandButtonPosition { COMMAND_BUTTON_POSITION_LEFT = 0, COMMAND_BUTTON_POSITION_RIGHT = 1 };
 
 class TextEditBase : public Control {
@@ -97,6 +101,8 @@ public:
     bool IsKeypadOpen() const { return keypadOpen_; }
     // Where the keypad covers the screen (empty while closed).
     Graphics::Rectangle GetKeypadBounds() const;
+    // Digits when the input mode category is numbers only.
+    KeypadLayout GetKeypadLayout() const;
 
     void AddTextEventListener(ITextEventListener& l) { AddListenerTo(textListeners_, l); }
     void RemoveTextEventListener(ITextEventListener& l) { RemoveListenerFrom(textListeners_, l); }
