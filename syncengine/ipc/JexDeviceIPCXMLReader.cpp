@@ -49,6 +49,10 @@ struct ValueStops {
 constexpr ValueStops kValueStops;
 }  // namespace
 
+// The number types a record holds in place (JexValueSlot) when it fits,
+// as the map's putInt and putLong put them.
+bool isInPlaceNumber(uint32_t type) { return type == JEX_TYPE_INT || type == JEX_TYPE_LONG; }
+
 // One element being read: what it is to its parent, the attributes its
 // value needs (the first of each name counts), its text and its children.
 struct JexDeviceIPCXMLReader::Element {
@@ -75,15 +79,23 @@ struct JexDeviceIPCXMLReader::Element {
   // null); its place among its parent's children.
   const uint8_t* tagStart = nullptr;
   uint32_t place = 0;
-  // A record entry whose key attribute may be a name.
+  // A record entry whose key attribute may be a name; the kept tag that
+  // holds its start tag.
   bool keyByName = false;
+  KeptEntryTag* kept = nullptr;
   // Its start tag was read whole from a kept one.
   bool started = false;
+  // A record entry's value: an int or a long is left a number (its record
+  // holds it in place, no block made and dropped for it). A record entry
+  // whose value is such a number holds it in number, its type here.
+  bool inPlace = false;
+  uint32_t numberType = 0;
 };
 
 JexDeviceIPCXMLReader::JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup)
     : m_names(JexXMLSerializer::nameBytes(compactNames).names),
       m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
+      m_openTags(JexXMLSerializer::nameBytes(compactNames).openTags),
       m_types(typeIndex(compactNames)),
       m_lookup(lookup),
       m_compact(compactNames) {}
@@ -391,6 +403,10 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
       bool failed = false;
       if (keptEntry(element, failed)) continue;
       if (failed) return false;
+    } else if (startTag && element.kept && element.children == 0) {
+      bool failed = false;
+      if (keptValue(element, failed)) continue;
+      if (failed) return false;
     }
     Range name;
     bool closing = false;
@@ -402,11 +418,15 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
       // A child's start tag, its name right after the "<".
       ++m_at;
       if (!token(name) || !skipWhitespace()) return false;
+      // What opened a kept entry's value, for the next time.
+      if (element.kept && element.children == 0 && m_at == name.end && *m_at == '>') element.kept->valueType = typeOf(name);
     } else if (!elementName(name, closing)) {
       return false;
     }
     if (!closing) {
-      if (!child(element, name, nullptr, name.begin == tagStart + 1 ? tagStart : nullptr)) return false;
+      Start start;
+      if (name.begin == tagStart + 1) start.tagStart = tagStart;
+      if (!child(element, name, start)) return false;
       continue;
     }
     if (white.size() > 0 && element.children == 0 && element.contentEmpty && !setContent(element, white, false)) return false;
@@ -450,18 +470,38 @@ bool JexDeviceIPCXMLReader::ownEndTag(const Range& own, Range& name) {
 }
 
 bool JexDeviceIPCXMLReader::keptEntry(Element& record, bool& failed) {
-  const KeptEntryTag& kept = m_keptEntryTags[record.children % kKeptEntryTags];
+  KeptEntryTag& kept = m_keptEntryTags[record.children % kKeptEntryTags];
   const size_t size = kept.bytes.size();
   if (size == 0 || static_cast<size_t>(m_end - m_at) < size || memcmp(m_at, kept.bytes.data(), size) != 0) return false;
   Range name;
   name.begin = m_at + 1;
   name.end = name.begin + kept.nameSize;
   m_at += size;
-  failed = !child(record, name, &kept, nullptr);
+  Start start;
+  start.kept = &kept;
+  start.whole = true;
+  failed = !child(record, name, start);
   return !failed;
 }
 
-void JexDeviceIPCXMLReader::keepEntryTag(const Element& entry) {
+bool JexDeviceIPCXMLReader::keptValue(Element& entry, bool& failed) {
+  // The bytes "<name>" are read as the start tag of an element named name
+  // without attributes.
+  const uint32_t type = entry.kept->valueType;
+  if (type >= JexXMLSerializer::kNameCount) return false;
+  const std::string& open = m_openTags[type];
+  if (static_cast<size_t>(m_end - m_at) < open.size() || memcmp(m_at, open.data(), open.size()) != 0) return false;
+  Range name;
+  name.begin = m_at + 1;
+  name.end = m_at + open.size() - 1;
+  m_at += open.size();
+  Start start;
+  start.whole = true;
+  failed = !child(entry, name, start);
+  return !failed;
+}
+
+void JexDeviceIPCXMLReader::keepEntryTag(Element& entry) {
   // Only an entry of a record read as a value, whose tag starts with its
   // name and ends with its ">" (m_at is just after it).
   if (!entry.tagStart || entry.keyByName) return;
@@ -471,30 +511,40 @@ void JexDeviceIPCXMLReader::keepEntryTag(const Element& entry) {
   kept.bytes.assign(reinterpret_cast<const char*>(entry.tagStart), size);
   kept.nameSize = entry.name.size();
   kept.key = entry.numbers[0];
+  kept.valueType = JexXMLSerializer::kNameCount;
+  entry.kept = &kept;
 }
 
-bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name, const KeptEntryTag* kept, const uint8_t* tagStart) {
+bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name, const Start& start) {
   Element child;
   child.name = name;
   child.place = parent.children;
+  child.started = start.whole;
   if (parent.role == kMapEntry) child.role = parent.children < 2 ? kValue : kSkip;
-  else if (parent.role == kRecordEntry) child.role = parent.children < 1 ? kValue : kSkip;
+  else if (parent.role == kRecordEntry) {
+    child.role = parent.children < 1 ? kValue : kSkip;
+    child.inPlace = true;
+  }
   else if (parent.role == kValue && parent.type == JEX_TYPE_LIST) child.role = kValue;
   else if (parent.role == kValue && parent.type == JEX_TYPE_MAP) child.role = kMapEntry;
   else if (parent.role == kValue && parent.type == JEX_TYPE_INT_MAP) {
     child.role = kRecordEntry;
-    child.tagStart = tagStart;
-    if (kept) {
-      child.started = true;
-      child.numbers[0] = kept->key;
-    }
+    child.tagStart = start.tagStart;
+    child.kept = start.kept;
+    if (start.kept) child.numbers[0] = start.kept->key;
   }
   else if (parent.role == kValue && parent.type == JEX_TYPE_ERROR && !parent.hasNested && isName(name, JEX_TYPE_ERROR)) child.role = kValue;
   if (!element(child)) return false;
   const uint32_t index = parent.children++;
   if (parent.role == kMapEntry || parent.role == kRecordEntry) {
-    if (index == 0) parent.first = child.value;
-    else if (index == 1) parent.second = child.value;
+    if (index == 0 && child.inPlace && isInPlaceNumber(child.type)) {
+      parent.number = child.number;
+      parent.numberType = child.type;
+    } else if (index == 0) {
+      parent.first = child.value;
+    } else if (index == 1) {
+      parent.second = child.value;
+    }
     return true;
   }
   if (parent.role != kValue) return true;
@@ -503,7 +553,11 @@ bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name, const Kept
   } else if (parent.type == JEX_TYPE_MAP) {
     if (child.children >= 2) JexArrayMap(parent.value).put(child.first, child.second);
   } else if (parent.type == JEX_TYPE_INT_MAP) {
-    if (child.children >= 1) JexIntArrayMap(parent.value).put(child.numbers[0], child.first);
+    JexIntArrayMap record(parent.value);
+    if (child.children < 1) return true;
+    if (child.numberType == JEX_TYPE_INT) record.putInt(child.numbers[0], static_cast<int32_t>(child.number));
+    else if (child.numberType == JEX_TYPE_LONG) record.putLong(child.numbers[0], child.number);
+    else record.put(child.numbers[0], child.first);
   } else if (child.role == kValue) {
     parent.second = child.value;
     parent.hasNested = true;
@@ -515,7 +569,7 @@ void JexDeviceIPCXMLReader::finish(Element& element) {
   if (element.role != kValue) return;
   const uint32_t type = element.type;
   if (JexXMLSerializer::isNumberType(type)) {
-    element.value = JexXMLSerializer::numberValue(element.number, type);
+    if (!element.inPlace || !isInPlaceNumber(type)) element.value = JexXMLSerializer::numberValue(element.number, type);
   } else if (type >= JEX_TYPE_BOOLEAN && type <= JEX_TYPE_BUFFER) {
     if (!element.hasContent) element.value = JexXMLSerializer::scalarFromText(JexString(u""), type);
   } else if (type == JEX_TYPE_ERROR) {

@@ -48,6 +48,17 @@ class JexDeviceIPCXMLReader {
     std::string bytes;
     uint32_t nameSize = 0;
     int32_t key = -1;
+    // The type whose "<name>" opened the entry's value the last time: the
+    // tag looked for first there.
+    uint32_t valueType = JexXMLSerializer::kNameCount;
+  };
+  // How a child's start tag is read: from the document (tagStart: its "<"
+  // when the name came right after it), or whole, from a kept entry tag or
+  // as a value's "<name>".
+  struct Start {
+    const uint8_t* tagStart = nullptr;
+    KeptEntryTag* kept = nullptr;
+    bool whole = false;
   };
   static constexpr uint32_t kKeptEntryTags = 16;
   static constexpr uint32_t kLongestKeptTag = 128;
@@ -78,10 +89,11 @@ class JexDeviceIPCXMLReader {
   // At a "<" in a record: the entry whose start tag is the one kept for its
   // place, read as that tag was (false, nothing read, for another tag).
   bool keptEntry(Element& record, bool& failed);
-  void keepEntryTag(const Element& entry);
-  // kept: the start tag read whole (a record entry); tagStart: its "<" when
-  // the name came right after it.
-  bool child(Element& parent, const Range& name, const KeptEntryTag* kept, const uint8_t* tagStart);
+  // At a "<" that starts a record entry's first child: the value whose
+  // "<name>" is the one the entry's kept tag was last followed by.
+  bool keptValue(Element& entry, bool& failed);
+  void keepEntryTag(Element& entry);
+  bool child(Element& parent, const Range& name, const Start& start);
   void finish(Element& element);
   uint32_t typeOf(const Range& name) const;
   bool isName(const Range& name, uint32_t which) const;
@@ -98,6 +110,7 @@ class JexDeviceIPCXMLReader {
   // The process's name tables (JexXMLSerializer::nameBytes).
   const std::string* m_names;
   const std::string* m_zoneAttributes;
+  const std::string* m_openTags;
   const TypeIndex& m_types;
   JexKeyNameLookupInterface* m_lookup;
   const uint8_t* m_at = nullptr;

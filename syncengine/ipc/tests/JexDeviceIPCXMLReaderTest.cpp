@@ -169,11 +169,12 @@ TEST(JexDeviceIPCXMLReaderTest, ReadsWhatTheTreeReads) {
 }
 
 // A record entry's start tag read before at the same place of a record is
-// taken whole when the same bytes come again: what it gives is what the
-// tree gives, for readers with and without names and of the other name set
-// reading in turn on one thread, for tags that differ a little, keys given
-// by name, broken entries after a kept tag, and records nested to the
-// depth limit.
+// taken whole when the same bytes come again, and so is the "<name>" that
+// opened its value: what they give is what the tree gives, for readers
+// with and without names and of the other name set reading in turn on one
+// thread, for tags that differ a little, keys given by name, broken
+// entries and values after a kept tag, numbers a record holds in place
+// or not, and records nested to the depth limit.
 TEST(JexDeviceIPCXMLReaderTest, ReadsRepeatedEntryTagsAsTheTreeDoes) {
   const std::string entry = "<jex-entry key=\"1077258\" key-name=\"ipc_cmd\">";
   const std::string two = "<jex-entry key=\"2\"><jex-int>2</jex-int></jex-entry>";
@@ -186,6 +187,13 @@ TEST(JexDeviceIPCXMLReaderTest, ReadsRepeatedEntryTagsAsTheTreeDoes) {
       "<jex-int-map>" + entry + "<jex-string>a</jex-string></jex-entry>" + two + "</jex-int-map>",
       "<jex-int-map>" + two + entry + "<jex-int>4</jex-int></jex-entry></jex-int-map>",
       "<jex-int-map><jex-entry key=\"10772580\"><jex-int>5</jex-int></jex-entry></jex-int-map>",
+      "<jex-int-map>" + entry + "<jex-string >b</jex-string></jex-entry></jex-int-map>",
+      "<jex-int-map>" + entry + "<jex-string/></jex-entry></jex-int-map>",
+      "<jex-int-map>" + entry + "<jex-string a=\"1\">c</jex-string></jex-entry></jex-int-map>",
+      "<jex-int-map>" + entry + "<jex-stringx>d</jex-stringx></jex-entry></jex-int-map>",
+      "<jex-int-map>" + entry + "<jex-string>e</jex-int></jex-entry></jex-int-map>",
+      "<jex-int-map>" + entry + "<jex-string>",
+      "<jex-int-map>" + entry + "<jex-int-map>" + entry + "<jex-string>f</jex-string></jex-entry></jex-int-map></jex-entry></jex-int-map>",
       "<jex-int-map><jex-entry key=\"1077258\"  key-name=\"ipc_cmd\"><jex-int>6</jex-int></jex-entry></jex-int-map>",
       "<jex-int-map>" + entry + "<jex-int>7</jex-int></jex-entryx></jex-int-map>",
       "<jex-int-map>" + entry,
@@ -198,6 +206,12 @@ TEST(JexDeviceIPCXMLReaderTest, ReadsRepeatedEntryTagsAsTheTreeDoes) {
       "<jex-int-map><jex-entry key=\"4\"/><jex-entry key=\"4\"/></jex-int-map>",
       "<jex-list><jex-int-map>" + entry + "<jex-int-map>" + entry + "<jex-int>13</jex-int></jex-entry></jex-int-map></jex-entry></jex-int-map></jex-list>",
       "<jex-map><jex-entry><jex-int>1</jex-int><jex-int>2</jex-int></jex-entry></jex-map>",
+      ("<jex-int-map><jex-entry key=\"1\"><jex-int>4294967297</jex-int></jex-entry><jex-entry key=\"2\"><jex-long>-9223372036854775808"
+       "</jex-long></jex-entry><jex-entry key=\"3\"><jex-long>5</jex-long></jex-entry><jex-entry key=\"4\"><jex-short>-7</jex-short>"
+       "</jex-entry><jex-entry key=\"5\"><jex-date-time>12</jex-date-time></jex-entry><jex-entry key=\"6\"><jex-int>1</jex-int><jex-int>2"
+       "</jex-int></jex-entry><jex-entry key=\"7\"><jex-int></jex-int></jex-entry><jex-entry key=\"8\"><jex-long>1152921504606846976"
+       "</jex-long></jex-entry><jex-entry key=\"9\"><jex-bool>true</jex-bool></jex-entry><jex-entry key=\"9\"><jex-int>-3</jex-int>"
+       "</jex-entry></jex-int-map>"),
       deepest,
       tooDeep,
   };
