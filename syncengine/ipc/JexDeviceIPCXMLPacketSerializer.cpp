@@ -53,6 +53,7 @@ JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& 
     if (JexFailed(result)) return result;
     if (got == 0) break;
     const uint8_t* end = static_cast<const uint8_t*>(memchr(chunk, 0, got));
+    const uint32_t seenBefore = m_byteCount;
     // A document that grows past the limit is never buffered whole.
     const uint64_t seen = static_cast<uint64_t>(m_byteCount) + (end ? static_cast<uint32_t>(end - chunk) : got);
     if (seen > m_maxPacketBytes) return JEX_E_OVERFLOW;
@@ -60,6 +61,16 @@ JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& 
     if (!end) continue;
     if (JexLogger* log = xmlLog())
       if (log->isDebugEnabled()) log->debug("total bytes read=%d", static_cast<int>(m_byteCount));
+    // A document that came whole in this chunk, its NUL the last byte read
+    // (one request a read, nearly always), is read from the chunk.
+    if (seenBefore == 0 && m_byteCount > 0 && end + 1 == chunk + got) {
+      const uint32_t length = m_byteCount;
+      m_byteCount = 0;
+      in.mark(-1);
+      result = decodeDocument(chunk, length, packet);
+      if (result != JEX_E_INVALID_DATA) return result;
+      continue;
+    }
     in.resetToMark();
     if (m_byteCount == 0) {
       // A stray NUL: an empty document.

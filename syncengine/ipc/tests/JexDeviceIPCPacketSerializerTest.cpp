@@ -214,6 +214,27 @@ TEST(JexDeviceIPCXMLPacketSerializerTest, SplitStrayNulBadTextAndNamedKeys) {
   EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_E_OVERFLOW);
 }
 
+// A document that arrives alone in one read is read from the bytes read;
+// a bad one or one that is no record is dropped there too, and the next
+// read goes on after it.
+TEST(JexDeviceIPCXMLPacketSerializerTest, DocumentsThatArriveAloneAreReadInPlace) {
+  Owned<JexDeviceIPCXMLPacketSerializer> serializer(false);
+  const std::string doc = written(*serializer, request(u"A.b", 7));
+  const std::string nul("\0", 1);
+  PiecewiseStream stream;
+  JexDeviceIPCPacket packet;
+  for (const std::string& dropped : {std::string("this is not xml") + nul, std::string("<jex-string>x</jex-string>") + nul, doc.substr(0, 40) + nul}) {
+    stream.feed(dropped);
+    EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_NOTHING_TO_DO) << dropped;
+    EXPECT_EQ(stream.getAvailableBytes(), 0u);
+    stream.feed(doc);
+    ASSERT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_OK);
+    EXPECT_EQ(packet.getInt(JEX_IPC_KEY_ID, 0), 7);
+    EXPECT_EQ(stream.getAvailableBytes(), 0u);
+  }
+  EXPECT_EQ(stream.consumed(), 3 * doc.size() + std::string("this is not xml<jex-string>x</jex-string>").size() + 40 + 3);
+}
+
 TEST(JexDeviceIPCXMLPacketSerializerTest, TextIsEscapedOnceWithTabsAsReferencesAndReferencesAreRead) {
   Owned<JexDeviceIPCXMLPacketSerializer> serializer(false);
   JexDeviceIPCPacket original = request(u"A.b", 1);
