@@ -260,14 +260,33 @@ void JexDeviceIPCXMLWriter::children(const JexObject& value, uint32_t type) {
       closeElement(JexXMLSerializer::kEntry, entry);
     }
   } else {
-    JexIntArrayMap map(value);
-    for (int32_t i = 0; i < map.getSize(); ++i) {
-      entryStart(map.getKeyAt(i));
+    const JexMapDataT<int32_t>& record = *JexIntArrayMap(value).mapData();
+    for (int32_t i = 0; i < record.getSize(); ++i) {
+      entryStart(record.getKeyAt(i));
       const size_t entry = m_size;
-      this->value(map.getAt(i));
+      slot(record.m_values[i]);
       closeElement(JexXMLSerializer::kEntry, entry);
     }
   }
+}
+
+void JexDeviceIPCXMLWriter::slot(const JexValueSlot& slot) {
+  if (slot.isInteger()) return numberElement(JEX_TYPE_INT, slot.number());
+  if (slot.isLong()) return numberElement(JEX_TYPE_LONG, slot.number());
+  if (slot.isBoolean()) return booleanElement(slot.number() != 0);
+  value(slot.get());
+}
+
+void JexDeviceIPCXMLWriter::numberElement(uint32_t type, int64_t value) {
+  put(m_names.openTags[type]);
+  number(value);
+  put(m_names.endTags[type]);
+}
+
+void JexDeviceIPCXMLWriter::booleanElement(bool on) {
+  put(m_names.openTags[JEX_TYPE_BOOLEAN]);
+  put(on ? "true" : "false", on ? 4 : 5);
+  put(m_names.endTags[JEX_TYPE_BOOLEAN]);
 }
 
 void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
@@ -301,15 +320,10 @@ void JexDeviceIPCXMLWriter::entryStart(int32_t key) {
 void JexDeviceIPCXMLWriter::scalar(const JexObject& value, uint32_t type) {
   const std::string& open = m_names.openTags[type];
   switch (type) {
-    case 1: {
-      const bool on = JexBoolean(value).getValue();
-      put(open);
-      put(on ? "true" : "false", on ? 4 : 5);
-      break;
-    }
-    case 2: put(open); number(JexShort(value).getValue()); break;
-    case 3: put(open); number(JexInteger(value).getValue()); break;
-    case 4: put(open); number(static_cast<int64_t>(JexLong(value).getValue())); break;
+    case 1: return booleanElement(JexBoolean(value).getValue());
+    case 2: return numberElement(type, JexShort(value).getValue());
+    case 3: return numberElement(type, JexInteger(value).getValue());
+    case 4: return numberElement(type, static_cast<int64_t>(JexLong(value).getValue()));
     case 5: {
       const JexString text(value);
       if (text.isEmpty()) return put(m_names.emptyTags[type]);
@@ -317,7 +331,7 @@ void JexDeviceIPCXMLWriter::scalar(const JexObject& value, uint32_t type) {
       escaped(text.c_str(), text.getLength());
       break;
     }
-    case 6: put(open); number(static_cast<int64_t>(JexDateTime(value).getValue())); break;
+    case 6: return numberElement(type, static_cast<int64_t>(JexDateTime(value).getValue()));
     case 7:
     case 8: {
       const JexBlob blob(value);

@@ -19,6 +19,7 @@
 
 #include "JexObject.h"
 #include "JexOutputStream.h"
+#include "JexValueSlot.h"
 #include "JexXMLSerializer.h"
 
 class JexDeviceIPCXMLWriter {
@@ -81,6 +82,11 @@ class JexDeviceIPCXMLWriter {
   // The elements of a list's items or of a map's or record's entries.
   void children(const JexObject& value, uint32_t type);
   void scalar(const JexObject& value, uint32_t type);
+  // A record's value: a number held in its slot is written from there, with
+  // no block made for it.
+  void slot(const JexValueSlot& slot);
+  void numberElement(uint32_t type, int64_t value);
+  void booleanElement(bool on);
   void base64(const uint8_t* data, uint32_t size);
 
   // The process's name tables (JexXMLSerializer::nameBytes).

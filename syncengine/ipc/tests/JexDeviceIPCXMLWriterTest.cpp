@@ -78,6 +78,12 @@ std::vector<JexObject> values() {
   record.put(8, map);
   record.put(-3, JexIntArrayMap());
   record.put(0x0010700A, list);
+  // Numbers a record holds in its slots, and a long too large for one.
+  record.put(9, JexBoolean(true));
+  record.put(10, JexLong(-5));
+  record.put(11, JexLong(INT64_MAX));
+  record.put(12, JexInteger(-2147483647 - 1));
+  record.put(13, JexObject());
   all.push_back(record);
   all.push_back(emptyRecord);
   return all;
