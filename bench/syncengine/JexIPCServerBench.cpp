@@ -3,7 +3,7 @@
 // settings) on the binary and the XML IPC server, with 1, 10, 50 and 200
 // clients each calling in turn, next to a single-threaded loopback echo
 // server that admits its connections as the server does (no delay on its
-// sends, the peer's user looked up) and answers the same request bytes with
+// sends, the peers' users looked up together) and answers the same request bytes with
 // the same response bytes (the server's own answer, taken from it once). And a 10 MB request to
 // the binary server written in 1 KB pieces or at once, next to the same
 // request written the same way to a plain single-threaded reader that takes
@@ -246,19 +246,32 @@ class EchoServer {
     close(m_fd);
   }
   uint16_t port() const { return m_port; }
-  // The accepted socket set to send without delay, and its peer of this
-  // user (the kernel's socket table asked by the connection's addresses).
-  static bool admitted(int fd) {
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in own{}, peer{};
-    socklen_t length = sizeof own;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length) != 0) return false;
-    length = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
-    return JexIPCLookupPeerUid(JexSockAddrIN(ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port)),
-                               JexSockAddrIN(ntohl(own.sin_addr.s_addr), ntohs(own.sin_port))) == JexIPCOwnUid();
+  // The accepted sockets set to send without delay, and whether each peer
+  // runs as this user (the kernel's socket table asked by the connections'
+  // addresses, the sockets taken together asked together, as the engine's
+  // server asks).
+  static std::vector<bool> admitted(const std::vector<int>& fds) {
+    std::vector<bool> verdicts(fds.size(), false);
+    std::vector<JexIPCConnectionEnds> ends;
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < fds.size(); ++i) {
+      int one = 1;
+      setsockopt(fds[i], IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      sockaddr_in own{}, peer{};
+      socklen_t length = sizeof own;
+      if (getsockname(fds[i], reinterpret_cast<sockaddr*>(&own), &length) != 0) continue;
+      length = sizeof peer;
+      if (getpeername(fds[i], reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+      ends.push_back({ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port), ntohl(own.sin_addr.s_addr), ntohs(own.sin_port)});
+      asked.push_back(i);
+    }
+    std::vector<int64_t> uids(ends.size());
+    JexIPCLookupPeerUids(ends.data(), ends.size(), uids.data());
+    const int64_t user = JexIPCOwnUid();
+    for (size_t k = 0; k < asked.size(); ++k) verdicts[asked[k]] = uids[k] == user;
+    return verdicts;
   }
+  static bool admitted(int fd) { return admitted(std::vector<int>{fd})[0]; }
   // Serves until done says so.
   template <typename Done>
   void serveUntil(Done done) {
@@ -267,32 +280,45 @@ class EchoServer {
       for (auto& c : m_clients) fds.push_back({c.first, POLLIN, 0});
       if (poll(fds.data(), fds.size(), 10) <= 0) continue;
       // Every connection waiting is taken and admitted as the engine's
-      // server does: no delay on its sends, its peer's user looked up.
-      if (fds[0].revents & POLLIN)
-        for (int fd; (fd = accept4(m_fd, nullptr, nullptr, 0)) >= 0;) {
-          if (admitted(fd)) m_clients[fd];
-          else close(fd);
+      // server does: no delay on its sends, its peer's user looked up with
+      // those of the others taken in the same turn, what it sent already
+      // read in that turn.
+      if (fds[0].revents & POLLIN) {
+        std::vector<int> taken;
+        for (int fd; (fd = accept4(m_fd, nullptr, nullptr, 0)) >= 0;) taken.push_back(fd);
+        const std::vector<bool> verdicts = admitted(taken);
+        for (size_t i = 0; i < taken.size(); ++i) {
+          if (verdicts[i]) m_clients[taken[i]];
+          else close(taken[i]);
         }
-      for (size_t i = 1; i < fds.size(); ++i) {
-        if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        char chunk[4096];
-        const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
-        if (n <= 0) {
-          close(fds[i].fd);
-          m_clients.erase(fds[i].fd);
-          continue;
-        }
-        std::string& pending = m_clients[fds[i].fd];
-        pending.append(chunk, static_cast<size_t>(n));
-        while (pending.size() >= m_request.size()) {
-          pending.erase(0, m_request.size());
-          if (write(fds[i].fd, m_response.data(), m_response.size()) < 0) break;
-        }
+        for (size_t i = 0; i < taken.size(); ++i)
+          if (verdicts[i]) serve(taken[i], MSG_DONTWAIT);
       }
+      for (size_t i = 1; i < fds.size(); ++i)
+        if (fds[i].revents & (POLLIN | POLLHUP)) serve(fds[i].fd, 0);
     }
   }
 
  private:
+  // One read of a connection, each whole request in it answered; the
+  // connection closed at its end or a failure.
+  void serve(int fd, int flags) {
+    char chunk[4096];
+    const ssize_t n = recv(fd, chunk, sizeof chunk, flags);
+    if (n < 0 && errno == EAGAIN) return;
+    if (n <= 0) {
+      close(fd);
+      m_clients.erase(fd);
+      return;
+    }
+    std::string& pending = m_clients[fd];
+    pending.append(chunk, static_cast<size_t>(n));
+    while (pending.size() >= m_request.size()) {
+      pending.erase(0, m_request.size());
+      if (write(fd, m_response.data(), m_response.size()) < 0) break;
+    }
+  }
+
   std::string m_request, m_response;
   int m_fd;
   uint16_t m_port = 0;

@@ -92,6 +92,11 @@ class JexAsyncSocketListener {
   virtual void listenCompleted(JexAsyncSocket* socket, JexResult result) = 0;
   // The accepted socket belongs to the receiver.
   virtual void acceptCompleted(JexAsyncSocket* socket, JexResult result, JexAsyncSocket* accepted) = 0;
+  // The connections a listening socket took in one turn, in their order
+  // (each belongs to the receiver); by default each is handed over alone.
+  virtual void acceptsCompleted(JexAsyncSocket* socket, JexAsyncSocket* const* accepted, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) acceptCompleted(socket, JEX_S_OK, accepted[i]);
+  }
 
  protected:
   ~JexAsyncSocketListener() {}

@@ -88,26 +88,42 @@ void JexAsyncDeviceServer::listenCompleted(JexAsyncSocket* socket, JexResult res
 }
 
 void JexAsyncDeviceServer::acceptCompleted(JexAsyncSocket* socket, JexResult result, JexAsyncSocket* accepted) {
+  if (accepted) return acceptsCompleted(socket, &accepted, 1);
   cleanupDeadConnections();
-  if (!accepted) {
-    if (JexLogger* log = serverLog()) log->error("async server accept failed: %d", static_cast<int>(result));
-    handleSocketError(result);
-    // A failed accept costs only that client: the server accepts again.
-    if (m_socket == socket && m_listening) socket->accept();
-    return;
-  }
-  JexAsyncDeviceConnection* connection = nullptr;
-  if (admitPeer(accepted)) connection = CreateConnectionContext(accepted);
+  if (JexLogger* log = serverLog()) log->error("async server accept failed: %d", static_cast<int>(result));
+  handleSocketError(result);
+  // A failed accept costs only that client: the server accepts again.
+  if (m_socket == socket && m_listening) socket->accept();
+}
+
+void JexAsyncDeviceServer::acceptsCompleted(JexAsyncSocket* socket, JexAsyncSocket* const* accepted, uint32_t count) {
+  cleanupDeadConnections();
+  std::vector<uint8_t> verdicts(count);
+  admitPeers(accepted, count, verdicts.data());
+  uint32_t made = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (takeAccepted(accepted[i], verdicts[i])) ++made;
+  if (m_socket == socket) socket->accept();
+  for (uint32_t i = 0; i < made; ++i) notify(JEX_NOTIFICATION_IPC_CLIENT_ACCEPTED);
+}
+
+JexAsyncDeviceConnection* JexAsyncDeviceServer::takeAccepted(JexAsyncSocket* accepted, uint8_t verdict) {
+  m_admission = verdict;
+  JexAsyncDeviceConnection* connection = verdict ? CreateConnectionContext(accepted) : nullptr;
+  m_admission = 0;
   if (!connection) {
     accepted->close(false);
     delete accepted;
-  } else {
-    m_connections.push_back(connection);
-    if (JexLogger* log = serverLog())
-      log->info("acceptCompleted for async socket object %08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(accepted)));
+    return nullptr;
   }
-  if (m_socket == socket) socket->accept();
-  if (connection) notify(JEX_NOTIFICATION_IPC_CLIENT_ACCEPTED);
+  m_connections.push_back(connection);
+  if (JexLogger* log = serverLog())
+    log->info("acceptCompleted for async socket object %08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(accepted)));
+  return connection;
+}
+
+void JexAsyncDeviceServer::admitPeers(JexAsyncSocket* const* sockets, uint32_t count, uint8_t* verdicts) {
+  for (uint32_t i = 0; i < count; ++i) verdicts[i] = admitPeer(sockets[i]) ? 1 : 0;
 }
 
 bool JexAsyncDeviceServer::admitPeer(JexAsyncSocket* socket) {

@@ -35,6 +35,8 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   void closeCompleted(JexAsyncSocket*, JexResult) override {}
   void listenCompleted(JexAsyncSocket* socket, JexResult result) override;
   void acceptCompleted(JexAsyncSocket* socket, JexResult result, JexAsyncSocket* accepted) override;
+  // The connections taken in one turn, admitted together.
+  void acceptsCompleted(JexAsyncSocket* socket, JexAsyncSocket* const* accepted, uint32_t count) override;
 
   // Listens on the IPv4 address (host byte order) and the port; 0x00010001
   // when already listening.
@@ -63,9 +65,16 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   // Whether the accepted socket's peer may connect: loopback or the
   // device's current address.
   virtual bool admitPeer(JexAsyncSocket* socket);
+  // The verdict on each socket's peer: 0 refuses it; a subclass may tell
+  // admitted peers apart by other values, which m_admission holds while
+  // that socket's connection is made. By default admitPeer's, one by one.
+  virtual void admitPeers(JexAsyncSocket* const* sockets, uint32_t count, uint8_t* verdicts);
   // The same test of a peer's address the caller has already asked for.
   bool admitPeerAddress(const JexSockAddrIN& peer);
   void notify(uint32_t id);
+  // The connection of an accepted socket its verdict admits (null when
+  // refused or not made: the socket is then closed and deleted).
+  JexAsyncDeviceConnection* takeAccepted(JexAsyncSocket* accepted, uint8_t verdict);
 
   uint16_t m_port;
   JexAsyncSocket* m_socket = nullptr;
@@ -75,4 +84,6 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   JexClientContext* m_context;
   JexString m_host;
   std::vector<JexAsyncDeviceConnection*> m_connections;
+  // The verdict of the socket whose connection is being made.
+  uint8_t m_admission = 0;
 };

@@ -26,27 +26,51 @@ JexDeviceIPCConnection* JexDeviceIPCServer::getConnection(size_t index) const {
 }
 
 bool JexDeviceIPCServer::admitPeer(JexAsyncSocket* socket) {
-  // The peer's address is asked for once, for both checks.
-  JexSockAddrIN peer, local;
-  if (JexFailed(socket->getSocketPeerAddress(peer)) || !admitPeerAddress(peer)) return false;
-  if (JexFailed(socket->getSocketAddress(local))) return false;
-  const int64_t uid = JexIPCLookupPeerUid(peer, local);
-  m_admittedTrusted = uid >= 0 && uid == JexIPCOwnUid();
-  if (m_admittedTrusted) return true;
-  if (m_manager && uid >= 0) {
-    const std::vector<int64_t>& allowed = m_manager->getPolicy().allowedUids;
-    if (std::find(allowed.begin(), allowed.end(), uid) != allowed.end()) return true;
+  uint8_t verdict = 0;
+  admitPeers(&socket, 1, &verdict);
+  return verdict != 0;
+}
+
+void JexDeviceIPCServer::admitPeers(JexAsyncSocket* const* sockets, uint32_t count, uint8_t* verdicts) {
+  // Each socket's addresses are asked for once, for both checks.
+  std::vector<JexIPCConnectionEnds> ends;
+  std::vector<uint32_t> asked;
+  ends.reserve(count);
+  asked.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    verdicts[i] = 0;
+    JexSockAddrIN peer, local;
+    if (JexFailed(sockets[i]->getSocketPeerAddress(peer)) || !admitPeerAddress(peer)) continue;
+    if (JexFailed(sockets[i]->getSocketAddress(local))) continue;
+    ends.push_back({peer.getIPAddr(), peer.getPort(), local.getIPAddr(), local.getPort()});
+    asked.push_back(i);
   }
-  if (JexLogger* log = ipcServerLog())
-    log->warning("refusing ipc client of user %d on port %d", static_cast<int>(uid), static_cast<int>(m_port));
-  return false;
+  std::vector<int64_t> uids(ends.size());
+  JexIPCLookupPeerUids(ends.data(), ends.size(), uids.data());
+  const int64_t own = JexIPCOwnUid();
+  for (size_t k = 0; k < asked.size(); ++k) {
+    const int64_t uid = uids[k];
+    if (uid >= 0 && uid == own) {
+      verdicts[asked[k]] = kAdmittedTrusted;
+      continue;
+    }
+    if (m_manager && uid >= 0) {
+      const std::vector<int64_t>& allowed = m_manager->getPolicy().allowedUids;
+      if (std::find(allowed.begin(), allowed.end(), uid) != allowed.end()) {
+        verdicts[asked[k]] = 1;
+        continue;
+      }
+    }
+    if (JexLogger* log = ipcServerLog())
+      log->warning("refusing ipc client of user %d on port %d", static_cast<int>(uid), static_cast<int>(m_port));
+  }
 }
 
 JexAsyncDeviceConnection* JexDeviceIPCServer::CreateConnectionContext(JexAsyncSocket* socket) {
   JexDeviceIPCPacketSerializer* serializer = createPacketSerializer();
   if (!serializer) return nullptr;
   if (m_manager) serializer->setMaxPacketBytes(m_manager->getPolicy().maxPacketBytes);
-  auto* connection = new (std::nothrow) JexDeviceIPCConnection(socket, m_dispatcher, serializer, m_context, m_admittedTrusted);
+  auto* connection = new (std::nothrow) JexDeviceIPCConnection(socket, m_dispatcher, serializer, m_context, m_admission == kAdmittedTrusted);
   serializer->release();
   if (!connection) return nullptr;
   if (m_manager && isObservedByManager()) connection->addObserver(m_manager);

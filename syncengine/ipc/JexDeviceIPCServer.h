@@ -32,15 +32,18 @@ class JexDeviceIPCServer : public JexAsyncDeviceServer {
  protected:
   JexAsyncDeviceConnection* CreateConnectionContext(JexAsyncSocket* socket) override;
   void handleSocketError(JexResult result) override;
+  // Peers on the device that run as the engine's user (verdict
+  // kAdmittedTrusted) or as an allowed one (1); the users of a burst are
+  // asked of the kernel together.
+  void admitPeers(JexAsyncSocket* const* sockets, uint32_t count, uint8_t* verdicts) override;
   bool admitPeer(JexAsyncSocket* socket) override;
+  static constexpr uint8_t kAdmittedTrusted = 2;
   // Whether the manager observes this server's connections.
   virtual bool isObservedByManager() const { return true; }
 
   JexDeviceIPCDispatcher* m_dispatcher;
   JexDeviceIPCServerManager* m_manager = nullptr;
   uint32_t m_retryCount = 1;
-  // Set by admitPeer for the connection made next.
-  bool m_admittedTrusted = false;
 };
 
 class JexDeviceIPCBinaryObjectServer : public JexDeviceIPCServer {

@@ -8,12 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 // An endpoint as the kernel's table writes it: the address's bytes in
@@ -63,29 +65,42 @@ class DiagnosticsSocket {
   uint32_t m_sequence = 0;
 };
 
+DiagnosticsSocket& threadDiagnostics() {
+  thread_local DiagnosticsSocket diagnostics;
+  return diagnostics;
+}
+
+// The question about one socket by its four-tuple, numbered.
+struct SocketQuestion {
+  nlmsghdr header;
+  inet_diag_req_v2 request;
+};
+void askAbout(SocketQuestion& message, uint32_t sequence, const JexIPCConnectionEnds& ends) {
+  message = SocketQuestion{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST;
+  message.header.nlmsg_seq = sequence;
+  message.request.sdiag_family = AF_INET;
+  message.request.sdiag_protocol = IPPROTO_TCP;
+  message.request.idiag_states = ~0u;
+  message.request.id.idiag_sport = htons(ends.peerPort);
+  message.request.id.idiag_dport = htons(ends.localPort);
+  message.request.id.idiag_src[0] = htonl(ends.peerAddress);
+  message.request.id.idiag_dst[0] = htonl(ends.localAddress);
+  message.request.id.idiag_cookie[0] = message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+}
+
 // The one socket asked of the kernel's socket diagnostics by its four-tuple:
 // -2 when the kernel cannot answer that way, -1 when it has no such socket.
 // An answer counts only with the sequence number of its own question.
 int64_t uidFromDiagnostics(const JexSockAddrIN& peer, const JexSockAddrIN& local) {
-  thread_local DiagnosticsSocket diagnostics;
+  DiagnosticsSocket& diagnostics = threadDiagnostics();
   const int fd = diagnostics.get();
   if (fd < 0) return -2;
-  struct {
-    nlmsghdr header;
-    inet_diag_req_v2 request;
-  } message{};
-  message.header.nlmsg_len = sizeof message;
-  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  message.header.nlmsg_flags = NLM_F_REQUEST;
-  message.header.nlmsg_seq = diagnostics.nextSequence();
-  message.request.sdiag_family = AF_INET;
-  message.request.sdiag_protocol = IPPROTO_TCP;
-  message.request.idiag_states = ~0u;
-  message.request.id.idiag_sport = htons(peer.getPort());
-  message.request.id.idiag_dport = htons(local.getPort());
-  message.request.id.idiag_src[0] = htonl(peer.getIPAddr());
-  message.request.id.idiag_dst[0] = htonl(local.getIPAddr());
-  message.request.id.idiag_cookie[0] = message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  SocketQuestion message;
+  askAbout(message, diagnostics.nextSequence(),
+           JexIPCConnectionEnds{peer.getIPAddr(), peer.getPort(), local.getIPAddr(), local.getPort()});
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
   if (sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) !=
@@ -111,11 +126,75 @@ int64_t uidFromDiagnostics(const JexSockAddrIN& peer, const JexSockAddrIN& local
   diagnostics.reset();
   return -2;
 }
+// Questions sent together: their answers (a few hundred bytes of the
+// socket's buffer each) fit the socket's default receive buffer.
+constexpr size_t kQuestionsAtOnce = 64;
+// Room for one answer: the socket's message and its few attributes.
+constexpr size_t kAnswerRoom = 512;
+
+// Up to kQuestionsAtOnce connections asked in one send, their answers taken
+// in one receive: each is written to uids (-1 for no such socket) or left
+// at -2 when its answer did not come as expected.
+void uidsAskedTogether(const JexIPCConnectionEnds* ends, size_t count, int64_t* uids) {
+  std::fill(uids, uids + count, -2);
+  DiagnosticsSocket& diagnostics = threadDiagnostics();
+  const int fd = diagnostics.get();
+  if (fd < 0) return;
+  SocketQuestion questions[kQuestionsAtOnce];
+  const uint32_t first = diagnostics.nextSequence();
+  for (size_t i = 1; i < count; ++i) diagnostics.nextSequence();
+  for (size_t i = 0; i < count; ++i) askAbout(questions[i], first + static_cast<uint32_t>(i), ends[i]);
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  const ssize_t length = static_cast<ssize_t>(count * sizeof(SocketQuestion));
+  if (sendto(fd, questions, static_cast<size_t>(length), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) != length) {
+    diagnostics.reset();
+    return;
+  }
+  // The kernel answers while it takes the send: every answer is waiting.
+  alignas(nlmsghdr) char answers[kQuestionsAtOnce][kAnswerRoom];
+  iovec pieces[kQuestionsAtOnce];
+  mmsghdr received[kQuestionsAtOnce]{};
+  for (size_t i = 0; i < count; ++i) {
+    pieces[i] = {answers[i], kAnswerRoom};
+    received[i].msg_hdr.msg_iov = &pieces[i];
+    received[i].msg_hdr.msg_iovlen = 1;
+  }
+  const int got = recvmmsg(fd, received, static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
+  if (got < 0) {
+    diagnostics.reset();   // answers lost to a full buffer; a fresh socket next time
+    return;
+  }
+  for (int k = 0; k < got; ++k) {
+    const auto* reply = reinterpret_cast<const nlmsghdr*>(answers[k]);
+    const unsigned n = received[k].msg_len;
+    if ((received[k].msg_hdr.msg_flags & MSG_TRUNC) || n < sizeof(nlmsghdr) || !NLMSG_OK(reply, n)) continue;
+    const uint32_t index = reply->nlmsg_seq - first;
+    if (index >= count) continue;   // an answer to an earlier question
+    if (reply->nlmsg_type == SOCK_DIAG_BY_FAMILY && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg)))
+      uids[index] = static_cast<const inet_diag_msg*>(NLMSG_DATA(reply))->idiag_uid;
+    else if (reply->nlmsg_type == NLMSG_ERROR && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) &&
+             static_cast<const nlmsgerr*>(NLMSG_DATA(reply))->error == -ENOENT)
+      uids[index] = -1;
+  }
+}
 }  // namespace
 
 int64_t JexIPCLookupPeerUid(const JexSockAddrIN& peer, const JexSockAddrIN& local) {
   const int64_t uid = uidFromDiagnostics(peer, local);
   return uid != -2 ? uid : uidFromTable(peer, local);
+}
+
+void JexIPCLookupPeerUids(const JexIPCConnectionEnds* ends, size_t count, int64_t* uids) {
+  if (count > 1)
+    for (size_t at = 0; at < count; at += kQuestionsAtOnce)
+      uidsAskedTogether(ends + at, std::min(kQuestionsAtOnce, count - at), uids + at);
+  // A single connection, and any whose answer did not come, are asked
+  // alone (with the table as the last resort).
+  for (size_t i = 0; i < count; ++i)
+    if (count == 1 || uids[i] == -2)
+      uids[i] = JexIPCLookupPeerUid(JexSockAddrIN(ends[i].peerAddress, ends[i].peerPort),
+                                    JexSockAddrIN(ends[i].localAddress, ends[i].localPort));
 }
 
 int64_t JexIPCOwnUid() { return static_cast<int64_t>(getuid()); }

@@ -332,16 +332,36 @@ void JexDwmAsyncSocket::attach(Socket* socket) {
 }
 
 // Every connection waiting is taken at once (up to a bound, so that the
-// connected clients' requests are read in the same turn too): clients that
-// connect together would otherwise each wait one turn of the loop per
+// connected clients' requests are read in the same turn too) and handed
+// over together, so that their admission can be one piece of work: clients
+// that connect together would otherwise each wait one turn of the loop per
 // client before them, their first answer with them.
 void JexDwmAsyncSocket::OnSocketAccept(Socket&) {
-  std::shared_ptr<bool> alive = m_alive;   // the listener may delete this socket
-  for (int taken = 0; taken < kAcceptsPerTurn && *alive && m_socket && acceptOne(taken == 0); ++taken) {
+  JexAsyncSocket* taken[kAcceptsPerTurn];
+  uint32_t count = 0;
+  for (int tried = 0; tried < kAcceptsPerTurn && acceptOne(tried == 0, taken, count); ++tried) {
   }
+  if (count == 0) return;
+  if (!m_listener) {
+    for (uint32_t i = 0; i < count; ++i) delete taken[i];
+    return;
+  }
+  // The listener may delete this socket and any taken one meanwhile:
+  // nothing of this one is used after, each taken one only while alive.
+  std::shared_ptr<bool> alive[kAcceptsPerTurn];
+  for (uint32_t i = 0; i < count; ++i) alive[i] = static_cast<JexDwmAsyncSocket*>(taken[i])->m_alive;
+  m_listener->acceptsCompleted(this, taken, count);
+  // A client mostly sends its first request with its connection: what
+  // waits is read now, not one turn of the loop later.
+  for (uint32_t i = 0; i < count; ++i)
+    if (*alive[i]) static_cast<JexDwmAsyncSocket*>(taken[i])->readWaiting();
 }
 
-bool JexDwmAsyncSocket::acceptOne(bool first) {
+void JexDwmAsyncSocket::readWaiting() {
+  if (m_socket && m_connected && m_listener) OnSocketReadyToReceive(*m_socket);
+}
+
+bool JexDwmAsyncSocket::acceptOne(bool first, JexAsyncSocket** taken, uint32_t& count) {
   Socket* accepted = m_socket->AcceptN();
   if (!accepted) {
     if (first) jexPortInfo("AcceptN failed(%d)", static_cast<int>(GetLastResult()));
@@ -354,10 +374,13 @@ bool JexDwmAsyncSocket::acceptOne(bool first) {
     return false;
   }
   socket->attach(accepted);
-  result r = accepted->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
-  JexResult converted = qelResultToJexResult(r);
-  if (m_listener) m_listener->acceptCompleted(this, converted, socket);
-  if (JexFailed(converted)) delete socket;
+  const result r = accepted->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+  if (r == E_SUCCESS) {
+    taken[count++] = socket;
+  } else {
+    jexPortInfo("accepted socket cannot be watched (result %d)", static_cast<int>(r));
+    delete socket;
+  }
   return true;
 }
 

@@ -5,9 +5,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "JexIPCPeerCredentials.h"
 #include "JexIPCServerTestSupport.h"
@@ -17,6 +19,97 @@ using ipctest::IPCServerTest;
 namespace {
 // Scenarios that run against the same engine set-up.
 const char* const kScenarios[] = {"dispatch", "framing", "events", "held", "observer"};
+constexpr int kNobody = 65534;
+
+int loopbackClient(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Loopback connections to a port made by a child process running as
+// another user (root only): they stay open until release().
+class ForeignClients {
+ public:
+  ForeignClients(uint16_t port, int uid, int count) {
+    int ready[2], hold[2];
+    if (pipe(ready) != 0 || pipe(hold) != 0) return;
+    m_child = fork();
+    if (m_child == 0) {
+      // Only system calls from here on: the child of a threaded process.
+      close(ready[0]);
+      close(hold[1]);
+      char made = 0;
+      if (setgid(uid) == 0 && setuid(uid) == 0)
+        for (int i = 0; i < count; ++i) made = static_cast<char>(made + (loopbackClient(port) >= 0));
+      if (write(ready[1], &made, 1) != 1) _exit(1);
+      char end;
+      while (read(hold[0], &end, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    m_hold = hold[1];
+    char made = 0;
+    if (m_child > 0 && read(ready[0], &made, 1) == 1) m_made = made;
+    close(ready[0]);
+  }
+  ~ForeignClients() { release(); }
+  int made() const { return m_made; }
+  void release() {
+    if (m_hold >= 0) close(m_hold);
+    m_hold = -1;
+    if (m_child > 0) waitpid(m_child, nullptr, 0);
+    m_child = -1;
+  }
+
+ private:
+  pid_t m_child = -1;
+  int m_hold = -1;
+  int m_made = 0;
+};
+
+// A listening loopback socket and the ends of the connections it accepted.
+struct AcceptedEnds {
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  uint16_t port = 0;
+  std::vector<int> accepted;
+  std::vector<JexIPCConnectionEnds> ends;
+  AcceptedEnds() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(server, 256);
+    getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+  }
+  ~AcceptedEnds() {
+    for (int fd : accepted) close(fd);
+    close(server);
+  }
+  void accept(int count) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::accept(server, nullptr, nullptr);
+      sockaddr_in own{}, peer{};
+      socklen_t length = sizeof own;
+      getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length);
+      length = sizeof peer;
+      getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length);
+      accepted.push_back(fd);
+      ends.push_back({ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port), ntohl(own.sin_addr.s_addr), ntohs(own.sin_port)});
+    }
+  }
+};
 }  // namespace
 
 TEST_F(IPCServerTest, ScenariosOfTheIndependentClient) {
@@ -50,7 +143,6 @@ TEST_F(IPCServerTest, NotificationsOfAcceptAndCloseAndListeningServers) {
 
 TEST_F(IPCServerTest, ForeignUserRefusedUnlessAllowListed) {
   if (geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
-  constexpr int kNobody = 65534;
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               startEngine();
               std::string output;
@@ -92,6 +184,60 @@ TEST(IPCPeerCredentials, TheOwnerOfTheOtherEndIsFoundAndAnUnknownEndHasNone) {
   EXPECT_EQ(JexIPCLookupPeerUid(remote, local), JexIPCOwnUid());
   EXPECT_EQ(JexIPCLookupPeerUid(JexSockAddrIN(ntohl(peer.sin_addr.s_addr), 1), local), -1);
   for (int fd : {accepted, client, server}) close(fd);
+}
+
+// Many connections asked about together (more than one send's worth): each
+// gets its own peer's owner, an end that does not exist none, and a peer of
+// another user (when the test may make one) that user.
+TEST(IPCPeerCredentials, ConnectionsAskedTogetherEachGetTheirOwnPeersOwner) {
+  AcceptedEnds server;
+  std::vector<int> clients;
+  for (int i = 0; i < 70; ++i) clients.push_back(loopbackClient(server.port));
+  server.accept(70);
+  std::vector<int64_t> expected(70, JexIPCOwnUid());
+  std::unique_ptr<ForeignClients> foreign;
+  if (geteuid() == 0) {
+    foreign = std::make_unique<ForeignClients>(server.port, kNobody, 3);
+    ASSERT_EQ(foreign->made(), 3);
+    server.accept(3);
+    expected.insert(expected.end(), 3, kNobody);
+  }
+  // An end no socket has, between the others.
+  JexIPCConnectionEnds unknown = server.ends[5];
+  unknown.peerPort = 1;
+  server.ends.insert(server.ends.begin() + 6, unknown);
+  expected.insert(expected.begin() + 6, -1);
+  for (size_t count : {server.ends.size(), size_t{2}, size_t{1}}) {
+    std::vector<int64_t> uids(count, -3);
+    JexIPCLookupPeerUids(server.ends.data(), count, uids.data());
+    EXPECT_EQ(uids, std::vector<int64_t>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(count)));
+  }
+  for (int fd : clients) close(fd);
+}
+
+// Connections waiting together are admitted together: those of the
+// engine's user are taken and answered, another user's are refused.
+TEST_F(IPCServerTest, ABurstOfConnectionsIsAdmittedTogetherAndAnotherUsersRefused) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              const uint16_t port = binary->getListeningPort();
+              std::unique_ptr<ForeignClients> foreign;
+              if (geteuid() == 0) foreign = std::make_unique<ForeignClients>(port, kNobody, 2);
+              std::vector<int> own;
+              for (int i = 0; i < 6; ++i) own.push_back(loopbackClient(port));
+              if (foreign) EXPECT_EQ(foreign->made(), 2);
+              EXPECT_TRUE(qeltest::RunLoopUntil([&] { return binary->getNumConnections() == own.size(); }));
+              EXPECT_EQ(binary->getConnections().size(), own.size());
+              auto& seen = context->observer->notifications;
+              EXPECT_EQ(std::count(seen.begin(), seen.end(), 28u), static_cast<long>(own.size()));
+              // The server goes on serving.
+              std::string output;
+              EXPECT_EQ(runScenario("dispatch", output), 0) << output;
+              for (int fd : own) close(fd);
+              if (foreign) foreign->release();
+              stopEngine();
+            }),
+            E_SUCCESS);
 }
 
 TEST_F(IPCServerTest, DeviceAdapterFromTheIndependentClient) {

@@ -5,7 +5,9 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -305,6 +307,53 @@ TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherAreTakenInOneTurn) {
               // Each is served: a byte from every client arrives.
               for (int fd : clients) ::write(fd, "x", 1);
               EXPECT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == clients.size(); }));
+              for (int fd : clients) ::close(fd);
+              EXPECT_EQ(server->close(true), JEX_S_OK);
+            }),
+            E_SUCCESS);
+}
+
+// The connections waiting together come to the listener in one hand-over,
+// and what their clients sent already is read in that same turn of the
+// loop (a client's first request mostly comes with its connection).
+TEST_F(JexDwmAsyncSocketTest, WhatWaitingClientsSentIsReadInTheTurnTheyAreTaken) {
+  struct Bursts : Recorder {
+    std::vector<uint32_t> sizes;
+    void acceptsCompleted(JexAsyncSocket* socket, JexAsyncSocket* const* taken, uint32_t count) override {
+      sizes.push_back(count);
+      JexAsyncSocketListener::acceptsCompleted(socket, taken, count);
+    }
+  };
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              JexDwmNetManager manager(nullptr);
+              Bursts recorder;
+              std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
+              server->setAsyncSocketListener(&recorder);
+              ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), -1), JEX_S_OK);
+              JexSockAddrIN local;
+              ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
+              // Every second client writes a byte; the test waits until the
+              // server's end has it (nothing left unacknowledged).
+              std::vector<int> clients;
+              for (int i = 0; i < 12; ++i) {
+                int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in in{};
+                in.sin_family = AF_INET;
+                in.sin_addr.s_addr = htonl(kLocalhost);
+                in.sin_port = htons(local.getPort());
+                ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
+                if (i % 2 == 0) ASSERT_EQ(::write(fd, "x", 1), 1);
+                clients.push_back(fd);
+              }
+              for (int fd : clients) {
+                int unacknowledged = 1;
+                for (int tries = 0; tries < 2000 && ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0; ++tries)
+                  usleep(1000);
+                EXPECT_EQ(unacknowledged, 0);
+              }
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.accepted.empty(); }));
+              EXPECT_EQ(recorder.sizes, std::vector<uint32_t>{12});
+              EXPECT_EQ(recorder.received, std::string(6, 'x'));
               for (int fd : clients) ::close(fd);
               EXPECT_EQ(server->close(true), JEX_S_OK);
             }),
