@@ -219,6 +219,11 @@ TEST_F(SocketTest, ListeningSocketAcceptsAndReportsDataThenThePeersClose) {
     ASSERT_TRUE(RunUntil([&] { return !serverEvents.accepted.empty() && clientEvents.Count("connected"); }));
 
     std::unique_ptr<Socket> peer(serverEvents.accepted.front());
+    // Taken by a listener in asynchronous-select mode, the connection does
+    // not block: a read before the peer sent anything returns at once.
+    ByteBuffer nothing;
+    nothing.Construct(16);
+    EXPECT_EQ(peer->Receive(nothing), E_WOULD_BLOCK);
     SocketRecorder peerEvents;
     peer->AddSocketListener(peerEvents);
     ASSERT_EQ(peer->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE), E_SUCCESS);

@@ -161,7 +161,10 @@ Socket* Socket::AcceptN() {
         SetLastResult(E_INVALID_STATE);
         return nullptr;
     }
-    int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    // A connection taken by a non-blocking listener is non-blocking from
+    // the start, as the asynchronous selection that follows makes it (one
+    // system call fewer per connection).
+    int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | (nonBlocking_ ? SOCK_NONBLOCK : 0));
     acceptArmed_ = true;
     UpdateWatch();
     if (fd < 0) {
@@ -170,6 +173,7 @@ Socket* Socket::AcceptN() {
     }
     auto* accepted = new Socket();
     accepted->type_ = NET_SOCKET_TYPE_STREAM;
+    accepted->nonBlocking_ = nonBlocking_;
     accepted->AdoptAccepted(fd);
     SetLastResult(E_SUCCESS);
     return accepted;
