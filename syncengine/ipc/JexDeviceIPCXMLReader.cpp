@@ -90,12 +90,15 @@ struct JexDeviceIPCXMLReader::Element {
   // whose value is such a number holds it in number, its type here.
   bool inPlace = false;
   uint32_t numberType = 0;
+  // A list's last item's type.
+  uint32_t lastItemType = JexXMLSerializer::kNameCount;
 };
 
 JexDeviceIPCXMLReader::JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup)
     : m_names(JexXMLSerializer::nameBytes(compactNames).names),
       m_zoneAttributes(JexXMLSerializer::nameBytes(compactNames).zoneAttributes),
       m_openTags(JexXMLSerializer::nameBytes(compactNames).openTags),
+      m_endTags(JexXMLSerializer::nameBytes(compactNames).endTags),
       m_types(typeIndex(compactNames)),
       m_lookup(lookup),
       m_compact(compactNames) {}
@@ -399,6 +402,12 @@ bool JexDeviceIPCXMLReader::element(Element& element) {
       continue;
     }
     const bool startTag = next != 0 && !kJexXMLNameEnds.table[next];
+    int64_t number = 0;
+    const uint32_t expected = startTag ? expectedValue(element) : JexXMLSerializer::kNameCount;
+    if (expected < JexXMLSerializer::kNameCount && wholeNumber(expected, number)) {
+      addNumber(element, expected, number);
+      continue;
+    }
     if (startTag && element.role == kValue && element.type == JEX_TYPE_INT_MAP) {
       bool failed = false;
       if (keptEntry(element, failed)) continue;
@@ -501,6 +510,42 @@ bool JexDeviceIPCXMLReader::keptValue(Element& entry, bool& failed) {
   return !failed;
 }
 
+uint32_t JexDeviceIPCXMLReader::expectedValue(const Element& element) const {
+  if (element.role == kRecordEntry && element.kept && element.children == 0) return element.kept->valueType;
+  if (element.role == kValue && element.type == JEX_TYPE_LIST) return element.lastItemType;
+  return JexXMLSerializer::kNameCount;
+}
+
+bool JexDeviceIPCXMLReader::wholeNumber(uint32_t type, int64_t& number) {
+  if (!JexXMLSerializer::isNumberType(type) || m_depth >= JEX_XML_MAX_DEPTH) return false;
+  const std::string& open = m_openTags[type];
+  const std::string& close = m_endTags[type];
+  const uint8_t* at = m_at;
+  const uint8_t* const end = m_end;
+  if (static_cast<size_t>(end - at) < open.size() + close.size() || memcmp(at, open.data(), open.size()) != 0) return false;
+  at += open.size();
+  const uint8_t* const digits = at;
+  if (*at == '-') ++at;
+  while (at < end && static_cast<uint32_t>(*at) - '0' <= 9) ++at;
+  if (static_cast<size_t>(end - at) < close.size() || memcmp(at, close.data(), close.size()) != 0) return false;
+  // No text leaves the number 0, as an element without content does.
+  number = at == digits ? 0 : JexXMLSerializer::numberFromAscii(digits, static_cast<uint32_t>(at - digits), type);
+  m_at = at + close.size();
+  return true;
+}
+
+void JexDeviceIPCXMLReader::addNumber(Element& element, uint32_t type, int64_t number) {
+  ++element.children;
+  if (element.role == kRecordEntry && isInPlaceNumber(type)) {
+    element.number = number;
+    element.numberType = type;
+  } else if (element.role == kRecordEntry) {
+    element.first = JexXMLSerializer::numberValue(number, type);
+  } else {
+    JexObjectList(element.value).add(JexXMLSerializer::numberValue(number, type));
+  }
+}
+
 void JexDeviceIPCXMLReader::keepEntryTag(Element& entry) {
   // Only an entry of a record read as a value, whose tag starts with its
   // name and ends with its ">" (m_at is just after it).
@@ -550,6 +595,7 @@ bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name, const Star
   if (parent.role != kValue) return true;
   if (parent.type == JEX_TYPE_LIST) {
     JexObjectList(parent.value).add(child.value);
+    parent.lastItemType = child.type;
   } else if (parent.type == JEX_TYPE_MAP) {
     if (child.children >= 2) JexArrayMap(parent.value).put(child.first, child.second);
   } else if (parent.type == JEX_TYPE_INT_MAP) {

@@ -93,6 +93,16 @@ class JexDeviceIPCXMLReader {
   // "<name>" is the one the entry's kept tag was last followed by.
   bool keptValue(Element& entry, bool& failed);
   void keepEntryTag(Element& entry);
+  // The type of value element looked for first at a "<" in element: the
+  // one that opened a kept entry's value, or a list's last item.
+  uint32_t expectedValue(const Element& element) const;
+  // At a "<": an element of the number type written whole as
+  // "<name>digits</name>" (an optional minus, no white space or reference)
+  // read as element and numberText read it; false, nothing read, for
+  // anything else.
+  bool wholeNumber(uint32_t type, int64_t& number);
+  // The number element read whole, as child adds its value to element.
+  void addNumber(Element& element, uint32_t type, int64_t number);
   bool child(Element& parent, const Range& name, const Start& start);
   void finish(Element& element);
   uint32_t typeOf(const Range& name) const;
@@ -111,6 +121,7 @@ class JexDeviceIPCXMLReader {
   const std::string* m_names;
   const std::string* m_zoneAttributes;
   const std::string* m_openTags;
+  const std::string* m_endTags;
   const TypeIndex& m_types;
   JexKeyNameLookupInterface* m_lookup;
   const uint8_t* m_at = nullptr;

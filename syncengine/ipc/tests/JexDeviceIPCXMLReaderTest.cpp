@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "JexBlob.h"
 #include "JexDeviceIPCXMLReader.h"
@@ -174,7 +175,8 @@ TEST(JexDeviceIPCXMLReaderTest, ReadsWhatTheTreeReads) {
 // with and without names and of the other name set reading in turn on one
 // thread, for tags that differ a little, keys given by name, broken
 // entries and values after a kept tag, numbers a record holds in place
-// or not, and records nested to the depth limit.
+// or not, numbers read whole in records and lists, and records nested to
+// the depth limit.
 TEST(JexDeviceIPCXMLReaderTest, ReadsRepeatedEntryTagsAsTheTreeDoes) {
   const std::string entry = "<jex-entry key=\"1077258\" key-name=\"ipc_cmd\">";
   const std::string two = "<jex-entry key=\"2\"><jex-int>2</jex-int></jex-entry>";
@@ -183,7 +185,17 @@ TEST(JexDeviceIPCXMLReaderTest, ReadsRepeatedEntryTagsAsTheTreeDoes) {
   deepest += "<jex-int>1</jex-int>";
   for (int i = 0; i < 127; ++i) deepest += "</jex-entry></jex-int-map>";
   tooDeep = "<jex-int-map><jex-entry key=\"1\">" + deepest + "</jex-entry></jex-int-map>";
-  const std::string documents[] = {
+  // A number read whole after a kept tag, around the depth limit.
+  const std::string second = "<jex-int-map><jex-entry key=\"7\"/><jex-entry key=\"6\"><jex-int>1</jex-int></jex-entry></jex-int-map>";
+  std::vector<std::string> nearTheLimit;
+  for (int depth = 124; depth <= 129; ++depth) {
+    std::string document;
+    for (int i = 0; i < depth; ++i) document += "<jex-int-map><jex-entry key=\"5\">";
+    document += second;
+    for (int i = 0; i < depth; ++i) document += "</jex-entry></jex-int-map>";
+    nearTheLimit.push_back(document);
+  }
+  std::vector<std::string> documents = {
       "<jex-int-map>" + entry + "<jex-string>a</jex-string></jex-entry>" + two + "</jex-int-map>",
       "<jex-int-map>" + two + entry + "<jex-int>4</jex-int></jex-entry></jex-int-map>",
       "<jex-int-map><jex-entry key=\"10772580\"><jex-int>5</jex-int></jex-entry></jex-int-map>",
@@ -214,7 +226,21 @@ TEST(JexDeviceIPCXMLReaderTest, ReadsRepeatedEntryTagsAsTheTreeDoes) {
        "</jex-entry></jex-int-map>"),
       deepest,
       tooDeep,
+      "<jex-list><jex-short>0</jex-short><jex-short>-1</jex-short><jex-short></jex-short><jex-short>-</jex-short><jex-int>65537</jex-int>"
+      "<jex-int>2</jex-int><jex-long>-9223372036854775808</jex-long><jex-long>18446744073709551617</jex-long><jex-date-time>5"
+      "</jex-date-time><jex-date-time>6</jex-date-time></jex-list>",
+      "<jex-list><jex-short>1</jex-short><jex-short>1 </jex-short></jex-list>",
+      "<jex-list><jex-short>1</jex-short><jex-short> 2</jex-short></jex-list>",
+      "<jex-list><jex-short>1</jex-short><jex-short>3</jex-short ></jex-list>",
+      "<jex-list><jex-short>1</jex-short><jex-short>4</jex-shortx></jex-list>",
+      "<jex-list><jex-short>1</jex-short><jex-short>4</jex-int></jex-list>",
+      "<jex-list><jex-short>1</jex-short><jex-short>&#49;</jex-short><jex-short>7<!-- c --></jex-short></jex-list>",
+      "<jex-list><jex-short>1</jex-short><jex-short>7",
+      "<jex-list><jex-short>1</jex-short><jex-short>7</jex-short",
+      "<jex-list><jex-int>1</jex-int><jex-int>2</jex-int><jex-list><jex-int>3</jex-int></jex-list><jex-int>4</jex-int></jex-list>",
+      second,
   };
+  documents.insert(documents.end(), nearTheLimit.begin(), nearTheLimit.end());
   Names names;
   JexDeviceIPCXMLReader named(false, &names), unnamed(false, nullptr), compact(true, nullptr);
   for (int round = 0; round < 2; ++round) {
