@@ -494,8 +494,9 @@ BENCHMARK(BM_IPCSmallRequest)
 // The IPC server and its echo taking turns in one run: one round of each an
 // iteration, the side that goes first changing, each side's latencies kept
 // apart, so that a phase of the machine falls on both. Counters: each side's
-// p50 and p99, p99_over_anchor (the server's p99 over the echo's), and
-// own_us, anchor_us and own_over_anchor (each side's wall time a call).
+// p50, p99 and p99 of its connections' first calls, p99_over_anchor (the
+// server's p99 over the echo's), and own_us, anchor_us and own_over_anchor
+// (each side's wall time a call).
 void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
   const auto args = smallRequestArgs(state);
   if (!args) return;
@@ -507,15 +508,16 @@ void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
     state.SkipWithError("the server did not answer the request");
     return;
   }
-  std::vector<double> ownLatencies, echoLatencies, firsts;
+  std::vector<double> ownLatencies, echoLatencies, ownFirsts, echoFirsts;
   double ownSeconds = 0, echoSeconds = 0;
-  auto turn = [&](SmallRequestServer& side, std::vector<double>& latencies, double& seconds) {
+  auto turn = [&](SmallRequestServer& side, std::vector<double>& latencies, std::vector<double>& firsts,
+                  double& seconds) {
     const double start = qelbench::WallSeconds();
     if (!side.round(args->clients, latencies, firsts)) state.SkipWithError("a client's connection or call failed");
     seconds += qelbench::WallSeconds() - start;
   };
-  qelbench::InTurns(state, [&] { turn(own, ownLatencies, ownSeconds); },
-                    [&] { turn(echo, echoLatencies, echoSeconds); });
+  qelbench::InTurns(state, [&] { turn(own, ownLatencies, ownFirsts, ownSeconds); },
+                    [&] { turn(echo, echoLatencies, echoFirsts, echoSeconds); });
   state.SetItemsProcessed(static_cast<int64_t>(ownLatencies.size() + echoLatencies.size()));
   if (ownLatencies.empty() || echoLatencies.empty()) return;
   qelbench::ReportTurns(state, static_cast<double>(ownLatencies.size()), ownSeconds, echoSeconds);
@@ -525,6 +527,9 @@ void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
   state.counters["own_p99_us"] = ownP99;
   state.counters["anchor_p99_us"] = echoP99;
   state.counters["p99_over_anchor"] = echoP99 > 0 ? ownP99 / echoP99 : 0;
+  // The connections' first calls, which wait for their admission.
+  state.counters["own_first_p99_us"] = percentile(ownFirsts, 99);
+  state.counters["anchor_first_p99_us"] = percentile(echoFirsts, 99);
 }
 BENCHMARK(BM_IPCSmallRequestTakingTurns)
     ->ArgNames({"server", "clients", "request"})
