@@ -179,6 +179,7 @@ struct TextRecorder::Block {
     bool asked = false;
     bool shortened = false;
     bool linesLost = false;
+    bool joined = false;                // lines run together on one
     bool ellipsisShown = false;
     bool implicit = false;
     bool closed = false;
@@ -520,11 +521,12 @@ void TextRecorder::BeginText(const Rectangle& box, const Base::String& text, boo
     OpenBlock(box, text, asked);
 }
 
-void TextRecorder::EndText(bool shortened, bool linesLost) {
+void TextRecorder::EndText(bool shortened, bool linesLost, bool joined) {
     if (openDepth_ == 0 || blocks_.empty()) return;
     Block& b = blocks_.back();
     b.shortened = b.shortened || shortened;
     b.linesLost = b.linesLost || linesLost;
+    b.joined = b.joined || joined;
     if (--openDepth_ == 0) CloseBlock();
 }
 
@@ -702,6 +704,10 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
     if (block.shortened && !block.asked && !out.cut) {
         out.cut = true;
         out.cutBy = "ellipsis";
+    }
+    if (block.joined && !out.cut) {
+        out.cut = true;
+        out.cutBy = "joined";
     }
     if (block.linesLost && !block.asked && !out.cut) {
         out.cut = true;

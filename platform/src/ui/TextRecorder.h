@@ -5,7 +5,7 @@
 // of glyphs with its ink and the pixels before and after. Findings() then
 // judges each text on the lines a person can see: cut (ink outside its
 // clips other than a scroll viewport's edge, an ellipsis nobody asked for,
-// lines that did not fit), covered (a glyph that lost ink to a later
+// lines that did not fit, lines drawn as one), covered (a glyph that lost ink to a later
 // opaque paint: another control, its own control, the form's bars, the
 // keypad; any control but the bars lying under the open keypad), its
 // contrast (a translucent paint over it folded in) and its size. Texts no
@@ -61,9 +61,10 @@ public:
     void PopClip();
     void BeginLayer(Layer layer, const Graphics::Rectangle& area, const Control* focused);
     // A text laid out in a box; ended with whether it was shortened with
-    // "..." and whether lines of it did not fit.
+    // "...", whether lines of it did not fit and whether its lines were run
+    // together on one.
     void BeginText(const Graphics::Rectangle& box, const Base::String& text, bool abbreviationAsked);
-    void EndText(bool shortened, bool linesLost);
+    void EndText(bool shortened, bool linesLost, bool joined = false);
 
     // Graphics::TextDrawObserver
     void OnTextBlockBegin(const Graphics::TextBlockInfo& block) override;

@@ -43,6 +43,23 @@ int Width(const Font& font, const Base::String& text, int length) {
     return d.width;
 }
 
+// Whether a line break stands between two texts that are not blank: drawn
+// on one line, they run together.
+bool JoinsLines(const Base::String& text) {
+    const int length = text.GetLength();
+    bool before = false;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == u'\n') {
+            if (!before) continue;
+            for (int j = i + 1; j < length; ++j)
+                if (text[j] != u'\n' && text[j] != u'\r' && text[j] != u' ') return true;
+            return false;
+        }
+        if (text[i] != u'\r' && text[i] != u' ') before = true;
+    }
+    return false;
+}
+
 // The height of one line of wrapped text.
 int LineStep(const Font& font) { return font.GetMaxHeight() + font.GetLeading(); }
 
@@ -241,7 +258,7 @@ void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, c
     canvas_.SetFont(*font);
     canvas_.SetForegroundColor(color);
     canvas_.DrawText(Point(x, y), shown);
-    if (recorder_) recorder_->EndText(shortened, false);
+    if (recorder_) recorder_->EndText(shortened, false, JoinsLines(text));
 }
 
 namespace {

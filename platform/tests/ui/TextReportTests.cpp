@@ -4,8 +4,8 @@
 // ellipsis asked for and one that was not, texts scrolled out of sight or
 // partly in view, a header title that fits between its buttons only smaller
 // or on two lines, captions of buttons and bar items holding line breaks
-// (drawn and judged line by line); and a readable screen that reports
-// nothing. The same report through the control channel.
+// (drawn and judged line by line), lines run together on one; and a
+// readable screen that reports nothing. The same report through the control channel.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
+#include "Qel/Ui/Controls/CheckButton.h"
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -477,6 +478,33 @@ TEST_F(TextReportTest, AHeaderTitleBetweenTwoButtonsFitsSmallerOrOnTwoLines) {
         TextFinding found = Find(title);
         EXPECT_FALSE(found.path.empty());
         EXPECT_TRUE(found.IsReadable()) << found.ToLine();
+    }
+}
+
+// A control that draws its text on one line runs the lines of a text with
+// breaks together ("Agreeto the terms"): reported cut, "joined"; a break
+// with nothing after it joins nothing.
+TEST_F(TextReportTest, LinesRunTogetherOnOneLineAreReportedJoined) {
+    struct Case {
+        const char* text;
+        const char* states;
+        const char* cutBy;
+    };
+    const Case cases[] = {
+        {"Agree\nto the terms", "cut", "joined"},
+        {"Agree\n", "ok", ""},
+        {"Agree to the terms", "ok", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* check = new CheckButton();
+        check->Construct(Rectangle(16, 100, 448, 80), CHECK_BUTTON_STYLE_MARK, BACKGROUND_STYLE_DEFAULT, false,
+                         String::FromUtf8(c.text));
+        form->AddControl(*check);
+        TextFinding f = Find(c.text);
+        EXPECT_EQ(c.states, f.States()) << f.ToLine();
+        EXPECT_EQ(c.cutBy, f.cutBy);
+        form->RemoveControl(*check);
     }
 }
 

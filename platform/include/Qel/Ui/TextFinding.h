@@ -26,8 +26,9 @@ struct TextFinding {
     // size, times the scale a picture carrying it is drawn at).
     int size = 0;
     // Not all of it shows; cutBy is "box" (its own box or element), "ellipsis"
-    // (shortened though the control did not ask for it), "screen", or the
-    // parent, popup or window that clips it ("Panel:IDC_PANEL", "Popup:IDP_ASK").
+    // (shortened though the control did not ask for it), "joined" (its lines
+    // drawn as one, run together), "screen", or the parent, popup or window
+    // that clips it ("Panel:IDC_PANEL", "Popup:IDP_ASK").
     bool cut = false;
     std::string cutBy;
     // A glyph of it lost ink to a later opaque paint: "footer", "header",
