@@ -11,7 +11,9 @@
 // A record entry's start tag is kept for the thread's readers of its name
 // set: met again byte for byte at the same place of a record (the same
 // keys in the same order, as a client's requests mostly are), it is taken
-// whole.
+// whole, and the value element that followed it last is looked for first;
+// a number written "<name>digits</name>" of that type, or of a list's last
+// item's type, is read in one pass.
 
 #include <cstdint>
 #include <string>
