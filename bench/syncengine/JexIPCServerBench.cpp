@@ -281,8 +281,8 @@ class EchoServer {
       if (poll(fds.data(), fds.size(), 10) <= 0) continue;
       // Every connection waiting is taken and admitted as the engine's
       // server does: no delay on its sends, its peer's user looked up with
-      // those of the others taken in the same turn, what it sent already
-      // read in that turn.
+      // those of the others taken in the same turn; what it sent already is
+      // read at the next poll.
       if (fds[0].revents & POLLIN) {
         std::vector<int> taken;
         for (int fd; (fd = accept4(m_fd, nullptr, nullptr, 0)) >= 0;) taken.push_back(fd);
@@ -291,21 +291,18 @@ class EchoServer {
           if (verdicts[i]) m_clients[taken[i]];
           else close(taken[i]);
         }
-        for (size_t i = 0; i < taken.size(); ++i)
-          if (verdicts[i]) serve(taken[i], MSG_DONTWAIT);
       }
       for (size_t i = 1; i < fds.size(); ++i)
-        if (fds[i].revents & (POLLIN | POLLHUP)) serve(fds[i].fd, 0);
+        if (fds[i].revents & (POLLIN | POLLHUP)) serve(fds[i].fd);
     }
   }
 
  private:
   // One read of a connection, each whole request in it answered; the
   // connection closed at its end or a failure.
-  void serve(int fd, int flags) {
+  void serve(int fd) {
     char chunk[4096];
-    const ssize_t n = recv(fd, chunk, sizeof chunk, flags);
-    if (n < 0 && errno == EAGAIN) return;
+    const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n <= 0) {
       close(fd);
       m_clients.erase(fd);

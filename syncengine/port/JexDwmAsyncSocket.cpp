@@ -331,11 +331,13 @@ void JexDwmAsyncSocket::attach(Socket* socket) {
   m_socket->SetSockOpt(NET_SOCKET_TCP, NET_SOCKET_TCP_NODELAY, 1);
 }
 
-// Every connection waiting is taken at once (up to a bound, so that the
-// connected clients' requests are read in the same turn too) and handed
-// over together, so that their admission can be one piece of work: clients
-// that connect together would otherwise each wait one turn of the loop per
-// client before them, their first answer with them.
+// Every connection waiting is taken at once (up to a bound) and handed over
+// together, so that their admission can be one piece of work: clients that
+// connect together would otherwise each wait one turn of the loop per
+// client before them, their first answer with them. What a taken client
+// sent already is read at the next turn's read events, after the requests
+// that wait on connections taken before: read here, it would be answered
+// ahead of them (and before an observer taken in this turn is listening).
 void JexDwmAsyncSocket::OnSocketAccept(Socket&) {
   JexAsyncSocket* taken[kAcceptsPerTurn];
   uint32_t count = 0;
@@ -346,19 +348,9 @@ void JexDwmAsyncSocket::OnSocketAccept(Socket&) {
     for (uint32_t i = 0; i < count; ++i) delete taken[i];
     return;
   }
-  // The listener may delete this socket and any taken one meanwhile:
-  // nothing of this one is used after, each taken one only while alive.
-  std::shared_ptr<bool> alive[kAcceptsPerTurn];
-  for (uint32_t i = 0; i < count; ++i) alive[i] = static_cast<JexDwmAsyncSocket*>(taken[i])->m_alive;
+  // The listener may delete this socket meanwhile: nothing of it is used
+  // after.
   m_listener->acceptsCompleted(this, taken, count);
-  // A client mostly sends its first request with its connection: what
-  // waits is read now, not one turn of the loop later.
-  for (uint32_t i = 0; i < count; ++i)
-    if (*alive[i]) static_cast<JexDwmAsyncSocket*>(taken[i])->readWaiting();
-}
-
-void JexDwmAsyncSocket::readWaiting() {
-  if (m_socket && m_connected && m_listener) OnSocketReadyToReceive(*m_socket);
 }
 
 bool JexDwmAsyncSocket::acceptOne(bool first, JexAsyncSocket** taken, uint32_t& count) {

@@ -56,9 +56,6 @@ class JexDwmAsyncSocket : public JexAsyncSocket, public Qel::Net::Sockets::ISock
   // watched (then dropped); false when none was waiting (the first failure
   // of a turn is logged).
   bool acceptOne(bool first, JexAsyncSocket** taken, uint32_t& count);
-  // An accepted connection's bytes that wait already, read and handed to
-  // its listener (it has none when it was refused).
-  void readWaiting();
   // A read that filled the first block: what more waits, read and handed
   // over together with the first `count` bytes.
   void receiveRest(const uint8_t* first, uint32_t count);

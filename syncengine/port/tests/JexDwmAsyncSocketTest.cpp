@@ -313,17 +313,38 @@ TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherAreTakenInOneTurn) {
             E_SUCCESS);
 }
 
+namespace {
+// A loopback client of the port (a plain socket), connected.
+int plainClient(uint16_t port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in in{};
+  in.sin_family = AF_INET;
+  in.sin_addr.s_addr = htonl(kLocalhost);
+  in.sin_port = htons(port);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
+  return fd;
+}
+
+// Waits until the server's end has every byte the client wrote.
+void waitAcknowledged(int fd) {
+  int unacknowledged = 1;
+  for (int tries = 0; tries < 2000 && ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0; ++tries) usleep(1000);
+  EXPECT_EQ(unacknowledged, 0);
+}
+
+// Counts the hand-overs of a listening socket and their sizes.
+struct Bursts : Recorder {
+  std::vector<uint32_t> sizes;
+  void acceptsCompleted(JexAsyncSocket* socket, JexAsyncSocket* const* taken, uint32_t count) override {
+    sizes.push_back(count);
+    JexAsyncSocketListener::acceptsCompleted(socket, taken, count);
+  }
+};
+}  // namespace
+
 // The connections waiting together come to the listener in one hand-over,
-// and what their clients sent already is read in that same turn of the
-// loop (a client's first request mostly comes with its connection).
-TEST_F(JexDwmAsyncSocketTest, WhatWaitingClientsSentIsReadInTheTurnTheyAreTaken) {
-  struct Bursts : Recorder {
-    std::vector<uint32_t> sizes;
-    void acceptsCompleted(JexAsyncSocket* socket, JexAsyncSocket* const* taken, uint32_t count) override {
-      sizes.push_back(count);
-      JexAsyncSocketListener::acceptsCompleted(socket, taken, count);
-    }
-  };
+// and what their clients sent already is read after it.
+TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherComeInOneHandOverAndTheirBytesAfter) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               JexDwmNetManager manager(nullptr);
               Bursts recorder;
@@ -332,29 +353,48 @@ TEST_F(JexDwmAsyncSocketTest, WhatWaitingClientsSentIsReadInTheTurnTheyAreTaken)
               ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), -1), JEX_S_OK);
               JexSockAddrIN local;
               ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
-              // Every second client writes a byte; the test waits until the
-              // server's end has it (nothing left unacknowledged).
+              // Every second client writes a byte before the loop turns.
               std::vector<int> clients;
               for (int i = 0; i < 12; ++i) {
-                int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in in{};
-                in.sin_family = AF_INET;
-                in.sin_addr.s_addr = htonl(kLocalhost);
-                in.sin_port = htons(local.getPort());
-                ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
-                if (i % 2 == 0) ASSERT_EQ(::write(fd, "x", 1), 1);
-                clients.push_back(fd);
+                clients.push_back(plainClient(local.getPort()));
+                if (i % 2 == 0) ASSERT_EQ(::write(clients.back(), "x", 1), 1);
               }
-              for (int fd : clients) {
-                int unacknowledged = 1;
-                for (int tries = 0; tries < 2000 && ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0; ++tries)
-                  usleep(1000);
-                EXPECT_EQ(unacknowledged, 0);
-              }
-              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.accepted.empty(); }));
+              for (int fd : clients) waitAcknowledged(fd);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == 6; }));
               EXPECT_EQ(recorder.sizes, std::vector<uint32_t>{12});
               EXPECT_EQ(recorder.received, std::string(6, 'x'));
               for (int fd : clients) ::close(fd);
+              EXPECT_EQ(server->close(true), JEX_S_OK);
+            }),
+            E_SUCCESS);
+}
+
+// A request that waits on a connection taken before is read ahead of what
+// a client taken in the same turn sent with its connection: one client's
+// request cannot overtake another's sent before it (a release ahead of
+// the hold it releases).
+TEST_F(JexDwmAsyncSocketTest, AConnectionTakenInATurnIsReadAfterTheRequestsWaitingBeforeIt) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              JexDwmNetManager manager(nullptr);
+              Recorder recorder;
+              std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
+              server->setAsyncSocketListener(&recorder);
+              ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), -1), JEX_S_OK);
+              JexSockAddrIN local;
+              ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
+              const int first = plainClient(local.getPort());
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.accepted.size() == 1; }));
+              // The first client's request, then a second client with its
+              // own: both wait before the loop turns again.
+              ASSERT_EQ(::write(first, "a", 1), 1);
+              waitAcknowledged(first);
+              const int second = plainClient(local.getPort());
+              ASSERT_EQ(::write(second, "b", 1), 1);
+              waitAcknowledged(second);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == 2; }));
+              EXPECT_EQ(recorder.received, "ab");
+              ::close(first);
+              ::close(second);
               EXPECT_EQ(server->close(true), JEX_S_OK);
             }),
             E_SUCCESS);
