@@ -278,41 +278,6 @@ TEST_F(JexDwmAsyncSocketTest, ListeningSocketAcceptsConnectionsThatEcho) {
             E_SUCCESS);
 }
 
-// Clients that connect together (many IPC clients at once) are all taken
-// when the listener is first ready, not one per turn of the loop: each
-// first call would wait behind every turn before it.
-TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherAreTakenInOneTurn) {
-  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-              JexDwmNetManager manager(nullptr);
-              Recorder recorder;
-              std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
-              server->setAsyncSocketListener(&recorder);
-              ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), -1), JEX_S_OK);
-              JexSockAddrIN local;
-              ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
-              // The system completes these connects before the loop turns.
-              std::vector<int> clients;
-              for (int i = 0; i < 20; ++i) {
-                int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in in{};
-                in.sin_family = AF_INET;
-                in.sin_addr.s_addr = htonl(kLocalhost);
-                in.sin_port = htons(local.getPort());
-                ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
-                clients.push_back(fd);
-              }
-              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.accepted.empty(); }));
-              EXPECT_EQ(recorder.accepted.size(), clients.size());
-              for (auto& socket : recorder.accepted) EXPECT_TRUE(socket->isConnected());
-              // Each is served: a byte from every client arrives.
-              for (int fd : clients) ::write(fd, "x", 1);
-              EXPECT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == clients.size(); }));
-              for (int fd : clients) ::close(fd);
-              EXPECT_EQ(server->close(true), JEX_S_OK);
-            }),
-            E_SUCCESS);
-}
-
 namespace {
 // A loopback client of the port (a plain socket), connected.
 int plainClient(uint16_t port) {
@@ -332,6 +297,19 @@ void waitAcknowledged(int fd) {
   EXPECT_EQ(unacknowledged, 0);
 }
 
+// A socket listening on a free loopback port, reporting to `listener`;
+// null when it cannot listen.
+std::unique_ptr<JexAsyncSocket> listeningOnLoopback(JexDwmNetManager& manager, JexAsyncSocketListener& listener,
+                                                    uint16_t& port) {
+  std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
+  server->setAsyncSocketListener(&listener);
+  JexSockAddrIN local;
+  if (server->listen(JexSockAddrIN(kLocalhost, 0), -1) != JEX_S_OK || server->getSocketAddress(local) != JEX_S_OK)
+    return nullptr;
+  port = local.getPort();
+  return server;
+}
+
 // Counts the hand-overs of a listening socket and their sizes.
 struct Bursts : Recorder {
   std::vector<uint32_t> sizes;
@@ -342,21 +320,44 @@ struct Bursts : Recorder {
 };
 }  // namespace
 
+// Clients that connect together (many IPC clients at once) are all taken
+// when the listener is first ready, not one per turn of the loop: each
+// first call would wait behind every turn before it.
+TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherAreTakenInOneTurn) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              JexDwmNetManager manager(nullptr);
+              Recorder recorder;
+              uint16_t port = 0;
+              std::unique_ptr<JexAsyncSocket> server = listeningOnLoopback(manager, recorder, port);
+              ASSERT_TRUE(server);
+              // The system completes these connects before the loop turns.
+              std::vector<int> clients;
+              for (int i = 0; i < 20; ++i) clients.push_back(plainClient(port));
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.accepted.empty(); }));
+              EXPECT_EQ(recorder.accepted.size(), clients.size());
+              for (auto& socket : recorder.accepted) EXPECT_TRUE(socket->isConnected());
+              // Each is served: a byte from every client arrives.
+              for (int fd : clients) ::write(fd, "x", 1);
+              EXPECT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == clients.size(); }));
+              for (int fd : clients) ::close(fd);
+              EXPECT_EQ(server->close(true), JEX_S_OK);
+            }),
+            E_SUCCESS);
+}
+
 // The connections waiting together come to the listener in one hand-over,
 // and what their clients sent already is read after it.
 TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherComeInOneHandOverAndTheirBytesAfter) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               JexDwmNetManager manager(nullptr);
               Bursts recorder;
-              std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
-              server->setAsyncSocketListener(&recorder);
-              ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), -1), JEX_S_OK);
-              JexSockAddrIN local;
-              ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
+              uint16_t port = 0;
+              std::unique_ptr<JexAsyncSocket> server = listeningOnLoopback(manager, recorder, port);
+              ASSERT_TRUE(server);
               // Every second client writes a byte before the loop turns.
               std::vector<int> clients;
               for (int i = 0; i < 12; ++i) {
-                clients.push_back(plainClient(local.getPort()));
+                clients.push_back(plainClient(port));
                 if (i % 2 == 0) ASSERT_EQ(::write(clients.back(), "x", 1), 1);
               }
               for (int fd : clients) waitAcknowledged(fd);
@@ -377,18 +378,16 @@ TEST_F(JexDwmAsyncSocketTest, AConnectionTakenInATurnIsReadAfterTheRequestsWaiti
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               JexDwmNetManager manager(nullptr);
               Recorder recorder;
-              std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
-              server->setAsyncSocketListener(&recorder);
-              ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), -1), JEX_S_OK);
-              JexSockAddrIN local;
-              ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
-              const int first = plainClient(local.getPort());
+              uint16_t port = 0;
+              std::unique_ptr<JexAsyncSocket> server = listeningOnLoopback(manager, recorder, port);
+              ASSERT_TRUE(server);
+              const int first = plainClient(port);
               ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.accepted.size() == 1; }));
               // The first client's request, then a second client with its
               // own: both wait before the loop turns again.
               ASSERT_EQ(::write(first, "a", 1), 1);
               waitAcknowledged(first);
-              const int second = plainClient(local.getPort());
+              const int second = plainClient(port);
               ASSERT_EQ(::write(second, "b", 1), 1);
               waitAcknowledged(second);
               ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == 2; }));
