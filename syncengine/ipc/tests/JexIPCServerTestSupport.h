@@ -147,9 +147,12 @@ class IPCServerTest : public qeltest::HostRootTest {
     return status;
   }
 
+  // Declared so that a test ended early (before stopEngine) drops them as
+  // stopEngine does: the manager and its connections before the dispatcher
+  // they hand packets to, the context last.
   std::unique_ptr<SocketContext> context;
-  std::unique_ptr<JexDeviceIPCServerManager> manager;
   std::unique_ptr<JexDeviceIPCDispatcher> dispatcher;
+  std::unique_ptr<JexDeviceIPCServerManager> manager;
   JexDeviceIPCEventAdapter* events = nullptr;
   JexDeviceIPCServer* binary = nullptr;
   JexDeviceIPCServer* xml = nullptr;
