@@ -91,6 +91,30 @@ void askAbout(SocketQuestion& message, uint32_t sequence, const JexIPCConnection
   message.request.id.idiag_cookie[0] = message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
 }
 
+// What one answer of the socket diagnostics says: the socket's user, -1
+// for no such socket, -2 for any other answer.
+int64_t uidOfAnswer(const nlmsghdr* reply) {
+  if (reply->nlmsg_type == SOCK_DIAG_BY_FAMILY && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg)))
+    return static_cast<const inet_diag_msg*>(NLMSG_DATA(reply))->idiag_uid;
+  if (reply->nlmsg_type == NLMSG_ERROR && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) &&
+      static_cast<const nlmsgerr*>(NLMSG_DATA(reply))->error == -ENOENT)
+    return -1;
+  return -2;
+}
+
+// Questions sent to the kernel whole; a socket that fails a send is made
+// again for the next questions.
+bool sendQuestions(DiagnosticsSocket& diagnostics, const SocketQuestion* questions, size_t count) {
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  const ssize_t length = static_cast<ssize_t>(count * sizeof(SocketQuestion));
+  if (sendto(diagnostics.get(), questions, static_cast<size_t>(length), 0, reinterpret_cast<sockaddr*>(&kernel),
+             sizeof kernel) == length)
+    return true;
+  diagnostics.reset();
+  return false;
+}
+
 // The one socket asked of the kernel's socket diagnostics by its four-tuple:
 // -2 when the kernel cannot answer that way, -1 when it has no such socket.
 // An answer counts only with the sequence number of its own question.
@@ -101,13 +125,7 @@ int64_t uidFromDiagnostics(const JexSockAddrIN& peer, const JexSockAddrIN& local
   SocketQuestion message;
   askAbout(message, diagnostics.nextSequence(),
            JexIPCConnectionEnds{peer.getIPAddr(), peer.getPort(), local.getIPAddr(), local.getPort()});
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
-  if (sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) !=
-      static_cast<ssize_t>(sizeof message)) {
-    diagnostics.reset();
-    return -2;
-  }
+  if (!sendQuestions(diagnostics, &message, 1)) return -2;
   // An answer left by an earlier question (none is expected) is passed over.
   for (int stale = 0; stale < 8; ++stale) {
     alignas(nlmsghdr) char answer[8192];
@@ -115,13 +133,8 @@ int64_t uidFromDiagnostics(const JexSockAddrIN& peer, const JexSockAddrIN& local
     const auto* reply = reinterpret_cast<const nlmsghdr*>(answer);
     if (n < static_cast<ssize_t>(sizeof(nlmsghdr)) || !NLMSG_OK(reply, static_cast<unsigned>(n))) break;
     if (reply->nlmsg_seq != message.header.nlmsg_seq) continue;
-    if (reply->nlmsg_type == SOCK_DIAG_BY_FAMILY && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg)))
-      return static_cast<const inet_diag_msg*>(NLMSG_DATA(reply))->idiag_uid;
     // No such socket is an answer; any other error leaves the table.
-    if (reply->nlmsg_type == NLMSG_ERROR && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) &&
-        static_cast<const nlmsgerr*>(NLMSG_DATA(reply))->error == -ENOENT)
-      return -1;
-    return -2;
+    return uidOfAnswer(reply);
   }
   diagnostics.reset();
   return -2;
@@ -144,13 +157,7 @@ void uidsAskedTogether(const JexIPCConnectionEnds* ends, size_t count, int64_t* 
   const uint32_t first = diagnostics.nextSequence();
   for (size_t i = 1; i < count; ++i) diagnostics.nextSequence();
   for (size_t i = 0; i < count; ++i) askAbout(questions[i], first + static_cast<uint32_t>(i), ends[i]);
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
-  const ssize_t length = static_cast<ssize_t>(count * sizeof(SocketQuestion));
-  if (sendto(fd, questions, static_cast<size_t>(length), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) != length) {
-    diagnostics.reset();
-    return;
-  }
+  if (!sendQuestions(diagnostics, questions, count)) return;
   // The kernel answers while it takes the send: every answer is waiting.
   alignas(nlmsghdr) char answers[kQuestionsAtOnce][kAnswerRoom];
   iovec pieces[kQuestionsAtOnce];
@@ -171,11 +178,7 @@ void uidsAskedTogether(const JexIPCConnectionEnds* ends, size_t count, int64_t* 
     if ((received[k].msg_hdr.msg_flags & MSG_TRUNC) || n < sizeof(nlmsghdr) || !NLMSG_OK(reply, n)) continue;
     const uint32_t index = reply->nlmsg_seq - first;
     if (index >= count) continue;   // an answer to an earlier question
-    if (reply->nlmsg_type == SOCK_DIAG_BY_FAMILY && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg)))
-      uids[index] = static_cast<const inet_diag_msg*>(NLMSG_DATA(reply))->idiag_uid;
-    else if (reply->nlmsg_type == NLMSG_ERROR && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) &&
-             static_cast<const nlmsgerr*>(NLMSG_DATA(reply))->error == -ENOENT)
-      uids[index] = -1;
+    uids[index] = uidOfAnswer(reply);
   }
 }
 }  // namespace
