@@ -181,6 +181,17 @@ def save_content(launcher, library, res, root, server):
     run.end()
 
 
+def end_session(running, server, root):
+    """Stops the session's processes and its server; its root goes unless
+    PELAGO_KEEP is set."""
+    control_session.stop_processes(running)
+    server.shutdown()
+    if not os.environ.get('PELAGO_KEEP'):
+        shutil.rmtree(root, ignore_errors=True)
+    else:
+        print('kept', root)
+
+
 def session(name, body):
     """Runs body(launcher, library, res, root, server) (the arguments of
     the test program, a fresh host root signed in as user-1, and the
@@ -199,10 +210,7 @@ def session(name, body):
         control_session.print_log_tail(root)
         return 1
     finally:
-        control_session.stop_processes(running)
-        server.shutdown()
-        if not os.environ.get('PELAGO_KEEP'):
-            shutil.rmtree(root, ignore_errors=True)
+        end_session(running, server, root)
 
 
 def main():
@@ -249,12 +257,7 @@ def main():
         control_session.print_log_tail(root)
         return 1
     finally:
-        control_session.stop_processes(running)
-        server.shutdown()
-        if not os.environ.get('PELAGO_KEEP'):
-            shutil.rmtree(root, ignore_errors=True)
-        else:
-            print('kept', root)
+        end_session(running, server, root)
 
 
 if __name__ == '__main__':
