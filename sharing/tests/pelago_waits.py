@@ -20,9 +20,10 @@ Each row asserts the wait ended within its bound (with a margin for a loaded
 machine), not at once, and what the screen says then.
 
 A row runs with the answer held unless ROW names another mode of the proxy
-(notification:refuse, share:refuse, share:reset): a link reset as it opens
-or after the request is told at once, as not answered (the phone cannot
-tell whether the service had it).
+(notification:refuse, share:refuse, share:reset): a link reset after the
+request is told at once, as not answered (the phone cannot tell whether the
+service had it); one reset as it opens is told at once, as not answered or,
+when the reset came before the request went out, as a failed connection.
 
 pelago_waits.py ROW[:MODE] LAUNCHER LIBRARY RES
 """
@@ -53,9 +54,10 @@ def service_through(proxy, root, server):
     e2e.write(path, '\n'.join(lines))
 
 
-def within(what, check, low, high):
+def within(what, check, low, high, shown=None):
     """Waits for check() at most `high` seconds; asserts it took `low` at
-    least (the wait really waited for the held answer); the time taken."""
+    least (the wait really waited for the held answer); the time taken.
+    A wait that ends without it says what shown() gives then."""
     started = time.monotonic()
     end = started + high
     while time.monotonic() < end:
@@ -65,7 +67,7 @@ def within(what, check, low, high):
             print('%s after %.1f s' % (what, took))
             return took
         time.sleep(0.1)
-    raise AssertionError('%s not within %d s' % (what, high))
+    raise AssertionError('%s not within %d s%s' % (what, high, ' (shown: %r)' % shown() if shown else ''))
 
 
 def open_box(run):
@@ -80,11 +82,13 @@ def notification(launcher, library, res, root, server, mode):
         run = e2e.Run(launcher, library, res, root, server)
         if mode == 'hold':
             e2e.wait_for('the first held tokenReq', lambda: proxy.stats()['requests'].get('hold', 0) >= 1)
-        # Reset as the link opens: the phone cannot tell whether the service
-        # had it, and is told at once.
+        # Reset as the link opens: told at once, as not answered, or as a
+        # connection that failed when the reset came before the request went.
+        told = ['The Ambrel service did not answer. Try again later.'] + (['Connection failed. Try again later.']
+                                                                          if mode == 'refuse' else [])
         low, high = (2 * 15 - 3, 2 * 15 + MARGIN) if mode == 'hold' else (0, MARGIN)
-        within('the notification failure', lambda: 'The Ambrel service did not answer. Try again later.' in
-               open_box(run), low, high)
+        within('the notification failure', lambda: any(t in open_box(run) for t in told), low, high,
+               lambda: open_box(run))
         if mode == 'hold':
             assert proxy.stats()['requests'].get('hold') == 2, proxy.stats()
         assert not [l for l in e2e.ctl.decode(run.channel.ask('ui texts unreadable')).splitlines()[1:] if l.strip()]
@@ -183,10 +187,18 @@ def share(launcher, library, res, root, server, mode):
         e2e.wait_for('the share to take taps', lambda: '"Share"#24832 ' in run.channel.ask('ui dump'))
         proxy.mode(mode)
         assert run.channel.ask('ui footer 0').startswith('ok')
-        # The service may have it (the link reset as it opened, after the
-        # request, or held): told so, at once or within the bound.
+        # The service may have it (the link reset after the request, or
+        # held): told so, at once or within the bound. A link reset as it
+        # opened is seen as a connection that failed when the reset came
+        # before the request went out, else as a link that may have carried
+        # it: either is told at once, and the service never had it.
+        told = ['so the content may not have been shared'] + (['Sharing failed. Try again later.']
+                                                               if mode == 'refuse' else [])
         low, high = (30 - 3, 30 + MARGIN) if mode == 'hold' else (0, MARGIN)
-        within('the share failure', lambda: 'so the content may not have been shared' in open_box(run), low, high)
+        within('the share failure', lambda: any(t in open_box(run) for t in told), low, high,
+               lambda: open_box(run))
+        if mode == 'refuse':
+            assert not e2e.requests(server, 'share'), e2e.requests(server, 'share')
         run.channel.ask('ui answer OK')
         run.end()
     return 'the share told within its bound'
