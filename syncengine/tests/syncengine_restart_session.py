@@ -88,7 +88,9 @@ def shown(root):
 def pim_counts(root):
     query = ("select count(*) from contacts where book_id > 0; select count(*) from events; "
              "select count(*) from calendars")
-    done = subprocess.run(["sqlite3", os.path.join(root, "pim.db"), query], capture_output=True, text=True)
+    # The tool waits out a write the engine holds, and a failed read fails.
+    done = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", os.path.join(root, "pim.db"), query],
+                          capture_output=True, text=True, check=True)
     return done.stdout.split()
 
 

@@ -68,9 +68,10 @@ def start_proxy(ports):
 
 
 def stored(root, sql):
-    """sqlite3 on the client's message store."""
-    return subprocess.run(['sqlite3', os.path.join(root, 'Home', 'yahoomessage.db'), sql], capture_output=True,
-                          text=True, check=True).stdout.strip()
+    """sqlite3 on the client's message store, waiting out a write the
+    client holds (the command-line tool gives up at once by default)."""
+    return subprocess.run(['sqlite3', '-cmd', '.timeout 10000', os.path.join(root, 'Home', 'yahoomessage.db'), sql],
+                          capture_output=True, text=True, check=True).stdout.strip()
 
 
 def stop_service(proc):

@@ -233,8 +233,8 @@ TEST_F(AlbumDetailFormTest, BothStartRequestsFailingShowOneBoxAndGoBackOnce) {
 // Tracks that do not come (no answer at all, or headers and then nothing):
 // the loading popup gives way to the network box and the featured tab once
 // the time-out has passed (a short one here, yet long enough for a loaded
-// machine to reach the peer in), or at once to Back, which
-// cancels the request.
+// machine to reach the peer in), or at once to Back, which cancels the
+// request (its time-outs never fire after).
 TEST_F(AlbumDetailFormTest, TracksThatDoNotComeEndInTheBoxOrOnBack) {
     BaseRequest::SetTimeouts(1000, 2000);
     Launch({}, [&](Sonara&, FormManager& forms) {
@@ -249,6 +249,8 @@ TEST_F(AlbumDetailFormTest, TracksThatDoNotComeEndInTheBoxOrOnBack) {
                 EXPECT_EQ(boxes.texts[0], "The network connection failed. Try again later.");
                 ASSERT_TRUE(WaitForm(FORM_FEATURED));
             }
+            // Back comes well inside these bounds on a loaded machine too.
+            BaseRequest::SetTimeouts(4000, 5000);
             int before = Hits(kTracks);
             Open(forms);
             ASSERT_TRUE(WaitHits(kTracks, before + 1));
@@ -261,11 +263,12 @@ TEST_F(AlbumDetailFormTest, TracksThatDoNotComeEndInTheBoxOrOnBack) {
                 BaseRequest* r = RequestManager::ms_this->GetRunningRequest(i);
                 EXPECT_FALSE(r && r->GetRequestType() == REQUEST_TYPE_TRACK_UNDER_ALBUM) << "cancelled";
             }
-            qeltest::RunLoopFor(std::chrono::milliseconds(700));   // past the time-outs
+            qeltest::RunLoopFor(std::chrono::milliseconds(5200));   // past the time-outs
             EXPECT_TRUE(boxes.texts.empty());
             EXPECT_EQ(Hits(kTracks), before + 1) << "not sent again";
             EXPECT_EQ(ShownForm(), FORM_FEATURED);
             Emulator().Behave(R"({"path": "/1.2/release/tracks"})");
+            BaseRequest::SetTimeouts(1000, 2000);
         }
     });
 }
