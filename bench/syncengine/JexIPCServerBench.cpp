@@ -51,6 +51,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "TakingTurns.h"
 #include "TempRoot.h"
+#include "qeltest/Loopback.h"
 
 namespace {
 constexpr int kCallsPerClient = 50;
@@ -114,17 +115,9 @@ JexDeviceIPCPacket smallPacket(Request request = kGetFilter) {
 }
 
 int connectTo(uint16_t port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in in{};
-  in.sin_family = AF_INET;
-  in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  in.sin_port = htons(port);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) != 0) {
-    close(fd);
-    return -1;
-  }
+  const int fd = qeltest::ConnectLoopback(port);
   int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (fd >= 0) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   return fd;
 }
 

@@ -13,6 +13,7 @@
 
 #include "JexIPCPeerCredentials.h"
 #include "JexIPCServerTestSupport.h"
+#include "qeltest/Loopback.h"
 
 using ipctest::IPCServerTest;
 
@@ -20,19 +21,6 @@ namespace {
 // Scenarios that run against the same engine set-up.
 const char* const kScenarios[] = {"dispatch", "framing", "events", "held", "observer"};
 constexpr int kNobody = 65534;
-
-int loopbackClient(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // Loopback connections to a port made by a child process running as
 // another user (root only): they stay open until release().
@@ -48,7 +36,7 @@ class ForeignClients {
       close(hold[1]);
       char made = 0;
       if (setgid(uid) == 0 && setuid(uid) == 0)
-        for (int i = 0; i < count; ++i) made = static_cast<char>(made + (loopbackClient(port) >= 0));
+        for (int i = 0; i < count; ++i) made = static_cast<char>(made + (qeltest::ConnectLoopback(port) >= 0));
       if (write(ready[1], &made, 1) != 1) _exit(1);
       char end;
       while (read(hold[0], &end, 1) > 0) {
@@ -192,7 +180,7 @@ TEST(IPCPeerCredentials, TheOwnerOfTheOtherEndIsFoundAndAnUnknownEndHasNone) {
 TEST(IPCPeerCredentials, ConnectionsAskedTogetherEachGetTheirOwnPeersOwner) {
   AcceptedEnds server;
   std::vector<int> clients;
-  for (int i = 0; i < 70; ++i) clients.push_back(loopbackClient(server.port));
+  for (int i = 0; i < 70; ++i) clients.push_back(qeltest::ConnectLoopback(server.port));
   server.accept(70);
   std::vector<int64_t> expected(70, JexIPCOwnUid());
   std::unique_ptr<ForeignClients> foreign;
@@ -224,7 +212,7 @@ TEST_F(IPCServerTest, ABurstOfConnectionsIsAdmittedTogetherAndAnotherUsersRefuse
               std::unique_ptr<ForeignClients> foreign;
               if (geteuid() == 0) foreign = std::make_unique<ForeignClients>(port, kNobody, 2);
               std::vector<int> own;
-              for (int i = 0; i < 6; ++i) own.push_back(loopbackClient(port));
+              for (int i = 0; i < 6; ++i) own.push_back(qeltest::ConnectLoopback(port));
               if (foreign) EXPECT_EQ(foreign->made(), 2);
               EXPECT_TRUE(qeltest::RunLoopUntil([&] { return binary->getNumConnections() == own.size(); }));
               EXPECT_EQ(binary->getConnections().size(), own.size());

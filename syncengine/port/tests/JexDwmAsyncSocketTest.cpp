@@ -26,6 +26,7 @@
 #include "Qel/Host/DeviceProfile.h"
 #include "JexLoopbackPeer.h"
 #include "QelPeer/HttpPeer.h"
+#include "qeltest/Loopback.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -281,12 +282,8 @@ TEST_F(JexDwmAsyncSocketTest, ListeningSocketAcceptsConnectionsThatEcho) {
 namespace {
 // A loopback client of the port (a plain socket), connected.
 int plainClient(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in in{};
-  in.sin_family = AF_INET;
-  in.sin_addr.s_addr = htonl(kLocalhost);
-  in.sin_port = htons(port);
-  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
+  const int fd = qeltest::ConnectLoopback(port);
+  EXPECT_GE(fd, 0);
   return fd;
 }
 
@@ -310,6 +307,22 @@ std::unique_ptr<JexAsyncSocket> listeningOnLoopback(JexDwmNetManager& manager, J
   return server;
 }
 
+// Runs body(recorder, port) on the main loop with a socket listening on a
+// free loopback port that reports to a fresh R, and closes the socket after.
+template <class R, class Body>
+void withLoopbackListener(Body body) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              JexDwmNetManager manager(nullptr);
+              R recorder;
+              uint16_t port = 0;
+              std::unique_ptr<JexAsyncSocket> server = listeningOnLoopback(manager, recorder, port);
+              ASSERT_TRUE(server);
+              body(recorder, port);
+              EXPECT_EQ(server->close(true), JEX_S_OK);
+            }),
+            E_SUCCESS);
+}
+
 // Counts the hand-overs of a listening socket and their sizes.
 struct Bursts : Recorder {
   std::vector<uint32_t> sizes;
@@ -324,50 +337,36 @@ struct Bursts : Recorder {
 // when the listener is first ready, not one per turn of the loop: each
 // first call would wait behind every turn before it.
 TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherAreTakenInOneTurn) {
-  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-              JexDwmNetManager manager(nullptr);
-              Recorder recorder;
-              uint16_t port = 0;
-              std::unique_ptr<JexAsyncSocket> server = listeningOnLoopback(manager, recorder, port);
-              ASSERT_TRUE(server);
-              // The system completes these connects before the loop turns.
-              std::vector<int> clients;
-              for (int i = 0; i < 20; ++i) clients.push_back(plainClient(port));
-              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.accepted.empty(); }));
-              EXPECT_EQ(recorder.accepted.size(), clients.size());
-              for (auto& socket : recorder.accepted) EXPECT_TRUE(socket->isConnected());
-              // Each is served: a byte from every client arrives.
-              for (int fd : clients) ::write(fd, "x", 1);
-              EXPECT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == clients.size(); }));
-              for (int fd : clients) ::close(fd);
-              EXPECT_EQ(server->close(true), JEX_S_OK);
-            }),
-            E_SUCCESS);
+  withLoopbackListener<Recorder>([&](Recorder& recorder, uint16_t port) {
+    // The system completes these connects before the loop turns.
+    std::vector<int> clients;
+    for (int i = 0; i < 20; ++i) clients.push_back(plainClient(port));
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.accepted.empty(); }));
+    EXPECT_EQ(recorder.accepted.size(), clients.size());
+    for (auto& socket : recorder.accepted) EXPECT_TRUE(socket->isConnected());
+    // Each is served: a byte from every client arrives.
+    for (int fd : clients) ::write(fd, "x", 1);
+    EXPECT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == clients.size(); }));
+    for (int fd : clients) ::close(fd);
+  });
 }
 
 // The connections waiting together come to the listener in one hand-over,
 // and what their clients sent already is read after it.
 TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherComeInOneHandOverAndTheirBytesAfter) {
-  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-              JexDwmNetManager manager(nullptr);
-              Bursts recorder;
-              uint16_t port = 0;
-              std::unique_ptr<JexAsyncSocket> server = listeningOnLoopback(manager, recorder, port);
-              ASSERT_TRUE(server);
-              // Every second client writes a byte before the loop turns.
-              std::vector<int> clients;
-              for (int i = 0; i < 12; ++i) {
-                clients.push_back(plainClient(port));
-                if (i % 2 == 0) ASSERT_EQ(::write(clients.back(), "x", 1), 1);
-              }
-              for (int fd : clients) waitAcknowledged(fd);
-              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == 6; }));
-              EXPECT_EQ(recorder.sizes, std::vector<uint32_t>{12});
-              EXPECT_EQ(recorder.received, std::string(6, 'x'));
-              for (int fd : clients) ::close(fd);
-              EXPECT_EQ(server->close(true), JEX_S_OK);
-            }),
-            E_SUCCESS);
+  withLoopbackListener<Bursts>([&](Bursts& recorder, uint16_t port) {
+    // Every second client writes a byte before the loop turns.
+    std::vector<int> clients;
+    for (int i = 0; i < 12; ++i) {
+      clients.push_back(plainClient(port));
+      if (i % 2 == 0) ASSERT_EQ(::write(clients.back(), "x", 1), 1);
+    }
+    for (int fd : clients) waitAcknowledged(fd);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == 6; }));
+    EXPECT_EQ(recorder.sizes, std::vector<uint32_t>{12});
+    EXPECT_EQ(recorder.received, std::string(6, 'x'));
+    for (int fd : clients) ::close(fd);
+  });
 }
 
 // A request that waits on a connection taken before is read ahead of what
@@ -375,28 +374,21 @@ TEST_F(JexDwmAsyncSocketTest, ConnectionsWaitingTogetherComeInOneHandOverAndThei
 // request cannot overtake another's sent before it (a release ahead of
 // the hold it releases).
 TEST_F(JexDwmAsyncSocketTest, AConnectionTakenInATurnIsReadAfterTheRequestsWaitingBeforeIt) {
-  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-              JexDwmNetManager manager(nullptr);
-              Recorder recorder;
-              uint16_t port = 0;
-              std::unique_ptr<JexAsyncSocket> server = listeningOnLoopback(manager, recorder, port);
-              ASSERT_TRUE(server);
-              const int first = plainClient(port);
-              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.accepted.size() == 1; }));
-              // The first client's request, then a second client with its
-              // own: both wait before the loop turns again.
-              ASSERT_EQ(::write(first, "a", 1), 1);
-              waitAcknowledged(first);
-              const int second = plainClient(port);
-              ASSERT_EQ(::write(second, "b", 1), 1);
-              waitAcknowledged(second);
-              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == 2; }));
-              EXPECT_EQ(recorder.received, "ab");
-              ::close(first);
-              ::close(second);
-              EXPECT_EQ(server->close(true), JEX_S_OK);
-            }),
-            E_SUCCESS);
+  withLoopbackListener<Recorder>([&](Recorder& recorder, uint16_t port) {
+    const int first = plainClient(port);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.accepted.size() == 1; }));
+    // The first client's request, then a second client with its
+    // own: both wait before the loop turns again.
+    ASSERT_EQ(::write(first, "a", 1), 1);
+    waitAcknowledged(first);
+    const int second = plainClient(port);
+    ASSERT_EQ(::write(second, "b", 1), 1);
+    waitAcknowledged(second);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() == 2; }));
+    EXPECT_EQ(recorder.received, "ab");
+    ::close(first);
+    ::close(second);
+  });
 }
 
 // What a peer wrote at once is handed over in pieces no larger than the
