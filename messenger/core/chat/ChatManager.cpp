@@ -450,6 +450,10 @@ void ChatManager::FailText(int chatNo, int msgNo) {
         }
     }
     OnSendingStatus(chatNo, msgNo, -1);
+    // The send that disabled the input (a text that had to connect first)
+    // has ended: unless another operation still holds the room, it takes
+    // input again, and the failed row offers Send again.
+    if (!__bUserInputEnabled && wait_nProtocol == STATE_IDLE) OnUserInputEnable(chatNo, true);
 }
 
 void ChatManager::TimerReset() {

@@ -53,7 +53,9 @@ int ChatManager::SendMessage(int chatNo, int msgNo, int msgType, const String& t
         FailText(chatNo, msgNo);
         return 0;
     }
-    if (__pSocket == nullptr) {
+    if (__pSocket == nullptr || !__bConnected) {
+        // Sent once connected; a connection already on its way (one made
+        // on returning to the foreground) is waited for under its bound.
         OnUserInputEnable(chatNo, false);
         __nChatRoomNo = chatNo;
         __nMsgNo = msgNo;
@@ -62,13 +64,10 @@ int ChatManager::SendMessage(int chatNo, int msgNo, int msgType, const String& t
         wait_nProtocol = sessionId.IsEmpty() ? INIT_CHAT_REQUEST : CHAT_REQUEST;
         QMRSystemUtil::WriteLog("Connect(nChatRoomNo=%d, nMsgNo=%d, nMsgType=%d, Text='%S') in nProtocol=%d", chatNo,
                                 msgNo, msgType, text.GetPointer(), wait_nProtocol);
+        if (__pSocket) return 0;
         // A new session is opened through the configured message server.
         if (sessionId.IsEmpty()) __serverIp = String();
         Connect();
-        return 0;
-    }
-    if (!__bConnected) {
-        FailText(chatNo, msgNo);
         return 0;
     }
     long long msgId = __pDbManager->GetMsgID(msgNo);

@@ -113,7 +113,7 @@ void ChatManager::OnInitChatReply(void* stream) {
         // No answer to the pending text: it did not go.
         QMRSystemUtil::WriteLog("[ERROR] InitChatReply unusable (%s)", usable ? "another message" : "not a message");
         FailText(__nChatRoomNo, __nMsgNo);
-        OnUserInputEnable(__nChatRoomNo, true);
+        if (!__bUserInputEnabled) OnUserInputEnable(__nChatRoomNo, true);
         return;
     }
     OnSendReply(reply, "InitChatReply", true, __nChatRoomNo);

@@ -238,6 +238,70 @@ TEST_F(ChattingViewLinkFaultTest, ARoomWhoseFirstTextFailsTakesInputAgain) {
     }
 }
 
+// A room whose idle link the server closed: the next text goes out on a
+// new link, whose answer is cut, reset or held, or the new link is refused.
+// The text fails, and the room takes input again without waiting for any
+// other time-out (a held answer at its reply time): the title shows, a text
+// typed meanwhile can be sent and goes once, and the failed row offers Send
+// again, which goes once with the first copy's id.
+TEST_F(ChattingViewLinkFaultTest, ATextFailedOnAReopenedLinkGivesTheRoomItsInputBack) {
+    struct Case {
+        const char* name;
+        const char* mode;   // the proxy's, for the new link's first request (refuse: the link)
+        bool reaches;       // whether the text reaches the server
+    };
+    const Case cases[] = {
+        {"the answer cut half-way", "cut 30", true},
+        {"the link reset as the answer comes", "reset", true},
+        {"the answer held", "hold", true},
+        {"the new link refused", "refuse", false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Root() + "/reopened" + std::to_string(++index);
+        std::filesystem::create_directories(folder);
+        chattest::ChatServer server(folder);
+        qeltest::FaultProxy proxy(server.port);
+        UsePort(proxy.Port());
+        WithStore([&](DbManager& db) {
+            ChattingView* room = EnterRoomAt(db, server, proxy.Port());
+            // The server closes the idle link while the user stays in the room.
+            ASSERT_TRUE(server.CloseConnection(0));
+            ASSERT_TRUE(WaitFor([&] { return !room->GetChatManager()->HasSocket(); }));
+            EXPECT_TRUE(room->IsInputEnabled());
+            ASSERT_TRUE(proxy.Next(1, c.mode));
+            qeltest::ManualClock clock;
+            const int lost = Send(*room, "lost");
+            ASSERT_EQ(Qel::Ui::UiDriver().Type(*room->GetInput(), String("typed")), E_SUCCESS);
+            if (c.reaches) ASSERT_TRUE(WaitFor([&] { return Copies(server, "lost").size() == 1; }));
+            if (std::string(c.mode) == "hold") {
+                qeltest::RunLoopFor(std::chrono::milliseconds(100));
+                EXPECT_EQ(Status(db, lost), "1");
+                clock.Advance(std::chrono::seconds(21));
+            }
+            // No other time runs out: the failure gives the input back.
+            ASSERT_TRUE(WaitFor([&] { return Status(db, lost) == "4"; }));
+            ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled(); }));
+            EXPECT_FALSE(Spinning(*room));
+            EXPECT_EQ(room->GetHeaderTitle().ToUtf8(), "Bea");
+            EXPECT_EQ(room->GetMessageAt(Row(*room, lost))->status, 4);
+            EXPECT_TRUE(room->GetSendButton()->IsEnabled());
+            Png(std::string("reopened-failed-") + std::to_string(index));
+            ASSERT_EQ(Qel::Ui::UiDriver().Tap(String("SendButton")), E_SUCCESS);
+            const int typed = room->GetMessageAt(room->GetItemCount() - 1)->chatMsgNO;
+            ASSERT_TRUE(WaitFor([&] { return Status(db, typed) == "2"; }));
+            EXPECT_EQ(Copies(server, "typed").size(), 1u);
+            EXPECT_TRUE(room->IsInputEnabled());
+            // Send again is offered and goes on the open link.
+            ExpectSentAgainOnce(*room, db, server, lost, "lost", std::to_string(server.Accepted(0)));
+        });
+        const std::string taken = std::string(c.mode).substr(0, std::string(c.mode).find(' '));
+        if (std::string(c.mode) == "refuse") EXPECT_EQ(proxy.Stats().Connections("refuse"), 1);
+        else EXPECT_EQ(proxy.Stats().Requests(taken), 1);
+    }
+}
+
 // A receipt that names a text before (or instead of) its reply: read at
 // once and still read 25 s later, never marked failed, at the server once;
 // for a room's first text and a later one.
