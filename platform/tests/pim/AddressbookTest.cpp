@@ -229,6 +229,65 @@ TEST_F(AddressbookTest, PagesSearchesAndCounts) {
     ids->RemoveAll(true);
 }
 
+// Names and e-mails are found whatever the case of the asked or the
+// stored text, accented capitals too; a name written into the store by
+// another program is folded the same way.
+TEST_F(AddressbookTest, NameAndEmailSearchesFoldAccentedCapitals) {
+    {
+        Addressbook book;
+        ASSERT_EQ(book.Construct(), E_SUCCESS);
+        struct Person {
+            const char *first, *last, *email;
+        };
+        for (Person p : {Person{"\xC3\x85sa", "Berg", "asa.berg@exempel.se"},
+                         Person{"\xC3\x96rn", "Sveinsson", "orn@example.is"},
+                         Person{"Anders", "\xC3\x85ngstr\xC3\xB6m", "\xC3\x85NGSTR\xC3\x96M@EXEMPEL.SE"},
+                         Person{"ZO\xC3\x8B", "Lind", "zoe@example.com"}, Person{"Eva", "Sand", "eva@example.com"}}) {
+            Contact c;
+            c.SetValue(CONTACT_PROPERTY_ID_FIRST_NAME, String::FromUtf8(p.first));
+            c.SetValue(CONTACT_PROPERTY_ID_LAST_NAME, String::FromUtf8(p.last));
+            c.AddEmail(Email(EMAIL_TYPE_PERSONAL, String::FromUtf8(p.email)));
+            ASSERT_EQ(book.AddContact(c), E_SUCCESS);
+        }
+    }
+    PimHost::CloseStore();
+    Sql("UPDATE contacts SET first_name = '\xC3\x89VA' WHERE first_name = 'Eva'");
+    Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    struct Search {
+        const char* what;
+        IList* (Addressbook::*call)(const String&) const;
+        std::string found;   // last names, in id order
+    };
+    const auto byName = &Addressbook::SearchContactsByNameN;
+    const auto byEmail = &Addressbook::SearchContactsByEmailN;
+    for (Search s : {Search{"\xC3\x85sa", byName, "Berg"}, Search{"\xC3\xA5sa", byName, "Berg"},
+                     Search{"\xC3\x85SA", byName, "Berg"}, Search{"\xC3\xB6rn", byName, "Sveinsson"},
+                     Search{"\xC3\x96RN", byName, "Sveinsson"},
+                     Search{"\xC3\x85ngstr\xC3\xB6m", byName, "\xC3\x85ngstr\xC3\xB6m"},
+                     Search{"\xC3\xA5ngstr\xC3\xB6m", byName, "\xC3\x85ngstr\xC3\xB6m"},
+                     Search{"\xC3\x85NGSTR\xC3\x96M", byName, "\xC3\x85ngstr\xC3\xB6m"},
+                     // The angstrom sign is a capital whose lower case is the letter.
+                     Search{"\xE2\x84\xABngstr\xC3\xB6m", byName, "\xC3\x85ngstr\xC3\xB6m"},
+                     Search{"ZO\xC3\x8B", byName, "Lind"}, Search{"zo\xC3\xAB", byName, "Lind"},
+                     Search{"Zo\xC3\xAB", byName, "Lind"},
+                     Search{"\xC3\xA9va", byName, "Sand"}, Search{"\xC3\x89VA", byName, "Sand"},
+                     // A letter with a ring or dots is a letter of its own, not its plain one.
+                     Search{"asa", byName, ""}, Search{"zoe", byName, ""},
+                     Search{"\xC3\xA5ngstr\xC3\xB6m@", byEmail, "\xC3\x85ngstr\xC3\xB6m"},
+                     Search{"\xC3\x85NGSTR\xC3\x96M@exempel", byEmail, "\xC3\x85ngstr\xC3\xB6m"},
+                     Search{"EXEMPEL.SE", byEmail, "Berg,\xC3\x85ngstr\xC3\xB6m"},
+                     Search{"\xC3\xA5sa@", byEmail, ""}}) {
+        std::unique_ptr<IList> found((book.*s.call)(String::FromUtf8(s.what)));
+        ASSERT_NE(found, nullptr) << s.what;
+        std::string names;
+        for (int i = 0; i < found->GetCount(); ++i)
+            names += (i ? "," : "") + Text(*static_cast<Contact*>(found->GetAt(i)), CONTACT_PROPERTY_ID_LAST_NAME).ToUtf8();
+        EXPECT_EQ(names, s.found) << s.what;
+        found->RemoveAll(true);
+    }
+}
+
 TEST_F(AddressbookTest, BooksByNameAndOwner) {
     AddressbookManager manager;
     ASSERT_EQ(manager.Construct(), E_SUCCESS);

@@ -176,22 +176,18 @@ IList* Addressbook::SearchContactsByPhoneNumberN(const Base::String& phoneNumber
 IList* Addressbook::SearchContactsByNameN(const Base::String& name) const {
     if (watch_ == nullptr) return Fail(E_INVALID_STATE);
     if (name.IsEmpty()) return Fail(E_INVALID_ARG);
-    Base::String lower;
-    name.ToLower(lower);
     return Search(id_,
-                  "instr(lower(coalesce(c.first_name, '') || char(10) || coalesce(c.middle_name, '') || char(10) || "
+                  "instr(qel_fold(coalesce(c.first_name, '') || char(10) || coalesce(c.middle_name, '') || char(10) || "
                   "coalesce(c.last_name, '') || char(10) || coalesce(c.display_name, '') || char(10) || "
                   "coalesce(c.nickname, '')), ?) > 0",
-                  {lower.ToUtf8()});
+                  {PimStore::Fold(name.ToUtf8())});
 }
 
 IList* Addressbook::SearchContactsByEmailN(const Base::String& email) const {
     if (watch_ == nullptr) return Fail(E_INVALID_STATE);
     if (email.IsEmpty()) return Fail(E_INVALID_ARG);
-    Base::String lower;
-    email.ToLower(lower);
-    return Search(id_, "c.id IN (SELECT contact_id FROM emails WHERE instr(lower(email), ?) > 0)",
-                  {lower.ToUtf8()});
+    return Search(id_, "c.id IN (SELECT contact_id FROM emails WHERE instr(qel_fold(email), ?) > 0)",
+                  {PimStore::Fold(email.ToUtf8())});
 }
 
 IList* Addressbook::SearchContactsByLastRevisionN(const Base::DateTime& from, const Base::DateTime& to) const {

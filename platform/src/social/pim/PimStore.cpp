@@ -61,6 +61,18 @@ result StoreResult(int rc, sqlite3* db) {
     return Io::Internal::ResultFromSqlite(rc, db);
 }
 
+// qel_fold(text): PimStore::Fold in SQL; NULL stays NULL.
+void FoldFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    const unsigned char* text = sqlite3_value_text(args[0]);
+    if (text == nullptr) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::string folded = PimStore::Fold(
+        std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(args[0]))));
+    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 // A prepared statement with typed binding and reading; reset (or finalized)
 // on scope exit.
 class Stmt {
@@ -260,6 +272,19 @@ std::string PimStore::CurrentPath() {
     return g_storePath.empty() ? DefaultPath() : g_storePath;
 }
 
+std::string PimStore::Fold(const std::string& utf8) {
+    bool ascii = true;
+    for (unsigned char ch : utf8) ascii = ascii && ch < 0x80;
+    if (ascii) {
+        std::string folded = utf8;
+        for (char& ch : folded) ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + ('a' - 'A')) : ch;
+        return folded;
+    }
+    Base::String lower;
+    Base::String::FromUtf8(utf8).ToLower(lower);
+    return lower.ToUtf8();
+}
+
 void PimStore::SetBusyWait(int milliseconds) {
     std::lock_guard<std::mutex> lock(g_openMutex);
     g_busyWaitMs = milliseconds > 0 ? milliseconds : kBusyTimeoutMs;
@@ -286,6 +311,15 @@ result PimStore::Open(std::shared_ptr<PimStore>& store) {
     ::close(fd);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        AppLog("pim: cannot open the store %s", path.c_str());
+        return E_IO;
+    }
+    // Searches fold stored names in SQL as they fold the asked text; a
+    // function of the connection, so stores of any age read the same.
+    rc = sqlite3_create_function_v2(db, "qel_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FoldFunction,
+                                    nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         AppLog("pim: cannot open the store %s", path.c_str());
