@@ -14,25 +14,15 @@ namespace {
 
 DataManager& Data() { return *DataManager::ms_this; }
 
-// Splits a signed URL into the address and the form body of a POST.
-bool SplitSignedUrl(const String& signedUrl, String& url, String& body) {
-    const std::u16string& text = signedUrl.ToStdString();
-    size_t mark = text.find(u'?');
-    if (mark == std::u16string::npos || mark == 0 || mark + 1 == text.size()) return false;
-    url = String(text.substr(0, mark).c_str());
-    body = String(text.substr(mark + 1).c_str());
-    return true;
-}
-
 }  // namespace
 
 // --- card list ----------------------------------------------------------------------
 
 ActivePaymentCardListRequest::ActivePaymentCardListRequest(const RequestData& data, BaseRequestManager* manager)
-    : XmlRequest(data, manager, REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST) {}
+    : SignedRequest(data, manager, REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST) {}
 
 bool ActivePaymentCardListRequest::Request() {
-    return Send(SignedAccountUrl(String(u"GET"), String(u"/1.2/user/payment/card"), true), "Card list request");
+    return SendSigned(u"GET", String(u"/1.2/user/payment/card"), Token::Access, "Card list request");
 }
 
 bool ActivePaymentCardListRequest::RequestCompleted(ByteBuffer* body) {
@@ -83,7 +73,7 @@ bool PaymentCardTypeRequest::RequestCompleted(ByteBuffer* body) {
 // leaves the cards in doubt until the card list is read again.
 PaymentCardChangeRequest::PaymentCardChangeRequest(const RequestData& data, BaseRequestManager* manager,
                                                    RequestType type)
-    : XmlRequest(data, manager, type) {
+    : SignedRequest(data, manager, type) {
     resendable_ = false;
 }
 
@@ -110,12 +100,7 @@ bool PaymentCardChangeRequest::Request() {
         break;
     default: query = String(u"/1.2/user/payment/card/select?cardId=") + OAuth::UrlEncodeEx(data_.key1); break;
     }
-    String url;
-    if (!SplitSignedUrl(SignedAccountUrl(String(u"POST"), query, true), url, postData_)) {
-        Fail(REQUEST_ERROR_GENERAL);   // reported and removed, so the slot is freed
-        return false;
-    }
-    return Send(url, "Payment card request");
+    return SendSigned(u"POST", query, Token::Access, "Payment card request");
 }
 
 bool PaymentCardChangeRequest::RequestCompleted(ByteBuffer* body) {
@@ -145,7 +130,7 @@ bool PaymentCardChangeRequest::RequestCompleted(ByteBuffer* body) {
 // A sign-up is never sent again by itself (a second one would find the
 // account taken).
 UserSignUpRequest::UserSignUpRequest(const RequestData& data, BaseRequestManager* manager)
-    : XmlRequest(data, manager, REQUEST_TYPE_USER_SIGN_UP) {
+    : SignedRequest(data, manager, REQUEST_TYPE_USER_SIGN_UP) {
     resendable_ = false;
 }
 
@@ -153,12 +138,7 @@ bool UserSignUpRequest::Request() {
     requestType_ = REQUEST_TYPE_USER_SIGN_UP;
     String query = String(u"/1.2/user/signup?emailAddress=") + OAuth::UrlEncode(Data().GetLoginId()) +
                    String(u"&password=") + OAuth::UrlEncode(Data().GetLoginPassword());
-    String url;
-    if (!SplitSignedUrl(SignedAccountUrl(String(u"POST"), query, false), url, postData_)) {
-        Fail(REQUEST_ERROR_GENERAL);
-        return false;
-    }
-    return Send(url, "User sign up request");
+    return SendSigned(u"POST", query, Token::None, "User sign up request");
 }
 
 bool UserSignUpRequest::RequestCompleted(ByteBuffer* body) {

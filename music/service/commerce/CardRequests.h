@@ -5,9 +5,10 @@
 // parameters (the card data among them) travel only in the HTTPS body and
 // are never logged.
 
+#include "oauth/SignedRequest.h"
 #include "request/XmlRequest.h"
 
-class ActivePaymentCardListRequest : public XmlRequest {
+class ActivePaymentCardListRequest : public SignedRequest {
 public:
     ActivePaymentCardListRequest(const RequestData& data, BaseRequestManager* manager);
     bool Request() override;
@@ -28,7 +29,7 @@ protected:
 // Add (32), delete (33) and select (34): a signed POST of one card call,
 // never sent again by itself; one whose outcome is unknown sets the data
 // manager's cards in doubt until the card list is read again.
-class PaymentCardChangeRequest : public XmlRequest {
+class PaymentCardChangeRequest : public SignedRequest {
 public:
     PaymentCardChangeRequest(const RequestData& data, BaseRequestManager* manager, RequestType type);
     bool Request() override;
@@ -55,7 +56,7 @@ public:
 
 // The new account of the user named in the data manager: a signed POST with
 // the address and the password in the body.
-class UserSignUpRequest : public XmlRequest {
+class UserSignUpRequest : public SignedRequest {
 public:
     UserSignUpRequest(const RequestData& data, BaseRequestManager* manager);
     bool Request() override;

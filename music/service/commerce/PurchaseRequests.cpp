@@ -92,7 +92,7 @@ void ChooseDownload(const TiXmlElement* urls, PurchasedTrackInfo& track) {
 // A purchase whose answer was lost may have gone through: it is never sent
 // again on its own, the screen asks the basket and the locker instead.
 PurchaseRequest::PurchaseRequest(const RequestData& data, BaseRequestManager* manager, RequestType type)
-    : XmlRequest(data, manager, type) {
+    : SignedRequest(data, manager, type) {
     resendable_ = false;
 }
 
@@ -110,7 +110,7 @@ bool PurchaseBasketRequest::Request() {
     String query = String(u"/1.2/user/purchase/basket?basketid=") + OAuth::UrlEncodeEx(data_.key1) +
                    String(u"&country=") + OAuth::UrlEncodeEx(Data().GetCountryCode()) + String(u"&tag_device=") +
                    OAuth::UrlEncodeEx(DeviceTag());
-    return Send(SignedAccountUrl(String(u"GET"), query, true), "Purchase basket request");
+    return SendSigned(u"GET", query, Token::Access, "Purchase basket request");
 }
 
 PurchaseBuyNowRequest::PurchaseBuyNowRequest(const RequestData& data, BaseRequestManager* manager)
@@ -124,7 +124,7 @@ bool PurchaseBuyNowRequest::Request() {
                    String(u"&trackId=") + OAuth::UrlEncodeEx(data_.key1) + String(u"&price=") + String(price) +
                    String(u"&country=") + OAuth::UrlEncodeEx(Data().GetCountryCode()) + String(u"&tag_device=") +
                    OAuth::UrlEncodeEx(DeviceTag());
-    return Send(SignedAccountUrl(String(u"GET"), query, true), "Buy now request");
+    return SendSigned(u"GET", query, Token::Access, "Buy now request");
 }
 
 bool PurchaseRequest::RequestCompleted(ByteBuffer* body) {
@@ -159,7 +159,7 @@ bool PurchaseRequest::RequestCompleted(ByteBuffer* body) {
 // --- locker -------------------------------------------------------------------------------
 
 UserLockerRequest::UserLockerRequest(const RequestData& data, BaseRequestManager* manager)
-    : XmlRequest(data, manager, REQUEST_TYPE_USER_LOCKER) {}
+    : SignedRequest(data, manager, REQUEST_TYPE_USER_LOCKER) {}
 
 bool UserLockerRequest::Request() {
     requestType_ = REQUEST_TYPE_USER_LOCKER;
@@ -167,7 +167,7 @@ bool UserLockerRequest::Request() {
                    String(std::to_string(Data().GetUserLockerPageSize()).c_str()) + String(u"&page=") +
                    String(std::to_string(data_.pageNo).c_str());
     if (!data_.key2.IsEmpty()) query = query + String(u"&sort=") + OAuth::UrlEncodeEx(data_.key2);
-    return Send(SignedAccountUrl(String(u"GET"), query, true), "User locker request");
+    return SendSigned(u"GET", query, Token::Access, "User locker request");
 }
 
 bool UserLockerRequest::RequestCompleted(ByteBuffer* body) {

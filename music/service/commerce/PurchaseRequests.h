@@ -4,9 +4,10 @@
 // each bought track (an MP3 address wins, else the first usable one). All
 // are signed with the access token and go over HTTPS.
 
+#include "oauth/SignedRequest.h"
 #include "request/XmlRequest.h"
 
-class PurchaseRequest : public XmlRequest {
+class PurchaseRequest : public SignedRequest {
 public:
     PurchaseRequest(const RequestData& data, BaseRequestManager* manager, RequestType type);
 
@@ -28,7 +29,7 @@ public:
     bool Request() override;
 };
 
-class UserLockerRequest : public XmlRequest {
+class UserLockerRequest : public SignedRequest {
 public:
     UserLockerRequest(const RequestData& data, BaseRequestManager* manager);
     bool Request() override;

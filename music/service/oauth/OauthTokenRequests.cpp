@@ -67,25 +67,15 @@ bool ParseServerDate(const std::string& text, Qel::Base::DateTime& value) {
     return true;
 }
 
-String SignedAccountUrl(const String& method, const String& pathAndQuery, bool withAccessToken) {
-    String url = String(u"https://") + ServiceSettings::GetApiHost() + pathAndQuery;
-    DataManager& d = Data();
-    return withAccessToken
-               ? OAuth::MakeOAuthSignitureURL(method, url, d.GetOauthAccessToken(), d.GetOauthAccessTokenSecret())
-               : OAuth::MakeOAuthSignitureURL(method, url, d.GetOauthRequestToken(), d.GetOauthRequestTokenSecret());
-}
-
 // --- request token ------------------------------------------------------------------
 
 OauthRequestToken::OauthRequestToken(const RequestData& data, BaseRequestManager* manager)
-    : XmlRequest(data, manager, REQUEST_TYPE_OAUTH_REQUEST_TOKEN) {}
+    : SignedRequest(data, manager, REQUEST_TYPE_OAUTH_REQUEST_TOKEN) {}
 
 bool OauthRequestToken::Request() {
     requestType_ = REQUEST_TYPE_OAUTH_REQUEST_TOKEN;
-    String url = String(u"https://") + ServiceSettings::GetApiHost() + String(u"/1.2/oauth/requesttoken");
-    url = OAuth::MakeOAuthSignitureURL(String(u"GET"), url, String(), String());
     Data().SetSigninServerTime(Qel::Base::DateTime::GetMinValue());
-    return Send(url, "Request token");
+    return SendSigned(u"GET", String(u"/1.2/oauth/requesttoken"), Token::None, "Request token");
 }
 
 void OauthRequestToken::OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession& session,
@@ -93,7 +83,7 @@ void OauthRequestToken::OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession
                                                      bool authRequired) {
     Qel::Net::Http::HttpResponse* response = transaction.GetResponse();
     if (finished_ || !response || response->GetHttpStatusCode() != 200)
-        return XmlRequest::OnTransactionHeaderCompleted(session, transaction, headerLen, authRequired);
+        return SignedRequest::OnTransactionHeaderCompleted(session, transaction, headerLen, authRequired);
     received_ = total_ = 0;
     std::unique_ptr<Qel::Base::Collection::IEnumerator> dates(
         response->GetHeader()->GetFieldValuesN(String(u"Date")));
@@ -117,7 +107,7 @@ bool OauthRequestToken::RequestCompleted(ByteBuffer* body) {
 // --- authorisation ----------------------------------------------------------------------
 
 OauthAuthenticatingRequest::OauthAuthenticatingRequest(const RequestData& data, BaseRequestManager* manager)
-    : XmlRequest(data, manager, REQUEST_TYPE_OAUTH_AUTHENTICATING) {}
+    : SignedRequest(data, manager, REQUEST_TYPE_OAUTH_AUTHENTICATING) {}
 
 bool OauthAuthenticatingRequest::Request() {
     requestType_ = REQUEST_TYPE_OAUTH_AUTHENTICATING;
@@ -128,7 +118,7 @@ bool OauthAuthenticatingRequest::Request() {
                    OAuth::UrlEncode(d.GetLoginPassword()) + String(u"&token=") +
                    OAuth::UrlEncodeEx(d.GetOauthRequestToken()) + String(u"&username=") +
                    OAuth::UrlEncode(d.GetLoginId());
-    return Send(SignedAccountUrl(String(u"GET"), query, false), "Authorise request token");
+    return SendSigned(u"GET", query, Token::Request, "Authorise request token");
 }
 
 bool OauthAuthenticatingRequest::RequestCompleted(ByteBuffer* body) {
@@ -148,11 +138,11 @@ void OauthAuthenticatingRequest::RequestErrorOccurred() {
 // --- access token -------------------------------------------------------------------------
 
 OauthAccessToken::OauthAccessToken(const RequestData& data, BaseRequestManager* manager)
-    : XmlRequest(data, manager, REQUEST_TYPE_OAUTH_ACCESS_TOKEN) {}
+    : SignedRequest(data, manager, REQUEST_TYPE_OAUTH_ACCESS_TOKEN) {}
 
 bool OauthAccessToken::Request() {
     requestType_ = REQUEST_TYPE_OAUTH_ACCESS_TOKEN;
-    return Send(SignedAccountUrl(String(u"GET"), String(u"/1.2/oauth/accesstoken"), false), "Access token");
+    return SendSigned(u"GET", String(u"/1.2/oauth/accesstoken"), Token::Request, "Access token");
 }
 
 bool OauthAccessToken::RequestCompleted(ByteBuffer* body) {

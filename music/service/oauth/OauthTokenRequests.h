@@ -7,9 +7,9 @@
 #include <string>
 
 #include "Qel/Base/DateTime.h"
-#include "request/XmlRequest.h"
+#include "oauth/SignedRequest.h"
 
-class OauthRequestToken : public XmlRequest {
+class OauthRequestToken : public SignedRequest {
 public:
     OauthRequestToken(const RequestData& data, BaseRequestManager* manager);
     bool Request() override;
@@ -21,7 +21,7 @@ protected:
     bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
 };
 
-class OauthAuthenticatingRequest : public XmlRequest {
+class OauthAuthenticatingRequest : public SignedRequest {
 public:
     OauthAuthenticatingRequest(const RequestData& data, BaseRequestManager* manager);
     bool Request() override;
@@ -31,7 +31,7 @@ protected:
     void RequestErrorOccurred() override;
 };
 
-class OauthAccessToken : public XmlRequest {
+class OauthAccessToken : public SignedRequest {
 public:
     OauthAccessToken(const RequestData& data, BaseRequestManager* manager);
     bool Request() override;
@@ -44,7 +44,3 @@ protected:
 // spaces, commas and colons, parts 1 to 6 are day, month abbreviation, year,
 // hour, minute and second. False, leaving the value, when it does not read.
 bool ParseServerDate(const std::string& text, Qel::Base::DateTime& value);
-
-// The access-token request's signed URL on the account host.
-Qel::Base::String SignedAccountUrl(const Qel::Base::String& method, const Qel::Base::String& pathAndQuery,
-                                   bool withAccessToken);

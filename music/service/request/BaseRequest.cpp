@@ -204,12 +204,19 @@ void BaseRequest::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     bool late = !progress_ && Qel::Host::HostClock::Now() >= deadline_;
     LOG(LOG_TYPE_ERROR, "Request timed out: %s", Loggable(url_).c_str());
     CloseRequest();
-    if (!late && resendable_ && ++abortRetries_ < 3) {
-        Request(url_);
-        return;
-    }
+    if (!late && resendable_ && ++abortRetries_ < 3) return Resend();
     abortRetries_ = 0;
     Fail(REQUEST_ERROR_ABORTED);
+}
+
+void BaseRequest::Resend() {
+    if (!SignAttempt()) {
+        LOG(LOG_TYPE_ERROR, "The attempt could not be signed: %s", Loggable(url_).c_str());
+        abortRetries_ = 0;
+        return Fail(REQUEST_ERROR_GENERAL);
+    }
+    String url = url_;
+    Request(url);
 }
 
 void BaseRequest::CloseRequest() {
@@ -422,10 +429,7 @@ void BaseRequest::HandleBody(ByteBuffer* body) {
 void BaseRequest::OnTransactionAborted(HttpSession&, HttpTransaction&, result r) {
     LOG(LOG_TYPE_INFO, "Call OnTransactionAborted() : %s ", GetErrorMessage(r));
     if (finished_) return;
-    if (r == E_SYSTEM && resendable_ && ++abortRetries_ < 3) {
-        Request(url_);
-        return;
-    }
+    if (r == E_SYSTEM && resendable_ && ++abortRetries_ < 3) return Resend();
     abortRetries_ = 0;
     Fail(REQUEST_ERROR_ABORTED);
 }

@@ -23,10 +23,11 @@
 // attempt time-out (for a request that reports progress: that has received
 // nothing for that long) is closed and counts as a system-error abort, so it
 // is sent again while the retries and, for a request without progress, the
-// total time-out since its first send allow; then it fails with error 6. A
-// request that must not reach the server twice (a purchase, a basket or card
-// change, a sign-up) is never sent again: its first abort or time-out fails
-// it, and OutcomeUnknown tells its listeners to ask the server what it holds.
+// total time-out since its first send allow (a signed call is signed afresh
+// for it); then it fails with error 6. A request that must not reach the
+// server twice (a purchase, a basket or card change, a sign-up) is never
+// sent again: its first abort or time-out fails it, and OutcomeUnknown tells
+// its listeners to ask the server what it holds.
 
 #include <string>
 
@@ -151,6 +152,9 @@ protected:
     // An answer without network access besides the disk cache (the image
     // memory cache); true when the request was answered and removed.
     virtual bool AnswerFromMemory() { return false; }
+    // Makes the URL (and post data) of an attempt sent again; a signed call
+    // signs it afresh. False when it cannot be made.
+    virtual bool SignAttempt() { return true; }
 
     // Ends the request as failed with the error: error hook, then removal.
     void Fail(RequestError error);
@@ -202,6 +206,8 @@ protected:
 
 private:
     void FollowRedirect(Qel::Net::Http::HttpSession& session, Qel::Net::Http::HttpTransaction& transaction);
+    // Sends the request again after a time-out or an abort.
+    void Resend();
     void HandleBody(Qel::Base::ByteBuffer* body);
     // Starts the wait of the attempt just submitted.
     void StartWait();

@@ -34,13 +34,21 @@ Control (plain HTTP):
        fraction of its bytes), "hold" (the call is carried out, then
        never answered: the connection is held for seconds, 30 by default,
        and closed), "reset" (the call is carried out, then the connection
-       is reset without an answer), "fixture" (name: another fixture file), "skew"
+       is reset without an answer; with count, only that many calls, the
+       later ones answered as usual), "fixture" (name: another fixture file), "skew"
        (seconds: the "Date" header of the path's answers that far off),
        "locker" (albums, tracks, downloads: a locker of that many albums
        made up on the fly, paged by the call's pagesize and page and sorted
        by its sort key, "purchaseDate desc" or "releaseTitle asc"; each
        album has that many tracks whose download addresses start with the
-       downloads prefix, or none when it is empty)
+       downloads prefix, or none when it is empty), "tracks" (first_release,
+       first_track, per_release, price: the track list of any release from
+       first_release on made up on the fly: release R holds the tracks
+       first_track + (R - first_release) * per_release + k for k from 0
+       below per_release, each at that price, paged by the call's pagesize
+       and page)
+Each request recorded holds the answer's status code as "answer" once it
+is sent ("lost" when a hold or reset behaviour kept it back).
 A wrong user name or password answers the authorisation with error 1002.
 Sign-up (/1.2/user/signup, signed without a token) adds an account that can
 then sign in; an address that has one answers error 2003.
@@ -184,6 +192,24 @@ def locker_xml(b, params):
     return "<locker><lockerReleases>%s</lockerReleases></locker>" % "".join(rows)
 
 
+def made_up_tracks_xml(b, params):
+    """One page of a made-up release's track list (the "tracks" behaviour)."""
+    first, per = int(b.get("first_release", 0)), int(b.get("per_release", 10))
+    try:
+        release = int(params.get("releaseid", ""))
+    except ValueError:
+        release = first - 1
+    ids = [int(b.get("first_track", 0)) + (release - first) * per + k for k in range(per)] if release >= first else []
+    size, page = int(params.get("pagesize", 200)), int(params.get("page", 1))
+    rows = "".join(
+        "<track id=\"%d\"><title>Track %d</title><version/><artist id=\"501\"><name>The Harbour Band</name></artist>"
+        "<trackNumber>%d</trackNumber><release id=\"%d\"><title>Album %d</title></release>%s</track>"
+        % (t, t, n + 1, release, release, price_xml(float(b.get("price", 0.79))))
+        for n, t in enumerate(ids) if (page - 1) * size <= n < page * size)
+    return ("<tracks><page>%d</page><pageSize>%d</pageSize><totalItems>%d</totalItems>%s</tracks>"
+            % (page, size, len(ids), rows))
+
+
 def matching(body, query):
     """A search reply with only the results whose texts (titles and names)
     hold every word of the query, ignoring case; totalItems counts them."""
@@ -212,6 +238,7 @@ class Handler(BaseHTTPRequestHandler):
     cut = None   # the fraction of its answer's bytes the current call gets
     drop = None  # the fraction after which the current call's connection closes
     lost = None  # "hold" or "reset" behaviour: the current call acts, its answer is lost
+    record = None  # what the requests list holds of the current call
 
     def log_message(self, fmt, *args):
         pass
@@ -225,6 +252,8 @@ class Handler(BaseHTTPRequestHandler):
 
     # --- plumbing ---------------------------------------------------------
     def send(self, code, body, content_type="text/xml", extra=None):
+        if self.record is not None:
+            self.record["answer"] = "lost" if self.lost is not None else code
         if self.lost is not None:
             return self.lose_answer(self.lost)
         extra = extra or {}
@@ -261,16 +290,22 @@ class Handler(BaseHTTPRequestHandler):
         return ("https://" if self.secure else "http://") + self.headers.get("Host", "")
 
     def handle_call(self, method, body):
-        self.cut = self.drop = self.lost = None
+        self.cut = self.drop = self.lost = self.record = None
         parts = urlsplit(self.path)
         path, query = parts.path, parts.query
         record = {"method": method, "path": path, "query": query, "secure": self.secure,
-                  "body": body.decode("utf-8", "replace"), "headers": dict(self.headers.items())}
+                  "body": body.decode("utf-8", "replace"), "headers": dict(self.headers.items()), "answer": None}
         if path.startswith("/__control/"):
             return self.control(path, body)
         with STATE.lock:
             STATE.requests.append(record)
             behaviour = STATE.behaviours.get(path)
+            if behaviour and behaviour["mode"] in ("hold", "reset") and "count" in behaviour:
+                if behaviour["count"] > 0:
+                    behaviour["count"] -= 1
+                else:
+                    behaviour = None
+        self.record = record
         self.cut = float(behaviour["fraction"]) if behaviour and behaviour["mode"] == "cut" else None
         self.drop = float(behaviour["fraction"]) if behaviour and behaviour["mode"] == "drop" else None
         self.lost = behaviour if behaviour and behaviour["mode"] in ("hold", "reset") else None
@@ -385,6 +420,8 @@ class Handler(BaseHTTPRequestHandler):
         rate = STATE.args.media_rate
         if rate <= 0:
             return self.send(code, data, kind, extra)
+        if self.record is not None:
+            self.record["answer"] = code
         self.send_response(code)
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(data)))
@@ -408,6 +445,8 @@ class Handler(BaseHTTPRequestHandler):
             if needs_country and params.get("country") != STATE.args.country:
                 return self.send(200, error_reply(1001, "Invalid country"))
         name = behaviour.get("name") if behaviour and behaviour["mode"] == "fixture" else None
+        if behaviour and behaviour["mode"] == "tracks" and path == "/1.2/release/tracks":
+            return self.send(200, xml_reply(made_up_tracks_xml(behaviour, params)))
         if name is None and path.startswith("/1.2/basket"):
             return self.basket_call(path, params)
         body = self.fixture(path, name, params)
