@@ -273,8 +273,9 @@ void ChatListView::ShowNewChatMenu() {
         __pNewChatMenu->Construct(Qel::Graphics::Point(42, 95), CONTEXT_MENU_STYLE_LIST);
         __pNewChatMenu->AddItem(GetString(String("IDS_COMMON_GROUPCHAT")), ACTION_GROUP_CHAT);
         __pNewChatMenu->AddItem(GetString(String("IDS_CAHTLIST_MORE_BTN_BROAD_CHAT")), ACTION_BROADCAST);
-        __pNewChatMenu->SetColor(ConTextColor);
-        __pNewChatMenu->SetItemTextColor(Color::COLOR_WHITE);
+        // The menu keeps the platform's menu colours, as the other menus
+        // do: white items on the context-menu orange read at 2.2:1.
+        __pNewChatMenu->SetName(String("IDC_NEW_CHAT_MENU"));
         __pNewChatMenu->AddActionEventListener(*this);
     }
     __pNewChatMenu->SetShowState(true);

@@ -291,7 +291,8 @@ TEST_F(ChatListViewTest, HeaderOpensTheNewChatMenuPickersAndSettings) {
                   EXPECT_EQ(menu->GetItemActionIdAt(0), ChatListView::ACTION_GROUP_CHAT);
                   EXPECT_EQ(menu->GetItemActionIdAt(1), ChatListView::ACTION_BROADCAST);
                   EXPECT_EQ(menu->GetItemTextAt(0).ToUtf8(), "Group chat");
-                  EXPECT_EQ(menu->GetColor(), BaseForm::ConTextColor);
+                  EXPECT_EQ(menu->GetItemTextAt(1).ToUtf8(), "Broadcast chat");
+                  qeltest::ExpectScreenReadable(driver, "the new-chat menu");
                   ASSERT_EQ(menu->ChooseItem(c.item), E_SUCCESS);
                   ASSERT_TRUE(parlotest::Reach("BUDDY_SELECT"));
                   auto* buddies = dynamic_cast<BuddiesView*>(parlotest::TheFrame()->GetCurrentForm());
