@@ -97,6 +97,13 @@ void LaunchVerification::OnRecieveVerify(bool ok) {
 
 void LaunchVerification::RegisteringStop() { busy_.Stop(); }
 
+void LaunchVerification::OnVerifyBusy(bool busy) {
+    if (busy)
+        busy_.Start();
+    else
+        busy_.Stop();
+}
+
 void LaunchVerification::FailedPushPP() { failurePopup_->Show(Text("IDS_COMMON_FAIL_PUSH_NOTI")); }
 
 void LaunchVerification::SendingPP() { sendingPopup_->Show(Text("IDS_SENDING_REQUEST")); }

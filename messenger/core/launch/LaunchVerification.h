@@ -26,6 +26,8 @@ public:
     // From the push handler: non-zero when the phone has a push token.
     void OnPushRegisterCompleted(int result);
     void OnRecieveVerify(bool ok) override;
+    // The "Verification" popup goes while the chain's failure box is up.
+    void OnVerifyBusy(bool busy) override;
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
 
     void RegisteringStop();

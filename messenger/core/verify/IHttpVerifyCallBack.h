@@ -8,4 +8,8 @@ public:
     virtual ~IHttpVerifyCallBack() = default;
     virtual void OnRecieveVerify(bool ok) {}
     virtual void OnRecieveVerify(bool ok, int status) {}
+    // The registration chain asks the user about a failure (busy false, a
+    // box is about to open) and goes on after Retry (busy true): what shows
+    // the chain's wait gives way to the box and comes back for the retry.
+    virtual void OnVerifyBusy(bool busy) {}
 };

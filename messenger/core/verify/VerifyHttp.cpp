@@ -143,6 +143,7 @@ void VerifyHttp::GetVersionFC(ResultBean* bean) {
     SMSConst::VM_DOWNLOADURL = reply->downloadurl;
     int offer = 0;
     if (SMSConst::VM_UPTODATE) {
+        if (delegate) delegate->OnVerifyBusy(false);
         auto* stub = new StubUpdate();
         offer = stub->ShowUpdatePopup(SMSConst::VM_CRITICAL ? 1 : 0);
         if (offer == 0) {
@@ -167,6 +168,7 @@ void VerifyHttp::ShowMessage(int step, unsigned long status) {
         RepeatLater(step);
         return;
     }
+    if (delegate) delegate->OnVerifyBusy(false);
     if (status == 401) {
         // Any way of closing the box counts as OK: the server does not know
         // this user, so the next start registers again.
@@ -179,6 +181,7 @@ void VerifyHttp::ShowMessage(int step, unsigned long status) {
     }
     int answer = ModalBox::ShowKey(ErrorCode::FailureTextId(status), MSGBOX_STYLE_RETRYCANCEL);
     if (answer == MSGBOX_RESULT_RETRY) {
+        if (delegate) delegate->OnVerifyBusy(true);
         Repeat(step);
         return;
     }

@@ -17,6 +17,7 @@
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Social/PimHost.h"
 #include "SMSTokenSend.h"
+#include "Qel/Ui/UiDriver.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -226,6 +227,41 @@ TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
         EXPECT_EQ(Requests(), c.requests) << c.push << " " << c.token;
         EXPECT_EQ(InitConst::UID.ToUtf8(), "u-9");
     }
+}
+
+// The registration fails at the server: the "Verification" popup gives
+// way to the failure box (Retry brings the wait back, and the chain asks
+// again), and is gone when the name form hears of the failure.
+TEST_F(LaunchFlowTest, TheVerificationPopupGivesWayToTheFailureBox) {
+    Reply("/reg", "<r/>", 500);
+    StringTable::ms_this.SetString("IDS_LAUNCH_POPUP3_TITLE", String("Verification"));
+    Qel::Messaging::PushManager::SetRegistrationOutcome("ok");
+    InitConst::PUSH_TOKEN = "held-token";
+    const auto shown = [] {
+        for (const Qel::Ui::TextFinding& finding : Qel::Ui::UiDriver().TextReport())
+            if (finding.text == String("Verification")) return true;
+        return false;
+    };
+    std::vector<bool> underBox;
+    MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+        underBox.push_back(shown());
+        EXPECT_EQ(box.GetDisplayText().ToUtf8(), "IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN text");
+        box.Close(underBox.size() == 1 ? MSGBOX_RESULT_RETRY : MSGBOX_RESULT_CANCEL);
+    });
+    OnMainLoop(true, [&] {
+        InitialApp::IdentifyPush();
+        auto* form = new NameForm();
+        form->Construct(0);
+        (new LaunchVerification(form))->Registering();
+        EXPECT_TRUE(shown());
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form->reports.empty(); }, std::chrono::seconds(30)));
+        EXPECT_EQ(form->reports, Strings{"failed"});
+        EXPECT_FALSE(shown());
+        delete form;
+    });
+    MessageBox::SetOpenHook(previous);
+    EXPECT_EQ(underBox, (std::vector<bool>{false, false}));
+    EXPECT_EQ(Requests(), (Strings{"POST /reg", "POST /reg"}));
 }
 
 TEST_F(LaunchFlowTest, AddressUploadCarriesTheBooksNumbers) {
