@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,9 +41,11 @@ std::string MessagingPath(const std::string& relative) {
 result WriteMessagingFile(const std::string& relative, const std::string& content) {
     std::string path = MessagingPath(relative);
     if (path.empty()) return E_INVALID_STATE;
-    if (!MakeFolders(path.substr(0, path.rfind('/')))) return E_IO;
-    // A reader of the folder never sees a half-written file.
-    return Io::Internal::ReplaceFileContent(path, content) == E_SUCCESS ? E_SUCCESS : E_IO;
+    if (!MakeFolders(path.substr(0, path.rfind('/')))) return errno == ENOSPC ? E_STORAGE_FULL : E_IO;
+    // A reader of the folder never sees a half-written file. A full disk or
+    // the file-size limit says so; other failures are E_IO.
+    result r = Io::Internal::ReplaceFileContent(path, content);
+    return r == E_SUCCESS || r == E_STORAGE_FULL ? r : E_IO;
 }
 
 result WriteRecord(const std::string& folder, const std::string& prefix, const std::string& content,

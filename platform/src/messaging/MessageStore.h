@@ -12,11 +12,14 @@
 namespace Qel { namespace Messaging {
 
 // Writes one record file "<root>/Messaging/<folder>/<prefix>-<stamp>.txt"
-// (mode 0600; folders created). E_INVALID_STATE without a host root, E_IO.
+// (mode 0600; folders created). E_INVALID_STATE without a host root,
+// E_STORAGE_FULL when the disk is full or the file-size limit is reached,
+// E_IO for other failures.
 // The record's host path comes back in path when given.
 result WriteRecord(const std::string& folder, const std::string& prefix, const std::string& content,
                    std::string* path = nullptr);
-// Writes "<root>/Messaging/<relative>" whole (replacing it in one step).
+// Writes "<root>/Messaging/<relative>" whole (replacing it in one step);
+// results as WriteRecord.
 result WriteMessagingFile(const std::string& relative, const std::string& content);
 // The host path of "<root>/Messaging/<relative>" (empty without a root).
 std::string MessagingPath(const std::string& relative);

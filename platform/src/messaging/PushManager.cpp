@@ -78,7 +78,8 @@ result Spool(const Base::String& text, const Base::DateTime& when) {
 }
 
 // Moves a push no listener took to the unread ones (under its own name,
-// so the order of arrival stays).
+// so the order of arrival stays). One that cannot move stays where it is,
+// which the next start's recovery moves.
 void MoveToUnread(const std::string& path) {
     std::string unread = MessagingPath(kUnreadFolder);
     if (unread.empty()) return;
@@ -86,6 +87,15 @@ void MoveToUnread(const std::string& path) {
     std::size_t slash = path.rfind('/');
     std::rename(path.c_str(), (unread + path.substr(slash)).c_str());
 }
+
+// The push being handed to the listeners (main loop only), and whether one
+// of them left it unread; an outer one is kept while a listener's nested
+// loop hands another.
+struct Handing {
+    const PushMessage* message;
+    bool leftUnread;
+};
+Handing* g_handing = nullptr;
 
 // Pushes a killed run was handing over go back to the unread ones; once
 // per run, before this run's first delivery.
@@ -103,18 +113,21 @@ bool HasListeners() {
 
 // Hands the push kept at `kept` to the listeners on this (the main) loop;
 // the record goes once they returned, or to the unread ones when none
-// listens any more.
-void Deliver(const Base::String& text, const Base::DateTime& when, const std::string& kept) {
+// listens any more or one left it unread. True when a listener left it.
+bool Deliver(const Base::String& text, const Base::DateTime& when, const std::string& kept) {
     std::vector<std::pair<PushManager*, IPushEventListener*>> targets;
     {
         std::lock_guard<std::mutex> guard(ManagersLock());
         targets = EventListeners();
     }
     if (targets.empty()) {
-        MoveToUnread(kept);   // the manager went away before delivery
-        return;
+        MoveToUnread(kept);   // the manager went away before delivery: spooled as for no manager
+        return false;
     }
     PushMessage message(text, when);
+    Handing handing{&message, false};
+    Handing* outer = g_handing;
+    g_handing = &handing;
     for (const auto& [manager, listener] : targets) {
         bool live;
         {
@@ -124,7 +137,13 @@ void Deliver(const Base::String& text, const Base::DateTime& when, const std::st
         }
         if (live) listener->OnPushMessageReceived(message);
     }
+    g_handing = outer;
+    if (handing.leftUnread) {
+        MoveToUnread(kept);
+        return true;
+    }
     std::remove(kept.c_str());
+    return false;
 }
 
 // Keeps the push in the root before anything else: spooled when nobody
@@ -151,14 +170,15 @@ std::string PushCommand(const std::vector<std::string>& args) {
     }
     if (args.size() != 1) return usage;
     // Answered once the push is the application's: its listener returned,
-    // or (nobody listening) it is spooled for GetUnreadMessagesN.
+    // or (nobody listening) it is spooled for GetUnreadMessagesN; "ok unread"
+    // when a listener left it unread.
     Base::String text = Base::String::FromUtf8(args[0]);
     Base::DateTime when = NowUtc();
     bool listening = false;
     std::string kept;
     result r = Keep(text, when, listening, kept);
     if (r != E_SUCCESS) return std::string("error ") + GetErrorMessage(r);
-    if (listening) Deliver(text, when, kept);
+    if (listening && Deliver(text, when, kept)) return "ok unread";
     return "ok";
 }
 
@@ -269,6 +289,15 @@ Base::Collection::IList* PushManager::GetUnreadMessagesN() {
     }
     SetLastResult(E_SUCCESS);
     return list;
+}
+
+result PushManager::LeaveUnread(const PushMessage& message) {
+    if (managerListener_ == nullptr) return E_INVALID_STATE;
+    if (g_handing != nullptr && g_handing->message == &message) {
+        g_handing->leftUnread = true;
+        return E_SUCCESS;
+    }
+    return Spool(message.GetText(), message.GetReceivedTime());
 }
 
 result PushManager::InjectPushMessage(const Base::String& text) {

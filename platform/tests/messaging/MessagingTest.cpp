@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -211,6 +214,89 @@ TEST_F(MessagingTest, PushWhileNotRunningIsSpooledAndHandedOutOnce) {
               }),
               E_SUCCESS);
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A listener that cannot take a push now leaves it unread: its sender hears
+// "ok unread", and the next start's GetUnreadMessagesN hands it out once,
+// or again when the listener puts it back.
+struct DeferringRecorder : PushRecorder {
+    PushManager* manager = nullptr;
+    void OnPushMessageReceived(const PushMessage& message) override {
+        PushRecorder::OnPushMessageReceived(message);
+        if (message.GetText().ToUtf8().rfind("later", 0) == 0) EXPECT_EQ(manager->LeaveUnread(message), E_SUCCESS);
+    }
+};
+
+TEST_F(MessagingTest, PushLeftUnreadStaysForTheNextStart) {
+    DeferringRecorder recorder;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  PushManager push;
+                  ASSERT_EQ(push.LeaveUnread(PushMessage(String("x"), DateTime())), E_INVALID_STATE);
+                  ASSERT_EQ(push.Construct(recorder, recorder), E_SUCCESS);
+                  recorder.manager = &push;
+                  for (auto [line, reply] : {std::pair{"push later-1", "ok unread"}, std::pair{"push now", "ok"}}) {
+                      SocketCommand command(line);
+                      ASSERT_TRUE(qeltest::RunLoopUntil([&] { return command.Done(); }));
+                      EXPECT_EQ(command.Reply(), reply) << line;
+                  }
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(recorder.messages, (std::vector<std::string>{"later-1", "now"}));
+    EXPECT_EQ(Records("Push/Unread").size(), 1u);
+    EXPECT_TRUE(Records("Push/Delivering").empty());
+
+    // The next start: handed out once, put back, handed out again, then gone.
+    PushRecorder next;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  PushManager push;
+                  ASSERT_EQ(push.Construct(next, next), E_SUCCESS);
+                  for (int round = 0; round < 2; ++round) {
+                      std::unique_ptr<Collection::IList> unread(push.GetUnreadMessagesN());
+                      ASSERT_EQ(unread->GetCount(), 1) << round;
+                      auto* message = static_cast<PushMessage*>(unread->GetAt(0));
+                      EXPECT_EQ(message->GetText(), String("later-1"));
+                      EXPECT_GE(message->GetReceivedTime().GetYear(), 2024);
+                      if (round == 0) EXPECT_EQ(push.LeaveUnread(*message), E_SUCCESS);
+                      unread->RemoveAll(true);
+                  }
+                  std::unique_ptr<Collection::IList> none(push.GetUnreadMessagesN());
+                  EXPECT_EQ(none->GetCount(), 0);
+              }),
+              E_SUCCESS);
+    EXPECT_TRUE(next.messages.empty());
+}
+
+// Under the process's file-size limit a push that cannot be kept is refused
+// as storage full, and leaves no part of itself behind; a smaller one fits.
+TEST_F(MessagingTest, PushUnderAFileSizeLimitIsRefusedAsStorageFull) {
+    struct Case {
+        std::size_t length;
+        const char* reply;
+        std::size_t kept;
+    };
+    for (Case c : {Case{4000, "error E_STORAGE_FULL", 0}, Case{10, "ok", 1}}) {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {1024, 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::string reply = ControlChannel::Dispatch("push " + std::string(c.length, 'p'));
+            ssize_t written = ::write(pipe[1], reply.data(), reply.size());
+            ::_exit(written == static_cast<ssize_t>(reply.size()) ? 0 : 1);
+        }
+        ::close(pipe[1]);
+        std::string reply;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, n);
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.length;
+        EXPECT_EQ(reply, c.reply) << c.length;
+        EXPECT_EQ(Records("Push/Unread").size(), c.kept) << c.length;
+    }
 }
 
 TEST_F(MessagingTest, PushRefusedWhenTheServiceIsUnavailable) {

@@ -7,7 +7,9 @@
 // numbered log lines ("probe line N"), the last "probe done", and
 // terminates; "pushes" runs like "wait" holding every push it is given (the
 // unread ones at its start, then each one its listener hears) as a line of
-// "<root>/Home/pushes.txt", synced before the listener returns; anything
+// "<root>/Home/pushes.txt", synced before the listener returns, but while
+// "<root>/Home/defer-later" exists it leaves a push whose text starts with
+// "later" unread, as an application whose storage is full would; anything
 // else terminates at once.
 
 #include <fcntl.h>
@@ -75,17 +77,26 @@ public:
         if (IsFailed(push_.Construct(*this, *this))) return false;
         std::unique_ptr<Base::Collection::IList> unread(push_.GetUnreadMessagesN());
         for (int i = 0; unread && i < unread->GetCount(); ++i) {
-            Keep(*static_cast<Messaging::PushMessage*>(unread->GetAt(i)));
+            Take(*static_cast<Messaging::PushMessage*>(unread->GetAt(i)));
         }
         if (unread) unread->RemoveAll(true);
         return true;
     }
-    void OnPushMessageReceived(const Messaging::PushMessage& message) override { Keep(message); }
+    void OnPushMessageReceived(const Messaging::PushMessage& message) override { Take(message); }
     void OnPushServiceRegistered(Base::RequestId, const Base::String&, result, const Base::String&,
                                  const Base::String&) override {}
     void OnPushServiceUnregistered(Base::RequestId, result, const Base::String&, const Base::String&) override {}
 
 private:
+    void Take(const Messaging::PushMessage& message) {
+        std::string flag;
+        Host::MapPath(Base::String("/Home/defer-later"), flag);
+        if (message.GetText().ToUtf8().rfind("later", 0) == 0 && ::access(flag.c_str(), F_OK) == 0) {
+            push_.LeaveUnread(message);
+            return;
+        }
+        Keep(message);
+    }
     static void Keep(const Messaging::PushMessage& message) {
         std::string path;
         Host::MapPath(Base::String("/Home/pushes.txt"), path);

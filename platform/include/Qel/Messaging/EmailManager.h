@@ -21,7 +21,8 @@ public:
     // E_INVALID_STATE when already constructed.
     result Construct(IEmailListener& listener);
     // E_INVALID_STATE before Construct or on a thread without an event loop;
-    // E_NO_ACCOUNT; E_INVALID_ARG without recipients; E_IO when it cannot be recorded.
+    // E_NO_ACCOUNT; E_INVALID_ARG without recipients; E_STORAGE_FULL when the
+    // disk is full, E_IO when it cannot be recorded otherwise.
     result Send(const EmailMessage& message, const RecipientList& recipientList, bool saveToSentBox);
 
 private:

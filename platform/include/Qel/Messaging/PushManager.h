@@ -8,7 +8,10 @@
 // otherwise they are spooled in "<host root>/Messaging/Push/Unread/" and
 // GetUnreadMessagesN hands them out once. A push is kept in the root until
 // the listener returned ("push" answers "ok" only then): one a kill cut is
-// handed again, as an unread one, at the next start. With "push.available=false" in
+// handed again, as an unread one, at the next start. A listener that cannot
+// take a push now (its storage is full, say) leaves it unread with
+// LeaveUnread: it stays in the unread spool, and "push" answers
+// "ok unread". With "push.available=false" in
 // the device profile requests are refused (E_SERVICE_UNAVAILABLE, no
 // callback). How (un)registration is answered is scripted by the profile
 // keys "push.register" and "push.unregister": "ok" (default), "fail
@@ -45,6 +48,16 @@ public:
     // A new list of new PushMessage objects, oldest first; the caller deletes
     // both. Empty when nothing waits. Null with E_IO when the spool cannot be read.
     Base::Collection::IList* GetUnreadMessagesN();
+    // Leaves a push unread, on the main loop. Called while the event
+    // listener is handed `message`, the push is not taken: once the
+    // listeners returned it moves to the unread spool (nothing is written,
+    // so this holds on a full disk too) and its sender is answered
+    // "ok unread". Given a message GetUnreadMessagesN handed out, it puts
+    // it back in the spool (its text and received time; E_STORAGE_FULL or
+    // E_IO when that write fails). Either way GetUnreadMessagesN hands it
+    // out again: at the next start, or when asked earlier. E_INVALID_STATE
+    // before Construct.
+    result LeaveUnread(const PushMessage& message);
 
     // Host: a push message arriving now (delivered or spooled, see above).
     static result InjectPushMessage(const Base::String& text);

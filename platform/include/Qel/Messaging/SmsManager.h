@@ -39,7 +39,8 @@ public:
 
     // E_INVALID_STATE before Construct or on a thread without an event
     // loop; E_INVALID_ARG without a "to"
-    // recipient or with an empty text; E_IO when it cannot be recorded.
+    // recipient or with an empty text; E_STORAGE_FULL when the disk is
+    // full, E_IO when it cannot be recorded otherwise.
     result Send(const SmsMessage& message, const RecipientList& recipientList, bool saveToSentBox);
 
     // Ports 0..65535; E_OBJ_ALREADY_EXIST for a port already taken.
