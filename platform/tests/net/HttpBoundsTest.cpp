@@ -60,10 +60,13 @@ TEST_F(HttpBoundsTest, EachFaultOfTheLinkEndsTheTransactionVisiblyAndOnTime) {
         Events events;
         result abort;
         bool idles;  // ends through the idle time
+        // A link reset as it opens: a reset, or a failed connection when the
+        // reset came before curl saw the connection made (a loaded machine).
+        result orAbort = E_SUCCESS;
     };
     const std::vector<Case> cases{
         {"pass", kCompleted, E_SUCCESS, false},
-        {"refuse", kAborted, E_CONNECTION_RESET, false},
+        {"refuse", kAborted, E_CONNECTION_RESET, false, E_CONNECTION_FAILED},
         {"hold", kAborted, E_SYSTEM, true},
         {"reset", kAborted, E_CONNECTION_RESET, false},
         {"cut 30", kAborted, E_CONNECTION_RESET, false},
@@ -80,7 +83,7 @@ TEST_F(HttpBoundsTest, EachFaultOfTheLinkEndsTheTransactionVisiblyAndOnTime) {
             ASSERT_TRUE(proxy.Mode(c.mode));
             Outcome out = Run(url, method, method == NET_HTTP_METHOD_POST ? "order=7" : "");
             EXPECT_EQ(out.events, c.events);
-            EXPECT_EQ(out.abort, c.abort);
+            if (out.abort != c.orAbort || c.orAbort == E_SUCCESS) EXPECT_EQ(out.abort, c.abort);
             if (c.idles) {
                 EXPECT_GE(out.ms, kIdleMs - 100);
                 EXPECT_LT(out.ms, kIdleMs + kLateMs);

@@ -55,6 +55,17 @@ result HttpRequest::SetMethod(NetHttpMethod method) {
     return E_INVALID_ARG;
 }
 
+result HttpRequest::MarkChanging() {
+    if (owner_.IsSubmitted()) return E_INVALID_STATE;
+    marked_ = true;
+    return E_SUCCESS;
+}
+
+bool HttpRequest::IsChanging() const {
+    return marked_ || method_ == NET_HTTP_METHOD_POST || method_ == NET_HTTP_METHOD_PUT ||
+           method_ == NET_HTTP_METHOD_DELETE;
+}
+
 result HttpRequest::WriteBody(const Base::ByteBuffer& body) {
     bool streaming = owner_.IsSubmitted() && owner_.transfer_ && owner_.transfer_->IsStreaming() && !owner_.IsClosed();
     if (owner_.IsSubmitted() && !streaming) return E_INVALID_STATE;

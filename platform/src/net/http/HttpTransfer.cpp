@@ -165,6 +165,11 @@ result HttpTransfer::Build() {
     connected_ = false;
     malformed_ = false;
     headerBytes_ = 0;
+    // A changing request never takes a kept-alive link another request
+    // left, so curl has no dead reused link to send it again for.
+    changing_ = request.IsChanging();
+    asked_ = answered_ = repeatRefused_ = false;
+    if (changing_) curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
     // Mapped endpoints: the connection goes to loopback while the URL, the
     // Host header, the TLS name and the certificate check stay the original's.
     for (const std::string& line : EndpointConnectToLines()) connectTo_ = curl_slist_append(connectTo_, line.c_str());
@@ -238,8 +243,18 @@ CURLcode HttpTransfer::OnSslContext(CURL*, void* sslContext, void* selfPtr) {
     return CURLE_OK;
 }
 
+// Called before each request curl sends: the first, a redirect hop (after
+// an answer began), or the same one again after its reused link died before
+// any answer byte, which a changing request refuses (a hop may go on a
+// reused link).
 int HttpTransfer::OnConnected(void* selfPtr, char*, char*, int, int) {
     auto* self = static_cast<HttpTransfer*>(selfPtr);
+    if (self->changing_ && self->asked_ && !self->answered_) {
+        self->repeatRefused_ = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    self->asked_ = true;
+    self->answered_ = false;
     self->connected_ = true;
     self->Moved();
     if (!self->idleArmed_) self->ArmIdle(std::chrono::milliseconds(self->idleMs_));
@@ -286,6 +301,7 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     auto* self = static_cast<HttpTransfer*>(selfPtr);
     std::size_t length = size * count;
     self->Moved();
+    self->answered_ = true;
     std::string line(data, length);
     // Each response block (an interim 1xx, a redirect hop, the answer) has the limit.
     if (line.compare(0, 5, "HTTP/") == 0) self->headerBytes_ = 0;
@@ -414,6 +430,8 @@ result HttpTransfer::MapResult(CURLcode code) const {
     // Not connected (and, for HTTPS, through the handshake) in time: the
     // request never left.
     if (code == CURLE_OPERATION_TIMEDOUT && !connected_) return E_TIMEOUT;
+    // The link died after the request went out, and it was not sent again.
+    if (repeatRefused_ || code == CURLE_SEND_FAIL_REWIND) return E_CONNECTION_RESET;
     // A reply that is not HTTP (no status line), whose framing cannot be
     // read, or whose header breaks the limits.
     if (malformed_ || (connected_ && (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY ||

@@ -76,6 +76,12 @@ private:
     std::uint64_t idleTimer_ = 0;
     std::chrono::steady_clock::time_point lastMoved_;
     bool malformed_ = false;     // the reply's header broke the header limit
+
+    // A request that changes something is never sent twice (see HttpRequest).
+    bool changing_ = false;
+    bool asked_ = false;         // a request of this transfer went out
+    bool answered_ = false;      // and an answer to it began
+    bool repeatRefused_ = false; // curl was about to send it again
     std::size_t headerBytes_ = 0;
 
     // Response, as curl delivers it.

@@ -236,6 +236,16 @@ int HttpServer::ConnectionCount() const {
     return connections_;
 }
 
+// A close with a zero linger time sends RST. Under the lock, so that Stop
+// never shuts down a descriptor number another connection took since.
+void HttpServer::Reset(Stream& stream) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    linger abort{1, 0};
+    setsockopt(stream.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(stream.fd);
+    stream.fd = -1;
+}
+
 bool HttpServer::Pause(std::chrono::milliseconds delay) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait_for(lock, delay, [&] { return stopping_; });
@@ -328,6 +338,7 @@ void HttpServer::Serve(std::shared_ptr<Stream> stream) {
             handler(exchange);
         else
             exchange.Respond(404, "not found");
+        if (exchange.reset_) return Reset(*stream);
         if (exchange.close_ || EqualNoCase(request.Header("Connection"), "close")) break;
     }
     if (stream->ssl) SSL_shutdown(stream->ssl);

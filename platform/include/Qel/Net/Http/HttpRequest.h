@@ -9,6 +9,14 @@
 // chunked" field the body is sent chunked; when the transaction also has
 // ready-to-write enabled, the platform asks for each further part with
 // OnTransactionReadyToWrite, and a callback that writes nothing ends the body.
+//
+// Repeats: a request that changes something on the server (every POST, PUT
+// and DELETE, and a GET its caller marks with MarkChanging) goes on a
+// connection of its own and is never sent twice by the platform; when its
+// link fails after it went out, it ends E_CONNECTION_RESET and the caller
+// decides whether to ask the server or send it again. Other requests are
+// reads: one that meets a dead kept-alive connection is sent once more on
+// a fresh one, as HTTP allows.
 
 #include <string>
 
@@ -39,6 +47,11 @@ public:
     // Appends the buffer's remaining bytes (position to limit).
     result WriteBody(const Base::ByteBuffer& body);
     int GetBodyLength() const { return static_cast<int>(body_.size()); }
+    // Marks the request as changing something (a GET that charges, sends or
+    // writes): never sent twice. E_INVALID_STATE once submitted.
+    result MarkChanging();
+    // Marked, or changing by its method (POST, PUT, DELETE).
+    bool IsChanging() const;
 
 private:
     friend class HttpTransaction;
@@ -48,6 +61,7 @@ private:
     HttpTransaction& owner_;
     std::string uri_;
     NetHttpMethod method_ = NET_HTTP_METHOD_GET;
+    bool marked_ = false;
     HttpHeader header_;
     std::string body_;
 };

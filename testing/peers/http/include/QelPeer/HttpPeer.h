@@ -7,7 +7,8 @@
 // Routes map a path (without the query) to a handler; unknown paths answer
 // 404. A handler gets the parsed request and an Exchange through which it
 // answers normally, or misbehaves on purpose: pauses, raw bytes, a chunked
-// body, a body cut off mid-way, a connection closed without an answer.
+// body, a body cut off mid-way, a connection closed or reset without an
+// answer.
 // Every request received is recorded (Requests()) so a test can check what
 // the client sent. The helpers at the bottom build the common handlers.
 //
@@ -93,6 +94,8 @@ public:
     bool Pause(std::chrono::milliseconds delay);
     // Drops the connection after the handler returns (no further requests).
     void CloseConnection() { close_ = true; }
+    // Resets the connection (RST, no orderly end) after the handler returns.
+    void ResetConnection() { close_ = reset_ = true; }
 
 private:
     friend class HttpServer;
@@ -101,6 +104,7 @@ private:
     HttpServer& server_;
     void* stream_;
     bool close_ = false;
+    bool reset_ = false;
 };
 
 using Handler = std::function<void(Exchange&)>;
@@ -139,6 +143,7 @@ private:
     struct Stream;
     void AcceptLoop();
     void Serve(std::shared_ptr<Stream> stream);
+    void Reset(Stream& stream);
     bool Pause(std::chrono::milliseconds delay);
 
     void* sslCtx_ = nullptr;
