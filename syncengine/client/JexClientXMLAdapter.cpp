@@ -12,10 +12,12 @@
 #include "JexClientContext.h"
 #include "JexClientSyncDataStore.h"
 #include "JexClientSyncService.h"
+#include "JexClientTask.h"
 #include "JexLogger.h"
 #include "JexMutex.h"
 #include "JexSyncItemIdentifier.h"
 #include "JexXMLAsyncDeviceServer.h"
+#include "JexXMLElement.h"
 
 namespace {
 JexLogger* adapterLog() { return JexLogger::getLogger("XMLAdapter"); }
@@ -52,18 +54,64 @@ JexClientXMLAdapter::JexClientXMLAdapter(JexClientContext* context) : m_context(
   if (m_context) m_context->addClientObserver(this);
 }
 
-JexResult JexClientXMLAdapter::requestReceived(uint8_t, uint16_t, uint32_t, JexXMLPendingRequestState*,
-                                               const JexXMLElement&) {
+JexClientXMLAdapter::~JexClientXMLAdapter() {
+  if (m_context) m_context->removeClientObserver(this);
+}
+
+JexXMLAsyncDeviceServer* JexClientXMLAdapter::server() const {
+  return dynamic_cast<JexXMLAsyncDeviceServer*>(m_context ? m_context->getAsyncServer() : nullptr);
+}
+
+JexResult JexClientXMLAdapter::requestReceived(uint8_t instance, uint16_t contentId, uint32_t rpc,
+                                               JexXMLPendingRequestState* state, const JexXMLElement& element) {
   JexLock lock(m_context ? m_context->getGlobalLockPtr() : nullptr);
-  // The base answers nothing; a subclass does.
-  return JEX_E_FAILED;
+  JexXMLAsyncDeviceServer* rpcServer = server();
+  if (!rpcServer) return JEX_E_FAILED;
+  if (rpc == kCancelTaskRpc) return cancelRequested(instance, contentId, state, element);
+  if (JexLogger* log = adapterLog())
+    log->error("JexClientXMLAdapter::reqestReceived: invalid RPC: %d", static_cast<int>(rpc));
+  JexXMLElement empty(JexString(u"resp"));
+  return rpcServer->sendResponse(instance, contentId, rpc, JEX_E_UNSUPPORTED, kUnsupportedCode, state, empty);
+}
+
+JexResult JexClientXMLAdapter::cancelRequested(uint8_t instance, uint16_t contentId, JexXMLPendingRequestState* state,
+                                               const JexXMLElement& element) {
+  const uint32_t taskId = element.hasAttribute(u"tid") ? static_cast<uint32_t>(element.getAttributeInt(u"tid")) : 0;
+  const JexClientTask* task = taskId ? m_context->getTask(taskId) : nullptr;
+  if (!task || task->isDone()) {
+    JexXMLElement empty(JexString(u"resp"));
+    return server()->sendResponse(instance, contentId, kCancelTaskRpc, JEX_E_NOT_FOUND, 0, state, empty);
+  }
+  // Answered once the task has ended (every request gets its answer; the
+  // cancelled task's own requester hears of it as usual).
+  m_cancels.push_back({taskId, instance, contentId, state});
+  m_context->cancelTask(taskId);
+  return JEX_S_OK;
+}
+
+void JexClientXMLAdapter::handleTaskCompletion(JexClientTask* task) {
+  if (!task || m_cancels.empty()) return;
+  JexXMLAsyncDeviceServer* rpcServer = server();
+  const uint32_t id = task->getTaskId();
+  for (auto it = m_cancels.begin(); it != m_cancels.end();) {
+    if (it->taskId != id) {
+      ++it;
+      continue;
+    }
+    const PendingCancel cancel = *it;
+    it = m_cancels.erase(it);
+    JexXMLElement empty(JexString(u"resp"));
+    const JexResult outcome = task->getTaskState() == JEX_TASK_STATE_CANCELLED ? JEX_S_OK : JEX_E_INVALID_STATE;
+    if (rpcServer)
+      rpcServer->sendResponse(cancel.instance, cancel.contentId, kCancelTaskRpc, outcome, 0, cancel.state, empty);
+  }
 }
 
 void JexClientXMLAdapter::registerOnServer(uint8_t instance, uint16_t content, bool add) {
-  auto* server = dynamic_cast<JexXMLAsyncDeviceServer*>(m_context ? m_context->getAsyncServer() : nullptr);
-  if (!server) return;
-  if (add) server->registerRPCHandler(instance, content, this);
-  else server->unregisterRPCHandler(instance, content);
+  JexXMLAsyncDeviceServer* rpcServer = server();
+  if (!rpcServer) return;
+  if (add) rpcServer->registerRPCHandler(instance, content, this);
+  else rpcServer->unregisterRPCHandler(instance, content);
 }
 
 void JexClientXMLAdapter::registerAccountAsyncHandlers(JexClientAccount* account) {

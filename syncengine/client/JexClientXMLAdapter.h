@@ -5,10 +5,15 @@
 // data-transfer receptions, and registers itself for a service's content on
 // the context's XML RPC server when the context has one. The handset's
 // context has none, so there a registration does nothing and requests
-// fail; a subclass answers them. The context keeps
-// adapters by content id (0: the global adapter) without owning them.
+// fail. On a server, RPC 95 cancels the task its "tid" names and is
+// answered once that task has ended (0 when it ended cancelled,
+// 0xC0010007 when it ended otherwise, 0xC0010005 at once for a task that is
+// not running); every other RPC is answered "Unsupported" (0xC0010003). A
+// subclass answers more. The context keeps adapters by content id (0: the
+// global adapter) without owning them.
 
 #include <cstdint>
+#include <vector>
 
 #include "JexAutomatedDataTransferService.h"
 #include "JexClientObserver.h"
@@ -22,6 +27,7 @@ class JexClientContext;
 class JexClientService;
 class JexClientSyncService;
 class JexXMLElement;
+class JexXMLAsyncDeviceServer;
 class JexXMLPendingRequestState;
 
 class JexClientXMLAdapter : public JexClientObserver,
@@ -31,10 +37,16 @@ class JexClientXMLAdapter : public JexClientObserver,
  public:
   // Adds itself to the context's client observers.
   explicit JexClientXMLAdapter(JexClientContext* context);
-  ~JexClientXMLAdapter() override {}
+  // Leaves the context's client observers.
+  ~JexClientXMLAdapter() override;
   JexClientXMLAdapter(const JexClientXMLAdapter&) = delete;
   JexClientXMLAdapter& operator=(const JexClientXMLAdapter&) = delete;
 
+  // The RPC that cancels a task.
+  static constexpr uint32_t kCancelTaskRpc = 95;
+
+  // The end of a task a cancel request waits for.
+  void handleTaskCompletion(JexClientTask* task) override;
   // A request from the server; without a server it fails.
   JexResult requestReceived(uint8_t instance, uint16_t contentId, uint32_t rpc, JexXMLPendingRequestState* state,
                             const JexXMLElement& element) override;
@@ -75,10 +87,24 @@ class JexClientXMLAdapter : public JexClientObserver,
   JexClientContext* getContext() const { return m_context; }
 
  private:
+  // A cancel request waiting for its task's end.
+  struct PendingCancel {
+    uint32_t taskId;
+    uint8_t instance;
+    uint16_t contentId;
+    JexXMLPendingRequestState* state;
+  };
+  // The code an unsupported RPC is answered with.
+  static constexpr uint32_t kUnsupportedCode = 3;
+
+  JexXMLAsyncDeviceServer* server() const;
+  JexResult cancelRequested(uint8_t instance, uint16_t contentId, JexXMLPendingRequestState* state,
+                            const JexXMLElement& element);
   JexAutomatedDataTransferService* transferServiceOf(JexClientSyncService* service) const;
   // Registers (or unregisters) this adapter on the context's XML RPC
   // server, when there is one.
   void registerOnServer(uint8_t instance, uint16_t content, bool add);
 
   JexClientContext* m_context;
+  std::vector<PendingCancel> m_cancels;
 };

@@ -3,8 +3,11 @@
 // NUL-terminated documents, and each complete document is handed to the
 // subclass as a stream of exactly its bytes (without the NUL). Empty
 // documents are skipped. Every complete document that has arrived is
-// handled in one call. The XML RPC server's connections are such
-// connections (JexXMLAsyncDeviceServer.h). Main thread only.
+// handled in one call. A document is held until its end up to
+// kMaxDocumentBytes: one longer is dropped as it comes, the subclass told
+// once, and what follows its zero byte is read as usual. The XML RPC
+// server's connections are such connections (JexXMLAsyncDeviceServer.h).
+// Main thread only.
 
 #include <cstdint>
 
@@ -21,10 +24,17 @@ class JexXMLAsyncDeviceConnection : public JexAsyncDeviceConnection {
   // complete; a document cut short keeps its place for the next call.
   JexResult readCommands(JexInputStream& in);
 
+  // The longest document taken.
+  static constexpr uint32_t kMaxDocumentBytes = 1024 * 1024;
+
  protected:
   virtual JexResult OnCommandReceived(JexInputStream& document) = 0;
+  // A document grew past kMaxDocumentBytes; its result stands for it.
+  virtual JexResult OnDocumentTooLong() { return JEX_E_INVALID_DATA; }
 
  private:
   // Bytes of the current, not yet complete document scanned so far.
   uint32_t m_byteCount = 0;
+  // A document too long is being dropped up to its zero byte.
+  bool m_skipping = false;
 };

@@ -84,6 +84,13 @@ JexResult JexXMLServerAsyncDeviceConnection::OnCommandReceived(JexInputStream& d
   return JEX_S_OK;
 }
 
+JexResult JexXMLServerAsyncDeviceConnection::OnDocumentTooLong() {
+  if (JexLogger* log = xmlLog())
+    log->warning("connection object %08x: a document longer than %u bytes, skipped", handleOf(this), kMaxDocumentBytes);
+  answerAtOnce(nullptr, JEX_E_INVALID_DATA);
+  return JEX_S_OK;
+}
+
 JexResult JexXMLServerAsyncDeviceConnection::isXMLValidRequest(const JexXMLElement& root) const {
   JexLogger* log = xmlLog();
   if (!named(root, u"req", true) && !named(root, u"evt", true)) {
@@ -117,6 +124,15 @@ void JexXMLServerAsyncDeviceConnection::answerAtOnce(const JexXMLElement* root, 
 JexResult JexXMLServerAsyncDeviceConnection::sendData(JexXMLElement& element) {
   if (!m_socket || !m_socket->isConnected()) return JEX_S_OK;
   JexLock lock(m_context ? m_context->getGlobalLockPtr() : nullptr);
+  if (isBackedUp()) {
+    // A client this far behind would never catch up: what it left unread
+    // goes with its connection.
+    if (JexLogger* log = xmlLog())
+      log->warning("closing xml rpc connection object %08x: %u bytes wait for it unread", handleOf(this),
+                   m_stream.getQueuedOutputBytes());
+    closeConnection();
+    return JEX_E_NO_CONNECTION;
+  }
   if (JexLogger* log = xmlLog())
     if (log->isTraceEnabled())
       log->trace("sending xml on connection object %08x:\r\n%ws", handleOf(this), textOf(element).c_str());
@@ -194,14 +210,20 @@ JexResult JexXMLAsyncDeviceServer::dataReceived(JexXMLServerAsyncDeviceConnectio
     if (log) log->warning("Received unknown XML element '%ws', ignoring", element.getName().c_str());
     return JEX_E_INVALID_DATA;
   }
-  const uint8_t account = static_cast<uint8_t>(numberOf(&element, u"iid"));
-  const uint16_t content = static_cast<uint16_t>(numberOf(&element, u"cid"));
+  const int32_t accountNumber = numberOf(&element, u"iid");
+  const int32_t contentNumber = numberOf(&element, u"cid");
   const uint32_t command = static_cast<uint32_t>(numberOf(&element, u"cmd"));
-  auto found = m_handlers.find(routeOf(account, content));
+  // An account or content id out of range names no handler (cut to its
+  // low bits it would name another's).
+  const bool inRange = accountNumber >= 0 && accountNumber <= UINT8_MAX && contentNumber >= 0 &&
+                       contentNumber <= UINT16_MAX;
+  const uint8_t account = static_cast<uint8_t>(accountNumber);
+  const uint16_t content = static_cast<uint16_t>(contentNumber);
+  auto found = inRange ? m_handlers.find(routeOf(account, content)) : m_handlers.end();
   if (found == m_handlers.end() || !found->second) {
     if (log)
       log->warning("Received request for account id %d, content id %d and command id %d but no handler was registered",
-                   account, content, static_cast<int>(command));
+                   static_cast<int>(accountNumber), static_cast<int>(contentNumber), static_cast<int>(command));
     return kNoHandler;
   }
   JexResult result;

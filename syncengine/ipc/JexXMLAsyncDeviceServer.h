@@ -45,19 +45,24 @@ class JexXMLPendingRequestState {
 
 // One client of the server: its documents go to the server's dataReceived,
 // and what the server sends goes out as the declaration, the element and a
-// zero byte.
+// zero byte. A document longer than the connection takes is answered 5001
+// and skipped; a client that leaves kMaxQueuedOutputBytes unread is cut
+// off at the next thing sent to it (its requests are no longer read by
+// then, but events and the final answers of queued requests go on).
 class JexXMLServerAsyncDeviceConnection : public JexXMLAsyncDeviceConnection {
  public:
   JexXMLServerAsyncDeviceConnection(JexAsyncSocket* socket, JexXMLAsyncDeviceServer* server, JexClientContext* context)
       : JexXMLAsyncDeviceConnection(socket), m_server(server), m_context(context) {}
 
-  // Nothing is sent (and 0 returned) without a connected socket.
+  // Nothing is sent (and 0 returned) without a connected socket; a client
+  // that far behind is closed instead (0xC0030007).
   virtual JexResult sendData(JexXMLElement& element);
   void OnConnect(JexResult result) override;
   void OnDisconnect() override;
 
  protected:
   JexResult OnCommandReceived(JexInputStream& document) override;
+  JexResult OnDocumentTooLong() override;
 
  private:
   // 0 when the element may be routed, else 0xC0010008.

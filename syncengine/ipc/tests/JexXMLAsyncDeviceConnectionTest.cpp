@@ -26,6 +26,10 @@ class Commands : public JexXMLAsyncDeviceConnection {
     documents.push_back(text);
     return documents.size() == 2 ? JEX_E_INVALID_DATA : JEX_S_OK;
   }
+  JexResult OnDocumentTooLong() override {
+    documents.push_back("(too long)");
+    return JEX_S_OK;
+  }
 };
 
 TEST(JexXMLAsyncDeviceConnectionTest, EveryCompleteDocumentInOneCallNoPartialOne) {
@@ -43,5 +47,20 @@ TEST(JexXMLAsyncDeviceConnectionTest, EveryCompleteDocumentInOneCallNoPartialOne
   JexMemoryBufferInputStream partial(reinterpret_cast<const uint8_t*>("<c"), 2);
   EXPECT_EQ(none.readCommands(partial), JEX_S_NOTHING_TO_DO);
   EXPECT_TRUE(none.documents.empty());
+}
+
+TEST(JexXMLAsyncDeviceConnectionTest, ADocumentPastTheLimitIsDroppedUpToItsEnd) {
+  // Past the limit by one byte and by a megabyte (found before its end), at
+  // the limit, each followed by one that fits.
+  constexpr uint32_t kMax = JexXMLAsyncDeviceConnection::kMaxDocumentBytes;
+  for (uint32_t length : {kMax + 1, 2 * kMax, kMax}) {
+    const std::string all = std::string(length, 'x') + std::string("\0", 1) + "<a/>" + std::string("\0", 1);
+    Commands commands;
+    JexMemoryBufferInputStream stream(reinterpret_cast<const uint8_t*>(all.data()), static_cast<uint32_t>(all.size()));
+    commands.readCommands(stream);
+    ASSERT_EQ(commands.documents.size(), 2u) << length;
+    EXPECT_EQ(commands.documents[0], length > kMax ? "(too long)" : std::string(1000, 'x')) << length;
+    EXPECT_EQ(commands.documents[1], "<a/>") << length;
+  }
 }
 }  // namespace

@@ -2,23 +2,44 @@
 """A local client of the engine's XML RPC server, written from the
 interface's description: documents of UTF-8 XML each ended by a zero byte,
 "req" and "evt" to the engine, "resp" and "evt" back, each answer starting
-with the declaration. It checks that the server listens on the loopback
-address only (/proc/net/tcp), sends eight documents in one write (routed by
-account and content, malformed ones and ones nobody handles answered at
-once with rc 5001, 5002 or 5003, a request answered "Queued" with task id
-150), then two events: the first makes the handler give task 150's final
-answer, the second makes the engine send an event. Prints "passed" or the
-first difference and exits 1.
+with the declaration. Prints "passed" or the first difference and exits 1.
 
-xml_rpc_scenarios.py PORT
+routing: the server listens on the loopback address only (/proc/net/tcp);
+eleven documents in one write (routed by account and content, malformed
+ones, ones nobody handles and ones whose account or content id is out of
+range answered at once with rc 5001, 5002 or 5003, a request answered
+"Queued" with task id 150), then two events: the first makes the handler
+give task 150's final answer, the second makes the engine send an event.
+
+unread: one client asks for a flood of events (event 11) and reads
+nothing; a second one reads everything and has a request answered every
+0.2 s until the flood's last event (event id 12). The first is cut off
+with less than half the flood on its way to it.
+
+unended: one client sends a request 200 MB long (no zero byte for all that
+time), then its zero byte and a request; the long one is answered 5001
+(content and command 0) and the next one as usual, while a second client
+has a request answered every 0.2 s.
+
+adapter TASK: the client core's adapter registered for account 0: RPC 7
+is answered "Unsupported", RPC 95 for a task that does not run "Not
+found", and RPC 95 for TASK once that task was cancelled.
+
+xml_rpc_scenarios.py PORT [routing | unread | unended | adapter TASK]
 """
 
 import socket
 import sys
+import threading
+import time
 import xml.etree.ElementTree as ET
 
 DECLARATION = b'<?xml version="1.0" encoding="ISO-8859-1"?>'
 QUEUED = 0x00010003
+UNSUPPORTED = 0xC0010003
+NOT_FOUND = 0xC0010005
+# How long a served client waits for an answer at most.
+ANSWER_BOUND = 30
 
 
 def fail(text):
@@ -63,8 +84,9 @@ def expect(reader, tag, wanted):
     return element
 
 
-def main():
-    port = int(sys.argv[1])
+
+
+def routing(port):
     addresses = listening_on_loopback_only(port)
     if addresses != ["0100007F"]:
         fail("the server listens on %r, not on 127.0.0.1 alone" % addresses)
@@ -77,7 +99,10 @@ def main():
                  b'<req iid="1" cid="999" cmd="2"/>',            # nobody handles content 999
                  b'<req iid="1" cid="258" cmd="4" tkn="t4"/>',   # the handler fails
                  b'<req iid="1" cid="258" cmd="3"/>',            # the handler refuses an argument
-                 b'<hello cid="1" cmd="1"/>']                    # neither a request nor an event
+                 b'<hello cid="1" cmd="1"/>',                    # neither a request nor an event
+                 b'<req iid="257" cid="258" cmd="6" tkn="a"/>',  # account 257 is not account 1
+                 b'<req iid="-1" cid="258" cmd="6" tkn="b"/>',   # nor is account -1
+                 b'<req iid="1" cid="65794" cmd="6" tkn="c"/>']  # content 65794 is not 258
     sock.sendall(b"".join(d + b"\0" for d in documents))
     expect(reader, "resp", {"iid": "1", "cid": "258", "cmd": "7", "rc": str(QUEUED), "tid": "150", "tkn": "t7"})
     expect(reader, "resp", {"iid": None, "cid": "258", "cmd": "5", "rc": "0", "tkn": "t5"})
@@ -87,6 +112,9 @@ def main():
     expect(reader, "resp", {"cid": "258", "cmd": "4", "rc": "5002", "tkn": "t4"})
     expect(reader, "resp", {"cid": "258", "cmd": "3", "rc": "5003"})
     expect(reader, "resp", {"cid": "1", "cmd": "1", "rc": "5001"})
+    expect(reader, "resp", {"cid": "258", "cmd": "6", "rc": "5003", "tkn": "a"})
+    expect(reader, "resp", {"cid": "258", "cmd": "6", "rc": "5003", "tkn": "b"})
+    expect(reader, "resp", {"cid": "65794", "cmd": "6", "rc": "5003", "tkn": "c"})
     # The connection stays: task 150's final answer comes on it.
     sock.sendall(b'<evt iid="1" cid="258" cmd="9"/>\0')
     expect(reader, "resp", {"iid": "1", "cid": "258", "cmd": "7", "rc": "0", "tid": "150", "tkn": "t7"})
@@ -95,6 +123,123 @@ def main():
     if not (event.get("tkn") or "").isdigit() or int(event.get("tkn")) < 1:
         fail("an event without its number: %r" % dict(event.attrib))
     sock.close()
+
+
+class ServedClient(threading.Thread):
+    """A client that reads everything and has a request answered every
+    0.2 s, each within ANSWER_BOUND, until stop() or, given until_event,
+    until that event id came (and the request then waiting was answered)."""
+
+    def __init__(self, port, until_event=None):
+        super().__init__(daemon=True)
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=ANSWER_BOUND)
+        self.until_event, self.stopping = until_event, threading.Event()
+        self.answered, self.events, self.event_bytes, self.failure = 0, 0, 0, None
+
+    def run(self):
+        buffer, seen_end = b"", False
+        end_mark = b'eid="%d"' % self.until_event if self.until_event is not None else None
+        try:
+            while not self.stopping.is_set():
+                token = b"s%d" % self.answered
+                self.sock.sendall(b'<req iid="1" cid="258" cmd="5" tkn="' + token + b'"/>\0')
+                asked, answered = time.monotonic(), False
+                while not answered:
+                    while b"\0" not in buffer:
+                        if time.monotonic() - asked > ANSWER_BOUND:
+                            raise RuntimeError("request %s not answered within %d s" % (token, ANSWER_BOUND))
+                        chunk = self.sock.recv(1 << 20)
+                        if not chunk:
+                            raise RuntimeError("the engine closed the connection")
+                        buffer += chunk
+                    doc, buffer = buffer.split(b"\0", 1)
+                    if doc.startswith(DECLARATION + b"<resp"):
+                        element = ET.fromstring(doc)
+                        if element.get("tkn") != token.decode() or element.get("rc") != "0":
+                            raise RuntimeError("an answer %r" % dict(element.attrib))
+                        answered = True
+                    elif end_mark and end_mark in doc:
+                        seen_end = True
+                    else:
+                        self.events += 1
+                        self.event_bytes += len(doc) + 1
+                self.answered += 1
+                if seen_end:
+                    return
+                time.sleep(0.2)
+        except (OSError, RuntimeError) as e:
+            self.failure = str(e)
+
+    def stop(self):
+        self.stopping.set()
+        self.join(ANSWER_BOUND * 2)
+        if self.is_alive() or self.failure or self.answered < 2:
+            fail("the other client was not served throughout: %s (%d answered)" % (self.failure, self.answered))
+
+
+def unread(port):
+    silent = socket.socket()
+    silent.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    silent.connect(("127.0.0.1", port))
+    served = ServedClient(port, until_event=12)
+    served.start()
+    silent.sendall(b'<evt iid="1" cid="258" cmd="11"/>\0')
+    served.join(300)
+    served.stop()
+    if served.events < 120000:
+        fail("the reading client had %d events of the flood" % served.events)
+    # What was on its way is still there to read, then the end.
+    silent.settimeout(ANSWER_BOUND)
+    received = 0
+    try:
+        while True:
+            chunk = silent.recv(1 << 20)
+            if not chunk:
+                break
+            received += len(chunk)
+    except ConnectionResetError:
+        pass
+    except socket.timeout:
+        fail("the client that read nothing is still connected (%d bytes were waiting)" % received)
+    if received >= served.event_bytes // 2:
+        fail("the client that read nothing had %d bytes waiting of the flood's %d" % (received, served.event_bytes))
+
+
+def unended(port):
+    served = ServedClient(port)
+    served.start()
+    sock = socket.create_connection(("127.0.0.1", port), timeout=120)
+    reader = Reader(sock)
+    sock.sendall(b'<req iid="1" cid="258" cmd="5" tkn="long">')
+    block = b"x" * (1 << 20)
+    for _ in range(200):
+        sock.sendall(block)
+    sock.sendall(b'</req>\0<req iid="1" cid="258" cmd="5" tkn="after"/>\0')
+    expect(reader, "resp", {"cid": "0", "cmd": "0", "rc": "5001", "tkn": None})
+    expect(reader, "resp", {"cid": "258", "cmd": "5", "rc": "0", "tkn": "after"})
+    served.stop()
+    sock.close()
+
+
+def adapter(port, task):
+    sock = socket.create_connection(("127.0.0.1", port), timeout=ANSWER_BOUND)
+    reader = Reader(sock)
+    sock.sendall(b'<req cid="0" cmd="7" tkn="u"/>\0')
+    expect(reader, "resp", {"cmd": "7", "rc": str(UNSUPPORTED), "tkn": "u"})
+    sock.sendall(b'<req cid="0" cmd="95" tid="65000" tkn="n"/>\0')
+    expect(reader, "resp", {"cmd": "95", "rc": str(NOT_FOUND), "tkn": "n"})
+    sock.sendall(b'<req cid="0" cmd="95" tid="%d" tkn="c"/>\0' % task)
+    expect(reader, "resp", {"cmd": "95", "rc": "0", "tkn": "c"})
+    sock.close()
+
+
+def main():
+    port = int(sys.argv[1])
+    scenario = sys.argv[2] if len(sys.argv) > 2 else "routing"
+    if scenario == "adapter":
+        adapter(port, int(sys.argv[3]))
+    else:
+        {"routing": routing, "unread": unread, "unended": unended}[scenario](port)
     print("passed")
     return 0
 
