@@ -116,6 +116,9 @@ void MessagePopup::Build() {
         button->AddActionEventListener(listener_);
         popup_->AddControl(*button);
         buttonControls_.push_back(button);
+        // The back key does what the popup's Cancel or No does.
+        for (const char* cancel : {"IDS_COMMON_CANCEL", "IDS_COMMON_SK_CANCEL", "IDS_COMMON_NO"})
+            if (std::string(item.textKey) == cancel) cancelKey_.Attach(*popup_, *button, listener_);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/Listeners.h"
+#include "PopupBackKey.h"
 #include "TextPanels.h"
 
 class BusyPopup {
@@ -61,6 +62,7 @@ private:
     Qel::Ui::Controls::ScrollPanel* scroll_ = nullptr;
     CustomPanel* text_ = nullptr;
     std::vector<Qel::Ui::Controls::Button*> buttonControls_;
+    PopupCancelKey cancelKey_;
 };
 
 // The format text with its first directive ("%d", "%s", "%ls", "%S") replaced

@@ -240,6 +240,7 @@ private:
     // Back ends the wait: the popup closes, the sync goes on behind it.
     PopupBackKey __waitingBack{[this] { WaitingPopupClose(); }};
     Qel::Ui::Controls::Popup* __pBlockPopup = nullptr;
+    PopupCancelKey __blockNoKey;
     Qel::Ui::Controls::CheckButton* __pDeleteChats = nullptr;
     Qel::Ui::Controls::Popup* __pWarningPopup = nullptr;
     BuddyBlocker* __pBlocker = nullptr;

@@ -145,6 +145,7 @@ void BuddiesView::BlockPopup(bool ticked) {
         button->SetActionId(b.action);
         button->AddActionEventListener(*this);
         __pBlockPopup->AddControl(*button);
+        if (&b == &buttons[1]) __blockNoKey.Attach(*__pBlockPopup, *button, *this);   // the back key answers No
     }
     Draw();
     __pBlockPopup->SetShowState(true);

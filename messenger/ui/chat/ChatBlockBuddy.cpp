@@ -129,6 +129,7 @@ void ChatBlockBuddy::BlockBuddyPopup(const String& message) {
     no->SetActionId(ACTION_NO);
     no->AddActionEventListener(*this);
     __pPopup->AddControl(*no);
+    __noKey.Attach(*__pPopup, *no, *this);   // the back key answers No
     __pPopup->SetShowState(true);
     __pPopup->Show();
 }

@@ -11,6 +11,7 @@
 #include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/String.h"
 #include "Qel/Ui/Listeners.h"
+#include "PopupBackKey.h"
 
 class ChatAnimationPopup;
 class DbManager;
@@ -62,6 +63,7 @@ private:
     Qel::Base::Collection::HashMap __ids;
     Qel::Base::Collection::ArrayList* __pBuddyNos = nullptr;
     Qel::Ui::Controls::Popup* __pPopup = nullptr;
+    PopupCancelKey __noKey;
     Qel::Ui::Controls::ScrollPanel* __pScrollPanel = nullptr;
     // The single buddy's server id, read back for the result text.
     Qel::Base::String __lastServerId;

@@ -158,6 +158,7 @@ void QMRChatMessagePopup::AddButton(const Rectangle& rect, const char* textKey, 
     button->AddActionEventListener(*this);
     __pPopup->AddControl(*button);
     if (slot) *slot = button;
+    if (slot == &__pCancelButton) __cancelKey.Attach(*__pPopup, *button, *this);
 }
 
 CustomItem* QMRChatMessagePopup::MenuRow(int itemWidth, int elementId, const char* textKey) {

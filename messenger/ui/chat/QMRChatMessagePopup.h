@@ -17,6 +17,7 @@
 #include "Qel/Ui/Controls/IconListView.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Listeners.h"
+#include "PopupBackKey.h"
 
 class ChattingView;
 class QMRChatMessageEmoticons;
@@ -160,6 +161,7 @@ private:
     Qel::Ui::Controls::Button* __pClearButton = nullptr;
     Qel::Ui::Controls::Button* __pInsertButton = nullptr;
     Qel::Ui::Controls::Button* __pCancelButton = nullptr;
+    PopupCancelKey __cancelKey;   // the back key as the Cancel button
     Qel::Base::Collection::ArrayList* __pParticipants = nullptr;
     // The 57 composed emoticon cells; the grid's items are made from them.
     Qel::Base::Collection::ArrayList* __pEmoticonItems = nullptr;

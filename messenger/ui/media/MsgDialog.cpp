@@ -108,6 +108,8 @@ void MsgDialog::CreateCancelButton(const Qel::Ui::IActionEventListener& listener
     Rectangle area = __pPopup->GetClientAreaBounds();
     __pCancelButton = AddButton("IDS_COMMON_CANCEL", ACTION_CANCEL, 28, area.height - 100, area.width - 56, 68,
                                 listener);
+    if (__pCancelButton)
+        __cancelKey.Attach(*__pPopup, *__pCancelButton, const_cast<Qel::Ui::IActionEventListener&>(listener));
 }
 
 void MsgDialog::CreateTwoButtons(const char* firstKey, int firstId, const char* secondKey, int secondId,
@@ -116,6 +118,9 @@ void MsgDialog::CreateTwoButtons(const char* firstKey, int firstId, const char* 
     int width = area.width / 2 - 34, y = area.height - 100;
     __pFirstButton = AddButton(firstKey, firstId, 28, y, width, 68, listener);
     __pSecondButton = AddButton(secondKey, secondId, area.width / 2 + 6, y, width, 68, listener);
+    // The second button is the No or Cancel: the back key presses it.
+    if (__pSecondButton)
+        __cancelKey.Attach(*__pPopup, *__pSecondButton, const_cast<Qel::Ui::IActionEventListener&>(listener));
 }
 
 void MsgDialog::InitCancelDlg(const String& title, const String& text, const Qel::Ui::IActionEventListener& listener) {

@@ -9,6 +9,7 @@
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/String.h"
 #include "Qel/Ui/Listeners.h"
+#include "PopupBackKey.h"
 
 namespace Qel { namespace Base { namespace Runtime { class Timer; } namespace Collection { class ArrayList; } } }
 namespace Qel { namespace Ui { namespace Controls { class Popup; class Label; class Button; class Animation; } } }
@@ -60,6 +61,7 @@ private:
     Qel::Ui::Controls::Label* __pLabel = nullptr;
     Qel::Ui::Controls::Button* __pFirstButton = nullptr;
     Qel::Ui::Controls::Button* __pSecondButton = nullptr;
+    PopupCancelKey __cancelKey;   // the back key as the Cancel or No button
     Qel::Ui::Controls::Button* __pCancelButton = nullptr;
     Qel::Ui::Controls::Animation* __pAnimation = nullptr;
     Qel::Base::Collection::ArrayList* __pFrames = nullptr;

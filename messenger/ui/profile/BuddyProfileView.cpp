@@ -398,6 +398,7 @@ void BuddyProfileView::BlockOneBuddyPopup(const String& name) {
         button->SetActionId(b.action);
         button->AddActionEventListener(*this);
         __pBlockPopup->AddControl(*button);
+        if (b.action == ACTION_BLOCK_NO) __blockNoKey.Attach(*__pBlockPopup, *button, *this);   // the back key answers No
     }
     Draw();
     __pBlockPopup->SetShowState(true);

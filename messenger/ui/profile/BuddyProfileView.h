@@ -169,6 +169,7 @@ private:
     Qel::Ui::OrientationStatus __nOrientation = Qel::Ui::ORIENTATION_STATUS_PORTRAIT;
     long long __contactId = 0;
     Qel::Ui::Controls::Popup* __pBlockPopup = nullptr;   // owned
+    PopupCancelKey __blockNoKey;
     Qel::Ui::Controls::Label* __pBlockLabel = nullptr;
     Qel::Ui::Controls::CheckButton* __pHistoryCheck = nullptr;
     ParloTaskManager* __pTaskManager = nullptr;

@@ -185,6 +185,7 @@ void PreViewImage::OptionPopupInit() {
     cancel->SetActionId(ACTION_CANCEL);
     cancel->AddActionEventListener(*this);
     __pOptionPopup->AddControl(*cancel);
+    __optionCancelKey.Attach(*__pOptionPopup, *cancel, *this);
     __pOptionPopup->SetShowState(true);
     __pOptionPopup->Show();
     __pOptionList->UpdateList();

@@ -109,6 +109,7 @@ private:
     Qel::Ui::Controls::Gallery* __pGallery = nullptr;
     std::unique_ptr<Qel::Graphics::Bitmap> __pPicture;
     Qel::Ui::Controls::Popup* __pOptionPopup = nullptr;   // owned, with its list and button
+    PopupCancelKey __optionCancelKey;
     Qel::Ui::Controls::ListView* __pOptionList = nullptr;
     bool __bOptionListOpen = false;
     bool __bStayAfterMessage = false;

@@ -431,6 +431,7 @@ void SettingsView::ShowMessageBox(int) {
         button->SetActionId(buttons[i].first);
         button->AddActionEventListener(*this);
         __pDeletePopup->AddControl(*button);
+        if (buttons[i].first == ACTION_DELETE_NO) __deleteNoKey.Attach(*__pDeletePopup, *button, *this);
     }
     __pDeletePopup->SetShowState(true);
     __pDeletePopup->Show();

@@ -91,6 +91,7 @@ private:
     Qel::Graphics::Bitmap* __pSyncIcon = nullptr;
     Qel::Base::DateTime __lastSync;
     Qel::Ui::Controls::Popup* __pDeletePopup = nullptr;
+    PopupCancelKey __deleteNoKey;   // the back key answers No
     class ParloTaskManager* __pTaskManager = nullptr;
     int __nSyncState = SYNC_IDLE;
     int __nPushState = 0;

@@ -62,6 +62,7 @@ void ListByPopup::SetListByPopup() {
     cancel->SetActionId(ACTION_CANCEL);
     cancel->AddActionEventListener(*this);
     __pPopup->AddControl(*cancel);
+    __cancelKey.Attach(*__pPopup, *cancel, *this);
     __pPopup->SetShowState(true);
     __pPopup->Show();
     __pList->UpdateList();

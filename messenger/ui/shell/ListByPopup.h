@@ -9,6 +9,7 @@
 #include "Qel/Ui/Controls/IListViewItemEventListener.h"
 #include "Qel/Ui/Controls/IListViewItemProvider.h"
 #include "Qel/Ui/Listeners.h"
+#include "PopupBackKey.h"
 
 namespace Qel { namespace Ui { namespace Controls { class ListView; class Popup; } } }
 
@@ -40,5 +41,6 @@ private:
 
     Qel::Ui::Controls::ListView* __pList = nullptr;
     Qel::Ui::Controls::Popup* __pPopup = nullptr;
+    PopupCancelKey __cancelKey;
     static ListByPopup* __pShown;
 };

@@ -17,6 +17,7 @@
 #include "LaunchRegistration.h"
 #include "LaunchSelectCountry.h"
 #include "LaunchWeb.h"
+#include "PopupBackKeyCheck.h"
 #include "PushHandler.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Messaging/PushManager.h"
@@ -284,6 +285,47 @@ TEST_F(RegistrationRoadTest, TermsPagesAndBack) {
 // landscape and back: its controls stay within the client area, the entry
 // and name forms give their header's room to the field in landscape, and
 // every text the screen shows is readable.
+// The back key on the registration's popups that have a Back, Cancel or No
+// button closes each as that button does (testing/PopupBackKeyCheck.h): the
+// SMS question, the countdown while the text is awaited, and the question
+// after it that offers the server's code.
+TEST_F(RegistrationRoadTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButton) {
+    Reply("/prov3", lookup_);
+    Qel::Messaging::SmsManager::SetSentOutcome("never");   // the text never comes back
+    Qel::Ui::UiDriver* road = nullptr;
+    std::unique_ptr<qeltest::ManualClock> clock;
+    const auto toQuestion = [&] {
+        ToLookup(*road, "1701234567");
+        ASSERT_TRUE(Shown("Send SMS"));
+    };
+    const auto toCountdown = [&] {
+        toQuestion();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(road->Tap(*road->FindByText(String("Send SMS"))), E_SUCCESS);
+    };
+    const std::vector<parlotest::PopupBackKeyRow> rows = {
+        {"the SMS question", toQuestion, "Cancel"},
+        {"the countdown", toCountdown, "Back"},
+        {"the server code's offer",
+         [&] {
+             toCountdown();
+             clock->Advance(std::chrono::milliseconds(60500));
+         },
+         "No"},
+    };
+    for (const parlotest::PopupBackKeyRow& row : rows) {
+        std::string after[2];
+        for (bool byBackKey : {true, false})
+            OnRoad([&](Qel::Ui::UiDriver& driver) {
+                road = &driver;
+                clock = std::make_unique<qeltest::ManualClock>();
+                after[byBackKey] = parlotest::CloseAndNote(row, byBackKey);
+                clock.reset();
+            });
+        EXPECT_EQ(after[true], after[false]) << row.name << ": the back key did otherwise than \"" << row.button << "\"";
+    }
+}
+
 TEST_F(RegistrationRoadTest, EveryFormTurnsWithThePhoneAndStaysReadable) {
     qeltest::RunShell("mkdir -p '" + HostPath("Res") + "' && cp -r '" PARLO_RES_DIR "/String' '" + HostPath("Res") +
                       "/'");
