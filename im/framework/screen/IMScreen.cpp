@@ -113,6 +113,9 @@ void IMScreen::AddSoftKeyListener(Qel::Ui::Controls::Softkey softkey) { AddSoftk
 
 void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text)
 {
+    // The sign-out's wait goes wherever the sign-out was started: a screen
+    // that handles the event itself leads on, but the wait is the screen's.
+    if (ImBuild().fromBuild(event) == ImEvent::SignedOut) RemovePopup(3);
     IMManager::acquireNotificationLock();
     bool handled = handleEvent(event);
     IMManager::releaseNotificationLock();
@@ -145,7 +148,6 @@ void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text)
         IMManager::RefreshLists(false);
         break;
     case ImEvent::SignedOut:
-        RemovePopup(3);
         IMManager::notifyEvent(BuildEvent(ImEvent::BackToLogin));
         break;
     default: break;

@@ -678,7 +678,6 @@ bool BuddyScreen::handleEvent(EVENT_T event)
         return true;
     case ImEvent::RemoveFromIgnoreFailed: return warn("IDS_UNBLOCK_FAILED");
     case ImEvent::SignedOut:
-        RemovePopup(3);
         IMManager::notifyEvent(BuildEvent(ImEvent::BackToLogin));
         return true;
     default: return false;

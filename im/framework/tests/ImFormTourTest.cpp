@@ -20,6 +20,7 @@
 #include "screens/ConversationsController.h"
 #include "screens/LoginScreen.h"
 #include "screens/ProfileScreens.h"
+#include "screens/RestoreChatScreen.h"
 #include "screens/RestoreScreen.h"
 #include "screens/SelfInfoView.h"
 #include "store/Contact.h"
@@ -153,6 +154,15 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
                  ASSERT_TRUE(qeltest::RunLoopUntil([] { return Current<LoginScreen>() != nullptr; }));
                  Current<LoginScreen>()->InitAndShowPopup(LoginScreen::kPushPopup, Text("IDS_PUSH_ENABLE_POPUP_MESSAGE"));
              }},
+            {"the signing-in progress",
+             [](T&) {
+                 ASSERT_TRUE(qeltest::RunLoopUntil([] { return Current<LoginScreen>() != nullptr; }));
+                 Qel::Ui::UiDriver ui;
+                 ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("ann")));
+                 ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("pw")));
+                 ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+             },
+             Turns::BOTH, "IDC_SIGNING_IN_POPUP"},
             {"the buddy list", [](T& t) { t.SignIn(); }, Turns::BOTH, "IDC_BUDDY_LIST"},
             {"the buddy list waiting for its contacts", [](T& t) { t.SignIn(false); }, Turns::BOTH,
              "IDC_BUDDY_LIST_WAIT"},
@@ -225,6 +235,17 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
                  cc->GetSavePopup()->SetShowState(true);
                  cc->GetSavePopup()->Show();
              }},
+            {"the conversations' question", [](T& t) {
+                 t.SignIn();
+                 T::Go(ImEvent::ToConversations);
+                 ConversationsController* cc = ConversationsController::Get();
+                 cc->CreateEndConversationsConfirmationPopUp(ConversationsController::kSignOutYes,
+                                                             ConversationsController::kSignOutNo,
+                                                             Text("IDS_SIGNOUT_CONFIRMATION_POPUP"), T::Screen(),
+                                                             ConversationsController::kSignOutPopup);
+                 cc->GetConfirmationPopup()->SetShowState(true);
+                 cc->GetConfirmationPopup()->Show();
+             }},
             {"the delete conversations", [](T& t) {
                  t.SignIn();
                  T::Go(ImEvent::ToConversations);
@@ -251,6 +272,15 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
                  RestoreController::SetSelectedConversation(
                      new String((*RestoreController::Get()->GetRestoreConversationsList())[0]));
                  T::Go(ImEvent::ToSavedConversation);
+             }},
+            {"the saved conversation's delete question", [](T& t) {
+                 t.SignIn();
+                 T::Go(ImEvent::ToConversations);
+                 T::Saved();
+                 RestoreController::SetSelectedConversation(
+                     new String((*RestoreController::Get()->GetRestoreConversationsList())[0]));
+                 T::Go(ImEvent::ToSavedConversation);
+                 Current<RestoreChatScreen>()->CreateDeleteConfirmationPopup();
              }},
             {"the delete saved conversations", [](T& t) {
                  t.SignIn();
@@ -314,14 +344,30 @@ using MsnTour = ImTour<1>;
 
 }  // namespace
 
+// A stop that started a sign-out ends it: the login form comes back without
+// the sign-out's wait over it.
+template <class T> void EndTheStopsSignOut(const qeltest::TourCase& c)
+{
+    if (c.stop.name != "the sign-out's wait") return;
+    ManagerTest::binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignOutSuccess(); });
+    ASSERT_TRUE(qeltest::RunLoopUntil([] { return T::CurrentForm() == (T::Msn() ? "MsnLoginScreen" : "LoginScreen"); }));
+    ASSERT_TRUE(qeltest::RunLoopUntil([] { return Qel::Ui::UiDriver().FindByText(Text("IDS_SIGNING_OUT")) == nullptr; }));
+}
+
 TEST_P(YahooTour, IsReadable)
 {
-    RunClient([&] { Visit(); }, Build());
+    RunClient([&] {
+        Visit();
+        EndTheStopsSignOut<YahooTour>(GetParam());
+    }, Build());
 }
 QELTEST_FORM_TOUR(YahooTour, Stops<0>());
 
 TEST_P(MsnTour, IsReadable)
 {
-    RunClient([&] { Visit(); }, Build());
+    RunClient([&] {
+        Visit();
+        EndTheStopsSignOut<MsnTour>(GetParam());
+    }, Build());
 }
 QELTEST_FORM_TOUR(MsnTour, Stops<1>());

@@ -23,6 +23,12 @@ std::vector<std::string> ScriptedBinding::Calls() const
     return calls_;
 }
 
+void ScriptedBinding::Clear()
+{
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    calls_.clear();
+}
+
 bool ScriptedBinding::Called(const std::string& call) const
 {
     std::vector<std::string> calls = Calls();

@@ -20,6 +20,8 @@ public:
     // What was asked of the binding, one line a call ("SignIn", "refreshLists 0", ...).
     std::vector<std::string> Calls() const;
     bool Called(const std::string& call) const;
+    // Forgets the calls recorded so far.
+    void Clear();
     // Runs the step on a worker thread and waits for it to return.
     void PlayFromWorker(const std::function<void(NonModelResponseDelegate&, ModelResponseDelegate&)>& step);
 
