@@ -3,6 +3,7 @@
 #include "Qel/System/SettingInfo.h"
 #include "YahooResponseDelegate.h"
 #include "app/IMManager.h"
+#include "runtime/IMSystemTime.h"
 #include "commands/ContactCommands.h"
 #include "commands/ListCommands.h"
 #include "commands/OfflineNotificationRegisterCommand.h"
@@ -62,6 +63,11 @@ void YahooRequestController::init()
         requestProcessor_->EventThreadConstruct();
         requestProcessor_->Start();
     }
+    if (!pictureProcessor_) {
+        pictureProcessor_ = std::make_unique<RequestProcessor>();
+        pictureProcessor_->EventThreadConstruct();
+        pictureProcessor_->Start();
+    }
     initResponseProcessor();
     if (!transportProperties_) transportProperties_ = std::make_unique<YahooTransportProperties>();
     if (!clientProperties_) clientProperties_ = std::make_unique<YahooIMClientProperties>();
@@ -91,9 +97,11 @@ void YahooRequestController::uninit()
     closing_ = true;
     StopChannel();
     if (requestProcessor_) requestProcessor_->StopRequestProcessor();
+    if (pictureProcessor_) pictureProcessor_->StopRequestProcessor();
     if (responseProcessor_) responseProcessor_->StopResponseProcessor();
     StopChannel();
     requestProcessor_.reset();
+    pictureProcessor_.reset();
     responseProcessor_.reset();
     mutex_.reset();
 }
@@ -290,7 +298,45 @@ void YahooRequestController::addToCommandQueue(BaseCommand* command)
     requestProcessor_->HandleCommand(command);
 }
 
-void YahooRequestController::addToFrontOfCommandQueue(BaseCommand* command) { addToCommandQueue(command); }
+void YahooRequestController::addToFrontOfCommandQueue(BaseCommand* command)
+{
+    if (command == nullptr) return;
+    if (!requestProcessor_) {
+        if (!command->IsRunning()) delete command;
+        return;
+    }
+    if (command->IsRunning()) command->MarkRequeued();
+    requestProcessor_->HandBack(command);
+}
+
+namespace {
+constexpr long long kPictureSilenceMs = 60000;
+long long Ticks()
+{
+    long long ticks = 0;
+    IMSystemTime::GetTicks(ticks);
+    return ticks;
+}
+}  // namespace
+
+bool YahooRequestController::PictureHostSilent() const
+{
+    long long at = pictureHostSilentAt_.load();
+    return at != 0 && Ticks() - at < kPictureSilenceMs;
+}
+
+void YahooRequestController::MarkPictureHostSilent() { pictureHostSilentAt_ = Ticks(); }
+
+void YahooRequestController::addToPictureQueue(BaseCommand* command)
+{
+    if (command == nullptr) return;
+    if (command->getRequestController() == nullptr) command->setRequestController(this);
+    if (!pictureProcessor_) {
+        delete command;
+        return;
+    }
+    pictureProcessor_->HandleCommand(command);
+}
 
 void YahooRequestController::addToResponseQueue(YahooNotification* notification)
 {

@@ -95,7 +95,16 @@ public:
     YahooIMClientProperties* getYahooIMClientProperties() { return clientProperties_.get(); }
     RequestProcessor* getRequestProcessor() { return requestProcessor_.get(); }
     void addToCommandQueue(BaseCommand* command);
+    // A command handed back from its run goes before what was posted since.
     void addToFrontOfCommandQueue(BaseCommand* command);
+    // Picture lookups and downloads run on a queue of their own, apart from
+    // the commands, each with the short picture bound.
+    void addToPictureQueue(BaseCommand* command);
+    // A picture exchange got no answer within the last minute: the picture
+    // lookups queued meanwhile are dropped (they come again at their next
+    // change) instead of each waiting out the picture bound.
+    bool PictureHostSilent() const;
+    void MarkPictureHostSilent();
     void addToResponseQueue(YahooNotification* notification);
     void refreshInvisibleToList();
     void startAsyncNotificationProcessor();
@@ -119,6 +128,8 @@ private:
     GroupDAO* groupDAO_ = nullptr;
     MessageDAO* messageDAO_ = nullptr;
     std::unique_ptr<RequestProcessor> requestProcessor_;
+    std::unique_ptr<RequestProcessor> pictureProcessor_;
+    std::atomic<long long> pictureHostSilentAt_{0};
     std::unique_ptr<ResponseProcessor> responseProcessor_;
     std::unique_ptr<YahooTransportProperties> transportProperties_;
     std::unique_ptr<YahooIMClientProperties> clientProperties_;

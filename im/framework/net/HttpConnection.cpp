@@ -467,9 +467,30 @@ void HttpConnection::Finished(signed char state)
 
 bool HttpEventListenerThread::OnStart()
 {
+    if (connection_.stallTimeoutMs_ > 0) {
+        stall_ = std::make_unique<Qel::Base::Runtime::Timer>();
+        if (IsFailed(stall_->Construct(*this))) stall_.reset();
+    }
     connection_.Signal();
     return true;
 }
+
+void HttpEventListenerThread::OnStop() { stall_.reset(); }
+
+void HttpEventListenerThread::Moved()
+{
+    if (!stall_) return;
+    stall_->Cancel();
+    stall_->Start(connection_.stallTimeoutMs_);
+}
+
+void HttpEventListenerThread::OnTimerExpired(Qel::Base::Runtime::Timer&)
+{
+    // Begun and then stood still: the rest is not waited for.
+    if (connection_.state_ < kCompleted) connection_.doCancelRequest();
+}
+
+void HttpEventListenerThread::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction&, int, bool) { Moved(); }
 
 void HttpEventListenerThread::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
 {
@@ -491,15 +512,21 @@ void HttpEventListenerThread::OnTransactionReadyToRead(HttpSession&, HttpTransac
 {
     HttpResponse* response = transaction.GetResponse();
     if (response != nullptr) connection_.Received(response->ReadBodyN());
+    Moved();
 }
 
 void HttpEventListenerThread::OnTransactionAborted(HttpSession&, HttpTransaction&, result r)
 {
+    if (stall_) stall_->Cancel();
     connection_.abortResult_ = static_cast<unsigned long>(r);
     connection_.Finished(kFailed);
 }
 
-void HttpEventListenerThread::OnTransactionCompleted(HttpSession&, HttpTransaction&) { connection_.Finished(kCompleted); }
+void HttpEventListenerThread::OnTransactionCompleted(HttpSession&, HttpTransaction&)
+{
+    if (stall_) stall_->Cancel();
+    connection_.Finished(kCompleted);
+}
 
 void HttpEventListenerThread::OnTransactionCertVerificationRequiredN(HttpSession&, HttpTransaction&, String* certificate)
 {

@@ -6,15 +6,19 @@
 //
 // Every chunk of the body is kept up to a cap (default 8 MiB); a larger body
 // fails the exchange, it is never cut short. A server certificate that does
-// not verify aborts the exchange.
+// not verify aborts the exchange. An answer that has begun and then stands
+// still longer than the stall bound (when one is set) fails the exchange:
+// a long wait for an answer to begin does not stretch to the rest of it.
 
 #include <atomic>
 #include <deque>
 #include <memory>
 
 #include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Monitor.h"
 #include "Qel/Base/Runtime/Thread.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
@@ -38,24 +42,31 @@ private:
 };
 
 class HttpEventListenerThread : public Qel::Base::Runtime::Thread,
-                                public Qel::Net::Http::IHttpTransactionEventListener {
+                                public Qel::Net::Http::IHttpTransactionEventListener,
+                                public Qel::Base::Runtime::ITimerEventListener {
 public:
     enum Code { CONSTRUCT = 0, SUBMIT = 1, CLOSE = 2, CANCEL = 3 };
 
     explicit HttpEventListenerThread(HttpConnection& connection) : connection_(connection) {}
     bool OnStart() override;
+    void OnStop() override;
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
 
     void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override;
     void OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result) override;
     void OnTransactionReadyToWrite(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override {}
-    void OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int, bool) override {}
+    void OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int, bool) override;
     void OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&) override;
     void OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,
                                                 Qel::Base::String* certificate) override;
 
 private:
+    // The answer moved: the stall bound starts again.
+    void Moved();
+
     HttpConnection& connection_;
+    std::unique_ptr<Qel::Base::Runtime::Timer> stall_;
 };
 
 class HttpConnection {
@@ -76,6 +87,8 @@ public:
     // longer than the host's usual time).
     void SetBodyCap(int bytes) { maxBodySize_ = bytes; }
     void SetIdleTimeout(long milliseconds) { idleTimeoutMs_ = milliseconds; }
+    // How long an answer under way may stand still (0: as long as the idle time).
+    void SetStallTimeout(long milliseconds) { stallTimeoutMs_ = milliseconds; }
 
     void construct(unsigned long* result);
     void setRequestMethod(IMString method, unsigned long* result);
@@ -130,6 +143,7 @@ private:
     long long receivedBytes_ = 0;
     int maxBodySize_;
     long idleTimeoutMs_ = 0;
+    long stallTimeoutMs_ = 0;
     IMString url_;
     std::unique_ptr<HttpEventListenerThread> eventThread_;
     bool threadStarted_ = false;

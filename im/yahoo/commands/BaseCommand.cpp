@@ -1,5 +1,6 @@
 #include "commands/BaseCommand.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -85,22 +86,28 @@ void BaseCommand::CarryAttemptsFrom(const BaseCommand& other)
 
 bool BaseCommand::shouldRetry() const { return Now() - firstAttemptTime_ < static_cast<long long>(bailOutTime_); }
 
+long long BaseCommand::TurnAt(long long now) const
+{
+    long long wait = ((now - firstAttemptTime_) / 60000 + 1) * 10000;
+    long long turn = lastAttemptTime_ + wait + 1;
+    // A turn past the bail-out comes at the bail-out: the last attempt is
+    // made then, and its failure is the command's end.
+    long long bailOut = std::max(firstAttemptTime_ + bailOutTime_, lastAttemptTime_ + 1);
+    return std::min(turn, bailOut);
+}
+
 bool BaseCommand::shouldDelay() const
 {
     if (lastAttemptTime_ == 0) return false;
     long long now = Now();
-    long long sinceFirst = now - firstAttemptTime_;
-    long long sinceLast = now - lastAttemptTime_;
-    long long wait = (sinceFirst / 60000 + 1) * 10000;
-    return sinceLast <= wait;
+    return now < TurnAt(now);
 }
 
 long long BaseCommand::DelayRemaining() const
 {
     if (lastAttemptTime_ == 0) return 0;
     long long now = Now();
-    long long wait = ((now - firstAttemptTime_) / 60000 + 1) * 10000;
-    long long due = lastAttemptTime_ + wait + 1;
+    long long due = TurnAt(now);
     return due > now ? due - now : 0;
 }
 
@@ -150,6 +157,8 @@ void BaseCommand::verifyHttpOk(HttpConnection* connection, unsigned long* result
     }
     renewed_ = true;
     *result = kRenewed;
+    // The renewed command goes again at once, not at the retry pace.
+    lastAttemptTime_ = 0;
     YahooTransportProperties* props = yahoo->getTransportProperties();
     std::lock_guard<std::mutex> renewing(props->RenewalLock());
     // Renewed by another request since this one went out: it goes again

@@ -7,9 +7,11 @@
 // Attempts are recorded: each run counts one and keeps the first and last
 // run times, and a re-queued copy takes them over (CarryAttemptsFrom), so
 // shouldRetry bounds the retries and shouldDelay paces them. A command
-// renews an expired session once; a second expiry is a plain failure.
+// renews an expired session once and then goes again at once, unpaced (the
+// renewal is not a retry); a second expiry is a plain failure.
 
 #include <memory>
+#include <string>
 
 #include "Qel/Base/Object.h"
 #include "net/HttpConnection.h"
@@ -45,6 +47,9 @@ public:
     // The command is dropped unrun (the request thread stops while it waits
     // for its turn): a command whose outcome the user waits for reports it.
     virtual void Abandon() {}
+    // Commands of one key run in the order they were posted: one set aside
+    // for its turn holds the later ones of its key. Empty: no order kept.
+    virtual std::string OrderKey() const { return std::string(); }
 
     // Classifies a completed answer: 0 for 200; 18 after renewing the
     // cookies and crumb for an expired session; the connection-failure
@@ -77,6 +82,10 @@ public:
     void CarryAttemptsFrom(const BaseCommand& other);
 
 protected:
+    // When the next attempt is due, seen at now: 10 s after the last one in
+    // the first minute, 20 s in the second..., at the bail-out at the latest.
+    long long TurnAt(long long now) const;
+
     YahooRequestController* Yahoo() const;
     // One REST exchange, submitted: URL from the transport properties, the
     // host, path and query; the method; User-Agent, X-Wap-Proxy-Cookie,

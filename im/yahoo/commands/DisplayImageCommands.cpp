@@ -68,7 +68,8 @@ std::unique_ptr<HttpConnection> Fetch(YahooTransportProperties* props, const IMS
         {HttpConnectionHelper::PRAGMA, HttpConnectionHelper::NO_CACHE}};
     if (MayCarryCookies(host, props)) headers.push_back({HttpConnectionHelper::COOKIE_STRING, props->getCookies()});
     std::unique_ptr<HttpConnection> connection =
-        HttpConnectionHelper::Request(url, method, headers, nullptr, YahooSettings::Get().imageBodyCap, err);
+        HttpConnectionHelper::Request(url, method, headers, nullptr, YahooSettings::Get().imageBodyCap, err,
+                                      YahooSettings::Get().pictureIdleTimeoutMs);
     if (!connection) return nullptr;
     connection->submitRequest(err);
     if (*err != 0) return nullptr;
@@ -97,7 +98,7 @@ void Download(YahooTransportProperties* props, ContactIcon* icon, ContactIconDAO
         unsigned long r = 0;
         int status = connection->getResponseCode(&r);
         if (r != 0) {
-            *err = r;
+            *err = BaseCommand::kConnectionFailure;   // no answer
             return;
         }
         if ((status == 301 || status == 302) && hop == 0) {
@@ -149,7 +150,7 @@ void ContactIconFetcher::Load(RequestController* controller, ContactIcon* icon, 
     unsigned long r = 0;
     int status = connection->getResponseCode(&r);
     if (r != 0 || status != HttpConnection::HTTP_OK) {
-        *err = r != 0 ? r : kFailure;
+        *err = r != 0 ? BaseCommand::kConnectionFailure : kFailure;
         return;
     }
     if (HttpConnectionHelper::ContentTypeIs(connection.get(), "image/")) {
@@ -256,8 +257,12 @@ void RefreshContactIconCommands::executeCommand(unsigned long* err)
         if (id == nullptr) continue;
         std::unique_ptr<Contact> contact(yahoo->GetContactDAO()->GetContactById(*id));
         if (!contact) continue;
+        // The picture host did not answer: the rest would wait as long each;
+        // they are looked up at their next change.
+        if (yahoo->PictureHostSilent()) break;
         fetcher.fetchIconForContact(contact.get(), err);
         if (*err != 0) yahoo->getYahooIMClientProperties()->setIconSyncInProgress(false);
+        if (*err == kConnectionFailure) yahoo->MarkPictureHostSilent();
     }
 }
 
@@ -284,7 +289,9 @@ void FetchIconForSelfCommand::getImageOfKind(const char* kind, unsigned long* er
         *err = kFailure;
         return;
     }
+    if (yahoo->PictureHostSilent()) return;
     ContactIconFetcher::Load(yahoo, icon.get(), url, true, err);
+    if (*err == kConnectionFailure) yahoo->MarkPictureHostSilent();
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (*err == 0 && delegate != nullptr) delegate->OnMyIconChanged();
 }

@@ -6,7 +6,9 @@
 // GET) or names its address, which is downloaded following one redirect.
 // Only http and https addresses are fetched, and the session cookies go
 // only to the configured display-image and REST hosts. Failures are not
-// reported; stored images change only on success.
+// reported; stored images change only on success. They run on the picture
+// queue (YahooRequestController::addToPictureQueue), each exchange with the
+// picture bound; a round of lookups stops at the first that got no answer.
 
 #include "commands/BaseCommand.h"
 

@@ -19,6 +19,11 @@ void SendChatCommand::Abandon()
     message_ = nullptr;
 }
 
+std::string SendChatCommand::OrderKey() const
+{
+    return message_ != nullptr ? message_->GetOtherUserId().ToUtf8() : std::string();
+}
+
 void SendChatCommand::executeCommand(unsigned long* result)
 {
     sendChat(result);
@@ -65,18 +70,11 @@ void SendChatCommand::sendChat(unsigned long* result)
             message_ = nullptr;
             return;
         }
-        Message* retry = yahoo->GetMessageDAO()->CreateMessage();
-        if (retry == nullptr) return;
-        retry->SetMessage(message_->GetMessage());
-        retry->SetMessageId(message_->GetHashCode());
-        retry->SetMessageType(1);
-        retry->SetOfflineMessage(false);
-        retry->SetOtherUserId(message_->GetOtherUserId());
-        retry->SetTimeStamp(message_->GetTimeStamp());
+        // The same message goes again: its stored id is what the outcome
+        // updates, however many attempts it takes.
         auto* again = new SendChatCommand();
         again->setRequestController(yahoo);
-        again->SetMessage(retry);
-        delete message_;
+        again->SetMessage(message_);
         message_ = nullptr;
         again->SetNudge(nudge_);
         again->CarryAttemptsFrom(*this);

@@ -13,14 +13,15 @@
 #include "store/DataAccess.h"
 #include "threads/YahooNotification.h"
 
-void FetchContactIconNow(YahooRequestController* controller, ContactDAO* contacts, const IMString& sender)
+void FetchContactIconNow(YahooRequestController* controller, ContactDAO*, const IMString& sender)
 {
-    std::unique_ptr<Contact> contact(contacts->GetContactById(sender));
-    if (!contact) return;
-    ContactIconFetcher fetcher;
-    fetcher.setRequestController(controller);
-    unsigned long r = 0;
-    fetcher.fetchIconForContact(contact.get(), &r);
+    // On the picture queue: the response thread goes on with the events.
+    auto ids = std::make_unique<IMVector>();
+    ids->put(new IMString(sender));
+    auto* command = new RefreshContactIconCommands();
+    command->setRequestController(controller);
+    command->setContactsIds(ids.release());
+    controller->addToPictureQueue(command);
 }
 
 void BuddyInfoHandler::handle(YahooNotification* notification)
@@ -71,7 +72,7 @@ void BuddyInfoHandler::handle(YahooNotification* notification)
     auto* command = new RefreshContactIconCommands();
     command->setRequestController(yahoo);
     command->setContactsIds(ids.release());
-    yahoo->addToCommandQueue(command);
+    yahoo->addToPictureQueue(command);
 }
 
 // The picture record of the notification's sender (none when there is

@@ -101,7 +101,7 @@ void SignInHandler::buildFetchIconForSelfCommand(IMString id, JSONObject* payloa
     auto* command = new FetchIconForSelfCommand();
     command->setRequestController(yahoo);
     command->setAvatarPreference(preference.Equals(IMString("1"), true) ? 1 : 2);
-    yahoo->addToCommandQueue(command);
+    yahoo->addToPictureQueue(command);
 }
 
 void DisconnectHandler::handle(YahooNotification* notification)

@@ -1,8 +1,10 @@
 // The binding end to end against the service emulator: first sign-in,
 // restart with rejoin, the lists, the channel delivering each kind of
 // notification, chat both ways, presence, buddies, the ignore list, display
-// images, push registration, sign-out, renewal of an expired session, flight
-// mode, and the same over HTTPS with a CA the client trusts or not.
+// images (apart from the commands, a silent picture host holding nothing
+// else), push registration, sign-out, renewal of an expired session, flight
+// mode, a channel answer that stalls half-way, and the same over HTTPS with
+// a CA the client trusts or not.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +14,13 @@
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "YahooServiceFixture.h"
+#include "qeltest/FaultProxy.h"
 #include "session/SessionModel.h"
 #include "store/ContactModel.h"
 #include "store/GroupModel.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
+#include "transport/YahooSettings.h"
 #include "transport/YahooTransportProperties.h"
 
 using yahootest::YahooServiceTest;
@@ -444,4 +448,67 @@ TEST_F(YahooServiceTest, KeepAliveOnceAnHourOnADrivenClock)
     clock.Advance(std::chrono::minutes(1));
     ASSERT_TRUE(waitPolls(2));
     EXPECT_EQ(keepAlives(), 2);
+}
+
+TEST_F(YahooServiceTest, AChannelAnswerStalledHalfWayIsAskedForAgainFromItsSequence)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    // The channel's next polls go through the proxy.
+    qeltest::FaultProxy proxy(service_->IntField("notify"), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    YahooTransportProperties* props = controller_->getTransportProperties();
+    props->setYahooNotificationServer(IMString(("127.0.0.1:" + std::to_string(proxy.Port())).c_str()));
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"through the proxy"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob through the proxy", 30));
+    ASSERT_TRUE(proxy.WaitRequests(1, 20)) << "the poll waiting at the proxy";
+    // The answer to the next poll stops after 200 bytes (its status line and
+    // part of its body) and the link stays open.
+    ASSERT_TRUE(proxy.Next(1, "stall 200"));
+    std::string text(120, 'x');
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"before the stall"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob before the stall", 30));
+    ASSERT_TRUE(proxy.WaitRequests(2, 20));
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"stalled )" + text + R"("}}]})");
+    // Not the poll's long bound: the answer under way gets a short one and a
+    // new poll asks from the same sequence.
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob stalled " + text, 30)) << testing::PrintToString(proxy.Stats().requests);
+    EXPECT_EQ(proxy.Stats().Requests("stall"), 1);
+    EXPECT_EQ(reports_.Count("OnMessageReceivedToChat bob stalled"), 1);
+    EXPECT_EQ(reports_.Count("OnConnectionLost"), 0);
+}
+
+TEST_F(YahooServiceTest, ASilentPictureHostHoldsNeitherTheListNorTheMessages)
+{
+    StartService();
+    AddUser(kPat);
+    // Every picture exchange is held: the host takes them and answers nothing.
+    qeltest::FaultProxy proxy(service_->IntField("media"), {.http = true, .mode = "hold"});
+    ASSERT_TRUE(proxy.Started());
+    YahooSettings::Get().iconHost = "127.0.0.1:" + std::to_string(proxy.Port());
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    // Six new pictures, then a message: it comes while the pictures wait.
+    std::string entries;
+    for (const char* who : {"bob", "carol", "dan", "eve", "fay", "gus"})
+        entries += std::string(R"({"displayImage":{"sender":")") + who + R"(","checksum":"c-)" + who + R"("}},)";
+    Control(R"({"op":"push","user":"pat","entries":[)" + entries + R"({"message":{"sender":"bob","msg":"meanwhile"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob meanwhile", 10)) << "held behind the pictures";
+    // A message sent and the lists asked again: neither waits for a picture.
+    Message* out = MessageModel::GetInstance()->CreateMessage();
+    out->SetOtherUserId(IMString("bob"));
+    out->SetMessage(IMString("while the pictures wait"));
+    MessageModel::GetInstance()->SaveOrUpdate(out);
+    controller_->SendMessage(out);
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat while the pictures wait", 10)) << "held behind the pictures";
+    reports_.Clear();
+    controller_->refreshLists(false);
+    ASSERT_TRUE(reports_.WaitFor("OnListsRefreshed", 10)) << "held behind the pictures";
+    // After the first lookup that got no answer, the others are not tried.
+    ASSERT_TRUE(proxy.WaitRequests(1, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(YahooSettings::Get().pictureIdleTimeoutMs + 3000));
+    EXPECT_LE(proxy.Stats().requestsTotal, 1) << testing::PrintToString(proxy.Stats().requests);
+    EXPECT_EQ(reports_.Count("OnListsRefreshedFailed"), 0);
 }

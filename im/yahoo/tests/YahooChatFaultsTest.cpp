@@ -2,7 +2,10 @@
 // service may have taken (reset after it was read, never answered, answer
 // cut) fails once and is never posted again by itself; a post that never
 // reached the service (connection refused) is tried again at the request
-// pace; a message to a second buddy sent meanwhile is delivered.
+// pace, with its stored row's id through every attempt, up to its bail-out;
+// a message to a second buddy sent meanwhile is delivered, and posts to one
+// buddy keep their order; a post renewed after an expired session goes at
+// once.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +14,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "YahooServiceFixture.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/QelTest.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
 #include "transport/YahooSettings.h"
@@ -59,6 +65,36 @@ protected:
         for (const std::string& line : Requests()) n += line.rfind("rest POST /v1/message/yahoo/" + to + "?", 0) == 0;
         return n;
     }
+    // The texts the service got posted to the buddy, in the order it got them.
+    std::vector<std::string> PostedTexts(const std::string& to, const std::vector<std::string>& texts)
+    {
+        std::vector<std::string> got;
+        for (const std::string& line : Requests(true)) {
+            if (line.rfind("rest POST /v1/message/yahoo/" + to + "?", 0) != 0) continue;
+            for (const std::string& text : texts)
+                if (line.find("\"" + text + "\"") != std::string::npos) got.push_back(text);
+        }
+        return got;
+    }
+    // The stored row's state of the message with that text.
+    std::string StoredType(const std::string& text)
+    {
+        return Sql("/Home/yahoomessage.db", "SELECT messagetype FROM messagetable WHERE message='" + text + "'");
+    }
+    // Moves the stopped clock a second at a time, giving the request thread
+    // a moment after each, until done holds; the seconds it took, or -1.
+    int AdvanceUntil(qeltest::ManualClock& clock, int seconds, const std::function<bool()>& done,
+                     const std::function<void(int)>& each = nullptr)
+    {
+        for (int second = 1; second <= seconds; ++second) {
+            clock.Advance(std::chrono::seconds(1));
+            if (each) each(second);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (done()) return second;
+        }
+        return -1;
+    }
+    IMString ClosedServer() { return IMString(("127.0.0.1:" + std::to_string(ClosedPort())).c_str()); }
 };
 
 }  // namespace
@@ -160,4 +196,87 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachPostEndsWithinItsBoundAndIsNeverR
         EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed " + lost), 1);
         EXPECT_EQ(reports_.Count("OnMessageSentToChat " + lost), 0);
     }
+}
+
+TEST_F(ChatFaultsTest, APostRefusedForAWhileKeepsItsStoredRowUntilSentOrGivenUp)
+{
+    // The clock is driven: the pace and the bail-out are reckoned on it.
+    qeltest::ManualClock clock;
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+    YahooTransportProperties* props = controller_->getTransportProperties();
+    IMString server = props->getYahooServer();
+    struct Case {
+        int refusedFor;   // seconds nothing listens at the service's address
+        bool sent;        // else given up
+        int from, to;     // when the stored row changes, on the driven clock
+    };
+    // Attempts 10 s apart in the first minute, 20 s in the second, none
+    // after 120 s; the driven clock moves a second at a time.
+    const Case cases[] = {{15, true, 20, 25}, {25, true, 30, 36}, {130, false, 118, 126}};
+    for (const Case& c : cases) {
+        std::string text = "refused for " + std::to_string(c.refusedFor) + " s";
+        SCOPED_TRACE(text);
+        Control(R"({"op":"clear"})");
+        props->setYahooServer(ClosedServer());
+        Send("bob", text);
+        std::string outcome = std::string("OnMessageSentToChat") + (c.sent ? " " : "Failed ") + text;
+        int at = AdvanceUntil(clock, 150, [&] { return reports_.Count(outcome) > 0; },
+                              [&](int second) {
+                                  // Refused past its bail-out: the service stays away until the end.
+                                  if (c.sent && second == c.refusedFor) props->setYahooServer(server);
+                              });
+        std::printf("%s: the stored row changed at %d s\n", text.c_str(), at);
+        props->setYahooServer(server);
+        EXPECT_GE(at, c.from) << testing::PrintToString(reports_.All());
+        EXPECT_LE(at, c.to);
+        // The outcome updated the row the message was stored as: no other
+        // row, and nothing left being sent.
+        EXPECT_EQ(StoredType(text), c.sent ? "2" : "4");
+        EXPECT_EQ(Sql("/Home/yahoomessage.db", "SELECT count(*) FROM messagetable WHERE messagetype=1"), "0");
+        EXPECT_EQ(Posts("bob"), c.sent ? 1 : 0);
+        EXPECT_EQ(reports_.Count("OnMessageSentToChat "), c.sent ? 1 : 0) << "one outcome, once";
+        EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed "), c.sent ? 0 : 1);
+        reports_.Clear();
+    }
+}
+
+TEST_F(ChatFaultsTest, ARenewedPostGoesAtOnceAndPostsToOneBuddyKeepTheirOrder)
+{
+    // A stopped clock: nothing paced goes until the test moves it.
+    qeltest::ManualClock clock;
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+
+    // The session expired under the first post: renewed, it goes again at
+    // once, before the next one.
+    SendToBobAsTheMessagePathExpires("first");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat first")) << "the renewed post was paced";
+    clock.Advance(std::chrono::seconds(3));
+    Send("bob", "second");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat second"));
+    EXPECT_EQ(PostedTexts("bob", {"first", "second"}), (std::vector<std::string>{"first", "first", "second"}));
+
+    // The link refused for 4 s: the first post waits for its turn, and the
+    // second, sent at 6 s, waits behind it.
+    Control(R"({"op":"clear"})");
+    YahooTransportProperties* props = controller_->getTransportProperties();
+    IMString server = props->getYahooServer();
+    props->setYahooServer(ClosedServer());
+    Send("bob", "third");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    AdvanceUntil(clock, 6, [] { return false; }, [&](int second) {
+        if (second == 4) props->setYahooServer(server);
+    });
+    Send("bob", "fourth");
+    Send("carol", "to carol meanwhile");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat to carol meanwhile")) << "another buddy is not held";
+    EXPECT_EQ(Posts("bob"), 0) << "the later post overtook the one waiting for its turn";
+    ASSERT_GT(AdvanceUntil(clock, 10, [&] { return reports_.Count("OnMessageSentToChat fourth") > 0; }), 0);
+    EXPECT_EQ(PostedTexts("bob", {"third", "fourth"}), (std::vector<std::string>{"third", "fourth"}));
+    EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed"), 0);
 }

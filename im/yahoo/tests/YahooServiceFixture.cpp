@@ -120,8 +120,12 @@ void Reports::onContactDeletedFromServer(Contact* contact, Group*)
     if (contact != nullptr) ContactModel::GetInstance()->DeleteContactCascading(contact);
     delete contact;
 }
+// A sent message's outcome goes into the store by its id, as the client's
+// model does, so that tests read the stored row.
 void Reports::OnMessageSentToChat(Message* message)
 {
+    message->SetMessageType(2);
+    MessageModel::GetInstance()->updateByMessageId(message);
     Add("OnMessageSentToChat " + message->GetMessage().ToUtf8());
     delete message;
 }
@@ -134,6 +138,8 @@ void Reports::OnMessageReceivedToChat(Message* message, Contact* contact)
 }
 void Reports::OnMessageSentToChatFailed(Message* message, Qel::Base::String*, int code)
 {
+    message->SetMessageType(4);
+    MessageModel::GetInstance()->updateByMessageId(message);
     Add("OnMessageSentToChatFailed " + message->GetMessage().ToUtf8() + " " + std::to_string(code));
     delete message;
 }

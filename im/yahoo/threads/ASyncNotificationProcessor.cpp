@@ -166,6 +166,9 @@ bool ASyncNotificationProcessor::Exchange(const IMString& url, bool channel, uns
     auto connection = std::make_unique<HttpConnection>(url);
     connection->SetBodyCap(YahooSettings::Get().bodyCap);
     connection->SetIdleTimeout(YahooSettings::Get().longPollIdleTimeoutMs);
+    // Long to begin, but once begun the answer comes at once or the poll is
+    // asked again from the same sequence.
+    connection->SetStallTimeout(YahooSettings::Get().answerStallTimeoutMs);
     connection->construct(r);
     if (*r != 0) return false;
     unsigned long ignored = 0;

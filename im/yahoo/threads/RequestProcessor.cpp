@@ -1,6 +1,8 @@
 #include "threads/RequestProcessor.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "Qel/Base/Collection/ArrayList.h"
 #include "commands/BaseCommand.h"
@@ -20,6 +22,7 @@ unsigned long RequestProcessor::EventThreadConstruct()
 
 bool RequestProcessor::OnStart()
 {
+    runner_ = std::this_thread::get_id();
     timer_ = std::make_unique<Qel::Base::Runtime::Timer>();
     if (IsFailed(timer_->Construct(*this))) timer_.reset();
     return true;
@@ -51,6 +54,16 @@ void RequestProcessor::HandleCommand(Qel::Base::Object* command)
     }
 }
 
+void RequestProcessor::HandBack(BaseCommand* command)
+{
+    if (command == nullptr) return;
+    if (inRun_ && std::this_thread::get_id() == runner_) {
+        handedBack_.push_back(command);
+        return;
+    }
+    HandleCommand(command);
+}
+
 void RequestProcessor::StopRequestProcessor()
 {
     SendUserEvent(kStop, nullptr);
@@ -61,30 +74,64 @@ void RequestProcessor::Run(BaseCommand* command)
 {
     command->BeginRun();
     unsigned long result = 0x80000000UL;
+    inRun_ = true;
     command->executeCommand(&result);
+    inRun_ = false;
     if (!command->EndRun()) delete command;   // not handed back to the queue
+    std::vector<BaseCommand*> back;
+    back.swap(handedBack_);
+    for (BaseCommand* again : back) Take(again, true);
+}
+
+void RequestProcessor::Take(BaseCommand* command, bool front)
+{
+    std::string key = command->OrderKey();
+    auto sameKey = [&](BaseCommand* other) { return !key.empty() && other->OrderKey() == key; };
+    bool behind = !front && std::any_of(waiting_.begin(), waiting_.end(), sameKey);
+    if (!timer_ || (!command->shouldDelay() && !behind)) {
+        Run(command);
+        return;
+    }
+    // Paced, or behind an earlier one of its key: it waits for its turn
+    // without holding the others. Handed back, it goes before the later
+    // ones of its key.
+    auto at = front ? std::find_if(waiting_.begin(), waiting_.end(), sameKey) : waiting_.end();
+    waiting_.insert(at, command);
+    Arm();
+}
+
+BaseCommand* RequestProcessor::TakeDue()
+{
+    std::set<std::string> held;
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        std::string key = (*it)->OrderKey();
+        if (!key.empty() && !held.insert(key).second) continue;
+        if ((*it)->shouldDelay()) continue;
+        BaseCommand* due = *it;
+        waiting_.erase(it);
+        return due;
+    }
+    return nullptr;
 }
 
 void RequestProcessor::Arm()
 {
     if (!timer_ || waiting_.empty()) return;
-    long long soonest = waiting_.front()->DelayRemaining();
-    for (BaseCommand* command : waiting_) soonest = std::min(soonest, command->DelayRemaining());
+    // Only the first of each key counts: the later ones follow it.
+    std::set<std::string> held;
+    long long soonest = -1;
+    for (BaseCommand* command : waiting_) {
+        std::string key = command->OrderKey();
+        if (!key.empty() && !held.insert(key).second) continue;
+        long long remaining = command->DelayRemaining();
+        if (soonest < 0 || remaining < soonest) soonest = remaining;
+    }
     timer_->Start(static_cast<long>(std::max(0LL, soonest)));
 }
 
 void RequestProcessor::OnTimerExpired(Qel::Base::Runtime::Timer&)
 {
-    std::vector<BaseCommand*> due;
-    for (auto it = waiting_.begin(); it != waiting_.end();) {
-        if ((*it)->shouldDelay()) {
-            ++it;
-            continue;
-        }
-        due.push_back(*it);
-        it = waiting_.erase(it);
-    }
-    for (BaseCommand* command : due) Run(command);
+    while (BaseCommand* due = TakeDue()) Run(due);
     Arm();
 }
 
@@ -101,15 +148,8 @@ void RequestProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel:
     }
     Qel::Base::Object* object = args->GetAt(0);
     auto* command = dynamic_cast<BaseCommand*>(object);
-    if (command == nullptr) {
-        delete object;
-    } else if (command->shouldDelay() && timer_) {
-        // Paced: it waits for its turn without holding the others.
-        waiting_.push_back(command);
-        Arm();
-    } else {
-        Run(command);
-    }
+    if (command == nullptr) delete object;
+    else Take(command, false);
     // Undelivered events (posted after the stop) are deleted by the
     // platform with their elements.
     delete args;

@@ -79,11 +79,12 @@ IMString HttpConnectionHelper::buildUrl(YahooTransportProperties props, IMString
 
 std::unique_ptr<HttpConnection> HttpConnectionHelper::Request(const IMString& url, const IMString& method,
                                                               const Headers& headers, const IMString* body, int bodyCap,
-                                                              unsigned long* r)
+                                                              unsigned long* r, long idleMs)
 {
     auto connection = std::make_unique<HttpConnection>(url);
     connection->SetBodyCap(bodyCap);
-    connection->SetIdleTimeout(YahooSettings::Get().commandIdleTimeoutMs);
+    connection->SetIdleTimeout(idleMs > 0 ? idleMs : YahooSettings::Get().commandIdleTimeoutMs);
+    connection->SetStallTimeout(YahooSettings::Get().answerStallTimeoutMs);
     unsigned long built = 0;
     connection->construct(&built);
     if (built != 0) {

@@ -48,9 +48,9 @@ public:
     // the method, the headers in order, then the body with its
     // "Content-Length" right after it when body is given; none with the
     // construction's result in r when it cannot be made. Nothing is
-    // submitted.
+    // submitted. It waits idleMs for its answer (0: the command bound).
     static std::unique_ptr<HttpConnection> Request(const IMString& url, const IMString& method, const Headers& headers,
-                                                   const IMString* body, int bodyCap, unsigned long* r);
+                                                   const IMString* body, int bodyCap, unsigned long* r, long idleMs = 0);
     // The four headers every REST request starts with, in their order:
     // User-Agent, X-Wap-Proxy-Cookie, Pragma, Cookie; then Content-Type
     // when json.

@@ -29,6 +29,14 @@ struct YahooSettings {
     // How long any other request waits without a byte of its answer (ms)
     // before it gives up: a command holds those queued behind it no longer.
     int commandIdleTimeoutMs = 20 * 1000;
+    // The same for a picture lookup or download (ms): pictures run apart
+    // from the commands, and a picture host that stops answering costs the
+    // rest of that round of pictures no more than this once.
+    int pictureIdleTimeoutMs = 5 * 1000;
+    // How long an answer that has begun may stand still (ms): once its
+    // status line came, the rest comes at once or the exchange fails (the
+    // long poll is then asked again from the same sequence).
+    int answerStallTimeoutMs = 5 * 1000;
 
     static YahooSettings& Get();
     // Back to the built-in values.
