@@ -144,16 +144,24 @@ void IMManager::initModels()
     ModelResponseImpl::SetContactModel(contactModel);
     ModelResponseImpl::SetGroupModel(groupModel);
     ModelResponseImpl::SetMessageModel(messageModel);
-    MessageModel::SetRefusalListener(&IMManager::OnMessageRefused);
+    MessageModel::SetStoreListener(&IMManager::OnMessageStored);
 }
 
 namespace {
 std::atomic<bool> refusalPending{false};
+// A received message was refused and the user told, and none was stored
+// since: the service offers it again until there is room, told once.
+std::atomic<bool> receivedRefusalTold{false};
 }  // namespace
 
-void IMManager::OnMessageRefused()
+void IMManager::OnMessageStored(bool kept, bool received)
 {
+    if (kept) {
+        if (received) receivedRefusalTold = false;
+        return;
+    }
     AppLog("the message store refused a message");
+    if (received && receivedRefusalTold.exchange(true)) return;
     if (refusalPending.exchange(true)) return;
     Qel::App::Application* app = Qel::App::Application::GetInstance();
     if (app == nullptr || IsFailed(app->SendUserEvent(LumoraIM::kMessageRefusedEvent, nullptr))) refusalPending = false;

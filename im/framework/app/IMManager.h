@@ -106,9 +106,11 @@ public:
     // messages, saved conversations, quick texts) and puts its four
     // per-account settings back to their defaults.
     static void EmptyAccountStores();
-    // The message store refused a message (any thread): the current screen
-    // says so once, however many were refused before it showed.
-    static void OnMessageRefused();
+    // A message was written (any thread). A refused one is said on the
+    // current screen once, however many were refused before it showed; a
+    // received one the service offers again while the store is full is said
+    // once until a received message is stored again.
+    static void OnMessageStored(bool kept, bool received);
     static void ShowMessageRefused();
 
     // Push.

@@ -57,6 +57,7 @@ public:
     virtual Message* CreateMessage() = 0;
     virtual bool SaveOrUpdate(Message* message) = 0;
     virtual Message* FindMessageById(int id) = 0;
+    virtual void DeleteMessageByMessageId(int id) = 0;
 
 protected:
     ~MessageDAO() = default;

@@ -255,12 +255,12 @@ Message* MessageModel::CreateMessage()
     return message;
 }
 
-void (*MessageModel::refusalListener)() = nullptr;
+void (*MessageModel::storeListener)(bool, bool) = nullptr;
 
 bool MessageModel::SaveOrUpdate(Message* m)
 {
     bool kept = dbSyncLock.Run(false, [&] { return messageDB->SaveOrUpdate(m); });
-    if (!kept && m != nullptr && refusalListener != nullptr) refusalListener();
+    if (m != nullptr && storeListener != nullptr) storeListener(kept, m->GetMessageType() == 0);
     return kept;
 }
 

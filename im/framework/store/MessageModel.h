@@ -66,18 +66,19 @@ public:
     Message* GetLastMessageWithUser(const Qel::Base::String& user);
     bool IsChatPresentWithUser(const Qel::Base::String& user);
     void DeleteChatsWithUser(const Qel::Base::String& user);
-    void DeleteMessageByMessageId(int id);
+    void DeleteMessageByMessageId(int id) override;
     Qel::Base::Collection::ArrayList* GetAllUserIds();
     bool DeleteDatabase() override;
 
     static ModelLock& Lock() { return dbSyncLock; }
-    // Called (on the writing thread) whenever the store refuses to keep a
-    // message, so that the user can be told.
-    static void SetRefusalListener(void (*listener)()) { refusalListener = listener; }
+    // Called (on the writing thread) after every write of a message: whether
+    // the store kept it and whether it was a received one, so that the user
+    // can be told of a refusal.
+    static void SetStoreListener(void (*listener)(bool kept, bool received)) { storeListener = listener; }
 
 private:
     MessageModel();
-    static void (*refusalListener)();
+    static void (*storeListener)(bool kept, bool received);
     static MessageModel* messageModel;
     static MessageDatabase* messageDB;
     static ModelLock dbSyncLock;

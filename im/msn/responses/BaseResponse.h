@@ -5,19 +5,33 @@
 // Actions handled here: 2004 signed out, 1001 service connected, 4034
 // contacts whose presence is cleared; the subclasses handle the others.
 
+#include <memory>
+#include <utility>
+
 #include "Qel/Base/Object.h"
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
+#include "runtime/StoreOutcome.h"
 
 class MsnIm;
 
 class BaseResponse : public Qel::Base::Object {
 public:
     explicit BaseResponse(MsnIm* client) : client_(client) {}
-    ~BaseResponse() override = default;
+    ~BaseResponse() override
+    {
+        if (outcome_) outcome_->Set(false);   // dropped unhandled: not stored
+    }
     virtual result Respond();
     virtual void SetAction(int action) { action_ = action; }
     virtual int GetAction() const { return action_; }
+    // The long-poll thread waits for this word on a received message before
+    // it acknowledges it; only the first word counts.
+    void SetStoreOutcome(std::shared_ptr<StoreOutcome> outcome) { outcome_ = std::move(outcome); }
+    void SetStored(bool stored)
+    {
+        if (outcome_) outcome_->Set(stored);
+    }
 
     void SetText(const Qel::Base::String& text) { text_ = text; }
     const Qel::Base::String& GetText() const { return text_; }
@@ -39,4 +53,5 @@ protected:
     Qel::Base::String text_;
     MsnIm* client_;
     int action_ = 0;
+    std::shared_ptr<StoreOutcome> outcome_;
 };

@@ -52,7 +52,13 @@ result MessageReceivedResponse::ProcessMessageReceivedResponse()
         message->SetMessage(IMString(record));
     }
     if (message == nullptr) return E_FAILURE;
-    messages->SaveOrUpdate(message);
+    if (!messages->SaveOrUpdate(message)) {
+        // Not stored: not shown, and not acknowledged, so that it comes again.
+        SetStored(false);
+        delete message;
+        delete sender;
+        return E_FAILURE;
+    }
     delegate->OnMessageReceivedToChat(message, sender);
     return E_SUCCESS;
 }

@@ -240,6 +240,30 @@ TEST_F(MsnAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgai
     });
 }
 
+TEST_F(MsnAppTest, MessagesAFullStoreRefusedAreNotAcknowledgedAndStoredOnceThereIsRoom)
+{
+    StartGateway();
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+        // The pending request asks first.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
+        imtest::ExpectMessagesTakenOnlyOnceStored(
+            ui,
+            [&](const std::vector<std::string>& texts) {
+                int id = 700;
+                for (const std::string& text : texts)
+                    Control(R"({"op":"push","user":"pat@lumora.example","type":4014,"body":"fr=alice@lumora.example\u0001mi=)" +
+                            std::to_string(++id) + R"(\u0001ci=c-full\u0001off=false\u0001\u0002)" + text + "\"}");
+            },
+            [&] {
+                return Sql("/Home/msnmessage.db", "SELECT message FROM messagetable WHERE "
+                                                  "otheruserid='alice@lumora.example' AND messagetype IN (0,3) ORDER BY rowid");
+            });
+    });
+}
+
 TEST_F(MsnAppTest, LeavingWithPushDisconnectsAndWithoutSignsOut)
 {
     StartGateway();

@@ -16,6 +16,7 @@
 #include "responses/ListResponses.h"
 #include "responses/MessageReceivedResponse.h"
 #include "responses/PresenceResponses.h"
+#include "runtime/StoreOutcome.h"
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
 #include "session/MsnSettings.h"
@@ -89,6 +90,7 @@ bool AsyncProcessor::OnStart()
 
 void AsyncProcessor::StopAsyncProcessor()
 {
+    stopping_ = true;
     SendUserEvent(kStop, nullptr);
     Join();
 }
@@ -378,8 +380,14 @@ bool AsyncProcessor::WalkBody(ByteBuffer* buffer)
             b = next;
             continue;
         }
+        refused_ = false;
         if (!TakeMessage(buffer, b, message))
             AppLog("long poll: message %d (type %d) skipped, it does not parse", sequence, IntAt(buffer, b + 14));
+        if (refused_) {
+            // Not stored: not taken either; it comes again with the next poll.
+            AppLog("long poll: message %d not stored, asked for again", sequence);
+            break;
+        }
         Acknowledge(sequence);
         ++taken_;
         b = next;
@@ -410,5 +418,11 @@ void AsyncProcessor::HandleMSNServiceResponse(QuarnMessage* message)
     response->SetAction(message->GetType());
     if (message->GetType() == 4050 && message->GetBinaryPart() != nullptr)
         static_cast<AvatarUpdateResponse*>(response)->CopyByteBuffer(message->GetBinaryPart());
+    std::shared_ptr<StoreOutcome> outcome;
+    if (message->GetType() == 4014) {
+        outcome = std::make_shared<StoreOutcome>();
+        response->SetStoreOutcome(outcome);
+    }
     processor->Put(response);
+    if (outcome && !outcome->Wait([this] { return stopping_.load(); })) refused_ = true;
 }

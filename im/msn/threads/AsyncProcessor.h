@@ -28,7 +28,12 @@
 // It is skipped (logged), neither dispatched again nor acknowledged (the
 // sequence never goes back), and a delivery that brings nothing new is
 // polled for again on the same back-off.
+//
+// A received chat message is acknowledged only once the response thread
+// stored it: the walk waits for its word, and a message the store refused
+// ends the walk there, unacknowledged, so that it and the rest come again.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -115,5 +120,7 @@ private:
     std::string body_;
     int failures_ = 0;
     int taken_ = 0;   // new messages acknowledged from the last delivery
+    bool refused_ = false;   // the store refused the message just dispatched
+    std::atomic<bool> stopping_{false};
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
 };

@@ -44,5 +44,7 @@ void ResponseProcessor::Take()
 void ResponseProcessor::Dispatch(Qel::Base::Object* object)
 {
     auto* response = dynamic_cast<BaseResponse*>(object);
-    if (response != nullptr) response->Respond();
+    if (response == nullptr) return;
+    response->Respond();
+    response->SetStored(true);   // unless the response said otherwise
 }

@@ -1,6 +1,8 @@
 #include "handlers/MessageHandlers.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Qel/Locales/LocaleManager.h"
 #include "Qel/Locales/TimeZone.h"
@@ -26,20 +28,24 @@ Contact* TextMessageHandler::SenderContact(const IMString& sender)
     return contact;
 }
 
-bool TextMessageHandler::Deliver(const HandlerContext& c, const IMString& sender, const IMString& text, bool offline,
-                                 IMDateTime& time)
+TextMessageHandler::Stored TextMessageHandler::Store(const HandlerContext& c, const IMString& sender, const IMString& text,
+                                                     bool offline, IMDateTime& time, std::unique_ptr<Message>& message,
+                                                     std::unique_ptr<Contact>& contact)
 {
-    std::unique_ptr<Contact> contact(SenderContact(sender));
-    std::unique_ptr<Message> message(c.messages->CreateMessage());
-    if (!contact || !message) return false;
+    contact.reset(SenderContact(sender));
+    message.reset(c.messages->CreateMessage());
+    if (!contact || !message) return Stored::kUnusable;
     message->SetOtherUserId(sender);
     message->SetMessageType(0);
     message->SetMessage(text);
     message->SetOfflineMessage(offline);
     message->SetTimeStamp(time);
-    c.messages->SaveOrUpdate(message.get());
+    return c.messages->SaveOrUpdate(message.get()) ? Stored::kYes : Stored::kRefused;
+}
+
+void TextMessageHandler::Show(const HandlerContext& c, std::unique_ptr<Message>& message, std::unique_ptr<Contact>& contact)
+{
     c.delegate->OnMessageReceivedToChat(message.release(), contact.release());
-    return true;
 }
 
 bool TextMessageHandler::Ready(YahooNotification* notification, HandlerContext& c) const
@@ -58,7 +64,11 @@ void TextMessageHandler::handle(YahooNotification* notification)
     if (text == nullptr) return;
     IMDateTime now;
     IMSystemTime::GetCurrentTime(Qel::System::TimeMode(2), now);
-    Deliver(c, *c.sender, *text, false, now);
+    std::unique_ptr<Message> message;
+    std::unique_ptr<Contact> contact;
+    Stored stored = Store(c, *c.sender, *text, false, now, message, contact);
+    if (stored == Stored::kRefused) notification->setStored(false);
+    if (stored == Stored::kYes) Show(c, message, contact);
 }
 
 void OfflineTextMessageHandler::handle(YahooNotification* notification)
@@ -69,11 +79,12 @@ void OfflineTextMessageHandler::handle(YahooNotification* notification)
     IMString key("messages");
     JSONArray* list = c.payload->getJSONArray(&key, &r);
     if (list == nullptr) return;
+    std::vector<std::pair<std::unique_ptr<Message>, std::unique_ptr<Contact>>> kept;
     for (int i = 0; i < list->length(); ++i) {
         JSONObject* entry = list->getJSONObject(i, &r);
         key = IMString("message");
         JSONObject* item = entry != nullptr ? entry->getJSONObject(&key, &r) : nullptr;
-        if (item == nullptr) return;
+        if (item == nullptr) break;
         // Stored messages carry their UTC time; messages are kept in the
         // phone's wall-clock time, as the ones received online.
         IMDateTime time;
@@ -90,6 +101,18 @@ void OfflineTextMessageHandler::handle(YahooNotification* notification)
         IMString* sender = item->getString(&key, &r);
         key = IMString("msg");
         IMString* text = sender != nullptr ? item->getString(&key, &r) : nullptr;
-        if (text == nullptr || !Deliver(c, *sender, *text, true, time)) return;
+        if (text == nullptr) break;
+        std::unique_ptr<Message> message;
+        std::unique_ptr<Contact> contact;
+        Stored stored = Store(c, *sender, *text, true, time, message, contact);
+        if (stored == Stored::kUnusable) break;
+        if (stored == Stored::kRefused) {
+            // The entry comes again whole: none of it stays stored meanwhile.
+            for (auto& [done, _] : kept) c.messages->DeleteMessageByMessageId(done->GetMessageId());
+            notification->setStored(false);
+            return;
+        }
+        kept.emplace_back(std::move(message), std::move(contact));
     }
+    for (auto& [message, contact] : kept) Show(c, message, contact);
 }

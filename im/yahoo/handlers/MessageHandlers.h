@@ -2,10 +2,17 @@
 // Handlers of incoming chat: a message received while online and the ones
 // the service kept while the user was away. Both store the message and
 // show it; a sender who is not a contact becomes one, off the buddy list.
-// Both stamp messages in UTC.
+// Both stamp messages in UTC. A message the store refuses is not shown and
+// the entry is reported not stored, so that the channel asks for it again;
+// of the kept messages an entry brings, none is kept unless all are.
+
+#include <memory>
 
 #include "handlers/NotificationHandler.h"
 #include "runtime/IMValues.h"
+
+class Contact;
+class Message;
 
 class TextMessageHandler : public NotificationHandler {
 public:
@@ -15,9 +22,12 @@ protected:
     bool Ready(YahooNotification* notification, HandlerContext& context) const;
     // The sender's contact, made (off the buddy list) when not stored.
     Contact* SenderContact(const IMString& sender);
-    // Stores the message and shows it; false when no record can be made.
-    bool Deliver(const HandlerContext& context, const IMString& sender, const IMString& text, bool offline,
-                 IMDateTime& time);
+    enum class Stored { kYes, kRefused, kUnusable };
+    // Stores the message (shown later by Show); kUnusable when no record
+    // can be made.
+    Stored Store(const HandlerContext& context, const IMString& sender, const IMString& text, bool offline,
+                 IMDateTime& time, std::unique_ptr<Message>& message, std::unique_ptr<Contact>& contact);
+    static void Show(const HandlerContext& context, std::unique_ptr<Message>& message, std::unique_ptr<Contact>& contact);
 };
 
 class OfflineTextMessageHandler : public TextMessageHandler {

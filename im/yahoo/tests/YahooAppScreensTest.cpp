@@ -313,6 +313,28 @@ TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
     });
 }
 
+TEST_F(YahooAppTest, MessagesAFullStoreRefusedComeAgainAndAreStoredOnceThereIsRoom)
+{
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        imtest::ExpectMessagesTakenOnlyOnceStored(
+            ui,
+            [&](const std::vector<std::string>& texts) {
+                std::string entries;
+                for (const std::string& text : texts)
+                    entries += std::string(entries.empty() ? "" : ",") + R"({"message":{"sender":"bob","msg":")" + text + "\"}}";
+                Control(R"({"op":"push","user":"pat","entries":[)" + entries + "]}");
+            },
+            [&] {
+                return Sql("/Home/yahoomessage.db",
+                           "SELECT message FROM messagetable WHERE otheruserid='bob' AND messagetype IN (0,3) ORDER BY rowid");
+            });
+    });
+}
+
 TEST_F(YahooAppTest, EveryMessageShowsInTheOpenChatAsItArrives)
 {
     StartService();

@@ -11,6 +11,7 @@
 #include "login/YahooCrumbHelper.h"
 #include "net/HttpConnection.h"
 #include "runtime/IMSystemTime.h"
+#include "runtime/StoreOutcome.h"
 #include "seam/ResponseDelegates.h"
 #include "threads/YahooNotification.h"
 #include "transport/HttpConnectionHelper.h"
@@ -295,9 +296,36 @@ void ASyncNotificationProcessor::processResponse(HttpConnection* connection, uns
         disconnected_ = true;
         stopRequested_ = true;
     }
-    for (YahooNotification* notification : notifications) yahoo->addToResponseQueue(notification);
+    bool refused = !Hand(notifications, next);
     if (!next.IsEmpty()) props->setCommetSequence(next);
-    *r = complete ? 0 : kFailure;
+    *r = complete && !refused ? 0 : kFailure;
+}
+
+bool ASyncNotificationProcessor::Hand(std::vector<YahooNotification*>& notifications, IMString& next)
+{
+    YahooRequestController* yahoo = Yahoo();
+    for (size_t i = 0; i < notifications.size(); ++i) {
+        YahooNotification* notification = notifications[i];
+        IMString* name = notification->getNotificationName();
+        bool messages = name != nullptr && (name->Equals(IMString("message"), false) ||
+                                            name->Equals(IMString("offlineMessage"), false));
+        std::shared_ptr<StoreOutcome> outcome;
+        if (messages) {
+            outcome = std::make_shared<StoreOutcome>();
+            notification->setStoreOutcome(outcome);
+        }
+        int sequence = notification->getSequence();
+        yahoo->addToResponseQueue(notification);
+        // A message is taken from the service only once stored: refused, it
+        // and the entries after it are asked for again by the next poll.
+        if (outcome && !outcome->Wait([this] { return stopRequested_.load(); })) {
+            for (size_t j = i + 1; j < notifications.size(); ++j) delete notifications[j];
+            next = IMString();
+            next.Append(static_cast<long long>(sequence));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ASyncNotificationProcessor::ParseEntries(const IMString& body, std::vector<YahooNotification*>& out, IMString& next,
@@ -325,6 +353,7 @@ bool ASyncNotificationProcessor::ParseEntries(const IMString& body, std::vector<
         auto* notification = new YahooNotification();
         notification->setNotificationName(new IMString(name));
         notification->setJSONObject(static_cast<JSONObject*>(entry->remove(&name)));
+        notification->setSequence(sequence);
         IMString text;
         text.Append(static_cast<long long>(sequence) + 1);
         next = text;

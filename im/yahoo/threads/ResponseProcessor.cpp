@@ -18,4 +18,5 @@ void ResponseProcessor::Dispatch(Qel::Base::Object* object)
     if (notification == nullptr || notification->getNotificationName() == nullptr || handlers_ == nullptr) return;
     auto* handler = dynamic_cast<NotificationHandler*>(handlers_->get(notification->getNotificationName()));
     if (handler != nullptr) handler->handle(notification);
+    notification->setStored(true);   // unless the handler said otherwise
 }

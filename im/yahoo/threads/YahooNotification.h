@@ -1,11 +1,15 @@
 #pragma once
 // One service event or command outcome on its way to the response thread:
 // the name selects the handler, the JSON object is the payload. Owns its
-// name, payload and presence.
+// name, payload and presence. A channel entry carries its sequence and, when
+// it brings messages, the outcome of storing them, which the channel waits
+// for: dropped unhandled, it counts as not stored.
 
 #include <memory>
+#include <utility>
 
 #include "Qel/Base/Object.h"
+#include "runtime/StoreOutcome.h"
 #include "json/JSONObject.h"
 #include "runtime/IMString.h"
 #include "seam/PresenceStatus.h"
@@ -13,7 +17,10 @@
 class YahooNotification : public Qel::Base::Object {
 public:
     YahooNotification() = default;
-    ~YahooNotification() override = default;
+    ~YahooNotification() override
+    {
+        if (outcome_) outcome_->Set(false);
+    }
 
     void setNotificationName(IMString* name) { name_.reset(name); }
     void setJSONObject(JSONObject* object) { payload_.reset(object); }
@@ -25,10 +32,21 @@ public:
     PresenceStatus* getPresenceStatus() const { return presence_.get(); }
     bool getSignInStatus() const { return signInStatus_; }
     bool getReJoinSuccess() const { return rejoinSuccess_; }
+    void setSequence(int sequence) { sequence_ = sequence; }
+    int getSequence() const { return sequence_; }
+    void setStoreOutcome(std::shared_ptr<StoreOutcome> outcome) { outcome_ = std::move(outcome); }
+    // The handler's word: what the entry brought is stored (or cannot be
+    // used), or the store refused it. Only the first word counts.
+    void setStored(bool stored)
+    {
+        if (outcome_) outcome_->Set(stored);
+    }
 
 private:
     bool signInStatus_ = false;
     bool rejoinSuccess_ = false;
+    int sequence_ = -1;
+    std::shared_ptr<StoreOutcome> outcome_;
     std::unique_ptr<IMString> name_;
     std::unique_ptr<JSONObject> payload_;
     std::unique_ptr<PresenceStatus> presence_;

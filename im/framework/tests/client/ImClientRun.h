@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "build/BuildProfile.h"
 
@@ -29,5 +30,15 @@ int ChatRow(const std::string& text);
 // delivered), "unreadable <text>" when the report finds it unreadable, or
 // "none".
 std::string ChatMark(Qel::Ui::UiDriver& ui, int row);
+
+// Messages the service offers while the store refuses every write (a
+// file-size limit of 0 on this process) are not taken: the current screen
+// says so once, however often the service offers them again, and once the
+// limit is lifted they are stored once each, in order. offer makes the
+// service send the texts; stored reads the stored received texts in row
+// order, one a line (from outside, with sqlite3).
+void ExpectMessagesTakenOnlyOnceStored(Qel::Ui::UiDriver& ui,
+                                       const std::function<void(const std::vector<std::string>&)>& offer,
+                                       const std::function<std::string()>& stored);
 
 }  // namespace imtest
