@@ -54,6 +54,11 @@ int32_t dwm_wtoi(const char16_t* text) {
 
 bool dwm_iswalnum(char16_t ch) { return Qel::Base::Character::IsLetterOrDigit(ch); }
 
+char16_t dwm_towlower(char16_t ch) {
+  if (ch < 0x80) return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch;
+  return static_cast<char16_t>(Qel::Base::Character::ToLower(ch));
+}
+
 int32_t JexsprintfFormatType(char letter) {
   switch (letter) {
     case 'c': return 1;

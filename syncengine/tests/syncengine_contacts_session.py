@@ -5,8 +5,10 @@ contact created, changed and deleted through the engine's contacts API
 reaches the relay as an add, an update and a delete of one item, each taken
 once (one the relay took and never answered comes again under its id),
 tagged with the account while it lives (the address book's metadata file read with
-store_reader.py). Each step prints one line; the session exits 1 at the
-first failure.
+store_reader.py). Contacts whose names and addresses hold accented letters,
+made over IPC, are found by the local search typed in any case, and a search
+of first and last name finds them too. Each step prints one line; the
+session exits 1 at the first failure.
 
 syncengine_contacts_session.py ROOT XML_PORT
 """
@@ -50,6 +52,33 @@ def tagged_accounts(root, account=1):
     if done.returncode != 0:
         raise SystemExit("FAILED: the address book metadata does not read: %s" % done.stdout + done.stderr)
     return json.loads(done.stdout)
+
+
+# Contacts with accented capitals and the texts that must find each, in
+# any case: names and addresses, one word, and first and last name.
+ACCENTED = (
+    (("Åsa", "Berg", "asa.berg@demo.example"), ("Åsa", "åsa", "ÅSA", "berg", "asa.b", "Åsa Berg", "åsa BERG")),
+    (("Örn", "Ångström", "örn.ångström@demo.example"),
+     ("Örn", "örn", "ÖRN", "Ångström", "ÅNGSTRÖM", "ångström", "ÖRN.Å", "Örn Ångström")),
+    (("Zoë", "Kim", "ZOË@demo.example"), ("ZOË", "Zoë", "zoë", "kim", "zoë@", "ZOË KIM")),
+)
+
+
+def search(s, text):
+    """The contact ids the local search answers for the text (one word:
+    ids and matched fields; two words: the ids alone)."""
+    found = s.call("Contacts.LocalSearch", [s.account, text, None, False]) or []
+    return found[0] if " " not in text and found else found
+
+
+def accented_contacts_are_found(s):
+    for (given, family, email), texts in ACCENTED:
+        made = s.call("Contacts.CreateContact", [s.account, contact(given, family, email), None])
+        missed = [text for text in texts if made not in search(s, text)]
+        if missed:
+            raise SystemExit("FAILED: %s %s <%s> is not found by %s" % (given, family, email,
+                                                                       ", ".join(repr(t) for t in missed)))
+    session.step("contacts with accented capitals are found by their names and addresses in any case")
 
 
 def main():
@@ -108,6 +137,7 @@ def main():
         session.wait_for("the unanswered change sent again", lambda: any(
             e.startswith("sync-repeated %d " % CONTACTS) for e in session.relay_events(root)))
         session.step("the change whose answer the relay never sent came again under its id and was taken once")
+    accented_contacts_are_found(s)
     print("session passed", flush=True)
     return 0
 

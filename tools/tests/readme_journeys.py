@@ -62,9 +62,17 @@ def check_syncengine(root, say):
     """The last step, the demo client's status, shows the demo account
     active with bob's answer to the IM unread and eve's account active
     beside it (bob answers shortly after the IM: asked again for at most
-    30 s), and the relay's gateway took the IM once."""
-    client = [os.path.join(TREE, 'testing', 'peers', 'ipc', 'syncengine_demo.py'), '--root', root, 'status']
+    30 s), the relay's gateway took the IM once, and the search by first
+    and last name shows Ann Lee."""
+    demo_client = [os.path.join(TREE, 'testing', 'peers', 'ipc', 'syncengine_demo.py'), '--root', root]
+    client = demo_client + ['status']
     env = {k: v for k, v in os.environ.items() if k != 'QEL_SYNC_IPC_PORTS'}
+    done = subprocess.run(demo_client + ['contacts', 'Ann', 'Lee'], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          env=env, timeout=120)
+    shown = done.stdout.decode('utf-8', 'replace').strip()
+    if done.returncode != 0 or shown.split('\n')[0] != 'Ann Lee':
+        say('the search of "Ann Lee" does not show her:\n' + shown)
+        return False
     wanted = ('account: 1; name: demo; e-mail: demo@demo.example; status: active; endpoint: up; unread IMs: 1',
               'account: 2; name: eve; e-mail: eve@demo.example; status: active; endpoint: up; unread IMs: 0')
     deadline = time.monotonic() + 30

@@ -1,23 +1,9 @@
-// Comparison operators in memory: strings compare ignoring case, other
-// values by their own order.
+// Comparison operators in memory: strings compare ignoring case (a prefix
+// test ignores the case of every letter), other values by their own order.
 
 #include "JexComparisonOperator.h"
 
 #include "JexString.h"
-
-namespace {
-char16_t folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool startsWithIgnoringCase(const JexString& value, const JexString& prefix) {
-  const uint32_t length = prefix.getLength();
-  if (value.getLength() < length) return false;
-  const char16_t* a = value.c_str();
-  const char16_t* b = prefix.c_str();
-  for (uint32_t i = 0; i < length; ++i)
-    if (folded(a[i]) != folded(b[i])) return false;
-  return true;
-}
-}  // namespace
 
 bool JexComparisonOperator::evaluate(const JexObject& value, const JexObject& operand) const {
   return compare(value, operand) == 0;
@@ -28,7 +14,7 @@ int32_t JexComparisonOperator::compare(const JexObject& value, const JexObject& 
   if (value.getType() == JEX_TYPE_STRING && operand.getType() == JEX_TYPE_STRING) {
     const JexString text(value);
     const JexString other(operand);
-    if (m_type == JEX_COMPARE_LIKE && startsWithIgnoringCase(text, other)) return 0;
+    if (m_type == JEX_COMPARE_LIKE && jexBeginsWithIgnoringCase(text, other)) return 0;
     order = text.compareIgnoreCase(other);
   } else {
     order = value.compare(operand);

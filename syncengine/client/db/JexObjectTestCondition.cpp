@@ -3,16 +3,23 @@
 
 #include "JexObjectTestCondition.h"
 
+#include "JexPortStrings.h"
 #include "JexString.h"
+
+bool jexBeginsWithIgnoringCase(const JexString& text, const JexString& prefix) {
+  const uint32_t length = prefix.getLength();
+  if (text.getLength() < length) return false;
+  const char16_t* a = text.c_str();
+  const char16_t* b = prefix.c_str();
+  for (uint32_t i = 0; i < length; ++i)
+    if (a[i] != b[i] && dwm_towlower(a[i]) != dwm_towlower(b[i])) return false;
+  return true;
+}
 
 bool jexEvaluateComparison(JexComparisonOperatorType op, const JexObject& value, const JexObject& operand) {
   if (op == JEX_COMPARE_LIKE) {
-    if (value.getType() == JEX_TYPE_STRING && operand.getType() == JEX_TYPE_STRING) {
-      JexString text(value), prefix(operand);
-      if (text.equalsIgnoreCase(prefix)) return true;
-      return text.getLength() >= prefix.getLength() &&
-             text.substring(0, prefix.getLength()).equalsIgnoreCase(prefix);
-    }
+    if (value.getType() == JEX_TYPE_STRING && operand.getType() == JEX_TYPE_STRING)
+      return jexBeginsWithIgnoringCase(JexString(value), JexString(operand));
     op = JEX_COMPARE_EQUAL;
   }
   const bool valueNull = value.isNull(), operandNull = operand.isNull();

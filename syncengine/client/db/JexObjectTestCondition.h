@@ -36,6 +36,7 @@ enum : JexLogicalOperator {
 };
 
 class JexCondition;
+class JexString;
 class JexObjectComparison;
 class JexObjectTestCondition;
 
@@ -44,6 +45,9 @@ class JexObjectTestCondition;
 // with operand or equals it, ignoring case (an equality test otherwise).
 // Unknown operators never hold; a null on one side only is never ordered.
 bool jexEvaluateComparison(JexComparisonOperatorType op, const JexObject& value, const JexObject& operand);
+// Whether the text begins with the prefix when case is ignored, for every
+// letter the platform maps to a lower case ("Ångström" begins with "åNG").
+bool jexBeginsWithIgnoringCase(const JexString& text, const JexString& prefix);
 
 class JexObjectTestVisitor {
  public:

@@ -150,6 +150,17 @@ def contact_name(record):
     return ""
 
 
+def found_contacts(answer):
+    """The contact ids of a local search's answer: a text of one word is
+    answered with the ids and the fields each matched (two lists), one of
+    two words (first and last name) with the ids alone."""
+    if not answer:
+        return []
+    if all(isinstance(entry, list) for entry in answer):
+        return answer[0]
+    return [entry for entry in answer if isinstance(entry, str)]
+
+
 def contact_lines(record):
     lines = [contact_name(record) or "(no name)"]
     org = entries(record.get(CONT_ORG)) + entries(record.get(CONT_TITLE))
@@ -498,9 +509,9 @@ def main():
     elif o.command == "read" and len(args) == 2:
         print("\n".join(message_lines(demo.call("Mail.GetMessage", [a, args[0], args[1]]) or {})))
     elif o.command == "contacts" and args:
-        found = demo.call("Contacts.LocalSearch", [a, " ".join(args), None, False]) or [[], []]
         shown = [contact_lines(demo.call("Contacts.GetContact", [a, c, None]) or {})
-                 for c in dict.fromkeys(found[0] if found else [])]
+                 for c in dict.fromkeys(found_contacts(demo.call("Contacts.LocalSearch",
+                                                                 [a, " ".join(args), None, False])))]
         print("\n\n".join("\n".join(lines) for lines in shown) or "no contact matches")
     elif o.command == "appointments":
         ids = demo.call("Calendar.GetAppointmentList", [a]) or []

@@ -31,3 +31,23 @@ TEST(JexComparisonOperator, EveryOperatorOverStringsAndNumbers) {
     EXPECT_EQ(op.compare(c.value, c.operand) == 0, c.holds) << static_cast<int>(c.op);
   }
 }
+
+TEST(JexComparisonOperator, BeginsWithIgnoresTheCaseOfEveryLetter) {
+  // Each value begins with its prefix, typed in any case; the last ones do
+  // not (an accent is not a case).
+  const struct {
+    const char16_t* value;
+    const char16_t* prefix;
+    bool holds;
+  } cases[] = {
+      {u"Åsa", u"åsa", true},  {u"Åsa", u"ÅSA", true},    {u"åsa", u"Å", true},   {u"Örn", u"ör", true},
+      {u"Ångström", u"ÅNGSTRÖM", true}, {u"ZOË", u"zoë", true}, {u"Zoë", u"ZOË", true}, {u"Ωmega", u"ω", true},
+      {u"Asa", u"Å", false},   {u"Örn", u"Orn", false},   {u"Zoë", u"zoe", false},
+  };
+  const JexComparisonOperator like(JEX_COMPARE_LIKE);
+  for (const auto& c : cases) {
+    const JexString value(c.value), prefix(c.prefix);
+    EXPECT_EQ(like.compare(value, prefix) == 0, c.holds) << "case " << (&c - cases);
+    EXPECT_EQ(jexEvaluateComparison(JEX_COMPARE_LIKE, value, prefix), c.holds) << "case " << (&c - cases);
+  }
+}
