@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""readme_journeys.py BUILD APP
+"""readme_journeys.py BUILD APP [--expired-certificates]
 
 The journey a README promises for deliverable APP works pasted as one
 block: APP starts as tools/run starts it (from build folder BUILD, on a
@@ -14,6 +14,10 @@ in README.md or any README.md of the tree (the block's lines, comments and
 all, are what is run). Exit status 0 when the journey holds (or APP is
 listed below as expected to fail, which is then only reported), 1 when it
 does not, 77 when no README marks a journey for APP.
+
+With --expired-certificates the root starts with the demo's CA and server
+certificate of an earlier run that have expired (as a root left for
+months has them): the journey must hold all the same.
 """
 
 import glob
@@ -146,6 +150,48 @@ def journeys():
     return found
 
 
+def write_expired_certificates(folder):
+    """A CA and a localhost certificate from it, both expired a month ago,
+    as tools/run names them in a root's demo-tls folder."""
+    import datetime
+    import ipaddress
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import rsa
+    from cryptography.x509.oid import NameOID
+
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    now = datetime.datetime.now(datetime.timezone.utc)
+    since, until = now - datetime.timedelta(days=60), now - datetime.timedelta(days=30)
+
+    def name(text):
+        return x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, text)])
+
+    def certificate(subject, key, issuer, signer, extensions):
+        builder = (x509.CertificateBuilder().subject_name(subject).issuer_name(issuer).public_key(key.public_key())
+                   .serial_number(x509.random_serial_number()).not_valid_before(since).not_valid_after(until))
+        for extension, critical in extensions:
+            builder = builder.add_extension(extension, critical)
+        return builder.sign(signer, hashes.SHA256())
+
+    def save(file, data):
+        with open(os.open(os.path.join(folder, file), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 'wb') as f:
+            f.write(data)
+
+    ca_key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+    ca = certificate(name('expired demo CA'), ca_key, name('expired demo CA'), ca_key,
+                     [(x509.BasicConstraints(ca=True, path_length=None), True)])
+    key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+    server = certificate(name('localhost'), key, ca.subject, ca_key,
+                         [(x509.SubjectAlternativeName([x509.DNSName('localhost'),
+                                                        x509.IPAddress(ipaddress.ip_address('127.0.0.1'))]), False)])
+    for file, k in (('ca.key', ca_key), ('server.key', key)):
+        save(file, k.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.TraditionalOpenSSL,
+                                   serialization.NoEncryption()))
+    save('ca.pem', ca.public_bytes(serialization.Encoding.PEM))
+    save('server.pem', server.public_bytes(serialization.Encoding.PEM))
+
+
 def ctl(root, command):
     done = subprocess.run([os.path.join(TREE, 'tools', 'ctl'), '--root', root] + shlex.split(command),
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
@@ -186,11 +232,14 @@ def stop(proc):
         proc.wait()
 
 
-def run_journey(build, app, block, say):
+def run_journey(build, app, block, say, expired=False):
     """True when every line of the block answers ok and APP's checks hold."""
     work = tempfile.mkdtemp(prefix='qel-journey-%s-' % app)
     home = os.path.join(work, 'home')
     root = os.path.join(home, app)
+    if expired:
+        os.makedirs(root, mode=0o700)
+        write_expired_certificates(os.path.join(root, 'demo-tls'))
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), QEL_UI_WAIT='30',
                QEL_SYNC_IPC_PORTS=' '.join(str(p) for p in loopback_ports.free_ports(3)))
     run_log = os.path.join(work, 'run.log')
@@ -233,7 +282,7 @@ def run_journey(build, app, block, say):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main(build, app):
+def main(build, app, expired=False):
     found = journeys()
     if app not in found:
         print('readme_journeys: no README marks a journey for %s' % app)
@@ -243,8 +292,8 @@ def main(build, app):
     def say(text):
         print('readme_journeys: %s: %s' % (app, text), flush=True)
 
-    say('the journey of %s' % where)
-    holds = run_journey(build, app, block, say)
+    say('the journey of %s%s' % (where, ', the demo\'s certificates expired' if expired else ''))
+    holds = run_journey(build, app, block, say, expired)
     if app in EXPECTED_TO_FAIL:
         say('holds now: take it off the list of journeys expected to fail' if holds
             else 'fails, as listed (expected to fail)')
@@ -254,7 +303,7 @@ def main(build, app):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ['--expired-certificates']):
         sys.stderr.write(__doc__)
         sys.exit(2)
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(sys.argv[1], sys.argv[2], len(sys.argv) == 4))
