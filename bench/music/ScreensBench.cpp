@@ -17,6 +17,7 @@
 #include "AppStartBench.h"
 #include "App/Sonara.h"
 #include "CatalogueEmulator.h"
+#include "SonaraBenchRoot.h"
 #include "Form/FormManager.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
@@ -49,23 +50,10 @@ sonaratest::CatalogueEmulator& Demo() {
     return *emulator;
 }
 
-// The host root `root`, made by FreshRoot, as the platform sees it.
-void EnterRoot(const std::string& root) {
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    Qel::Host::SetAppId(Qel::Base::String("Sonara"));
-}
+using sonarabench::EnterRoot;
 
 std::string FreshRoot(const char* name) {
-    std::string root = kTemp + "/" + name;
-    fs::remove_all(root);
-    fs::create_directories(root + "/Home");
-    fs::copy(SONARA_RES, root + "/Res", fs::copy_options::recursive);
-    fs::copy_file(std::string(SONARA_RES) + "/service.xml", root + "/Home/service.xml");
-    std::ofstream(root + "/Home/.appregistry.ini")
-        << "[Integer]\nREG_SONARA_DISCLAIMER=1\n[String]\nREG_SONARA_API_HOST=localhost\nREG_SONARA_WEB_HOST=localhost\n";
-    EnterRoot(root);
-    Qel::Host::DeviceProfile::Set("sim.mcc", "234");
+    std::string root = sonarabench::FreshRoot(name, true);
     sonaratest::CatalogueEmulator& demo = Demo();
     Qel::Net::NetConnectionHost::SetCaFile(demo.CaFile());
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, demo.HttpPort());

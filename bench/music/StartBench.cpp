@@ -12,6 +12,7 @@
 
 #include "AppStartBench.h"
 #include "FeaturedFormWork.h"
+#include "SonaraBenchRoot.h"
 #include "App/Sonara.h"
 #include "Form/FormManager.h"
 #include "Qel/App/AppFrame.h"
@@ -25,24 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The host root `root`, made by FreshRoot, as the platform sees it.
-void EnterRoot(const std::string& root) {
-    Qel::Host::SetHostRoot(root);
-    Qel::Host::SetResourceRoot(root + "/Res");
-    Qel::Host::SetAppId(Qel::Base::String("Sonara"));
-}
+using sonarabench::EnterRoot;
 
-std::string FreshRoot(const char* name = "sonara-start-bench") {
-    std::string root = fs::temp_directory_path().string() + "/" + name;
-    fs::remove_all(root);
-    fs::create_directories(root + "/Home");
-    fs::copy(SONARA_RES, root + "/Res", fs::copy_options::recursive);
-    fs::copy_file(std::string(SONARA_RES) + "/service.xml", root + "/Home/service.xml");
-    std::ofstream(root + "/Home/.appregistry.ini") << "[Integer]\nREG_SONARA_DISCLAIMER=1\n";
-    EnterRoot(root);
-    Qel::Host::DeviceProfile::Set("sim.mcc", "234");
-    return root;
-}
+std::string FreshRoot(const char* name = "sonara-start-bench") { return sonarabench::FreshRoot(name, false); }
 
 // The first form other than the form manager's own hidden one.
 bool FirstFormShown() {

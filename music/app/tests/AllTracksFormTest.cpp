@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "AppHarness.h"
 #include "Control/SimplePopup.h"
 #include "Form/MyMusic/AllTracksForm.h"
@@ -116,5 +120,53 @@ TEST_F(AllTracksFormTest, GroupsIndexTotalAndATapPlays) {
         p.Stop();
         EXPECT_EQ(row->GetPosition(), 0);
         EXPECT_FALSE(form->GetHeader()->IsButtonSet(Qel::Ui::Controls::BUTTON_POSITION_LEFT));
+    });
+}
+
+// 300 catalogue tracks on 30 albums: each album's track list is asked once
+// and prices all its rows, the total is their sum once they have come, and
+// pictures are asked for the rows shown only, once a picture.
+TEST_F(AllTracksFormTest, PricesByAlbumAndPicturesForTheRowsShown) {
+    AcceptDisclaimer();
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' --images "
+                      "http://api.catalogue.sonara.test/images/cover_350.png '" + HostPath("Home/playlist.xml") + "' 300");
+    Emulator().Behave(R"({"path": "/1.2/release/tracks", "mode": "tracks", "first_release": 5000, )"
+                      R"("first_track": 100000, "per_release": 10, "price": 0.79})");
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        AllTracksMap& map = *p.GetAllTrackMap();
+        auto record = [&](int g, int i) {
+            IndexedMp3Info* e = map.GetAt(g, i);
+            return p.GetMyAlbumMP3Info(e->m_nMyAlbumIndex, e->m_nTrackIndex);
+        };
+        auto unpriced = [&] {
+            int left = 0;
+            for (int g = 0; g < map.GetGroupCount(); ++g)
+                for (int i = 0; i < map.GetCount(g); ++i) left += record(g, i)->m_strFormattedPrice.IsEmpty();
+            return left;
+        };
+        ASSERT_EQ(unpriced(), map.GetCount());
+        forms.SetCurrentForm(FORM_ALL_TRACKS, true, false);
+        ASSERT_TRUE(WaitForm(FORM_ALL_TRACKS));
+        AllTracksForm* form = Shown();
+        ASSERT_TRUE(form && form->GetListView());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return unpriced() == 0; }, std::chrono::milliseconds(60000)))
+            << unpriced() << " rows without a price";
+        EXPECT_EQ(record(0, 0)->m_strFormattedPrice, String(u"\u00a30.79"));
+        std::vector<std::string> albums = QueryValues("/1.2/release/tracks", "releaseid");
+        EXPECT_EQ(albums.size(), 30u) << "one track list an album";
+        EXPECT_EQ(std::set<std::string>(albums.begin(), albums.end()).size(), albums.size());
+        const String total = form->TotalLine();
+        const std::string text = total.ToUtf8();
+        ASSERT_NE(text.find("GBP"), std::string::npos) << text;
+        EXPECT_NEAR(std::stod(text.substr(text.find("GBP") + 3)), map.GetCount() * 0.79, 0.01) << text;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !record(0, 0)->m_strImageId.IsEmpty(); }))
+            << "the first row's picture";
+        std::vector<std::string> pictures = QueryValues("/images/cover_350.png", "album");
+        EXPECT_GE(pictures.size(), 1u);
+        EXPECT_LT(pictures.size(), 10u) << "the rows shown, not every row";
+        EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()).size(), pictures.size()) << "once a picture";
+        Qel::Ui::UiDriver().Settle();
+        Qel::Ui::UiDriver().SavePng(Root() + "/all-tracks-priced.png");
     });
 }

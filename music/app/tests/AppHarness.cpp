@@ -231,6 +231,22 @@ int AppTest::Hits(const std::string& path) const {
     return hits;
 }
 
+std::vector<std::string> AppTest::QueryValues(const std::string& path, const std::string& key) const {
+    const std::string all = emulator_->Requests();
+    const std::string needle = "\"path\": \"" + path + "\", \"query\": \"";
+    std::vector<std::string> values;
+    for (size_t at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1)) {
+        const size_t from = at + needle.size();
+        const std::string query = "&" + all.substr(from, all.find('"', from) - from);
+        const size_t v = query.find("&" + key + "=");
+        if (v != std::string::npos) {
+            const size_t begin = v + key.size() + 2;
+            values.push_back(query.substr(begin, query.find('&', begin) - begin));
+        }
+    }
+    return values;
+}
+
 bool AppTest::WaitHits(const std::string& path, int count) const {
     return qeltest::RunLoopUntil([&] { return Hits(path) >= count; }, std::chrono::milliseconds(20000));
 }

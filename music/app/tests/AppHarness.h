@@ -27,6 +27,8 @@ protected:
     int Hits(const std::string& path) const;
     // Waits until the emulator has received that many requests of the path.
     bool WaitHits(const std::string& path, int count) const;
+    // The values of a query parameter in the emulator's requests of the path, in order.
+    std::vector<std::string> QueryValues(const std::string& path, const std::string& key) const;
     // Starts the application with the launch arguments (after the
     // launcher's two) and runs the body once the first screen is shown.
     void Launch(const std::vector<std::string>& args, const std::function<void(Sonara&, FormManager&)>& body);

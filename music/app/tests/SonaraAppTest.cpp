@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+
 #include "AppHarness.h"
 #include "Player/MusicPlayer.h"
 #include "PlayerHarness.h"
@@ -8,6 +13,7 @@
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/UiDriver.h"
+#include "qeltest/ChannelClient.h"
 #include "data/DataManager.h"
 #include "util/UtilFile.h"
 
@@ -194,18 +200,64 @@ TEST_F(SonaraAppTest, HeadsetSeekStepsGrowByThreePercent) {
 
 // A start with 40,000 tracks in the user play lists (some 13 MB, under the
 // loader's limit) indexes them all and shows its first screen without a
-// wait that grows with the square of the tracks. The bound is wide for a
-// sanitizer build on a loaded machine; a Release start takes a fraction of it.
+// wait that grows with the square of the tracks; All tracks then opens and
+// the control channel keeps answering while the rows' prices come, each
+// album's track list asked once. The bounds are wide for a sanitizer build
+// on a loaded machine; a Release build takes a fraction of them.
 TEST_F(SonaraAppTest, ALargePlayListStartsWithoutAQuadraticWait) {
     AcceptDisclaimer();
     qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40000");
+    Emulator().Behave(R"({"path": "/1.2/release/tracks", "mode": "tracks", "first_release": 5000, )"
+                      R"("first_track": 100000, "per_release": 10, "price": 0.79})");
     const auto start = std::chrono::steady_clock::now();
-    Launch({}, [&](Sonara&, FormManager&) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
         const auto shown = std::chrono::steady_clock::now() - start;
         MusicPlayer* player = MusicPlayer::ms_this;
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->GetMyAlbumCount(), 4);
-        EXPECT_EQ(player->GetAllTrackMap()->GetCount() + player->GetAllTrackMap()->GetSameCount(), 40000);
+        AllTracksMap& map = *player->GetAllTrackMap();
+        EXPECT_EQ(map.GetCount() + map.GetSameCount(), 40000);
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count(), 15000);
+        // The control channel asked from another thread, as a driver asks it,
+        // while the screen opens and its prices come in.
+        std::atomic<bool> done{false};
+        std::atomic<long long> slowest{0};
+        std::atomic<int> answers{0};
+        std::atomic<bool> finished{false};
+        std::thread driver([&] {
+            qeltest::ChannelClient channel(Root() + "/control.sock");
+            while (channel.Connected() && !done) {
+                const auto asked = std::chrono::steady_clock::now();
+                if (channel.Ask("app.state").rfind("ok", 0) != 0) break;
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - asked).count();
+                slowest = std::max<long long>(slowest, took);
+                ++answers;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            finished = true;
+        });
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return answers > 0; })) << "the control channel answers";
+        forms.SetCurrentForm(FORM_ALL_TRACKS, true, false);
+        const bool opened = WaitForm(FORM_ALL_TRACKS);
+        IndexedMp3Info* first = map.GetAt(0, 0);
+        MP3Info* top = first ? player->GetMyAlbumMP3Info(first->m_nMyAlbumIndex, first->m_nTrackIndex) : nullptr;
+        const bool priced = opened && top &&
+                            qeltest::RunLoopUntil([&] { return !top->m_strFormattedPrice.IsEmpty(); },
+                                                  std::chrono::milliseconds(20000));
+        qeltest::RunLoopFor(std::chrono::milliseconds(3000));   // more albums' prices meanwhile
+        const int before = answers;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return answers > before; })) << "the control channel still answers";
+        done = true;
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return finished.load(); }));   // its last question answered
+        driver.join();
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(priced) << "the first row's price";
+        RecordProperty("slowest_control_answer_ms", std::to_string(slowest.load()));
+        EXPECT_LT(slowest.load(), 3000) << "the longest answer of the control channel, in ms";
+        std::vector<std::string> albums = QueryValues("/1.2/release/tracks", "releaseid");
+        EXPECT_GT(albums.size(), 1u);
+        EXPECT_EQ(std::set<std::string>(albums.begin(), albums.end()).size(), albums.size())
+            << "at most one catalogue call an album";
     });
 }

@@ -82,9 +82,11 @@ bool TrackPriceRequest::Parse(const TiXmlElement* root) {
     int seen = 0;
     for (const TiXmlElement* t = tracks ? tracks->FirstChildElement("track") : nullptr; t; t = t->NextSiblingElement()) {
         ++seen;
-        if (Attr(t, "id") != data_.key2) continue;
         Track price;
         ReadTrackPrice(t, price);
+        const String id = Attr(t, "id");
+        Data().KeepTrackPrice(id, {price.m_strFormattedPrice, price.m_strCurrency, price.m_fPrice});
+        if (id != data_.key2) continue;
         Data().SetTrackPrice(data_.key2, price.m_strFormattedPrice, price.m_strCurrency, price.m_fPrice);
         data_.key3 = price.m_strCurrency;
         data_.priceText = price.m_strFormattedPrice;

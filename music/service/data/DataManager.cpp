@@ -63,6 +63,7 @@ void DataManager::Clear() {
     basketItems_.clear();
     albums_.clear();
     tracks_.clear();
+    trackPrices_.clear();
     artists_.clear();
     topAlbums_.Clear();
     topTracks_.Clear();
@@ -152,6 +153,17 @@ bool DataManager::SetTrackPrice(const String& trackId, const String& formattedPr
     track->m_strFormattedPrice = formattedPrice;
     track->m_strCurrency = currency;
     track->m_fPrice = price;
+    return true;
+}
+
+void DataManager::KeepTrackPrice(const String& trackId, const TrackPrice& price) {
+    if (!trackId.IsEmpty()) trackPrices_[trackId.ToStdString()] = price;
+}
+
+bool DataManager::FindTrackPrice(const String& trackId, TrackPrice& price) const {
+    auto at = trackPrices_.find(trackId.ToStdString());
+    if (at == trackPrices_.end()) return false;
+    price = at->second;
     return true;
 }
 

@@ -13,6 +13,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Qel/Base/DateTime.h"
@@ -88,6 +90,16 @@ public:
     bool SetArtistBitmapID(ImageType type, const Qel::Base::String& id, const Qel::Base::String& bitmapId);
     bool SetTrackPrice(const Qel::Base::String& trackId, const Qel::Base::String& formattedPrice,
                        const Qel::Base::String& currency, float price);
+    // The prices release track lists gave, by track id: a price walk keeps
+    // every track of the pages it read, so that one album's list prices all
+    // of its tracks. Find is false for a track no list has priced.
+    struct TrackPrice {
+        Qel::Base::String formatted;
+        Qel::Base::String currency;
+        float value = 0;
+    };
+    void KeepTrackPrice(const Qel::Base::String& trackId, const TrackPrice& price);
+    bool FindTrackPrice(const Qel::Base::String& trackId, TrackPrice& price) const;
 
     // Ordered lists of the catalogue screens.
     SONARA_RECORD_FAMILY(TopAlbum, TopAlbum, topAlbums_)
@@ -250,6 +262,7 @@ private:
     RecordMap<BasketItem> basketItems_;
     RecordMap<Album> albums_;
     RecordMap<Track> tracks_;
+    std::unordered_map<std::u16string, TrackPrice> trackPrices_;
     RecordMap<Artist> artists_;
     OwnedRecordList<TopAlbum> topAlbums_;
     OwnedRecordList<TopTrack> topTracks_;

@@ -7,6 +7,26 @@ using Qel::Base::String;
 
 #define LOG(type, ...) SONARA_LOG(type, "BaseRequestManager", __VA_ARGS__)
 
+void WaitingQueue::Push(int key, std::unique_ptr<WaitingQueueData> entry) {
+    lists_[key].push_back(std::move(entry));
+    ++size_;
+}
+
+std::unique_ptr<WaitingQueueData> WaitingQueue::PopFront() {
+    if (lists_.empty()) return nullptr;
+    auto first = lists_.begin();
+    std::unique_ptr<WaitingQueueData> entry = std::move(first->second.front());
+    first->second.pop_front();
+    if (first->second.empty()) lists_.erase(first);
+    --size_;
+    return entry;
+}
+
+void WaitingQueue::Clear() {
+    lists_.clear();
+    size_ = 0;
+}
+
 BaseRequestManager::BaseRequestManager() {
     for (String& folder : cacheDir_) folder = u"/Home/Share/cache/data";
 }
@@ -36,11 +56,8 @@ void BaseRequestManager::DeleteCancelledRequest(BaseRequest* request) { delete r
 bool BaseRequestManager::HasListener(int type) const { return ValidType(type) && listeners_[type].GetCount() > 0; }
 
 void BaseRequestManager::DropUnlistenedEntries() {
-    for (Queue* q : {&queue_, &reservedQueue_}) {
-        for (int i = static_cast<int>(q->size()) - 1; i >= 0; --i) {
-            if (!HasListener((*q)[i]->type)) q->erase(q->begin() + i);
-        }
-    }
+    for (Queue* q : {&queue_, &reservedQueue_})
+        q->RemoveIf([&](const WaitingQueueData& entry) { return !HasListener(entry.type); });
 }
 
 void BaseRequestManager::RemoveRequestEventListener(RequestType type, const IRequestEventListener& listener) {
@@ -112,22 +129,17 @@ bool BaseRequestManager::AddWaitingQueue(RequestType type, const RequestData& da
     entry->type = type;
     entry->priority = priority;
     entry->data = data;
-    if (reservedType_ != REQUEST_TYPE_NONE && reservedType_ == type) {
-        reservedQueue_.push_back(std::move(entry));
-    } else {
-        auto at = queue_.begin();
-        while (at != queue_.end() && (*at)->priority <= priority) ++at;
-        queue_.insert(at, std::move(entry));
-    }
+    if (reservedType_ != REQUEST_TYPE_NONE && reservedType_ == type)
+        reservedQueue_.Push(0, std::move(entry));   // first in, first out
+    else
+        queue_.Push(priority, std::move(entry));
     return ProcessRequest();
 }
 
-int BaseRequestManager::StartFrom(Queue& queue, int slot, int freeSlots, int freeReserved, int runningReserved,
-                                  bool reserved) {
+int BaseRequestManager::StartFrom(Queue& queue, int slot) {
     // An entry whose type has no request class is dropped, so it cannot block the queue.
-    while (!queue.empty()) {
-        std::unique_ptr<WaitingQueueData> entry = std::move(queue.front());
-        queue.erase(queue.begin());
+    while (!queue.Empty()) {
+        std::unique_ptr<WaitingQueueData> entry = queue.PopFront();
         entry->data.queueIndex = slot;
         BaseRequest* request = CreateRequest(entry->type, entry->data);
         if (!request) {
@@ -136,38 +148,58 @@ int BaseRequestManager::StartFrom(Queue& queue, int slot, int freeSlots, int fre
         }
         request->SetRequestEventListener(listeners_[entry->type]);
         slots_[slot] = request;
-        if (reserved)
-            LogQueueStatus(freeSlots, freeReserved - 1, runningReserved + 1);
-        else
-            LogQueueStatus(freeSlots - 1, freeReserved, runningReserved);
+        NoteQueueStatus();
         return request->Request() ? 1 : 0;
     }
     return -1;
 }
 
-bool BaseRequestManager::ProcessRequest() {
-    int empty = 0, firstEmpty = -1, runningReserved = 0;
+BaseRequestManager::SlotCounts BaseRequestManager::CountSlots() const {
+    SlotCounts c;
     for (int i = 0; i < kSlotCount; ++i) {
         if (!slots_[i]) {
-            if (firstEmpty < 0) firstEmpty = i;
-            ++empty;
+            if (c.firstEmpty < 0) c.firstEmpty = i;
+            ++c.empty;
         } else if (reservedType_ != REQUEST_TYPE_NONE && slots_[i]->GetRequestType() == reservedType_) {
-            ++runningReserved;
+            ++c.runningReserved;
         }
     }
-    int freeReserved = reservedCount_ - runningReserved;
-    if (freeReserved < 0) freeReserved = 0;
-    int freeSlots = empty - freeReserved;
-    if (firstEmpty >= 0) {
+    c.freeReserved = reservedCount_ - c.runningReserved;
+    if (c.freeReserved < 0) c.freeReserved = 0;
+    c.freeSlots = c.empty - c.freeReserved;
+    return c;
+}
+
+bool BaseRequestManager::ProcessRequest() {
+    const SlotCounts c = CountSlots();
+    if (c.firstEmpty >= 0) {
         int started = -1;
-        if (freeReserved > 0 && !reservedQueue_.empty())
-            started = StartFrom(reservedQueue_, firstEmpty, freeSlots, freeReserved, runningReserved, true);
-        if (started < 0 && freeSlots > 0 && !queue_.empty())
-            started = StartFrom(queue_, firstEmpty, freeSlots, freeReserved, runningReserved, false);
+        if (c.freeReserved > 0 && !reservedQueue_.Empty())
+            started = StartFrom(reservedQueue_, c.firstEmpty);
+        if (started < 0 && c.freeSlots > 0 && !queue_.Empty())
+            started = StartFrom(queue_, c.firstEmpty);
         if (started >= 0) return started == 1;
     }
-    LogQueueStatus(freeSlots, freeReserved, runningReserved);
+    NoteQueueStatus();
     return true;
+}
+
+void BaseRequestManager::NoteQueueStatus() {
+    if ((__GetLogType(g_iSystemDebugLevel) & LOG_TYPE_DETAIL) == 0) return;
+    if (!statusTimer_) {
+        statusTimer_ = std::make_unique<Qel::Base::Runtime::Timer>();
+        if (statusTimer_->Construct(*this) != E_SUCCESS) statusTimer_.reset();
+    }
+    if (!statusTimer_) {   // no loop to wait for: written at once
+        const SlotCounts c = CountSlots();
+        return LogQueueStatus(c.freeSlots, c.freeReserved, c.runningReserved);
+    }
+    if (!statusTimer_->IsRunning()) statusTimer_->Start(0);
+}
+
+void BaseRequestManager::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+    const SlotCounts c = CountSlots();
+    LogQueueStatus(c.freeSlots, c.freeReserved, c.runningReserved);
 }
 
 void BaseRequestManager::RemoveRequestFromQueue(int index) {
@@ -183,11 +215,8 @@ void BaseRequestManager::RemoveRequest(RequestType type) {
     for (int i = 0; i < kSlotCount; ++i) {
         if (slots_[i] && slots_[i]->GetRequestType() == type && !slots_[i]->IsFinished()) CancelSlot(i);
     }
-    for (Queue* q : {&queue_, &reservedQueue_}) {
-        for (int i = static_cast<int>(q->size()) - 1; i >= 0; --i) {
-            if ((*q)[i]->type == type) q->erase(q->begin() + i);
-        }
-    }
+    for (Queue* q : {&queue_, &reservedQueue_})
+        q->RemoveIf([&](const WaitingQueueData& entry) { return entry.type == type; });
     ProcessRequest();
 }
 
@@ -197,13 +226,10 @@ void BaseRequestManager::RemoveAllRequest(bool keepGlobal) {
         if (r && !r->IsFinished() && !(keepGlobal && IsGlobalRequest(r->GetRequestType()))) CancelSlot(i);
     }
     for (Queue* q : {&queue_, &reservedQueue_}) {
-        if (!keepGlobal) {
-            q->clear();
-            continue;
-        }
-        for (int i = static_cast<int>(q->size()) - 1; i >= 0; --i) {
-            if (!IsGlobalRequest((*q)[i]->type)) q->erase(q->begin() + i);
-        }
+        if (keepGlobal)
+            q->RemoveIf([&](const WaitingQueueData& entry) { return !IsGlobalRequest(entry.type); });
+        else
+            q->Clear();
     }
 }
 
@@ -215,7 +241,7 @@ void BaseRequestManager::AllocateRequestQueue(RequestType type, int count) {
     }
     reservedType_ = REQUEST_TYPE_NONE;
     reservedCount_ = 0;
-    reservedQueue_.clear();
+    reservedQueue_.Clear();
 }
 
 void BaseRequestManager::SetGlobalRequest(RequestType type, bool global) {

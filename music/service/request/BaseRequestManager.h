@@ -8,10 +8,13 @@
 // re-entered by requests that end inside their own Request() and by
 // listener callbacks.
 
+#include <deque>
+#include <map>
 #include <memory>
-#include <vector>
 
 #include "Qel/Base/Object.h"
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
 #include "request/RequestData.h"
 #include "request/RequestEventListener.h"
@@ -25,7 +28,25 @@ public:
     RequestData data;
 };
 
-class BaseRequestManager {
+// Waiting entries, lower keys first and equal keys in the order queued: one
+// list per key, so queueing costs a look-up among the keys in use and taking
+// the next entry costs nothing, however many wait.
+class WaitingQueue {
+public:
+    void Push(int key, std::unique_ptr<WaitingQueueData> entry);
+    std::unique_ptr<WaitingQueueData> PopFront();
+    bool Empty() const { return size_ == 0; }
+    int Size() const { return size_; }
+    // Deletes every entry for which the test holds.
+    template <typename Test> void RemoveIf(Test test);
+    void Clear();
+
+private:
+    std::map<int, std::deque<std::unique_ptr<WaitingQueueData>>> lists_;
+    int size_ = 0;
+};
+
+class BaseRequestManager : private Qel::Base::Runtime::ITimerEventListener {
 public:
     static constexpr int kSlotCount = 6;
 
@@ -53,6 +74,9 @@ public:
     // The factory: a new request of the type (owned by the caller) or null.
     virtual BaseRequest* CreateRequest(RequestType type, const RequestData& data) = 0;
     virtual int GetRequestPriority(RequestType type, int offset) = 0;
+    // Writes the queue status (at Detail level only). The manager writes it
+    // once a loop turn, after the turn's queueing and starts, not once for
+    // every request of a batch.
     virtual void LogQueueStatus(int freeSlots, int freeReserved, int runningReserved) const;
 
     // A request ends itself through this, with its own slot index.
@@ -70,19 +94,28 @@ public:
 
     // For tests and status: the request in a slot, and the queue lengths.
     BaseRequest* GetRunningRequest(int index) const;
-    int GetWaitingCount() const { return static_cast<int>(queue_.size()); }
-    int GetReservedWaitingCount() const { return static_cast<int>(reservedQueue_.size()); }
+    int GetWaitingCount() const { return queue_.Size(); }
+    int GetReservedWaitingCount() const { return reservedQueue_.Size(); }
 
 private:
-    using Queue = std::vector<std::unique_ptr<WaitingQueueData>>;
+    using Queue = WaitingQueue;
     static bool ValidType(int type) { return type >= 0 && type < REQUEST_TYPE_COUNT; }
     // Deletes the request of a slot (or, during its own callback, leaves it
     // to delete itself) and empties the slot.
     void CancelSlot(int index);
-    // 1 or 0: a request started and its Request() result; -1: none started.
-    int StartFrom(Queue& queue, int slot, int freeSlots, int freeReserved, int runningReserved, bool reserved);
+    // 1 or 0: a request started in the slot and its Request() result; -1: none started.
+    int StartFrom(Queue& queue, int slot);
     void DropUnlistenedEntries();
     bool HasListener(int type) const;
+    // The slots' counts: empty ones, the first empty one and the running
+    // requests of the reserved type; then the free ordinary and reserved slots.
+    struct SlotCounts {
+        int empty = 0, firstEmpty = -1, runningReserved = 0, freeReserved = 0, freeSlots = 0;
+    };
+    SlotCounts CountSlots() const;
+    // The queue status is written at the end of the turn.
+    void NoteQueueStatus();
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
 
     BaseRequest* slots_[kSlotCount] = {};
     Queue queue_;
@@ -94,4 +127,20 @@ private:
     RequestEventListener listeners_[REQUEST_TYPE_COUNT];
     bool global_[REQUEST_TYPE_COUNT] = {};
     bool removeWithEmptyListener_ = true;
+    std::unique_ptr<Qel::Base::Runtime::Timer> statusTimer_;
 };
+
+template <typename Test> void WaitingQueue::RemoveIf(Test test) {
+    for (auto list = lists_.begin(); list != lists_.end();) {
+        auto& entries = list->second;
+        for (auto at = entries.begin(); at != entries.end();) {
+            if (test(**at)) {
+                at = entries.erase(at);
+                --size_;
+            } else {
+                ++at;
+            }
+        }
+        list = entries.empty() ? lists_.erase(list) : std::next(list);
+    }
+}

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Qel/Base/Log.h"
+#include "qeltest/QelTest.h"
 #include "request/BaseRequest.h"
 #include "request/RequestManager.h"
 
@@ -190,6 +192,44 @@ TEST_F(RequestManagerTest, TypesWithoutClassAreDroppedAndGlobalsKept) {
     EXPECT_NE(Running("kept"), nullptr);
     EXPECT_EQ(m().GetWaitingCount(), 1);  // the last global track request; the album went
     EXPECT_EQ(ScriptedRequest::Started().back(), "g3");
+}
+
+// A batch queued in one loop turn writes the queue status once, after the
+// turn, not once a request (the status walks every slot and line).
+class QueueStatusTest : public qeltest::HostRootTest {
+protected:
+    static int StatusLines() {
+        std::string log = qeltest::RunShell("cat '" + Qel::Base::GetLogFilePath() + "' 2>/dev/null");
+        int lines = 0;
+        for (size_t at = log.find("Request queue status"); at != std::string::npos;
+             at = log.find("Request queue status", at + 1))
+            ++lines;
+        return lines;
+    }
+};
+
+TEST_F(QueueStatusTest, WrittenOnceABatch) {
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  ASSERT_TRUE(RequestManager::Create());
+                  RequestManager::SetRequestFactory(REQUEST_TYPE_ALBUM, Make<REQUEST_TYPE_ALBUM>);
+                  Recorder listener;
+                  RequestManager& m = *RequestManager::ms_this;
+                  m.AddRequestEventListener(REQUEST_TYPE_ALBUM, listener);
+                  const int before = StatusLines();
+                  for (int i = 0; i < 1000; ++i) m.RequestAlbum(String(("a" + std::to_string(i)).c_str()), i);
+                  EXPECT_EQ(m.GetWaitingCount(), 994);
+                  qeltest::RunLoopFor(std::chrono::milliseconds(100));
+                  EXPECT_EQ(StatusLines() - before, 1);
+                  Running("a0")->Complete();
+                  Running("a1")->Complete();
+                  qeltest::RunLoopFor(std::chrono::milliseconds(100));
+                  EXPECT_EQ(StatusLines() - before, 2);
+                  EXPECT_EQ(ScriptedRequest::Started().back(), "a7");
+                  RequestManager::Destroy();
+                  RequestManager::SetRequestFactory(REQUEST_TYPE_ALBUM, nullptr);
+              }),
+              E_SUCCESS);
+    EXPECT_TRUE(ScriptedRequest::Live().empty());
 }
 
 TEST(RequestEventListenerTest, SelfRemovalSkipsTheNextMember) {

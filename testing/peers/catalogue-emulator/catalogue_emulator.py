@@ -200,7 +200,7 @@ def made_up_tracks_xml(b, params):
     except ValueError:
         release = first - 1
     ids = [int(b.get("first_track", 0)) + (release - first) * per + k for k in range(per)] if release >= first else []
-    size, page = int(params.get("pagesize", 200)), int(params.get("page", 1))
+    size, page = int(params.get("pageSize", params.get("pagesize", 200))), int(params.get("page", 1))
     rows = "".join(
         "<track id=\"%d\"><title>Track %d</title><version/><artist id=\"501\"><name>The Harbour Band</name></artist>"
         "<trackNumber>%d</trackNumber><release id=\"%d\"><title>Album %d</title></release>%s</track>"

@@ -94,7 +94,6 @@ result AllTracksForm::OnInitializing() {
         m_pList->AddGroupedListViewItemEventListener(*this);
         StartPlayTimer();
         AddControl(*m_pList);
-        RequestAllTracksImage();
         RequestAllTracksPrice();
     }
     ShowPendingTooltip();
@@ -103,8 +102,8 @@ result AllTracksForm::OnInitializing() {
 
 result AllTracksForm::OnTerminating() {
     TrackRow::Unregister(*this, *this);
-    m_trackRenderers.clear();
-    m_basketRenderers.clear();
+    m_fetcher.Stop();
+    m_renderers.clear();
     StopPlayTimer();
     return BaseForm::OnTerminating();
 }
@@ -132,13 +131,10 @@ bool AllTracksForm::DeleteGroupItem(int, GroupItem* item, int) {
 }
 
 AllTracksRenderer* AllTracksForm::FindRenderer(int group, int item, AllTracksBasketRenderer** basket) const {
-    for (size_t i = 0; i < m_trackRenderers.size(); ++i) {
-        AllTracksRenderer* r = m_trackRenderers[i].get();
-        if (r->GetGroupIndex() != group || r->GetItemIndex() != item) continue;
-        if (basket) *basket = m_basketRenderers[i].get();
-        return r;
-    }
-    return nullptr;
+    auto at = m_renderers.find(TrackRowFetcher::GroupRow(group, item));
+    if (at == m_renderers.end()) return nullptr;
+    if (basket) *basket = at->second.basket.get();
+    return at->second.track.get();
 }
 
 ListItemBase* AllTracksForm::CreateItem(int group, int item, int itemWidth) {
@@ -147,13 +143,15 @@ ListItemBase* AllTracksForm::CreateItem(int group, int item, int itemWidth) {
     if (!record) return nullptr;
     MP3Info* now = p->GetNowMP3Info();
     bool current = now && TrackRow::SameTrack(*record, *now);
+    m_fetcher.RowShown(TrackRowFetcher::GroupRow(group, item));
     AllTracksBasketRenderer* basket = nullptr;
     AllTracksRenderer* renderer = FindRenderer(group, item, &basket);
     if (!renderer) {
-        m_trackRenderers.push_back(std::make_unique<AllTracksRenderer>());
-        m_basketRenderers.push_back(std::make_unique<AllTracksBasketRenderer>());
-        renderer = m_trackRenderers.back().get();
-        basket = m_basketRenderers.back().get();
+        RowRenderers& made = m_renderers[TrackRowFetcher::GroupRow(group, item)];
+        made.track = std::make_unique<AllTracksRenderer>();
+        made.basket = std::make_unique<AllTracksBasketRenderer>();
+        renderer = made.track.get();
+        basket = made.basket.get();
         renderer->SetGroupIndex(group);
         renderer->SetItemIndex(item);
         if (current) StartPlayTimer();
@@ -171,27 +169,32 @@ void AllTracksForm::RefreshRow(int group, int item) {
     if (m_pList) m_pList->RefreshList(group, item, LIST_REFRESH_TYPE_ITEM_MODIFY);
 }
 
-void AllTracksForm::RequestAllTracksImage() {
-    MusicPlayer* p = MusicPlayer::ms_this;
-    RequestManager* r = RequestManager::ms_this;
-    if (!p || !r || !ResManager::ms_this) return;
-    AllTracksMap* map = p->GetAllTrackMap();
-    for (int g = 0; g < map->GetGroupCount(); ++g)
-        for (int i = 0; i < map->GetCount(g); ++i)
-            if (MP3Info* record = RecordAt(g, i); record && !ResManager::ms_this->GetNetBitmap(record->m_strImageId))
-                r->RequestImage(static_cast<ImageType>(10), record->m_strTrackId, record->m_strImageUrl, -1, false,
-                                false, g, i, false);
-}
-
 void AllTracksForm::RequestAllTracksPrice() {
     MusicPlayer* p = MusicPlayer::ms_this;
-    RequestManager* r = RequestManager::ms_this;
-    if (!p || !r) return;
+    if (!p) return;
     AllTracksMap* map = p->GetAllTrackMap();
+    std::vector<TrackRowFetcher::Row> rows;
+    rows.reserve(static_cast<size_t>(map->GetCount()));
     for (int g = 0; g < map->GetGroupCount(); ++g)
-        for (int i = 0; i < map->GetCount(g); ++i)
-            if (MP3Info* record = RecordAt(g, i); record && record->m_strFormattedPrice.IsEmpty())
-                r->RequestTrackPrice(record->m_strAlbumId, record->m_strTrackId, -1, 1, g, i);
+        for (int i = 0; i < map->GetCount(g); ++i) rows.push_back(TrackRowFetcher::GroupRow(g, i));
+    m_fetcher.Start(rows, [this](TrackRowFetcher::Row row) {
+        return RecordAt(TrackRowFetcher::GroupOf(row), TrackRowFetcher::ItemOf(row));
+    });
+}
+
+void AllTracksForm::ShowPrices(const std::vector<TrackRowFetcher::Row>& rows) {
+    for (TrackRowFetcher::Row row : rows) {
+        const int g = TrackRowFetcher::GroupOf(row), i = TrackRowFetcher::ItemOf(row);
+        AllTracksBasketRenderer* basket = nullptr;
+        MP3Info* record = RecordAt(g, i);
+        if (record && FindRenderer(g, i, &basket)) {
+            basket->SetPrice(record->m_strFormattedPrice);
+            RefreshRow(g, i);
+        }
+    }
+    if (rows.empty()) return;
+    m_totalStale = true;
+    RequestRedraw();
 }
 
 void AllTracksForm::OnRequestCompleted(RequestType type, RequestData* data) {
@@ -205,30 +208,23 @@ void AllTracksForm::OnRequestCompleted(RequestType type, RequestData* data) {
         }
         ShowNotification(Text(u"STR_ADDED_TO_BASKET"), -1, 2000);
     } else if (type == REQUEST_TYPE_IMAGE) {
-        if (!data || data->imageType != static_cast<ImageType>(10)) return;
-        AllTracksRenderer* renderer = FindRenderer(data->param1, data->param2);
-        MP3Info* record = RecordAt(data->param1, data->param2);
-        Bitmap* image = record && ResManager::ms_this ? ResManager::ms_this->GetNetBitmap(record->m_strImageId) : nullptr;
-        if (!renderer || !image) return;
-        renderer->SetAlbumBitmap(image);
-        RefreshRow(data->param1, data->param2);
-    } else if (type == REQUEST_TYPE_TRACK_PRICE) {
         if (!data) return;
-        if (MP3Info* record = RecordAt(data->param1, data->param2)) {
-            record->m_fPrice = data->price;
-            record->m_strPriceUnit = data->key3;
-            record->m_strFormattedPrice = data->priceText;
-            AllTracksBasketRenderer* basket = nullptr;
-            if (FindRenderer(data->param1, data->param2, &basket)) {
-                basket->SetPrice(record->m_strFormattedPrice);
-                RefreshRow(data->param1, data->param2);
-            }
+        for (TrackRowFetcher::Row row : m_fetcher.PictureAnswered(*data)) {
+            const int g = TrackRowFetcher::GroupOf(row), i = TrackRowFetcher::ItemOf(row);
+            AllTracksRenderer* renderer = FindRenderer(g, i);
+            MP3Info* record = RecordAt(g, i);
+            Bitmap* image = record && ResManager::ms_this ? ResManager::ms_this->GetNetBitmap(record->m_strImageId) : nullptr;
+            if (!renderer || !image) continue;
+            renderer->SetAlbumBitmap(image);
+            RefreshRow(g, i);
         }
-        RequestRedraw();
+    } else if (type == REQUEST_TYPE_TRACK_PRICE) {
+        if (data) ShowPrices(m_fetcher.PriceAnswered(*data));
     }
 }
 
 void AllTracksForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
+    if (type == REQUEST_TYPE_TRACK_PRICE && data) ShowPrices(m_fetcher.PriceFailed(*data, error));
     if (type == REQUEST_TYPE_ADD_TO_BASKET) SimplePopup::ClosePopup();
     if (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1) ShowNetworkError();
     BaseForm::OnRequestErrorOccurred(type, error, data);
@@ -292,7 +288,11 @@ result AllTracksForm::OnDraw() {
         TrackRow::DrawEmpty(*canvas);
         return E_SUCCESS;
     }
-    TrackRow::DrawTotal(*canvas, TotalLine());
+    if (m_totalStale) {   // walks every row: only once prices came
+        m_totalLine = TotalLine();
+        m_totalStale = false;
+    }
+    TrackRow::DrawTotal(*canvas, m_totalLine);
     return E_SUCCESS;
 }
 
@@ -300,6 +300,8 @@ void AllTracksForm::StartPlayTimer() { TrackRow::StartTimer(m_pPlayTimer, *this)
 
 void AllTracksForm::StopPlayTimer() { TrackRow::StopTimer(m_pPlayTimer); }
 
+// The built rows in list order, group by group: the rows shown and those
+// scrolled past, never the whole list.
 void AllTracksForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
     MusicPlayer* p = MusicPlayer::ms_this;
     if (!m_pList || !p || !TrackRow::IsUnderWay(*p)) return;
@@ -307,56 +309,51 @@ void AllTracksForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
     if (!now) return;
     long position = p->GetPosition(), duration = p->GetDuration();
     bool found = false;
-    AllTracksMap* map = p->GetAllTrackMap();
-    for (int g = 0; g < map->GetGroupCount(); ++g)   // the first row of each group that shows the track
-        for (int i = 0; i < map->GetCount(g); ++i) {
-            MP3Info* record = RecordAt(g, i);
-            AllTracksRenderer* r = record && TrackRow::SameTrack(*record, *now) ? FindRenderer(g, i) : nullptr;
-            if (!r) continue;
-            found = true;
-            if (position < duration) {
-                r->SetBuffering(p->m_nPreviewDownloadPercent);
-                r->SetPosition(static_cast<int>(position));
-                r->SetDuration(static_cast<int>(duration));
-                RefreshRow(g, i);
-            }
-            break;
+    int doneGroup = -1;   // the first row of each group that shows the track
+    for (auto& [row, made] : m_renderers) {
+        const int g = TrackRowFetcher::GroupOf(row), i = TrackRowFetcher::ItemOf(row);
+        MP3Info* record = g == doneGroup ? nullptr : RecordAt(g, i);
+        if (!record || !TrackRow::SameTrack(*record, *now)) continue;
+        found = true;
+        doneGroup = g;
+        if (position < duration) {
+            made.track->SetBuffering(p->m_nPreviewDownloadPercent);
+            made.track->SetPosition(static_cast<int>(position));
+            made.track->SetDuration(static_cast<int>(duration));
+            RefreshRow(g, i);
         }
+    }
     if (found && position < duration) timer.Start(500);
 }
 
 void AllTracksForm::OnPlayerStateChanged(MusicPlayerType, const MP3Info* track, MusicPlayerState state) {
     TrackRow::UpdatePlayerButton(m_pHeader, state, kPlayerAction);
     if (!track || !m_pList || !MusicPlayer::ms_this) return;
-    AllTracksMap* map = MusicPlayer::ms_this->GetAllTrackMap();
-    for (int g = 0; g < map->GetGroupCount(); ++g)
-        for (int i = 0; i < map->GetCount(g); ++i) {
-            MP3Info* record = RecordAt(g, i);
-            AllTracksRenderer* r = record && TrackRow::SameTrack(*record, *track) ? FindRenderer(g, i) : nullptr;
-            if (!r) continue;
-            if (state == E_PLAYER_STATE_PLAYING) StartPlayTimer();
-            else if (state == E_PLAYER_STATE_PAUSED) StopPlayTimer();
-            else if (state == E_PLAYER_STATE_STOPPED) {
-                r->SetBuffering(0);
-                r->SetPosition(0);
-                RefreshRow(g, i);
-            }
+    for (auto& [row, made] : m_renderers) {
+        const int g = TrackRowFetcher::GroupOf(row), i = TrackRowFetcher::ItemOf(row);
+        MP3Info* record = RecordAt(g, i);
+        if (!record || !TrackRow::SameTrack(*record, *track)) continue;
+        if (state == E_PLAYER_STATE_PLAYING) StartPlayTimer();
+        else if (state == E_PLAYER_STATE_PAUSED) StopPlayTimer();
+        else if (state == E_PLAYER_STATE_STOPPED) {
+            made.track->SetBuffering(0);
+            made.track->SetPosition(0);
+            RefreshRow(g, i);
         }
+    }
 }
 
 void AllTracksForm::OnPlayerEndOfClip(MusicPlayerType, const MP3Info* track) {
     MusicPlayer* p = MusicPlayer::ms_this;
     if (!p || !track || !m_pList || p->m_eType != E_PLAYER_TYPE_BASIC) return;
-    AllTracksMap* map = p->GetAllTrackMap();
-    for (int g = 0; g < map->GetGroupCount(); ++g)
-        for (int i = 0; i < map->GetCount(g); ++i) {
-            MP3Info* record = RecordAt(g, i);
-            AllTracksRenderer* r = record && TrackRow::SameTrack(*record, *track) ? FindRenderer(g, i) : nullptr;
-            if (!r) continue;
-            r->SetBuffering(p->m_nPreviewDownloadPercent);
-            r->SetPosition(static_cast<int>(p->GetDuration()));
-            r->SetDuration(static_cast<int>(p->GetDuration()));
-            RefreshRow(g, i);
-            return;
-        }
+    for (auto& [row, made] : m_renderers) {
+        const int g = TrackRowFetcher::GroupOf(row), i = TrackRowFetcher::ItemOf(row);
+        MP3Info* record = RecordAt(g, i);
+        if (!record || !TrackRow::SameTrack(*record, *track)) continue;
+        made.track->SetBuffering(p->m_nPreviewDownloadPercent);
+        made.track->SetPosition(static_cast<int>(p->GetDuration()));
+        made.track->SetDuration(static_cast<int>(p->GetDuration()));
+        RefreshRow(g, i);
+        return;
+    }
 }

@@ -3,13 +3,16 @@
 // letter of the title, with a fast-scroll index, a basket button per row and
 // the total price under the list (form 37). A tap plays the whole list from
 // that track and opens the player; the playing row shows its progress.
-// Main thread.
+// Prices and pictures come through a TrackRowFetcher: an album's track list
+// at a time, the rows shown first, so that a list of tens of thousands of
+// tracks opens at once and keeps the loop free. Main thread.
 
+#include <map>
 #include <memory>
-#include <vector>
 
 #include "Form/Base/BaseForm.h"
 #include "Form/MyMusic/TrackRow.h"
+#include "Form/MyMusic/TrackRowFetcher.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
@@ -59,23 +62,33 @@ public:
 
     void StartPlayTimer();
     void StopPlayTimer();
-    void RequestAllTracksImage();
+    // Starts the fetcher on every row; the pictures are asked as rows are shown.
     void RequestAllTracksPrice();
-    // The total line under the list ("" without a list).
+    // The total line under the list ("" without a list), from the records now.
     Qel::Base::String TotalLine() const;
+    const TrackRowFetcher& GetFetcher() const { return m_fetcher; }
     Qel::Ui::Controls::GroupedListView* GetListView() const { return m_pList; }
     AllTracksRenderer* FindRenderer(int group, int item, AllTracksBasketRenderer** basket = nullptr) const;
     bool IsPlayTimerRunning() const { return m_pPlayTimer != nullptr; }
 
 private:
+    // The renderers of a row built once, kept while the screen lives.
+    struct RowRenderers {
+        std::unique_ptr<AllTracksRenderer> track;
+        std::unique_ptr<AllTracksBasketRenderer> basket;
+    };
     MP3Info* RecordAt(int group, int item) const;
     void RefreshRow(int group, int item);
+    // The rows the fetcher priced: their basket prices and the total.
+    void ShowPrices(const std::vector<TrackRowFetcher::Row>& rows);
 
     Qel::Ui::Controls::Header* m_pHeader = nullptr;
     Qel::Ui::Controls::Footer* m_pFooter = nullptr;
     Qel::Ui::Controls::GroupedListView* m_pList = nullptr;
-    std::vector<std::unique_ptr<AllTracksRenderer>> m_trackRenderers;
-    std::vector<std::unique_ptr<AllTracksBasketRenderer>> m_basketRenderers;
+    std::map<TrackRowFetcher::Row, RowRenderers> m_renderers;
+    TrackRowFetcher m_fetcher;
+    Qel::Base::String m_totalLine;   // as last drawn
+    bool m_totalStale = true;
     Qel::Base::Runtime::Timer* m_pPlayTimer = nullptr;
     int m_nPendingBasketGroup = -1;
     int m_nPendingBasketItem = -1;

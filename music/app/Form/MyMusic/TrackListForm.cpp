@@ -67,7 +67,6 @@ result TrackListForm::OnInitializing() {
         m_pList = NewList();
         StartPlayTimer();
         AddControl(*m_pList);
-        RequestTrackImages();
         RequestTrackPrices();
     }
     ShowPendingTooltip();
@@ -76,6 +75,7 @@ result TrackListForm::OnInitializing() {
 
 result TrackListForm::OnTerminating() {
     TrackRow::Unregister(*this, *this);
+    m_fetcher.Stop();
     m_trackRenderers.clear();
     m_basketRenderers.clear();
     StopPlayTimer();
@@ -116,6 +116,7 @@ ListItemBase* TrackListForm::CreateItem(int index, int itemWidth) {
     }
     if (!m_basketRenderers[index]) m_basketRenderers[index].reset(NewBasketRenderer());
     bool play = p->m_eType != E_PLAYER_TYPE_PREVIEW && current && p->GetPlayerState() != E_PLAYER_STATE_STOPPED;
+    if (HasBasket(*record)) m_fetcher.RowShown(index);
     BasketRenderer* basket = HasBasket(*record) ? m_basketRenderers[index].get() : nullptr;
     return TrackRow::Create(itemWidth, *record, *m_trackRenderers[index], basket, itemWidth - 82, play, LocalArt());
 }
@@ -137,28 +138,32 @@ void TrackListForm::RefreshList() {
     m_pList = NewList();
     AddControl(*m_pList);
     m_pList->Draw();
-    RequestTrackImages();
     RequestTrackPrices();
-}
-
-void TrackListForm::RequestTrackImages() {
-    Playlist* list = GetPlaylist();
-    RequestManager* r = RequestManager::ms_this;
-    if (!list || !r || !ResManager::ms_this) return;
-    for (int i = 0; i < list->GetCount(); ++i)
-        if (MP3Info* record = list->GetAt(i);
-            record && HasBasket(*record) && !ResManager::ms_this->GetNetBitmap(record->m_strImageId))
-            r->RequestImage(static_cast<ImageType>(10), record->m_strTrackId, record->m_strImageUrl, i, false, false,
-                            -1, -1, false);
 }
 
 void TrackListForm::RequestTrackPrices() {
     Playlist* list = GetPlaylist();
-    RequestManager* r = RequestManager::ms_this;
-    if (!list || !r) return;
+    if (!list) return;
+    std::vector<TrackRowFetcher::Row> rows;
     for (int i = 0; i < list->GetCount(); ++i)
-        if (MP3Info* record = list->GetAt(i); record && HasBasket(*record) && record->m_strFormattedPrice.IsEmpty())
-            r->RequestTrackPrice(record->m_strAlbumId, record->m_strTrackId, i, 1, -1, -1);
+        if (MP3Info* record = list->GetAt(i); record && HasBasket(*record)) rows.push_back(i);
+    m_fetcher.Start(rows, [this](TrackRowFetcher::Row row) {
+        Playlist* now = GetPlaylist();
+        return now && row < now->GetCount() ? now->GetAt(static_cast<int>(row)) : nullptr;
+    });
+}
+
+void TrackListForm::ShowPrices(const std::vector<TrackRowFetcher::Row>& rows) {
+    Playlist* list = GetPlaylist();
+    for (TrackRowFetcher::Row row : rows) {
+        const int index = static_cast<int>(row);
+        MP3Info* record = list ? list->GetAt(index) : nullptr;
+        BasketRenderer* basket = GetBasketRenderer(index);
+        if (!record || !basket) continue;
+        basket->SetPrice(record->m_strFormattedPrice);
+        RefreshRow(index);
+    }
+    if (!rows.empty()) RequestRedraw();
 }
 
 void TrackListForm::OnRequestCompleted(RequestType type, RequestData* data) {
@@ -170,27 +175,23 @@ void TrackListForm::OnRequestCompleted(RequestType type, RequestData* data) {
         RefreshRow(m_nPendingBasketItem);
         ShowNotification(Text(u"STR_ADDED_TO_BASKET"), -1, 2000);
     } else if (type == REQUEST_TYPE_IMAGE) {
-        if (!data || data->imageType != static_cast<ImageType>(10) || data->index == -1 || !list) return;
-        MP3Info* record = list->GetAt(data->index);
-        TrackRenderer* renderer = GetTrackRenderer(data->index);
-        Bitmap* image = record && ResManager::ms_this ? ResManager::ms_this->GetNetBitmap(record->m_strImageId) : nullptr;
-        if (!renderer || !image) return;
-        renderer->SetAlbumBitmap(image);
-        RefreshRow(data->index);
-    } else if (type == REQUEST_TYPE_TRACK_PRICE) {
-        if (!data || data->index == -1 || !list || !GetTrackRenderer(data->index)) return;
-        if (MP3Info* record = list->GetAt(data->index)) {
-            record->m_fPrice = data->price;
-            record->m_strPriceUnit = data->key3;
-            record->m_strFormattedPrice = data->priceText;
-            if (BasketRenderer* basket = GetBasketRenderer(data->index)) basket->SetPrice(record->m_strFormattedPrice);
-            RefreshRow(data->index);
+        if (!data || !list) return;
+        for (TrackRowFetcher::Row row : m_fetcher.PictureAnswered(*data)) {
+            const int index = static_cast<int>(row);
+            MP3Info* record = list->GetAt(index);
+            TrackRenderer* renderer = GetTrackRenderer(index);
+            Bitmap* image = record && ResManager::ms_this ? ResManager::ms_this->GetNetBitmap(record->m_strImageId) : nullptr;
+            if (!renderer || !image) continue;
+            renderer->SetAlbumBitmap(image);
+            RefreshRow(index);
         }
-        RequestRedraw();
+    } else if (type == REQUEST_TYPE_TRACK_PRICE) {
+        if (data) ShowPrices(m_fetcher.PriceAnswered(*data));
     }
 }
 
 void TrackListForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
+    if (type == REQUEST_TYPE_TRACK_PRICE && data) ShowPrices(m_fetcher.PriceFailed(*data, error));
     if (type == REQUEST_TYPE_ADD_TO_BASKET) SimplePopup::ClosePopup();
     if (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1) ShowNetworkError();
     BaseForm::OnRequestErrorOccurred(type, error, data);

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the plain track lists of the library (the recently played
 // list, form 40, and one user play list, form 46): rows by list position
-// with their picture, price and basket button, pictures and prices
-// requested for the rows that lack them, the add-to-basket step, the
+// with their picture, price and basket button, pictures and prices asked
+// through a TrackRowFetcher for the rows that lack them, the add-to-basket step, the
 // playing row's progress on a 500 ms timer and the header's player button.
 // Main thread.
 
@@ -12,6 +12,7 @@
 
 #include "Form/Base/BaseForm.h"
 #include "Form/MyMusic/TrackRow.h"
+#include "Form/MyMusic/TrackRowFetcher.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
@@ -52,7 +53,8 @@ public:
 
     void StartPlayTimer();
     void StopPlayTimer();
-    void RequestTrackImages();
+    // Starts the fetcher on the rows with a basket button; the pictures are
+    // asked as rows are shown.
     void RequestTrackPrices();
     Qel::Ui::Controls::ListView* GetListView() const { return m_pList; }
     TrackRenderer* GetTrackRenderer(int index) const;
@@ -78,6 +80,8 @@ protected:
     // Rebuilds the list from the play list as it is now.
     void RefreshList();
     void RefreshRow(int index);
+    // The rows the fetcher priced: their basket prices and the total.
+    void ShowPrices(const std::vector<TrackRowFetcher::Row>& rows);
     void ForEachRowOf(const MP3Info& track, const std::function<void(int, TrackRenderer&)>& act);
     Qel::Ui::Controls::ListView* NewList();
 
@@ -88,4 +92,5 @@ protected:
     std::vector<std::unique_ptr<BasketRenderer>> m_basketRenderers;
     Qel::Base::Runtime::Timer* m_pPlayTimer = nullptr;
     int m_nPendingBasketItem = -1;
+    TrackRowFetcher m_fetcher;
 };

@@ -1,0 +1,77 @@
+#pragma once
+// What a long track list asks of the catalogue for its rows, without one
+// request per track: a price request per album, whose track list prices
+// every track of the album on the pages it reads (the data manager keeps
+// them), the albums of the rows shown first and the others a few at a time,
+// each answer asking the next, so that the waiting queue stays short and no
+// loop turn does work that grows with the list; a picture only for a row
+// shown, one request per picture. A screen owns one, feeds it the rows it
+// shows and the answers of its requests, and refreshes the rows it names.
+// Rows are the screen's own keys (a flat index, or group and item). Main
+// thread.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Player/Mp3Records.h"
+#include "request/RequestData.h"
+
+class TrackRowFetcher {
+public:
+    using Row = long long;
+    using RecordOf = std::function<MP3Info*(Row)>;
+    // Price requests of rows not shown that are out at a time.
+    static constexpr int kPricesAtOnce = 6;
+
+    // The row key of a grouped list.
+    static Row GroupRow(int group, int item) { return (static_cast<Row>(group) << 32) | static_cast<unsigned>(item); }
+    static int GroupOf(Row row) { return static_cast<int>(row >> 32); }
+    static int ItemOf(Row row) { return static_cast<int>(row & 0xffffffff); }
+
+    // The rows of the list in their order; those whose catalogue track has
+    // no price yet are priced. Asks the first albums.
+    void Start(const std::vector<Row>& rows, RecordOf record);
+    // Nothing more is asked (the screen ends).
+    void Stop();
+    // A row is built to be shown: its album's price, if not yet asked, and
+    // its picture, if not held, are asked now.
+    void RowShown(Row row);
+    // A price answer (request type 9): fills the records of every waiting
+    // row its album's list priced and returns those rows; asks the next
+    // album, or the rest of this album's pages for rows it did not price.
+    std::vector<Row> PriceAnswered(const RequestData& data);
+    // A failed price request: the rows its album's pages read before the
+    // failure priced (returned); the album is not asked again in this
+    // visit, and after a failure of the link (no answer) only shown rows ask.
+    std::vector<Row> PriceFailed(const RequestData& data, RequestError error);
+    // A picture answer (request type 1, image type 10): the shown rows that
+    // use it, whose records now hold its id.
+    std::vector<Row> PictureAnswered(const RequestData& data);
+
+    // For tests: the albums asked so far and those still to ask.
+    int AlbumsAsked() const { return static_cast<int>(asked_.size()); }
+    int AlbumsWaiting() const { return static_cast<int>(order_.size()); }
+
+private:
+    struct Album {
+        std::vector<Row> rows;   // still without a price
+    };
+    void Pump();
+    void Ask(const std::u16string& album, int page, bool shown);
+    MP3Info* Record(Row row) const { return record_ ? record_(row) : nullptr; }
+
+    RecordOf record_;
+    bool stopped_ = true;
+    bool linkFailed_ = false;
+    int outstanding_ = 0;                            // price requests of rows not shown
+    std::unordered_map<std::u16string, Album> albums_;   // the albums with rows to price
+    std::deque<std::u16string> order_;               // albums to ask, in list order
+    std::set<std::u16string> asked_;                 // albums asked in this visit
+    std::set<std::u16string> counted_;               // of those, out for rows not shown
+    std::map<std::u16string, std::vector<Row>> pictures_;   // picture URL asked: the shown rows using it
+};
