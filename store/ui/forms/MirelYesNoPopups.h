@@ -67,6 +67,13 @@ public:
     MirelPSMSPopup() : MirelYesNoPopup(7024, UNCHANGED) {}
 };
 
+// Popup 2014: buy a product that can be used for a period only; yes goes on
+// to the purchase, no leaves the purchase screen as it was.
+class MirelRentalConfirmPopup : public MirelYesNoPopup {
+public:
+    MirelRentalConfirmPopup() : MirelYesNoPopup(7028, UNCHANGED) {}
+};
+
 // Popup 2015: sign in to the store.
 class MirelSignInPopup : public MirelYesNoPopup {
 public:

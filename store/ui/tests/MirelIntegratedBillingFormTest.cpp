@@ -147,6 +147,28 @@ protected:
         if (screen == nullptr || !qeltest::RunLoopUntil([&] { return screen->List() != nullptr; })) return nullptr;
         return screen;
     }
+    // Signed in with a card on file: product P-1's page, then Buy and its
+    // purchase screen.
+    static void BuyFromTheProductPage(MirelProductDetailForm*& page, MirelIntegratedBillingForm*& screen)
+    {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetFreeStore(false);
+        Config().SetLoggedIn(true);
+        Config().SetLoginConfirmed(true);
+        Config().SetCreditCardInfoNeeded(false);
+        MirelViewParam params;
+        params.AddParam(100003, "P-1");
+        ASSERT_EQ(Manager().StackForm(1009, &params), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        page = dynamic_cast<MirelProductDetailForm*>(Manager().CurrentForm());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->InfoBox() != nullptr; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1043));
+        screen = dynamic_cast<MirelIntegratedBillingForm*>(Manager().CurrentForm());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen->List() != nullptr; }));
+    }
     static void Choose(MirelIntegratedBillingForm& screen, int group, int item)
     {
         ASSERT_EQ(Qel::Ui::UiDriver().ChooseGroupedListItem(*screen.List(), group, item), E_SUCCESS);
@@ -331,21 +353,9 @@ TEST_F(MirelIntegratedBillingFormTest, ACardPurchaseWithAVoucherReachesTheAgent)
                                                         {"orderID", "O-9"},
                                                         {"downloadUri", "http://dl.example/p1.oap"}}));
     ASSERT_EQ(RunStore([&] {
-        ASSERT_TRUE(WaitForTopForm(1003));
-        Config().SetFreeStore(false);
-        Config().SetLoggedIn(true);
-        Config().SetLoginConfirmed(true);
-        Config().SetCreditCardInfoNeeded(false);
-        MirelViewParam params;
-        params.AddParam(100003, "P-1");
-        ASSERT_EQ(Manager().StackForm(1009, &params), E_SUCCESS);
-        ASSERT_TRUE(WaitForTopForm(1009));
-        auto* page = dynamic_cast<MirelProductDetailForm*>(Manager().CurrentForm());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->InfoBox() != nullptr; }));
-        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
-        ASSERT_TRUE(WaitForTopForm(1043));
-        auto* screen = dynamic_cast<MirelIntegratedBillingForm*>(Manager().CurrentForm());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen->List() != nullptr; }));
+        MirelProductDetailForm* page = nullptr;
+        MirelIntegratedBillingForm* screen = nullptr;
+        ASSERT_NO_FATAL_FAILURE(BuyFromTheProductPage(page, screen));
         // The voucher that does not parse has no row.
         EXPECT_EQ(screen->VoucherRowCount(), 2);
         EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), "-");
@@ -392,6 +402,56 @@ TEST_F(MirelIntegratedBillingFormTest, ACardPurchaseWithAVoucherReachesTheAgent)
                                                                                       {"guid", "g.lantern"},
                                                                                       {"paymentAmountPrice", "10.00"}});
     EXPECT_EQ(LastDocument("EasybuyPurchase").find("cvc"), std::string::npos);
+}
+
+TEST_F(MirelIntegratedBillingFormTest, ARentalIsBoughtForTheChosenTermOnceItsPeriodIsConfirmed)
+{
+    Answer("productDetail", MirelProductDetailFixtures::Detail({{"sellingPrice", "10.00"},
+                                                                {"reducePrice", "10.00"},
+                                                                {"rentalTermArray", "a@00010000;b@00000100"},
+                                                                {"rentalPriceArray", "a@1.99;b@0.49"}}));
+    Answer("purchaseCouponList", Coupons({}));
+    Answer("EasybuyPurchase", Reply("EasybuyPurchase", {{"productID", "P-1"},
+                                                        {"orderID", "O-R"},
+                                                        {"downloadUri", "http://dl.example/p1-rental.oap"}}));
+    ASSERT_EQ(RunStore([&] {
+        MirelProductDetailForm* page = nullptr;
+        MirelIntegratedBillingForm* screen = nullptr;
+        ASSERT_NO_FATAL_FAILURE(BuyFromTheProductPage(page, screen));
+        ASSERT_EQ(screen->RentalRowCount(), 2);
+        EXPECT_TRUE(Shows("1 " + Text("IDS_DELMA_BODY_WEEK") + " (" + Price("1.99") + ")"));
+        Choose(*screen, screen->RentalGroup(), 0);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), Price("1.99"));
+        ASSERT_TRUE(screen->PurchaseEnabled());
+        // Purchase asks first; No leaves the screen as it was, nothing sent.
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2014));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_BODY_INFORMATION")));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_APPLICATION_HAS_AN_EXPIRY_PERIOD_CONTINUE_Q")));
+        MirelProductDetailFixtures::SaveScreen("purchase-screen-rental-question.png");
+        PressPopupButton(2014, Text("IDS_DELMA_SK_NO_ABB").c_str());
+        EXPECT_EQ(CurrentPopupId(), -1);
+        EXPECT_EQ(Manager().LastClosedPopupId(), 2014);
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(TopFormId(), 1043);
+        EXPECT_EQ(Sent("EasybuyPurchase"), 0);
+        EXPECT_EQ(screen->RentalTermIndex(), 0);
+        EXPECT_EQ(screen->SelectedPaymentMethod(), 4065);
+        EXPECT_TRUE(screen->PurchaseEnabled());
+        // Yes buys the chosen term.
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2014));
+        // (the wait popup follows it at once)
+        EXPECT_NE(PressPopupButton(2014, Text("IDS_DELMA_SK_YES_ABB").c_str()), -2);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, u"http://dl.example/p1-rental.oap"); }));
+        EXPECT_EQ(page->OrderId().ToUtf8(), "O-R");
+    }), E_SUCCESS);
+    EXPECT_EQ(Sent("EasybuyPurchase"), 1);
+    MirelProductDetailFixtures::ExpectRequestValues(LastDocument("EasybuyPurchase"), {{"productID", "P-1"},
+                                                                                      {"rentalTerm", "a@00010000"},
+                                                                                      {"paymentAmountPrice", "1.99"}});
 }
 
 // ---- purchases run by the payment helpers, end to end ----

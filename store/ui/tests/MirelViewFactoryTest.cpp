@@ -110,6 +110,7 @@ const Row kPopups[] = {
     {2010, "MirelPSMSPopup"},
     {2011, "MirelNorwendAppsNotiPopup"},
     {2012, "MirelNotificationPopup"},
+    {2014, "MirelRentalConfirmPopup"},
     {2015, "MirelSignInPopup"},
     {2016, "MirelSortbyPopup"},
     {2017, "MirelGenderSelectPopup"},
@@ -120,7 +121,6 @@ const Row kPopups[] = {
     {2022, "MirelWebOTADownloadInfoPopup"},
     {2023, "MirelWebOTAProcessingPopup"},
     {2024, "MirelCarrierSelectPopup"},
-
 };
 
 }  // namespace
@@ -138,7 +138,7 @@ TEST(MirelViewFactoryTest, EveryFormIdGivesItsClassLabelledWithTheId)
 
 TEST(MirelViewFactoryTest, EveryPopupIdGivesItsClassLabelledWithTheId)
 {
-    ASSERT_EQ(sizeof kPopups / sizeof kPopups[0], 22u);
+    ASSERT_EQ(sizeof kPopups / sizeof kPopups[0], 23u);
     for (const Row& row : kPopups) {
         std::unique_ptr<MirelPopupBase> popup(MirelViewFactory::CreatePopupN(row.id));
         ASSERT_NE(popup, nullptr) << row.id;
@@ -153,7 +153,7 @@ TEST(MirelViewFactoryTest, IdsOutsideTheTablesGiveNull)
 {
     for (int id : {-1, 0, 999, 1061, 2000, 9999})
         EXPECT_EQ(MirelViewFactory::CreateFormN(id), nullptr) << id;
-    for (int id : {-1, 1999, 2004, 2013, 2014, 2025, 1000})
+    for (int id : {-1, 1999, 2004, 2013, 2025, 1000})
         EXPECT_EQ(MirelViewFactory::CreatePopupN(id), nullptr) << id;
 }
 

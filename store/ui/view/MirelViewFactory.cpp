@@ -112,6 +112,7 @@ MirelPopupBase* NewPopup(int popupId)
     case 2010: return new (std::nothrow) MirelPSMSPopup();
     case 2011: return new (std::nothrow) MirelNorwendAppsNotiPopup();
     case 2012: return new (std::nothrow) MirelNotificationPopup();
+    case 2014: return new (std::nothrow) MirelRentalConfirmPopup();
     case 2015: return new (std::nothrow) MirelSignInPopup();
     case 2016: return new (std::nothrow) MirelSortbyPopup();
     case 2017: return new (std::nothrow) MirelGenderSelectPopup();

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Writes the demo store's reply documents (replies/) and pictures (images/)
-beside this script: a dozen products in three categories, free and paid, with
-icons, screenshots and comments, the featured and top lists, a product set,
-one update, a purchased list and a wish list. The pictures are drawn here (plain shapes).
-Run it again after changing the table below; the files are kept in the tree.
+beside this script: a dozen products in three categories, free, paid and one
+rented for a week or a month, with icons, screenshots and comments, the
+featured and top lists, a product set, one update, a purchased list and a
+wish list. The pictures are drawn here (plain shapes). Run it again after
+changing the table below; the files are kept in the tree.
 
     make_demo_store.py
 """
@@ -34,6 +35,9 @@ PRODUCTS = [
     ("D-11", "Star Count", "North Paths", "C-3", "2.99", 9, (20, 30, 80), "Name the stars above you tonight."),
     ("D-12", "Bread Book", "Small Things", "C-3", "0.00", 5, (190, 150, 100), "Recipes and timers for home baking."),
 ]
+# Rented, not bought outright: its terms (code MMWWDDHH after the "@") and
+# the price of each, paired by their letter.
+RENTAL = {"D-4": ("w@00010000;m@01000000", "w@0.99;m@2.49")}
 BOUGHT = ["D-1", "D-3", "D-6"]   # the demo account's purchases; D-3 has an update
 UPDATED = "D-3"
 WISHED = ["D-2", "D-8", "D-11"]
@@ -152,6 +156,8 @@ def detail_values(p):
         ("categoryPath", category_name(cid)), ("contentLanguage", "eng"), ("lastUpdateDate", "2026;11;30"),
         ("createDate", "2026;06;01"), ("restrictedAge", 0), ("bundleYN", "N"), ("creditcardYN", "Y"),
         ("realContentsSize", "2.00"), ("compatibleOS", "2.0")]
+    if pid in RENTAL:
+        values += [("rentalTermArray", RENTAL[pid][0]), ("rentalPriceArray", RENTAL[pid][1])]
     return [(k, "2.0" if k == "contentsSize" else v) for k, v in values]   # the page shows megabytes
 
 
