@@ -52,9 +52,13 @@ bool ChargesMoney(EMirelXmlFunctionId function) {
 }
 
 std::atomic<long> storeRequestBoundMs{CMirelEngInterface::STORE_REQUEST_BOUND_MS};
+std::atomic<long> imageRequestBoundMs{CMirelEngInterface::IMAGE_REQUEST_BOUND_MS};
 
 // A try is only worth starting with this much of the bound left.
 constexpr std::chrono::milliseconds kLeastTry{1000};
+// A link's own silence bound runs this much past the request's, so that the
+// request's bound (timed from when it went out) always ends a silent wait.
+constexpr long kIdleMarginMs = 1000;
 
 CMirelConfiguration* Config() {
     CMirelUtil* util = CMirelUtil::GetInstance();
@@ -200,8 +204,7 @@ MIResult CMirelEngInterface::SendXmlRequest(CMirelReqXmlBase& request) {
         return r;
     }
     std::unique_ptr<CMirelNetHttpParamBase> param(new CMirelNetHttpParamDoc(tId, path));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(storeRequestBoundMs.load());
-    param->idleTimeoutMs = storeRequestBoundMs.load();
+    param->idleTimeoutMs = storeRequestBoundMs.load() + kIdleMarginMs;
     if (request.IsSecureConnection()) {
         MIREL_LOG("[MIRELENG][Interface]Replace secure connection >> tId = 0x%x, fId = 0x%x",
                   static_cast<unsigned>(tId), static_cast<unsigned>(static_cast<std::uint8_t>(request.GetFunctionId())));
@@ -216,8 +219,6 @@ MIResult CMirelEngInterface::SendXmlRequest(CMirelReqXmlBase& request) {
     InFlight& entry = inFlight_[tId];
     entry.request = {tId, request.GetFunctionId(), path, request.IsSecureConnection()};
     entry.param = std::move(param);
-    entry.deadline = deadline;
-    ArmBoundTimer();
     return E_SUCCESS;
 }
 
@@ -236,17 +237,73 @@ MIResult CMirelEngInterface::SendImgRequest(CMirelReqImgBase& request) {
     }
     if (inFlight_.count(tId) != 0) {
         MIREL_LOG("[MirelEng]WARNING!! tId = 0x%x aleady inserted. Remove it", static_cast<unsigned>(tId));
-        connection_->CancelRequest(inFlight_[tId].param.get());
-        RemovePending(tId);
+        CancelRequest(tId);
     }
-    MIResult r = connection_->SendRequest(param.get());
-    if (r != E_SUCCESS) {
-        MIREL_LOG("[MirelEng]Result failed!");
-        return r;
+    param->idleTimeoutMs = imageRequestBoundMs.load() + kIdleMarginMs;
+    TransactionId fetch = 0;
+    for (const auto& entry : inFlight_) {
+        const CMirelNetHttpParamBase* other = entry.second.param.get();
+        if (other && other->kind == EMIRELNET_HTTP_REQ_IMG && entry.second.joined == 0 &&
+            other->GetRespPath() == param->GetRespPath())
+            fetch = entry.first;
+    }
+    if (fetch == 0) {
+        MIResult r = connection_->SendRequest(param.get());
+        if (r != E_SUCCESS) {
+            MIREL_LOG("[MirelEng]Result failed!");
+            return r;
+        }
+    } else {
+        MIREL_LOG("[MIRELENG][Interface]Img tId = 0x%x joins the fetch of 0x%x", static_cast<unsigned>(tId),
+                  static_cast<unsigned>(fetch));
     }
     InFlight& entry = inFlight_[tId];
     entry.request = {tId, EMirelXmlFunctionId(), MIString(), false};
     entry.param = std::move(param);
+    entry.joined = fetch;
+    return E_SUCCESS;
+}
+
+std::vector<TransactionId> CMirelEngInterface::Joined(TransactionId fetch) const {
+    std::vector<TransactionId> joined;
+    for (const auto& entry : inFlight_)
+        if (entry.second.joined == fetch) joined.push_back(entry.first);
+    return joined;
+}
+
+void CMirelEngInterface::CompleteImageFetch(EMirelHttpStatus status, TransactionId fetch) {
+    std::vector<TransactionId> askers = Joined(fetch);
+    askers.insert(askers.begin(), fetch);
+    for (TransactionId tId : askers) {
+        auto it = inFlight_.find(tId);
+        if (it == inFlight_.end() || !it->second.param) continue;
+        if (status == EMirelHttpStatus_Success)
+            CompleteImg(*it->second.param);
+        else
+            CompleteError(status, tId, nullptr);
+        RemovePending(tId);
+    }
+}
+
+MIResult CMirelEngInterface::CancelImage(TransactionId tId) {
+    auto it = inFlight_.find(tId);
+    if (it->second.joined != 0) {
+        RemovePending(tId);
+        return E_SUCCESS;
+    }
+    MIResult r = connection_->CancelRequest(it->second.param.get());
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG]Cancel request Failed! tId = 0x%x", static_cast<unsigned>(tId));
+        return r;
+    }
+    std::vector<TransactionId> joined = Joined(tId);
+    RemovePending(tId);
+    if (joined.empty()) return E_SUCCESS;
+    // Another asker still wants the picture: it fetches it from now on.
+    InFlight& next = inFlight_[joined.front()];
+    next.joined = 0;
+    for (std::size_t i = 1; i < joined.size(); ++i) inFlight_[joined[i]].joined = joined.front();
+    if (connection_->SendRequest(next.param.get()) != E_SUCCESS) CompleteImageFetch(EMirelHttpStatus_SendFailed, joined.front());
     return E_SUCCESS;
 }
 
@@ -272,6 +329,9 @@ MIResult CMirelEngInterface::CancelRequest(TransactionId tId) {
         MIREL_LOG("[MIRELENG][Interface]No available request to cancel");
         return E_FAILURE;
     }
+    if (it->second.param->kind == EMIRELNET_HTTP_REQ_IMG) {
+        return CancelImage(tId);
+    }
     MIResult r;
     if (it->second.param->kind == EMIRELNET_HTTP_REQ_APP) {
         MIREL_LOG("[MIREL BDCOMM] Cancel() EMIRELNET_HTTP_REQ_APP");
@@ -294,6 +354,10 @@ void CMirelEngInterface::EnableSingleTransactionMode(bool on) {
 
 void CMirelEngInterface::SetStoreRequestBound(long milliseconds) {
     storeRequestBoundMs = milliseconds > 0 ? milliseconds : STORE_REQUEST_BOUND_MS;
+}
+
+void CMirelEngInterface::SetImageRequestBound(long milliseconds) {
+    imageRequestBoundMs = milliseconds > 0 ? milliseconds : IMAGE_REQUEST_BOUND_MS;
 }
 
 // The two confirmations of operator and premium-SMS billing ask how a
@@ -343,10 +407,7 @@ void CMirelEngInterface::CompleteUnanswered(TransactionId tId, EMirelHttpStatus 
 void CMirelEngInterface::ArmBoundTimer() {
     if (!boundTimer_) return;
     auto earliest = std::chrono::steady_clock::time_point::max();
-    for (const auto& entry : inFlight_) {
-        if (entry.second.param && entry.second.param->kind == EMIRELNET_HTTP_REQ_DOC)
-            earliest = std::min(earliest, entry.second.deadline);
-    }
+    for (const auto& entry : inFlight_) earliest = std::min(earliest, entry.second.deadline);
     if (earliest == std::chrono::steady_clock::time_point::max()) {
         boundTimer_->Cancel();
         return;
@@ -359,16 +420,31 @@ void CMirelEngInterface::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     auto now = std::chrono::steady_clock::now();
     std::vector<TransactionId> expired;
     for (const auto& entry : inFlight_) {
-        if (entry.second.param && entry.second.param->kind == EMIRELNET_HTTP_REQ_DOC && entry.second.deadline <= now)
-            expired.push_back(entry.first);
+        if (entry.second.param && entry.second.deadline <= now) expired.push_back(entry.first);
     }
     for (TransactionId tId : expired) {
         auto it = inFlight_.find(tId);
+        if (it == inFlight_.end()) continue;   // ended with an image fetch of this round
         MIREL_LOG("[MIRELENG][NET]No answer within the bound tId = 0x%x", static_cast<unsigned>(tId));
         connection_->CancelRequest(it->second.param.get());
+        if (it->second.param->kind == EMIRELNET_HTTP_REQ_IMG) {
+            CompleteImageFetch(EMirelHttpStatus_TimedOut, tId);
+            continue;
+        }
         CompleteUnanswered(tId, EMirelHttpStatus_TimedOut);
         RemovePending(tId);
     }
+    ArmBoundTimer();
+}
+
+void CMirelEngInterface::MirelTransactionStarted(TransactionId tId) {
+    auto it = inFlight_.find(tId);
+    if (it == inFlight_.end() || !it->second.param || it->second.started) return;
+    const bool isDoc = it->second.param->kind == EMIRELNET_HTTP_REQ_DOC;
+    if (!isDoc && it->second.param->kind != EMIRELNET_HTTP_REQ_IMG) return;
+    it->second.started = true;
+    const long bound = isDoc ? storeRequestBoundMs.load() : imageRequestBoundMs.load();
+    it->second.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
     ArmBoundTimer();
 }
 
@@ -382,7 +458,7 @@ bool CMirelEngInterface::RetryStoreRequest(InFlight& entry, EMirelHttpStatus sta
     MIREL_LOG("[MIRELENG][NET]DOC param retry tId = 0x%x, left = %ld ms", static_cast<unsigned>(doc->transactionId),
               static_cast<long>(left.count()));
     doc->retryCount = 1;
-    doc->idleTimeoutMs = static_cast<long>(left.count());
+    doc->idleTimeoutMs = static_cast<long>(left.count()) + kIdleMarginMs;
     if (connection_->SendRequest(doc) == E_SUCCESS) {
         return true;
     }
@@ -404,6 +480,11 @@ void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, Tran
     }
     CMirelNetHttpParamBase& param = *it->second.param;
     bool isDoc = param.kind == EMIRELNET_HTTP_REQ_DOC;
+    if (param.kind == EMIRELNET_HTTP_REQ_IMG) {
+        CompleteImageFetch(status, tId);
+        ArmBoundTimer();
+        return;
+    }
     switch (status) {
         case EMirelHttpStatus_Success:
             if (isDoc) {

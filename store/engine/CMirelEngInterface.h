@@ -12,13 +12,19 @@
 // whatever the outcome, posts itself user event 0xDEADCB01 and, on the main
 // thread, hands the completion to every callback in registration order,
 // deleting it afterwards. Each store request has one bound for its whole
-// wait, retries included (60 s): every try may hear nothing for only what is
-// left of it. A request whose connection never opened is sent once more
-// while time is left; so is a read that was cut off or went unanswered. A
-// change (a comment, a registration, a purchase...) that reached the store
-// is never sent again by itself: it completes as OutcomeUnknown (0xFF2C),
-// or, for one that takes money, as aborted (0xFF02), so that its sender
-// verifies it. A read left unanswered completes as NoAnswer (0xFF2B).
+// wait, retries included (60 s), counted from the moment it goes out on the
+// wire (a request waits for a place only behind other store requests, each
+// bound in its turn); its timer ends the wait, and a try's link may stay
+// silent a little longer than what is left. A request whose connection never opened is sent
+// once more while time is left; so is a read that was cut off or went
+// unanswered. A change (a comment, a registration, a purchase...) that
+// reached the store is never sent again by itself: it completes as
+// OutcomeUnknown (0xFF2C), or, for one that takes money, as aborted
+// (0xFF02), so that its sender verifies it. A read left unanswered completes
+// as NoAnswer (0xFF2B). An image has a shorter bound of its own (12 s), so that a
+// picture that never comes gives up its place soon; an image asked for
+// again while its file is being fetched joins that fetch, and each asker
+// gets the completion.
 //
 // One instance per run, owned by the view manager. Main thread.
 
@@ -55,6 +61,7 @@ public:
     static constexpr int MAX_CALLBACK_COUNT = 16;
     static constexpr int MAX_REDIRECT_TEXT = 10240;
     static constexpr long STORE_REQUEST_BOUND_MS = 60000;
+    static constexpr long IMAGE_REQUEST_BOUND_MS = 12000;
 
     // A store request under way.
     struct PendingRequest {
@@ -84,6 +91,8 @@ public:
     void EnableSingleTransactionMode(bool on);
     // The whole wait of a store request from now on (tests shorten it).
     static void SetStoreRequestBound(long milliseconds);
+    // The whole wait of an image from now on (tests shorten it).
+    static void SetImageRequestBound(long milliseconds);
     // False for requests that change something at the store.
     static bool IsRepeatable(EMirelXmlFunctionId function);
 
@@ -111,6 +120,7 @@ public:
     void HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) override;
 
     // IMirelNetHttpConnectionObserver
+    void MirelTransactionStarted(TransactionId tId) override;
     void MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) override;
     void MirelTransactionRedirected(TransactionId tId, const MIString& location) override;
     void MirelTransactionProgress(EMirelProgressType type, int progress, MIString& productId) override;
@@ -127,7 +137,11 @@ private:
     struct InFlight {
         PendingRequest request;
         std::unique_ptr<CMirelNetHttpParamBase> param;
-        std::chrono::steady_clock::time_point deadline;
+        // When the wait ends, timed from when the request first went out.
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+        bool started = false;
+        // An image that waits for another one's fetch of the same file.
+        TransactionId joined = 0;
     };
 
     // Sends the store request once more when that is safe and time is left.
@@ -139,6 +153,12 @@ private:
 
     MIResult SendXmlRequest(CMirelReqXmlBase& request);
     MIResult SendImgRequest(CMirelReqImgBase& request);
+    // The images waiting for the fetch under `fetch`.
+    std::vector<TransactionId> Joined(TransactionId fetch) const;
+    // Ends an image fetch: its asker and those joined complete alike.
+    void CompleteImageFetch(EMirelHttpStatus status, TransactionId fetch);
+    // Withdraws one asker of an image; the fetch goes on for the others.
+    MIResult CancelImage(TransactionId tId);
     MIString RequestFilePath(int transactionId) const;
     void RemovePending(int transactionId);
 

@@ -131,8 +131,9 @@ MIResult CMirelNetHttpConnection::CancelRequest(const CMirelNetHttpParamBase* p)
     MIREL_LOG("[MIRELNET][Connection]Cancel HTTP transaction - id = 0x%x", static_cast<unsigned>(p->transactionId));
     for (auto& entry : running_) {
         if (entry.second.param && entry.second.param->transactionId == p->transactionId) {
+            EMirelNetHttpReqType kind = entry.second.param->kind;
             Finish(entry.first, true);
-            thread_->DecreaseTransactionCount();
+            thread_->DecreaseTransactionCount(kind);
             MIREL_LOG("[MIRELNET]Transaction id 0x%x canceled!", static_cast<unsigned>(p->transactionId));
             return E_SUCCESS;
         }
@@ -166,7 +167,7 @@ MIResult CMirelNetHttpConnection::PendingAllImageReuqest() {
     for (HttpTransaction* t : images) {
         std::unique_ptr<CMirelNetHttpParamBase> p = Finish(t, true);
         MIREL_LOG("[MirelNet]Try to pending image request, tId = 0x%x", static_cast<unsigned>(p->transactionId));
-        thread_->DecreaseTransactionCount();
+        thread_->DecreaseTransactionCount(EMIRELNET_HTTP_REQ_IMG);
         SendRequest(p.get());
         MIREL_LOG("[MirelNet]Pending success tId = 0x%x", static_cast<unsigned>(p->transactionId));
     }
@@ -185,8 +186,8 @@ void CMirelNetHttpConnection::HandleUserEvent(Qel::Base::RequestId id, Qel::Base
     }
     if (thread_->TakeWithdrawn(raw)) {
         // Cancelled between its dispatch and this event: never sent.
+        thread_->DecreaseTransactionCount(raw->kind);
         delete raw;
-        thread_->DecreaseTransactionCount();
         return;
     }
     if (!thread_->TakeDispatched(raw)) {
@@ -195,18 +196,21 @@ void CMirelNetHttpConnection::HandleUserEvent(Qel::Base::RequestId id, Qel::Base
     MIREL_LOG("[Connection]Event Received 0x%x", static_cast<unsigned>(id));
     std::unique_ptr<CMirelNetHttpParamBase> p(raw);
     TransactionId tId = p->transactionId;
-    if (p->kind == EMIRELNET_HTTP_REQ_IMG && cache_ && cache_->CheckCache(p->GetRespPath())) {
-        thread_->DecreaseTransactionCount();
+    EMirelNetHttpReqType kind = p->kind;
+    if (kind == EMIRELNET_HTTP_REQ_IMG && cache_ && cache_->CheckCache(p->GetRespPath())) {
+        thread_->DecreaseTransactionCount(kind);
         p.reset();
         observer_->MirelTransactionCompleted(EMirelHttpStatus_Success, tId);
         return;
     }
     if (SendHttpRequest(p) != E_SUCCESS) {
         MIREL_LOG("[NET]Fail to HTTP request");
-        thread_->DecreaseTransactionCount();
+        thread_->DecreaseTransactionCount(kind);
         p.reset();
         observer_->MirelTransactionCompleted(EMirelHttpStatus_SendFailed, tId);
+        return;
     }
+    observer_->MirelTransactionStarted(tId);
 }
 
 MIResult CMirelNetHttpConnection::SendHttpRequest(std::unique_ptr<CMirelNetHttpParamBase>& p) {
@@ -300,7 +304,7 @@ void CMirelNetHttpConnection::OnTransactionHeaderCompleted(HttpSession&, HttpTra
         if (!location.IsEmpty()) {
             MIREL_LOG("[MIREL][NET]Redirection to %s", location.ToUtf8().c_str());
             std::unique_ptr<CMirelNetHttpParamBase> p = Finish(&t, true);
-            thread_->DecreaseTransactionCount();
+            thread_->DecreaseTransactionCount(EMIRELNET_HTTP_REQ_DOC);
             static_cast<CMirelNetHttpParamDoc*>(p.get())->SetRedirectionUrl(location);
             TransactionId tId = p->transactionId;
             p.reset();
@@ -360,7 +364,7 @@ void CMirelNetHttpConnection::OnTransactionCompleted(HttpSession&, HttpTransacti
         failed = true;
     }
     std::unique_ptr<CMirelNetHttpParamBase> p = Finish(&t, true);
-    thread_->DecreaseTransactionCount();
+    thread_->DecreaseTransactionCount(p ? p->kind : EMIRELNET_HTTP_REQ_NONE);
     TransactionId tId = p ? p->transactionId : 0;
     p.reset();
     observer_->MirelTransactionCompleted(failed ? EMirelHttpStatus_Failed : EMirelHttpStatus_Success, tId);
@@ -372,7 +376,7 @@ void CMirelNetHttpConnection::OnTransactionAborted(HttpSession&, HttpTransaction
     }
     MIREL_LOG("[MIRELNET][Connection]Transaction aborted by reason %s", GetErrorMessage(r));
     std::unique_ptr<CMirelNetHttpParamBase> p = Finish(&t, true);
-    thread_->DecreaseTransactionCount();
+    thread_->DecreaseTransactionCount(p ? p->kind : EMIRELNET_HTTP_REQ_NONE);
     TransactionId tId = p ? p->transactionId : 0;
     MIREL_LOG("[MIRELNET][Connection]Transaction aborted! tId = 0x%x", static_cast<unsigned>(tId));
     p.reset();

@@ -73,17 +73,13 @@ void CMirelNetThread::SetTransactionMode(EMirelNetThreadTransactionMode mode) {
     limit_ = mode == EMirelNetThreadMode_Single ? 1 : NORMAL_LIMIT;
 }
 
-void CMirelNetThread::IncreaseTransactionCount() {
-    Hold hold(lock_);
-    ++inFlight_;
-}
-
-void CMirelNetThread::DecreaseTransactionCount() {
+void CMirelNetThread::DecreaseTransactionCount(EMirelNetHttpReqType kind) {
     Hold hold(lock_);
     if (inFlight_ < 1) {
         MIREL_LOG("[NetConnection]Thread transaction count Mismatch!! %d", inFlight_);
     }
     --inFlight_;
+    if (kind == EMIRELNET_HTTP_REQ_DOC) --documentsInFlight_;
 }
 
 void CMirelNetThread::PendingKillIt() {
@@ -121,14 +117,24 @@ void CMirelNetThread::OnStop() {
     MIREL_LOG("[Thread]Stopped!!");
 }
 
+// Store requests never wait for images: they count only against each
+// other, so pictures that are slow to come cannot hold a list back.
+bool CMirelNetThread::MayStart(EMirelNetHttpReqType kind) const {
+    if (mode_ == EMirelNetThreadMode_Single) return inFlight_ < limit_;
+    return kind == EMIRELNET_HTTP_REQ_DOC ? documentsInFlight_ < limit_ : inFlight_ < limit_;
+}
+
 std::deque<CMirelNetHttpParamBase*>::iterator CMirelNetThread::ChooseNext() {
+    auto newestImage = queue_.end();
     for (auto it = queue_.end(); it != queue_.begin();) {
         --it;
         if ((*it)->kind == EMIRELNET_HTTP_REQ_DOC) {
-            return it;
+            if (MayStart(EMIRELNET_HTTP_REQ_DOC)) return it;
+        } else if (newestImage == queue_.end()) {
+            newestImage = it;
         }
     }
-    return queue_.empty() ? queue_.end() : queue_.end() - 1;
+    return newestImage != queue_.end() && MayStart((*newestImage)->kind) ? newestImage : queue_.end();
 }
 
 void CMirelNetThread::DispatchOne() {
@@ -136,7 +142,7 @@ void CMirelNetThread::DispatchOne() {
     {
         Hold hold(lock_);
         auto it = ChooseNext();
-        if (it == queue_.end() || inFlight_ >= limit_) {
+        if (it == queue_.end()) {
             return;
         }
         CMirelNetHttpParamBase* p = *it;
@@ -155,6 +161,7 @@ void CMirelNetThread::DispatchOne() {
         }
         queue_.erase(it);
         ++inFlight_;
+        if (p->kind == EMIRELNET_HTTP_REQ_DOC) ++documentsInFlight_;
         remained = static_cast<int>(queue_.size());
     }
     MIREL_LOG("[Thread]Remained param = %d", remained);
@@ -167,7 +174,7 @@ Qel::Base::Object* CMirelNetThread::Run() {
         {
             Hold hold(lock_);
             kill = kill_;
-            idle = queue_.empty() || inFlight_ >= limit_;
+            idle = ChooseNext() == queue_.end();
         }
         if (kill) {
             MIREL_LOG("[NET][THREAD]Thread try to Kill itself");

@@ -1,9 +1,11 @@
 #pragma once
 // The store engine's one worker thread ("MirelNet"). It keeps the HTTP
 // transactions that the connection accepted but has not started, limits how
-// many run at once (5, or 1 in single-transaction mode) and, every 20 ms,
-// posts the next one to the main thread as user event 0xDEADCAFE; it never
-// touches the network. Newest first, store requests before images. Created,
+// many run at once and, every 20 ms, posts the next one to the main thread
+// as user event 0xDEADCAFE; it never touches the network. Newest first,
+// store requests before images. Up to 5 store requests run at once whatever
+// the images do; images take what is left of the 5 (in single-transaction
+// mode one transaction of either kind runs at a time). Created,
 // started, stopped and deleted by CMirelNetHttpConnection, the only caller of
 // its operations (main thread); Run() is the thread itself.
 
@@ -33,8 +35,8 @@ public:
     // posted to the connection but not yet taken; E_FAILURE when neither.
     MIResult CancelRequest(const CMirelNetHttpParamBase* p);
     void SetTransactionMode(EMirelNetThreadTransactionMode mode);
-    void IncreaseTransactionCount();
-    void DecreaseTransactionCount();
+    // A transaction of this kind ended (or was taken back before it ran).
+    void DecreaseTransactionCount(EMirelNetHttpReqType kind);
     void PendingKillIt();
 
     // True once for each parameter this thread posted; the connection uses
@@ -56,9 +58,11 @@ public:
 private:
     // Under the lock: the entry to start next, or the end of the queue.
     std::deque<CMirelNetHttpParamBase*>::iterator ChooseNext();
+    bool MayStart(EMirelNetHttpReqType kind) const;
     void DispatchOne();
 
     int inFlight_ = 0;
+    int documentsInFlight_ = 0;
     int limit_ = NORMAL_LIMIT;
     Qel::Base::Runtime::Mutex lock_;
     bool kill_ = false;

@@ -8,6 +8,8 @@
 
 class IMirelNetHttpConnectionObserver {
 public:
+    // The transaction went out on the wire (its completion follows).
+    virtual void MirelTransactionStarted(TransactionId tId) = 0;
     virtual void MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) = 0;
     // A store request was redirected to location; its redirected completion
     // follows at once.

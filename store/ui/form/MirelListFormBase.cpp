@@ -313,10 +313,11 @@ MIResult MirelListFormBase::CreateListItemFormat(int height)
 MIResult MirelListFormBase::FillImage(CMirelRespImgBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
-    int index = FindImageUrlIndex(response->GetImgPath());
-    if (index < 0) return E_SUCCESS;
+    std::vector<int> indexes = ImageUrlIndexes(response->GetImgPath());
+    if (indexes.empty()) return E_SUCCESS;
     MIREL_VIEW_TRY(MirelViewBase::FillImage(response));
-    if (listView_ != nullptr) {
+    for (int index : indexes) {
+        if (listView_ == nullptr) break;
         result r = listView_->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
         if (IsFailed(r)) {
             MIREL_LOG("[MirelView] [%s] Failed to draw image", __func__);

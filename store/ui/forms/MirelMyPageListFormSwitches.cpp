@@ -321,7 +321,7 @@ MIResult MirelMyPageListForm::ProceedSwitch(MyPageItemActionId row, int index)
         CMirelPushManager* push = CMirelPushManager::GetInstance();
         MIREL_VIEW_REQUIRE(push);
         if (on) {
-            push->AddPushManagerObserver(*this);
+            WatchPushRegistration();
             push->EnablePush();
             SetShowProcessing(true);
             break;

@@ -2,8 +2,10 @@
 // browse the featured, top and category tabs, open a product, download a
 // free one to the agent stand-in and watch its progress, go back and open the
 // my page; update one product and install another, which land in the
-// platform's package list and stay installed after a restart. Each screen is
-// saved as a PNG in <build>/test-artifacts/store/demo-*.
+// platform's package list and stay installed after a restart; the wish and
+// the update the user signed in for go on, with no box, when the store's
+// answer to the registration that follows the sign-in is lost. Each screen
+// is saved as a PNG in <build>/test-artifacts/store/demo-*.
 
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "forms/MirelLoginConfirmForm.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
+#include "webota/MirelSignInFollowUp.h"
 
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/EditField.h"
@@ -77,6 +80,34 @@ protected:
     static MirelFeaturedListForm* Featured()
     {
         return dynamic_cast<MirelFeaturedListForm*>(Manager().CurrentForm());
+    }
+    // The login confirmation the first sign-in asks for, given the password.
+    static void ConfirmPassword()
+    {
+        ASSERT_TRUE(WaitForTopForm(MIREL_FORM_LOGIN_CONFIRM));
+        auto* confirm = dynamic_cast<MirelLoginConfirmForm*>(Manager().CurrentForm());
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*confirm->PasswordField(), Qel::Base::String("demo")), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+    }
+    int Sent(const std::string& function) const
+    {
+        int n = 0;
+        for (const QelPeer::StoreServer* store : {static_cast<const QelPeer::StoreServer*>(&server),
+                                                  static_cast<const QelPeer::StoreServer*>(secureServer.get())})
+            for (const auto& document : store->Documents()) n += document.function == function;
+        return n;
+    }
+    // The registration that follows a sign-in reaches the store, and the
+    // link is reset before its answer; once it has, no box is up.
+    void WaitForTheLostRegistration(int count)
+    {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sent("registerWebOTAService") >= count; },
+                                          std::chrono::seconds(20)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Manager().SignInFollowUp()->Pending() == 0; },
+                                          std::chrono::seconds(20)));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_NE(CurrentPopupId(), 2003) << Qel::Ui::UiDriver().DumpTree();
     }
 };
 
@@ -203,4 +234,53 @@ TEST_F(MirelDemoStoreTest, AnUpdateAndAnInstallLandInThePackageListAndStayAfterA
             ASSERT_TRUE(WaitForTopForm(1003));
         }
     }), E_SUCCESS);
+}
+
+TEST_F(MirelDemoStoreTest, TheWishGoesOnWhenTheSignInsRegistrationLosesItsAnswer)
+{
+    server.SetMode("registerWebOTAService", QelPeer::StoreServer::Mode::Lost);
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelProductDetailFormBase* page = OpenProduct("D-2");
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);   // Add to wish list
+        ConfirmPassword();
+        ASSERT_TRUE(WaitForPopup(2009));
+        EXPECT_TRUE(Shows("Add to wish list?"));
+        WaitForTheLostRegistration(1);
+        ASSERT_EQ(CurrentPopupId(), 2009);
+        EXPECT_TRUE(Shows("Add to wish list?"));
+        ASSERT_TRUE(TapText("Yes"));
+        ASSERT_TRUE(WaitForText("Added to wish list."));
+    }), E_SUCCESS);
+    EXPECT_EQ(Sent("createWishList"), 1);
+    EXPECT_EQ(Sent("registerWebOTAService"), 1);
+    // The next sign-in registers again, without a box either.
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        ASSERT_NE(OpenProduct("D-5"), nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ConfirmPassword();
+        WaitForTheLostRegistration(2);
+        EXPECT_EQ(CurrentPopupId(), 2009);
+    }), E_SUCCESS);
+    EXPECT_EQ(Sent("createWishList"), 1);
+}
+
+TEST_F(MirelDemoStoreTest, TheUpdateGoesOnWhenTheSignInsRegistrationLosesItsAnswer)
+{
+    WriteFile("packages.txt", "q4mz7rk2wd|1|2.1.0|0\ndemo.d-1|1|1.0.0|0\ndemo.d-3|1|1.0.0|0\ndemo.d-6|1|1.0.0|0\n");
+    server.SetMode("registerWebOTAService", QelPeer::StoreServer::Mode::Lost);
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelProductDetailFormBase* page = OpenProduct("D-3");
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(ButtonText(*page), "Update");
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ConfirmPassword();
+        WaitForTheLostRegistration(1);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == "Launch"; })) << ButtonText(*page);
+        EXPECT_EQ(CurrentPopupId(), -1) << Qel::Ui::UiDriver().DumpTree();
+    }), E_SUCCESS);
+    EXPECT_NE(ReadFile("packages.txt").find("demo.d-3|1|1.1.0|0\n"), std::string::npos);
 }

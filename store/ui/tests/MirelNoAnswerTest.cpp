@@ -2,7 +2,9 @@
 // or by the store server itself for the featured tab's first request at
 // start): the screen that asked ends in the box that says the store did not
 // answer, within the request's bound (retries included), whatever asked:
-// the featured tab at start, the product page, the password login.
+// the featured tab at start, the product page, the password login. Pictures
+// that never come hold no list back: the tabs open while every picture of the
+// demo store is held.
 
 #include <chrono>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
 
+#include "QelPeer/DemoStore.h"
 #include "qeltest/FaultProxy.h"
 
 #include "Qel/Net/NetConnectionHost.h"
@@ -118,4 +121,52 @@ TEST_F(MirelNoAnswerTest, WhatTheStoreNeverAnswersEndsInTheBoxWithinTheBound)
             EXPECT_LT(took, kBound + std::chrono::milliseconds(c.atStart ? 5000 : 3000));
         }), E_SUCCESS);
     }
+}
+
+TEST_F(MirelNoAnswerTest, TheTabsOpenWhileEveryPictureIsHeld)
+{
+    // The demo store with its pictures on a host of their own behind a
+    // proxy that takes every picture request and never answers.
+    UseDemoStore();
+    const std::string base = "http://store.example", pictureBase = "http://pictures.example";
+    const std::string replies = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo/replies/";
+    for (const char* function : {"featuredProductList", "promotionBannerList", "categoryProductList", "categoryList"}) {
+        std::string document = QelPeer::DemoStore::ReadReply(replies + function + ".xml", base);
+        for (std::size_t at = document.find(base + "/img/"); at != std::string::npos; at = document.find(base + "/img/", at))
+            document.replace(at, base.size(), pictureBase);
+        server.SetReply(function, document);
+    }
+    qeltest::FaultProxyOptions http;
+    http.http = true;
+    qeltest::FaultProxy pictures(server.Port(), http);
+    ASSERT_TRUE(pictures.Started() && pictures.Mode("hold"));
+    Qel::Net::NetConnectionHost::MapEndpoint("pictures.example", 80, pictures.Port());
+    // Store requests as usual; pictures no shorter than a held link's minute.
+    CMirelEngInterface::SetStoreRequestBound(0);
+    CMirelEngInterface::SetImageRequestBound(60000);
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shows("Lantern Keeper"); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return pictures.Stats().requestsTotal > 0; }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(500));
+        const int featuredPictures = pictures.Stats().requestsTotal;
+        struct Tab {
+            int footer, form;
+            const char* shows;
+        };
+        for (const Tab& tab : {Tab{1, 1004, "1. Tide Clock"}, Tab{2, 1005, "Lifestyle"}}) {
+            SCOPED_TRACE(tab.shows);
+            auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(tab.footer), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(tab.form, std::chrono::seconds(20)));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Shows(tab.shows); }, std::chrono::seconds(30)));
+            // A few seconds on a loaded machine; behind held pictures it was a minute.
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+            EXPECT_EQ(CurrentPopupId(), -1);
+        }
+        // The featured tab's pictures gave way: the others were asked for.
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return pictures.Stats().requestsTotal > featuredPictures; }));
+        EXPECT_EQ(pictures.Stats().Requests("hold"), pictures.Stats().requestsTotal);
+    }), E_SUCCESS);
+    CMirelEngInterface::SetImageRequestBound(0);
 }

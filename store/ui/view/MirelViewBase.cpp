@@ -14,10 +14,9 @@
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
+#include "webota/MirelSignInFollowUp.h"
 #include "util/MirelViewUtil.h"
 
-#include "Qel/Security/Identity/IdentityInfo.h"
-#include "Qel/System/SystemInfo.h"
 
 namespace {
 
@@ -38,6 +37,7 @@ MirelViewBase::MirelViewBase() = default;
 
 MirelViewBase::~MirelViewBase()
 {
+    GiveWayImageRequests();
     RemoveAllImageRequests();
     CancelAllExpectedTransactions();
     expected_.clear();
@@ -137,6 +137,7 @@ void MirelViewBase::RequestComplete(EMirelInterfaceType type, CMirelRespBase* re
 {
     if (response == nullptr) return;
     int id = response->GetTransactionId();
+    imagesUnderWay_.erase(id);
     switch (type) {
     case EMirelInterface_Xml:
         if (!ContainsExpectedTransactionId(id)) return;
@@ -179,23 +180,14 @@ void MirelViewBase::HandleXmlCompletion(CMirelRespXmlBase* response)
         FillFormError(response);
     }
 
-    CMirelPushManager* push = CMirelPushManager::GetInstance();
-    if (function == EMirelXmlFunction_login && (response->GetErrorCode() == 0 || response->GetErrorCode() == 3010)) {
-        int pushSvc = static_cast<CMirelRespXmlLogin*>(response)->GetPushSvcYn();
-        MIREL_LOG("[MIREL][WEBOTA] Push Svc Enabled value: %d", pushSvc);
-        if (pushSvc == 0) {
-            if (config) config->SetWebOTADownloadEnabled(false);
-            if (push) push->DisablePush();
-        } else if (pushSvc == 1 || pushSvc == 2) {
-            if (config) config->SetWebOTADownloadEnabled(pushSvc == 1);
-            if (push && push->AddPushManagerObserver(*this) == E_SUCCESS) pushObserver_ = true;
-            if (push) push->EnablePush();
-        }
-    } else if (function == EMirelXmlFunction_joinRegister) {
-        if (config) config->SetWebOTADownloadEnabled(false);
-        if (push && push->AddPushManagerObserver(*this) == E_SUCCESS) pushObserver_ = true;
-        if (push) push->EnablePush();
-    }
+    // What follows a sign-in runs in the background, whatever this view does next.
+    MirelViewManager* manager = MirelViewManager::Existing();
+    MirelSignInFollowUp* followUp = manager ? manager->SignInFollowUp() : nullptr;
+    if (followUp == nullptr) return;
+    if (function == EMirelXmlFunction_login && (response->GetErrorCode() == 0 || response->GetErrorCode() == 3010))
+        followUp->Start(static_cast<CMirelRespXmlLogin*>(response)->GetPushSvcYn());
+    else if (function == EMirelXmlFunction_joinRegister)
+        followUp->Start(2);
 }
 
 // ---- image queue ----
@@ -243,15 +235,22 @@ void MirelViewBase::RemoveAllImageRequests()
 
 int MirelViewBase::FindImageUrlIndex(const MIString& path) const
 {
+    std::vector<int> indexes = ImageUrlIndexes(path);
+    return indexes.empty() ? -1 : indexes.front();
+}
+
+std::vector<int> MirelViewBase::ImageUrlIndexes(const MIString& path) const
+{
+    std::vector<int> indexes;
     MIString name;
-    if (IsFailed(MirelViewUtil::GetFileNameFromPath(path, name))) return -1;
+    if (IsFailed(MirelViewUtil::GetFileNameFromPath(path, name))) return indexes;
     for (std::size_t i = 0; i < imageUrls_.size(); ++i) {
         if (imageUrls_[i].IsEmpty()) continue;
         MIString urlName;
         if (IsFailed(MirelViewUtil::GetFileNameFromPath(imageUrls_[i], urlName))) continue;
-        if (urlName.Equals(name, false)) return static_cast<int>(i);
+        if (urlName.Equals(name, false)) indexes.push_back(static_cast<int>(i));
     }
-    return -1;
+    return indexes;
 }
 
 MIResult MirelViewBase::SendImageRequest()
@@ -262,20 +261,32 @@ MIResult MirelViewBase::SendImageRequest()
         if (i >= static_cast<int>(imageUrls_.size())) continue;
         MIString url = imageUrls_[static_cast<std::size_t>(i)];
         if (url.IsEmpty() || !imagePaths_[static_cast<std::size_t>(i)].IsEmpty()) continue;
+        // Rows that show the same picture share one request.
+        bool asked = false;
+        for (const auto& underWay : imagesUnderWay_) asked = asked || underWay.second == url;
+        if (asked) continue;
         CMirelReqImgBase request(url, 0);
         MIREL_VIEW_TRY(SendRequest(EMirelInterface_Img, &request));
+        imagesUnderWay_[request.GetTransactionId()] = url;
     }
     return E_SUCCESS;
+}
+
+void MirelViewBase::GiveWayImageRequests()
+{
+    std::map<int, MIString> underWay;
+    underWay.swap(imagesUnderWay_);
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (manager == nullptr) return;
+    for (const auto& request : underWay) manager->CancelRequest(request.first);
 }
 
 MIResult MirelViewBase::FillImage(CMirelRespImgBase* response)
 {
     MIString path = response->GetImgPath();
-    int index = FindImageUrlIndex(path);
-    if (index >= 0) {
-        RegisterImagePath(path, index);
-        Redraw();
-    }
+    std::vector<int> indexes = ImageUrlIndexes(path);
+    for (int index : indexes) RegisterImagePath(path, index);
+    if (!indexes.empty()) Redraw();
     return E_SUCCESS;
 }
 
@@ -305,27 +316,8 @@ Qel::Graphics::Bitmap* MirelViewBase::LoadBitmapByUrl(const MIString& url, Mirel
 
 MIResult MirelViewBase::SendRegisterWebOTAServiceRequest()
 {
-    CMirelConfiguration* config = Config();
-    MIREL_VIEW_REQUIRE(config);
-    CMirelPushManager* push = CMirelPushManager::GetInstance();
-    MIString regId = push ? push->GetPushRegisterId() : MIString();
-    if (regId.IsEmpty()) {
-        MIREL_LOG("[MIREL][WEBOTA] No Push Register Id");
-        return E_FAILURE;
-    }
     CMirelReqXmlRegisterWebOTAService request;
-    request.SetFunctionId(EMirelXmlFunction_registerWebOTAService);
-    request.SetRegId(regId);
-    int osType = 0;
-    request.SetDeviceOSType(osType);
-    MIString osVersion;
-    Qel::System::SystemInfo::GetValue(MIString("APIVersion"), osVersion);
-    request.SetDeviceOSVersion(osVersion);
-    MIString imei = config->GetImei();
-    request.SetImei(imei);
-    MIString email;
-    Qel::Security::Identity::IdentityInfo::GetValue(1, email);
-    request.SetEmailId(email);
+    if (!MirelSignInFollowUp::MakeRegisterRequest(request)) return E_FAILURE;
     result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
     return r;
@@ -342,13 +334,8 @@ MIResult MirelViewBase::SendDeregisterWebOTAServiceRequest()
     return SendRequest(EMirelInterface_Xml, &request);
 }
 
-void MirelViewBase::OnPushServiceRegistered(Qel::Base::RequestId, MIString&, result r, MIString&, MIString&)
+void MirelViewBase::WatchPushRegistration()
 {
-    if (r == E_SUCCESS) {
-        SendRegisterWebOTAServiceRequest();
-    } else if (CMirelConfiguration* config = Config()) {
-        config->SetWebOTADownloadEnabled(false);
-    }
-    if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
-    pushObserver_ = false;
+    CMirelPushManager* push = CMirelPushManager::GetInstance();
+    if (push && push->AddPushManagerObserver(*this) == E_SUCCESS) pushObserver_ = true;
 }

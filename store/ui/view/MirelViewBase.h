@@ -4,10 +4,13 @@
 // store-function requests, so that of all completions the view manager hands
 // to every view it acts only on its own; it dispatches those to the fill
 // operations by interface type and result, keeps the view's image queue
-// (matched back by file name), its parameters and its return value, and
-// carries the web-purchase push registration that sign-in triggers.
+// (matched back by file name; a picture under way is asked for once, and
+// the requests of a view the user left give way to those of the view he
+// went to), its parameters and its return value; a sign-in's answer hands
+// its background follow-up to the view manager's MirelSignInFollowUp.
 // Main thread.
 
+#include <map>
 #include <vector>
 
 #include "IMirelEngInterfaceCb.h"
@@ -48,8 +51,8 @@ public:
     virtual void CancelAllExpectedTransactions();
     virtual MIResult SendRegisterWebOTAServiceRequest();
     virtual MIResult SendDeregisterWebOTAServiceRequest();
-    void OnPushServiceRegistered(Qel::Base::RequestId requestId, MIString& registrationId, result r,
-                                 MIString& errorCode, MIString& errorMsg) override;
+    // A view that switches push itself watches for the result (WatchPushRegistration).
+    void OnPushServiceRegistered(Qel::Base::RequestId, MIString&, result, MIString&, MIString&) override {}
     void OnPushServiceUnregistered(Qel::Base::RequestId, result, MIString&, MIString&) override {}
     virtual MIResult SendInitialRequest() { return E_SUCCESS; }
     virtual MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
@@ -61,10 +64,17 @@ public:
     virtual MIResult RegisterImagePath(const MIString& path, int index);
     virtual MIResult SendImageRequest();
     virtual int FindImageUrlIndex(const MIString& path) const;
+    // Every index whose URL names the file of `path`.
+    std::vector<int> ImageUrlIndexes(const MIString& path) const;
     virtual void AddImageRequest(const MIString& url);
     virtual MIResult SetImageRequestAt(const MIString& url, int index);
     virtual MIResult InsertImageRequestAt(const MIString& url, int index);
     virtual void RemoveAllImageRequests();
+    // The user left the view: its pictures still under way are withdrawn.
+    void GiveWayImageRequests();
+    // Back on the view: the pictures it has not got yet are asked for again.
+    MIResult ResumeImageRequests() { return SendImageRequest(); }
+    int ImageRequestsUnderWay() const { return static_cast<int>(imagesUnderWay_.size()); }
     virtual void AddExpectedTransactionId(int id) { expected_.push_back(id); }
     virtual void RemoveExpectedTransactionId(int id);
     virtual void ResetExpectedTransactionId() { expected_.clear(); }
@@ -87,6 +97,8 @@ protected:
     void KeepResponse(CMirelRespBase* response);
     CMirelRespBase* KeptResponse() const { return kept_; }
     bool ErrorShown() const { return errorShown_; }
+    // The push service's next registration result comes to this view.
+    void WatchPushRegistration();
     void SetErrorShown(bool shown) { errorShown_ = shown; }
 
 private:
@@ -98,6 +110,7 @@ private:
     MirelViewParam params_;
     std::vector<MIString> imagePaths_;
     std::vector<MIString> imageUrls_;
+    std::map<int, MIString> imagesUnderWay_;   // transaction id: URL
     MirelReturnValueId returnValue_ = MIREL_RETURN_DEFAULT;
     bool errorShown_ = false;
     bool pushObserver_ = false;

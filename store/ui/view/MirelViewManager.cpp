@@ -18,6 +18,7 @@
 #include "view/MirelViewFactory.h"
 #include "view/MirelViewLog.h"
 #include "webota/MirelAutoLogin.h"
+#include "webota/MirelSignInFollowUp.h"
 #include "widget/MirelNotificationPopupManager.h"
 
 #include "Qel/App/AppFrame.h"
@@ -107,6 +108,7 @@ MirelViewManager::~MirelViewManager()
             mirel->UnSubscribeEventObserver(this);
     }
     autoLogin_.reset();
+    signInFollowUp_.reset();
     checkUp_.reset();
     emergencyUpgrade_.reset();
     notificationManager_.reset();
@@ -251,6 +253,8 @@ MIResult MirelViewManager::StackForm(int formId, const MirelViewParam* params)
     MirelFormBase* form = nullptr;
     MIREL_VIEW_TRY(CreateForm(formId, params, form));
     if (popup_ != nullptr) ClosePopup(MIREL_POPUP_ANY);
+    // The pictures of the form the user leaves give way to the new form's.
+    if (MirelFormBase* below = CurrentForm()) below->GiveWayImageRequests();
     MIREL_VIEW_TRY(ShowNewForm(form));
     result r = form->Load();
     if (IsFailed(r)) return r;
@@ -277,6 +281,7 @@ MIResult MirelViewManager::SwitchForm(int formId, const MirelViewParam* params)
     MirelFormBase* newForm = nullptr;
     MIREL_VIEW_TRY(CreateForm(formId, params, newForm));
     if (popup_ != nullptr) ClosePopup(MIREL_POPUP_ANY);
+    oldForm->GiveWayImageRequests();
     result r = DetachFromCbList(oldForm);
     if (IsFailed(r)) LogListFailure("SwitchForm", r);
 
@@ -342,6 +347,7 @@ MIResult MirelViewManager::RemoveForm(bool reload)
     int formId = top->FormId();
     int value = top->ReturnValue();
     if (popup_ != nullptr) ClosePopup(MIREL_POPUP_ANY);
+    top->GiveWayImageRequests();
     DetachFromCbList(top);
 
     int token = ++lastToken_;
@@ -376,6 +382,7 @@ void MirelViewManager::MakeCurrentAfterRemoval(int formId, bool reload, int retu
         current->Load();
     } else {
         current->Refresh();
+        current->ResumeImageRequests();
     }
     current->OnUpperFormClosed(formId, returnValue);
 }

@@ -39,6 +39,7 @@ class MirelAutoLogin;
 class MirelFormBase;
 class MirelNotificationPopupManager;
 class MirelPopupBase;
+class MirelSignInFollowUp;
 
 class MirelViewManager : public IMirelEngInterfaceCb,
                          public IMirelEngInterfaceProgressObserver,
@@ -155,6 +156,7 @@ public:
     int NotificationFlags() const { return notificationFlags_; }
     MirelNotificationPopupManager* NotificationPopupManager() const { return notificationManager_.get(); }
     MirelAutoLogin* AutoLogin() const { return autoLogin_.get(); }
+    MirelSignInFollowUp* SignInFollowUp() const { return signInFollowUp_.get(); }
     CMirelRespXmlCheckAppUpgrade* CheckUpResponse() const { return checkUp_.get(); }
 
     ~MirelViewManager() override;
@@ -206,6 +208,7 @@ private:
     std::map<int, MirelFormBase*> pendingRemovals_;
     std::unique_ptr<CMirelEmergencyUpgrade> emergencyUpgrade_;
     std::unique_ptr<MirelAutoLogin> autoLogin_;
+    std::unique_ptr<MirelSignInFollowUp> signInFollowUp_;
     std::unique_ptr<Qel::App::PackageManager> packageManager_;
     std::unique_ptr<Qel::App::PackageManager> retiredPackageManager_;
     std::unique_ptr<MirelNotificationPopupManager> notificationManager_;

@@ -18,6 +18,7 @@
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewFactory.h"
+#include "webota/MirelSignInFollowUp.h"
 #include "view/MirelViewLog.h"
 #include "widget/MirelNotificationPopupManager.h"
 
@@ -49,6 +50,8 @@ MIResult MirelViewManager::CreateEngInterface()
         return r;
     }
     engine_->SubscribeTransactionProgress(this);
+    signInFollowUp_.reset(new MirelSignInFollowUp());
+    if (IsFailed(signInFollowUp_->Construct(engine_.get()))) signInFollowUp_.reset();
     engine_->RequestBdPendingJobs();
     return E_SUCCESS;
 }
@@ -146,8 +149,14 @@ void MirelViewManager::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
 void MirelViewManager::NoteUnconfirmedChange(CMirelRespBase& response)
 {
     auto* error = dynamic_cast<CMirelRespErrorBase*>(&response);
-    if (error != nullptr && error->GetErrCode() == EMirelLocalError_OutcomeUnknown)
-        unconfirmedChangeForm_ = CurrentForm();
+    if (error == nullptr || error->GetErrCode() != EMirelLocalError_OutcomeUnknown) return;
+    // Only a change the screen (or its popup) asked for: one sent in the
+    // background leaves the lists alone.
+    const int id = response.GetTransactionId();
+    MirelFormBase* top = CurrentForm();
+    if ((top != nullptr && top->ContainsExpectedTransactionId(id)) ||
+        (popup_ != nullptr && popup_->ContainsExpectedTransactionId(id)))
+        unconfirmedChangeForm_ = top;
 }
 
 void MirelViewManager::EndFailedDownload(CMirelRespBase& response)

@@ -3,18 +3,16 @@
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
 #include "form/MirelFormBase.h"
-#include "net/CMirelPushManager.h"
 #include "net/MirelSnsManager.h"
 #include "protocol/CMirelReqXmlCreditCardRegister.h"
-#include "protocol/CMirelReqXmlRegisterWebOTAService.h"
 #include "response/CMirelRespXmlLogin.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
+#include "webota/MirelSignInFollowUp.h"
 
 #include "Qel/Security/Identity/IdentityInfo.h"
-#include "Qel/System/SystemInfo.h"
 
 using Qel::Base::String;
 using Qel::Security::Identity::IdentityInfo;
@@ -54,9 +52,6 @@ void MirelAutoLogin::Wipe(MIString& secret)
 MirelAutoLogin::~MirelAutoLogin()
 {
     if (engine_ != nullptr) engine_->ReleaseInterfaceCb(this);
-    if (pushObserver_) {
-        if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
-    }
 }
 
 MIResult MirelAutoLogin::Construct(CMirelEngInterface* engine)
@@ -162,29 +157,6 @@ MIResult MirelAutoLogin::SendJoinRegisterRequest(const MIString& userId)
     return Send(request);
 }
 
-MIResult MirelAutoLogin::SendRegisterWebOTAServiceRequest()
-{
-    CMirelPushManager* push = CMirelPushManager::GetInstance();
-    CMirelConfiguration* config = Config();
-    String regId = push ? push->GetPushRegisterId() : String();
-    if (regId.IsEmpty() || config == nullptr) {
-        MIREL_LOG("[Mirel - AutoSignIn] No push registration id");
-        return E_FAILURE;
-    }
-    CMirelReqXmlRegisterWebOTAService request;
-    request.SetFunctionId(EMirelXmlFunction_registerWebOTAService);
-    request.SetRegId(regId);
-    int osType = 0;
-    request.SetDeviceOSType(osType);
-    String osVersion, imei = config->GetImei(), email;
-    Qel::System::SystemInfo::GetValue(String("APIVersion"), osVersion);
-    IdentityInfo::GetValue(1, email);
-    request.SetDeviceOSVersion(osVersion);
-    request.SetImei(imei);
-    request.SetEmailId(email);
-    return Send(request);
-}
-
 void MirelAutoLogin::SwitchAutoLoginOff()
 {
     if (CMirelConfiguration* config = Config()) config->SetAutoLogin(false, true);
@@ -207,10 +179,6 @@ void MirelAutoLogin::RequestComplete(EMirelInterfaceType type, CMirelRespBase* r
     }
     auto* reply = static_cast<CMirelRespXmlBase*>(response);
     switch (reply->GetFunctionId()) {
-    case EMirelXmlFunction_registerWebOTAService:
-        MIREL_LOG("[Mirel - AutoSignIn] Web download service registered");
-        config->SetWebOTADownloadEnabled(true);
-        break;
     case EMirelXmlFunction_joinRegister:
         if (reply->GetReturnCode() == 0 && reply->GetErrorCode() == 0) {
             if (IsFailed(SendLoginRequest())) MIREL_LOG("[Mirel - AutoSignIn] Login after sign-up not sent");
@@ -256,19 +224,9 @@ void MirelAutoLogin::HandleLogin(CMirelRespXmlLogin& response)
             config.SetLastLoginId(email);
             MIREL_LOG("[Mirel - AutoSignIn] Auto Sign In Complete!!!");
         }
-        CMirelPushManager* push = CMirelPushManager::GetInstance();
         int pushSvc = response.GetPushSvcYn();
-        if (pushSvc == 0) {
-            config.SetWebOTADownloadEnabled(false);
-            if (push) push->DisablePush();
-        } else if (pushSvc == 1 || pushSvc == 2) {
-            if (pushSvc == 2) MIREL_LOG("[Mirel - AutoSignIn] Push value 2 is not expected for an automatic sign-in");
-            config.SetWebOTADownloadEnabled(pushSvc == 1);
-            if (push && !pushObserver_ && push->AddPushManagerObserver(*this) == E_SUCCESS) pushObserver_ = true;
-            if (push) push->EnablePush();
-        } else {
-            MIREL_LOG("[Mirel - AutoSignIn] Push value %d", pushSvc);
-        }
+        if (pushSvc == 2) MIREL_LOG("[Mirel - AutoSignIn] Push value 2 is not expected for an automatic sign-in");
+        if (manager != nullptr && manager->SignInFollowUp() != nullptr) manager->SignInFollowUp()->Start(pushSvc);
         return;
     }
     if (code == 3001 && IsSpecialModel(config)) {
@@ -277,15 +235,4 @@ void MirelAutoLogin::HandleLogin(CMirelRespXmlLogin& response)
         return;
     }
     SwitchAutoLoginOff();
-}
-
-void MirelAutoLogin::OnPushServiceRegistered(Qel::Base::RequestId, MIString&, result r, MIString&, MIString&)
-{
-    if (IsFailed(r)) {
-        if (CMirelConfiguration* config = Config()) config->SetWebOTADownloadEnabled(false);
-    } else {
-        SendRegisterWebOTAServiceRequest();
-    }
-    if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
-    pushObserver_ = false;
 }

@@ -2,7 +2,8 @@
 // Automatic sign-in with the device account: sends the store login, on the
 // two handset models that need it registers an unknown account
 // (joinRegister) and logs in again, applies the login result to the
-// settings, and switches web-purchase push as the server says. It acts only
+// settings, and hands what follows the sign-in (push, the web-purchase
+// registration) to the view manager's MirelSignInFollowUp. It acts only
 // on completions of requests it sent itself, so a manual sign-in's answer
 // never changes what it decided. The device password is read for each
 // request and wiped as soon as the request is built. Owned by the view
@@ -11,11 +12,10 @@
 #include <set>
 
 #include "IMirelEngInterfaceCb.h"
-#include "net/IMirelPushObservers.h"
 
 class CMirelEngInterface;
 
-class MirelAutoLogin : public IMirelEngInterfaceCb, public IMirelPushManagerObserver {
+class MirelAutoLogin : public IMirelEngInterfaceCb {
 public:
     static constexpr int MAX_LOGIN_ATTEMPTS = 2;
 
@@ -28,7 +28,6 @@ public:
     MIResult SignIn();
     MIResult SendLoginRequest();
     MIResult SendJoinRegisterRequest(const MIString& userId);
-    MIResult SendRegisterWebOTAServiceRequest();
     bool IsSigned() const { return signed_; }
     void SetSignInStatus(bool signedIn) { signed_ = signedIn; }
     MIString GetRetrievedEmail() const { return signed_ ? email_ : MIString(); }
@@ -39,9 +38,6 @@ public:
 
     void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override;
     void ReportPendingJobs(Qel::Base::Collection::ArrayList*) override {}
-    void OnPushServiceRegistered(Qel::Base::RequestId reqId, MIString& registrationId, result r, MIString& errorCode,
-                                 MIString& errorMsg) override;
-    void OnPushServiceUnregistered(Qel::Base::RequestId, result, MIString&, MIString&) override {}
 
     // Overwrites the characters of a secret before the text is dropped.
     static void Wipe(MIString& secret);
@@ -56,5 +52,4 @@ private:
     CMirelEngInterface* engine_ = nullptr;
     int attempts_ = 0;
     std::set<int> sent_;
-    bool pushObserver_ = false;
 };

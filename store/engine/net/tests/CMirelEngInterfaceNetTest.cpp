@@ -2,7 +2,9 @@
 // posted with their three header fields (over HTTPS when secure), decoded
 // and handed to every callback on the main thread; the in-flight limit; the
 // retry of an aborted request; the error completions; images fetched into
-// the image folder and served from it afterwards; the request file removed
+// the image folder and served from it afterwards, one fetch for askers of
+// the same picture, pictures that never come ending within their own bound
+// without holding a store request back; the request file removed
 // whatever the outcome.
 
 #include "CMirelEngInterface.h"
@@ -337,6 +339,33 @@ TEST_F(EngineNetTest, StoreRequestEndsWithinItsBoundRetriesIncluded) {
     CMirelEngInterface::SetStoreRequestBound(0);
 }
 
+// A request that waited for a place (five others held by the store) still
+// has its whole bound once it goes out, and is answered.
+TEST_F(EngineNetTest, ARequestThatWaitedForAPlaceHasItsWholeBoundOnTheWire) {
+    const auto bound = std::chrono::milliseconds(3000);
+    CMirelEngInterface::SetStoreRequestBound(bound.count());
+    server.SetMode("productDetail", StoreServer::Mode::Hold, 5);
+    std::vector<int> sent;
+    WithEngine([&](CMirelEngInterface& engine) {
+        // Sent together: the newest go first, the oldest waits.
+        for (int i = 0; i < 6; ++i) sent.push_back(SendDetail(engine));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() >= 12; }, std::chrono::seconds(30)));
+    });
+    CMirelEngInterface::SetStoreRequestBound(0);
+    ASSERT_EQ(completions.size(), 12u);
+    EXPECT_EQ(server.Documents().size(), 6u);
+    int answered = 0;
+    for (const MirelCompletion& c : completions) {
+        if (c.transactionId == sent.front()) {
+            EXPECT_EQ(c.type, EMirelInterface_Xml);
+        } else {
+            EXPECT_EQ(c.errorCode, 0xFF2Bu);
+        }
+        answered += c.type == EMirelInterface_Xml;
+    }
+    EXPECT_EQ(answered, 2);
+}
+
 // An engine that lets a test act when the connection reports a transaction
 // ended, before the engine itself handles it.
 class WatchedEngine : public CMirelEngInterface {
@@ -473,6 +502,87 @@ TEST_F(EngineNetTest, ImageIsFetchedOnceAndThenServedFromTheImageFolder) {
     EXPECT_EQ(completions[2].transactionId, 101);
     EXPECT_EQ(ReadFile("Home/Img/icon.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "pixels");
     EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(EngineNetTest, APictureAskedTwiceAtOnceIsFetchedOnce) {
+    server.SetImageDelay(std::chrono::milliseconds(300));
+    auto ask = [&](CMirelEngInterface& engine, int tId) {
+        CMirelReqImgBase image;
+        String url = String::FromUtf8(server.Url("/img/icon.png"));
+        image.SetImgUrl(url);
+        image.SetTransactionId(tId);
+        ASSERT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_SUCCESS);
+    };
+    WithEngine([&](CMirelEngInterface& engine) {
+        ask(engine, 300);
+        ask(engine, 301);
+        ASSERT_TRUE(WaitForCompletions(2));
+        // The asker whose fetch runs leaves: the other one still gets it.
+        std::filesystem::remove(HostPath("Home/Img/icon.png"));
+        ask(engine, 302);
+        ask(engine, 303);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return server.Requests().size() == 2; }));
+        EXPECT_EQ(engine.CancelRequest(302), E_SUCCESS);
+        ASSERT_TRUE(WaitForCompletions(3));
+        qeltest::RunLoopFor(std::chrono::milliseconds(400));
+    });
+    ASSERT_EQ(completions.size(), 6u);
+    std::vector<int> answered;
+    for (const MirelCompletion& c : completions) {
+        EXPECT_EQ(c.type, EMirelInterface_Img);
+        EXPECT_EQ(c.imagePath, "/Home/Img/icon.png");
+        if (c.callback == 1) answered.push_back(c.transactionId);
+    }
+    EXPECT_EQ(answered, (std::vector<int>{300, 301, 303}));
+    // Once for the two askers, and again for the one left after the cancel.
+    EXPECT_EQ(server.Requests().size(), 3u);
+    EXPECT_EQ(ReadFile("Home/Img/icon.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "pixels");
+}
+
+// Pictures that are held open or trickle in a byte at a time take no place
+// from a store request, and each ends within its own short bound.
+TEST_F(EngineNetTest, PicturesThatDoNotComeHoldNoStoreRequestAndEndWithinTheirBound) {
+    QelPeer::HttpServer pictures;
+    pictures.SetFallback([](QelPeer::Exchange& exchange) {
+        exchange.SendHead(200, {{"Content-Type", "image/png"}, {"Content-Length", "1000"}});
+        const bool trickled = exchange.request.path.find("trickled") != std::string::npos;
+        for (int i = 0; i < 1000; ++i) {
+            if (trickled) exchange.WriteRaw("x");
+            if (!exchange.Pause(std::chrono::milliseconds(trickled ? 1000 : 60000))) return;
+        }
+    });
+    pictures.Start();
+    const auto bound = std::chrono::milliseconds(3000);
+    CMirelEngInterface::SetImageRequestBound(bound.count());
+    auto took = std::chrono::milliseconds(0);
+    WithEngine([&](CMirelEngInterface& engine) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 6; ++i) {
+            CMirelReqImgBase image;
+            String url = String::FromUtf8(pictures.Url((i % 2 ? "/held" : "/trickled") + std::to_string(i) + ".png"));
+            image.SetImgUrl(url);
+            image.SetTransactionId(400 + i);
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_SUCCESS);
+        }
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return pictures.Requests().size() >= 5; }));
+        SendDetail(engine);
+        ASSERT_TRUE(WaitForCompletions(1));
+        EXPECT_EQ(completions[0].type, EMirelInterface_Xml);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() == 14; }, std::chrono::seconds(40)));
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    });
+    CMirelEngInterface::SetImageRequestBound(0);
+    pictures.Stop();
+    for (std::size_t i = 2; i < completions.size(); ++i) {
+        EXPECT_EQ(completions[i].type, EMirelInterface_Error);
+        EXPECT_EQ(completions[i].errorCode, 0xFF2Bu);
+    }
+    // The sixth waited for a place, then had its own bound: two bounds and
+    // some, far from the minute a held link is otherwise given.
+    EXPECT_GE(took, bound);
+    EXPECT_LT(took, bound * 2 + std::chrono::seconds(8));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(std::ifstream(HostPath("Home/Img/" + std::string(i % 2 ? "held" : "trickled") + std::to_string(i) + ".png")).good());
 }
 
 TEST_F(EngineNetTest, MissingImageLeavesNoCacheEntry) {

@@ -1,6 +1,6 @@
 // The dispatcher thread: which queued transaction starts next, the in-flight
-// limit in both modes, cancelling queued entries and stopping with entries
-// still queued.
+// limit in both modes (store requests never wait for images), cancelling
+// queued entries and stopping with entries still queued.
 
 #include "net/CMirelNetThread.h"
 
@@ -106,8 +106,17 @@ TEST_F(NetThreadTest, AtMostFiveInFlightAndOneInSingleMode) {
         qeltest::RunLoopFor(std::chrono::milliseconds(100));
         EXPECT_EQ(gStarted.size(), 5u);
         EXPECT_EQ(thread.GetQueuedCount(), 2);
-        thread.DecreaseTransactionCount();
+        // A store request does not wait for the images.
+        thread.PushRequest(Doc(8));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return gStarted.size() == 6; }));
+        EXPECT_EQ(gStarted.back(), 8);
+        EXPECT_EQ(thread.GetQueuedCount(), 2);
+        // Images take what is left of the five.
+        thread.DecreaseTransactionCount(EMIRELNET_HTTP_REQ_IMG);
+        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(gStarted.size(), 6u);
+        thread.DecreaseTransactionCount(EMIRELNET_HTTP_REQ_DOC);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return gStarted.size() == 7; }));
     });
 
     gStarted.clear();
