@@ -147,6 +147,8 @@ JexResult JexDwmHTTPClient::executeNextTransation() {
     jexPortInfo("failed to open new http transaction. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
   } else {
     r = transaction->GetRequest()->SetMethod(NET_HTTP_METHOD_GET);
+    // The number validation is recorded by the operator: never sent twice.
+    if (r == E_SUCCESS && !canUseWifi(m_current)) r = transaction->GetRequest()->MarkChanging();
     if (r == E_SUCCESS) r = transaction->GetRequest()->SetUri(jexStringToQelString(target));
     if (r == E_SUCCESS) r = transaction->AddHttpTransactionListener(*this);
     if (r == E_SUCCESS) r = transaction->Submit();

@@ -75,6 +75,7 @@ result SignInCmd::DoProvision()
     Qel::Net::Http::HttpRequest* request = transaction->GetRequest();
     request->SetUri(url);
     request->SetMethod(Qel::Net::Http::NET_HTTP_METHOD_GET);
+    request->MarkChanging();   // provisioning makes the gateway account: never sent twice
     Qel::Net::Http::HttpHeader* header = request->GetHeader();
     Device& device = client_->GetDevice();
     header->AddField(String("Authorization"), String("BASIC ") + String(s.provisionCredential.c_str()));

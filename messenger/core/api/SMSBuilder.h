@@ -38,6 +38,9 @@ public:
     void SetBody(Qel::Base::ByteBuffer* body);                 // owned
     void SetHeader(Qel::Base::Collection::HashMap* headers);   // owned
     void SetRequest(long requestId);
+    // The server acts on the call (a GET that sends, deletes or unblocks):
+    // the platform never sends it twice.
+    void MarkChanging() { changing = true; }
     // Adds a query argument when both are non-null; the task owns both.
     void AddArg(Qel::Base::String* key, Qel::Base::String* value);
     // An argument that may occur more than once; written after the others,
@@ -64,4 +67,5 @@ protected:
     Qel::Base::Collection::HashMap* headers = nullptr;
     Qel::Base::Runtime::Semaphore* sectionLock = nullptr;
     int started = 0;
+    bool changing = false;
 };

@@ -173,6 +173,7 @@ bool SMSHttpTask::SetUpGet(HttpTransaction& t, const String& query) {
         }
     }
     request->SetMethod(NET_HTTP_METHOD_GET);
+    if (changing) request->MarkChanging();
     String uri = url;
     uri.Append(u'?');
     uri.Append(query);

@@ -59,6 +59,11 @@ public:
         task_->SetHeader(headers);
         return *this;
     }
+    // A GET the server acts on: never sent twice by the platform.
+    Call& Changing() {
+        task_->MarkChanging();
+        return *this;
+    }
     Call& Repeated(const String& name, const String& value) {
         task_->AddRepeatedArg(name, value);
         return *this;
@@ -212,7 +217,10 @@ result SMSNetwork::RegistertoQMRServer(Cb cb, Bean bean, long id) {
 }
 
 result SMSNetwork::DeregisterfromQMRServer(Cb cb, Bean bean, long id) {
-    return Call(String(), Url(SMSConst::CU_URL, SMSConst::PN_DEREGISTER), SMSConst::NT_GET, cb, bean, id).Std().Start();
+    return Call(String(), Url(SMSConst::CU_URL, SMSConst::PN_DEREGISTER), SMSConst::NT_GET, cb, bean, id)
+        .Std()
+        .Changing()
+        .Start();
 }
 
 result SMSNetwork::UploadAddressList(Cb cb, Bean bean, long id, const String& mode, IList* list) {
@@ -284,6 +292,7 @@ result SMSNetwork::BlockBuddy(Cb cb, Bean bean, long id, const String& buddyId) 
 result SMSNetwork::UnBlockBuddy(Cb cb, Bean bean, long id, const String& buddyId) {
     return Call(String(), Url(SMSConst::CU_URL, SMSConst::PN_UNBLOCK, &buddyId), SMSConst::NT_GET, cb, bean, id)
         .Std()
+        .Changing()
         .Start();
 }
 
@@ -316,7 +325,10 @@ result SMSNetwork::UpdateUserProfileImage(Cb cb, Bean bean, long id, ByteBuffer*
 }
 
 result SMSNetwork::DeleteUserProfileImage(Cb cb, Bean bean, long id) {
-    return Call(String(), Url(SMSConst::CU_URL, SMSConst::PN_DELETEIMAGE), SMSConst::NT_GET, cb, bean, id).Std().Start();
+    return Call(String(), Url(SMSConst::CU_URL, SMSConst::PN_DELETEIMAGE), SMSConst::NT_GET, cb, bean, id)
+        .Std()
+        .Changing()
+        .Start();
 }
 
 static result InboxListCall(IHttpCallBack* cb, ResultBean* bean, long id, const String& path, const String& startIdx,
@@ -508,5 +520,6 @@ result SMSNetwork::SendSMS(Cb cb, Bean bean, long id, const String& countryCalli
         .Arg(SMSConst::AN_PHONENUMBER, phoneNumber)
         .Arg(String("authnum"), authNum)
         .Headers(headers)
+        .Changing()
         .Start();
 }

@@ -14,7 +14,9 @@ BasketRequest::BasketRequest(const RequestData& data, BaseRequestManager* manage
     : CatalogueRequest(data, manager, type, logLine) {}
 
 CreateBasketRequest::CreateBasketRequest(const RequestData& data, BaseRequestManager* manager)
-    : BasketRequest(data, manager, REQUEST_TYPE_CREATE_BASKET, "Create basket request") {}
+    : BasketRequest(data, manager, REQUEST_TYPE_CREATE_BASKET, "Create basket request") {
+    changing_ = true;   // makes a basket
+}
 
 BasketInfoRequest::BasketInfoRequest(const RequestData& data, BaseRequestManager* manager)
     : BasketRequest(data, manager, REQUEST_TYPE_BASKET_INFO, "Basket info request") {}

@@ -39,6 +39,7 @@ String UserAgent() {
 FileDownloadRequest::FileDownloadRequest(const RequestData& data, BaseRequestManager* manager)
     : BaseRequest(data, manager, false, true) {
     requestType_ = REQUEST_TYPE_FILE_DOWNLOAD;
+    changing_ = true;   // the server counts a download when it starts
 }
 
 FileDownloadRequest::~FileDownloadRequest() = default;

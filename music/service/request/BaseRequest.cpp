@@ -167,6 +167,7 @@ bool BaseRequest::Submit(bool post, HttpHeader& header) {
         if (r == E_SUCCESS) r = request->WriteBody(bytes);
     }
     if (r == E_SUCCESS) r = request->SetMethod(post ? NET_HTTP_METHOD_POST : NET_HTTP_METHOD_GET);
+    if (r == E_SUCCESS && (changing_ || !resendable_)) r = request->MarkChanging();
     if (r == E_SUCCESS) r = transaction->Submit();
     if (r != E_SUCCESS) {
         delete transaction;

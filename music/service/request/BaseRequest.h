@@ -197,6 +197,7 @@ protected:
     int abortRetries_ = 0;
     int redirects_ = 0;
     bool resendable_ = true;   // false: an abort or time-out is never sent again
+    bool changing_ = false;    // a GET the server acts on; the platform never sends it twice (nor one not resendable)
 
     // Opens a session with the header as its common header and submits the
     // GET, or the POST of the post data.

@@ -106,6 +106,7 @@ MIResult MirelAdPrefManager::SendHttpRequest(MIString& url) {
     if (r == E_SUCCESS && request == nullptr) r = E_FAILURE;
     if (r == E_SUCCESS) r = request->SetUri(url);
     if (r == E_SUCCESS) r = request->SetMethod(Qel::Net::Http::NET_HTTP_METHOD_GET);
+    if (r == E_SUCCESS && step_ == ADPREF_STEP_OPT) r = request->MarkChanging();   // writes the choice
     if (r == E_SUCCESS) r = t->Submit();
     if (r != E_SUCCESS) {
         MIREL_LOG("[MIREL][ADPREF]Request failed: %s", GetErrorMessage(r));

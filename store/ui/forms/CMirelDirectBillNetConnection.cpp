@@ -201,6 +201,7 @@ MIResult CMirelDirectBillNetConnection::SendHttpRequest()
     if (!IsFailed(r) && request == nullptr) r = E_FAILURE;
     if (!IsFailed(r)) r = request->SetUri(url_);
     if (!IsFailed(r)) r = request->SetMethod(NET_HTTP_METHOD_GET);
+    if (!IsFailed(r)) r = request->MarkChanging();   // the operator bills it: never sent twice
     if (!IsFailed(r)) r = transaction_->Submit();
     if (IsFailed(r)) {
         MIREL_LOG("[MirelDirectBillNet]Fail to submit the request reason = %s", GetErrorMessage(r));
