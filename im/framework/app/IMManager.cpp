@@ -90,6 +90,7 @@ void IMManager::RefreshLists(bool full)
 bool IMManager::nonBuddyMsgPresent = false;
 Contact* IMManager::nonBuddyContact = nullptr;
 Qel::Media::Player* IMManager::player = nullptr;
+bool IMManager::soundOpened = false;
 Qel::System::Vibrator* IMManager::vibrator = nullptr;
 
 namespace {
@@ -179,10 +180,10 @@ result IMManager::InitAudioPlayer()
     if (player == nullptr) {
         auto candidate = std::make_unique<Qel::Media::Player>();
         static PlayerEventListener listener;
-        result r = candidate->Construct(listener);
-        if (!IsFailed(r)) r = candidate->OpenFile(String(ImBuild().newMessageSound), true);
-        if (!IsFailed(r)) r = candidate->SetLooping(false);
-        if (!IsFailed(r)) player = candidate.release();
+        // Its sound is opened at the first play (OpenSound): opening probes
+        // the clip with the media library, which a start should not load.
+        if (!IsFailed(candidate->Construct(listener))) player = candidate.release();
+        soundOpened = false;
     }
     if (vibrator == nullptr) {
         vibrator = new Qel::System::Vibrator();
@@ -276,6 +277,7 @@ bool IMManager::OnAppTerminating(Qel::App::AppRegistry&, bool)
         SetExitMarker(2);
     delete player;
     player = nullptr;
+    soundOpened = false;
     delete vibrator;
     vibrator = nullptr;
     ReleaseModels();
@@ -529,9 +531,19 @@ void IMManager::PlaySound()
     Qel::System::SettingInfo::GetValue(String("SilentMode"), silent);
     if (silent && vibrator != nullptr) {
         vibrator->Start(kSoundLength, 0);
-    } else if (player != nullptr) {
+    } else if (OpenSound()) {
         player->Play();
     }
+}
+
+bool IMManager::OpenSound()
+{
+    if (player == nullptr) return false;
+    if (soundOpened) return true;
+    result r = player->OpenFile(String(ImBuild().newMessageSound), false);
+    if (!IsFailed(r)) r = player->SetLooping(false);
+    soundOpened = !IsFailed(r);
+    return soundOpened;
 }
 
 // ---- Texts and pictures ----

@@ -219,6 +219,9 @@ private:
     static bool nonBuddyMsgPresent;
     static Contact* nonBuddyContact;
     static Qel::Media::Player* player;
+    // The new-message sound is open in the player (it is opened at its first play).
+    static bool soundOpened;
+    static bool OpenSound();
     static Qel::System::Vibrator* vibrator;
     static std::atomic<bool> listsAwaited;
 };

@@ -105,11 +105,12 @@ void ChatController::processListViewItemStateChanged(Qel::Ui::Controls::ListView
                                                      Qel::Ui::Controls::ListItemStatus, IMView* view)
 {
     auto* chat = dynamic_cast<ChatScreen*>(view);
-    if (chat == nullptr || index < 0 || index >= GetMessageCount() || messages_[index]->GetMessageType() != kFailedType)
+    if (chat == nullptr || index < 0 || index >= GetMessageCount() || !IsUndelivered(messages_[index]->GetMessageType()))
         return;
-    // A message that was not sent: offered to be sent again.
+    // A message that was not sent, or may not have arrived: offered to be
+    // sent again.
     resendIndex_ = index;
-    chat->ShowResendPopup();
+    chat->ShowResendPopup(messages_[index]->GetMessageType() == kUnconfirmedType);
 }
 
 bool ChatController::Resend(int index)
@@ -118,10 +119,11 @@ bool ChatController::Resend(int index)
     RequestController* controller = IMManager::GetRequestController();
     if (index < 0 || index >= GetMessageCount() || model == nullptr || controller == nullptr) return false;
     Message* shown = messages_[index].get();
-    if (shown->GetMessageType() != kFailedType) return false;   // sent again already
+    int failed = shown->GetMessageType();
+    if (!IsUndelivered(failed)) return false;   // sent again already
     shown->SetMessageType(1);
     if (!model->updateByMessageId(shown)) {
-        shown->SetMessageType(kFailedType);
+        shown->SetMessageType(failed);
         return false;
     }
     // The binding takes its own copy, with the same id, so its outcome
@@ -283,10 +285,17 @@ void ChatScreen::ShowMorePopup()
     morePopup_->Draw();
 }
 
-void ChatScreen::ShowResendPopup()
+void ChatScreen::ShowResendPopup(bool unconfirmed)
 {
+    // The question says what is known: not sent, or perhaps arrived.
+    if (resendPopup_ != nullptr && resendUnconfirmed_ != unconfirmed) {
+        delete resendPopup_;
+        resendPopup_ = nullptr;
+    }
+    resendUnconfirmed_ = unconfirmed;
     if (resendPopup_ == nullptr) {
-        String question = IMManager::GetStringFromResource(String("IDS_RESEND_QUESTION"));
+        String question =
+            IMManager::GetStringFromResource(String(unconfirmed ? "IDS_RESEND_UNCONFIRMED_QUESTION" : "IDS_RESEND_QUESTION"));
         int h = IMManager::GetWrappedTextHeight(question, 34, 400);
         resendPopup_ = new Qel::Ui::Controls::Popup();
         resendPopup_->Construct(false, Qel::Graphics::Dimension(464, h + 200));

@@ -50,6 +50,7 @@ public:
     static constexpr int kResendAction = 807;
     static constexpr int kResendCancelAction = 808;
     static constexpr int kFailedType = 4;
+    static constexpr int kUnconfirmedType = 6;
 
     // The chat's bubbles: the stored messages with the contact, loaded on
     // the first count of a visit, and the notice that the contact went
@@ -165,7 +166,8 @@ public:
     void HideMorePopup();
     Qel::Ui::Controls::Popup* GetMorePopup() const { return morePopup_; }
     // The question whether a message that was not sent goes again.
-    void ShowResendPopup();
+    // unconfirmed: the message may have arrived; the question says so.
+    void ShowResendPopup(bool unconfirmed = false);
     void HideResendPopup();
     Qel::Ui::Controls::Popup* GetResendPopup() const { return resendPopup_; }
     // Puts the send button's background back after the entry changed.
@@ -200,6 +202,7 @@ private:
     Qel::Ui::Controls::Button* more_ = nullptr;
     Qel::Ui::Controls::Popup* morePopup_ = nullptr;
     Qel::Ui::Controls::Popup* resendPopup_ = nullptr;
+    bool resendUnconfirmed_ = false;
     Qel::Graphics::Bitmap* sendBackground_ = nullptr;
     std::unique_ptr<Qel::Graphics::Bitmap> sent_;
     std::unique_ptr<Qel::Graphics::Bitmap> received_;

@@ -243,9 +243,11 @@ CustomItem* RestoreChatController::LayoutChatListViewItem(const String& text, co
                              white, white, false);
         } else {
             // Not delivered (yet): the state instead of the time, "being
-            // sent" in grey, "not sent" in red.
-            const Color tone = type == 4 ? Color(255, 140, 140, 255) : Color(190, 190, 196, 255);
-            String state = IMManager::GetStringFromResource(String(type == 4 ? "IDS_MESSAGE_NOT_SENT" : "IDS_MESSAGE_SENDING"));
+            // sent" in grey, "not sent" and "unconfirmed" (it may have
+            // arrived) in red.
+            const Color tone = IsUndelivered(type) ? Color(255, 140, 140, 255) : Color(190, 190, 196, 255);
+            const char* id = type == 4 ? "IDS_MESSAGE_NOT_SENT" : type == 6 ? "IDS_MESSAGE_UNCONFIRMED" : "IDS_MESSAGE_SENDING";
+            String state = IMManager::GetStringFromResource(String(id));
             item->AddElement(Rectangle(w - T - 36 - 8 - kStateWidth, B - 26, kStateWidth, 32), kTime, state, 24, tone,
                              tone, tone, false);
         }

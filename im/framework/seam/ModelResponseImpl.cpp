@@ -105,7 +105,10 @@ void ModelResponseImpl::UpdateSentMessage(Message* message, int type)
 
 void ModelResponseImpl::OnMessageSentToChat(Message* message) { UpdateSentMessage(message, 2); }
 
-void ModelResponseImpl::OnMessageSentToChatFailed(Message* message, String*, int) { UpdateSentMessage(message, 4); }
+void ModelResponseImpl::OnMessageSentToChatFailed(Message* message, String*, int code)
+{
+    UpdateSentMessage(message, code == kMayHaveArrived ? 6 : 4);
+}
 
 void ModelResponseImpl::NotifyOngoing(Message* message)
 {

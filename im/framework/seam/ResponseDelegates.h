@@ -8,6 +8,9 @@
 #include "runtime/IMString.h"
 #include "seam/PresenceStatus.h"
 
+
+// The code of a failed send whose post the service may have taken.
+constexpr int kMayHaveArrived = 6;
 class Contact;
 class Group;
 class Message;
@@ -41,6 +44,8 @@ public:
     virtual void OnDeleteContactFailed(Contact* contact, IMString* text, int code) = 0;
     virtual void OnDenyPresenceSubscriptionFailed(IMString* id, IMString* text, int code) = 0;
     virtual void OnListsRefreshedFailed(IMString* text, int code) = 0;
+    // code kMayHaveArrived: the post may have reached the service (no
+    // answer, or none that says it was taken); any other: not sent.
     virtual void OnMessageSentToChatFailed(Message* message, IMString* text, int code) = 0;
     virtual void OnRemoveFromIgnoreListFailed(IMString* id, IMString* text, int code) = 0;
     virtual void onCreateContactInExistingGroupFailed(Group* group, IMString* text, int code, IMString* id) = 0;

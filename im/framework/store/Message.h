@@ -1,13 +1,17 @@
 #pragma once
 // A chat message. States: 0 received unread, 1 being sent, 2 sent, 3
-// received and read, 4 sending failed. Its id in the message store is the
-// hash of the tick count stamped at creation.
+// received and read, 4 sending failed (not sent), 6 sending failed after the
+// service may have taken it (it may or may not have arrived); the chat uses
+// 5 for its notices, which are not stored. Its id in the
+// message store is the hash of the tick count stamped at creation.
 
 #include "Qel/Base/Object.h"
 #include "runtime/IMValues.h"
 
 // The states of a message the user sent: being sent, sent, failed.
-inline bool IsSentState(int type) { return type == 1 || type == 2 || type == 4; }
+inline bool IsSentState(int type) { return type == 1 || type == 2 || type == 4 || type == 6; }
+// Failed: not sent, or not known to have arrived; either may be sent again.
+inline bool IsUndelivered(int type) { return type == 4 || type == 6; }
 
 class Message : public Qel::Base::Object {
 public:

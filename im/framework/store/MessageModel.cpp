@@ -104,7 +104,7 @@ bool MessageDatabase::UpdateMessageStatus(const String& user)
 
 bool MessageDatabase::FailUnfinishedSends()
 {
-    return IsOpened() && Run("UPDATE messagetable SET messagetype=4 WHERE messagetype=1");
+    return IsOpened() && Run("UPDATE messagetable SET messagetype=6 WHERE messagetype=1");
 }
 
 void MessageDatabase::DeleteMessage(int id)

@@ -40,8 +40,8 @@ String Text(const char* id) { return IMManager::GetStringFromResource(String(id)
 
 template <class T> T* Current() { return dynamic_cast<T*>(IMManager::getFrame()->GetCurrentForm()); }
 
-// Two buddies, ann's conversation with a failed message of ours, a
-// conversation with bob.
+// Two buddies, ann's conversation with a failed message of ours and one
+// that may not have arrived, a conversation with bob.
 void Seed()
 {
     ManagerTest::StoreFriendsGroup();
@@ -53,7 +53,8 @@ void Seed()
         int type;
     };
     for (const Line& line : {Line{"ann", "Are we still on for Friday?", 2}, Line{"ann", "Yes, at eight.", 3},
-                             Line{"ann", "Shall I bring the map?", 4}, Line{"bob", "See you later", 2}}) {
+                             Line{"ann", "Shall I bring the map?", 4}, Line{"ann", "Or the compass?", 6},
+                             Line{"bob", "See you later", 2}}) {
         std::unique_ptr<Message> m(IMManager::GetMessageModel()->CreateMessage());
         m->SetOtherUserId(IMString(line.who));
         m->SetMessage(IMString(line.text));
@@ -223,6 +224,11 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
                  t.SignIn();
                  T::Chat("ann");
                  Current<ChatScreen>()->ShowResendPopup();
+             }, Turns::BOTH, "IDC_CHAT_RESEND"},
+            {"the resend question of one that may have arrived", [](T& t) {
+                 t.SignIn();
+                 T::Chat("ann");
+                 Current<ChatScreen>()->ShowResendPopup(true);
              }, Turns::BOTH, "IDC_CHAT_RESEND"},
             {"the conversations", [](T& t) { t.SignIn(); T::Go(ImEvent::ToConversations); }, Turns::BOTH,
              "IDC_CONVERSATION_LIST"},

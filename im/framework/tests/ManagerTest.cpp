@@ -1,7 +1,10 @@
 // The IM manager with the scripted binding: binding callbacks from worker
 // threads become events, store changes and screen updates on the UI thread.
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "ManagerFixture.h"
@@ -240,6 +243,40 @@ TEST_F(ManagerTest, ModelUpdatesReachSubscribedScreensOnTheUiThread)
         contacts->unsubscribe(screen);
         IMManager::GetMessageModel()->unsubscribe(screen);
         delete screen;
+    });
+}
+
+namespace {
+// Whether this process has mapped the media library.
+bool MediaLibraryMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libavformat") != std::string::npos;
+}
+}  // namespace
+
+TEST_F(ManagerTest, TheNewMessageSoundIsOpenedAtItsFirstPlay)
+{
+    // Judged only where nothing before this test played a clip.
+    bool before = MediaLibraryMapped();
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        if (!before) EXPECT_FALSE(MediaLibraryMapped()) << "the start mapped the media library";
+        std::vector<std::string> calls = Qel::Media::PlayerHost::GetCalls();
+        for (const std::string& call : calls) EXPECT_EQ(std::string::npos, call.find("OpenFile")) << call;
+        Qel::Host::DeviceProfile::Set("settings.SilentMode", "false");
+        IMManager::PlaySound();
+        calls = Qel::Media::PlayerHost::GetCalls();
+        std::string open = std::string("OpenFile ") + ImBuild().newMessageSound;
+        auto opened = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(open, 0) == 0; });
+        ASSERT_NE(opened, calls.end()) << testing::PrintToString(calls);
+        EXPECT_NE(std::find(opened, calls.end(), "Play"), calls.end()) << testing::PrintToString(calls);
+        // Played again: opened once.
+        IMManager::PlaySound();
+        calls = Qel::Media::PlayerHost::GetCalls();
+        EXPECT_EQ(1, std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("OpenFile", 0) == 0; }));
     });
 }
 

@@ -216,13 +216,13 @@ TEST_F(MsnAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgai
         ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back") == "Sending..."; })) << mark("held back");
         Dump(ui, Root(), "msn-chat-sending.png");
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back") == "! Not sent"; }, std::chrono::seconds(30)))
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back") == "! Maybe sent"; }, std::chrono::seconds(30)))
             << mark("held back");
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("goes through")));
         ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("goes through").find(':') != std::string::npos; },
                                           std::chrono::seconds(30))) << mark("goes through");
-        EXPECT_EQ("! Not sent", mark("held back"));
+        EXPECT_EQ("! Maybe sent", mark("held back"));
         qeltest::ExpectScreenReadable(ui, "the chat with a failed message");
         Dump(ui, Root(), "msn-chat-failed.png");
         // Sent again from the failed bubble, once.

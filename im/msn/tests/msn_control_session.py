@@ -25,6 +25,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -70,10 +71,22 @@ def start_gateway(root):
     return proc, json.loads(line), tls + '/ca.pem'
 
 
-def stop_gateway(proc):
-    """Ends the emulator as a finished tools/run does."""
-    proc.kill()
-    proc.wait()
+def stop_gateway(proc, root):
+    """Ends the emulator as Ctrl-C of tools/run does: quietly, without a
+    Python traceback."""
+    log = os.path.join(root, 'gateway.log')
+    before = os.path.getsize(log)
+    proc.send_signal(signal.SIGINT)
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        raise AssertionError('the emulator did not end on Ctrl-C')
+    with open(log, 'rb') as f:
+        f.seek(before)
+        said = f.read().decode('utf-8', 'replace')
+    assert 'Traceback' not in said, 'Ctrl-C printed: ' + said
 
 
 def start_client(launcher, library, res, root, ports, ca):
@@ -272,7 +285,7 @@ def main():
         # gateway credentials, and the client again in the same root. The
         # typed name is kept; the password signs in after one provisioning.
         assert provisions(ports['control']) == 1, 'provisioning requests: %d' % provisions(ports['control'])
-        stop_gateway(gateway[0])
+        stop_gateway(gateway[0], root)
         gateway = start_gateway(root)
         ports, ca = gateway[1], gateway[2]
         proxy = start_proxy(ports)
@@ -325,9 +338,9 @@ def main():
         wait_for('the buddy list after the kill', lambda: shows('name=BuddyScreen', 'Alice'))
         ok('ui choose IDC_BUDDY_LIST Alice')
         wait_for('the chat after the kill', lambda: shows('name=ChatScreen', 'Are you there?'))
-        control_session.wait_for('the killed message failed', lambda: shows('"Are you there? | ! Not sent"'), 10)
+        control_session.wait_for('the killed message maybe sent', lambda: shows('"Are you there? | ! Maybe sent"'), 10)
         shot('15-chat-after-kill')
-        index = re.search(r'row (\d+) "Are you there\? \| ! Not sent"', last[0]).group(1)
+        index = re.search(r'row (\d+) "Are you there\? \| ! Maybe sent"', last[0]).group(1)
         ok('ui choose IDC_CHAT_BUBBLES %s' % index)
         wait_for('the resend question', lambda: shows('IDC_CHAT_RESEND'))
         shot('16-resend')

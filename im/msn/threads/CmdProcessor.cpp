@@ -427,7 +427,8 @@ void CmdProcessor::FailUnechoed(int messageId)
         return;
     }
     IMString text("MessageSending Failed");
-    delegate->OnMessageSentToChatFailed(message, &text, -1);
+    // Taken by the gateway or not, it was never echoed: it may have arrived.
+    delegate->OnMessageSentToChatFailed(message, &text, kMayHaveArrived);
 }
 
 void CmdProcessor::OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,

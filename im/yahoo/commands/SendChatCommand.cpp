@@ -66,7 +66,7 @@ void SendChatCommand::sendChat(unsigned long* result)
         // taken it, and posting it again could deliver it twice. It fails;
         // the user may send it again.
         if (MayHaveReachedServer() || !shouldRetry()) {
-            delegate->OnMessageSentToChatFailed(message_, nullptr, 1);
+            delegate->OnMessageSentToChatFailed(message_, nullptr, MayHaveReachedServer() ? kMayHaveArrived : 1);
             message_ = nullptr;
             return;
         }

@@ -137,7 +137,7 @@ TEST_F(YahooServiceTest, ResetConnectionUnderAChatMessageFailsItOnce)
     controller_->SendMessage(out);
     // The post was read before the reset: the service may have taken it, so
     // it is not posted again by itself.
-    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed through a reset 1", 30)) << testing::PrintToString(reports_.All());
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed through a reset 6", 30)) << testing::PrintToString(reports_.All());
     EXPECT_EQ(reports_.Count("OnMessageSentToChat through a reset"), 0);
     int posts = 0;
     for (const std::string& line : Requests()) posts += line.rfind("rest POST /v1/message/yahoo/bob?", 0) == 0;

@@ -414,7 +414,7 @@ TEST_F(YahooAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAg
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return row("held back") >= 0 && mark(row("held back")) == "Sending..."; }))
             << mark(row("held back"));
         Dump(ui, "yahoo-chat-sending.png");
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark(row("held back")) == "! Not sent"; }, std::chrono::seconds(30)))
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark(row("held back")) == "! Maybe sent"; }, std::chrono::seconds(30)))
             << mark(row("held back"));
         // One that goes through shows its time.
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("goes through")));
@@ -423,12 +423,14 @@ TEST_F(YahooAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAg
             std::string m = row("goes through") >= 0 ? mark(row("goes through")) : "none";
             return m.find(':') != std::string::npos;
         }, std::chrono::seconds(30))) << mark(row("goes through"));
-        EXPECT_EQ("! Not sent", mark(row("held back")));
+        EXPECT_EQ("! Maybe sent", mark(row("held back")));
         qeltest::ExpectScreenReadable(ui, "the chat with a failed message");
         Dump(ui, "yahoo-chat-failed.png");
         // A tap on the failed bubble offers to send it again; it goes once.
         ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*ui.FindByName(String("IDC_CHAT_BUBBLES")), row("held back")));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByName(String("IDC_CHAT_RESEND")) != nullptr; }));
+        // The service took it and never answered: it may have arrived.
+        EXPECT_NE(nullptr, ui.FindByText(IMManager::GetStringFromResource(String("IDS_RESEND_UNCONFIRMED_QUESTION"))));
         qeltest::ExpectScreenReadable(ui, "the resend question");
         Dump(ui, "yahoo-chat-resend.png");
         ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_RESEND")));
@@ -469,7 +471,7 @@ TEST_F(YahooAppTest, AMessageLeftBeingSentByAKilledRunShowsFailedAfterTheRestart
         SignInAsPat(ui);
         OpenChat("bob");
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return imtest::ChatRow("killed while sending") >= 0; }));
-        EXPECT_EQ("! Not sent", imtest::ChatMark(ui, imtest::ChatRow("killed while sending")));
+        EXPECT_EQ("! Maybe sent", imtest::ChatMark(ui, imtest::ChatRow("killed while sending")));
         // Nothing posted it by itself.
         for (const std::string& line : Requests()) EXPECT_NE(0u, line.rfind("rest POST /v1/message/", 0)) << line;
     });

@@ -127,7 +127,7 @@ TEST_F(ChatFaultsTest, APostTheServiceMayHaveTakenFailsOnceAndTheNextBuddyIsServ
         Send("bob", lost);
         Send("carol", other);
         // Failed within the command's bound (3 s here) and a generous margin.
-        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " 1", 20)) << testing::PrintToString(reports_.All());
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " 6", 20)) << testing::PrintToString(reports_.All());
         ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + other, 20)) << testing::PrintToString(reports_.All());
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         // Nothing repeats it by itself: one post, one report, in the store failed.
@@ -189,7 +189,7 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachPostEndsWithinItsBoundAndIsNeverR
         std::string other = std::string("to carol after ") + c.mode;
         Send("bob", lost);
         Send("carol", other);
-        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " 1", 20)) << testing::PrintToString(reports_.All());
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " 6", 20)) << testing::PrintToString(reports_.All());
         ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + other, 20)) << testing::PrintToString(reports_.All());
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(Posts("bob"), c.posts);

@@ -26,6 +26,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -74,10 +75,22 @@ def stored(root, sql):
                           capture_output=True, text=True, check=True).stdout.strip()
 
 
-def stop_service(proc):
-    """Ends the emulator as a finished tools/run does."""
-    proc.kill()
-    proc.wait()
+def stop_service(proc, root):
+    """Ends the emulator as Ctrl-C of tools/run does: quietly, without a
+    Python traceback."""
+    log = os.path.join(root, 'service.log')
+    before = os.path.getsize(log)
+    proc.send_signal(signal.SIGINT)
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        raise AssertionError('the emulator did not end on Ctrl-C')
+    with open(log, 'rb') as f:
+        f.seek(before)
+        said = f.read().decode('utf-8', 'replace')
+    assert 'Traceback' not in said, 'Ctrl-C printed: ' + said
 
 
 def client_env(ports, ca):
@@ -202,22 +215,25 @@ def main():
         s.ok('ui tap IDC_CHAT_SEND')
         s.wait('her answer', 'You said: See you later')
         screen('chat-fay', 'the chat with fay')
-        # One reset by the fault proxy after the service read it: not sent,
-        # never posted again by itself; sent again from its bubble, once.
+        # One reset by the fault proxy after the service read it: it may have
+        # arrived, so it is marked unconfirmed and never posted again by
+        # itself; the question says it may not have arrived; sent again from
+        # its bubble, once.
         proxy.next(1, 'reset')
         s.ok('ui type IDC_CHAT_ENTRY "Lost on the way"')
         s.ok('ui tap IDC_CHAT_SEND')
-        s.wait('the failed mark', '! Not sent')
+        s.wait('the maybe-sent mark', '! Maybe sent')
         screen('chat-not-sent', 'the chat with a message not sent')
         tap_bubble(s, 'Lost on the way')
         s.wait('the resend question', 'IDC_CHAT_RESEND')
+        s.wait('the resend question says it may have arrived', 'This message may not have arrived')
         screen('chat-resend', 'the resend question')
         s.ok('ui tap IDC_CHAT_RESEND')
         # The service took the reset post too (and fay answered it): two posts
         # in all, two answers, and the row sent.
         s.wait_for('the answer to the message sent again', lambda: s.dump().count('You said: Lost on the way') == 2)
         s.wait_for('the message sent', lambda: '"Lost on the way | ' in s.dump() and
-                   not s.shows('! Not sent') and not s.shows('Sending...'))
+                   not s.shows('! Maybe sent') and not s.shows('Sending...'))
         sent = [m for m in service_state(ports['control'])['messages'] if m['message'] == 'Lost on the way']
         assert len(sent) == 2, 'the message reached the service %d times' % len(sent)
         s.ok('ui back')
@@ -294,7 +310,7 @@ def main():
         # A restart of the client and of the service, which refuses the stored
         # token: the saved password gets one new token and signs in, and the
         # history is kept.
-        stop_service(service)
+        stop_service(service, root)
         service, ports = start_service(root, tls)
         proxy = start_proxy(ports)
         client = Client(launcher, library, res, root, out, client_env(ports, tls + '/ca.pem'))
@@ -344,13 +360,13 @@ def main():
         on(s, 'the buddy list after the kill', 'BuddyScreen', '"eli')
         s.ok('ui choose IDC_BUDDY_LIST fay')
         on(s, 'the chat with fay after the kill', 'ChatScreen', 'Are you there?')
-        control_session.wait_for('the killed message failed', lambda: s.shows('! Not sent'), 10)
+        control_session.wait_for('the killed message maybe sent', lambda: s.shows('! Maybe sent'), 10)
         assert not s.shows('Sending...'), 'a message is left being sent after the kill'
         screen('chat-after-kill', 'the chat after the kill')
         tap_bubble(s, 'Are you there?')
         s.wait('the resend question after the kill', 'IDC_CHAT_RESEND')
         s.ok('ui tap IDC_CHAT_RESEND')
-        s.wait_for('the message sent after the kill', lambda: not s.shows('! Not sent') and not s.shows('Sending...'))
+        s.wait_for('the message sent after the kill', lambda: not s.shows('! Maybe sent') and not s.shows('Sending...'))
         sent = [m for m in service_state(ports['control'])['messages'] if m['message'] == 'Are you there?']
         assert len(sent) == 2, 'the held message and the one sent again reached the service %d times' % len(sent)
         client.end()

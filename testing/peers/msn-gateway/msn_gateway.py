@@ -19,6 +19,7 @@ import base64
 import hashlib
 import json
 import os
+import signal
 import ssl
 import struct
 import sys
@@ -826,6 +827,9 @@ def remembered_demo_user(memory):
 
 
 def main():
+    # Ctrl-C (tools/run's terminal sends it to the emulator too) ends it
+    # quietly: what the demo keeps is written as it changes.
+    signal.signal(signal.SIGINT, lambda *_: sys.exit(0))
     parser = argparse.ArgumentParser()
     parser.add_argument('--cert', required=True)
     parser.add_argument('--key', required=True)

@@ -49,6 +49,7 @@ Control (POST JSON to the control port, path /control):
 import argparse
 import json
 import os
+import signal
 import socket
 import ssl
 import sys
@@ -712,6 +713,9 @@ def png(name):
 
 
 def main():
+    # Ctrl-C (tools/run's terminal sends it to the emulator too) ends it
+    # quietly: what the demo keeps is written as it changes.
+    signal.signal(signal.SIGINT, lambda *_: sys.exit(0))
     parser = argparse.ArgumentParser()
     parser.add_argument('--cert')
     parser.add_argument('--key')
