@@ -103,6 +103,7 @@ struct State {
     std::mutex lock;
     std::string root;                            // the root the values belong to
     std::vector<std::pair<std::string, std::string>> values;   // file order
+    unsigned generation = 0;                     // changed with the values
     std::vector<ObserverEntry> observers;
     int nextId = 1;
 };
@@ -186,6 +187,7 @@ void EnsureLoaded(State& state) {
     if (root == state.root) return;
     state.root = root;
     state.values.clear();
+    ++state.generation;
     if (root.empty()) return;
     std::string path = FilePathFor(root);
     std::string text;
@@ -281,6 +283,13 @@ bool DeviceProfile::Get(const std::string& key, std::string& value) {
     return fallback != nullptr;
 }
 
+unsigned DeviceProfile::Generation() {
+    State& state = GetState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    EnsureLoaded(state);
+    return state.generation;
+}
+
 std::string DeviceProfile::Get(const std::string& key) {
     std::string value;
     Get(key, value);
@@ -338,6 +347,7 @@ result DeviceProfile::Set(const std::string& key, const std::string& value) {
         result r = WriteFile(FilePathFor(state.root), SerializeProfile(values));
         if (r != E_SUCCESS) return r;
         state.values = std::move(values);
+        ++state.generation;
     }
     if (changed) Notify(state, {key});
     return E_SUCCESS;
@@ -369,6 +379,7 @@ result DeviceProfile::Reload() {
             if (!kept && lookup(fresh, k) != v) changedKeys.push_back(k);
         }
         state.values = std::move(fresh);
+        ++state.generation;
     }
     Notify(state, changedKeys);
     return E_SUCCESS;

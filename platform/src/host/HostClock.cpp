@@ -28,6 +28,7 @@ std::atomic<long long> ticksShiftMs{0};
 std::atomic<long long> wallOffsetMs{0};
 
 std::mutex zoneMutex;
+std::atomic<unsigned> zoneGeneration{0};
 std::string zone;
 
 long long MachineTicks() {
@@ -55,6 +56,7 @@ void ResetShifts() {
     wallOffsetMs.store(0);
     std::lock_guard<std::mutex> lock(zoneMutex);
     zone.clear();
+    ++zoneGeneration;
 }
 
 // "30000", "-5000", "90s", "30m", "2h", "1d": a signed amount in ms.
@@ -171,6 +173,9 @@ void HostClock::SetUtcMilliseconds(long long utcMs) { wallOffsetMs.fetch_add(utc
 void HostClock::SetZone(const std::string& zoneId) {
     std::lock_guard<std::mutex> lock(zoneMutex);
     zone = zoneId;
+    ++zoneGeneration;
 }
+
+unsigned HostClock::ZoneGeneration() { return zoneGeneration.load(); }
 
 }}  // namespace Qel::Host

@@ -271,7 +271,9 @@ DbEnumerator* Database::ExecuteStatementN(const DbStatement& statement) {
     DbStatement& runnable = const_cast<DbStatement&>(statement);
     if (runnable.enumerator_ != nullptr) runnable.enumerator_->Detach();
     runnable.enumerator_ = nullptr;
-    sqlite3_reset(runnable.statement_);
+    // A run left unfinished is ended first; one that ran out (or failed)
+    // was reset as it ended.
+    if (sqlite3_stmt_busy(runnable.statement_)) sqlite3_reset(runnable.statement_);
     int code = sqlite3_step(runnable.statement_);
     if (code != SQLITE_ROW) {
         r = ResultFromSqlite(code, db_);

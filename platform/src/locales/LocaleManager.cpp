@@ -2,6 +2,8 @@
 
 #include "Qel/Locales/LocaleManager.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <sstream>
 
@@ -47,23 +49,46 @@ Base::Collection::IList* LocaleManager::GetAvailableLocalesN() const {
 }
 
 TimeZone LocaleManager::GetSystemTimeZone() const {
+    // The clock asks for the zone on every local-time read (a store saving
+    // a row per message asks thousands of times a second): the zone made
+    // last is given again while nothing it was made of may have changed (the
+    // zone set on the clock, the device profile, TZ) and within a second,
+    // the time HostZoneId keeps the host's own setting.
+    struct Made {
+        bool valid = false;
+        unsigned clock = 0, profile = 0;
+        bool hasTz = false;
+        std::string tz;
+        std::chrono::steady_clock::time_point at;
+        std::string id;
+        TimeZone zone;
+    };
+    static std::mutex lock;
+    static Made last;
+    const unsigned clock = Host::HostClock::ZoneGeneration();
+    const unsigned profile = Host::DeviceProfile::Generation();
+    const char* tz = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (last.valid && last.clock == clock && last.profile == profile && last.hasTz == (tz != nullptr) &&
+            (tz == nullptr || last.tz == tz) && now - last.at < std::chrono::seconds(1))
+            return last.zone;
+    }
     std::string id = Host::HostClock::Zone();
     if (id.empty()) id = Host::DeviceProfile::Get("settings.TimeZone");
     if (id.empty()) id = HostZoneId();
-    // The clock asks for the zone on every local-time read; the zoneinfo
-    // file is read once per id.
-    static std::mutex lock;
-    static std::string cachedId;
-    static TimeZone cached;
+    // The zoneinfo file is read once per id.
+    TimeZone zone;
+    bool known = false;
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (id == cachedId) return cached;
+        known = last.valid && last.id == id;
+        if (known) zone = last.zone;
     }
-    TimeZone zone;
-    if (TimeZone::GetTimeZone(Base::String(id.c_str()), zone) != E_SUCCESS) zone = TimeZone::GetGmtTimeZone();
+    if (!known && TimeZone::GetTimeZone(Base::String(id.c_str()), zone) != E_SUCCESS) zone = TimeZone::GetGmtTimeZone();
     std::lock_guard<std::mutex> guard(lock);
-    cachedId = id;
-    cached = zone;
+    last = Made{true, clock, profile, tz != nullptr, tz != nullptr ? tz : "", now, id, zone};
     return zone;
 }
 

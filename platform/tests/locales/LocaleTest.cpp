@@ -6,6 +6,7 @@
 
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/HostClock.h"
 #include "Qel/Locales/DateTimeFormatter.h"
 #include "Qel/Locales/DateTimeSymbols.h"
 #include "Qel/Locales/Locale.h"
@@ -99,6 +100,24 @@ TEST_F(LocaleManagerTest, TimeZonesComeFromZoneinfo) {
     EXPECT_EQ(zone.GetId(), String("Asia/Seoul"));
     EXPECT_EQ(zone.GetRawOffset(), 540);
     EXPECT_FALSE(zone.IsDstUsed());
+}
+
+// The zone is kept between reads (a store saving a row per message reads it
+// thousands of times a second), yet each change shows at the next read: the
+// profile's setting, a zone set on the clock, the clock's zone cleared.
+TEST_F(LocaleManagerTest, TheSystemZoneFollowsEachChangeAtTheNextRead) {
+    LocaleManager manager;
+    manager.Construct();
+    const auto zone = [&] { return manager.GetSystemTimeZone().GetId().ToUtf8(); };
+    ASSERT_EQ(DeviceProfile::Set("settings.TimeZone", "Asia/Seoul"), E_SUCCESS);
+    EXPECT_EQ(zone(), "Asia/Seoul");
+    ASSERT_EQ(DeviceProfile::Set("settings.TimeZone", "Europe/Paris"), E_SUCCESS);
+    EXPECT_EQ(zone(), "Europe/Paris");
+    Qel::Host::HostClock::SetZone("America/New_York");
+    EXPECT_EQ(zone(), "America/New_York");
+    EXPECT_EQ(zone(), "America/New_York");
+    Qel::Host::HostClock::SetZone("");
+    EXPECT_EQ(zone(), "Europe/Paris");
 }
 
 DateTime At(int year, int month, int day, int hour, int minute = 0) {

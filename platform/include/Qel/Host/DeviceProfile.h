@@ -38,6 +38,10 @@ public:
     static result Set(const std::string& key, const std::string& value);
     // Reads the file again and notifies the keys whose value changed.
     static result Reload();
+    // A number that changes whenever any value may have changed (a Set, a
+    // Reload, another host root): a reader that keeps what it made of a
+    // value asks it instead of reading the value again.
+    static unsigned Generation();
     // The host file (empty without a host root).
     static std::string GetFilePath();
 

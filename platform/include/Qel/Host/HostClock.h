@@ -29,6 +29,8 @@ public:
     static long long UtcMilliseconds();
     // The zone set on the clock ("" when the device profile's setting holds).
     static std::string Zone();
+    // Changes whenever the zone set on the clock may have changed.
+    static unsigned ZoneGeneration();
 
     // Moves the clock forward by the given time (timers, ticks and the time
     // of day alike). On a thread with an event loop, that loop's timers that
