@@ -18,28 +18,88 @@ void DbKipStatement::SetSql(const String& text) {
     // A statement held goes back under the text it was prepared from.
     GiveBack();
     sql = text;
+    bound = 0;
+    failure = E_SUCCESS;
+    std::deque<DbBindItem> waiting = std::move(early);
+    early.clear();
+    for (const DbBindItem& item : waiting)
+        BindNext([this, &item](Qel::Io::DbStatement&, int index) { return BindItem(index, item); });
 }
 
-DbBindItem& DbKipStatement::Append(int type) {
-    bindList.emplace_back();
-    bindList.back().type = type;
-    return bindList.back();
+Qel::Io::DbStatement* DbKipStatement::Prepared() {
+    if (statement || failure != E_SUCCESS) return statement;
+    if (!adapter) {
+        failure = DB_GENERIC_FAILURE;
+        return nullptr;
+    }
+    statement = adapter->DBStatement(sql);
+    if (!statement) failure = GetLastResult() != E_SUCCESS ? GetLastResult() : DB_GENERIC_FAILURE;
+    return statement;
 }
 
-void DbKipStatement::Bind(int value) { Append(DB_ITEM_INT).intValue = value; }
+DbBindItem* DbKipStatement::Early(int type) {
+    if (!sql.IsEmpty()) return nullptr;
+    early.emplace_back();
+    early.back().type = type;
+    return &early.back();
+}
 
-void DbKipStatement::Bind(long long value) { Append(DB_ITEM_INT64).int64Value = value; }
+template <typename Binder>
+void DbKipStatement::BindNext(Binder bind) {
+    const int index = bound++;
+    if (!Prepared()) return;
+    result r = bind(*statement, index);
+    if (r != E_SUCCESS && failure == E_SUCCESS) failure = r;
+}
 
-void DbKipStatement::Bind(char value) { Append(DB_ITEM_CHAR).charValue = value; }
+void DbKipStatement::Bind(int value) {
+    if (DbBindItem* item = Early(DB_ITEM_INT)) {
+        item->intValue = value;
+        return;
+    }
+    BindNext([value](Qel::Io::DbStatement& st, int i) { return st.BindInt(i, value); });
+}
 
-void DbKipStatement::Bind(const String& value) { Append(DB_ITEM_STRING).stringValue = value; }
+void DbKipStatement::Bind(long long value) {
+    if (DbBindItem* item = Early(DB_ITEM_INT64)) {
+        item->int64Value = value;
+        return;
+    }
+    BindNext([value](Qel::Io::DbStatement& st, int i) { return st.BindInt64(i, value); });
+}
 
-void DbKipStatement::Bind(const Qel::Base::DateTime& value) { Append(DB_ITEM_DATETIME).dateTimeValue = value; }
+void DbKipStatement::Bind(char value) {
+    if (DbBindItem* item = Early(DB_ITEM_CHAR)) {
+        item->charValue = value;
+        return;
+    }
+    BindNext([value](Qel::Io::DbStatement& st, int i) { return DbAdapter::BindChar(&st, i, value); });
+}
+
+void DbKipStatement::Bind(const String& value) {
+    if (DbBindItem* item = Early(DB_ITEM_STRING)) {
+        item->stringValue = value;
+        return;
+    }
+    BindNext([&value](Qel::Io::DbStatement& st, int i) { return st.BindString(i, value); });
+}
+
+void DbKipStatement::Bind(const Qel::Base::DateTime& value) {
+    if (DbBindItem* item = Early(DB_ITEM_DATETIME)) {
+        item->dateTimeValue = value;
+        return;
+    }
+    BindNext([&value](Qel::Io::DbStatement& st, int i) { return st.BindDateTime(i, value); });
+}
 
 void DbKipStatement::Bind(Qel::Base::Collection::ArrayList* items) {
     if (!items) return;
     for (int i = 0; i < items->GetCount(); ++i) {
-        if (auto* item = dynamic_cast<DbBindItem*>(items->GetAt(i))) bindList.push_back(*item);
+        auto* item = dynamic_cast<DbBindItem*>(items->GetAt(i));
+        if (item && sql.IsEmpty())
+            early.push_back(*item);
+        else if (item)
+            BindNext([this, item](Qel::Io::DbStatement&, int index) { return BindItem(index, *item); });
     }
 }
 
@@ -55,24 +115,17 @@ result DbKipStatement::BindItem(int index, const DbBindItem& item) {
 }
 
 Qel::Io::DbEnumerator* DbKipStatement::ExecuteSqlWithReturn() {
-    if (!adapter) {
-        SetLastResult(DB_GENERIC_FAILURE);
+    if (!Prepared()) {
+        SetLastResult(failure);
         return nullptr;
     }
-    GiveBack();
-    statement = adapter->DBStatement(sql);
-    if (!statement) return nullptr;
-    const int count = static_cast<int>(bindList.size());
-    for (int i = 0; i < count; ++i) {
-        result r = BindItem(i, bindList[i]);
-        if (r != E_SUCCESS) {
-            SetLastResult(r);
-            return nullptr;
-        }
+    if (failure != E_SUCCESS) {
+        SetLastResult(failure);
+        return nullptr;
     }
     // A statement run before keeps its last bindings: what this one leaves
     // unbound is NULL, as in a fresh statement.
-    for (int i = count; i < statement->GetParameterCount(); ++i) {
+    for (int i = bound; i < statement->GetParameterCount(); ++i) {
         result r = statement->BindNull(i);
         if (r != E_SUCCESS) {
             SetLastResult(r);

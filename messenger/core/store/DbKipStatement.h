@@ -1,8 +1,13 @@
 #pragma once
-// A statement under construction: SQL text and typed parameters bound in
-// order when it runs. Built, bound and run once; the prepared statement
-// comes from the adapter's idle ones of the same text and goes back to them
-// when this object ends (rows it gave that are still held end with it).
+// A statement under construction: SQL text and typed parameters, bound in
+// order. The prepared statement comes from the adapter's idle ones of the
+// same text at the first binding (or the run) and takes each value as it is
+// given, so that a row saved per message copies nothing on its way; it goes
+// back to the idle ones when this object ends (rows it gave that are still
+// held end with it). A binding that fails, or a text that does not compile,
+// is the run's failure. Values bound before the text is set (an update whose
+// text follows from the columns it writes) wait for it; a second text starts
+// a new statement.
 
 #include <deque>
 
@@ -35,12 +40,22 @@ public:
     static constexpr long long FAILURE_STORAGE_REQUIRED = 102400;
 
 private:
-    DbBindItem& Append(int type);
+    // The statement of the text, prepared on first need; null with the
+    // failure kept when it cannot be.
+    Qel::Io::DbStatement* Prepared();
+    // Binds the next parameter (bind is one of the statement's binders);
+    // the first failure is kept for the run.
+    template <typename Binder>
+    void BindNext(Binder bind);
     result BindItem(int index, const DbBindItem& item);
+    // A place for a value bound before any text was set; null once one is.
+    DbBindItem* Early(int type);
     void GiveBack();
 
     DbAdapter* adapter;
     Qel::Base::String sql;
-    std::deque<DbBindItem> bindList;   // a binding added never moves those before
     Qel::Io::DbStatement* statement = nullptr;   // prepared from sql
+    int bound = 0;                                // parameters bound so far
+    std::deque<DbBindItem> early;                 // bound before any text was set
+    result failure = E_SUCCESS;                   // of the preparation or a binding
 };
