@@ -430,8 +430,9 @@ result HttpTransfer::MapResult(CURLcode code) const {
     // Not connected (and, for HTTPS, through the handshake) in time: the
     // request never left.
     if (code == CURLE_OPERATION_TIMEDOUT && !connected_) return E_TIMEOUT;
-    // The link died after the request went out, and it was not sent again.
-    if (repeatRefused_ || code == CURLE_SEND_FAIL_REWIND) return E_CONNECTION_RESET;
+    // The link died after the request went out, and it was not sent again
+    // (a body curl cannot send twice: its retry fails to rewind it).
+    if (repeatRefused_ || (code == CURLE_SEND_FAIL_REWIND && !answered_)) return E_CONNECTION_RESET;
     // A reply that is not HTTP (no status line), whose framing cannot be
     // read, or whose header breaks the limits.
     if (malformed_ || (connected_ && (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY ||
