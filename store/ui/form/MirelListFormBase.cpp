@@ -272,7 +272,7 @@ MIResult MirelListFormBase::CreateListView()
     }
     list->SetTextOfEmptyList(String());
     // The rows draw light text, as on the forms' dark background.
-    list->SetBackgroundColor(Qel::Graphics::Color(0, 0, 0, 255));
+    list->SetBackgroundColor(GetBackgroundColor());
     list->SetShowState(false);
     listView_ = list;
     return E_SUCCESS;
@@ -289,6 +289,8 @@ MIResult MirelListFormBase::CreateCustomList(CustomListStyle style)
     if (!IsFailed(r)) {
         list->AddCustomItemEventListener(*this);
         list->SetTextOfEmptyList(String());
+        // Below its rows too the list shows the form's colour.
+        list->SetBackgroundColor(GetBackgroundColor());
         r = AddControl(*list);
     }
     if (IsFailed(r)) {

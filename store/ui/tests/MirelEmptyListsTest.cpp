@@ -1,6 +1,7 @@
 // Every list screen whose answer holds no rows: its "No data" notice shows,
 // readable and over the empty list, whether the list is a product list, the
-// search, the downloads, the wish list, the vouchers or the comments.
+// search, the downloads, the wish list, the vouchers or the comments; below
+// the rows of a short list the screen shows the form's colour.
 
 #include <functional>
 #include <string>
@@ -15,6 +16,8 @@
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
 
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Media/Image.h"
 #include "Qel/Ui/Controls/SearchBar.h"
 
 namespace {
@@ -84,6 +87,48 @@ TEST_F(MirelEmptyListsTest, EachEmptyListShowsItsNoticeReadable)
                 shown = shown || (f.text.ToUtf8() == notice && f.IsReadable());
             EXPECT_TRUE(shown) << Qel::Ui::UiDriver().TextReportLines();
             MirelProductDetailFixtures::SaveScreen(std::string("empty-") + std::to_string(c.form) + ".png");
+            server.ClearDocuments();
+            Manager().RemoveAllForms(1);
+            ASSERT_TRUE(WaitForTopForm(1003));
+        }
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelEmptyListsTest, BelowTheRowsOfAShortListIsTheFormsColour)
+{
+    struct ShortList {
+        const char* what;
+        int form;
+        const char* function;   // answered with the demo's few rows
+    };
+    const std::vector<ShortList> cases = {
+        {"vouchers", 1021, "customerCouponList"},
+        {"downloads", 1017, "purchaseListEx"},
+        {"wish list", 1044, "wishList"},
+    };
+    for (const ShortList& c : cases) SetDemoReply(c.function);
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        CMirelUtil::GetInstance()->Config()->SetLoggedIn(true);
+        Qel::Media::Image decoder;
+        ASSERT_EQ(decoder.Construct(), E_SUCCESS);
+        for (const ShortList& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_EQ(Manager().StackForm(c.form), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(c.form));
+            ASSERT_TRUE(WaitForFunction(c.function));
+            MirelFormBase* form = Manager().CurrentForm();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
+            qeltest::RunLoopFor(std::chrono::milliseconds(300));
+            // The screen as drawn, read back: just above the footer, below every row.
+            ASSERT_EQ(Qel::Ui::UiDriver().SavePng(HostPath("Home/below-the-rows.png")), E_SUCCESS);
+            std::unique_ptr<Qel::Graphics::Bitmap> screen(
+                decoder.DecodeN(Qel::Base::String("/Home/below-the-rows.png"), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+            ASSERT_NE(screen, nullptr);
+            Qel::Graphics::Color below;
+            ASSERT_EQ(screen->GetPixel(240, 690, below), E_SUCCESS);
+            EXPECT_EQ(below.GetRGB32() & 0xFFFFFF, form->GetBackgroundColor().GetRGB32() & 0xFFFFFF) << std::hex
+                << below.GetRGB32();
             server.ClearDocuments();
             Manager().RemoveAllForms(1);
             ASSERT_TRUE(WaitForTopForm(1003));
