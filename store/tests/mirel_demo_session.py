@@ -7,14 +7,16 @@ category's products, the search with its suggestions and one that finds
 nothing, a product page with its screenshots, its comments and a comment
 written (the password confirmed first), opened and changed, the product put
 on the wish list, bought with a card and a voucher to the installed state
-(the purchase screen seen before anything is ticked), an update installed
-and the featured rows after it, my page with the downloads, the purchase's
-detail, the wish list, the vouchers and the card change, and the about
-screen. The device's package list, profile and the demo's ledger are read
-from outside at the end.
+(the purchase screen seen before anything is ticked), a product rented for
+a week (its period confirmed), an update installed and the featured rows
+after it, my page with the downloads, the purchase's detail and a problem
+reported on it, the wish list, the vouchers with one registered by its
+code, the card changed, and the about screen. The device's package list,
+profile and the demo's ledger are read from outside at the end.
 With --start the demo is then started again in the same root: the update
 stays installed, the bought product is among the downloads with what it
-cost and its changed comment, and the terms are not asked again. Beside
+cost and its changed comment, the registered voucher is listed, the
+changed card is kept, and the terms are not asked again. Beside
 that demo a second one starts for a new account in a root of its own:
 its agent link gets ports of its own, its empty downloads list shows its
 notice, and what it installs lands in its own root only; its store's plain
@@ -197,6 +199,7 @@ def journeys(s):
     s.screen('14-bought', 'MirelProductDetailForm', '"Launch"')
     s.ok('ui back')
     s.wait_current('the featured tab again', '1 update available')
+    rented(s)
 
     # The update: installed, and the update row goes.
     s.ok('ui choose IDC_STORE_LIST "Tide Clock"')
@@ -217,17 +220,18 @@ def journeys(s):
         s.ok('ui choose IDC_STORE_LIST %d' % row)
         s.screen(name, text)
         if row == 0:
-            purchase_detail(s, '17-purchase-detail')
+            purchase_detail(s, '17-purchase-detail', report=True)
         if row == 2:
             # The voucher used for the purchase has left the account's vouchers.
             s.assert_shows(name, 'Winter voucher')
             assert not [f for f in s.texts() if f['text'] == 'Welcome voucher'], 'the used voucher is still listed'
+            register_voucher(s)
         s.ok('ui back')
         s.wait_current('my page again', 'MirelMyPageListForm')
 
     s.ok('ui choose IDC_STORE_LIST 3')                            # Change credit card
     s.screen('20-change-card', 'MirelPaymentModifyForm', 'Card number')
-    s.ok('ui back')
+    change_card(s)
     s.wait_current('my page again', 'MirelMyPageListForm')
     s.ok('ui choose IDC_STORE_LIST 6')                            # About, the list scrolled to it
     s.screen('21-about', 'MirelAboutForm', 'Version: ', "The demo store's terms")
@@ -259,19 +263,82 @@ def featured_rows_open_their_products(s):
         s.wait_current('the featured tab again', 'Lantern Keeper')
 
 
-def purchase_detail(s, name):
-    """The bought product's detail: what was paid and the voucher used."""
+def purchase_detail(s, name, report=False):
+    """The bought product's detail: what was paid and the voucher used; with
+    report, a problem reported from it (the store takes it, the detail is
+    back)."""
     s.ok('ui choose IDC_STORE_LIST "Paper Orchard"')
     s.screen(name, 'MirelPurchasedDetailForm', '"EUR0.99"', 'Used voucher: Welcome voucher')
+    if report:
+        s.ok('ui tap IDC_PRODUCT_REPORT_PROBLEM')
+        s.wait_current('the problem report', 'IDC_REPORT_TEXT')
+        s.ok('ui choose IDC_REPORT_KINDS 0')                      # Application bug
+        s.ok('ui type IDC_REPORT_TEXT The garden stops growing at night.')
+        s.screen(name + '-report', 'MirelProblemReportForm', 'The garden stops growing at night.')
+        s.ok('ui footer 0')                                       # Send
+        s.wait_current('the detail after the report', 'MirelPurchasedDetailForm')
     s.ok('ui back')
     s.wait_current('the downloads again', 'MirelPurchasedListForm')
+
+
+def rented(s):
+    """Stone Garden rented for a week: its periods on the purchase screen,
+    the period's question before it is bought, then installed."""
+    s.ok('ui choose IDC_STORE_LIST "Stone Garden"')
+    s.wait_for('the buy button', lambda: s.download_button() == 'Buy' and s.idle(s.current()))
+    s.ok('ui tap IDC_PRODUCT_DOWNLOAD')
+    s.screen('14-rental-periods', 'MirelIntegratedBillingForm', 'Rental period', '1 Week (EUR0.99)',
+             '1 Month (EUR2.49)')
+    s.ok('ui choose IDC_PURCHASE_LIST "1 Week (EUR0.99)"')
+    s.ok('ui choose IDC_PURCHASE_LIST "Credit card"')
+    s.ok('ui footer 0')                                           # Purchase
+    s.screen('14-rental-question', 'This application has an expiry period. Continue?')
+    s.ok('ui tap Yes')
+    s.wait_for('the rented product installed', lambda: s.download_button() == 'Launch')
+    s.ok('ui back')
+    s.wait_current('the featured tab again', '1 update available')
+
+
+def register_voucher(s):
+    """A code the demo store takes: its voucher joins the list."""
+    s.ok('ui footer 0')                                           # Register voucher
+    s.wait_current('the voucher registration', 'IDC_VOUCHER_CODE')
+    s.ok('ui type IDC_VOUCHER_CODE spring5')
+    s.screen('19-voucher-code', 'MirelCouponRegisterForm', 'spring5')
+    s.ok('ui footer 0')                                           # Register
+    s.wait_current('the vouchers again', 'MirelCouponListForm')
+    s.wait_for('the registered voucher', lambda: any(f['text'] == 'Spring voucher' for f in s.texts()))
+    s.screen('19-voucher-registered', 'MirelCouponListForm')
+    s.assert_shows('19-voucher-registered', 'Spring voucher')
+
+
+def change_card(s):
+    """The card changed: a company of the store's two, number, code, expiry, Save."""
+    s.ok('ui choose IDC_CARD_LIST 1')                             # Card type
+    s.screen('20-card-types', 'MirelCardTypeForm', 'Lumen Card', 'Harbour Card')
+    s.ok('ui choose IDC_CARD_TYPE_LIST "Harbour Card"')
+    s.wait_current('the card change again', 'Card type | Harbour Card')
+    s.ok('ui choose IDC_CARD_LIST 2')                             # Card number
+    s.ok('ui type IDC_CARD_VALUE 4000000000001111')
+    s.ok('ui footer 0')
+    s.wait_current('the number shown', '************1111')
+    s.ok('ui choose IDC_CARD_LIST 3')                             # Security code
+    s.ok('ui type IDC_CARD_VALUE 123')
+    s.ok('ui footer 0')
+    s.wait_current('the code shown', 'Security code | ***')
+    s.ok('ui choose IDC_CARD_LIST 5')                             # Expiry date
+    s.ok('ui type IDC_EXPIRY_MONTH 03')
+    s.ok('ui type IDC_EXPIRY_YEAR 2028')
+    s.ok('ui footer 0')
+    s.screen('20-card-changed', 'MirelPaymentModifyForm', 'Card type | Harbour Card', 'Expiry date | 3/2028')
+    s.ok('ui footer 0')                                           # Save
 
 
 def check_device(root):
     """What the session left on the device, read from outside."""
     with open(os.path.join(root, 'packages.txt'), encoding='utf-8') as f:
         packages = f.read().split()
-    for line in ('demo.d-2|1|1.0.0|0', 'demo.d-3|1|1.1.0|0'):
+    for line in ('demo.d-2|1|1.0.0|0', 'demo.d-3|1|1.1.0|0', 'demo.d-4|1|1.0.0|0'):
         assert line in packages, '%s not in the package list: %s' % (line, packages)
     assert 'demo.d-3|1|1.0.0|0' not in packages, packages
     mode = stat.S_IMODE(os.stat(os.path.join(root, 'device-profile.ini')).st_mode)
@@ -282,13 +349,18 @@ def check_device(root):
         ledger = f.read().split('\n')
     assert 'bought\tD-2\t%s\t0.99\tWelcome voucher' % ledger_date(ledger) in ledger, ledger
     assert 'used\t1' in ledger, ledger
+    assert 'bought\tD-4\t%s\t0.99' % ledger_date(ledger, 'D-4') in ledger, ledger   # the week's price
+    assert 'registered\tSPRING5' in ledger, ledger
+    # The card as its owner knows it; never its number or code.
+    assert 'card\tHC\t1111\t03\t2028' in ledger, ledger
+    assert not [line for line in ledger if '4000000000001111' in line], ledger
     assert any(line.startswith('comment\tD-2\t') and line.endswith('\t4\tCalm &amp; &lt;quiet&gt;, as promised and kept')
                for line in ledger), ledger
 
 
-def ledger_date(ledger):
+def ledger_date(ledger, product='D-2'):
     for line in ledger:
-        if line.startswith('bought\tD-2\t'):
+        if line.startswith('bought\t%s\t' % product):
             return line.split('\t')[2]
     return ''
 
@@ -309,6 +381,17 @@ def after_restart(s):
     s.ok('ui tap IDC_PRODUCT_COMMENTS')
     s.screen('25-restart-comments', 'MirelCommentListForm', 'Calm & <quiet>, as promised and kept',
              'Lovely to use every day.')
+    s.ok('ui back')
+    s.wait_current('the product page again', 'IDC_PRODUCT_DOWNLOAD')
+    s.ok('ui back')
+    s.wait_current('the downloads again', 'MirelPurchasedListForm')
+    s.ok('ui back')
+    s.wait_current('my page again', 'MirelMyPageListForm')
+    s.ok('ui choose IDC_STORE_LIST 2')                            # My vouchers
+    s.wait_for('the registered voucher', lambda: any(f['text'] == 'Spring voucher' for f in s.texts()))
+    s.screen('26-restart-vouchers', 'MirelCouponListForm')
+    with open(os.path.join(s.root, 'demo-store.txt'), encoding='utf-8') as f:
+        assert 'card\tHC\t1111\t03\t2028' in f.read().split('\n'), 'the changed card was not kept'
 
 
 def new_account(s):

@@ -3,7 +3,9 @@
 // list changes and a comment written and changed show in the replies that
 // follow from them (read by xmllint), each comment has its detail, a demo
 // started again on the same state file answers the same, a deleted comment
-// is gone for good, and a new account starts with nothing bought or wished.
+// is gone for good, a voucher registered by its code is listed (an unknown
+// code refused), a card change is kept without the card's number, and a new
+// account starts with nothing bought or wished.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -114,6 +116,7 @@ const std::vector<Expect> kAfter = {
     {"getDownloadList", nullptr, "count(//list[value[@name='GUID']='demo.d-2'])", "1"},
     {"productDetail", "D-2", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "productCommentCnt") + ")", "Y 4"},
     {"productDetail", "D-5", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "productCommentCnt") + ")", "N 3"},
+    {"productDetail", "D-1", At(1, "alreadyPurchased"), "Y"},   // bought before the demo started
     {"purchaseDetail", "D-2",
      "concat(" + At(1, "productName") + ", '|', " + At(1, "normalPrice") + ", '|', " + At(1, "paymentAmount") +
          ", '|', " + At(1, "couponName") + ")",
@@ -184,6 +187,53 @@ TEST(MirelDemoLedger, WhatTheAccountDidShowsAndStaysAcrossRestarts)
     ExpectReplies(third, {{"commentList", "D-2", "concat(" + At(1, "userName") + ", ' ', count(//list))", "Ann 3"},
                           {"productDetail", "D-2", At(1, "productCommentCnt"), "3"},
                           {"purchaseListEx", nullptr, At(2, "productID"), "D-2"}});
+    fs::remove_all(folder);
+}
+
+TEST(MirelDemoLedger, AVoucherByItsCodeAndACardChangeStayAcrossRestarts)
+{
+    const fs::path folder = fs::temp_directory_path() / ("demo-ledger-codes-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string state = (folder / "demo-store.txt").string();
+    const std::vector<Expect> registered = {
+        {"customerCouponList", nullptr, "concat(count(//list), ' ', " + At(3, "couponName") + ", ' ', " + At(3, "couponIssuedSEQ") + ")",
+         "3 Spring voucher 3"},
+        {"purchaseCouponList", nullptr, "concat(count(//list), ' ', " + At(3, "discountPrice") + ")", "3 0.50"},
+    };
+    {
+        Demo demo(state);
+        EXPECT_EQ(XPath(demo.Ask("customerCouponRegister", {{"couponCode", "NOSUCH"}}), "string(//errorString/@errorCode)"),
+                  "7003");
+        EXPECT_EQ(XPath(demo.Ask("customerCouponRegister", {{"couponCode", "SPRING5"}}), "string(//response/@returnCode)"),
+                  "0");
+        demo.Ask("customerCouponRegister", {{"couponCode", "SPRING5"}});   // listed once
+        ExpectReplies(demo, registered);
+        // Two companies to choose from; a card change and a report taken.
+        EXPECT_EQ(XPath(demo.Ask("searchCard"), "concat(count(//list), ' ', " + At(2, "cardCompanyCode") + ")"), "2 HC");
+        EXPECT_EQ(XPath(demo.Ask("creditCardRegister", {{"cardType", "HC"},
+                                                         {"cardNum", "4000000000001111"},
+                                                         {"cvs", "123"},
+                                                         {"expirationMonth", "03"},
+                                                         {"expirationYear", "2028"}}),
+                        "string(//response/@returnCode)"),
+                  "0");
+        EXPECT_EQ(XPath(demo.Ask("reportAppDefect", {{"productID", "D-2"}, {"type", "1"}, {"comment", "It stops."}}),
+                        "string(//response/@returnCode)"),
+                  "0");
+    }
+    const std::string kept = QelPeer::StoreServer::ReadFile(state);
+    EXPECT_NE(kept.find("card\tHC\t1111\t03\t2028\n"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("4000000000001111"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("123"), std::string::npos) << kept;
+    {
+        Demo again(state);
+        ExpectReplies(again, registered);
+        // The registered voucher is used like the others.
+        again.Ask("EasybuyPurchase", {{"productID", "D-2"}, {"paymentAmountPrice", "1.99"}, {"couponIssuedSEQ", "3"}});
+        ExpectReplies(again, {{"customerCouponList", nullptr, "count(//list)", "2"},
+                              {"purchaseDetail", "D-2", At(1, "paymentAmount"), "1.49"}});
+    }
+    EXPECT_NE(QelPeer::StoreServer::ReadFile(state).find("card\tHC\t1111\t03\t2028\n"), std::string::npos);
     fs::remove_all(folder);
 }
 

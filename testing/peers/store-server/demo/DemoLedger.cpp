@@ -1,6 +1,7 @@
 #include "QelPeer/DemoLedger.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +25,15 @@ namespace {
 std::string Text(const std::string& document, const std::string& name)
 {
     return ReplyLists::Escaped(ReplyLists::Unescaped(StoreServer::Param(document, name)));
+}
+
+// A request parameter as a field of the state file: no tab or line break.
+std::string Field(const std::string& document, const std::string& name)
+{
+    std::string text = ReplyLists::Unescaped(StoreServer::Param(document, name));
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }),
+               text.end());
+    return text;
 }
 
 std::string Today()
@@ -158,7 +168,40 @@ bool DemoLedger::Change(const std::string& function, const std::string& document
     }
     if (function == "commentDelete")
         return EraseIf(state_.comments, [&](const Comment& comment) { return comment.id == id; });
+    if (function == "customerCouponRegister")
+        return Register(Field(document, "couponCode"));
+    if (function == "creditCardRegister") return ChangeCard(document);
     return false;
+}
+
+std::vector<std::string> DemoLedger::CodeVouchers(const std::string& code) const
+{
+    // A code names a reply file: only letters and digits are looked for.
+    if (code.empty() || !std::all_of(code.begin(), code.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return {};
+    const std::string reply = Read("customerCouponRegister@couponCode=" + code + ".xml");
+    return StoreServer::Attribute(reply, "response", "returnCode") == "0" ? Lists(reply) : std::vector<std::string>{};
+}
+
+// The store answers the code from its reply files; taken once, its vouchers
+// are the account's from then on (taken again, nothing more is added).
+bool DemoLedger::Register(const std::string& code)
+{
+    const std::vector<std::string> given = CodeVouchers(code);
+    if (given.empty() || std::count(state_.registered.begin(), state_.registered.end(), code)) return false;
+    state_.registered.push_back(code);
+    vouchers_.insert(vouchers_.end(), given.begin(), given.end());
+    return true;
+}
+
+// Only what identifies the card to its owner is kept: never its number or code.
+bool DemoLedger::ChangeCard(const std::string& document)
+{
+    const std::string number = Field(document, "cardNum"), type = Field(document, "cardType");
+    if (number.size() < 4 || type.empty()) return false;
+    state_.card = type + '\t' + number.substr(number.size() - 4) + '\t' + Field(document, "expirationMonth") + '\t' +
+                  Field(document, "expirationYear");
+    return true;
 }
 
 // The client sends the price before the voucher; the store takes the
@@ -210,7 +253,11 @@ void DemoLedger::Publish()
 
     for (const char* function : {"customerCouponList", "purchaseCouponList"}) {
         const std::string document = Read(std::string(function) + ".xml");
-        SetReply(function, WithLists(document, UnusedVouchers(document)));
+        std::vector<std::string> unused = UnusedVouchers(document);
+        for (const std::string& code : state_.registered)
+            for (const std::string& voucher : CodeVouchers(code))
+                if (Voucher(Value(voucher, "couponIssuedSEQ")) != nullptr) unused.push_back(voucher);
+        SetReply(function, WithLists(document, unused));
     }
 
     const std::string purchased = Read("purchaseListEx.xml");
@@ -254,9 +301,8 @@ std::string DemoLedger::Page(const std::string& product) const
     std::string document = Read("productDetail@productID=" + product + ".xml");
     std::vector<std::string> page = Lists(document);
     if (page.empty()) return document;
-    const bool bought = std::any_of(state_.bought.begin(), state_.bought.end(),
-                                    [&](const Purchase& purchase) { return purchase.product == product; });
-    if (bought) page.front() = WithValue(page.front(), "alreadyPurchased", "Y");
+    // The account's first purchases are its purchases too (their pages offer a problem report).
+    if (HasBought(product)) page.front() = WithValue(page.front(), "alreadyPurchased", "Y");
     int written = 0;
     for (const Comment& comment : state_.comments) written += comment.product == product;
     const int count = std::atoi(Value(page.front(), "productCommentCnt").c_str()) + written;
@@ -343,6 +389,10 @@ void DemoLedger::LoadState()
             state_.comments.push_back(Comment{f[1], f[2], f[3], f[4]});
         } else if (f[0] == "written" && f.size() == 2) {
             state_.written = std::atoi(f[1].c_str());
+        } else if (f[0] == "registered" && f.size() == 2) {
+            Register(f[1]);
+        } else if (f[0] == "card" && f.size() == 5) {
+            state_.card = f[1] + '\t' + f[2] + '\t' + f[3] + '\t' + f[4];
         }
     }
 }
@@ -366,6 +416,8 @@ void DemoLedger::Save() const
     for (const Comment& c : state_.comments)
         out << "comment\t" << c.product << '\t' << c.id << '\t' << c.rating << '\t' << c.text << '\n';
     out << "written\t" << state_.written << '\n';
+    for (const std::string& code : state_.registered) out << "registered\t" << code << '\n';
+    if (!state_.card.empty()) out << "card\t" << state_.card << '\n';
     // Written aside and renamed: a stop part-way leaves the last whole state.
     const std::string aside = stateFile_ + ".new";
     {

@@ -3,8 +3,10 @@
 beside this script: a dozen products in three categories, free, paid and one
 rented for a week or a month, with icons, screenshots and comments, the
 featured and top lists, a product set, one update, a purchased list and a
-wish list. The pictures are drawn here (plain shapes). Run it again after
-changing the table below; the files are kept in the tree.
+wish list, the vouchers a code registers, the card companies, and the
+answers to a problem report and a card change. The pictures are drawn here
+(plain shapes). Run it again after changing the tables below; the files are
+kept in the tree.
 
     make_demo_store.py
 """
@@ -48,6 +50,11 @@ TERMS_VERSION = "1.0"
 # The demo account's vouchers: (id, name, discount rate 0-1, discount in EUR, valid from, valid to).
 VOUCHERS = [("V-1", "Welcome voucher", "0", "1.00", "2026;12;01", "2027;06;30"),
             ("V-2", "Winter voucher", "0.2", "0", "2026;12;15", "2027;02;28")]
+# Codes the store takes at the voucher registration, each with the voucher
+# it gives (as above); any other code is refused as invalid.
+VOUCHER_CODES = [("SPRING5", ("V-3", "Spring voucher", "0", "0.50", "2027;03;01", "2027;05;31"))]
+# The card companies of the card entry: (name, code).
+CARD_TYPES = [("Lumen Card", "LC"), ("Harbour Card", "HC")]
 
 COMMENTS = [
     ("Ann", 8, "Lovely to use every day."),
@@ -109,9 +116,12 @@ def banner(colour):
     return png(width, height, pixel)
 
 
-def document(function_id, name, lists, count=None):
+def document(function_id, name, lists, count=None, error=None):
+    """A reply; with error (code, text) a refusal carrying that code."""
     total = len(lists) if count is None else count
     body = []
+    if error:
+        body.append('\t\t<errorString errorCode="%d">%s</errorString>' % (error[0], escape(error[1])))
     for values in lists:
         body.append('\t\t<list numValue="%d">' % len(values))
         for key, value in values:
@@ -119,9 +129,9 @@ def document(function_id, name, lists, count=None):
         body.append("\t\t</list>")
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<NorwendProtocol version="0.9">\n'
             '\t<request id="%s" name="%s" numParam="0"/>\n'
-            '\t<response id="%s" name="%s" returnCode="0" startNum="1" endNum="%d" totalCount="%d" transactionId="1">\n'
-            '%s\n\t</response>\n</NorwendProtocol>\n') % (function_id, name, function_id, name, len(lists), total,
-                                                          "\n".join(body))
+            '\t<response id="%s" name="%s" returnCode="%d" startNum="1" endNum="%d" totalCount="%d" transactionId="1">\n'
+            '%s\n\t</response>\n</NorwendProtocol>\n') % (function_id, name, function_id, name, 1 if error else 0,
+                                                          len(lists), total, "\n".join(body))
 
 
 def category_name(cid):
@@ -159,6 +169,13 @@ def detail_values(p):
     if pid in RENTAL:
         values += [("rentalTermArray", RENTAL[pid][0]), ("rentalPriceArray", RENTAL[pid][1])]
     return [(k, "2.0" if k == "contentsSize" else v) for k, v in values]   # the page shows megabytes
+
+
+def voucher(issued, values):
+    vid, name, rate, off, start, end = values
+    return [("couponID", vid), ("couponIssuedSEQ", issued), ("couponName", name), ("discountRate", rate),
+            ("currencyUnit", "EUR"), ("discountPrice", off), ("availablePeriodStartDate", start),
+            ("availablePeriodEndDate", end)]
 
 
 def write(name, text):
@@ -245,11 +262,20 @@ def main():
     write("termInformation.xml", document("5060", "termInformation", [terms]))
     write("registerWebOTAService.xml", document("6010", "registerWebOTAService", []))
     write("deregisterWebOTAService.xml", document("6011", "deregisterWebOTAService", []))
-    vouchers = [[("couponID", vid), ("couponIssuedSEQ", n), ("couponName", name), ("discountRate", rate),
-                 ("currencyUnit", "EUR"), ("discountPrice", off), ("availablePeriodStartDate", start),
-                 ("availablePeriodEndDate", end)] for n, (vid, name, rate, off, start, end) in enumerate(VOUCHERS, 1)]
+    vouchers = [voucher(n, v) for n, v in enumerate(VOUCHERS, 1)]
     write("purchaseCouponList.xml", document("2231", "purchaseCouponList", vouchers))
     write("customerCouponList.xml", document("2170", "customerCouponList", vouchers))
+    # A code taken answers with the voucher it gives (the demo's ledger lists
+    # it from then on); any other code is refused.
+    write("customerCouponRegister.xml",
+          document("4030", "customerCouponRegister", [], error=(7003, "Invalid voucher code.")))
+    for n, (code, v) in enumerate(VOUCHER_CODES, len(VOUCHERS) + 1):
+        write("customerCouponRegister@couponCode=%s.xml" % code,
+              document("4030", "customerCouponRegister", [voucher(n, v)]))
+    write("reportAppDefect.xml", document("4080", "reportAppDefect", []))
+    write("searchCard.xml", document("2230", "searchCard", [[("cardCompany", name), ("cardCompanyCode", code)]
+                                                            for name, code in CARD_TYPES]))
+    write("creditCardRegister.xml", document("5090", "creditCardRegister", []))
     # Every product's name; the demo server keeps those that begin with the typed text.
     suggestions = [[("keyword", p[1]), ("productID", p[0]), ("currencyUnit", "EUR"), ("price", p[4])] for p in PRODUCTS]
     write("autoCompleteSearch^keyword=keyword.xml", document("2190", "autoCompleteSearch", suggestions))

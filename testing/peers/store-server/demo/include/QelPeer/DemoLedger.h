@@ -1,9 +1,12 @@
 #pragma once
 // What the demo account does at the demo store: the products it buys (at
-// the price less the voucher it uses, which is then used up), its wish list
-// and the comments it writes. It watches the requests the demo's servers
+// the price less the voucher it uses, which is then used up), its wish list,
+// the comments it writes, the vouchers it registers by their code and the
+// card it changes to (its company, last four digits and expiry: never the
+// number or the security code). It watches the requests the demo's servers
 // receive (purchases, wish list changes, comments written, changed and
-// deleted) and sets the replies that follow from them on every server: the
+// deleted, voucher registrations, card changes) and sets the replies that
+// follow from them on every server: the
 // purchased and download lists, the product pages and their purchase
 // details, the wish list, the vouchers, the comment lists and each
 // comment's detail. With a state file it keeps them there, written aside
@@ -14,8 +17,9 @@
 // folder: each product's row from the all-products list
 // (categoryProductList.xml), the lists the account starts with from the
 // wish, purchased and download lists (a new account starts with none of
-// them), the vouchers from the account's voucher list, the pages and
-// comments by product.
+// them), the vouchers from the account's voucher list and those a code
+// gives from the code's registration reply, the pages and comments by
+// product.
 
 #include <map>
 #include <mutex>
@@ -54,6 +58,8 @@ private:
         std::vector<Comment> comments;       // newest first
         int written = 0;                     // comments written so far (their ids)
         std::vector<std::string> usedVouchers;   // issued numbers
+        std::vector<std::string> registered;     // voucher codes taken, in turn
+        std::string card;                    // "company<TAB>last four<TAB>MM<TAB>YYYY", or empty
     };
     std::string Read(const std::string& name) const;
     bool Change(const std::string& function, const std::string& document);
@@ -61,6 +67,10 @@ private:
     // The account's voucher of this issued number while it is unused, or null.
     const std::string* Voucher(const std::string& issued) const;
     std::vector<std::string> UnusedVouchers(const std::string& document) const;
+    // The vouchers a registration code gives; none for a code the store refuses.
+    std::vector<std::string> CodeVouchers(const std::string& code) const;
+    bool Register(const std::string& code);
+    bool ChangeCard(const std::string& document);
     void Publish();
     void Save() const;
     void LoadState();
@@ -76,7 +86,7 @@ private:
     std::string folder_, base_, stateFile_;
     std::map<std::string, std::string> rows_;   // product id: its row of the all-products list
     std::vector<std::string> firstBought_;
-    std::vector<std::string> vouchers_;   // the account's voucher list
+    std::vector<std::string> vouchers_;   // the account's voucher list and those registered
     std::string detailTemplate_;          // a purchase detail reply to make the others from
     bool newAccount_;
     std::string userId_, loginId_;
