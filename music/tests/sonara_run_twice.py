@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """tools/run music started twice in one host root, as a user starts the
-demo: the first start agrees to the terms and reaches the featured tab; the
-second writes none of the demo catalogue's files and none of the demo
-tracks (their times unchanged), reaches the featured tab, and My page's
-Help opens the browser stand-in that tools/run lists, whose launch the host
-records. Both starts keep the terminal to tools/run's own lines (and the
-build's): the application's log goes to its file.
+demo: the first start agrees to the terms, reaches the featured tab and My
+device lists the three demo tracks once tools/run has put them into the
+media index; a track copied onto the device between the starts, the second
+writes none of the demo catalogue's files and none of the demo tracks (their
+times unchanged), reaches the featured tab, My device lists the four tracks
+(tools/run's scan of this start has come), and My page's Help opens the
+browser stand-in that tools/run lists, whose launch the host records. A
+start ends only once its scan has come. Both starts keep the terminal to
+tools/run's own lines (and the build's): the application's log goes to its
+file.
 
 sonara_run_twice.py BUILD
 
@@ -47,6 +51,26 @@ def featured(s):
     wait_for('the featured tab', lambda: s.shows('IDC_TOP_ALBUMS_PANEL') and s.idle())
 
 
+def device_tracks(s, count):
+    """From the featured tab: My device lists count tracks (it is opened
+    again until tools/run's media scan has put them into the index), then
+    back to My music."""
+    s.ok('ui footer 2')                                  # the My music tab
+    s.wait('my music', 'IDC_MY_MUSIC_LIST', 'My device')
+
+    def listed():
+        s.ok('ui choose IDC_MY_MUSIC_LIST "My device"')
+        wait_for('the device tracks', lambda: s.shows('IDC_TRACK_LIST'))
+        if s.shows('rows=%d' % count):
+            return True
+        s.ok('ui footer back')
+        s.wait('my music again', 'IDC_MY_MUSIC_LIST', 'My device')
+        return False
+    wait_for('%d device tracks' % count, listed)
+    s.ok('ui footer back')
+    s.wait('my music again', 'IDC_MY_MUSIC_LIST', 'My device')
+
+
 def stop(s, proc):
     """Ends the application; tools/run ends with it. Its output, every line
     of which must be its own."""
@@ -82,7 +106,12 @@ def main():
         s.wait('the terms', 'IDC_DISCLAIMER_TEXT')
         s.ok('ui footer 0')                                  # Agree
         featured(s)
+        device_tracks(s, 3)
         stop(s, proc)
+        sounds = os.path.join(root, 'Media', 'Sounds')
+        demo_track = next(os.path.join(b, n) for b, _, names in os.walk(sounds) for n in sorted(names))
+        os.makedirs(os.path.join(sounds, 'Copied'), exist_ok=True)
+        shutil.copy(demo_track, os.path.join(sounds, 'Copied', 'Copied track.mp3'))
         before = written(root)
         assert before, 'the first start wrote no demo catalogue'
 
@@ -92,6 +121,7 @@ def main():
         changed = sorted(p for p, t in written(root).items() if before.get(p) != t)
         assert not changed, 'the second start wrote %d demo files again, such as %s' % (len(changed), changed[:3])
         s.settled_shot('second-start-featured')
+        device_tracks(s, 4)
         s.ok('ui footer 3')                                  # my page
         s.wait('my page', 'IDC_MY_PAGE_MENU')
         s.ok('ui choose IDC_MY_PAGE_MENU 3')                 # help

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppHarness.h"
+#include "request/BaseRequest.h"
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
 #include "Control/NotifyPanel.h"
@@ -166,4 +167,20 @@ TEST_F(FeaturedFormTest, TheTabComesUpWithItsLoadingPopupDrawn) {
         EXPECT_EQ(pixels(), shown) << "the popup was not on the screen the tab came up with";
         Emulator().Behave(R"({"path": "/1.2/basket/create"})");
     });
+}
+
+// The basket the tab makes first, its first answer held after the catalogue
+// made it: the create is sent again (one more empty basket at most) and the
+// tab comes up with the second basket.
+TEST_F(FeaturedFormTest, AnUnansweredBasketCreateIsSentAgain) {
+    BaseRequest::SetTimeouts(3000, 30000);
+    Emulator().Behave(R"({"path": "/1.2/basket/create", "mode": "hold", "seconds": 10, "count": 1})");
+    Launch({}, [&](Sonara&, FormManager&) {
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        ASSERT_TRUE(PanelsLoaded());
+        EXPECT_EQ(Hits("/1.2/basket/create"), 2);
+        EXPECT_EQ(DataManager::ms_this->GetBasketID(), String("b-1002"));
+        EXPECT_TRUE(DataManager::ms_this->GetBasketReady());
+    });
+    BaseRequest::ResetTimeouts();
 }

@@ -96,6 +96,11 @@ PurchaseRequest::PurchaseRequest(const RequestData& data, BaseRequestManager* ma
     resendable_ = false;
 }
 
+void PurchaseRequest::RequestErrorOccurred() {
+    if (DataManager::ms_this) Data().SetPurchaseInDoubt(OutcomeUnknown());
+    SignedRequest::RequestErrorOccurred();
+}
+
 String PurchaseRequest::DeviceTag() {
     String model;
     if (Qel::System::SystemInfo::GetValue(String(u"ModelName"), model) != E_SUCCESS) model = String();

@@ -13,6 +13,7 @@ public:
 
 protected:
     bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
+    void RequestErrorOccurred() override;
     // "norwend_" and the handset's model name.
     static Qel::Base::String DeviceTag();
 };

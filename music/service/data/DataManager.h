@@ -177,6 +177,9 @@ public:
     // A basket change whose outcome is unknown: the items held may not be
     // what the catalogue holds until the basket has been read again.
     SONARA_VALUE_STATE(bool, BasketInDoubt, basketInDoubt_)
+    // The last purchase failed with its outcome unknown (it was sent and no
+    // whole answer came): it may have gone through.
+    SONARA_VALUE_STATE(bool, PurchaseInDoubt, purchaseInDoubt_)
     bool AddBasketItem(BasketItem* item);
     bool RemoveBasketItem(const Qel::Base::String& itemId);
     void RemoveAllBasketItem() { basketItems_.clear(); }
@@ -259,6 +262,7 @@ private:
     bool basketReady_ = false;
     bool basketInDoubt_ = false;
     bool cardsInDoubt_ = false;
+    bool purchaseInDoubt_ = false;
     RecordMap<BasketItem> basketItems_;
     RecordMap<Album> albums_;
     RecordMap<Track> tracks_;

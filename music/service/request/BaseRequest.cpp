@@ -175,6 +175,7 @@ bool BaseRequest::Submit(bool post, HttpHeader& header) {
         LOG(LOG_TYPE_ERROR, "Request failed. (%s)", GetErrorMessage(r == E_SUCCESS ? E_FAILURE : r));
         return false;
     }
+    reached_ = true;
     StartWait();
     return true;
 }
@@ -430,6 +431,8 @@ void BaseRequest::HandleBody(ByteBuffer* body) {
 void BaseRequest::OnTransactionAborted(HttpSession&, HttpTransaction&, result r) {
     LOG(LOG_TYPE_INFO, "Call OnTransactionAborted() : %s ", GetErrorMessage(r));
     if (finished_) return;
+    // These end a request that never left: the server cannot have acted on it.
+    if (r == E_CONNECTION_FAILED || r == E_TIMEOUT || r == E_DNS || r == E_NETWORK_UNAVAILABLE) reached_ = false;
     if (r == E_SYSTEM && resendable_ && ++abortRetries_ < 3) return Resend();
     abortRetries_ = 0;
     Fail(REQUEST_ERROR_ABORTED);

@@ -124,8 +124,10 @@ public:
     bool IsFinished() const { return finished_; }
     // Whether a failed request may still have been acted on: it was sent and
     // no whole answer came (a time-out, a reset, a reply cut short), as
-    // against an HTTP error status or a whole reply with an error of its own.
-    bool OutcomeUnknown() const { return sent_ && !answered_; }
+    // against an HTTP error status, a whole reply with an error of its own,
+    // or a link that never carried the request (refused, not connected, no
+    // network, an unknown host).
+    bool OutcomeUnknown() const { return reached_ && !answered_; }
     bool ChecksXml() const { return xmlCheck_; }
     bool ReportsProgress() const { return progress_; }
 
@@ -216,6 +218,7 @@ private:
     std::unique_ptr<Qel::Base::Runtime::Timer> wait_;
     std::chrono::steady_clock::time_point deadline_{};   // of all attempts, set at the first send
     bool sent_ = false;
+    bool reached_ = false;    // the last attempt may have reached the server
     bool answered_ = false;   // an HTTP error status or a whole reply came
     long attemptMs_;
     long totalMs_;

@@ -6,6 +6,7 @@
 #include "Qel/Host/HostClock.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "RequestHarness.h"
+#include "qeltest/FaultProxy.h"
 #include "data/DataManager.h"
 #include "request/BaseRequest.h"
 #include "request/RequestManager.h"
@@ -177,6 +178,38 @@ TEST_F(BaseRequestTest, WaitsEndWithinTheirTimeOuts) {
             EXPECT_EQ(recorder.Last().error, REQUEST_ERROR_ABORTED);
             EXPECT_EQ(Hits(c.path) - before, c.hits);
             Calm(c.path);
+        }
+    });
+}
+
+// A catalogue read through the fault proxy, the fault on its first attempt
+// only: an attempt left unanswered (nothing back, or a head and then
+// nothing) is sent again and the read comes; a link reset, cut short or
+// refused fails the read at once, never sent again (the screen shows its
+// network error and the user asks again).
+TEST_F(BaseRequestTest, AReadThroughTheFaultProxy) {
+    struct Case { const char* mode; const char* what; int attempts, hits; } cases[] = {
+        {"pass", "done", 1, 1},   {"silent", "done", 2, 1}, {"hold", "done", 2, 2},    {"stall 40", "done", 2, 2},
+        {"reset", "error", 1, 1}, {"cut 120", "error", 1, 1}, {"refuse", "error", 1, 0},
+    };
+    const std::string path = "/1.2/artist/details";
+    Run({REQUEST_TYPE_ARTIST}, [&] {
+        qeltest::FaultProxy proxy(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
+        ASSERT_TRUE(proxy.Started());
+        Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, proxy.Port());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.mode);
+            BaseRequest::SetTimeouts(3000, 20000);
+            const int before = Hits(path);
+            ASSERT_TRUE(proxy.ResetStats());
+            ASSERT_TRUE(proxy.Next(1, c.mode));
+            recorder.Clear();
+            ASSERT_TRUE(RequestManager::ms_this->RequestArtist(String("201")));
+            ASSERT_TRUE(recorder.WaitOutcome());
+            EXPECT_EQ(recorder.Last().what, c.what);
+            const qeltest::FaultProxyStats seen = proxy.Stats();
+            EXPECT_EQ(std::string(c.mode) == "refuse" ? seen.connectionsTotal : seen.requestsTotal, c.attempts);
+            EXPECT_EQ(Hits(path) - before, c.hits);
         }
     });
 }

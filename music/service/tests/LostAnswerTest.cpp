@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <ostream>
 
 #include "RequestHarness.h"
@@ -91,7 +95,8 @@ std::vector<RequestType> Types() {
     return {REQUEST_TYPE_CREATE_BASKET,        REQUEST_TYPE_BASKET_INFO,         REQUEST_TYPE_ADD_TO_BASKET,
             REQUEST_TYPE_DELETE_BASKET_ITEM,   REQUEST_TYPE_OAUTH_REQUEST_TOKEN, REQUEST_TYPE_OAUTH_AUTHENTICATING,
             REQUEST_TYPE_OAUTH_ACCESS_TOKEN,   REQUEST_TYPE_ADD_PAYMENT_CARD,    REQUEST_TYPE_DELETE_PAYMENT_CARD,
-            REQUEST_TYPE_SELECT_PAYMENT_CARD,  REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST, REQUEST_TYPE_USER_SIGN_UP};
+            REQUEST_TYPE_SELECT_PAYMENT_CARD,  REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST, REQUEST_TYPE_USER_SIGN_UP,
+            REQUEST_TYPE_PURCHASE_BASKET};
 }
 
 }  // namespace
@@ -193,3 +198,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LostCase>& info) {
         return std::string(Name(info.param.call)) + "_" + info.param.mode;
     });
+
+namespace {
+
+// A loopback port nobody listens on: a connection to it is refused.
+int RefusingPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+enum class Change { BasketAdd, BasketRemove, CardAdd, SignUp, Purchase };
+
+std::string ChangeName(Change c) {
+    const char* names[] = {"BasketAdd", "BasketRemove", "CardAdd", "SignUp", "Purchase"};
+    return names[static_cast<int>(c)];
+}
+
+void PrintTo(Change c, std::ostream* out) { *out << ChangeName(c); }
+
+class RefusedChangeTest : public sonaratest::RequestTest, public ::testing::WithParamInterface<Change> {};
+
+}  // namespace
+
+// A change whose connection is refused never reached the catalogue: it is
+// a failure of the network, not an answer lost after the catalogue may have
+// acted (nothing is left in doubt, nothing is read again).
+TEST_P(RefusedChangeTest, IsAFailedNetworkNotALostAnswer) {
+    const Change c = GetParam();
+    Run(Types(), [&] {
+        DataManager& d = *DataManager::ms_this;
+        RequestManager& m = *RequestManager::ms_this;
+        SignIn();
+        ASSERT_EQ(Ask(m.RequestCreateBasket()).what, "done");
+        const String basket = d.GetBasketID();
+        ASSERT_EQ(Ask(m.RequestAddToBasket(basket, "7001", "", 0, 0, 0)).what, "done");
+        const int before = Hits("/1.2/basket");
+        const bool secure = c == Change::CardAdd || c == Change::SignUp || c == Change::Purchase;
+        Qel::Net::NetConnectionHost::MapEndpoint("localhost", secure ? 443 : 80, RefusingPort());
+        bool queued = false;
+        switch (c) {
+        case Change::BasketAdd: queued = m.RequestAddToBasket(basket, "7101", "123", 0, 0, 0); break;
+        case Change::BasketRemove: queued = m.RequestDeleteBasketItem(basket, d.GetBasketItem(0)->m_strID, 0); break;
+        case Change::CardAdd: queued = m.RequestAddPaymentCard("cardNumber=5105105105105100&cardType=MC"); break;
+        case Change::SignUp:
+            d.SetLoginId("new@sonara.test");
+            d.SetLoginPassword("new pass");
+            queued = m.RequestUserSignUp();
+            break;
+        case Change::Purchase: queued = m.RequestPurchaseBasket(basket); break;
+        }
+        const sonaratest::Outcome& failed = Ask(queued);
+        EXPECT_EQ(failed.what, "error");
+        EXPECT_EQ(failed.error, REQUEST_ERROR_ABORTED);
+        EXPECT_FALSE(d.GetBasketInDoubt());
+        EXPECT_FALSE(d.GetCardsInDoubt());
+        EXPECT_FALSE(d.GetPurchaseInDoubt());
+        qeltest::RunLoopFor(std::chrono::milliseconds(200));
+        EXPECT_EQ(Hits("/1.2/basket"), before) << "nothing to read again";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChange, RefusedChangeTest,
+                         ::testing::Values(Change::BasketAdd, Change::BasketRemove, Change::CardAdd, Change::SignUp,
+                                           Change::Purchase),
+                         [](const ::testing::TestParamInfo<Change>& info) { return ChangeName(info.param); });

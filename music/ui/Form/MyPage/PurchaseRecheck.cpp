@@ -14,7 +14,7 @@ RequestManager* Requests() { return RequestManager::ms_this; }
 
 bool PurchaseRecheck::OutcomeUnknown(RequestError error) {
     if (error == REQUEST_ERROR_UNAUTHORIZED) return false;
-    return !Data() || Data()->GetErrorCode().IsEmpty();
+    return !Data() || (Data()->GetPurchaseInDoubt() && Data()->GetErrorCode().IsEmpty());
 }
 
 void PurchaseRecheck::Start(const std::vector<const BasketItem*>& items) {
