@@ -49,22 +49,23 @@ public:
         DataManager::ms_this->RemoveAllGenreNewAlbum();
         Show(FORM_GENRE_ALBUMS);
     }
-    // The basket holding the demo's "Morning Walk", then its remove-all question.
-    void RemoveAllQuestion() {
+    // The basket holding the demo's "Morning Walk".
+    void BasketHolding() {
         DataManager& d = *DataManager::ms_this;
         ASSERT_TRUE(RequestManager::ms_this->RequestAddToBasket(d.GetBasketID(), String("1002"), String(), -1, -1, -1));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return d.GetBasketItemCount() == 1; }, std::chrono::milliseconds(20000)));
         Show(FORM_BASKET);
+    }
+    // That basket's remove-all question.
+    void RemoveAllQuestion() {
+        BasketHolding();
         ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(1), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return SimplePopup::ms_pGlobalSimplePopup != nullptr; }));
         Settle();
     }
     // The basket's album "Morning Walk", opened from its row.
     void BasketAlbum() {
-        DataManager& d = *DataManager::ms_this;
-        ASSERT_TRUE(RequestManager::ms_this->RequestAddToBasket(d.GetBasketID(), String("1002"), String(), -1, -1, -1));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return d.GetBasketItemCount() == 1; }, std::chrono::milliseconds(20000)));
-        Show(FORM_BASKET);
+        BasketHolding();
         auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(Qel::Ui::UiDriver().FindByName(String(u"IDC_BASKET_LIST")));
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, 1), E_SUCCESS);
@@ -135,6 +136,18 @@ public:
     void Album(FormType type) {
         DataManager::ms_this->SetCurrentAlbumID(String("1002"));
         Show(type);
+    }
+    // The screens of a path in turn, each reading the list the next shows
+    // (the current album, genre and artist the demo's), with a play list
+    // ready for the screens that add to one.
+    void Through(std::initializer_list<FormType> path) {
+        DataManager& d = *DataManager::ms_this;
+        d.SetCurrentAlbumID(String("1002"));
+        d.SetCurrentArtistID(String("202"));
+        d.SetSelectedGenre(GENRE_ELECTRONICA);
+        ASSERT_TRUE(MusicPlayer::ms_this->CreateMyAlbum(String("Evening")));
+        MusicPlayer::ms_this->m_nSelectedMyAlbumIndex = 0;
+        for (FormType type : path) Show(type);
     }
     // A play list of two catalogue tracks, the current one, then the form.
     void WithPlayList(FormType type) {
@@ -262,6 +275,29 @@ const std::vector<Screen>& Screens() {
         {"search albums to the basket", [](SonaraTour& t) { t.Show(FORM_SEARCH_ALBUM_TO_BASKET); }, ""},
         {"the basket's album", [](SonaraTour& t) { t.BasketAlbum(); }, ""},
         {"the basket's remove-all question", [](SonaraTour& t) { t.RemoveAllQuestion(); }, "IDC_POPUP_BUTTON_0"},
+        // The chart lists, the artist's top tracks and the pick screens of
+        // the catalogue lists, each over the screen that reads its list.
+        {"the top albums", [](SonaraTour& t) { t.Through({5}); }, ""},
+        {"the top tracks", [](SonaraTour& t) { t.Through({8}); }, ""},
+        {"the new releases", [](SonaraTour& t) { t.Through({11}); }, ""},
+        {"the featured albums", [](SonaraTour& t) { t.Through({14}); }, ""},
+        {"an artist's top tracks", [](SonaraTour& t) { t.Through({FORM_ARTIST_DETAIL, 31}); }, ""},
+        {"top albums to a play list", [](SonaraTour& t) { t.Through({5, 6}); }, ""},
+        {"top albums to the basket", [](SonaraTour& t) { t.Through({5, 7}); }, ""},
+        {"top tracks to a play list", [](SonaraTour& t) { t.Through({8, 9}); }, ""},
+        {"top tracks to the basket", [](SonaraTour& t) { t.Through({8, 10}); }, ""},
+        {"new releases to a play list", [](SonaraTour& t) { t.Through({11, 12}); }, ""},
+        {"new releases to the basket", [](SonaraTour& t) { t.Through({11, 13}); }, ""},
+        {"featured albums to a play list", [](SonaraTour& t) { t.Through({14, 15}); }, ""},
+        {"featured albums to the basket", [](SonaraTour& t) { t.Through({14, 16}); }, ""},
+        {"a genre's albums to a play list", [](SonaraTour& t) { t.Through({FORM_GENRE_ALBUMS, 23}); }, ""},
+        {"a genre's albums to the basket", [](SonaraTour& t) { t.Through({FORM_GENRE_ALBUMS, 24}); }, ""},
+        {"an album's tracks to a play list", [](SonaraTour& t) { t.Through({FORM_ALBUM_DETAIL, 26}); }, ""},
+        {"an album's tracks to the basket", [](SonaraTour& t) { t.Through({FORM_ALBUM_DETAIL, 27}); }, ""},
+        {"an artist's albums to a play list", [](SonaraTour& t) { t.Through({FORM_ARTIST_DETAIL, 29}); }, ""},
+        {"an artist's albums to the basket", [](SonaraTour& t) { t.Through({FORM_ARTIST_DETAIL, 30}); }, ""},
+        {"an artist's top tracks to a play list", [](SonaraTour& t) { t.Through({FORM_ARTIST_DETAIL, 31, 32}); }, ""},
+        {"an artist's top tracks to the basket", [](SonaraTour& t) { t.Through({FORM_ARTIST_DETAIL, 31, 33}); }, ""},
     };
     return screens;
 }
@@ -355,6 +391,8 @@ const std::vector<Message>& Messages() {
          Shows::POPUP, E_POPUP_TYPE_CLOSE},
         {"the pre-order popup", basketAlbum, Key(u"STR_PRE_ORDER_MSG_ONE_ITEM_OR_BUY_NOW"), Shows::POPUP,
          E_POPUP_TYPE_OK_CANCEL},
+        {"the pre-order-only popup", [](SonaraTour& t) { t.BasketHolding(); }, Key(u"STR_PRE_ORDER_ONLY_MSG"),
+         Shows::POPUP, E_POPUP_TYPE_CONTINUE_CANCEL},
         {"the buy-now popup", basketAlbum, Key(u"STR_BASKET_MSG_BUY_NOW"), Shows::POPUP, E_POPUP_TYPE_OK_CANCEL},
         {"the purchase error popup", basketAlbum, [] { return BasketPurchase::ErrorText(REQUEST_ERROR_ABORTED); },
          Shows::POPUP, E_POPUP_TYPE_CLOSE},
