@@ -33,14 +33,32 @@ result DbManager::Construct() {
         QMRSystemUtil::WriteLog("Fail to construct db adapter");
         return r;
     }
+    // The schema, its later columns and indexes and the built-in groups in
+    // one transaction: on a first start one commit (a few syncs) instead of
+    // one for every table, index and group; a failure leaves none of them.
+    r = __pDbAdapter->DBBeginTransaction();
+    if (r != E_SUCCESS) {
+        QMRSystemUtil::WriteLog("Fail to begin the schema: msg=%s", GetErrorMessage(r));
+        return r;
+    }
     r = __pDbAdapter->DBCreate();
     if (r != E_SUCCESS) {
         QMRSystemUtil::WriteLog("Fail to create db");
-        return r;
+        return r;   // the adapter has closed (and, when new, removed) the file
     }
     if (!CreateDefaultGroup()) {
         r = GetLastResult();
         QMRSystemUtil::WriteLog("Fail to CreateDefaultGroup: msg=%s", GetErrorMessage(r));
+        __pDbAdapter->DBRollbackTransaction();
+        return r;
+    }
+    r = __pDbAdapter->DBCommitTransaction();
+    // A full disk can end the transaction inside SQLite: what followed it
+    // ran and was kept on its own, as before there was one transaction.
+    if (r == E_INVALID_STATE) r = E_SUCCESS;
+    if (r != E_SUCCESS) {
+        QMRSystemUtil::WriteLog("Fail to commit the schema: msg=%s", GetErrorMessage(r));
+        __pDbAdapter->DBRollbackTransaction();
         return r;
     }
     return E_SUCCESS;

@@ -24,8 +24,8 @@ using Qel::Base::String;
 int InitialApp::IdentifyApp() {
     NetworkProfile();
     IdentifyTaskManager();
-    if (!IdentifyfyFile()) InitalReg();
-    RegisterSaveToStatic();
+    IdentifyfyFile();
+    RegisterSaveToStatic();   // a new registry's sections and defaults in one write
     int mode = SelectForm();
     if (mode == START_REGISTRATION) return mode;
     IdentifyDB();

@@ -229,6 +229,8 @@ void InitialAppParent::InitalReg() {
 
 bool InitialAppParent::RegisterSaveToStatic() {
     if (!g_registry) IdentifyfyFile();
+    // A registry made just now gets its sections with the defaults, in one write.
+    for (const char* section : SECTIONS) g_registry->AddSection(String(section));
     {
         std::lock_guard<std::recursive_mutex> hold(SMSConst::SlotLock());
         for (const Entry& e : Entries()) {
@@ -242,7 +244,7 @@ bool InitialAppParent::RegisterSaveToStatic() {
 }
 
 bool InitialAppParent::LoadRegister() {
-    if (!IdentifyfyFile()) InitalReg();
+    IdentifyfyFile();
     return RegisterSaveToStatic();
 }
 

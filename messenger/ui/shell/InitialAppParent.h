@@ -28,9 +28,10 @@ public:
     // Adds the ten sections and flushes.
     static void InitalReg();
     // Loads every entry into its process-wide value (a missing one is added
-    // with its default), then flushes; true when the flush succeeded.
+    // with its default, a missing section made), then flushes; true when the
+    // flush succeeded.
     static bool RegisterSaveToStatic();
-    // Opens, creates when new and loads: the start-up's three steps.
+    // Opens (creating when new) and loads: the start-up's steps.
     static bool LoadRegister();
     // Writes every value back and flushes; false when the file does not
     // open (silent) or the flush fails (a message box and a log line).

@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""first_start_syncs.py BUILD [--most N] [--show]
+
+The messenger's first start after install, as a user starts it: the host
+launcher in a fresh host root, traced by strace from its start until the
+first form is drawn. Counts the calls that make the disk sync (fsync,
+fdatasync, syncfs, sync_file_range, msync), those of its store (qmr.db and
+its journal) apart, and fails when the store made more than N (default 8):
+the store writes its new file's header and then makes its whole schema in
+one transaction, each a few syncs (the journal, its folder, the file).
+Exit status 77 when strace cannot trace on this machine.
+"""
+
+import argparse
+import importlib.machinery
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(ROOT, 'tools', 'ctl')).load_module()
+SYNCS = ('fsync', 'fdatasync', 'syncfs', 'sync_file_range', 'msync')
+START_SECONDS = 180
+
+
+def connect(path, proc, deadline):
+    while True:
+        if proc.poll() is not None:
+            raise RuntimeError('ended (exit %d) before its control channel appeared' % proc.returncode)
+        if time.monotonic() > deadline:
+            raise RuntimeError('no control channel after %d s' % START_SECONDS)
+        try:
+            return ctl.Channel(path)
+        except OSError:
+            time.sleep(0.05)
+
+
+def first_form(channel, deadline):
+    while time.monotonic() < deadline:
+        reply = channel.ask('ui dump')
+        if reply.startswith('ok') and ' current' in reply:
+            return
+        time.sleep(0.05)
+    raise RuntimeError('no form after %d s' % START_SECONDS)
+
+
+def traced_start(build):
+    """The sync calls of a first start up to its first form, each with the
+    path of what it synced (strace -y)."""
+    root = tempfile.mkdtemp(prefix='parlo-first-start-')
+    trace = os.path.join(root, 'syncs.trace')
+    launcher = os.path.join(build, 'tools', 'launcher', 'qel-launch')
+    lib = os.path.join(build, 'apps', 'libParlo.so')
+    command = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(SYNCS),
+               launcher, '--root', root, '--res', os.path.join(ROOT, 'messenger', 'res'), lib]
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + START_SECONDS
+        channel = connect(os.path.join(root, 'control.sock'), proc, deadline)
+        first_form(channel, deadline)
+        # Read before the end, which saves the settings again.
+        with open(trace, encoding='utf-8', errors='replace') as f:
+            lines = [line for line in f if re.search(r'\b(%s)\(' % '|'.join(SYNCS), line)]
+        channel.ask('app.terminate')
+        proc.wait(timeout=60)
+        return lines
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('build')
+    parser.add_argument('--most', type=int, default=8)
+    parser.add_argument('--show', action='store_true')
+    options = parser.parse_args()
+    if subprocess.run(['strace', '-qq', '-e', 'trace=none', 'true'], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        print('first_start_syncs: strace cannot trace here (no strace, or no ptrace): not measured')
+        return 77
+    lines = traced_start(os.path.abspath(options.build))
+    # The store's file, its journal and the folder the journal is made in.
+    store = [line for line in lines if '/Home/qmr.db' in line or '/Home>)' in line]
+    if options.show:
+        sys.stdout.write(''.join(lines))
+    print('first start to the first form: %d syncs, %d of them the store\'s (at most %d)'
+          % (len(lines), len(store), options.most))
+    return 0 if len(store) <= options.most else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
