@@ -4,8 +4,11 @@ say: ratios per repetition with their spread, absolute bounds in the goal's
 unit, counters, ratios a benchmark measured itself, memory sides read from processes of their own, rates, sums
 and multiples of anchors, alternatives, repetitions from runs of their own;
 a missing or failed benchmark has no figure; fake programs run by the tool
-that die of a signal, exit with an error, give fewer repetitions than asked,
-a time or ratio of 0 or a JSON cut in half give their own goals no figure
+that die of a signal, exit with an error, give fewer repetitions than asked
+or a JSON cut in half give their own goals no figure, and those that write
+a time, rate or ratio of 0, below 0, infinite or not a number on either
+side of a pair, or rows that do not pair one to one (twice in one
+repetition, a repetition more on one side), give that goal no figure,
 while the others are judged; the exit status follows the verdicts. The project's own goal
 file parses, and --check finds a goal naming a benchmark a program lacks.
 
@@ -219,15 +222,26 @@ FAKE = textwrap.dedent('''\
     mode = sys.argv[1]
     args = dict(a[2:].split('=', 1) for a in sys.argv[2:] if a.startswith('--') and '=' in a)
     asked = int(args.get('benchmark_repetitions', '1'))
+    # Each benchmark's figure (its times, or a counter); a mode NAME=VALUE
+    # gives NAME that figure in every repetition, twice=NAME writes NAME's
+    # rows twice in each repetition, extra=NAME gives NAME a repetition more.
+    figures = {'BM_Own': 1.2, 'BM_Anchor': 1.0, 'BM_Turns': 1.1, 'BM_Rate': 500.0, 'BM_RateAnchor': 1000.0}
+    counters = {'BM_Turns': 'own_over_anchor', 'BM_Rate': 'items_per_second', 'BM_RateAnchor': 'items_per_second'}
+    what, _, value = mode.partition('=')
+    if what in figures:
+        figures[what] = float(value)
     runs = []
-    for i in range(1 if mode == 'short' else asked):
-        for name, cpu, turns in (('BM_Own', 1.2, None), ('BM_Anchor', 0 if mode == 'zero' else 1.0, None),
-                                 ('BM_Turns', 1.0, 0 if mode == 'zero' else 1.1)):
+    for i in range(1 if mode == 'short' else asked + 1):
+        for name, figure in figures.items():
+            if i == asked and not (what == 'extra' and value == name):
+                continue
             run = {'name': name, 'run_name': name, 'run_type': 'iteration', 'repetitions': asked,
-                   'repetition_index': i, 'iterations': 10, 'real_time': cpu, 'cpu_time': cpu, 'time_unit': 'ms'}
-            if turns is not None:
-                run['own_over_anchor'] = turns
-            runs.append(run)
+                   'repetition_index': i, 'iterations': 10, 'real_time': 1.0, 'cpu_time': 1.0, 'time_unit': 'ms'}
+            if name in counters:
+                run[counters[name]] = figure
+            else:
+                run['real_time'] = run['cpu_time'] = figure
+            runs += [run, dict(run)] if what == 'twice' and value == name else [run]
     text = json.dumps({'context': {}, 'benchmarks': runs})
     with open(args['benchmark_out'], 'w') as f:
         f.write(text[:len(text) // 2] if mode == 'cut' else text)
@@ -236,12 +250,40 @@ FAKE = textwrap.dedent('''\
     sys.exit(3 if mode == 'exit' else 0)
     ''')
 
+# The fake programs' goals: a time against its anchor, a ratio the
+# benchmark measured itself, a rate against its anchor's.
+FAKE_GOALS = [('BM_Own', 'BM_Anchor', 'cpu', '<= 2x'), ('BM_Turns', '-', 'counter:own_over_anchor', '<= 1.5x'),
+              ('BM_Rate', 'BM_RateAnchor', 'rate:items_per_second', '<= 3x')]
+
+
+def fake_modes():
+    """Each fake program's mode and, per goal benchmark, why it has no
+    figure (None: it is met)."""
+    every = lambda why: {name: why for name, _, _, _ in FAKE_GOALS}
+    modes = {'good': every(None), 'signal': every('its run failed: signal 15'),
+             'exit': every('its run failed: exit code 3'), 'short': every('1 of 5 repetitions'),
+             'cut': every('does not parse')}
+    # A figure of 0, below 0, infinite or not a number on either side of
+    # each pair makes that goal, and only that one, "no figure".
+    goal_of = {'BM_Own': 'BM_Own', 'BM_Anchor': 'BM_Own', 'BM_Turns': 'BM_Turns', 'BM_Rate': 'BM_Rate',
+               'BM_RateAnchor': 'BM_Rate'}
+    for name, goal in goal_of.items():
+        for value in ('0', '-1', 'inf', 'nan'):
+            modes['%s=%s' % (name, value)] = dict(every(None), **{goal: '%s measured' % name})
+    # Rows that do not pair one to one: a benchmark's or an anchor's rows
+    # twice in one repetition, an anchor with a repetition the benchmark lacks.
+    for name in ('BM_Own', 'BM_RateAnchor', 'BM_Turns'):
+        modes['twice=' + name] = dict(every(None), **{goal_of[name]: 'do not pair one to one'})
+    for name in ('BM_Anchor', 'BM_Rate'):
+        modes['extra=' + name] = dict(every(None), **{goal_of[name]: 'do not pair one to one'})
+    return modes
+
 
 def fake_programs(tmp):
     # Programs run by the tool itself (a build taken as it is): one measures
-    # well, each other one fails in its own way after writing its JSON; each
-    # failure makes its own program's goals "no figure", the good one's are
-    # judged still.
+    # well, each other one fails in its own way after writing its JSON or
+    # writes a figure that measured nothing; each failure makes its own
+    # goals "no figure", the other goals are judged still.
     build = os.path.join(tmp, 'fake-build')
     os.makedirs(build)
     with open(os.path.join(build, 'CMakeCache.txt'), 'w') as f:
@@ -249,17 +291,18 @@ def fake_programs(tmp):
     fake = os.path.join(build, 'fake.py')
     with open(fake, 'w') as f:
         f.write(FAKE)
-    modes = {'good': None, 'signal': 'its run failed: signal 15', 'exit': 'its run failed: exit code 3',
-             'short': '1 of 5 repetitions', 'zero': 'measured', 'cut': 'does not parse'}
-    paths, goals = [], []
-    for mode in modes:
-        path = os.path.join(build, 'fake_' + mode)
+    modes = fake_modes()
+    paths, goals, programs = [], [], {}
+    for number, mode in enumerate(modes):
+        program = 'fake_%d' % number
+        programs[program] = mode
+        path = os.path.join(build, program)
         with open(path, 'w') as f:
-            f.write('#!/bin/sh\nexec /usr/bin/python3 %s %s "$@"\n' % (fake, mode))
+            f.write('#!/bin/sh\nexec /usr/bin/python3 %s \'%s\' "$@"\n' % (fake, mode))
         os.chmod(path, 0o755)
         paths.append(path)
-        goals.append('fake_%s | BM_Own | BM_Anchor | cpu | <= 2x | issue\n' % mode)
-        goals.append('fake_%s | BM_Turns | - | counter:own_over_anchor | <= 1.5x | issue\n' % mode)
+        for name, anchor, measure, goal in FAKE_GOALS:
+            goals.append('%s | %s | %s | %s | %s | issue\n' % (program, name, anchor, measure, goal))
     with open(os.path.join(build, 'benchmarks.txt'), 'w') as f:
         f.write('\n'.join(paths) + '\n')
     goal_file = os.path.join(tmp, 'fake-goals.txt')
@@ -269,15 +312,20 @@ def fake_programs(tmp):
     check('a run with failed programs exits 1', code == 1, out + err)
     check('no traceback', 'Traceback' not in err, err)
     lines = [line for line in out.splitlines() if line.strip()]
-    for mode, why in modes.items():
-        mine = [line for line in lines if ' fake_%s: ' % mode in line]
-        check('two lines for fake_%s' % mode, len(mine) == 2, out + err)
-        for line in mine:
-            if why is None:
-                check('fake_good is met', line.startswith('met '), line)
-            else:
-                check('fake_%s has no figure' % mode, line.startswith('NO FIGURE') and why in line, line)
-    check('the summary counts them', '12 goals: 2 met, 10 NO FIGURE' in err, err)
+    met = 0
+    for program, mode in programs.items():
+        for name, why in modes[mode].items():
+            mine = [line for line in lines if ' %s: %s' % (program, name) in line]
+            check('one line for %s of %s (%s)' % (name, program, mode), len(mine) == 1, out + err)
+            for line in mine:
+                if why is None:
+                    met += 1
+                    check('%s of %s (%s) is met' % (name, program, mode), line.startswith('met '), line)
+                else:
+                    check('%s of %s (%s) has no figure' % (name, program, mode),
+                          line.startswith('NO FIGURE') and why in line, line)
+    total = len(programs) * len(FAKE_GOALS)
+    check('the summary counts them', '%d goals: %d met, %d NO FIGURE' % (total, met, total - met) in err, err)
     # Judged again from the kept results: the same verdicts.
     code, again, err = run('--results', os.path.join(build, 'bench-report'), '--goals', goal_file)
     verdicts = [line for line in lines if not line.startswith('bench-report:')]
