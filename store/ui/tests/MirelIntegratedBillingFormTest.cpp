@@ -30,6 +30,7 @@
 #include "Qel/Messaging/SmsManager.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "QelPeer/OperatorBillingServer.h"
+#include "qeltest/FaultProxy.h"
 
 using Qel::Base::String;
 
@@ -645,6 +646,44 @@ TEST_F(MirelIntegratedBillingFormTest, AnOperatorPaymentLeftOpenIsShownUnconfirm
         EXPECT_EQ(screen->DirectBillHelper(), nullptr);
     }), E_SUCCESS);
     EXPECT_EQ(billing.Charges(), 1);
+}
+
+// The operator's bill is reset once the operator has it, after two hops of
+// its address went through: it is not sent again (the operator charges
+// once), and with the store not confirming it the user reads that the
+// payment may still go through.
+TEST_F(MirelIntegratedBillingFormTest, AnOperatorBillResetAfterItWentOutIsChargedOnceAndShownUnconfirmed)
+{
+    QelPeer::OperatorBillingServer billing;
+    billing.Start();
+    qeltest::FaultProxyOptions http;
+    http.http = true;
+    qeltest::FaultProxy proxy(billing.Port(), http);
+    ASSERT_TRUE(proxy.Started() && proxy.Mode("reset") && proxy.Next(2, "pass"));
+    Qel::Net::NetConnectionHost::MapEndpoint("billing.operator.example", 80, proxy.Port());
+    Answer("InitiateOptBillingPurchase",
+           Reply("InitiateOptBillingPurchase", {{"orderID", "O-7"}, {"paymentID", "PAY-7"}, {"retryCount", "0"},
+                                                {"optUrl", "http://billing.operator.example/hop/1"}}));
+    Answer("ConfirmOptBillingPurchase", Reply("ConfirmOptBillingPurchase", {{"orderID", "O-7"}, {"successYn", "N"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, {{100037, true}, {100044, true}});
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2002));
+        PressPopupButton(2002, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] {
+            return Shows(MirelViewUtil::LocalizedString("IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG").ToUtf8());
+        }, std::chrono::seconds(20)));
+        EXPECT_EQ(screen->DirectBillHelper(), nullptr);
+    }), E_SUCCESS);
+    EXPECT_EQ(proxy.Stats().Requests("reset"), 1);
+    EXPECT_EQ(billing.Paths(), (std::vector<std::string>{"/hop/1", "/hop/0", "/bill"}));
+    EXPECT_EQ(billing.Charges(), 1);
+    EXPECT_EQ(Sent("InitiateOptBillingPurchase"), 1);
+    EXPECT_EQ(Sent("ConfirmOptBillingPurchase"), 1);
 }
 
 TEST_F(MirelIntegratedBillingFormTest, PremiumSmsPurchaseThroughTheTermsAndCodeForms)

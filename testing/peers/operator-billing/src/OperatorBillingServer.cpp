@@ -33,6 +33,10 @@ void OperatorBillingServer::Answer(Exchange& exchange)
         if (path == "/bill") ++charges_;
     }
     const Headers secret = {{"Set-Cookie", kCookie}, {"Authorization", "Bearer OPERATOR-TOKEN"}};
+    // Redirects name the host the client asked for, as the operator's own
+    // pages do (a client that reached it by name goes on by that name).
+    const std::string host = exchange.request.Header("Host");
+    const std::string base = host.empty() ? BaseUrl() : "http://" + host;
     auto with = [&](Headers headers) {
         headers.insert(headers.end(), secret.begin(), secret.end());
         return headers;
@@ -42,9 +46,9 @@ void OperatorBillingServer::Answer(Exchange& exchange)
     } else if (path.rfind("/hop/", 0) == 0) {
         int left = std::atoi(path.c_str() + 5);
         std::string next = left <= 0 ? "/bill" : "/hop/" + std::to_string(left - 1);
-        exchange.Respond(302, "", with({{"Location", BaseUrl() + next}}));
+        exchange.Respond(302, "", with({{"Location", base + next}}));
     } else if (path == "/loop") {
-        exchange.Respond(302, "", with({{"Location", BaseUrl() + "/loop"}}));
+        exchange.Respond(302, "", with({{"Location", base + "/loop"}}));
     } else if (path == "/moved") {
         exchange.Respond(302, "moved", with({}));
     } else if (path == "/broken") {

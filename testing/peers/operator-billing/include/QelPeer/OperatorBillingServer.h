@@ -2,7 +2,8 @@
 // The mobile operator's billing page for tests, plain HTTP on loopback (a
 // test maps the operator's host name to it). GET /bill answers 200 with a
 // page and counts as the operator taking the payment; other paths misbehave
-// on purpose: /hop/<n> redirects (302) to /hop/<n-1> and /hop/0 to /bill,
+// on purpose: /hop/<n> redirects (302) to /hop/<n-1> and /hop/0 to /bill
+// (under the host name the request named),
 // /loop redirects to itself, /moved answers 302 without "Location", /gone
 // 404, /broken 500, /cut closes the connection once the request was read.
 // Each answer sets a cookie and carries "Authorization"-like headers, so a
