@@ -171,5 +171,8 @@ void MirelAdPrefManager::OnTransactionCompleted(HttpSession& session, HttpTransa
 void MirelAdPrefManager::OnTransactionAborted(HttpSession& session, HttpTransaction&, result r) {
     MIREL_LOG("[MIREL][ADPREF]Request aborted: %s", GetErrorMessage(r));
     if (session_ && &session == session_.get()) DropSession();
+    // A choice whose answer was lost may have been taken: the server is
+    // asked what it holds, and that is the answer.
+    if (step_ == ADPREF_STEP_OPT && MakeSendReqeustForCheckAdPref() == E_SUCCESS) return;
     if (observer_) observer_->NotifyCheckAdPrefEnableComplete(step_, false);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Asks the ad service's opt-in server whether this device takes targeted
 // advertising and sends the user's choice, each as one HTTPS GET carrying
-// the device id; one answer per request reaches the observer. Created and
+// the device id; one answer per request reaches the observer (for a choice
+// whose link broke, the server's state as a check reads it). Created and
 // owned by the my-page list form; main thread.
 
 #include <memory>

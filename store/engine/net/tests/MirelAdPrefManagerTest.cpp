@@ -77,6 +77,19 @@ TEST_F(AdPrefTest, OptInOptOutAndStatus) {
     EXPECT_NE(requests[0].query.find("&mcc="), std::string::npos);
 }
 
+// The server took the choice and the link broke before its answer: the
+// choice is not sent again, and the server's state is the answer.
+TEST_F(AdPrefTest, AChoiceWhoseAnswerIsLostIsAnsweredByTheServersState) {
+    server->ResetNextChoice();
+    Run({[](MirelAdPrefManager& m) { return m.MakeSendReqeustForOPT(6000); }});
+    EXPECT_EQ(answers.got, (std::vector<std::pair<AdPrefStep, bool>>{{ADPREF_STEP_CHECK, true}}));
+    std::vector<QelPeer::Request> requests = server->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "/api/optin");
+    EXPECT_EQ(requests[1].path, "/api/checkoptin");
+    EXPECT_TRUE(server->OptedIn());
+}
+
 TEST_F(AdPrefTest, StatusAnswersThatDoNotSayTrue) {
     struct Case {
         int status;

@@ -3,20 +3,22 @@
 namespace QelPeer {
 
 AdOptInServer::AdOptInServer(const TestCa& ca) : server_(ca) {
-    server_.Route("/api/optin", [this](Exchange& e) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            optedIn_ = true;
-        }
-        e.Respond(200, "<result>ok</result>");
-    });
-    server_.Route("/api/optout", [this](Exchange& e) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            optedIn_ = false;
-        }
-        e.Respond(200, "<result>ok</result>");
-    });
+    for (const char* path : {"/api/optin", "/api/optout"}) {
+        const bool in = std::string(path) == "/api/optin";
+        server_.Route(path, [this, in](Exchange& e) {
+            bool reset;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                optedIn_ = in;
+                reset = resetNextChoice_;
+                resetNextChoice_ = false;
+            }
+            if (reset)
+                e.ResetConnection();
+            else
+                e.Respond(200, "<result>ok</result>");
+        });
+    }
     server_.Route("/api/checkoptin", [this](Exchange& e) {
         int status;
         std::string body;
@@ -33,6 +35,11 @@ void AdOptInServer::SetCheckAnswer(int status, const std::string& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     checkStatus_ = status;
     checkBody_ = body;
+}
+
+void AdOptInServer::ResetNextChoice() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    resetNextChoice_ = true;
 }
 
 bool AdOptInServer::OptedIn() const {

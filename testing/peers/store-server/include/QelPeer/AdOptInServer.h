@@ -3,7 +3,8 @@
 // test CA: "/api/optin" and "/api/optout" record the device id ("did") and
 // answer 200; "/api/checkoptin" answers with the status and body set by the
 // test (by default 200 and "<optin>" followed by the device's recorded
-// choice). Thread-safe; built on QelPeer::HttpServer.
+// choice). A choice can be taken and its link reset before the answer.
+// Thread-safe; built on QelPeer::HttpServer.
 
 #include <mutex>
 #include <string>
@@ -22,6 +23,8 @@ public:
 
     // Overrides the status answer (status 0: the default answer).
     void SetCheckAnswer(int status, const std::string& body);
+    // The next opt-in or opt-out is recorded, then its link reset unanswered.
+    void ResetNextChoice();
     bool OptedIn() const;
 
 private:
@@ -29,6 +32,7 @@ private:
     mutable std::mutex mutex_;
     bool optedIn_ = false;
     int checkStatus_ = 0;
+    bool resetNextChoice_ = false;
     std::string checkBody_;
 };
 
