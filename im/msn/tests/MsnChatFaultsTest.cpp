@@ -155,3 +155,38 @@ TEST_F(ChatFaultsTest, ASignOutTheGatewayHoldsResetsOrRefusesStillEnds)
     EXPECT_EQ(1, stats.Requests("hold"));
     EXPECT_EQ(1, stats.Requests("reset"));
 }
+
+TEST_F(ChatFaultsTest, AHandshakeAndASubscriptionReplyTheLinkFailsAreNotRepeated)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 3000;
+    qeltest::FaultProxy& proxy = CommandsThroughAProxy();
+    StartController();
+    auto count = [&](const std::string& prefix) {
+        int n = 0;
+        for (const std::string& line : Posted()) n += line.rfind(prefix, 0) == 0;
+        return n;
+    };
+    // The secure-session request reset after the gateway read it: the
+    // sign-in fails once, nothing is posted again, the next one signs in.
+    ASSERT_TRUE(proxy.Next(1, "reset"));
+    EXPECT_FALSE(SignIn());
+    EXPECT_TRUE(reports_.WaitFor("OnSignInError 0 ")) << ::testing::PrintToString(reports_.All());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(count("2000 "), 1) << ::testing::PrintToString(Posted());
+    reports_.Clear();
+    ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All()) << Errors();
+    EXPECT_EQ(count("2000 "), 2);
+
+    // An answer to a buddy request reset after the gateway read it: posted
+    // once; a message sent after it is delivered.
+    ASSERT_TRUE(proxy.Next(1, "reset"));
+    IMString id("pen@lumora.example");
+    controller_->AllowPresenceSubscription(&id, nullptr);
+    int sentId = 0;
+    controller_->SendMessage(StoredMessage("alice@lumora.example", "after the reset reply", sentId));
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + std::to_string(sentId) + " ", 1, 20))
+        << ::testing::PrintToString(reports_.All());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(count("4036 id=pen@lumora.example"), 1) << ::testing::PrintToString(Posted());
+}

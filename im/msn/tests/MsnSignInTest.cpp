@@ -10,6 +10,8 @@
 #include "MsnGatewayFixture.h"
 #include "Qel/Base/Log.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "qeltest/FaultProxy.h"
+#include "session/MsnSettings.h"
 #include "session/MsnIm.h"
 
 using namespace msntest;
@@ -197,4 +199,32 @@ TEST_F(MsnGatewayTest, SignOutEndsTheSession)
     std::vector<std::string> posted = Posted();
     EXPECT_EQ(CountOf(posted, "2004 dn=true|"), 1);
     EXPECT_EQ(CountOf(posted, "4033"), 0);
+}
+
+TEST_F(MsnGatewayTest, AProvisioningTheLinkFailsEndsTheSignInOnceAndTheNextOneProvisions)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 3000;
+    // The provisioning host behind the proxy, one mode per TLS link.
+    qeltest::FaultProxy proxy(gateway_->IntField("provision"), {.perConnection = true});
+    ASSERT_TRUE(proxy.Started());
+    MsnSettings::Get().provisionHost = "localhost:" + std::to_string(proxy.Port());
+    StartController();
+    // On the TLS link the proxy's faults fall on the handshake: reset once
+    // the gateway answered, never answered, refused before anything went.
+    // None reaches the gateway, none is tried again by itself.
+    for (const char* mode : {"reset", "hold", "refuse"}) {
+        SCOPED_TRACE(mode);
+        controller_->ForgetSavedLogin();
+        reports_.Clear();
+        int before = Provisions();
+        ASSERT_TRUE(proxy.Next(1, mode));
+        EXPECT_FALSE(SignIn());
+        EXPECT_TRUE(reports_.WaitFor("OnSignInError 0 ")) << ::testing::PrintToString(reports_.All());
+        EXPECT_EQ(0, Provisions() - before) << "a provisioning went after the failure";
+        // The next sign-in provisions once and goes on.
+        reports_.Clear();
+        EXPECT_TRUE(SignIn()) << ::testing::PrintToString(reports_.All()) << Errors();
+        EXPECT_EQ(1, Provisions() - before);
+    }
 }

@@ -512,3 +512,56 @@ TEST_F(YahooServiceTest, ASilentPictureHostHoldsNeitherTheListNorTheMessages)
     EXPECT_LE(proxy.Stats().requestsTotal, 1) << testing::PrintToString(proxy.Stats().requests);
     EXPECT_EQ(reports_.Count("OnListsRefreshedFailed"), 0);
 }
+
+TEST_F(YahooServiceTest, AKeepAliveAndAPushRegistrationTheLinkFailsAreNotRepeatedAndNothingElseWaits)
+{
+    qeltest::ManualClock clock;
+    StartService();
+    AddUser(kPat);
+    // The messenger host (session, keep-alive) and the push portal behind
+    // proxies that pass until told otherwise.
+    qeltest::FaultProxy messenger(service_->IntField("messenger"), {.http = true});
+    qeltest::FaultProxy portal(service_->IntField("media"), {.http = true});
+    ASSERT_TRUE(messenger.Started() && portal.Started());
+    YahooSettings::Get().messengerHost = "127.0.0.1:" + std::to_string(messenger.Port());
+    YahooSettings::Get().pushHost = "127.0.0.1:" + std::to_string(portal.Port());
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    auto keepAlives = [&] { return CountOf(Requests(), "messenger POST /v1/session/keepalive"); };
+    auto polls = [&] { return CountOf(Requests(), "notify GET /v1/pushchannel/"); };
+    auto waitPolls = [&](int more) {
+        int target = polls() + more;
+        for (int i = 0; i < 1000 && polls() < target; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return polls() >= target;
+    };
+    ASSERT_TRUE(waitPolls(1));
+    ASSERT_EQ(keepAlives(), 1);
+    // The hour's keep-alive is reset after the service read it: the channel
+    // goes on, a message comes, and no keep-alive goes before the next hour.
+    ASSERT_TRUE(messenger.Mode("reset"));
+    clock.Advance(std::chrono::minutes(60));
+    ASSERT_TRUE(waitPolls(2));
+    EXPECT_EQ(keepAlives(), 2);
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"after the reset keep-alive"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after the reset keep-alive", 30));
+    EXPECT_EQ(keepAlives(), 2) << "the keep-alive was sent again";
+    EXPECT_EQ(reports_.Count("OnConnectionLost"), 0);
+
+    // A push registration reset after the portal read it: sent once, and a
+    // chat post goes meanwhile.
+    ASSERT_TRUE(portal.Mode("reset"));
+    controller_->SetPushToken(IMString("device-token-2"));
+    qeltest::RunOnMainLoop([&] {
+        controller_->sendOfflineNotificationRegistrationCommand(controller_->GetPushToken());
+        qeltest::RunLoopUntil([&] { return portal.Stats().Requests("reset") >= 1; }, std::chrono::seconds(20));
+    });
+    Message* out = MessageModel::GetInstance()->CreateMessage();
+    out->SetOtherUserId(IMString("bob"));
+    out->SetMessage(IMString("after the reset registration"));
+    MessageModel::GetInstance()->SaveOrUpdate(out);
+    controller_->SendMessage(out);
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat after the reset registration"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(portal.Stats().requestsTotal, 1) << "the registration was sent again";
+    EXPECT_EQ(CountOf(Requests(), "media POST /mpns/yim/register"), 1);
+}
