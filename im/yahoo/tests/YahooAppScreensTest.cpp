@@ -335,6 +335,33 @@ TEST_F(YahooAppTest, MessagesAFullStoreRefusedComeAgainAndAreStoredOnceThereIsRo
     });
 }
 
+TEST_F(YahooAppTest, ASilentPictureHostLeavesTheListWholeAndMessagesComing)
+{
+    StartService();
+    AddUser(kPat);
+    // Every picture exchange held: taken, never answered.
+    qeltest::FaultProxy proxy(service_->IntField("media"), {.http = true, .mode = "hold"});
+    ASSERT_TRUE(proxy.Started());
+    YahooSettings::Get().iconHost = "127.0.0.1:" + std::to_string(proxy.Port());
+    // Waiting for the first poll: a new picture of bob's, then his message.
+    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"held"}},
+                                                     {"message":{"sender":"bob","msg":"behind a held picture"}}]})");
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return Sql("/Home/yahoomessage.db", "SELECT count(*) FROM messagetable WHERE message='behind a held picture'") == "1";
+        }, std::chrono::seconds(10))) << "the message waited for the picture";
+        ASSERT_TRUE(proxy.WaitRequests(1, 20));
+        // The list is whole and asks nothing, also once the picture's bound passed.
+        qeltest::RunLoopFor(std::chrono::milliseconds(YahooSettings::Get().pictureIdleTimeoutMs + 2000));
+        String again = IMManager::GetStringFromResource(String("IDS_TRY_AGAIN_Q"));
+        EXPECT_EQ(std::string::npos, ui.TextReportLines().find(again.ToUtf8()));
+        EXPECT_EQ(nullptr, ui.FindByName(String("IDC_BUDDY_LIST_WAIT")));
+        EXPECT_NE(std::string::npos, ui.TextReportLines().find("bob"));
+    });
+}
+
 TEST_F(YahooAppTest, EveryMessageShowsInTheOpenChatAsItArrives)
 {
     StartService();
