@@ -98,13 +98,13 @@ def token_of(request):
     return cs.ET.fromstring(request['body']).findtext('pushToken')
 
 
-def share_from_friend(server, recipient):
+def share_from_friend(server, recipient, title='Hello from a friend'):
     """A friend's device shares a text content with `recipient`."""
     body = ('<uploadReq><deviceID>friend-device</deviceID><type>T</type><postType>device</postType>'
-            '<title><![CDATA[Hello from a friend]]></title><mainURL><![CDATA[http://example.com/a]]></mainURL>'
+            '<title><![CDATA[%s]]></title><mainURL><![CDATA[http://example.com/a]]></mainURL>'
             '<subURL><![CDATA[]]></subURL><text><![CDATA[some text; with a semicolon]]></text>'
             '<shareUserList><shareUser><shareUserID>%s</shareUserID></shareUser></shareUserList></uploadReq>'
-            % recipient).encode()
+            % (title, recipient)).encode()
     post_upload(server, body)
 
 

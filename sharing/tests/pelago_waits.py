@@ -8,19 +8,26 @@ answer ("acted, never answered"), one row of the table a run:
   find_friends  find friends, its recommendation never answered: "The
                 network is slow. Try again later." within 30 s
   download      two contents announced, the first fetch held: the other is
-                fetched once the held one gave up (15 s), not after a minute
+                fetched once the held one gave up (15 s), not after a minute;
+                a third announced with the service answering brings the
+                first along, each stored with its alarm once
   share         a share the service took and never answered: "The Ambrel
                 service did not answer, so the content may not have been
                 shared." within 30 s
   picture       a picture whose host is silent: the image viewer shows
-                "Failed to download" within the list's thumbnail and its own
-                picture, three 10 s tries each
+                "Failed to download" after three 10 s tries when the host
+                took the request (hold), one when the link never opens
+                (silent); the list's thumbnail and the viewer's picture
+                share the download
+  page          the URL viewer's page, its host silent (hold, silent): the
+                failure picture within 30 s
 
 Each row asserts the wait ended within its bound (with a margin for a loaded
 machine), not at once, and what the screen says then.
 
 A row runs with the answer held unless ROW names another mode of the proxy
-(notification:refuse, share:refuse, share:reset): a link reset after the
+(notification:refuse, share:refuse, share:reset, download:refuse,
+download:reset, download:stall, ...): a link reset after the
 request is told at once, as not answered (the phone cannot tell whether the
 service had it); one reset as it opens is told at once, as not answered or,
 when the reset came before the request went out, as a failed connection.
@@ -35,6 +42,7 @@ import sys
 import time
 
 import pelago_end_to_end as e2e
+from pelago_end_to_end import running
 
 sys.path.insert(0, os.path.join(e2e.TREE, 'testing', 'peers', 'fault-proxy'))
 import fault_proxy  # noqa: E402
@@ -97,50 +105,108 @@ def notification(launcher, library, res, root, server, mode):
     return 'told within the bound of two tries'
 
 
+def alarms_of(root, title):
+    """How often the alarm with this title was shown."""
+    return e2e.read_text(os.path.join(root, 'notifications.jsonl')).count('"%s"' % title)
+
+
 def download(launcher, library, res, root, server, mode):
     with fault_proxy.FaultProxy(('127.0.0.1', server.server_address[1]), http=True) as proxy:
         service_through(proxy, root, server)
         run = e2e.Run(launcher, library, res, root, server)
         e2e.wait_for('the tokenReq', lambda: e2e.requests(server, 'registry'))
-        e2e.share_from_friend(server, 'user-1')
-        e2e.share_from_friend(server, 'user-1')
-        proxy.next(1, mode)   # the first fetch is never answered
+        ids = ['srv%06d' % n for n in (1, 2, 3)]
+        e2e.share_from_friend(server, 'user-1', 'Note 1')
+        e2e.share_from_friend(server, 'user-1', 'Note 2')
+        proxy.next(1, 'stall 20' if mode == 'stall' else mode)   # the first fetch gets no answer
         replies = e2e.deliver(server, os.path.join(root, 'control.sock'), 'user-1')
         assert replies and all(r.startswith('ok') for r in replies), replies
         # Announced in the same second, either may be fetched first.
-        fetched = lambda: [i for i in ('srv000001', 'srv000002') if e2e.stored(root, i)]  # noqa: E731
-        within('the other content, fetched after the held one', fetched, 15 - 3, 15 + MARGIN)
+        fetched = lambda: [i for i in ids[:2] if e2e.stored(root, i)]  # noqa: E731
+        low = 15 - 3 if mode in ('hold', 'stall') else 0
+        within('the other content, fetched after the first fetch ended', fetched, low, 15 + MARGIN)
         assert len(fetched()) == 1, fetched()
-        assert proxy.stats()['requests'].get(mode) == 1, proxy.stats()
+        counted = proxy.stats()['connections' if mode == 'refuse' else 'requests']
+        assert counted.get(mode) == 1, proxy.stats()
+        first = [i for i in ids[:2] if i not in fetched()][0]
+        # The service answers again; the next content it announces brings
+        # the one that got no answer along.
+        e2e.share_from_friend(server, 'user-1', 'Note 3')
+        with server.state.lock:
+            third = server.state.pushes[-1]['push']
+        assert run.channel.ask('push %s' % e2e.cs.channel_quote(third)) == 'ok'
+        within('the first content, fetched after the next announcement', lambda: e2e.stored(root, first),
+               0, 15 + MARGIN)
+        e2e.wait_for('the third content', lambda: e2e.stored(root, ids[2]))
+        for n in (1, 2, 3):
+            e2e.wait_for('the alarm of Note %d' % n, lambda: alarms_of(root, 'Note %d' % n))
         run.end()
-    return 'a held fetch held the next one for its bound only'
+        shown = {n: alarms_of(root, 'Note %d' % n) for n in (1, 2, 3)}
+        assert shown == {1: 1, 2: 1, 3: 1}, shown
+    return 'a fetch without an answer held the next one for its bound only, and went again at the next announcement'
 
 
-def picture(launcher, library, res, root, server, mode):
+def image_host(root):
+    """The image and web host, started for one row; its port."""
     port_file = os.path.join(root, 'image-host.port')
     host = subprocess.Popen([sys.executable, os.path.join(e2e.TREE, 'testing', 'peers', 'image-host', 'image_host.py'),
                              '--port-file', port_file])
-    try:
-        port = int(e2e.wait_for('the image host', lambda: e2e.read_text(port_file).strip()))
-        with fault_proxy.FaultProxy(('127.0.0.1', port), http=True) as proxy:
-            proxy.mode(mode)
-            run = e2e.Run(launcher, library, res, root, server)
-            e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
-            reply = run.channel.ask('push "action=e;cid=pic-1;type=I;murl=http://127.0.0.1:%d/pages/p;'
-                                    'surl=http://127.0.0.1:%d/jpeg/640x480;title=A picture;senderID=ann;'
-                                    'senderName=Ann Lee;text="' % (proxy.port, proxy.port))
-            assert reply == 'ok', reply
-            e2e.wait_for('the picture in the box', lambda: '"All (1)"' in run.channel.ask('ui dump'))
-            assert run.channel.ask('ui choose IDC_LISTCONTENS 0').startswith('ok')
-            e2e.wait_for('the image viewer', lambda: 'IDF_FORMCONTENTVIEW_IMAGE' in run.channel.ask('ui dump'))
-            within('the failure picture', lambda: 'Failed to download' in run.channel.ask('ui texts'),
-                   0, 2 * 3 * 10 + MARGIN)
-            assert 'Save image"#24834(disabled)' in run.channel.ask('ui dump')
-            run.end()
-    finally:
-        host.kill()
-        host.wait()
+    running.append(host)
+    return int(e2e.wait_for('the image host', lambda: e2e.read_text(port_file).strip()))
+
+
+def before_the_host(port, mode):
+    """The fault proxy in front of the host and the scheme to reach it by:
+    held, it takes plain HTTP requests and drops their answers; silent, it
+    is reached over HTTPS whose handshake never ends (a link that never
+    opens)."""
+    proxy = fault_proxy.FaultProxy(('127.0.0.1', port), http=mode != 'silent')
+    proxy.start()
+    proxy.mode(mode)
+    return proxy, 'https' if mode == 'silent' else 'http'
+
+
+def open_pushed(run, text, form):
+    """Pushes a content, opens it from the content box, waits for its viewer."""
+    e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
+    reply = run.channel.ask('push %s' % e2e.cs.channel_quote(text))
+    assert reply == 'ok', reply
+    e2e.wait_for('the content in the box', lambda: '"All (1)"' in run.channel.ask('ui dump'))
+    assert run.channel.ask('ui choose IDC_LISTCONTENS 0').startswith('ok')
+    e2e.wait_for('the viewer', lambda: form in run.channel.ask('ui dump'))
+
+
+def picture(launcher, library, res, root, server, mode):
+    proxy, scheme = before_the_host(image_host(root), mode)
+    with proxy:
+        run = e2e.Run(launcher, library, res, root, server)
+        address = '%s://127.0.0.1:%d' % (scheme, proxy.port)
+        open_pushed(run, 'action=e;cid=pic-1;type=I;murl=%s/pages/p;surl=%s/jpeg/640x480;title=A picture;'
+                         'senderID=ann;senderName=Ann Lee;text=' % (address, address), 'IDF_FORMCONTENTVIEW_IMAGE')
+        # One download for the list's thumbnail and the viewer's picture
+        # (begun as the list showed it): three tries when the host took the
+        # request, one when the link never opened.
+        tries = 3 if mode == 'hold' else 1
+        within('the failure picture', lambda: 'Failed to download' in run.channel.ask('ui texts'),
+               tries * 10 - 5, tries * 10 + MARGIN)
+        assert 'Save image"#24834(disabled)' in run.channel.ask('ui dump')
+        links = proxy.stats()['connections_total']
+        assert links == tries, (links, proxy.stats())
+        run.end()
     return 'the silent host told within its bound'
+
+
+def page(launcher, library, res, root, server, mode):
+    proxy, scheme = before_the_host(image_host(root), mode)
+    with proxy:
+        run = e2e.Run(launcher, library, res, root, server)
+        open_pushed(run, 'action=e;cid=page-1;type=U;murl=%s://127.0.0.1:%d/pages/p;surl=;title=A page;'
+                         'senderID=ann;senderName=Ann Lee;text=' % (scheme, proxy.port), 'IDF_FORMCONTENTVIEW_URL')
+        within('the failed page', lambda: 'Failed to download' in run.channel.ask('ui texts'), 30 - 3, 30 + MARGIN)
+        assert not [l for l in e2e.ctl.decode(run.channel.ask('ui texts unreadable')).splitlines()[1:] if l.strip()]
+        assert proxy.stats()['connections_total'] == 1, proxy.stats()
+        run.end()
+    return 'the page told within its bound'
 
 
 def friends(root):
@@ -204,7 +270,7 @@ def share(launcher, library, res, root, server, mode):
     return 'the share told within its bound'
 
 
-ROWS = {'notification': notification, 'download': download, 'picture': picture, 'share': share,
+ROWS = {'notification': notification, 'download': download, 'picture': picture, 'page': page, 'share': share,
         'find_friends': find_friends}
 
 if __name__ == '__main__':

@@ -83,6 +83,7 @@ bool Pelago::DispatchPushEvent(long id, IList* args)
     case PelagoEvent::StorageFull:
         if (mainForm_) mainForm_->MsgBox(String(L""), String(L"IDS_AMBR_POP_NOT_ENOUGH_STORAGE"), 1);
         return true;
+    case PelagoEvent::TakeUnreadPushes: TakeUnreadPushes(false); return true;
     case PelagoEvent::NewFriendRequestsAlarm: {
         ShowPushAlarm(Resource(L"IDS_WGT_BODY_NEW_FRIEND_REQUESTS"));
         return true;
@@ -185,15 +186,39 @@ void Pelago::OnHandleJustAfterSuccessRegisterPushService()
         }
     }
     if (!pushManager_ || !contents) return;
+    TakeUnreadPushes(true);
+}
+
+void Pelago::TakeUnreadPushes(bool atStart)
+{
+    replayPosted_ = false;
+    if (!pushManager_) return;
+    // What the platform cannot put back stays here (never in both places).
+    std::vector<std::pair<String, Qel::Base::DateTime>> kept;
+    kept.swap(refusedPushes_);
     std::unique_ptr<IList> unread(pushManager_->GetUnreadMessagesN());
+    pushesLeftUnread_ = false;
+    bool full = false;
+    for (const auto& push : kept) {
+        String id;
+        full = full || HandlePush(push.first, push.second, id, false) == E_STORAGE_FULL;
+        if (full) refusedPushes_.push_back(push);
+    }
     for (int i = 0; unread && i < unread->GetCount(); ++i) {
         auto* message = dynamic_cast<Qel::Messaging::PushMessage*>(unread->GetAt(i));
         if (message == nullptr) continue;
         String body = message->GetText();
         if (IsPushMsgOfSyncFriendList(body) || IsPushMsgOfSyncInbox(body) || IsPushMsgOfSyncMyProfile(body)) continue;
         String id;
-        bool notify = false;
-        if (IsFailed(contents->OnPushMessage(body, message->GetReceivedTime(), id, notify))) continue;
+        // Once the store refuses one, it and the rest go back unread as they
+        // are, in their order.
+        result r = full ? E_STORAGE_FULL : HandlePush(body, message->GetReceivedTime(), id, false);
+        if (r == E_STORAGE_FULL) {
+            full = true;
+            LeaveUnread(*message);
+            continue;
+        }
+        if (IsFailed(r) || !atStart) continue;
         if (!pendingContentId_.IsEmpty() && id == pendingContentId_ &&
             !IsFailed(Post(PelagoEvent::SwitchToFormMyContentDetail, PairN(pendingContentId_, pendingContentType_)))) {
             pendingContentId_.Clear();
@@ -201,6 +226,22 @@ void Pelago::OnHandleJustAfterSuccessRegisterPushService()
         }
     }
     if (unread) unread->RemoveAll(true);
+}
+
+void Pelago::LeaveUnread(const Qel::Messaging::PushMessage& message)
+{
+    if (pushManager_ && !IsFailed(pushManager_->LeaveUnread(message))) {
+        pushesLeftUnread_ = true;
+        return;
+    }
+    if (refusedPushes_.size() < kRefusedPushLimit)
+        refusedPushes_.emplace_back(message.GetText(), message.GetReceivedTime());
+}
+
+void Pelago::StorageMayBeBack()
+{
+    if ((!pushesLeftUnread_ && refusedPushes_.empty()) || replayPosted_) return;
+    replayPosted_ = !IsFailed(Post(PelagoEvent::TakeUnreadPushes));
 }
 
 void Pelago::OnHandleRequestNotificationChange()
@@ -280,26 +321,17 @@ void Pelago::OnPushMessageReceived(const Qel::Messaging::PushMessage& message)
 {
     String text = message.GetText();
     DebugLog("Pelago::OnPushMessageReceived", String(L"Pushed msg"), MaskForLog(text));
-    ReplayRefusedPushes();
-    if (HandlePush(text, message.GetReceivedTime()) != E_STORAGE_FULL) return;
-    if (refusedPushes_.size() < kRefusedPushLimit) refusedPushes_.emplace_back(text, message.GetReceivedTime());
+    String id;
+    if (HandlePush(text, message.GetReceivedTime(), id, true) != E_STORAGE_FULL) return;
+    // Not taken: it waits unread for the next start, or for space to come
+    // back in this run (a store write that works, a deletion, the clock).
+    LeaveUnread(message);
     Post(PelagoEvent::StorageFull);   // told once the handler returned
 }
 
-void Pelago::ReplayRefusedPushes()
+result Pelago::HandlePush(const String& text, const Qel::Base::DateTime& received, String& contentId, bool arriving)
 {
     PelagoContentManager* contents = PelagoContentManager::GetInstance();
-    if (refusedPushes_.empty() || contents == nullptr || !contents->EnsureStore()) return;
-    std::vector<std::pair<String, Qel::Base::DateTime>> refused;
-    refused.swap(refusedPushes_);
-    for (const auto& push : refused)
-        if (HandlePush(push.first, push.second) == E_STORAGE_FULL) refusedPushes_.push_back(push);
-}
-
-result Pelago::HandlePush(const String& text, const Qel::Base::DateTime& received)
-{
-    PelagoContentManager* contents = PelagoContentManager::GetInstance();
-    String contentId;
     bool notify = false;
     result stored = contents ? contents->OnPushMessage(text, received, contentId, notify) : E_FAILURE;
     if (IsFailed(stored)) return stored;
@@ -309,7 +341,7 @@ result Pelago::HandlePush(const String& text, const Qel::Base::DateTime& receive
     contents->GetContentsTitle(contentId, alarm);
     if (alarm.IsEmpty()) alarm = Resource(L"IDS_AMBR_POP_CONTENT_RECEIVED");
     if (alarm.GetLength() > kAlarmTitleLimit) alarm.SetLength(kAlarmTitleLimit);
-    if (GetAppUiState() == Qel::App::APP_UI_STATE_BACKGROUND && !contentId.IsEmpty()) {
+    if (arriving && GetAppUiState() == Qel::App::APP_UI_STATE_BACKGROUND && !contentId.IsEmpty()) {
         String id, type;
         if (!IsFailed(PelagoContentManager::GetContentIdFromPushMsg(text, id, type))) {
             pendingContentId_ = id;

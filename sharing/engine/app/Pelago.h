@@ -101,12 +101,15 @@ public:
     bool IsProgressingPushUnregistering() const { return pushUnregistering_; }
     const String& GetPushToken() const { return pushToken_; }
     result ShowPushAlarm(const String& text);
-    // One arriving push: stored (or its change asked for) and alarmed; the
-    // result of the store.
-    result HandlePush(const String& text, const Qel::Base::DateTime& received);
-    // Pushes the store refused (a full disk), handled again once it takes
-    // them; kept for the run (at most kRefusedPushLimit).
-    void ReplayRefusedPushes();
+    // One push: stored (or its change asked for) and alarmed; the result of
+    // the store. An arriving one seen in the background becomes the
+    // pending content.
+    result HandlePush(const String& text, const Qel::Base::DateTime& received, String& contentId, bool arriving);
+    // A push the store refused (a full disk) is left unread with the
+    // platform, for the next start; the pushes left so are taken again in
+    // this run once space may be back: a store write worked, contents were
+    // deleted, or the clock's retry came. Cheap when nothing waits.
+    void StorageMayBeBack();
     // Sync messages queued in the content manager; the caller posts 10008.
     result AddProfileSyncPushMsgToBuffer();
     result AddFriendsListSyncPushMsgToBuffer(const IList& userIds, bool includeSelf);
@@ -242,6 +245,10 @@ private:
     void OnHandleRegisterPushServiceFailure();
     void OnHandleRegisterPushServiceSuccess();
     void OnHandleJustAfterSuccessRegisterPushService();
+    // Hands the unread pushes to the store (those it refuses go back
+    // unread); at the start, one that is the pending content opens.
+    void TakeUnreadPushes(bool atStart);
+    void LeaveUnread(const Qel::Messaging::PushMessage& message);
     void OnHandleRequestNotificationChange();
     void OnHandleFailureNotificationChange();
     void OnHandleSuccessNotificationChange();
@@ -270,6 +277,10 @@ private:
     String deviceId_{L"-"};
     String pendingContentId_;
     String pendingContentType_;
+    // Pushes left unread in this run, and those the platform could not put
+    // back (kept in memory only, at most kRefusedPushLimit).
+    bool pushesLeftUnread_ = false;
+    bool replayPosted_ = false;
     std::vector<std::pair<String, Qel::Base::DateTime>> refusedPushes_;
     String platformAndModel_;
     String friendRequesterUserId_;

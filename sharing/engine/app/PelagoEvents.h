@@ -48,6 +48,8 @@ enum : long {
     NewFriendRequestsAlarm = 9983,
     // A content the store refused (a full disk): the user is told so.
     StorageFull = 10050,
+    // Space may be back: the pushes left unread are taken again.
+    TakeUnreadPushes = 10051,
     RequestLoadMyProfile = 9984,
     FailureLoadMyProfile = 9986,
     SuccessLoadMyProfile = 9987,

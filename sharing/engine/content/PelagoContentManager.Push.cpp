@@ -124,6 +124,7 @@ bool PelagoContentManager::StoreContentRow(const String& id, int typeId, const S
     }
     // The counts are recounted from the table, so they never drift from it.
     RefreshCategories();
+    if (pApp) pApp->StorageMayBeBack();
     return true;
 }
 
@@ -177,6 +178,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
             return E_STORAGE_FULL;   // a well-formed content the store refused
         }
         if (pApp) pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
+        RetryPutOffFetches();   // the service is announcing again
         contentId = id;
         return E_SUCCESS;
     }
@@ -203,7 +205,9 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
         db_->RollbackTransaction();
         return E_STORAGE_FULL;
     }
+    if (pApp) pApp->StorageMayBeBack();
     contentId = id;
+    putOff_.clear();   // the fetches that got no answer go again too
     if (pApp && pApp->IsSignedIn()) {
         PostToApp(PelagoEvent::RequestRawContents);
         return E_SUCCESS;

@@ -22,6 +22,10 @@ namespace {
 
 constexpr long kContentTimerTick = 7477;
 constexpr long kClockPeriodMs = 2500;
+// How often the clock looks whether the disk has room again for pushes left
+// unread (a full disk may be freed outside the application), and how much.
+constexpr int kRoomCheckSeconds = 30;
+constexpr long long kRoomForPushes = 1 << 20;
 const char* const kRegisteredTag = "PelagoContentManager::OnPushRegistered(Qel::Net::Http::HttpResponse* httprsp)";
 
 // The header as the debug log shows it: "<br>" for each line break.
@@ -38,6 +42,11 @@ String LogHeader(const std::string& header)
 void PelagoContentManager::OnTimerExpired(Qel::Base::Runtime::Timer&)
 {
     UpdateClock();
+    if (!putOff_.empty() && now_ >= putOffUntil_) RetryPutOffFetches();
+    if (pApp && now_ - roomCheckedAt_ >= kRoomCheckSeconds) {
+        roomCheckedAt_ = now_;
+        if (AvailableStorage() > kRoomForPushes) pApp->StorageMayBeBack();
+    }
     if (pApp) pApp->SendUserEventToActiveForm(kContentTimerTick, nullptr);
     clock_.Start(kClockPeriodMs);
 }
@@ -159,8 +168,9 @@ void PelagoContentManager::OnTransactionHeaderCompleted(HttpSession& session, Ht
         delete &transaction;
         delete &session;
     } else if (kind == Kind::Retrieval && !retrievalId_.IsEmpty()) {
-        // Ends the download early, as a failed one; the exchange is done.
-        Finish(kind, nullptr);
+        // Ends the download early, as a failed one the service answered;
+        // the exchange is done.
+        Finish(kind, transaction.GetResponse());
     }
 }
 

@@ -4,14 +4,18 @@
 
 #include "content/PelagoContentManager.h"
 
+#include <algorithm>
+
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Io/Database.h"
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/DbStatement.h"
+#include "Qel/Net/Http/HttpResponse.h"
 #include "app/Pelago.h"
 #include "app/PelagoEvents.h"
 #include "service/ServiceDocument.h"
 #include "service/ServiceReply.h"
+#include "service/Waits.h"
 
 using Qel::Base::String;
 using Qel::Io::DbEnumerator;
@@ -76,29 +80,51 @@ void PelagoContentManager::OnSyncResponse(HttpResponse* response)
     pApp->SendUserEvent(ok ? SuccessSendSyncMsg : FailureSendSyncMsg, nullptr);
 }
 
-bool PelagoContentManager::IsSkipped(const String& id) const
+bool PelagoContentManager::IsLeftOut(const String& id) const
 {
-    for (const String& s : skipList_)
-        if (s == id) return true;
+    for (const std::vector<String>* list : {&skipList_, &putOff_})
+        for (const String& s : *list)
+            if (s == id) return true;
     return false;
 }
 
 void PelagoContentManager::Skip(const String& id)
 {
-    if (!id.IsEmpty() && !IsSkipped(id)) skipList_.push_back(id);
+    putOff_.erase(std::remove(putOff_.begin(), putOff_.end(), id), putOff_.end());
+    if (!id.IsEmpty() && !IsLeftOut(id)) skipList_.push_back(id);
+}
+
+void PelagoContentManager::PutOff(const String& id)
+{
+    if (id.IsEmpty() || IsLeftOut(id)) return;
+    if (putOff_.empty()) {
+        putOffDelay_ = putOffDelay_ == 0 ? Waits::kRetrievalRetryFirstS
+                                         : std::min(2 * putOffDelay_, Waits::kRetrievalRetryLongestS);
+        putOffUntil_ = now_ + putOffDelay_;
+    }
+    putOff_.push_back(id);
+}
+
+void PelagoContentManager::RetryPutOffFetches()
+{
+    if (putOff_.empty()) return;
+    putOff_.clear();
+    if (pApp) pApp->SendUserEvent(PelagoEvent::RequestRawContents, nullptr);
 }
 
 result PelagoContentManager::RequestRawContents()
 {
     if (retrieval_.InFlight()) return E_SUCCESS;
+    std::vector<String> leftOut(skipList_);
+    leftOut.insert(leftOut.end(), putOff_.begin(), putOff_.end());
     String sql(L"SELECT cntid, typeid FROM rawcontents");
-    for (size_t i = 0; i < skipList_.size(); ++i) sql.Append(i == 0 ? L" WHERE cntid NOT IN (?" : L",?");
-    if (!skipList_.empty()) sql.Append(L")");
+    for (size_t i = 0; i < leftOut.size(); ++i) sql.Append(i == 0 ? L" WHERE cntid NOT IN (?" : L",?");
+    if (!leftOut.empty()) sql.Append(L")");
     sql.Append(L" ORDER BY timestamp DESC LIMIT 1");
     String id;
     {
         std::unique_ptr<DbStatement> query(db_->CreateStatementN(sql));
-        for (size_t i = 0; query && i < skipList_.size(); ++i) query->BindString(static_cast<int>(i), skipList_[i]);
+        for (size_t i = 0; query && i < leftOut.size(); ++i) query->BindString(static_cast<int>(i), leftOut[i]);
         std::unique_ptr<DbEnumerator> row(query ? db_->ExecuteStatementN(*query) : nullptr);
         if (row && !IsFailed(row->MoveNext())) row->GetStringAt(0, id);
     }
@@ -144,8 +170,13 @@ void PelagoContentManager::OnPushMessage(HttpResponse* response)
         pApp->DebugLog(kRetrievalTag, String(L"HttpHeader"), String::FromUtf8(reply.Header()));
         pApp->DebugLog(kRetrievalTag, String(L"response info"), info);
     }
+    // No answer (the wait ended, the link broke or never opened) or the
+    // service failing for now: the content may well be there.
+    const int status = response ? response->GetHttpStatusCode() : 0;
+    const bool unanswered = status == 0 || status >= 500;
+    if (!unanswered) putOffDelay_ = 0;
     ServiceReply::Content content;
-    bool stored = false, storedBefore = false;
+    bool stored = false, storedBefore = false, refused = false;
     if (reply.IsParsed()) {
         content = reply.ReadContent();
         int typeId = TypeIdOfLetter(content.type);
@@ -157,20 +188,27 @@ void PelagoContentManager::OnPushMessage(HttpResponse* response)
             stored = storedBefore || StoreContentRow(content.id, typeId, content.mainUrl,
                                                      ContentPictureUrl(typeId, content.text, content.subUrl),
                                                      content.title, content.text, content.sender);
+            refused = !stored;   // the store's (a full disk), not the content's
         }
         if (stored) {
             DeleteRawContentFromDB(content.id);
             if (!storedBefore) AlarmStored(content.title);
             pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
-        } else if (!content.id.IsEmpty() && IsAcceptableContentId(content.id)) {
+        } else if (!refused && !content.id.IsEmpty() && IsAcceptableContentId(content.id)) {
             Skip(content.id);
         }
     } else if (!reply.Body().empty()) {
         pApp->DebugLog(kRetrievalTag, String(L"OnPushMessage failed"), String::FromUtf8(reply.Body()));
     }
-    // The requested id is skipped whenever the reply did not store it, so
-    // a service answering with another id cannot keep the loop on it.
-    if (!(stored && content.id == retrievalId_)) Skip(retrievalId_);
+    // The requested id is left out whenever the reply did not store it, so
+    // a service answering with another id cannot keep the loop on it: for
+    // the run when the service answered, else until it is tried again.
+    if (!(stored && content.id == retrievalId_)) {
+        if (unanswered || refused)
+            PutOff(retrievalId_);
+        else
+            Skip(retrievalId_);
+    }
     if (!stored) pApp->SendUserEventToActiveForm(RawContentDownloadFailed, nullptr);
     pApp->SendUserEvent(PelagoEvent::RequestRawContents, nullptr);
 }

@@ -391,6 +391,7 @@ bool PelagoContentManager::DeleteItem(const String& id, bool recount)
     }
     ForgetContentPage();
     if (recount) RefreshCategories();
+    if (pApp) pApp->StorageMayBeBack();
     return true;
 }
 
@@ -423,6 +424,7 @@ bool PelagoContentManager::DeleteItems(const std::vector<String>& ids)
     }
     db_->CommitTransaction();
     RefreshCategories();
+    if (pApp) pApp->StorageMayBeBack();
     return true;
 }
 

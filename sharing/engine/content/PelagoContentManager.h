@@ -245,8 +245,14 @@ private:
     void SetThumbnailBitmap(ThumbnailEntry& entry, Qel::Graphics::Bitmap* bitmap);
     void EvictThumbnails();
     bool RequestHTTP(DownloadRecord& record);
-    bool IsSkipped(const String& id) const;
+    // Announced contents left out of the download loop: skipped for the
+    // run (the service answered that it has none such), or put off until
+    // the next announcement or the retry delay (the fetch got no answer).
+    bool IsLeftOut(const String& id) const;
     void Skip(const String& id);
+    void PutOff(const String& id);
+    // The put-off fetches go again (the loop is asked to run).
+    void RetryPutOffFetches();
     // The alarm of a content just stored, when notifications are on.
     void AlarmStored(const String& title);
     // The row of `id`, already on it; `statement` must outlive the rows.
@@ -272,6 +278,12 @@ private:
     String retrievalId_;
     std::vector<String> syncBuffer_;
     std::vector<String> skipList_;
+    std::vector<String> putOff_;
+    // When the put-off fetches go again (GetNow() seconds), and the delay
+    // after the next fetch that gets no answer.
+    int putOffUntil_ = 0;
+    int putOffDelay_ = 0;
+    int roomCheckedAt_ = 0;
     bool downloadRunning_ = false;
     Qel::Media::Image imageCodec_;
     std::vector<ThumbnailEntry> thumbnails_;   // sorted by id

@@ -15,8 +15,16 @@ constexpr long kNotificationMs = 15000;
 // One announced content fetched: a silent fetch holds the next ones only
 // this long (one retrieval runs at a time).
 constexpr long kRetrievalMs = 15000;
-// A picture, a thumbnail or a map: three tries when the host is silent.
+// A fetch that got no answer goes again at the next announcement, or after
+// this delay, doubled after each such fetch up to the longest; an answer
+// starts it over.
+constexpr int kRetrievalRetryFirstS = 20;
+constexpr int kRetrievalRetryLongestS = 320;
+// A picture, a thumbnail or a map: three tries when the host is silent
+// after it took the request, one when the link never opens.
 constexpr long kPictureMs = 10000;
+// The URL viewer's page: given up once it made no progress for this long.
+constexpr long kPageMs = 30000;
 
 // The idle time a session is given for a wait: the wait's own, or the
 // host's when that is shorter still.

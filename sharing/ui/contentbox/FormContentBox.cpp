@@ -141,6 +141,7 @@ void FormContentBox::DrawNoContents(bool hide)
     String head, rest;
     text.SubString(0, dot + 1, head);
     text.SubString(dot + 1, rest);
+    rest.Trim();   // the blank after the full stop would start the second line
     noContentTitle_->SetText(hide ? String(L"") : head);
     noContentDescription_->SetText(hide ? String(L"") : rest);
     noContentTitle_->SetShowState(!hide);

@@ -29,6 +29,9 @@ namespace {
 constexpr int kRowHeight = 100;
 constexpr int kSelectAllHeight = 80;   // the select-all row (layout IDC_LBSELECTALL)
 constexpr int kSelectBarHeight = 38;   // the count of the selected below it
+// "Select all" starts this far in; the row's colour fills the edge before
+// it (layout IDC_LBSELECTALLEDGE).
+constexpr int kRowInset = 20;
 
 FormMain* MainForm() { return pApp ? pApp->GetFormMain() : nullptr; }
 
@@ -79,10 +82,13 @@ result FormContentSelect::_Set_LinkedControls()
     selectAllButton_ = dynamic_cast<Qel::Ui::Controls::Button*>(GetControl(String(L"IDC_BTNSELECTALL"), true));
     list_ = dynamic_cast<Qel::Ui::Controls::SlidableList*>(GetControl(String(L"IDC_LISTCONTENS"), true));
     selectBar_ = dynamic_cast<Qel::Ui::Controls::Label*>(GetControl(String(L"IDC_LBSELECT"), true));
-    if (!selectAllLabel_ || !selectAllButton_ || !list_ || !selectBar_) return E_FAILURE;
+    selectAllEdge_ = dynamic_cast<Qel::Ui::Controls::Label*>(GetControl(String(L"IDC_LBSELECTALLEDGE"), true));
+    if (!selectAllLabel_ || !selectAllEdge_ || !selectAllButton_ || !list_ || !selectBar_) return E_FAILURE;
     selectAllLabel_->SetTextColor(Qel::Graphics::Color(20, 50, 119));
-    selectAllLabel_->SetBackgroundColor(Qel::Graphics::Color(235, 238, 245));
-    selectAllLabel_->AddTouchEventListener(*this);
+    for (Qel::Ui::Controls::Label* part : {selectAllLabel_, selectAllEdge_}) {
+        part->SetBackgroundColor(Qel::Graphics::Color(235, 238, 245));
+        part->AddTouchEventListener(*this);
+    }
 
     FormMain* main = MainForm();
     Qel::Graphics::Canvas canvas;
@@ -261,13 +267,21 @@ void FormContentSelect::OnHandleSelectAll()
     }
 }
 
+void FormContentSelect::SetSelectAllRow(int height, int inset)
+{
+    selectAllEdge_->SetShowState(inset > 0);
+    if (inset > 0) selectAllEdge_->SetBounds(Rectangle(0, 0, inset, height));
+    selectAllLabel_->SetBounds(Rectangle(inset, 0, 480 - inset, height));
+    selectAllEdge_->Invalidate(false);
+}
+
 void FormContentSelect::UpdateButtonStatus(bool redraw)
 {
     if (selectAllLabel_ == nullptr || selectAllButton_ == nullptr) return;
     if (GetItemCount() > 0) {
         selectAllLabel_->SetText(Nimbo::Util::GetStringRes(String(L"IDS_AMBR_BODY_SELECT_ALL")));
         selectAllLabel_->SetTextConfig(38, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
-        selectAllLabel_->SetBounds(Rectangle(0, 0, 480, kSelectAllHeight));
+        SetSelectAllRow(kSelectAllHeight, kRowInset);
         if (selectBar_) selectBar_->SetShowState(true);
         if (redraw) selectAllLabel_->Invalidate(false);
         FormMain* main = MainForm();
@@ -285,9 +299,9 @@ void FormContentSelect::UpdateButtonStatus(bool redraw)
         text.Replace(String(L". "), String(L".\n"));
         selectAllLabel_->SetText(text);
         selectAllLabel_->SetTextConfig(28, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
-        // Three lines: the notice takes the select bar's row too (nothing
-        // to count there).
-        selectAllLabel_->SetBounds(Rectangle(0, 0, 480, kSelectAllHeight + kSelectBarHeight));
+        // Three lines across the screen: the notice takes the select bar's
+        // row too (nothing to count there).
+        SetSelectAllRow(kSelectAllHeight + kSelectBarHeight, 0);
         if (selectBar_) selectBar_->SetShowState(false);
         selectAllLabel_->Invalidate(false);
         selectAllButton_->SetShowState(false);
@@ -384,7 +398,8 @@ void FormContentSelect::OnTimerExpired(Qel::Base::Runtime::Timer& timer)
 
 void FormContentSelect::OnTouchReleased(const Control& source, const Point&, const TouchEventInfo&)
 {
-    if (&source == selectAllLabel_ && list_ && GetItemCount() > 0) OnActionPerformed(source, kActionSelectAll);
+    if ((&source == selectAllLabel_ || &source == selectAllEdge_) && list_ && GetItemCount() > 0)
+        OnActionPerformed(source, kActionSelectAll);
     RestartListTimer(50);
 }
 

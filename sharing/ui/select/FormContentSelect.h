@@ -69,6 +69,9 @@ public:
 
     void OnCategoryChanged(bool force, bool redraw);
     void UpdateButtonStatus(bool redraw);
+    // The select-all row at this height: the label `inset` pixels in, the
+    // edge before it.
+    void SetSelectAllRow(int height, int inset);
     void RedrawSelectBar();
     void OnHandleSelectAll();
 
@@ -91,6 +94,7 @@ private:
 
     PelagoContentManager* manager_;
     Qel::Ui::Controls::Label* selectAllLabel_ = nullptr;
+    Qel::Ui::Controls::Label* selectAllEdge_ = nullptr;
     Qel::Ui::Controls::Button* selectAllButton_ = nullptr;
     std::unique_ptr<Qel::Graphics::Bitmap> tickedBox_;
     std::unique_ptr<Qel::Graphics::Bitmap> blank_;

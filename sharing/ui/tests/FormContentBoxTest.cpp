@@ -63,7 +63,7 @@ TEST_F(PelagoUiTest, EmptyCategoryShowsTheTwoPartMessage)
         qeltest::RunLoopFor(std::chrono::milliseconds(20));
         EXPECT_EQ(main.Switches().size(), switches);
         EXPECT_EQ(LabelText(*box, L"IDC_LBNOCTNT"), String(L"No content."));
-        EXPECT_TRUE(LabelText(*box, L"IDC_LBNOCTNTDESC").StartsWith(String(L" Collect")));
+        EXPECT_TRUE(LabelText(*box, L"IDC_LBNOCTNTDESC").StartsWith(String(L"Collect")));   // no blank first
         EXPECT_FALSE(box->GetControl(String(L"IDC_LISTCONTENS"), true)->GetShowState());
         SaveScreen("content_box_empty");
     });

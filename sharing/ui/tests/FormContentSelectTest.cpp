@@ -26,6 +26,11 @@ TEST_F(PelagoUiTest, SelectionSelectAllOneRowAndDelete)
         EXPECT_EQ(select->GetItemCount(), 3);
         qeltest::RunLoopFor(std::chrono::milliseconds(50));
         Qel::Ui::UiDriver driver;
+        // "Select all" keeps off the screen's left edge.
+        int selectAllAt = -1;
+        for (const Qel::Ui::TextFinding& f : driver.TextReport())
+            if (f.text == String(L"Select all")) selectAllAt = f.box.x;
+        EXPECT_GE(selectAllAt, 16) << driver.TextReportLines();
         auto* footer = select->GetFooter();
         struct Step { const char* what; size_t selected; bool everything; bool deleteOn; };
         // Select all, select all again, then the first row alone.

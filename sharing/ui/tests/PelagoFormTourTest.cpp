@@ -92,7 +92,13 @@ void FailingUrlViewer(PelagoTour& t)
     Qel::Ui::UiDriver driver;
     driver.Settle();
     bool told = false;
-    for (const Qel::Ui::TextFinding& f : driver.TextReport()) told = told || f.text == String(L"Failed to download");
+    // The text starts below the failure icon (drawn at 170 in the area, 120 high).
+    const int iconFoot = viewer->GetFailureLabel()->GetAbsoluteBounds().y + 170 + 120;
+    for (const Qel::Ui::TextFinding& f : driver.TextReport()) {
+        if (f.text != String(L"Failed to download")) continue;
+        told = true;
+        EXPECT_GE(f.box.y, iconFoot) << f.ToLine();
+    }
     EXPECT_TRUE(told);
 }
 

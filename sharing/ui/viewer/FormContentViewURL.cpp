@@ -14,6 +14,7 @@
 #include "common/ScreenEvents.h"
 #include "form/FormMain.h"
 #include "nimbo/NimboUtil.h"
+#include "service/Waits.h"
 #include "viewer/ViewerPictures.h"
 
 using Qel::Base::String;
@@ -68,14 +69,17 @@ result FormContentViewURL::OnInitializing()
     GetInfo();
     InitializeLayout();
     DrawContentInfo(-1);
-    timerReady_ = !IsFailed(timer_.Construct(*this));
+    timerReady_ = !IsFailed(timer_.Construct(*this)) && !IsFailed(bound_.Construct(*this));
     SendUserEvent(ScreenEvent::RefreshView, nullptr);
     return E_SUCCESS;
 }
 
 result FormContentViewURL::OnTerminating()
 {
-    if (timerReady_) timer_.Cancel();
+    if (timerReady_) {
+        timer_.Cancel();
+        bound_.Cancel();
+    }
     if (web_) web_->SetLoadingListener(nullptr);
     return E_SUCCESS;
 }
@@ -133,18 +137,30 @@ void FormContentViewURL::OnLoadingStarted()
     DrawContentInfo(0);
     if (web_) web_->SetShowState(false);
     if (timerReady_ && !timer_.IsRunning()) timer_.Start(ViewerPictures::kFramePeriodMs);
+    RestartBound();
 }
 
 void FormContentViewURL::OnEstimatedProgress(int progress)
 {
     lastProgress_ = progress < 0 ? 0 : progress > 99 ? 100 : progress;
     DrawContentInfo(lastProgress_);
+    RestartBound();
+}
+
+void FormContentViewURL::RestartBound()
+{
+    if (!timerReady_) return;
+    bound_.Cancel();
+    bound_.Start(Waits::kPageMs);
 }
 
 void FormContentViewURL::OnLoadingCompleted()
 {
     lastProgress_ = -1;
-    if (timerReady_) timer_.Cancel();
+    if (timerReady_) {
+        timer_.Cancel();
+        bound_.Cancel();
+    }
     DrawContentInfo(-1);
     if (web_) web_->SetShowState(true);
     if (failure_) failure_->SetShowState(false);
@@ -154,7 +170,10 @@ void FormContentViewURL::OnLoadingCompleted()
 void FormContentViewURL::OnLoadingErrorOccurred(Qel::Web::Controls::LoadingErrorType, const String&)
 {
     loadingError_ = true;
-    if (timerReady_) timer_.Cancel();
+    if (timerReady_) {
+        timer_.Cancel();
+        bound_.Cancel();
+    }
     DrawContentInfo(-1);
     if (web_) web_->SetShowState(false);
     DrawError();
@@ -180,6 +199,12 @@ void FormContentViewURL::DrawLoadingImg()
 
 void FormContentViewURL::OnTimerExpired(Qel::Base::Runtime::Timer& timer)
 {
+    if (&timer == &bound_) {
+        // The page stood still for the whole bound: given up, as a failed load.
+        if (web_) web_->StopLoading();
+        OnLoadingErrorOccurred(Qel::Web::Controls::LOADING_ERROR_TYPE_TIMEOUT, String());
+        return;
+    }
     if (&timer != &timer_ || loadingError_) return;
     long long start = 0;
     Qel::System::SystemTime::GetTicks(start);

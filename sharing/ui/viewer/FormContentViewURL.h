@@ -1,7 +1,8 @@
 #pragma once
 // The URL viewer: the item's page in a web control, the loading progress in
-// the information header meanwhile; streaming video links go to the
-// platform's video player, and only web pages are loaded.
+// the information header meanwhile; a page that shows no progress for its
+// bound (service/Waits.h) fails as one that did not load. Streaming video
+// links go to the platform's video player, and only web pages are loaded.
 
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Timer.h"
@@ -61,11 +62,14 @@ public:
 
 private:
     void DrawError();
+    // The page's bound starts again: no progress for that long fails the load.
+    void RestartBound();
 
     Qel::Web::Controls::Web* web_ = nullptr;
     Qel::Ui::Controls::Label* failure_ = nullptr;
     bool loadingError_ = false;
     int lastProgress_ = -1;
     Qel::Base::Runtime::Timer timer_;
+    Qel::Base::Runtime::Timer bound_;
     bool timerReady_ = false;
 };

@@ -1,5 +1,7 @@
 #include "viewer/ViewerPictures.h"
 
+#include <algorithm>
+
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Color.h"
 #include "Qel/Graphics/Font.h"
@@ -14,6 +16,7 @@ using Qel::Graphics::Rectangle;
 namespace ViewerPictures {
 
 namespace {
+constexpr int kFailureTextGap = 6;
 FormMain* MainForm() { return pApp ? pApp->GetFormMain() : nullptr; }
 }  // namespace
 
@@ -33,8 +36,12 @@ void DrawFailure(const Qel::Graphics::Canvas& canvas, const Rectangle& area, con
 {
     auto* images = Nimbo::Util::CSmartImageResource::GetInstance();
     if (Qel::Graphics::Bitmap* back = images->GetResource(background)) canvas.DrawBitmap(area, *back);
-    if (Qel::Graphics::Bitmap* failed = images->GetResource(String(L"00_fail_download.png")))
+    int top = textTop;
+    if (Qel::Graphics::Bitmap* failed = images->GetResource(String(L"00_fail_download.png"))) {
         canvas.DrawBitmap(icon, *failed);
+        // The text starts below the icon (the given top runs into its foot).
+        top = std::max(top, icon.y + failed->GetHeight() + kFailureTextGap);
+    }
     FormMain* main = MainForm();
     const Qel::Graphics::Font* font = main ? main->GetFont(36) : nullptr;
     if (font == nullptr) return;
@@ -44,7 +51,7 @@ void DrawFailure(const Qel::Graphics::Canvas& canvas, const Rectangle& area, con
     auto& writable = const_cast<Qel::Graphics::Canvas&>(canvas);
     writable.SetFont(*font);
     writable.SetForegroundColor(Qel::Graphics::Color(96, 96, 96));   // reads on the light failure picture
-    canvas.DrawText(Qel::Graphics::Point(area.x + (area.width - extent.width) / 2, textTop), text);
+    canvas.DrawText(Qel::Graphics::Point(area.x + (area.width - extent.width) / 2, top), text);
 }
 
 Rectangle FitThumbnail(int width, int height, const Rectangle& area)

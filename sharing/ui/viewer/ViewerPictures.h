@@ -29,7 +29,8 @@ inline Qel::Graphics::Rectangle Area(bool tall)
 // own size in the middle.
 void DrawLoadingFrame(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area);
 // The background stretched over the area, the download-failure icon at
-// `icon` and the failure text centred across the area at `textTop`.
+// `icon` and the failure text centred across the area at `textTop`, or
+// below the icon when that runs into it.
 void DrawFailure(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area,
                  const Qel::Base::String& background, const Qel::Graphics::Point& icon, int textTop);
 // Where a thumbnail of that size is drawn in the area (one pixel inside).

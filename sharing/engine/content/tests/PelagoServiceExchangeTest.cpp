@@ -107,6 +107,52 @@ TEST_F(PelagoServiceTest, AnnouncedContentsAreDownloadedNewestFirst)
     EXPECT_NE(alarms.find("Title c-new"), std::string::npos) << alarms;
 }
 
+TEST_F(PelagoServiceTest, AFetchWithoutAnAnswerGoesAgainAtTheNextAnnouncement)
+{
+    StartService();
+    // Each content's first fetch ends so; only the service saying it has
+    // none such (404, or an answer that is no content) keeps it out.
+    struct Case { const char* id; const char* how; bool again; } cases[] = {
+        {"c-close", "close", true}, {"c-500", "500", true}, {"c-404", "404", false}, {"c-bad", "wrongroot", false}};
+    std::string rows, orders;
+    int stamp = 100;
+    for (const Case& c : cases) {
+        Fixture(c.id, std::string("<contentRes><contentID>") + c.id + "</contentID><userName>Ann</userName><type>T"
+                      "</type><title>Title " + c.id + "</title><mainURL>http://m/" + c.id + "</mainURL><subURL>"
+                      "</subURL><text>t</text></contentRes>");
+        rows += std::string(rows.empty() ? "" : ",") + "('" + c.id + "',3," + std::to_string(stamp--) + ")";
+        orders += std::string(orders.empty() ? "" : ", ") + "\"/" + c.id + "\": [\"" + c.how + "\"]";
+    }
+    Fixture("c-next", "<contentRes><contentID>c-next</contentID><userName>Bob</userName><type>T</type><title>Title "
+                      "c-next</title><mainURL>http://m/n</mainURL><subURL></subURL><text>t</text></contentRes>");
+    ASSERT_TRUE(service->Control("{\"misbehave_on\": {" + orders + "}}"));
+    qeltest::RunShell("mkdir -p '" + HostPath("Home") + "' && sqlite3 '" + HostPath("Home/ambrel_cnts.db3") +
+                      "' \"CREATE TABLE rawcontents ( cntid VARCHAR(32) UNIQUE PRIMARY KEY, typeid INTEGER NOT NULL, "
+                      "timestamp INTEGER NOT NULL ); INSERT INTO rawcontents VALUES " + rows + ";\"");
+    auto asked = [&] {
+        return service->Query("[q[\"path\"].rsplit(\"/\",1)[1] for q in r[\"requests\"] if q[\"kind\"]==\"retrieval\"]");
+    };
+    Signed([&](Pelago&, FormMain& form, PelagoContentManager& contents) {
+        form.SwitchForm(FormMain::kFormContentBox, nullptr, -1, -1);
+        ASSERT_TRUE(WaitFor(form, 9968));
+        EXPECT_EQ(asked(), "['c-close', 'c-500', 'c-404', 'c-bad']");
+        EXPECT_EQ(contents.numcontents[0], 0);
+        // The next announcement fetches its content, then those that got no answer.
+        ASSERT_EQ(Qel::Messaging::PushManager::InjectPushMessage(String(L"action=n;cid=c-next;type=T")), E_SUCCESS);
+        ASSERT_TRUE(WaitFor(form, 9968, 2));
+        EXPECT_FALSE(contents.IsProgressingRawContents());
+    });
+    EXPECT_EQ(asked(), "['c-close', 'c-500', 'c-404', 'c-bad', 'c-next', 'c-close', 'c-500']");
+    EXPECT_EQ(Sql("SELECT cntid FROM contents ORDER BY cntid"), "c-500\nc-close\nc-next");
+    EXPECT_EQ(Sql("SELECT cntid FROM rawcontents ORDER BY cntid"), "c-404\nc-bad");
+    std::string alarms = ReadFile("notifications.jsonl");
+    for (const char* id : {"c-close", "c-500", "c-next"}) {
+        const std::string title = std::string("Title ") + id + "\"";
+        EXPECT_NE(alarms.find(title), std::string::npos) << alarms;
+        EXPECT_EQ(alarms.find(title), alarms.rfind(title)) << alarms;   // once
+    }
+}
+
 TEST_F(PelagoServiceTest, DownloadedLocationsGetTheirMapPicture)
 {
     StartService();
