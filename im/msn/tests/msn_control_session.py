@@ -313,7 +313,7 @@ def main():
         turned('13-conversations-after-restart', 'ConversationsScreen')
 
         # A message refused at the gateway's door, the client killed while it
-        # waits for the echo: after the next start it shows not sent at
+        # waits for the echo: after the next start it shows "! Maybe sent" at
         # once, and goes once asked.
         ok('ui choose IDC_CONVERSATION_LIST Alice')
         wait_for('the chat before the kill', lambda: shows('name=ChatScreen', 'IDC_CHAT_ENTRY'))

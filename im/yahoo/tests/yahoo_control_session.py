@@ -11,7 +11,7 @@ and a restart of the client and of the service (as a second tools/run
 im-yahoo): the saved password signs in again, though the new service refuses
 the stored token, and the history is kept, with nothing asked or stored
 again by the demo; one message reset by the fault proxy and one held while
-the client is killed, each shown not sent and sent again once. The login screen, the buddy
+the client is killed, each shown "! Maybe sent" and sent again once. The login screen, the buddy
 list, a chat, the conversations, the end-and-save popup and the saved copy
 are turned to landscape (a picture each) and back.
 
