@@ -66,6 +66,31 @@ void BM_MusicAppStartTakingTurns(benchmark::State& state) {
     fs::remove_all(own);
     fs::remove_all(anchor);
 }
+// A restart as a new process, as a user starts the application, in a root
+// whose play lists hold 40,000 entries (make_large_playlist.py): the parent
+// makes the root and starts once in it (the first start's writes), then
+// every iteration starts a process of this program that starts the
+// application once there, to its first form; rss_kib is that process's.
+const char kLargeRoot[] = "sonara-start-40000-bench";
+void BM_MusicStart40000FreshProcess(benchmark::State& state) {
+    const std::string root = fs::temp_directory_path().string() + "/" + kLargeRoot;
+    if (!qelbench::InFreshProcess()) {
+        FreshRoot(kLargeRoot);
+        qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + root + "/Home/playlist.xml' 40000");
+        if (!qelbench::StartOnce(state, &Sonara::CreateInstance, {"Sonara"}, FirstFormShown).reached) return;
+    }
+    qelbench::FreshProcessStarts(state, "BM_MusicStart40000FreshProcess", {}, [&] { EnterRoot(root); },
+                                 &Sonara::CreateInstance, {"Sonara"}, FirstFormShown);
+    if (!qelbench::InFreshProcess()) fs::remove_all(root);
+}
+// The bare application alike, as the anchor of the process's own cost.
+void BM_BarePlatformAppStartFreshProcess(benchmark::State& state) {
+    const std::string root = fs::temp_directory_path().string() + "/sonara-bare-fresh-bench";
+    if (!qelbench::InFreshProcess()) FreshRoot("sonara-bare-fresh-bench");
+    qelbench::FreshProcessStarts(state, "BM_BarePlatformAppStartFreshProcess", {}, [&] { EnterRoot(root); },
+                                 &qelbench::BareApp::CreateInstance, {"Sonara"}, FirstFormShown);
+    if (!qelbench::InFreshProcess()) fs::remove_all(root);
+}
 void BM_BarePlatformAppStart(benchmark::State& state) {
     std::string root = FreshRoot();
     qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Sonara"}, FirstFormShown);
@@ -81,3 +106,5 @@ BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->Use
 BENCHMARK(BM_MusicAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FeaturedFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MusicAppStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BarePlatformAppStartFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(10, 2));
+BENCHMARK(BM_MusicStart40000FreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(10, 2));

@@ -87,11 +87,13 @@ MusicPlayer::MusicPlayer() {
     CreatePlayer();
     if (!m_pPlayer) LOG(LOG_TYPE_ERROR, "CreatePlayer() failed");
     m_myAlbumList.reserve(10);
-    if (!LoadPlaylist()) LOG(LOG_TYPE_ERROR, "LoadData() failed.");
+    StartPlaylistLoad();
     m_listeners.reserve(10);
 }
 
 MusicPlayer::~MusicPlayer() {
+    StopTimer(m_pLoadTimer);
+    m_pPendingLoad.reset();   // what was not read yet is still in the file
     if (RequestManager::ms_this) RequestManager::ms_this->RemoveRequestEventListener(*this);
     Stop();
     StopTimer(m_pPauseTimer);
@@ -177,12 +179,14 @@ MP3Info* MusicPlayer::EntryOfCurrentList(int index, PrevNextDir dir) {
 int MusicPlayer::GetNowMp3Index() const { return m_eType == E_PLAYER_TYPE_PREVIEW ? m_nPreviewIndex : m_nIndex; }
 
 MP3Info* MusicPlayer::GetNowMP3Info() {
+    NeedPlaylists();
     MP3Info* info = EntryOfCurrentList(GetNowMp3Index(), E_DIR_NOW);
     if (!info) LOG(LOG_TYPE_DEBUG, "GetNowMp3Info failed : return null");
     return info;
 }
 
 MP3Info* MusicPlayer::GetMP3Info(PrevNextDir dir) {
+    NeedPlaylists();
     if (dir == E_DIR_NOW) return GetNowMP3Info();
     bool preview = m_eType == E_PLAYER_TYPE_PREVIEW;
     int index = dir == E_DIR_PREV ? (preview ? m_nPreviewPrevIndex : m_nPrevIndex)
@@ -272,6 +276,7 @@ bool MusicPlayer::CheckInternalMemorySpace(long long bytes) const {
 }
 
 int MusicPlayer::GetMaxIndexNum() {
+    NeedPlaylists();
     if (m_eType == E_PLAYER_TYPE_PREVIEW) return m_previewPlaylist.GetCount();
     switch (m_ePlaylistType) {
     case E_PLAYLIST_ALL_TRACKS: return m_allTracksMap.GetCount();
@@ -287,6 +292,7 @@ int MusicPlayer::GetMaxIndexNum() {
 }
 
 int MusicPlayer::GetMaxIndexNum(PlaylistType type, int myAlbumIndex) {
+    NeedPlaylists();
     switch (type) {
     case E_PLAYLIST_ALL_TRACKS: return m_allTracksMap.GetCount();
     case E_PLAYLIST_RECENT: return m_recentPlaylist.GetCount();
@@ -407,6 +413,7 @@ bool MusicPlayer::Stop() {
 }
 
 void MusicPlayer::PlayAllTracks(int group, int index) {
+    NeedPlaylists();
     if (m_eState == E_PLAYER_STATE_URL_REQUESTING || m_eState == E_PLAYER_STATE_DOWNLOADING) DeletePreviewFiles();
     Stop();
     m_ePlaylistType = E_PLAYLIST_ALL_TRACKS;
@@ -418,6 +425,7 @@ void MusicPlayer::PlayAllTracks(int group, int index) {
 }
 
 bool MusicPlayer::PlayRecentTracks(int index) {
+    NeedPlaylists();
     if (m_eState == E_PLAYER_STATE_URL_REQUESTING || m_eState == E_PLAYER_STATE_DOWNLOADING) DeletePreviewFiles();
     Stop();
     m_ePlaylistType = E_PLAYLIST_RECENT;
@@ -433,6 +441,7 @@ bool MusicPlayer::PlayRecentTracks(int index) {
 }
 
 bool MusicPlayer::PlayMyAlbum(int myAlbumIndex, int index) {
+    NeedPlaylists();
     if (m_eState == E_PLAYER_STATE_URL_REQUESTING || m_eState == E_PLAYER_STATE_DOWNLOADING) DeletePreviewFiles();
     Stop();
     m_ePlaylistType = E_PLAYLIST_MY_ALBUM;
@@ -791,6 +800,7 @@ void MusicPlayer::StopTimer(Qel::Base::Runtime::Timer*& timer) {
 }
 
 void MusicPlayer::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
+    if (&timer == m_pLoadTimer) return ReadPlaylistPart();
     if (&timer != m_pPauseTimer) return;
     if (m_pPlayer) {
         WriteLifeLog(false);

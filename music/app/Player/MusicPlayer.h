@@ -82,13 +82,22 @@ public:
     bool CheckInternalMemorySpace(long long bytes) const;
 
     // Play lists.
-    AllTracksMap* GetAllTrackMap() { return &m_allTracksMap; }
-    Playlist* GetRecentPlaylist() { return &m_recentPlaylist; }
+    AllTracksMap* GetAllTrackMap() {
+        NeedPlaylists();
+        return &m_allTracksMap;
+    }
+    Playlist* GetRecentPlaylist() {
+        NeedPlaylists();
+        return &m_recentPlaylist;
+    }
     Playlist* GetLocalPlaylist() { return &m_localPlaylist; }
     Playlist* GetDownloadPlaylist() { return &m_downloadPlaylist; }
     Playlist* GetPreviewPlaylist() { return &m_previewPlaylist; }
     Playlist* GetMyAlbum(int index) const;
-    int GetMyAlbumCount() const { return static_cast<int>(m_myAlbumList.size()); }
+    int GetMyAlbumCount() const {
+        NeedPlaylists();
+        return static_cast<int>(m_myAlbumList.size());
+    }
     int GetMyAlbumMp3Count() const;
     MP3Info* GetMyAlbumMP3Info(int myAlbumIndex, int index) const;
     String GetNewMyAlbumName() const;
@@ -113,8 +122,14 @@ public:
                               const String& path);
     bool DeleteMp3FromAllTracksMap(int myAlbumIndex, int index, const String& title, const String& trackId,
                                    const String& path);
-    void DeleteAllTracksMapMyAlbumIndex(int myAlbumIndex) { m_allTracksMap.DecreaseMyAlbumIndex(myAlbumIndex); }
-    void RemoveAllTracksMap() { m_allTracksMap.RemoveAll(); }
+    void DeleteAllTracksMapMyAlbumIndex(int myAlbumIndex) {
+        NeedPlaylists();
+        m_allTracksMap.DecreaseMyAlbumIndex(myAlbumIndex);
+    }
+    void RemoveAllTracksMap() {
+        NeedPlaylists();
+        m_allTracksMap.RemoveAll();
+    }
     bool UpdateAllTracksMap();
     bool SetMp3BitmapID(ImageType type, const String& trackId, const String& imageId) override;
     Qel::Graphics::Bitmap* GetMp3Bitmap(ImageType type, const String& trackId) const;
@@ -124,7 +139,12 @@ public:
     // (IsPlaylistTooLarge then says so) and keeps the file as it was.
     bool SavePlaylist();
     bool IsPlaylistTooLarge() const { return m_bPlaylistTooLarge; }
+    // Reads the file whole (the start reads an existing file a part at a
+    // time instead, see StartPlaylistLoad).
     bool LoadPlaylist();
+    // Whether the play lists of the file are all in (false while the start
+    // still reads them; anything that needs them reads the rest at once).
+    bool IsPlaylistLoaded() const { return !m_pPendingLoad; }
     bool LoadLocalMp3Info(const String& sortColumn, int pageSize);
     bool AddLocalMp3Info(int page, const String& sortColumn, int pageSize);
     void RemoveAllLocalPlaylist();
@@ -198,7 +218,27 @@ private:
     void UpdateNeighbour(PrevNextDir dir, int index);
     bool StepTo(bool next);
     template <typename F> void ForEachListener(F call);
+    // The play lists read from the file or a text in its form; the
+    // player's lists take them only when the whole text read.
+    class PlaylistLoad;
+    bool LoadPlaylistFrom(const Qel::Base::String& path);
     bool LoadPlaylistText(const std::string& text);
+    // An existing file is read from the loop's turns after the start, a part
+    // a turn, so that the first screen does not wait for tens of thousands
+    // of entries; a missing or unusable one is dealt with at once.
+    void StartPlaylistLoad();
+    void ReadPlaylistPart();
+    bool EndPlaylistLoad(bool whole);
+    // Reads what is left of the file now: the play lists are about to be used.
+    void NeedPlaylists() const {
+        if (m_pPendingLoad) const_cast<MusicPlayer*>(this)->ReadRestOfPlaylists();
+    }
+    bool ReadRestOfPlaylists();
+    struct PlaylistLoadDeleter {
+        void operator()(PlaylistLoad* load) const;
+    };
+    std::unique_ptr<PlaylistLoad, PlaylistLoadDeleter> m_pPendingLoad;
+    Qel::Base::Runtime::Timer* m_pLoadTimer = nullptr;
 
     std::vector<IMusicPlayerEventListener*> m_listeners;
     Qel::Media::Player* m_pPlayer = nullptr;

@@ -3,9 +3,13 @@
 
 #include <tinyxml.h>
 
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Player/LocalTrackReader.h"
+#include "Player/PlaylistFileReader.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Base/Float.h"
@@ -177,6 +181,7 @@ void KeepAside(const String& path) {
 }  // namespace
 
 bool MusicPlayer::SavePlaylist() {
+    NeedPlaylists();
     static const String kPlaylists(u"Playlists"), kRecent(u"RecentPlaylist"), kPlaylist(u"Playlist"), kName(u"Name");
     m_recentPlaylist.m_strName = kRecentName;
     String text;
@@ -218,20 +223,20 @@ bool MusicPlayer::SavePlaylist() {
 }
 
 bool MusicPlayer::LoadPlaylist() {
+    if (m_pPendingLoad) return ReadRestOfPlaylists();   // the start's reading, ended now
     const String& path = PlaylistFilePath();
     if (!Qel::Io::File::IsFileExist(path)) {
         SavePlaylist();
         return true;
     }
     Qel::Io::FileAttributes attributes;
-    std::string content;
     if (Qel::Io::File::GetAttributes(path, attributes) != E_SUCCESS || attributes.GetFileSize() <= 0 ||
-        attributes.GetFileSize() > kMaxPlaylistFileSize || !Util::ReadWholeFile(path, content)) {
+        attributes.GetFileSize() > kMaxPlaylistFileSize) {
         LOG(LOG_TYPE_ERROR, "LoadPlaylist failed : return false");
         KeepAside(path);
         return false;
     }
-    if (!LoadPlaylistText(content)) {
+    if (!LoadPlaylistFrom(path)) {
         LOG(LOG_TYPE_ERROR, "LoadPlaylist failed.");
         KeepAside(path);
         return false;
@@ -243,23 +248,108 @@ bool MusicPlayer::LoadPlaylist() {
     return true;
 }
 
+// The lists read as the file streams by; they replace the player's only
+// once the whole file has read.
+class MusicPlayer::PlaylistLoad : public PlaylistFileReader::Listener {
+public:
+    void OnList(bool recent) override {
+        inRecent_ = recent;
+        if (!recent) lists_.push_back(std::make_unique<Playlist>());
+    }
+    void OnListElement(const TiXmlElement& element) override {
+        const bool name = element.ValueStr() == "Name";
+        if (!name && element.ValueStr() != "Mp3Info") return;
+        if (inRecent_ && name) recentName_ = ElementText(&element);
+        else if (inRecent_) recent_.emplace_back(ReadEntry(&element, true));
+        else if (name) lists_.back()->m_strName = ElementText(&element);
+        else lists_.back()->m_mp3List.Add(ReadEntry(&element, false));
+    }
+    void MoveInto(MusicPlayer& player) {
+        if (recentName_) player.m_recentPlaylist.m_strName = *recentName_;
+        for (auto& entry : recent_) player.m_recentPlaylist.m_mp3List.Add(entry.release());
+        for (auto& list : lists_) player.m_myAlbumList.push_back(std::move(list));
+    }
+
+    PlaylistFileReader::Stream stream;
+
+private:
+    bool inRecent_ = false;
+    std::optional<String> recentName_;
+    std::vector<std::unique_ptr<MP3Info>> recent_;
+    std::vector<std::unique_ptr<Playlist>> lists_;
+};
+
+void MusicPlayer::PlaylistLoadDeleter::operator()(PlaylistLoad* load) const { delete load; }
+
+// How many entries a turn of the loop reads while the start goes on, and
+// the size of a file that is read at once (a few thousand entries).
+constexpr int kEntriesATurn = 1000;
+constexpr long long kReadAtOnceBytes = 1024 * 1024;
+
+void MusicPlayer::StartPlaylistLoad() {
+    const String& path = PlaylistFilePath();
+    Qel::Io::FileAttributes attributes;
+    if (!Qel::Io::File::IsFileExist(path) || Qel::Io::File::GetAttributes(path, attributes) != E_SUCCESS ||
+        attributes.GetFileSize() <= kReadAtOnceBytes || attributes.GetFileSize() > kMaxPlaylistFileSize) {
+        if (!LoadPlaylist()) LOG(LOG_TYPE_ERROR, "LoadData() failed.");
+        return;
+    }
+    m_pPendingLoad.reset(new PlaylistLoad());
+    if (!m_pPendingLoad->stream.Open(path, *m_pPendingLoad)) {
+        EndPlaylistLoad(false);
+        return;
+    }
+    StartTimer(m_pLoadTimer, 0);
+    if (!m_pLoadTimer) ReadRestOfPlaylists();   // no loop to read from
+}
+
+void MusicPlayer::ReadPlaylistPart() {
+    if (!m_pPendingLoad) return;
+    switch (m_pPendingLoad->stream.Step(kEntriesATurn)) {
+    case PlaylistFileReader::Status::kMore:
+        if (!m_pLoadTimer || m_pLoadTimer->Start(0) != E_SUCCESS) ReadRestOfPlaylists();
+        return;
+    case PlaylistFileReader::Status::kDone: EndPlaylistLoad(true); return;
+    case PlaylistFileReader::Status::kFailed: EndPlaylistLoad(false); return;
+    }
+}
+
+bool MusicPlayer::ReadRestOfPlaylists() {
+    StopTimer(m_pLoadTimer);
+    PlaylistFileReader::Status status = PlaylistFileReader::Status::kMore;
+    while (m_pPendingLoad && (status = m_pPendingLoad->stream.Step(1 << 20)) == PlaylistFileReader::Status::kMore) {
+    }
+    return m_pPendingLoad && EndPlaylistLoad(status == PlaylistFileReader::Status::kDone);
+}
+
+// The lists read go into the player's only when the whole file read; a file
+// that did not is kept aside, as LoadPlaylist keeps it.
+bool MusicPlayer::EndPlaylistLoad(bool whole) {
+    StopTimer(m_pLoadTimer);
+    std::unique_ptr<PlaylistLoad, PlaylistLoadDeleter> load = std::move(m_pPendingLoad);
+    if (!whole) {
+        LOG(LOG_TYPE_ERROR, "LoadPlaylist failed.");
+        KeepAside(PlaylistFilePath());
+        return false;
+    }
+    load->MoveInto(*this);
+    load.reset();
+    if (UpdateAllTracksMap()) return true;
+    LOG(LOG_TYPE_ERROR, "LoadPlaylist failed : UpdateAllTracksMap()");
+    return false;
+}
+
+bool MusicPlayer::LoadPlaylistFrom(const String& path) {
+    PlaylistLoad load;
+    if (!PlaylistFileReader::Read(path, load)) return false;
+    load.MoveInto(*this);
+    return true;
+}
+
 bool MusicPlayer::LoadPlaylistText(const std::string& text) {
-    TiXmlDocument document;
-    if (!Util::ParseXml(document, text, TIXML_ENCODING_UTF8)) return false;
-    const TiXmlElement* root = document.RootElement();
-    if (!root || root->ValueStr() != "Playlists") return false;
-    if (const TiXmlElement* recent = root->FirstChildElement("RecentPlaylist")) {
-        if (const TiXmlElement* name = recent->FirstChildElement("Name")) m_recentPlaylist.m_strName = ElementText(name);
-        for (const TiXmlElement* e = recent->FirstChildElement("Mp3Info"); e; e = e->NextSiblingElement("Mp3Info"))
-            m_recentPlaylist.m_mp3List.Add(ReadEntry(e, true));
-    }
-    for (const TiXmlElement* p = root->FirstChildElement("Playlist"); p; p = p->NextSiblingElement("Playlist")) {
-        auto list = std::make_unique<Playlist>();
-        if (const TiXmlElement* name = p->FirstChildElement("Name")) list->m_strName = ElementText(name);
-        for (const TiXmlElement* e = p->FirstChildElement("Mp3Info"); e; e = e->NextSiblingElement("Mp3Info"))
-            list->m_mp3List.Add(ReadEntry(e, false));
-        m_myAlbumList.push_back(std::move(list));
-    }
+    PlaylistLoad load;
+    if (!PlaylistFileReader::ReadText(text, load)) return false;
+    load.MoveInto(*this);
     return true;
 }
 

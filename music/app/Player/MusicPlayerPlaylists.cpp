@@ -40,6 +40,7 @@ bool Insert(Playlist& list, MP3Info* entry, int position, bool atFront) {
 }  // namespace
 
 Playlist* MusicPlayer::GetMyAlbum(int index) const {
+    NeedPlaylists();
     if (index < 0 || index >= GetMyAlbumCount()) {
         LOG(LOG_TYPE_DEBUG, "GetPlaylist : index failed.");
         return nullptr;
@@ -48,12 +49,14 @@ Playlist* MusicPlayer::GetMyAlbum(int index) const {
 }
 
 int MusicPlayer::GetMyAlbumMp3Count() const {
+    NeedPlaylists();
     int count = 0;
     for (const auto& list : m_myAlbumList) count += list->GetCount();
     return count;
 }
 
 MP3Info* MusicPlayer::GetMyAlbumMP3Info(int myAlbumIndex, int index) const {
+    NeedPlaylists();
     Playlist* list = myAlbumIndex >= 0 && myAlbumIndex < GetMyAlbumCount() ? m_myAlbumList[myAlbumIndex].get()
                                                                             : nullptr;
     MP3Info* entry = list ? list->GetAt(index) : nullptr;
@@ -62,6 +65,7 @@ MP3Info* MusicPlayer::GetMyAlbumMP3Info(int myAlbumIndex, int index) const {
 }
 
 bool MusicPlayer::FindMp3InMyAlbum(int myAlbumIndex, const String& trackId, const String& path) const {
+    NeedPlaylists();
     if (trackId.IsEmpty() && path.IsEmpty()) {
         LOG(LOG_TYPE_DEBUG, "FindMp3InMyAlbum : trackID and file path is null");
         return false;
@@ -81,6 +85,7 @@ bool MusicPlayer::FindMp3InMyAlbum(int myAlbumIndex, const String& trackId, cons
 }
 
 String MusicPlayer::GetNewMyAlbumName() const {
+    NeedPlaylists();
     String base = Text(u"STR_PLAYLIST");
     for (int n = 1;; ++n) {
         String candidate = base;
@@ -94,6 +99,7 @@ String MusicPlayer::GetNewMyAlbumName() const {
 }
 
 bool MusicPlayer::HasSameName(const String& name) const {
+    NeedPlaylists();
     String lowered = Lower(name);
     for (const char16_t* key : {u"STR_ALL_TRACKS", u"STR_RECENT_PLAYED_TRACKS", u"STR_MY_DEVICE"})
         if (lowered == Lower(Text(key))) return true;
@@ -103,6 +109,7 @@ bool MusicPlayer::HasSameName(const String& name) const {
 }
 
 bool MusicPlayer::CreateMyAlbum(const String& name) {
+    NeedPlaylists();
     if (HasSameName(name)) {
         LOG(LOG_TYPE_ERROR, "CreateMyAlbum failed : has same name");
         return false;
@@ -114,6 +121,7 @@ bool MusicPlayer::CreateMyAlbum(const String& name) {
 }
 
 bool MusicPlayer::RenameMyAlbum(int index, const String& name) {
+    NeedPlaylists();
     if (index < 0 || index >= GetMyAlbumCount()) {
         LOG(LOG_TYPE_ERROR, "RenameMyAlbum failed.");
         return false;
@@ -152,6 +160,7 @@ void KeyOf(const MP3Info& e, String& title, String& trackId, String& path) {
 }  // namespace
 
 bool MusicPlayer::DeleteMyAlbum(int myAlbumIndex) {
+    NeedPlaylists();
     bool played = m_eType == E_PLAYER_TYPE_BASIC && m_ePlaylistType == E_PLAYLIST_MY_ALBUM &&
                   m_nMyAlbumIndex == myAlbumIndex;
     if (played) {
@@ -183,9 +192,13 @@ bool MusicPlayer::DeleteMyAlbum(int myAlbumIndex) {
     return true;
 }
 
-void MusicPlayer::RemoveAllMyAlbum() { m_myAlbumList.clear(); }
+void MusicPlayer::RemoveAllMyAlbum() {
+    NeedPlaylists();
+    m_myAlbumList.clear();
+}
 
 int MusicPlayer::AddStreamingMp3InfoToMyAlbum(int myAlbumIndex, const StreamingMp3AddInfo& info, int position) {
+    NeedPlaylists();
     if (GetMyAlbumMp3Count() >= kMaxMyAlbumTracks) return 3;
     if (FindMp3InMyAlbum(myAlbumIndex, info.m_strTrackId, String())) return 2;
     if (myAlbumIndex < 0 || myAlbumIndex >= GetMyAlbumCount()) return 1;
@@ -201,6 +214,7 @@ int MusicPlayer::AddStreamingMp3InfoToMyAlbum(int myAlbumIndex, const StreamingM
 }
 
 int MusicPlayer::AddLocalMp3InfoToMyAlbum(int myAlbumIndex, const String& path, int position) {
+    NeedPlaylists();
     if (GetMyAlbumMp3Count() >= kMaxMyAlbumTracks) return 3;
     if (path.IsEmpty()) return 1;
     if (FindMp3InMyAlbum(myAlbumIndex, String(), path)) return 2;
@@ -223,6 +237,7 @@ int MusicPlayer::AddLocalMp3InfoToMyAlbum(int myAlbumIndex, const String& path, 
 }
 
 bool MusicPlayer::DeleteMp3InMyAlbum(int myAlbumIndex, int index) {
+    NeedPlaylists();
     if (myAlbumIndex < 0 || myAlbumIndex >= GetMyAlbumCount()) {
         LOG(LOG_TYPE_ERROR, "DeleteMp3InMyAlbum failed.");
         return false;
@@ -252,6 +267,7 @@ bool MusicPlayer::DeleteMp3InMyAlbum(int myAlbumIndex, int index) {
 }
 
 bool MusicPlayer::ReorderMp3InMyAlbum(int myAlbumIndex, int from, int to) {
+    NeedPlaylists();
     if (from == to) return true;
     Playlist* list = GetMyAlbum(myAlbumIndex);
     if (!list || from < 0 || from >= list->GetCount() || to < 0 || to >= list->GetCount()) {
@@ -273,6 +289,7 @@ bool MusicPlayer::ReorderMp3InMyAlbum(int myAlbumIndex, int from, int to) {
 }
 
 int MusicPlayer::AddMp3InfoToRecentPlaylist(PrevNextDir dir) {
+    NeedPlaylists();
     if (m_eType == E_PLAYER_TYPE_BASIC && m_ePlaylistType == E_PLAYLIST_RECENT) return 2;
     MP3Info* entry = (dir == E_DIR_PREV || dir == E_DIR_NEXT) ? GetMP3Info(dir) : GetNowMP3Info();
     if (!entry || entry->m_eType == E_MP3_TYPE_NONE) return 1;
@@ -283,6 +300,7 @@ int MusicPlayer::AddMp3InfoToRecentPlaylist(PrevNextDir dir) {
 }
 
 bool MusicPlayer::AddStreamingMp3InfoToRecentPlaylist(const StreamingMp3AddInfo& info, int position) {
+    NeedPlaylists();
     auto* entry = new MP3Info(info);
     if (!Insert(m_recentPlaylist, entry, position, true)) {
         delete entry;
@@ -300,6 +318,7 @@ bool MusicPlayer::AddStreamingMp3InfoToRecentPlaylist(const StreamingMp3AddInfo&
 }
 
 bool MusicPlayer::AddLocalMp3InfoToRecentPlaylist(const String& path, int position) {
+    NeedPlaylists();
     if (path.IsEmpty()) {
         LOG(LOG_TYPE_ERROR, "AddLocalMp3InfoToRecentPlaylist : strPath is null.");
         return false;
@@ -320,7 +339,10 @@ bool MusicPlayer::AddLocalMp3InfoToRecentPlaylist(const String& path, int positi
     return true;
 }
 
-void MusicPlayer::RemoveAllRecentPlaylist() { m_recentPlaylist.m_mp3List.RemoveAll(true); }
+void MusicPlayer::RemoveAllRecentPlaylist() {
+    NeedPlaylists();
+    m_recentPlaylist.m_mp3List.RemoveAll(true);
+}
 
 bool MusicPlayer::AddStreamingMp3InfoToPreviewPlaylist(const StreamingMp3AddInfo& info, int position) {
     auto* entry = new MP3Info(info);
@@ -336,6 +358,7 @@ void MusicPlayer::RemoveAllPreviewPlaylist() { m_previewPlaylist.m_mp3List.Remov
 
 void MusicPlayer::AddMp3ToAllTracksMap(int myAlbumIndex, int index, const String& title, const String& trackId,
                                        const String& path) {
+    NeedPlaylists();
     int flat = -1;
     if (!m_allTracksMap.AddMp3Info(title, trackId, path, myAlbumIndex, index, flat)) {
         LOG(LOG_TYPE_ERROR, "AddMp3ToAllTracksMap : the index refused the entry");
@@ -352,6 +375,7 @@ void MusicPlayer::AddMp3ToAllTracksMap(int myAlbumIndex, int index, const String
 
 bool MusicPlayer::DeleteMp3FromAllTracksMap(int myAlbumIndex, int index, const String& title, const String& trackId,
                                             const String& path) {
+    NeedPlaylists();
     int flat = -1;
     bool removed = m_allTracksMap.DeleteMp3Info(title, trackId, path, myAlbumIndex, index, flat);
     bool played = m_eType == E_PLAYER_TYPE_BASIC && m_ePlaylistType == E_PLAYLIST_ALL_TRACKS;
@@ -372,6 +396,7 @@ bool MusicPlayer::DeleteMp3FromAllTracksMap(int myAlbumIndex, int index, const S
 }
 
 bool MusicPlayer::UpdateAllTracksMap() {
+    NeedPlaylists();
     std::vector<AllTracksMap::Source> sources;
     for (int i = 0; i < GetMyAlbumCount(); ++i) {
         const Playlist& list = *m_myAlbumList[i];
@@ -387,6 +412,7 @@ bool MusicPlayer::UpdateAllTracksMap() {
 }
 
 bool MusicPlayer::SetMp3BitmapID(ImageType type, const String& trackId, const String& imageId) {
+    NeedPlaylists();
     if (type < 10 || type > 12) return true;
     auto set = [&](Playlist& list) {
         for (int i = 0; i < list.GetCount(); ++i) {
@@ -403,6 +429,7 @@ bool MusicPlayer::SetMp3BitmapID(ImageType type, const String& trackId, const St
 }
 
 Qel::Graphics::Bitmap* MusicPlayer::GetMp3Bitmap(ImageType type, const String& trackId) const {
+    NeedPlaylists();
     if (type < 10 || type > 12 || !ResManager::ms_this) return nullptr;
     auto find = [&](const Playlist& list) -> const MP3Info* {
         for (int i = 0; i < list.GetCount(); ++i)

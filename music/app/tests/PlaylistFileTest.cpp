@@ -142,3 +142,55 @@ TEST_F(PlaylistFileTest, AFailedOrKilledSaveKeepsTheOldFile) {
     EXPECT_TRUE(after == old || after.find("</Playlists>\n") == after.size() - 13);
     EXPECT_EQ(Lint(), "valid");
 }
+
+// The file is read as a stream, block by block: markup that looks like a tag
+// inside a CDATA section, a comment or a declaration ends nothing; a file
+// over several blocks reads whole and in order; a file that is not one
+// whole document is refused whole (kept aside, nothing of it taken).
+TEST_F(PlaylistFileTest, TheFileIsReadAsAStreamAndRefusedWhole) {
+    const std::string tricky =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- a <Playlist> in a comment -->\n<Playlists>\n"
+        "\t<RecentPlaylist>\n\t\t<Name>Recent playing list</Name>\n\t</RecentPlaylist>\n"
+        "\t<Playlist>\n\t\t<Name><![CDATA[</Playlist> & <Name>]]></Name>\n"
+        "\t\t<Mp3Info>\n\t\t\t<Type>1</Type>\n\t\t\t<Name><![CDATA[</Mp3Info><Mp3Info>]]></Name>\n"
+        "\t\t\t<TrackID>7</TrackID>\n\t\t\t<AlbumID>70</AlbumID>\n\t\t</Mp3Info>\n"
+        "\t\t<Mp3Info attr=\"a > b\"><Type>1</Type><Name>Second</Name><TrackID>8</TrackID></Mp3Info>\n"
+        "\t</Playlist>\n</Playlists>\n";
+    WriteFile("Home/playlist.xml", tricky);
+    Run([&](MusicPlayer& p) {
+        ASSERT_EQ(p.GetMyAlbumCount(), 1);
+        EXPECT_EQ(p.GetMyAlbum(0)->m_strName, String("</Playlist> & <Name>"));
+        ASSERT_EQ(p.GetMyAlbum(0)->GetCount(), 2);
+        EXPECT_EQ(p.GetMyAlbumMP3Info(0, 0)->m_strTitle, String("</Mp3Info><Mp3Info>"));
+        EXPECT_EQ(p.GetMyAlbumMP3Info(0, 1)->m_strTrackId, String("8"));
+    });
+    // Over several blocks of the reader: 3,000 entries in four lists.
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 3000");
+    const std::string lastTitle = qeltest::RunShell("xmllint --xpath 'string(/Playlists/Playlist[4]/Mp3Info[last()]/Name)' '" +
+                                                    HostPath("Home/playlist.xml") + "'");
+    Run([&](MusicPlayer& p) {
+        ASSERT_EQ(p.GetMyAlbumCount(), 4);
+        int entries = 0;
+        for (int i = 0; i < 4; ++i) entries += p.GetMyAlbum(i)->GetCount();
+        EXPECT_EQ(entries, 3000);
+        const Playlist* last = p.GetMyAlbum(3);
+        EXPECT_EQ(last->GetAt(last->GetCount() - 1)->m_strTitle.ToUtf8(), lastTitle);
+        EXPECT_EQ(p.GetMyAlbumMP3Info(0, 0)->m_strTrackId, String("100000"));
+    });
+    const std::string whole = ReadFile("Home/playlist.xml");
+    const std::string refused[] = {
+        whole.substr(0, whole.size() - 20),                        // cut short: tags left open
+        "<Playlists><Playlist><Mp3Info></Playlist></Mp3Info></Playlists>",   // end tags that do not match
+        "<Playlists></Playlists><Playlists></Playlists>",          // a second root
+        "stray <Playlists></Playlists>",                           // text outside the root
+        "<Playlists><Playlist><Mp3Info><Name>\xff</Name></Mp3Info></Playlist></Playlists>",   // not UTF-8
+    };
+    for (const std::string& content : refused) {
+        WriteFile("Home/playlist.xml", content);
+        qeltest::RunShell("rm -f '" + HostPath("Home/playlist.xml.bad") + "'");
+        Run([&](MusicPlayer& p) {
+            EXPECT_EQ(p.GetMyAlbumCount(), 0) << content.substr(0, 80);
+            EXPECT_EQ(ReadFile("Home/playlist.xml.bad"), content) << content.substr(0, 80);
+        });
+    }
+}

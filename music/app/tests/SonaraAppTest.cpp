@@ -199,11 +199,12 @@ TEST_F(SonaraAppTest, HeadsetSeekStepsGrowByThreePercent) {
 }
 
 // A start with 40,000 tracks in the user play lists (some 13 MB, under the
-// loader's limit) indexes them all and shows its first screen without a
-// wait that grows with the square of the tracks; All tracks then opens and
-// the control channel keeps answering while the rows' prices come, each
-// album's track list asked once. The bounds are wide for a sanitizer build
-// on a loaded machine; a Release build takes a fraction of them.
+// loader's limit) shows its first screen before it has read them, reads
+// them a part a loop turn and indexes them all; All tracks then opens and
+// the control channel keeps answering all along, while the lists are read
+// and while the rows' prices come, each album's track list asked once. The
+// bounds are wide for a sanitizer build on a loaded machine; a Release
+// build takes a fraction of them.
 TEST_F(SonaraAppTest, ALargePlayListStartsWithoutAQuadraticWait) {
     AcceptDisclaimer();
     qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40000");
@@ -214,9 +215,7 @@ TEST_F(SonaraAppTest, ALargePlayListStartsWithoutAQuadraticWait) {
         const auto shown = std::chrono::steady_clock::now() - start;
         MusicPlayer* player = MusicPlayer::ms_this;
         ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->GetMyAlbumCount(), 4);
-        AllTracksMap& map = *player->GetAllTrackMap();
-        EXPECT_EQ(map.GetCount() + map.GetSameCount(), 40000);
+        EXPECT_FALSE(player->IsPlaylistLoaded()) << "the first screen came before the lists";
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count(), 15000);
         // The control channel asked from another thread, as a driver asks it,
         // while the screen opens and its prices come in.
@@ -238,6 +237,10 @@ TEST_F(SonaraAppTest, ALargePlayListStartsWithoutAQuadraticWait) {
             finished = true;
         });
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return answers > 0; })) << "the control channel answers";
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return player->IsPlaylistLoaded(); }, std::chrono::milliseconds(60000)));
+        EXPECT_EQ(player->GetMyAlbumCount(), 4);
+        AllTracksMap& map = *player->GetAllTrackMap();
+        EXPECT_EQ(map.GetCount() + map.GetSameCount(), 40000);
         forms.SetCurrentForm(FORM_ALL_TRACKS, true, false);
         const bool opened = WaitForm(FORM_ALL_TRACKS);
         IndexedMp3Info* first = map.GetAt(0, 0);
