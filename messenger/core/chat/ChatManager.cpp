@@ -69,6 +69,7 @@ int ChatManager::Uninitialize() {
     // waits is its to show, and nothing is told any more.
     __awaited.clear();
     __outgoing.clear();
+    __bRoomAnswerAwaited = false;
     if (__pSocket) Disconnect(false);
     ResetReceive();
     __pDbManager = nullptr;
@@ -374,8 +375,10 @@ void ChatManager::Disconnect(bool quiet) {
     __outgoing.clear();
     for (OutgoingFrame& frame : unsent)
         if (frame.onFailed) frame.onFailed();
-    // Replies to what went out on this connection cannot come on another.
+    // Replies to what went out on this connection cannot come on another;
+    // an admission is made again on the next one.
     FailAwaited(true);
+    __bRoomAnswerAwaited = false;
 }
 
 void ChatManager::TimerSet(int seconds) {

@@ -250,6 +250,11 @@ private:
     // forgets the resolved address and closes the socket.
     void GiveUpPending();
     void ConnectionFailureTail(int state);
+    // The room's admission or its members' check went out and nothing
+    // answered it (within the reply time, or before its link closed): the
+    // room takes input again and what was to follow the admission (leaving,
+    // inviting) is reported failed.
+    void EndUnansweredRoomRequest();
     // A text that will not go: the store marks it failed, the screen is told.
     void FailText(int chatNo, int msgNo);
     void AwaitReply(long long msgId, int chatNo, int msgNo);
@@ -285,6 +290,9 @@ private:
     bool __bZkrRetried = false;
     bool __bConnected = false;
     bool __bUserInputEnabled = false;
+    // An AllowChatRequest out and no delivery yet, or an InvalidUserRequest
+    // and no reply: the room's input waits for it.
+    bool __bRoomAnswerAwaited = false;
     int __nPort = 0;
     int __nConnectRetry = 0;
     int __nUnreadCount = 0;

@@ -67,6 +67,10 @@ void ChatManager::OnDeliveryChat(void* stream) {
         QMRSystemUtil::WriteLog("whisperReceiver : %s", batch.whisperreceiver().c_str());
     if (batch.has_hasmoreresult()) QMRSystemUtil::WriteLog("hasMoreResult   : %d", hasMore ? 1 : 0);
     Rule();
+    if (__bRoomAnswerAwaited) {
+        __bRoomAnswerAwaited = false;   // the admission is answered
+        if (wait_nProtocol == STATE_IDLE) TimerReset();
+    }
     int room = __nChatRoomNo;
     bool needsMemberUpdate = false;
     if (n > 0) {

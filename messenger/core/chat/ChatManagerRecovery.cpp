@@ -16,6 +16,8 @@ using namespace Qel::Net::Sockets;
 
 void ChatManager::OnSocketClosed(Socket& socket, NetSocketClosedReason reason) {
     if (&socket != __pSocket) return;
+    // An admission whose link went first gets no answer now.
+    EndUnansweredRoomRequest();
     Disconnect(true);
     switch (reason) {
         case NET_SOCKET_CLOSED_REASON_NORMAL:
@@ -138,8 +140,26 @@ void ChatManager::ReportPending() {
     }
 }
 
+void ChatManager::EndUnansweredRoomRequest() {
+    if (!__bRoomAnswerAwaited) return;
+    __bRoomAnswerAwaited = false;
+    const int room = __nChatRoomNo;
+    QMRSystemUtil::WriteLog("[ERROR] No answer to the admission or members' check of %d", room);
+    const int next = __nNextProtocol;
+    __nNextProtocol = -1;
+    if (room > 0 && next == END_CHAT_REQUEST) OnChatRoomClosed(room, -1);
+    if (room > 0 && next == INVITE_CHAT_REQUEST) OnInviteChatReply(room, String());
+    if (room > 0) OnUserInputEnable(room, true);
+}
+
 void ChatManager::GiveUpPending() {
     int state = wait_nProtocol;
+    if (state < 0 && __bRoomAnswerAwaited) {
+        // The link answered nothing to the room's request: it is silent.
+        EndUnansweredRoomRequest();
+        if (__pSocket) Disconnect(false);
+        return;
+    }
     if (state < 0) {
         QMRSystemUtil::WriteLog("[ERROR] OnTimerExpired(%d) in %d", __nChatRoomNo, state);
         // A connection attempt nothing waits for is not kept half-open.

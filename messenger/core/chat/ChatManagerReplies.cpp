@@ -249,6 +249,10 @@ void ChatManager::OnDisconnectRequest(void* stream) {
 }
 
 void ChatManager::OnInvalidUserReply(void* stream) {
+    if (__bRoomAnswerAwaited) {
+        __bRoomAnswerAwaited = false;
+        if (wait_nProtocol == STATE_IDLE) TimerReset();
+    }
     pb::InvalidUserReply message;
     Parse(message, stream);
     int chatNo = static_cast<int>(message.msgid());

@@ -72,8 +72,13 @@ void ChatManager::SendAllowChatRequest(long long msgId, int chatType, const Stri
     request.set_receiver(Narrow(__msisdn));
     request.set_uid(Narrow(__uid));
     request.set_imei(Narrow(__imei));
-    if (WriteFrame(ALLOW_CHAT_REQUEST, request, "AllowChatRequest", nullptr, nullptr) == WRITE_NO_KEY)
-        OnUrgentExit();
+    // The server answers the admission with the room's deliveries (an empty
+    // last one at least): awaited within the reply time.
+    auto sent = [this] {
+        __bRoomAnswerAwaited = true;
+        TimerSet(REPLY_SECONDS);
+    };
+    if (WriteFrame(ALLOW_CHAT_REQUEST, request, "AllowChatRequest", sent, nullptr) == WRITE_NO_KEY) OnUrgentExit();
 }
 
 void ChatManager::SendChatRequest(long long msgId, int msgType, int chatType, const String& sessionId,
@@ -250,6 +255,10 @@ void ChatManager::SendInvalidUserRequest(long long msgId, const String& users) {
     pb::InvalidUserRequest request;
     request.set_msgid(msgId);
     AddItems(users, [&](const std::string& item) { request.add_users(item); });
-    if (WriteFrame(INVALID_USER_REQUEST, request, "InvalideUserRequest", nullptr, nullptr) == WRITE_NO_KEY)
+    auto sent = [this] {
+        __bRoomAnswerAwaited = true;
+        TimerSet(REPLY_SECONDS);
+    };
+    if (WriteFrame(INVALID_USER_REQUEST, request, "InvalideUserRequest", sent, nullptr) == WRITE_NO_KEY)
         QMRSystemUtil::WriteLog("Fail to Aes128_CBC_PKCS7()");
 }

@@ -302,6 +302,41 @@ TEST_F(ChattingViewLinkFaultTest, ATextFailedOnAReopenedLinkGivesTheRoomItsInput
     }
 }
 
+// A room with a session is admitted again as it opens; the admission's
+// answer is held or its link reset: the room waits no longer than the reply
+// time (a held answer) and takes input again, and the next text goes once.
+TEST_F(ChattingViewLinkFaultTest, ARoomWhoseAdmissionIsNotAnsweredTakesInputAgain) {
+    int index = 0;
+    for (const char* mode : {"hold", "reset"}) {
+        SCOPED_TRACE(mode);
+        const std::string folder = Root() + "/opening" + std::to_string(++index);
+        std::filesystem::create_directories(folder);
+        chattest::ChatServer server(folder);
+        qeltest::FaultProxy proxy(server.port);
+        UsePort(proxy.Port());
+        ASSERT_TRUE(proxy.Next(1, mode));
+        WithStore([&](DbManager& db) {
+            int chat = db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea")));
+            db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), proxy.Port());
+            qeltest::ManualClock clock;
+            ChattingView* room = Open(chat);
+            ASSERT_TRUE(WaitFor([&] { return proxy.Stats().requestsTotal >= 1; }));
+            if (std::string(mode) == "hold") {
+                qeltest::RunLoopFor(std::chrono::milliseconds(100));
+                EXPECT_FALSE(room->IsInputEnabled());
+                clock.Advance(std::chrono::seconds(21));
+            }
+            ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled(); }));
+            EXPECT_FALSE(Spinning(*room));
+            EXPECT_EQ(room->GetHeaderTitle().ToUtf8(), "Bea");
+            const int next = Send(*room, "after");
+            ASSERT_TRUE(WaitFor([&] { return Status(db, next) == "2"; }));
+            EXPECT_EQ(Copies(server, "after").size(), 1u);
+        });
+        EXPECT_EQ(proxy.Stats().Requests(mode), 1);
+    }
+}
+
 // A receipt that names a text before (or instead of) its reply: read at
 // once and still read 25 s later, never marked failed, at the server once;
 // for a room's first text and a later one.
