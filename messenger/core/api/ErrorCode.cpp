@@ -66,7 +66,25 @@ const char* ErrorCode::FailureTextId(unsigned long code) {
     return NoAnswer(code) ? "IDS_COM_POP_SERVER_ERROR_TRY_AGAIN" : "IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN";
 }
 
+bool ErrorCode::OutcomeUnknown(unsigned long code) {
+    code &= 0xFFFFFFFFul;
+    return NoAnswer(code) || code == E_CONNECTION_RESET;
+}
+
+const char* ErrorCode::WriteFailureTextId(unsigned long code) {
+    return OutcomeUnknown(code) ? "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN" : FailureTextId(code);
+}
+
+bool ErrorCode::ShowWriteError(unsigned long code, bool show, int& kind) {
+    String ignored;
+    return Show(WriteFailureTextId(code), code, show, kind, ignored);
+}
+
 bool ErrorCode::commonException(unsigned long code, bool show, int& kind, String& description) {
+    return Show(FailureTextId(code), code, show, kind, description);
+}
+
+bool ErrorCode::Show(const char* textId, unsigned long code, bool show, int& kind, String& description) {
     code &= 0xFFFFFFFFul;
     const char* text = "";
     for (const auto& entry : kDescriptions) {
@@ -76,7 +94,7 @@ bool ErrorCode::commonException(unsigned long code, bool show, int& kind, String
     bool retry = false;
     if (show) {
         MessageBox box;
-        box.Construct(String(""), QMRSystemUtil::GetStringTableStr(FailureTextId(code)),
+        box.Construct(String(""), QMRSystemUtil::GetStringTableStr(textId),
                       kind == 1 ? MSGBOX_STYLE_OK : MSGBOX_STYLE_RETRYCANCEL, 0);
         int answer = 0;
         retry = box.ShowAndWait(answer) == E_SUCCESS && answer == MSGBOX_RESULT_RETRY;

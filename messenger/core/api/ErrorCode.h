@@ -20,4 +20,18 @@ public:
     static const char* FailureTextId(unsigned long code);
     static bool ShowNetworkError(unsigned long code, bool show, int& kind, Qel::Base::String& description);
     static bool ShowNetworkError(unsigned long code, bool show, int& kind);
+
+    // A write the server may have carried out though no answer came: none
+    // in time, or the link reset or closed after the request went out.
+    static bool OutcomeUnknown(unsigned long code);
+    // The string id of the box for a failed write: that it is not known
+    // whether it was done, when so; else FailureTextId's.
+    static const char* WriteFailureTextId(unsigned long code);
+    // ShowNetworkError for a write (adding, blocking, a profile or privacy
+    // change, a picture, leaving the service): the box says so when its
+    // outcome is unknown, so that the user checks before trying again.
+    static bool ShowWriteError(unsigned long code, bool show, int& kind);
+
+private:
+    static bool Show(const char* textId, unsigned long code, bool show, int& kind, Qel::Base::String& description);
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ContentBeans.h"
+#include "ErrorCode.h"
 #include "InitConst.h"
 #include "ModalBox.h"
 #include "SMSNetwork.h"
@@ -71,6 +72,10 @@ void SMSTokenSend::CompleteSendSMS(ResultBean* bean) {
 void SMSTokenSend::MissionComplete(ResultBean* bean) {
     if (bean->httpStatus == 200) {
         Finish(1);
+    } else if (ErrorCode::OutcomeUnknown(static_cast<unsigned long>(bean->httpStatus))) {
+        // The service may have texted the code: the user looks before asking again.
+        ModalBox::ShowKey(ErrorCode::WriteFailureTextId(static_cast<unsigned long>(bean->httpStatus)), MSGBOX_STYLE_OK);
+        Finish(0);
     } else {
         NetworkFault();
     }

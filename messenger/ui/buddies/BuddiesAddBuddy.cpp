@@ -267,7 +267,7 @@ void BuddiesAddBuddy::OnAddReply(ResultBean* bean) {
         WarningPopup(Text("IDS_COM_POP_SERVER_ANSWER_UNUSABLE"));
     } else {
         int kind = 0;
-        if (ErrorCode::ShowNetworkError(static_cast<unsigned long>(status), true, kind)) StartAdd();
+        if (ErrorCode::ShowWriteError(static_cast<unsigned long>(status), true, kind)) StartAdd();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "BuddyServerInfoBean.h"
 #include "ContentBeans.h"
 #include "DbManager.h"
+#include "ErrorCode.h"
 #include "IHttpCallBack.h"
 #include "Qel/Graphics/EnrichedText.h"
 #include "QMRSystemUtil.h"
@@ -66,6 +67,7 @@ public:
             ++blocked_;
         } else {
             ++failed_;
+            if (bean && ErrorCode::OutcomeUnknown(bean->httpStatus)) ++unknown_;
         }
         delete bean;
         if (--pending_ == 0) Finish();
@@ -80,6 +82,7 @@ private:
         return deleteChats_ ? 50 : 41;
     }
     void Finish() {
+        if (form_) form_->SetWriteOutcomeUnknown(unknown_ > 0);
         if (form_) form_->OnBlockDone(kind_, blocked_, failed_, deleteChats_);
         delete this;
     }
@@ -88,6 +91,7 @@ private:
     int kind_;
     bool deleteChats_;
     int pending_ = 0, blocked_ = 0, failed_ = 0;
+    int unknown_ = 0;   // failed without an answer: the server may have blocked
 };
 
 void BuddiesView::DetachBlocker() {
@@ -194,7 +198,7 @@ void BuddiesView::OnBlockDone(int kind, int blocked, int failed, bool deleteChat
     }
     __bCloseAfterWarning = kind != BLOCK_CONTEXT;
     if (failed > 0) {
-        WarningPopup(Text("IDS_BUDDY_THIS_OPERATION_IS_FAIL"));
+        WarningPopup(WriteFailureText("IDS_BUDDY_THIS_OPERATION_IS_FAIL"));
         return;
     }
     if (kind == BLOCK_CONTEXT) RedrawListView();

@@ -193,7 +193,7 @@ void ChatBlockBuddy::OnReceiveNetN(long requestId, ResultBean* result) {
         ++__nFailures;
         if (content && number) __ids.Remove(content->tag, true);
         int kind = 0;
-        ErrorCode::ShowNetworkError(result ? static_cast<unsigned long>(result->httpStatus) : 0, true, kind);
+        ErrorCode::ShowWriteError(result ? static_cast<unsigned long>(result->httpStatus) : 0, true, kind);
     }
     if (__pBuddyNos && __nSuccesses + __nFailures >= __pBuddyNos->GetCount()) Answered();
 }

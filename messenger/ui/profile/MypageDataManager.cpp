@@ -188,6 +188,7 @@ void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     bool ok = bean && bean->httpStatus == 200;
     String fault = bean ? bean->faultCode : String();
     CommonPopup* popup = __pPopup;
+    if (popup) popup->SetWriteOutcomeUnknown(!ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus));
     switch (requestId) {
     case ID_UPDATE_PROFILE:
         if (ok) {
@@ -247,7 +248,7 @@ void MypageDataManager::OnAddBuddy(ResultBean* reply) {
     if (status != 200) {
         if (status != 204) {
             int kind = 0;
-            ErrorCode::ShowNetworkError(static_cast<unsigned long>(status), true, kind);
+            ErrorCode::ShowWriteError(static_cast<unsigned long>(status), true, kind);
         }
         ReportStatus(true, true, false, false, fault);
         return;

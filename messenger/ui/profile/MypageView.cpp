@@ -391,7 +391,8 @@ void MypageView::OnCallBack(bool failed, bool) {
         InitConst::MYBIRTHDAY = __savedBirthday;
         InitConst::MYBIRTHDAY_TICK = __savedBirthdayTick;
     }
-    MessagePopupView_Start(failed, Text(failed ? "IDS_MYPAGE_UPDATE_FAIL" : "IDS_MYPAGE_UPDATE_SUCCESS"), MESSAGE_MS);
+    MessagePopupView_Start(failed, failed ? WriteFailureText("IDS_MYPAGE_UPDATE_FAIL") : Text("IDS_MYPAGE_UPDATE_SUCCESS"),
+                           MESSAGE_MS);
 }
 
 void MypageView::OnTimerExpired(Qel::Base::Runtime::Timer&) {

@@ -362,7 +362,7 @@ void PreViewImage::OnCallBack(bool failed, bool imageUploaded) {
     if (failed) {
         AnimationPopupStop_Setting(false);
         __bStayAfterMessage = true;
-        MessagePopupView_Start(true, Text("IDS_MYPAGE_UPDATE_FAIL"), 1500);
+        MessagePopupView_Start(true, WriteFailureText("IDS_MYPAGE_UPDATE_FAIL"), 1500);
         return;
     }
     if (imageUploaded) {

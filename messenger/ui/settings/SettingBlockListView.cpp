@@ -342,7 +342,8 @@ void SettingBlockListView::OnCallBack(bool failed, bool) {
     AnimationPopupStop_Setting(false);
     Draw();
     Show();
-    MessagePopupView_Start(failed, Text(failed ? "IDS_SETTINGS_BLOCKLIST_POPUP_FAIL" : "IDS_COMMON_ADDED_TO_BUDDY_LIST"),
+    MessagePopupView_Start(failed,
+                           failed ? WriteFailureText("IDS_SETTINGS_BLOCKLIST_POPUP_FAIL") : Text("IDS_COMMON_ADDED_TO_BUDDY_LIST"),
                            1500);
 }
 

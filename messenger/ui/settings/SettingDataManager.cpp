@@ -8,6 +8,7 @@
 #include "CommonPopup.h"
 #include "ContentBeans.h"
 #include "DbManager.h"
+#include "ErrorCode.h"
 #include "QMRSystemUtil.h"
 #include "SMSNetwork.h"
 #include "SettingBlockListView.h"
@@ -47,6 +48,7 @@ void SettingDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     std::unique_ptr<ResultBean> owned(bean);
     if (requestId == ID_DEREGISTER) {
         bool ok = bean && (bean->httpStatus == 200 || bean->httpStatus == 401);
+        __bOutcomeUnknown = !ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus);
         Report(!ok, false);
         return;
     }
@@ -54,6 +56,7 @@ void SettingDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     auto* content = dynamic_cast<GetHttpContent*>(bean);
     if (content == nullptr || content->httpStatus != 200) {
         __bFailed = true;
+        __bOutcomeUnknown = __bOutcomeUnknown || (bean && ErrorCode::OutcomeUnknown(bean->httpStatus));
     } else {
         BuddiesView::checkMoveTab = 1;
         DbManager* db = SingleTone::GetInstance()->__pDbManager;
@@ -73,6 +76,7 @@ void SettingDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
 void SettingDataManager::Report(bool failed, bool flag) {
     CommonPopup* popup = __pPopup;
     __pPopup = nullptr;
+    if (popup) popup->SetWriteOutcomeUnknown(failed && __bOutcomeUnknown);
     // The report may close the screen; the manager goes after it returns.
     if (popup) popup->OnCallBack(failed, flag);
     delete this;

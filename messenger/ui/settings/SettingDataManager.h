@@ -33,5 +33,6 @@ private:
     CommonPopup* __pPopup = nullptr;
     int __nPending = 0;
     bool __bFailed = false;
+    bool __bOutcomeUnknown = false;   // a failed write the server may have carried out
     bool __bSingle = false;
 };

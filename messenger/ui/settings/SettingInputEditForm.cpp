@@ -123,7 +123,8 @@ void SettingInputEditForm::OnCallBack(bool failed, bool) {
     Draw();
     Show();
     __bLastFailed = failed;
-    MessagePopupView_Start(failed, Text(failed ? "IDS_MYPAGE_UPDATE_FAIL" : "IDS_MYPAGE_UPDATE_SUCCESS"), 1500);
+    MessagePopupView_Start(failed, failed ? WriteFailureText("IDS_MYPAGE_UPDATE_FAIL") : Text("IDS_MYPAGE_UPDATE_SUCCESS"),
+                           1500);
 }
 
 void SettingInputEditForm::OnTimerExpired(Qel::Base::Runtime::Timer&) {

@@ -196,7 +196,7 @@ void SettingSelectItemForm::OnCallBack(bool failed, bool) {
         InitConst::MYBIRTHDAY_SETTING = __nOpenBirthday;
         InitConst::MYBIRTHDAY_SETTING_TEXT = __openBirthdayText;
     }
-    MessagePopupView_Start(true, Text("IDS_MYPAGE_UPDATE_FAIL"), 1500);
+    MessagePopupView_Start(true, WriteFailureText("IDS_MYPAGE_UPDATE_FAIL"), 1500);
 }
 
 void SettingSelectItemForm::OnTimerExpired(Qel::Base::Runtime::Timer&) {

@@ -371,7 +371,7 @@ void SettingsView::OnCallBack(bool failed, bool) {
     }
     AnimationPopupStop_Setting(true);
     if (failed) {
-        MessagePopupView_Start(true, Text("IDS_SETTINGS_DELETEACCOUNT_FAIL"), 1500);
+        MessagePopupView_Start(true, WriteFailureText("IDS_SETTINGS_DELETEACCOUNT_FAIL"), 1500);
         __bDeleting = false;
         __bFollowUp = true;
         return;

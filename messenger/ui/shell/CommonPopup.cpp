@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "QMRImageConverter.h"
+#include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -56,6 +57,11 @@ void ClosePopup(Popup*& popup) {
     popup = nullptr;
 }
 }  // namespace
+
+Qel::Base::String CommonPopup::WriteFailureText(const char* failedTextId) const {
+    return QMRSystemUtil::GetStringTableStr(
+        Qel::Base::String(__bWriteOutcomeUnknown ? "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN" : failedTextId));
+}
 
 CommonPopup::~CommonPopup() {
     // A form that goes while a popup or the timer is still open.

@@ -29,6 +29,13 @@ public:
     // The end of a request through a data manager; failed when the server
     // call did not succeed.
     virtual void OnCallBack(bool failed, bool flag) = 0;
+    // Set by the data manager before it reports a failed write: whether the
+    // server may have carried it out (no answer came, the link reset after
+    // it went out).
+    void SetWriteOutcomeUnknown(bool unknown) { __bWriteOutcomeUnknown = unknown; }
+    // The text for the failed write just reported: the failure's own
+    // (the string id) or that it is not known whether it was done.
+    Qel::Base::String WriteFailureText(const char* failedTextId) const;
 
     void AnimationPopupStart_Setting(const Qel::Base::String& text);
     // Back while the processing popup is up; the popup stays unless the
@@ -63,4 +70,5 @@ protected:
 
 private:
     PopupBackKey __processingBack{[this] { OnProcessingBack(); }};
+    bool __bWriteOutcomeUnknown = false;
 };

@@ -36,6 +36,7 @@ protected:
                {"IDS_COM_POP_SERVER_ERROR", "server error"},
                {"IDS_COM_POP_NETWORK_ERROR_D", "network error %ls"},
                {"IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", "network error, try again"},
+               {"IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN", "not known whether it was done"},
                {"IDS_COM_POP_SERVER_ANSWER_UNUSABLE", "answer unusable"},
                {"IDS_COMMON_WAITING", "Waiting"},
                {"IDS_COMMON_ADD", "Add"},
@@ -215,7 +216,8 @@ TEST_F(BuddiesAddBuddyTest, BackEndsTheWaitAndRetrySendsAgain) {
     });
     EXPECT_EQ(calls(), 1) << sent;   // Back sent nothing again
 
-    // Nobody answers whole: the network box, whose Retry calls again.
+    // The server closes without an answer once it has the request: the box
+    // says it is not known whether the buddy was added; its Retry calls again.
     emulator_->Behave("{\"path\": \"/v2/buddy\", \"abort\": true, \"body\": \"<r/>\"}");
     OnScreen([&](DbManager&) {
         BuddiesAddBuddy* form = Open();
@@ -223,8 +225,8 @@ TEST_F(BuddiesAddBuddyTest, BackEndsTheWaitAndRetrySendsAgain) {
         parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_RETRY, Qel::Ui::Controls::MSGBOX_RESULT_CANCEL});
         Add(*form, "01000000000");
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes.boxes.size() == 2; }, std::chrono::seconds(30)));
-        EXPECT_EQ(boxes.boxes[0], "|network error, try again|0");
-        EXPECT_EQ(boxes.boxes[1], "|network error, try again|0");
+        EXPECT_EQ(boxes.boxes[0], "|not known whether it was done|0");
+        EXPECT_EQ(boxes.boxes[1], "|not known whether it was done|0");
         EXPECT_EQ(form->GetProcessingPopup(), nullptr);
     });
     EXPECT_EQ(calls(), 3) << sent;

@@ -21,6 +21,7 @@
 #include "TurnCheck.h"
 #include "SettingSelectItemForm.h"
 #include "VerifyTestFixture.h"
+#include "qeltest/FaultProxy.h"
 
 using Qel::Base::String;
 using Strings = std::vector<std::string>;
@@ -215,6 +216,64 @@ TEST_F(ProfileFormsTest, TextInputLimitsEmptyNameAndTheSaveOutcome) {
     }
     // The body carries the typed name escaped once by the composer.
     InitConst::MYSTATUS_MESSAGE = "-1";
+}
+
+// A change the server may have made though its link reset after the request
+// went out (the fault proxy's reset): the form says that it is not known
+// whether it was done, not that it failed, and keeps the value as before;
+// the server received it once.
+TEST_F(ProfileFormsTest, AChangeWhoseLinkResetSaysItsOutcomeIsUnknown) {
+    StringTable::ms_this.SetString("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN", String("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN"));
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), {.http = true});
+    SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    Reply("/privacy", "");
+    Reply("/profile", "");
+    struct Case {
+        const char* name;
+        std::function<BaseForm*()> make;
+        std::function<void(Qel::Ui::UiDriver&)> change;
+        const char* request;
+    };
+    const Case cases[] = {
+        {"who sees the number",
+         [] {
+             auto* form = new SettingSelectItemForm();
+             form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
+             return form;
+         },
+         [](Qel::Ui::UiDriver& driver) {
+             ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SELECT_LIST")), 0, 1), E_SUCCESS);
+         },
+         "POST /privacy"},
+        {"the own name",
+         [] {
+             auto* form = new SettingInputEditForm();
+             form->SetTitleString(SettingInputEditForm::KIND_NAME);
+             return form;
+         },
+         [](Qel::Ui::UiDriver& driver) {
+             ASSERT_EQ(driver.Type(String("IDC_EDIT"), String(" Lind")), E_SUCCESS);
+             ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+         },
+         "POST /profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitConst::MYNAME = "Ann";
+        InitConst::SHOW_PHONENUMBER = 0;
+        ASSERT_TRUE(proxy.Next(1, "reset"));
+        OnForm(c.make(), [&](Qel::Ui::UiDriver& driver) {
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return TheFrame()->GetCurrentForm()->GetName() != String("Below"); }));
+            c.change(driver);
+            EXPECT_TRUE(Shown("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN"));
+        });
+        EXPECT_EQ(InitConst::MYNAME.ToUtf8(), "Ann");
+        EXPECT_EQ(InitConst::SHOW_PHONENUMBER, 0);
+        Strings bodies = Bodies();
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_EQ(bodies[0].rfind(c.request, 0), 0u) << bodies[0];
+    }
+    EXPECT_EQ(proxy.Stats().Requests("reset"), 2);
 }
 
 // While a field's keypad is open the footer lies under it: every editor
