@@ -344,9 +344,21 @@ void JexClientContext::startTask(JexClientTask* task) {
         sysTaskFinished(task, JEX_S_OK, false);
       break;
     }
+    case JEX_TASK_NET_ANSWER_CHECK: {
+      const uint32_t next = connection ? connection->checkForAnswers() : 0;
+      if (next > 0)
+        scheduleCallback(task, next);
+      else
+        sysTaskFinished(task, JEX_S_OK, false);
+      break;
+    }
     case JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK:
       if (connection && connection->getState() != JEX_CONN_STATE_DISCONNECTED && mux) {
+        const uint32_t timedOut = mux->getTimedOutDeliveries();
         mux->processTimeouts();
+        // A packet whose delivery timed out on an open link: is the link
+        // still there?
+        if (mux->getTimedOutDeliveries() != timedOut) connection->probeLink("a packet's delivery timed out");
         if (mux->hasPendingData()) {
           scheduleCallback(task, kTransportTimeoutCheckMs);
           break;
@@ -355,6 +367,11 @@ void JexClientContext::startTask(JexClientTask* task) {
       sysTaskFinished(task, JEX_S_OK, false);
       break;
     case JEX_TASK_NET_KEEPALIVE_TIMEOUT_CHECK:
+      // A probe whose link brought bytes meanwhile found it slow, not gone.
+      if (connection && connection->probeTimedOut()) {
+        taskFinished(task, false);
+        break;
+      }
       if (log) log->warning("Keepalive timed out");
       if (m_transportManager) m_transportManager->keepaliveTimedOut();
       taskFinished(task, false);
@@ -567,6 +584,10 @@ void JexClientContext::processTimeoutMonitor(JexClientTask* monitor) {
         if (log) log->info("Task id=%ld type=%ld in waiting state timed out, canceling", (long)id, (long)task->getTaskType());
         task->updateTaskState(JEX_TASK_STATE_TIMED_OUT);
         scheduleCallback(task, 0);
+        // A request the relay did not answer on an open link: is the link
+        // still there?
+        if (task->requiresConnection() && m_connectionManager)
+          m_connectionManager->probeLink("a request timed out waiting for the relay");
       }
     }
   }

@@ -262,7 +262,8 @@ JexResult JexClientInstantMessagingService::sendMessage(JexClientTask* task) {
   if (JexFailed(r)) {
     if (log) log->error("Failed to send instant message, result 0x%x", (unsigned)r);
     if (r == JEX_E_INVALID_STATE)
-      task->setError(JexError(106, JEX_E_INVALID_STATE, JexString(u"Account or service is offline")));
+      task->setError(JexError(106, JEX_E_INVALID_STATE,
+                              JexString(u"the message was not sent: the account or its IM service is offline")));
     return r;
   }
   if (log) {

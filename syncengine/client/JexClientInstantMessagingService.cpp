@@ -26,6 +26,28 @@ constexpr uint32_t kFirstPruneMs = 40000;
 constexpr int64_t kPruneAgeMs = 7LL * 24 * 3600 * 1000;
 constexpr int32_t kPruneMaxBytes = 0x100000;
 constexpr int32_t kGatewayRefusalCode = 6014;
+// The IPC error codes the outcome of a message is told with: timed out,
+// and the engine's own "connect failed" for a task that found no link.
+constexpr int32_t kTimedOutCode = 105;
+constexpr int32_t kConnectFailedCode = 107;
+
+// What the user is told of a message that did not end delivered: one that
+// went out on the link and got no answer may have reached the gateway; one
+// that never left did not.
+void describeUndelivered(JexClientTask* task) {
+  const JexError error = task->getError();
+  if (task->getTaskState() == JEX_TASK_STATE_TIMED_OUT && (error.isNull() || error.getDescription().isNull())) {
+    task->setError(JexError(kTimedOutCode, JEX_E_TIMEOUT,
+                            JexString(u"task timed out: the message went out and got no answer within 60 s; "
+                                      u"it may have been delivered")));
+    // An error marks the task failed; it stays timed out.
+    task->updateTaskState(JEX_TASK_STATE_TIMED_OUT);
+  } else if (task->getTaskState() == JEX_TASK_STATE_FAILED && !error.isNull() &&
+             error.getCode() == kConnectFailedCode) {
+    task->setError(JexError(kConnectFailedCode, error.getResult(),
+                            JexString(u"connect failed: the message was not sent (no link to the relay)")));
+  }
+}
 }  // namespace
 
 JexInstantMessagingTransportDeliveryObserver::JexInstantMessagingTransportDeliveryObserver(
@@ -224,6 +246,7 @@ JexResult JexClientInstantMessagingService::processTask(JexClientTask* task) {
     case JEX_TASK_STATE_TIMED_OUT:
     case JEX_TASK_STATE_FAILED:
       if (type == JEX_TASK_IM_MODIFY_ROSTER) deletePendingRosterEntry(requestedUserId(task));
+      if (type == JEX_TASK_IM_SEND_MESSAGE) describeUndelivered(task);
       taskFinished(task, true);
       return JEX_S_OK;
     default:
@@ -233,7 +256,8 @@ JexResult JexClientInstantMessagingService::processTask(JexClientTask* task) {
 }
 
 void JexClientInstantMessagingService::gatewayRefusal(JexClientTask* task) {
-  task->setError(JexError(kGatewayRefusalCode, JEX_E_INVALID_STATE));
+  task->setError(JexError(kGatewayRefusalCode, JEX_E_INVALID_STATE,
+                          JexString(u"the message was not sent: the IM gateway is not online")));
   sysTaskFinished(task, JEX_E_INVALID_STATE, true);
 }
 

@@ -46,6 +46,7 @@ const TaskTypeName kTaskTypeNames[] = {
     {28, "JEX_TASK_VALIDATE_URL"},
     {31, "JEX_TASK_START_ASYNC_SERVER"},
     {32, "JEX_TASK_PROCESS_QUEUED_IPC_PACKETS"},
+    {39, "JEX_TASK_NET_ANSWER_CHECK"},
     {301, "JEX_TASK_REGISTER_WITH_CONNECTOR"},
     {302, "JEX_TASK_ACCOUNT_LOGIN"},
     {303, "JEX_TASK_PING_CONNECTOR"},
@@ -121,7 +122,16 @@ JexResult JexClientTask::prepareToRun() {
   JexClientConnectionManager* connection = context ? context->getConnectionManager() : nullptr;
   if (!connection) return JEX_E_INVALID_STATE;
   const JexClientConnectionState state = connection->getState();
-  if (connection->isLinkUp()) return JEX_S_OK;
+  if (connection->isLinkUp()) {
+    if (!connection->isLinkInDoubt()) return JEX_S_OK;
+    // The link may have gone silent: it is asked first, and the task goes
+    // on it once it answered or on the next link (this wait is bounded by
+    // the probe's, and is no deferral of its own).
+    connection->probeLink("a task needs a relay link that answered nothing of late");
+    if (JexLogger* log = jexClientTaskLog())
+      log->debug("Task id: %ld type: %ld waits for the relay link's answer to its probe", (long)m_id, (long)m_type);
+    return JEX_E_NEED_TO_WAIT_FOR_CONNECTION;
+  }
   const int32_t max = context->getTaskMaxDelayCount(this);
   const int32_t deferrals = m_delayCount++;
   JexLogger* log = jexClientTaskLog();

@@ -12,8 +12,11 @@ back-off); then the proxy passes again:
   "sent to" and the gateway holding it once, or with the client's failure
   text and the gateway holding it at most once;
 - a contact made and a mail sent (the demo client's `call`): each is taken
-  by the relay once, after the link is back (a link the proxy left open and
-  silent is closed by the network, as the engine's keepalive would).
+  by the relay once, after the link is back.
+
+A link the proxy leaves open and mute (hold, stall, silent) is found by the
+engine itself: an answer overdue with nothing from the link, or a request
+timed out, has it probed, and it is remade when the probe goes unanswered.
 
 Each step prints one line; the session exits 1 at the first failure.
 
@@ -40,9 +43,6 @@ MAIL, CONTACTS = 256, 258
 # The demo client's `im`: at most 10 s for the gateway online, then the IM
 # request's 60 s; a margin for a loaded machine.
 IM_BOUND, MARGIN = 70, 30
-# The modes that leave the faulted link open and mute: only the engine's
-# keepalive (minutes) would find it, so the session has the network close it.
-STUCK = ("hold", "stall", "silent")
 FAULT_FOR = 15.0
 QUIET = 3.0
 
@@ -100,17 +100,7 @@ def fault_once(s, proxy, mode):
     return until_met
 
 
-def close_stuck_link(root, listen, mode):
-    if mode.split()[0] not in STUCK:
-        return
-    time.sleep(2)
-    done = subprocess.run([os.path.join(session.TREE, "tools", "ctl"), "--root", root, "net", "close",
-                           "127.0.0.1:%d" % listen, "1"], capture_output=True, text=True)
-    if done.returncode != 0:
-        raise SystemExit("FAILED: net close: %s%s" % (done.stdout, done.stderr))
-
-
-def im_row(s, root, proxy, listen, mode):
+def im_row(s, root, proxy, mode):
     text = "im under %s" % mode
     links = reconnect.links(root)
     until_met = fault_once(s, proxy, mode)
@@ -128,7 +118,6 @@ def im_row(s, root, proxy, listen, mode):
     took = time.monotonic() - started
     if took > IM_BOUND + MARGIN:
         raise SystemExit("FAILED: the IM under %s ended after %.0f s, past its bound of %d s" % (mode, took, IM_BOUND))
-    close_stuck_link(root, listen, mode)
     session.wait_for("the engine on the relay again after the IM (%s)" % mode, lambda: reconnect.links(root) > links)
     wanted = "body=" + text.replace(" ", "_")
 
@@ -148,7 +137,7 @@ def im_row(s, root, proxy, listen, mode):
     session.step("IM under %s: %s after %.0f s, at the gateway %d time(s)" % (mode, outcome, took, times()))
 
 
-def changes_row(s, root, proxy, listen, mode):
+def changes_row(s, root, proxy, mode):
     a = s.account
     links = reconnect.links(root)
     contacts, mails = len(session.relay_items(root, CONTACTS)), len(session.relay_items(root, MAIL))
@@ -160,7 +149,6 @@ def changes_row(s, root, proxy, listen, mode):
     s.call("Mail.SendMessage", [a, {SUBJECT: subject, BODY: "A mail of the fault proxy's row.",
                                     TO: [{ADDRESS: "bob.stone@demo.example", NAME: "Bob Stone"}]}, True])
     until_met("the contact and the mail")
-    close_stuck_link(root, listen, mode)
     session.wait_for("the engine on the relay again (%s)" % mode, lambda: reconnect.links(root) > links)
 
     def added(content, since):
@@ -181,15 +169,15 @@ def main():
         raise SystemExit("FAILED: SYNC_FAULT_MODE is refuse, hold, reset, cut N, stall N or silent, not %r" % mode)
     demo.wait_for_engine(port, session.DEADLINE)
     s = demo.Demo(port, 1, session.DEADLINE)
-    listen, control = proxy_ports(root)
+    _, control = proxy_ports(root)
     proxy = fault_proxy.ControlClient(control)
     session.wait_for("the first sync of mail, calendar and contacts", lambda: all(
         any(e.startswith("sync-results %d " % c) for e in session.relay_events(root)) for c in (256, 257, 258)))
     s.call("IM.SetOperationMode", [s.account, Short(2)])
     wait_gateway_online(s)
     session.step("the demo account synced, its gateway online; the proxy's mode: %s" % mode)
-    im_row(s, root, proxy, listen, mode)
-    changes_row(s, root, proxy, listen, mode)
+    im_row(s, root, proxy, mode)
+    changes_row(s, root, proxy, mode)
     print("session passed", flush=True)
     return 0
 

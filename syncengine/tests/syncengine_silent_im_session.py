@@ -4,8 +4,9 @@ runs with the fault proxy between the engine and the relay emulator
 (QEL_SYNC_FAULT_PROXY=1); once the gateway is online the proxy makes the
 open link silent, and the demo client, run as the README has it, sends an
 IM. It says what it waits for and for how long at most, and the engine
-answers within that bound (the IM request's 60 s) with "task timed out";
-the IM never reached the gateway. Each step prints one line; the session
+answers within that bound (the IM request's 60 s) with "task timed out",
+telling that the message went out and may have been delivered; the IM
+never reached the gateway. Each step prints one line; the session
 exits 1 at the first failure.
 
 syncengine_silent_im_session.py ROOT XML_PORT
@@ -51,7 +52,7 @@ def main():
                           timeout=BOUND + 2 * MARGIN, env=env)
     took = time.monotonic() - started
     said = done.stdout + done.stderr
-    if done.returncode == 0 or "task timed out" not in said:
+    if done.returncode == 0 or "task timed out" not in said or "may have been delivered" not in said:
         raise SystemExit("FAILED: an IM into a silent relay did not fail with its time-out: %r" % said)
     if "waiting for the IM gateway to take the message (at most %d s" % BOUND not in said:
         raise SystemExit("FAILED: the demo client did not say what it waited for: %r" % said)

@@ -212,6 +212,35 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   uint32_t checkSocketInactivity();
   // Traffic of other applications: keep-alives may be sent early.
   void notifyNetworkActivity();
+
+  // A link that stays open and carries nothing is found without waiting
+  // for the keep-alive period: when a packet sent on it has had neither an
+  // acknowledgement nor an answer for kAnswerOverdueMs with nothing at all
+  // from the relay since, or a request on it timed out, the link is probed
+  // at once (a keep-alive whose answer is waited for at most kProbeBoundMs,
+  // an outstanding one held to that bound from its sending) and remade
+  // when nothing comes. Meanwhile the tasks that need the link wait for it
+  // (they go on this link once it answered, else on the next).
+  static constexpr uint32_t kAnswerOverdueMs = 5000;
+  static constexpr uint32_t kProbeBoundMs = 15000;
+  // Up, and either probed or with an answer overdue as above.
+  bool isLinkInDoubt() const;
+  // Probes the link (when it is up and not already being probed).
+  void probeLink(const char* why);
+  bool isProbing() const { return m_probing; }
+  // A keep-alive was answered; true when it answered a probe (the period
+  // is then not adapted: the probe went early).
+  bool endProbe();
+  // A keep-alive's wait ran out, which ends a probe: true when it was a
+  // probe and bytes came on the link meanwhile, so that the link carries
+  // something, only slowly (a long packet still arriving) and stays.
+  bool probeTimedOut();
+  // Something was sent on the link: an overdue answer is looked for.
+  void watchForAnswers();
+  // The look for an overdue answer (probing when there is one); the delay
+  // of the next look, 0 for none.
+  uint32_t checkForAnswers();
+  int getProbes() const { return m_probes; }
   bool inactivityPeriodReached() const;
   uint32_t getSocketInactivityTimeout() const;
   void setSocketTimeoutWithTriggers(uint32_t ms) { m_socketTimeoutWithTriggers = ms; }
@@ -315,6 +344,12 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   uint32_t m_reassessmentStart = 0;
   uint16_t m_reassessmentCountdown = 0;
   bool m_keepaliveFailureSeen = false;
+  // A probe of the link is outstanding.
+  bool m_probing = false;
+  // Bytes the link brought, and their count as the probe went.
+  uint64_t m_bytesReceived = 0;
+  uint64_t m_bytesAtProbe = 0;
+  int m_probes = 0;
   std::unique_ptr<JexDeviceInformation> m_deviceInformation;
   std::unique_ptr<JexConnectionSettings> m_connectionSettings;
   JexNetManager* m_netManager = nullptr;

@@ -108,6 +108,7 @@ void JexClientConnectionManager::connectCompleted(JexAsyncSocket* socket, JexRes
   // The connect is the link's first traffic.
   m_lastSocketActivityTick = m_ticks();
   m_lastKeepaliveTick = 0;
+  m_probing = false;
   updateConnectionState(JEX_CONN_STATE_SOCKET_CONNECTED, JEX_CONN_REASON_NONE);
   if (l) l->info("Socket is connected");
   updateProfileAddress();
@@ -132,7 +133,8 @@ void JexClientConnectionManager::updateProfileAddress() {
   config->commit();
 }
 
-void JexClientConnectionManager::dataReceived(JexAsyncSocket* socket, JexResult result, const uint8_t*, uint32_t) {
+void JexClientConnectionManager::dataReceived(JexAsyncSocket* socket, JexResult result, const uint8_t*,
+                                              uint32_t length) {
   JexLogger* l = log();
   if (!isDataSocket(socket)) {
     if (l) l->info("Received other data");
@@ -140,6 +142,7 @@ void JexClientConnectionManager::dataReceived(JexAsyncSocket* socket, JexResult 
     return;
   }
   if (JexSucceeded(result)) {
+    m_bytesReceived += length;
     if (!m_receiving && m_context) {
       m_receiving = true;
       m_context->networkCallback(false);

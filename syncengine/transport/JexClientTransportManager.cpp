@@ -278,6 +278,8 @@ void JexClientTransportManager::execReloginRequired(JexClientAccount* account, b
 
 void JexClientTransportManager::dataSent(const JexTransportPacketHeader*, uint16_t, uint16_t, uint16_t, uint16_t) {
   if (m_context) m_context->updateTransportInactivityTaskStateIfNeeded();
+  if (JexClientConnectionManager* connection = m_context ? m_context->getConnectionManager() : nullptr)
+    connection->watchForAnswers();
 }
 
 void JexClientTransportManager::statusReceived(const JexTransportPacketHeader* header, bool dataAvailable, bool) {
@@ -301,7 +303,8 @@ void JexClientTransportManager::keepaliveSendSucceeded(bool answered) {
 void JexClientTransportManager::keepaliveSucceeded() {
   JexClientConnectionManager* connection = m_context ? m_context->getConnectionManager() : nullptr;
   if (!connection) return;
-  connection->updateKeepaliveSendTime(true);
+  // A probe went early: its answer says nothing of the period.
+  if (!connection->endProbe()) connection->updateKeepaliveSendTime(true);
   connection->rescheduleSocketTimeoutCheck();
 }
 

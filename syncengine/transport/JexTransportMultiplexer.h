@@ -99,6 +99,12 @@ class JexTransportMultiplexer : public JexTransport {
   void processTimeouts();
   void resetInput();
   bool hasPendingData() const { return !m_deliveries.empty() || !m_pending.empty(); }
+  bool hasPendingDeliveries() const { return !m_deliveries.empty(); }
+  // A sent packet has waited overdueMs or more for its acknowledgement or
+  // answer, and no whole packet came from the link since it was sent.
+  bool awaitsAnswerSince(uint32_t overdueMs) const;
+  // Deliveries that processTimeouts has ended as timed out, counted.
+  uint32_t getTimedOutDeliveries() const { return m_timedOutDeliveries; }
   JexTransportTrafficObserver* setTrafficObserver(JexTransportTrafficObserver* observer);
   JexTransportStatusProvider* setStatusProvider(JexTransportStatusProvider* provider);
   // -1 allows every command of the content.
@@ -135,6 +141,8 @@ class JexTransportMultiplexer : public JexTransport {
   static void releaseUnreported(JexTransportDeliveryObserver* observer);
   JexTransportAddress localAddress(uint8_t instance);
 
+  // processInput's work.
+  JexResult readInput(bool bufferFull);
   JexResult processPacket(JexInputStream* body);
   JexResult processData(JexInputStream* body);
   JexResult processPayload(uint16_t packetId, uint16_t flags, JexInputStream* body);
@@ -153,6 +161,9 @@ class JexTransportMultiplexer : public JexTransport {
   bool m_magicReceived = false;
   std::unique_ptr<JexTransportPacketHeader> m_header;
   uint32_t m_keepaliveSentTime = 0;
+  // When a whole packet or keep-alive last came from the link (0: never).
+  uint32_t m_lastInputTime = 0;
+  uint32_t m_timedOutDeliveries = 0;
   uint32_t m_maxPacketSize = 0;
   uint16_t m_skippedPacketId = 0;
   uint32_t m_skippedBytes = 0;

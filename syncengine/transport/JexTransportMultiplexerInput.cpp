@@ -54,6 +54,13 @@ void JexTransportMultiplexer::resetInput() {
 }
 
 JexResult JexTransportMultiplexer::processInput(bool bufferFull) {
+  const JexResult r = readInput(bufferFull);
+  // A whole packet (or keep-alive) tells that the link still answers.
+  if (r == JEX_S_OK) m_lastInputTime = now();
+  return r;
+}
+
+JexResult JexTransportMultiplexer::readInput(bool bufferFull) {
   if (!m_input) return JEX_S_NOTHING_TO_DO;
   if (m_inputBusy) {
     logError("Recursive input processing detected, canceling inner attempt");
@@ -663,6 +670,17 @@ JexResult JexTransportMultiplexer::processStatus(JexInputStream* body) {
   return JEX_S_OK;
 }
 
+bool JexTransportMultiplexer::awaitsAnswerSince(uint32_t overdueMs) const {
+  const uint32_t t = now();
+  for (const auto& [id, delivery] : m_deliveries) {
+    const uint32_t waited = t - delivery.sentTime;
+    // Input after the send is younger than the send.
+    const bool heardSince = m_lastInputTime != 0 && t - m_lastInputTime < waited;
+    if (waited >= overdueMs && !heardSince) return true;
+  }
+  return false;
+}
+
 void JexTransportMultiplexer::processTimeouts() {
   logDebug("processTimeouts. %d pending deliveries, %d pending rcvd, m_partialAckInterval=%dms, "
            "m_deliveryTimeout=%dms, m_requestTimeout=%dms",
@@ -679,6 +697,7 @@ void JexTransportMultiplexer::processTimeouts() {
         ++it;
       }
     }
+    m_timedOutDeliveries += static_cast<uint32_t>(gone.size());
     for (const auto& d : gone)
       if (d.observer) d.observer->sendTimedOut(&d.destination, d.token);
   }

@@ -52,7 +52,13 @@ class StoringSocketContext : public SocketContext {
 
 // The final states of the finished tasks that were given recordEnd, by id.
 std::map<uint32_t, JexClientTaskState> g_ended;
-void recordEnd(JexClientTask* task) { g_ended[task->getTaskId()] = task->getTaskState(); }
+// And what they tell of their end (their error's text).
+std::map<uint32_t, std::u16string> g_told;
+void recordEnd(JexClientTask* task) {
+  g_ended[task->getTaskId()] = task->getTaskState();
+  const JexString told = task->getError().isNull() ? JexString() : task->getError().getDescription();
+  g_told[task->getTaskId()] = told.isNull() ? u"" : told.c_str();
+}
 
 // As on the handset, a task that needs the link is deferred up to 8 times
 // (2 s each) while it is down, not failed at once.
@@ -61,8 +67,73 @@ class PlatformDeferralsContext : public StoringSocketContext {
   int getTaskMaxDelayCount(JexClientTask*) override { return 8; }
 };
 
+// A driven clock and the IM service of an account whose relay link goes
+// mute at its first keep-alive, for the tests of IMs on a silent link.
+class SilentLinkIM {
+ public:
+  // Moves the clock and runs what fell due.
+  void move(SocketContext& context, std::chrono::milliseconds by) {
+    clock.Advance(by);
+    now += by;
+    pumpUntil(context, [] { return true; });
+  }
+  // Runs the loop for a moment of real time (the relay's answers take
+  // some), or until done holds.
+  template <class Done>
+  bool settle(SocketContext& context, Done done) {
+    return qeltest::RunLoopUntil(
+        [&] {
+          runDue(context);
+          return done();
+        },
+        std::chrono::milliseconds(500));
+  }
+  // Queues an IM to bob; its id.
+  uint32_t send(const char16_t* body) {
+    JexInstantMessage message;
+    message.setToUserId(JexString(u"bob@example.org"));
+    message.setBody(JexString(body));
+    const uint32_t id = im->addLocalAsyncTask(JEX_TASK_IM_SEND_MESSAGE, message, 0, true);
+    im->getTask(id)->setCompletionHandler(recordEnd);
+    return id;
+  }
+  qeltest::ManualClock clock;
+  std::chrono::milliseconds now{0};
+  JexClientInstantMessagingService* im = nullptr;
+};
+
 class AccountOverRelayTest : public RelayProvisioningTest {
  protected:
+  // Brings the logged-in account's gateway online and lets the quiet
+  // link's keep-alive fall due and meet the silence; false when a step did
+  // not come.
+  bool untilMute(SilentLinkIM& link, PlatformDeferralsContext& context, JexClientAccount* ann) {
+    if (!ann) return false;
+    ann->activateService(283);
+    ann->setServiceState(283, JEX_SERVICE_ENABLED);
+    if (!pumpUntil(context, [&] { return ann->getActiveServiceById(283) != nullptr; })) return false;
+    JexClientInstantMessagingService*& im = link.im;
+    im = static_cast<JexClientInstantMessagingService*>(ann->getActiveServiceById(283));
+    im->setOperationMode(JEX_IM_MODE_ONLINE, JEX_IM_REASON_UI);
+    if (!pumpUntil(context, [&] {
+          const JexClientRosterEntry bob = im->getRosterEntry(JexString(u"bob@example.org"), false);
+          return im->getGatewayStatus() == JEX_IM_GATEWAY_ONLINE && !bob.isNull() &&
+                 bob.getUnreadMessageCount() >= 1 && !context.mux()->hasPendingData();
+        }))
+      return false;
+    for (int step = 0; step < 40 && !sawEvent("link-mute"); ++step) {
+      link.move(context, std::chrono::seconds(10));
+      pumpUntil(context, [&] {
+        return sawEvent("link-mute") || context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 0;
+      });
+    }
+    return sawEvent("link-mute") && context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 1;
+  }
+
+  // The gateway's count of IMs to bob with the body.
+  int atGateway(const std::string& body) const {
+    return eventsStartingWith("im in=request command=13 to=bob@example.org body=" + body);
+  }
   // Runs the account's blocking task to its end; its final state.
   JexClientTaskState runBlocking(SocketContext& context, JexClientAccount* account, uint32_t id) {
     g_outcome = Outcome();
@@ -340,76 +411,50 @@ TEST_F(AccountOverRelayTest, SettingsExchangesAndALocalChangeOnTheSendScheduleWi
 
 // The relay's link goes silent at its first keep-alive after the gateway is
 // online: it takes what comes (an IM reaches the gateway) and answers
-// nothing. An IM sent while the keep-alive waits is not answered; the
-// keep-alive's time-out ends the link and the next one is made. The IM is
-// not sent on it: whether the gateway has it is unknown to the engine, and
-// a message sent again would be a new one to the relay. It ends timed out
-// 60 s after it went, at the gateway once. An IM queued while the link is
-// down (it never went out) goes on the new link, once, as does one sent
-// on it.
+// nothing. An IM sent while the keep-alive waits is not answered; 5 s on,
+// with nothing from the link since, the link is probed: the keep-alive on
+// its way gets the probe's bound, which ends the link, and the next one is
+// made. The IM is not sent on it: whether the gateway has it is unknown to
+// the engine, and a message sent again would be a new one to the relay. It
+// ends timed out 60 s after it went, saying it may have been delivered, at
+// the gateway once, and has the new link probed (it answers). An IM queued
+// while the link is down (it never went out) goes on the new link, once,
+// as does one sent on it.
 TEST_F(AccountOverRelayTest, AnIMTakenOnALinkThatWentSilentIsNotSentAgainAndTimesOutAtItsBound) {
   auto relay = relayWithContent("{\"services\":[283],\"im\":true}", {"--connections", "3", "--mute-at-keepalive", "1"});
-  qeltest::ManualClock clock;
-  std::chrono::milliseconds now(0);
-  const auto move = [&](SocketContext& context, std::chrono::milliseconds by) {
-    clock.Advance(by);
-    now += by;
-    pumpUntil(context, [] { return true; });
-  };
-  const auto atGateway = [&](const std::string& body) {
-    return eventsStartingWith("im in=request command=13 to=bob@example.org body=" + body);
-  };
-  // Queues an IM to bob; its id.
-  const auto send = [](JexClientInstantMessagingService* im, const char16_t* body) {
-    JexInstantMessage message;
-    message.setToUserId(JexString(u"bob@example.org"));
-    message.setBody(JexString(body));
-    const uint32_t id = im->addLocalAsyncTask(JEX_TASK_IM_SEND_MESSAGE, message, 0, true);
-    im->getTask(id)->setCompletionHandler(recordEnd);
-    return id;
-  };
+  SilentLinkIM link;
+  std::chrono::milliseconds& now = link.now;
   g_ended.clear();
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               PlatformDeferralsContext context;
-              JexClientAccount* ann = loggedIn(context, relay->IntField("port"));
-              ASSERT_NE(nullptr, ann);
-              ann->activateService(283);
-              ann->setServiceState(283, JEX_SERVICE_ENABLED);
-              ASSERT_TRUE(pumpUntil(context, [&] { return ann->getActiveServiceById(283) != nullptr; }));
-              auto* im = static_cast<JexClientInstantMessagingService*>(ann->getActiveServiceById(283));
-              im->setOperationMode(JEX_IM_MODE_ONLINE, JEX_IM_REASON_UI);
-              ASSERT_TRUE(pumpUntil(context, [&] {
-                const JexClientRosterEntry bob = im->getRosterEntry(JexString(u"bob@example.org"), false);
-                return im->getGatewayStatus() == JEX_IM_GATEWAY_ONLINE && !bob.isNull() &&
-                       bob.getUnreadMessageCount() >= 1 && !context.mux()->hasPendingData();
-              }));
+              ASSERT_TRUE(untilMute(link, context, loggedIn(context, relay->IntField("port"))));
 
-              // The quiet link's keep-alive falls due and meets the silence.
-              for (int step = 0; step < 40 && !sawEvent("link-mute"); ++step) {
-                move(context, std::chrono::seconds(10));
-                pumpUntil(context, [&] {
-                  return sawEvent("link-mute") || context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 0;
-                });
-              }
-              ASSERT_TRUE(sawEvent("link-mute"));
-              ASSERT_EQ(context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK), 1);
-
-              // Twenty seconds later an IM goes; the gateway takes it, the
+              // Two seconds later an IM goes; the gateway takes it, the
               // answer never comes.
-              move(context, std::chrono::seconds(20));
-              const uint32_t held = send(im, u"into the silence");
+              link.move(context, std::chrono::seconds(2));
+              const uint32_t held = link.send(u"into the silence");
               const std::chrono::milliseconds sent = now;
               ASSERT_TRUE(pumpUntil(context, [&] { return atGateway("into_the_silence") == 1; }));
 
-              // The keep-alive's minute ends the link; the next one comes. An
-              // IM queued while there is no link goes once it is up.
+              // Its answer overdue with nothing from the link since, the
+              // link is probed: the keep-alive on its way is waited for no
+              // more than the probe's bound from its sending (not its own
+              // two minutes), and the link ends. The next one comes. An IM
+              // queued while there is no link goes once it is up.
               const size_t before = context.observer->connectionEvents.size();
-              move(context, std::chrono::seconds(41));
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              const int probes = connection->getProbes();
+              link.move(context, std::chrono::milliseconds(JexClientConnectionManager::kAnswerOverdueMs));
+              EXPECT_EQ(connection->getProbes(), probes + 1);
+              EXPECT_FALSE(wentDownSince(context, before));
+              link.move(context, std::chrono::milliseconds(JexClientConnectionManager::kProbeBoundMs -
+                                                      JexClientConnectionManager::kAnswerOverdueMs));
               ASSERT_TRUE(pumpUntil(context, [&] { return wentDownSince(context, before); }));
-              const uint32_t waiting = send(im, u"while the link is down");
+              EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
+              const uint32_t waiting = link.send(u"while the link is down");
               for (int second = 0; second < 4 && context.getConnectionManager()->getState() != JEX_CONN_STATE_CONNECTED;
                    ++second) {
-                move(context, std::chrono::seconds(1));
+                link.move(context, std::chrono::seconds(1));
                 pumpUntil(context, [&] {
                   return context.getConnectionManager()->getState() == JEX_CONN_STATE_CONNECTED ||
                          context.tasksOfType(JEX_TASK_CONNECT) == 0;
@@ -418,9 +463,9 @@ TEST_F(AccountOverRelayTest, AnIMTakenOnALinkThatWentSilentIsNotSentAgainAndTime
               ASSERT_EQ(context.getConnectionManager()->getState(), JEX_CONN_STATE_CONNECTED);
               // It waits for the link in steps of 2 s, then for its answer.
               for (int second = 0; second < 4 && !g_ended.count(waiting); ++second) {
-                move(context, std::chrono::seconds(1));
+                link.move(context, std::chrono::seconds(1));
                 pumpUntil(context, [&] {
-                  const JexClientTask* task = im->getTask(waiting);
+                  const JexClientTask* task = link.im->getTask(waiting);
                   return g_ended.count(waiting) || (task && task->getTaskState() == JEX_TASK_STATE_NEW);
                 });
               }
@@ -433,18 +478,84 @@ TEST_F(AccountOverRelayTest, AnIMTakenOnALinkThatWentSilentIsNotSentAgainAndTime
 
               // Its bound, 60 s after it went: timed out, at the gateway once.
               ASSERT_LT(now - sent, std::chrono::seconds(60));
-              move(context, sent + std::chrono::seconds(60) - now);
+              const int probesBefore = connection->getProbes();
+              link.move(context, sent + std::chrono::seconds(60) - now);
               ASSERT_TRUE(pumpUntil(context, [&] { return g_ended.count(held) > 0; }));
               EXPECT_EQ(g_ended[held], JEX_TASK_STATE_TIMED_OUT);
+              // It went out: it may have reached the gateway, and says so.
+              EXPECT_NE(g_told[held].find(u"may have been delivered"), std::u16string::npos);
               EXPECT_EQ(atGateway("into_the_silence"), 1);
+              // A request that timed out has the link it is on probed; this
+              // one answers.
+              EXPECT_EQ(connection->getProbes(), probesBefore + 1);
+              ASSERT_TRUE(pumpUntil(context, [&] { return !connection->isProbing(); }));
+              EXPECT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
 
               // The new link carries a new IM, once.
-              const uint32_t after = send(im, u"after the silence");
+              const uint32_t after = link.send(u"after the silence");
+              for (int second = 0; second < 4 && !g_ended.count(after); ++second) {
+                link.move(context, std::chrono::seconds(1));
+                pumpUntil(context, [&] { return g_ended.count(after) > 0; });
+              }
               ASSERT_TRUE(pumpUntil(context, [&] { return g_ended.count(after) > 0; }));
               EXPECT_EQ(g_ended[after], JEX_TASK_STATE_SUCCEEDED);
               EXPECT_EQ(atGateway("after_the_silence"), 1);
               EXPECT_EQ(atGateway("into_the_silence"), 1);
               EXPECT_EQ(atGateway("while_the_link_is_down"), 1);
+            }),
+            E_SUCCESS);
+}
+
+// IMs every 10 s from the moment the relay's link went mute: the first
+// goes out on it and gets no answer; the next finds the link's answers
+// overdue and waits while the link is probed, which ends it, and goes on
+// the next link, once, as does the one after it. The first ends timed out
+// at its bound, at the gateway once, and has the new link probed: it
+// answers, which leaves the keep-alive period as it was.
+TEST_F(AccountOverRelayTest, IMsEveryTenSecondsOnALinkGoneSilentLoseAtMostTheFirst) {
+  auto relay = relayWithContent("{\"services\":[283],\"im\":true}", {"--connections", "3", "--mute-at-keepalive", "1"});
+  SilentLinkIM link;
+  g_ended.clear();
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              PlatformDeferralsContext context;
+              ASSERT_TRUE(untilMute(link, context, loggedIn(context, relay->IntField("port"))));
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              const uint32_t first = link.send(u"first");
+              const std::chrono::milliseconds sent = link.now;
+              ASSERT_TRUE(pumpUntil(context, [&] { return atGateway("first") == 1; }));
+              link.move(context, std::chrono::seconds(10));
+              // Its answer overdue: the link is asked, the second IM waits.
+              EXPECT_TRUE(connection->isProbing());
+              const uint32_t second = link.send(u"second");
+              EXPECT_FALSE(link.settle(context, [&] { return atGateway("second") > 0; }));
+              const size_t links = context.observer->connectionEvents.size();
+              // The probe's bound ends the link; the next one carries the
+              // second and third IMs.
+              link.move(context, std::chrono::seconds(10));
+              const uint32_t third = link.send(u"third");
+              for (int step = 0; step < 20 && !(g_ended.count(second) && g_ended.count(third)); ++step) {
+                link.move(context, std::chrono::seconds(1));
+                link.settle(context, [&] { return g_ended.count(second) && g_ended.count(third); });
+              }
+              ASSERT_TRUE(wentDownSince(context, links));
+              ASSERT_TRUE(g_ended.count(second) && g_ended.count(third));
+              EXPECT_EQ(g_ended[second], JEX_TASK_STATE_SUCCEEDED);
+              EXPECT_EQ(g_ended[third], JEX_TASK_STATE_SUCCEEDED);
+              EXPECT_FALSE(g_ended.count(first));
+              // The first at its bound, once at the gateway, the others once.
+              ASSERT_LT(link.now - sent, std::chrono::seconds(60));
+              // Its time-out has the new link probed; that answers, and the
+              // keep-alive period stays (the probe went early).
+              const uint32_t period = connection->getKeepalivePeriod();
+              const int probes = connection->getProbes();
+              link.move(context, sent + std::chrono::seconds(60) - link.now);
+              ASSERT_TRUE(pumpUntil(context, [&] { return g_ended.count(first) > 0; }));
+              EXPECT_EQ(g_ended[first], JEX_TASK_STATE_TIMED_OUT);
+              EXPECT_EQ(connection->getProbes(), probes + 1);
+              ASSERT_TRUE(pumpUntil(context, [&] { return !connection->isProbing(); }));
+              EXPECT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
+              EXPECT_EQ(connection->getKeepalivePeriod(), period);
+              for (const char* body : {"first", "second", "third"}) EXPECT_EQ(atGateway(body), 1) << body;
             }),
             E_SUCCESS);
 }

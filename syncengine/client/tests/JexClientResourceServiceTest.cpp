@@ -197,6 +197,15 @@ TEST_F(JexClientResourceServiceTest, AnswersAreStoredInTheAccountFolder) {
 
 TEST_F(JexClientResourceServiceTest, QuestionsThatGetNoAnswer) {
   JexClientResourceService* service = startService();
+  // The connect-only task ends at once (on a link that has not yet left a
+  // question unanswered: one that has is probed first, see below).
+  const uint32_t data = service->getData();
+  service->getTask(data)->setCompletionHandler(recordCompletion);
+  advance(*context, 0);
+  ASSERT_EQ(g_completed.size(), 1u);
+  EXPECT_EQ(g_completed[0].state, JEX_TASK_STATE_SUCCEEDED);
+  g_completed.clear();
+
   // Another message type leaves the task waiting until its minute is up.
   const uint32_t silent = ask(service, u"late");
   EXPECT_EQ(answer(service, silent, answerWith(u"late", u"image/png", bytes("x")), 3), JEX_S_OK);
@@ -231,13 +240,8 @@ TEST_F(JexClientResourceServiceTest, QuestionsThatGetNoAnswer) {
   uint8_t junk[] = {0xFF, 0x01};
   JexMemoryBufferInputStream in(junk, sizeof junk);
   EXPECT_TRUE(JexFailed(service->getContentHandler()->responseReceived(nullptr, nullptr, 6, 2, &in)));
-
-  // The connect-only task ends at once.
-  const uint32_t data = service->getData();
-  service->getTask(data)->setCompletionHandler(recordCompletion);
-  advance(*context, 0);
-  ASSERT_EQ(g_completed.size(), 1u);
-  EXPECT_EQ(g_completed[0].state, JEX_TASK_STATE_SUCCEEDED);
+  // The question that timed out had the link probed.
+  EXPECT_GE(context->getConnectionManager()->getProbes(), 1);
 
   // A late report after the service went is ignored.
   g_completed.clear();
