@@ -55,7 +55,12 @@ result BuddiesGroupListForm::OnTerminating() {
 }
 
 void BuddiesGroupListForm::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) {
-    if (__pList) __pList->UpdateList();
+    if (__pList) {
+        // The list fills the turned client area, above the footer.
+        const Rectangle area = GetClientRect();
+        __pList->SetBounds(Rectangle(0, 0, area.width, area.height - __nBarRoom));
+        __pList->UpdateList();
+    }
     Draw();
 }
 
@@ -66,8 +71,9 @@ bool BuddiesGroupListForm::DeleteItem(int, ListItemBase* item, int) {
 
 void BuddiesGroupListForm::BuildList(bool withBar) {
     const Rectangle area = GetClientRect();
+    __nBarRoom = withBar ? 34 : 0;
     __pList = new ListView();
-    __pList->Construct(Rectangle(0, 0, area.width, withBar ? area.height - 34 : area.height), true, false);
+    __pList->Construct(Rectangle(0, 0, area.width, area.height - __nBarRoom), true, false);
     __pList->SetName(String("IDC_GROUP_LIST"));
     __pList->SetTextOfEmptyList(String());
     if (withBar) __pList->SetBackgroundColor(Color(0, 0, 0));

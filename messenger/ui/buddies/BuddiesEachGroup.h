@@ -38,6 +38,7 @@ protected:
     void BuildList(bool withBar);
 
     Qel::Ui::Controls::ListView* __pList = nullptr;
+    int __nBarRoom = 0;   // below the list: the selection bar's
     Qel::Base::Collection::ArrayList __rows;
 };
 

@@ -85,6 +85,18 @@ public:
     }
     // The room's own action, as its button or menu row gives it.
     static void Act(ChattingView& room, int action) { room.OnActionPerformed(room, action); }
+    // The chats tab over Bea's room.
+    ChatListView* ChatsTab() {
+        BeasRoom();
+        BaseForm::TabbarSelected(1);
+        EXPECT_TRUE(WaitFor([] { return parlotest::Current() == "CHAT"; }));
+        return dynamic_cast<ChatListView*>(parlotest::TheFrame()->GetCurrentForm());
+    }
+    // A context menu closes when the screen turns: its landscape case turns
+    // first and then opens it.
+    static void TurnFirst() {
+        ASSERT_EQ(Qel::Ui::UiDriver().Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+    }
 
 private:
     void Seed(int chat) {
@@ -117,6 +129,13 @@ const std::vector<ParloTour::Stop>& ParloStops() {
         {"the room's more menu",
          [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_MORE); }, qeltest::Turns::PORTRAIT_ONLY,
          "MoreMenu"},
+        {"the room's more menu in landscape",
+         [](ParloTour& t) {
+             ChattingView* room = t.BeasRoom();
+             ParloTour::TurnFirst();
+             ParloTour::Act(*room, ChattingView::ACTION_MORE);
+         },
+         qeltest::Turns::LANDSCAPE_ONLY, "MoreMenu"},
         {"the insert menu", [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_MORE_INSERT); }},
         {"the emoticon picker", [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_EMOTICON); }},
         {"the participants",
@@ -138,6 +157,21 @@ const std::vector<ParloTour::Stop>& ParloStops() {
              BaseForm::TabbarSelected(1);
              ASSERT_TRUE(ParloTour::WaitFor([] { return parlotest::Current() == "CHAT"; }));
          }},
+        {"the new-chat menu",
+         [](ParloTour& t) {
+             ChatListView* tab = t.ChatsTab();
+             ASSERT_NE(tab, nullptr);
+             tab->OnActionPerformed(*tab, ChatBase::ACTION_MORE);
+         },
+         qeltest::Turns::PORTRAIT_ONLY, "IDC_NEW_CHAT_MENU"},
+        {"the new-chat menu in landscape",
+         [](ParloTour& t) {
+             ChatListView* tab = t.ChatsTab();
+             ASSERT_NE(tab, nullptr);
+             ParloTour::TurnFirst();
+             tab->OnActionPerformed(*tab, ChatBase::ACTION_MORE);
+         },
+         qeltest::Turns::LANDSCAPE_ONLY, "IDC_NEW_CHAT_MENU"},
         {"deleting messages", [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_MORE_DELETE); },
          qeltest::Turns::BOTH, "IDC_DELETE_LIST"},
         {"the block question", [](ParloTour& t) { ParloTour::Act(*t.BeasRoom(), ChattingView::ACTION_MORE_BLOCK); }},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BuddiesAddBuddy.h"
+#include "ErrorCode.h"
 #include "BuddiesEachGroup.h"
 #include "BuddiesEditGroup.h"
 #include "BuddiesGroupNameForms.h"
@@ -17,12 +18,15 @@
 #include "InfoPrivacySettings.h"
 #include "InitConst.h"
 #include "MypageView.h"
+#include "OnCallBacks.h"
+#include "Qel/Host/HostClock.h"
 #include "PreViewImage.h"
 #include "ProfilePopup.h"
 #include "ProfileFormFixture.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
 #include "Qel/Net/NetConnectionHost.h"
+#include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/UiDriver.h"
 #include "RelationShipRankView.h"
 #include "SettingBlockListView.h"
@@ -44,6 +48,7 @@ public:
     using profiletest::ProfileFormFixture::AddPerson;
     using profiletest::ProfileFormFixture::Show;
     DbManager* db = nullptr;
+    OnCallBacks* syncEnd = nullptr;   // the sync's result, ended by the test
 
     // The default group Family with two members; its number.
     int Family() {
@@ -82,6 +87,20 @@ public:
         }
         SettingScreens::OpenHelp();
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return profiletest::CurrentName() == "SettingWebView"; }));
+    }
+    // A number added on the add-buddy form, the server answering as the
+    // body says; returns once the answer's box has come and gone.
+    void AddBuddy(int status, const char* body) {
+        emulator_->Behave(std::string("{\"path\": \"/v2/buddy\", \"status\": ") + std::to_string(status) +
+                          ", \"body\": \"" + body + "\"}");
+        auto* form = new BuddiesAddBuddy();
+        ASSERT_TRUE(ProfileTour::Show(form, "BuddiesAddBuddy"));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*form->GetNumberField(), String("01000000000")), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return profiletest::CurrentName() != "BuddiesAddBuddy" ||
+                                                       form->GetProcessingPopup() == nullptr; },
+                                          std::chrono::seconds(30)));
     }
     // The own picture's form.
     static PreViewImage* OwnPicture() {
@@ -253,6 +272,66 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
              (new ProfilePopup())->NetworkProfilePopup();
          },
          qeltest::Turns::BOTH, "IDC_PROFILE_DONE"},
+        {"the list-by chooser",
+         [](ProfileTour& t) {
+             t.Rank(3);
+             auto* buddies = new BuddiesView();
+             ASSERT_TRUE(ProfileTour::Show(buddies, "BUDDY"));
+             buddies->OnActionPerformed(*buddies, BuddiesView::ACTION_LIST_BY);
+         },
+         qeltest::Turns::BOTH, "IDC_LISTBY_LIST"},
+        // The sync's result closes after a moment: the clock stands still meanwhile.
+        {"the contact sync's result",
+         [](ProfileTour& t) {
+             ASSERT_TRUE(ProfileTour::Show(new SettingsView(), "SettingsView"));
+             Qel::Host::HostClock::UseManual();
+             t.syncEnd = new OnCallBacks();
+             t.syncEnd->OnSyncEnd(false);
+         },
+         qeltest::Turns::BOTH, "Sync finished."},
+        {"the contact sync's failure",
+         [](ProfileTour& t) {
+             ASSERT_TRUE(ProfileTour::Show(new SettingsView(), "SettingsView"));
+             Qel::Host::HostClock::UseManual();
+             t.syncEnd = new OnCallBacks();
+             t.syncEnd->OnSyncEnd(true);
+         }},
+        {"a buddy's groups",
+         [](ProfileTour& t) {
+             t.Family();
+             auto* groups = new BuddiesAssignGroup();
+             groups->SetBuddyNo(t.db->GetBuddyNO(String("b1")), String("Ann Holm"));
+             ASSERT_TRUE(ProfileTour::Show(groups, "BuddiesAssignGroup"));
+         }},
+        // The boxes of the server calls, over the buddies tab.
+        {"the server's no-answer box",
+         [](ProfileTour&) {
+             ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));
+             int kind = 0;
+             ErrorCode::ShowNetworkError(static_cast<unsigned long>(E_TIMEOUT), true, kind);
+         },
+         qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
+        {"the network's failure box",
+         [](ProfileTour&) {
+             ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));
+             int kind = 0;
+             ErrorCode::ShowNetworkError(static_cast<unsigned long>(E_NETWORK_UNAVAILABLE), true, kind);
+         },
+         qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
+        {"a write's unknown outcome",
+         [](ProfileTour&) {
+             ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));
+             int kind = 0;
+             ErrorCode::ShowWriteError(static_cast<unsigned long>(E_CONNECTION_RESET), true, kind);
+         },
+         qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
+        {"a buddy added",
+         [](ProfileTour& t) { t.AddBuddy(200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='2'/></r>"); },
+         qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
+        {"a buddy not added: not a user", [](ProfileTour& t) { t.AddBuddy(500, "KCV-25052"); }, qeltest::Turns::BOTH,
+         "", qeltest::Opens::MESSAGE_BOX},
+        {"a buddy not added: one already", [](ProfileTour& t) { t.AddBuddy(400, "KCV-25005"); }, qeltest::Turns::BOTH,
+         "", qeltest::Opens::MESSAGE_BOX},
         {"the low-storage notice",
          [](ProfileTour&) {
              ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));
@@ -269,6 +348,9 @@ TEST_P(ProfileTour, IsReadable) {
     OnScreen([&](DbManager& store) {
         db = &store;
         Visit();
+        delete syncEnd;   // its message still up: closed with it
+        syncEnd = nullptr;
     });
+    Qel::Host::HostClock::UseReal();
 }
 QELTEST_FORM_TOUR(ProfileTour, ProfileStops());
