@@ -2,7 +2,8 @@
 // post form (layout by description lines, the 140-character limit and its
 // counter, keypad OK and Cancel, posts published or failing, Cancel), and
 // the sign-in and account forms (empty fields, a failed sign-in retried or
-// declined, sign-in from the settings, sign-out, the password never shown).
+// declined, sign-in from the settings, a refused sign-out, sign-out, the
+// password never shown).
 
 #include "tests/PelagoUiTestSupport.h"
 
@@ -262,6 +263,15 @@ TEST_F(FacebookScreensTest, SignInFromTheSettingsAndOut)
         EXPECT_EQ(account->GetAccountId(), String(L"ann@example.com"));
         EXPECT_NE(driver.DumpTree().find("ann@example.com"), std::string::npos);
         SaveScreen("facebook-account");
+
+        // A sign-out the gateway refuses is told; the account stays signed in.
+        Qel::Social::Services::SnsGateway::FailNextRequest(E_FAILURE);
+        ASSERT_EQ(driver.Tap(*account->GetSignOutButton()), E_SUCCESS);
+        ASSERT_TRUE(Boxed(main, "Failed to sign out"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !Qel::Ui::Controls::MessageBox::GetOpenBox(); }));
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::Facebook);
+        EXPECT_TRUE(app.IsFacebookSignedIn());
+        EXPECT_TRUE(account->GetSignOutButton()->IsEnabled());
 
         // Sign out: the sign-in form, whose back key leads to the settings.
         ASSERT_EQ(driver.Tap(*account->GetSignOutButton()), E_SUCCESS);

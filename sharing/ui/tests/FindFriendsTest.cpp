@@ -6,18 +6,16 @@
 // out and signed in with the count of friends added, a cancelled request
 // in debug mode, and Cancel.
 
-#include "tests/PelagoUiTestSupport.h"
+#include "tests/PelagoServiceUiTestSupport.h"
 
 #include <set>
 
-#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Social/Addressbook.h"
 #include "Qel/Social/ContactValues.h"
 #include "Qel/Social/Services/SocialFixture.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "app/AmbrelJobWorker.h"
-#include "app/tests/ContentServiceEmulator.h"
 #include "buddy/BuddyManager.h"
 #include "buddy/BuddyServiceAdapter.h"
 #include "common/ScreenEvents.h"
@@ -28,24 +26,15 @@ using Qel::Base::String;
 using Qel::Social::Services::SocialFixture;
 using namespace Qel::Ui::Controls;
 
-class FindFriendsTest : public PelagoUiTest {
+class FindFriendsTest : public PelagoServiceUiTest {
 protected:
     void SetUp() override
     {
-        PelagoUiTest::SetUp();
-        Qel::Net::NetConnectionHost::SetServerAuthSecret(ContentServiceEmulator::kSecret);
-        service = std::make_unique<ContentServiceEmulator>(Root());
-        ASSERT_GT(service->Port(), 0);
+        PelagoServiceUiTest::SetUp();
         ASSERT_EQ(SocialFixture::SetMe("user-1"), E_SUCCESS);
         for (const char* id : {"user-1", "u2", "u3", "u5"}) ASSERT_EQ(SocialFixture::AddUser(id, id), E_SUCCESS);
         ASSERT_EQ(SocialFixture::AddSentRequest("u5"), E_SUCCESS);
         ASSERT_EQ(SocialFixture::SetSnsAccount("facebook", "ann@example.com", "pw"), E_SUCCESS);
-    }
-    // The secret is the process's: the tests after these run without it.
-    void TearDown() override
-    {
-        Qel::Net::NetConnectionHost::SetServerAuthSecret("");
-        PelagoUiTest::TearDown();
     }
     // The service's users with their addresses, as the emulator matches them.
     void ServiceUsers(const std::string& users) { ASSERT_TRUE(service->Control("{\"buddies\": [" + users + "]}")); }
@@ -94,7 +83,6 @@ protected:
     {
         return qeltest::RunLoopUntil([&] { return std::find(answered_.begin(), answered_.end(), text) != answered_.end(); });
     }
-    std::unique_ptr<ContentServiceEmulator> service;
 };
 
 TEST_F(FindFriendsTest, AddressBookRecommendationsAndSendingARequest)
@@ -223,12 +211,22 @@ TEST_F(FindFriendsTest, WaitingTextUntilTheFirstAnswer)
     });
 }
 
-TEST_F(FindFriendsTest, FacebookButtonSignsInThenCountsTheFriendsAdded)
+// The Facebook friends who use the service, and what the box then says.
+class FindFacebookFriendsTest : public FindFriendsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FindFacebookFriendsTest, FacebookButtonSignsInThenCountsTheFriendsAdded)
 {
-    ServiceUsers(R"({"userID": "u2", "userName": "Ann", "emails": ["f1@x.org"]},
-                    {"userID": "u3", "userName": "Bob", "emails": ["f2@x.org"]})");
-    ASSERT_EQ(SocialFixture::AddSnsFriend("facebook", "f1", "Ann", {"f1@x.org"}, {"+1 555 0101"}, ""), E_SUCCESS);
-    ASSERT_EQ(SocialFixture::AddSnsFriend("facebook", "f2", "Bob", {"f2@x.org"}, {"+1 555 0102"}, ""), E_SUCCESS);
+    const int count = GetParam();
+    const char* const names[] = {"Ann", "Bob"};
+    std::string users;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i), name = names[i - 1];
+        users += std::string(i > 1 ? ", " : "") + "{\"userID\": \"u" + std::to_string(i + 1) + "\", \"userName\": \"" +
+                 name + "\", \"emails\": [\"f" + n + "@x.org\"]}";
+        ASSERT_EQ(SocialFixture::AddSnsFriend("facebook", "f" + n, name, {"f" + n + "@x.org"}, {"+1 555 010" + n}, ""),
+                  E_SUCCESS);
+    }
+    ServiceUsers(users);
     Run([&](Pelago& app, FormMain& main) {
         FormRequest* form = Open(main);
         ASSERT_NE(form, nullptr);
@@ -249,10 +247,12 @@ TEST_F(FindFriendsTest, FacebookButtonSignsInThenCountsTheFriendsAdded)
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::Request; }));
         form = Shown<FormRequest>(main);
         ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetUsers().size() == 2; }, std::chrono::milliseconds(15000)))
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetUsers().size() == static_cast<size_t>(count); },
+                                          std::chrono::milliseconds(15000)))
             << form->GetMessageLabel()->GetText().ToUtf8();
-        EXPECT_TRUE(Answered("2 friends added to your list"));
+        EXPECT_TRUE(Answered(count == 1 ? "1 friend added to your list" : "2 friends added to your list"));
         ASSERT_TRUE(Settled(app, *form));
-        SaveScreen("find-friends-facebook");
+        SaveScreen("find-friends-facebook-" + std::to_string(count));
     });
 }
+INSTANTIATE_TEST_SUITE_P(Friends, FindFacebookFriendsTest, ::testing::Values(1, 2));

@@ -1,7 +1,8 @@
 // The about page: line counting, opening at its top with the field
 // scrolled into view when it takes the focus, the plug-in e-mail sent
-// through the device's account (the mail read back from the outbox), the
-// refusal without an account, an empty address, and the first launch's skip.
+// through the device's account (the mail read back from the outbox), a mail
+// that fails, the refusal without an account, an empty address, and the
+// first launch's skip.
 
 #include "tests/PelagoUiTestSupport.h"
 
@@ -96,6 +97,20 @@ TEST_F(AboutTest, PluginMailIsSentAndThePageGoesBack)
         size_t boxes = main.MsgBoxes().size();
         about->OnActionPerformed(*about->GetEmailField(), FormAboutAmbrel::kActionSend);
         ASSERT_TRUE(BoxShown(main, boxes, "Enter an e-mail address"));
+        // A mail the outbox cannot take, and one the mail service reports
+        // failed: told, the page stays and the field takes a new try.
+        about->GetEmailField()->SetText(String(L"friend@example.org"));
+        qeltest::RunShell("mkdir -p '" + HostPath("Messaging") + "' && rm -rf '" + HostPath("Messaging/Outbox") +
+                          "' && echo x > '" + HostPath("Messaging/Outbox") + "'");
+        boxes = main.MsgBoxes().size();
+        about->OnActionPerformed(*about->GetEmailField(), FormAboutAmbrel::kActionSend);
+        ASSERT_TRUE(BoxShown(main, boxes, "Failed to send the e-mail"));
+        qeltest::RunShell("rm -f '" + HostPath("Messaging/Outbox") + "'");
+        boxes = main.MsgBoxes().size();
+        about->OnEmailMessageSent(E_FAILURE);
+        ASSERT_TRUE(BoxShown(main, boxes, "Failed to send the e-mail"));
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::AboutAmbrel);
+        EXPECT_TRUE(about->GetEmailField()->IsEnabled());
         // Typed and sent with the keypad's send key.
         about->GetEmailField()->SetText(String(L""));
         ASSERT_EQ(driver.Type(*about->GetEmailField(), String(L"friend@example.org")), E_SUCCESS);

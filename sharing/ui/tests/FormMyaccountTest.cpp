@@ -1,5 +1,5 @@
 // The profile and privacy form: the privacy item heights, the hidden
-// access code, the empty-name check, and a saved privacy change reaching
+// access code, the empty-name and empty-address checks, and a saved privacy change reaching
 // the profile service before the form leads back to the settings list.
 
 #include "tests/PelagoUiTestSupport.h"
@@ -72,17 +72,23 @@ TEST_F(MyaccountTest, EmptyNameIsRefusedAndAPrivacyChangeIsSaved)
         FormMyaccount* form = Open(main, app);
         ASSERT_NE(form, nullptr);
         Qel::Ui::UiDriver driver;
-        const String name = form->GetNameField()->GetText();
-        form->GetNameField()->SetText(String(L"   "));
-        const size_t boxes = main.MsgBoxes().size();
-        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS) << driver.DumpTree();
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
-            for (size_t i = boxes; i < main.MsgBoxes().size(); ++i)
-                if (main.MsgBoxes()[i].text == "Enter a name") return Qel::Ui::Controls::MessageBox::GetOpenBox() == nullptr;
-            return false;
-        })) << driver.DumpTree();
-        EXPECT_EQ(main.GetCurrentFormId(), FormId::Myaccount);
-        form->GetNameField()->SetText(name);
+        // A blank name, then a blank address: each is asked for, nothing saved.
+        const String name = form->GetNameField()->GetText(), email = form->GetEmailField()->GetText();
+        struct Blank { Qel::Ui::Controls::EditField* field; const char* told; } blanks[] = {
+            {form->GetNameField(), "Enter a name"}, {form->GetEmailField(), "Enter an e-mail address"}};
+        for (const Blank& blank : blanks) {
+            blank.field->SetText(String(L"   "));
+            const size_t boxes = main.MsgBoxes().size();
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS) << driver.DumpTree();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                for (size_t i = boxes; i < main.MsgBoxes().size(); ++i)
+                    if (main.MsgBoxes()[i].text == blank.told) return Qel::Ui::Controls::MessageBox::GetOpenBox() == nullptr;
+                return false;
+            })) << blank.told << driver.DumpTree();
+            EXPECT_EQ(main.GetCurrentFormId(), FormId::Myaccount) << blank.told;
+            form->GetNameField()->SetText(name);
+        }
+        form->GetEmailField()->SetText(email);
 
         // Flip the privacy tick and save: the service gets it, then the settings list shows.
         const bool before = form->IsSearchableShown();

@@ -13,6 +13,7 @@
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/Directory.h"
 #include "Qel/Media/Image.h"
+#include "app/PelagoEvents.h"
 #include "common/ScreenEvents.h"
 #include "viewer/FormContentViewImage.h"
 #include "viewer/FormContentViewURL.h"
@@ -153,6 +154,19 @@ void BrowserQuestion(PelagoTour& t, bool turned)
     Qel::Ui::UiDriver().TapFooterItem(1);   // the question stays open until the tour answers it
 }
 
+// The sign-in failure's question, as a failed sign-in asks it; the tour
+// answers it No.
+void SignInFailure(PelagoTour& t, bool turned)
+{
+    t.Switch(FormId::ContentBox);
+    if (turned) Turned();
+    const size_t before = t.main->MsgBoxes().size();
+    pApp->SendUserEvent(PelagoEvent::SignInNorwendAccountFail, nullptr);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+        return t.main->MsgBoxes().size() > before && Qel::Ui::Controls::MessageBox::GetOpenBox() == nullptr;
+    }));
+}
+
 using Open = std::function<void(PelagoTour&)>;
 
 struct Screen {
@@ -227,6 +241,8 @@ const std::vector<PelagoTour::Stop>& Stops()
                            "IDC_LISTITEMS"});
             out.push_back({"the open-in-browser question" + how, std::bind(BrowserQuestion, _1, turned),
                            Turns::PORTRAIT_ONLY, "", Opens::MESSAGE_BOX});
+            out.push_back({"the sign-in failure" + how, std::bind(SignInFailure, _1, turned), Turns::PORTRAIT_ONLY,
+                           "Failed to sign in.\nTry again?", Opens::MESSAGE_BOX});
         }
         return out;
     }();

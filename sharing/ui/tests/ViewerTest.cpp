@@ -1,7 +1,8 @@
 // The viewers' shared frame and the image viewer: share texts of each
 // kind, picture fits, the header by title width, the share popup's four
-// methods, open in browser, delete, and the image viewer's picture states,
-// tap and gallery copy.
+// methods, open in browser, delete, the image viewer's picture states, tap
+// and gallery copy (also into a gallery that cannot take it), and the video
+// viewer's thumbnail saved from its debug menu.
 
 #include "tests/PelagoUiTestSupport.h"
 
@@ -18,6 +19,7 @@
 #include "contentbox/FormContentBox.h"
 #include "share/FormShareFriends.h"
 #include "viewer/FormContentViewImage.h"
+#include "viewer/FormContentViewVideo.h"
 #include "viewer/PopupShare.h"
 #include "viewer/ShareTexts.h"
 #include "viewer/ViewerPictures.h"
@@ -115,11 +117,13 @@ TEST(ViewerPicturesTest, FitsOfThumbnailsAndLargeImages)
 
 class ViewerTest : public PelagoUiTest {
 protected:
-    // An image content whose large image is a picture of that size (none for 0).
-    String SaveImage(int width, int height, const wchar_t* title = L"A picture")
+    // An image content whose large image is a picture of that size (none
+    // for 0); for a video its thumbnail.
+    String SaveImage(int width, int height, const wchar_t* title = L"A picture", const wchar_t* type = L"I")
     {
         String id;
-        PelagoContentManager::GetInstance()->SaveContent(id, String(L"I"), String(L"http://p.example/page"),
+        const bool video = String(type) == String(L"V");
+        PelagoContentManager::GetInstance()->SaveContent(id, String(type), String(L"http://p.example/page"),
                                                          String(L"http://img.example/a.jpg"), String(title),
                                                          String(L"friend"), String(L""));
         if (width > 0) {
@@ -133,7 +137,7 @@ protected:
             Qel::Io::Directory::Create(path, true);
             path.Append(L"/");
             path.Append(id);
-            path.Append(L".jpg");
+            path.Append(video ? L".thumb" : L".jpg");
             EXPECT_EQ(codec.EncodeToFile(bitmap, Qel::Media::IMG_FORMAT_JPG, path, true), E_SUCCESS);
         }
         return id;
@@ -153,6 +157,26 @@ protected:
         EXPECT_NE(viewer, nullptr);
         qeltest::RunLoopFor(std::chrono::milliseconds(50));
         return viewer;
+    }
+    // Each save in turn, the gallery folder taken by a file for the blocked
+    // ones: the box it tells, gone again.
+    struct Save {
+        bool blocked;
+        const char* told;
+    };
+    void SaveEach(FormMain& main, std::initializer_list<Save> saves, const std::function<void()>& save)
+    {
+        for (const Save& step : saves) {
+            qeltest::RunShell("mkdir -p '" + HostPath("Media") + "' && cd '" + HostPath("Media") + "' && " +
+                              (step.blocked ? "rm -rf Images && echo x > Images" : "{ [ -d Images ] || rm -f Images; }"));
+            const size_t before = main.MsgBoxes().size();
+            save();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                for (size_t i = before; i < main.MsgBoxes().size(); ++i)
+                    if (main.MsgBoxes()[i].text == step.told) return Qel::Ui::Controls::MessageBox::GetOpenBox() == nullptr;
+                return false;
+            })) << step.told;
+        }
     }
     std::vector<Qel::App::AppControlRequest> StartsOf(const wchar_t* provider)
     {
@@ -185,15 +209,36 @@ TEST_F(ViewerTest, ImageViewerShowsTheLargeImageOpensItAndSavesItOnce)
         EXPECT_EQ(qeltest::RunShell("cmp '" + HostPath("Home/Share/extimg.jpg") + "' '" + HostPath(GroupOf(id).ToUtf8().substr(1)) +
                                     "/" + id.ToUtf8() + ".jpg' && echo same"), "same");
 
-        for (const char* expected : {"Image saved in the gallery", "The image is already in the gallery"}) {
-            const size_t before = main.MsgBoxes().size();
-            ASSERT_EQ(driver.TapFooterItem(2), E_SUCCESS);
-            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
-                for (size_t i = before; i < main.MsgBoxes().size(); ++i)
-                    if (main.MsgBoxes()[i].text == expected) return Qel::Ui::Controls::MessageBox::GetOpenBox() == nullptr;
-                return false;
-            })) << expected;
-        }
+        SaveEach(main,
+                 {{true, "Failed to save the image"}, {false, "Image saved in the gallery"},
+                  {false, "The image is already in the gallery"}},
+                 [&] { ASSERT_EQ(driver.TapFooterItem(2), E_SUCCESS); });
+        EXPECT_NE(qeltest::RunShell("djpeg '" + HostPath("Media/Images/Ambrel_") + id.ToUtf8() + ".jpg' | head -c 2"), "");
+    });
+}
+
+TEST_F(ViewerTest, VideoViewerSavesItsThumbnailInDebugMode)
+{
+    Screens([&](Pelago& app, FormMain& main) {
+        String id = SaveImage(320, 240, L"A clip", L"V");
+        ASSERT_EQ(main.SwitchForm(FormId::ViewVideo, &id, -1, -1), E_SUCCESS);
+        auto* viewer = Shown<FormContentViewVideo>(main);
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetShownPicture() == 1; }));
+        app.SetDebugMode(true);
+        Qel::Ui::UiDriver driver;
+        // The debug menu's first item saves the thumbnail; every box is titled.
+        SaveEach(main,
+                 {{true, "Failed to save the image"}, {false, "Image saved in the gallery"},
+                  {false, "The image is already in the gallery"}},
+                 [&] {
+                     ASSERT_EQ(driver.Tap(*viewer->GetThumbnailLabel()), E_SUCCESS);
+                     ASSERT_TRUE(viewer->GetContextMenu()->GetShowState());
+                     ASSERT_EQ(viewer->GetContextMenu()->ChooseItem(0), E_SUCCESS);
+                 });
+        for (size_t i = main.MsgBoxes().size() - 3; i < main.MsgBoxes().size(); ++i)
+            EXPECT_EQ(main.MsgBoxes()[i].title, "Ambrel") << main.MsgBoxes()[i].text;
+        app.SetDebugMode(false);
         EXPECT_NE(qeltest::RunShell("djpeg '" + HostPath("Media/Images/Ambrel_") + id.ToUtf8() + ".jpg' | head -c 2"), "");
     });
 }
