@@ -8,4 +8,8 @@ public:
     virtual void OnEndAddress() {}
     // The lookup ended without result.
     virtual void NetworkCancel() {}
+    // The lookup asks the user about a failure (busy false: its box is about
+    // to open) or asks the server again after Retry (busy true): the form's
+    // wait gives way to the box and comes back for the retry.
+    virtual void OnLookupBusy(bool busy) {}
 };

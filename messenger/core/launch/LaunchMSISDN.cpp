@@ -34,6 +34,7 @@ void LaunchMSISDN::OnReceiveNetN(long requestId, ResultBean* bean) {
         if (listener_) listener_->OnEndAddress();
     } else if (status == 400) {
         owned.reset();
+        if (listener_) listener_->OnLookupBusy(false);
         ModalBox::ShowKey("IDS_INVALID_PHONE_NUMBER", MSGBOX_STYLE_OK);
         if (listener_) listener_->NetworkCancel();
     } else {
@@ -42,8 +43,10 @@ void LaunchMSISDN::OnReceiveNetN(long requestId, ResultBean* bean) {
             delete this;
             return;
         }
+        listener_->OnLookupBusy(false);
         if (ModalBox::ShowKey("IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", MSGBOX_STYLE_RETRYCANCEL) ==
             MSGBOX_RESULT_RETRY) {
+            if (listener_) listener_->OnLookupBusy(true);
             Issue();
             return;
         }

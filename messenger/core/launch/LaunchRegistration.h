@@ -33,6 +33,7 @@ public:
     void AnimationStop() { busy_.Stop(); }
     void OnEndAddress() override;
     void NetworkCancel() override;
+    void OnLookupBusy(bool busy) override { busy ? AnimationStart() : AnimationStop(); }
 
     void SetNumber(const Qel::Base::String& number) { number_ = number; }
     const Qel::Base::String& GetNumber() const { return number_; }

@@ -31,6 +31,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "SMSTokenSend.h"
 #include "VerifyTestFixture.h"
+#include "qeltest/FormTour.h"
 
 using Qel::Base::String;
 using namespace Qel::Ui::Controls;
@@ -285,6 +286,58 @@ TEST_F(RegistrationRoadTest, TermsPagesAndBack) {
 // landscape and back: its controls stay within the client area, the entry
 // and name forms give their header's room to the field in landscape, and
 // every text the screen shows is readable.
+// The registration's boxes, each judged by the readable-text report in
+// portrait and after a turn to landscape (the form tour's box stop): the
+// number the lookup refuses, a number too long to be one, a code that is
+// not the one texted.
+TEST_F(RegistrationRoadTest, TheRegistrationsBoxesReadInBothOrientations) {
+    qeltest::RunShell("mkdir -p '" + HostPath("Res") + "' && cp -r '" PARLO_RES_DIR "/String' '" + HostPath("Res") +
+                      "/'");
+    ASSERT_TRUE(StringTable::ms_this.LoadStringTable());
+    Reply("/prov3", "", 400);
+    Reply("/sms/authtoken", "<r><token>t-1</token></r>");
+    struct Box {
+        const char* name;
+        std::function<void(Qel::Ui::UiDriver&)> open;
+    };
+    const Box boxes[] = {
+        {"the refused number", [&](Qel::Ui::UiDriver& driver) {
+             ToLookup(driver, "1701234567");
+             // The lookup's popup goes once its box was answered.
+             auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+             bool asked = false;
+             qeltest::RunLoopUntil([&] { return (asked = asked || !Requests().empty()) && frame->GetTopWindow() == nullptr; },
+                                   std::chrono::seconds(30));
+         }},
+        {"a number too long",
+         [&](Qel::Ui::UiDriver& driver) {
+             ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // agree
+             ASSERT_TRUE(Reach<LaunchRegistration>());
+             ASSERT_EQ(driver.Tap(String("IDC_NUMBER")), E_SUCCESS);
+             ASSERT_TRUE(Reach<LaunchPhoneNumber>());
+             ASSERT_EQ(driver.Type(String("IDC_PHONENUMBER"), String("9999999999999999999")), E_SUCCESS);
+             ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+         }},
+        {"a wrong code",
+         [&](Qel::Ui::UiDriver&) {
+             auto* code = new LaunchCode();
+             BaseForm::PushForm(code);
+             ASSERT_TRUE(Reach<LaunchCode>());
+             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !code->IsSending(); }, std::chrono::seconds(30)));
+             LaunchCode::pCode = code->GetCode() == String("000000") ? String("111111") : String("000000");
+             code->CompareCode();
+         }},
+    };
+    for (const Box& box : boxes) {
+        for (bool landscape : {false, true}) {
+            const qeltest::TourCase c{qeltest::TourStopInfo(box.name, qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX),
+                                      landscape, 0};
+            OnRoad([&](Qel::Ui::UiDriver& driver) { qeltest::VisitTourStop(c, [&] { box.open(driver); }); });
+            LaunchCode::pCode = String();
+        }
+    }
+}
+
 // The back key on the registration's popups that have a Back, Cancel or No
 // button closes each as that button does (testing/PopupBackKeyCheck.h): the
 // SMS question, the countdown while the text is awaited, and the question
