@@ -22,6 +22,7 @@
 #include "StringTable.h"
 #include "TurnCheck.h"
 #include "VerifyTestFixture.h"
+#include "qeltest/FormTour.h"
 
 using Qel::Base::String;
 using Strings = std::vector<std::string>;
@@ -314,6 +315,28 @@ TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne
     Strings calls = Requests();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (Strings{"POST /block/a1", "POST /block/b1", "POST /block/b2"}));
+}
+
+// The result of blocking several ticked buddies, a box that closes by
+// itself, judged by the readable-text report upright and after a turn (as
+// the form tour judges a box).
+TEST_F(BuddiesViewTest, TheBlockResultReadsInBothOrientations) {
+    qeltest::RunShell("mkdir -p '" + Root() + "/Res' && cp -r " PARLO_RES_DIR "/. '" + Root() + "/Res/'");
+    StringTable::ms_this.LoadStringTable();
+    for (bool landscape : {false, true}) {
+        const qeltest::TourCase c{qeltest::TourStopInfo("several buddies blocked", qeltest::Turns::BOTH, "",
+                                                        qeltest::Opens::MESSAGE_BOX),
+                                  landscape, 0};
+        OnTab(Seed, BuddiesView::MODE_CHOOSE_BLOCK, [&](DbManager&, BuddiesView&, Qel::Ui::UiDriver& driver) {
+            for (int row : {3, 5}) ASSERT_EQ(driver.ChooseListItem(List(driver), row), E_SUCCESS);
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByName(String("IDC_BLOCK_POPUP")) != nullptr; }));
+            qeltest::VisitTourStop(c, [&] {
+                ASSERT_EQ(driver.Tap(*driver.FindByText(String("Yes"))), E_SUCCESS);
+                EXPECT_NE(Shown("BUDDY"), nullptr);
+            });
+        });
+    }
 }
 
 // The block question of one ticked buddy, with its "delete the chats too"
