@@ -187,7 +187,7 @@ void BM_ReconnectOverChallenge(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReconnectOverChallenge)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ReconnectOverChallenge)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 bool readExact(int fd, uint8_t* buffer, size_t count) {
   while (count) {
@@ -387,6 +387,6 @@ void BM_PlainConnectAndChallengeAnswered(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_PlainConnectAndChallengeAnswered)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_PlainConnectAndChallengeAnswered)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
