@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "BareApp.h"
+#if defined(QEL_LAUNCHER_PATH)
+#include "LaunchedStart.h"
+#endif
 #include "Resident.h"
 #include "TakingTurns.h"
 #include "Qel/App/AppFrame.h"
@@ -325,57 +328,29 @@ inline void FreshProcessStarts(benchmark::State& state, const std::string& name,
 }
 
 #if defined(QEL_LAUNCHER_PATH) && defined(QEL_BARE_DELIVERABLE_PATH)
-// One start of the bare application as the platform runs an application:
-// its own deliverable started by the host launcher in a process of its own
-// (in the host root `root`), which holds the launcher, the platform and
-// what they load, and nothing of this program. The time from the spawn to
-// the report of the first drawn form, and the resident memory then. False
-// when the process did not report or did not end cleanly.
-inline bool LaunchBareDeliverable(const std::string& root, StartFigure& figure)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
-    char* args[] = {const_cast<char*>(QEL_LAUNCHER_PATH), const_cast<char*>("--root"), const_cast<char*>(root.c_str()),
-                    const_cast<char*>(QEL_BARE_DELIVERABLE_PATH), nullptr};
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int spawned = SpawnWithReportPipe(QEL_LAUNCHER_PATH, args, "QEL_BENCH_REPORT_FD", pipeFds[1], child);
-    close(pipeFds[1]);
-    std::string answer;
-    char chunk[256];
-    for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
-        if (answer.find('\n') == std::string::npos) {
-            answer.append(chunk, n);
-            if (answer.find('\n') != std::string::npos)
-                figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    figure.reached = std::sscanf(answer.c_str(), "%ld", &figure.rssKib) == 1 && figure.rssKib > 0;
-    return figure.reached;
-}
-
 // The bare application launched as its own deliverable once per iteration,
-// each in a fresh host root; `rss_kib` is the largest resident memory of
-// those processes at their first drawn form.
+// each in a fresh host root, as the platform runs an application (a process
+// of its own that holds the launcher, the platform and what they load, and
+// nothing of this program): the time from the spawn until its form is drawn
+// and it answers input (LaunchedStart.h); `rss_kib` is the largest resident
+// memory of those processes then.
 inline void BareDeliverableStarts(benchmark::State& state)
 {
-    std::string root = (std::filesystem::temp_directory_path() / ("bare-deliverable-" + std::to_string(getpid()))).string();
+    const std::string root =
+        (std::filesystem::temp_directory_path() / ("bare-deliverable-" + std::to_string(getpid()))).string();
     long rss = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(root);
-        StartFigure figure;
-        if (!LaunchBareDeliverable(root, figure)) {
-            state.SkipWithError("the bare deliverable did not report its first form");
+        LaunchFigure figure = LaunchToFirstForm({QEL_BARE_DELIVERABLE_PATH, "", root, "-"});
+        if (!figure.reached) {
+            state.SkipWithError(("the bare deliverable: " + figure.failure).c_str());
             break;
         }
         if (figure.rssKib > rss) rss = figure.rssKib;
         state.SetIterationTime(figure.seconds);
     }
     std::filesystem::remove_all(root);
+    std::filesystem::remove(root + ".log");
     state.counters["rss_kib"] = static_cast<double>(rss);
 }
 #endif

@@ -13,6 +13,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/UiDriver.h"
+#include "ui/FormReport.h"
 #include "ui/TextRecorder.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
@@ -402,6 +403,7 @@ result Frame::Redraw() {
         w->Paint(painter);
         if (!*live) return E_SUCCESS;
     }
+    if (current_ && current_->GetShowState()) ReportFormDrawn(*current_);
     return E_SUCCESS;
 }
 

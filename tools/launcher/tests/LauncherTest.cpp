@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,6 +43,35 @@ protected:
         return WEXITSTATUS(status);
     }
     int Run(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
+    // Sends one command line on the channel `fd` and reads its reply.
+    static std::string Command(int fd, const std::string& line) {
+        std::string text = line + "\n";
+        EXPECT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+        std::string reply;
+        char c;
+        while (recv(fd, &c, 1, 0) == 1 && c != '\n') reply += c;
+        return reply;
+    }
+    // Spawns the launcher with QEL_FORM_REPORT_FD=3 naming `reportFd`.
+    pid_t SpawnReporting(std::vector<std::string> args, int reportFd) {
+        args.insert(args.begin(), QEL_LAUNCH_PATH);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"QEL_FORM_REPORT_FD=3"};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "QEL_FORM_REPORT_FD=", 19) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, reportFd, 3);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, QEL_LAUNCH_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
     // Connects to the launched application's channel once it appears.
     int ConnectChannel() {
         const std::string path = Root() + "/control.sock";
@@ -110,14 +140,7 @@ TEST_F(LauncherTest, ControlChannelDrivesTheLaunchedApplication) {
     // The socket appears once the application runs; connect when it does.
     int fd = ConnectChannel();
     ASSERT_GE(fd, 0) << "the control channel never appeared";
-    auto command = [fd](const std::string& line) {
-        std::string text = line + "\n";
-        EXPECT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
-        std::string reply;
-        char c;
-        while (recv(fd, &c, 1, 0) == 1 && c != '\n') reply += c;
-        return reply;
-    };
+    auto command = [fd](const std::string& line) { return Command(fd, line); };
     EXPECT_EQ(command("app.state"), "ok foreground");
     EXPECT_EQ(command("app.terminate"), "ok");
     close(fd);
@@ -138,6 +161,49 @@ TEST_F(LauncherTest, CtlToolDrivesTheLaunchedApplication) {
     EXPECT_EQ(Wait(pid), 0);
     // Nothing runs any more.
     EXPECT_EQ(Ctl(root + " app.state").second, 2);
+}
+
+// The platform's form report, as the launch benchmarks read it: one line
+// "<CLOCK_MONOTONIC ns> <resident KiB> <form name>" once the form is drawn,
+// none for its repaints (a question opened over it and answered); and a
+// watcher that closed its end of the pipe before the form was drawn ends
+// nothing (no SIGPIPE): the application answers and ends as before.
+TEST_F(LauncherTest, TheFormReportTellsEachFormDrawnOnce) {
+    for (bool watching : {true, false}) {
+        SCOPED_TRACE(watching ? "watched" : "the watcher gone");
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        if (!watching) close(fds[0]);
+        timespec before{};
+        clock_gettime(CLOCK_MONOTONIC, &before);
+        pid_t pid = SpawnReporting({"--root", Root(), QEL_PROBE_PATH, "form"}, fds[1]);
+        close(fds[1]);
+        int fd = ConnectChannel();
+        ASSERT_GE(fd, 0) << "the control channel never appeared";
+        auto command = [fd](const std::string& line) { return Command(fd, line); };
+        EXPECT_EQ(command("ui tap IDC_ASK"), "ok message box shown");
+        EXPECT_EQ(command("ui answer Yes"), "ok");
+        EXPECT_EQ(command("ui wait settled 30"), "ok");
+        EXPECT_EQ(command("app.terminate"), "ok");
+        close(fd);
+        EXPECT_EQ(Wait(pid), 0);
+        timespec after{};
+        clock_gettime(CLOCK_MONOTONIC, &after);
+        if (!watching) continue;
+        std::string report;
+        char chunk[256];
+        for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) report.append(chunk, n);
+        close(fds[0]);
+        long long at = 0;
+        long kib = 0;
+        char name[64] = {};
+        ASSERT_EQ(std::sscanf(report.c_str(), "%lld %ld %63s", &at, &kib, name), 3) << report;
+        EXPECT_EQ(report.find('\n'), report.size() - 1) << "one line only: " << report;
+        EXPECT_GT(at, before.tv_sec * 1000000000LL + before.tv_nsec);
+        EXPECT_LT(at, after.tv_sec * 1000000000LL + after.tv_nsec);
+        EXPECT_GT(kib, 1024) << "the process's own resident memory";
+        EXPECT_STREQ(name, "IDF_PROBE");
+    }
 }
 
 // The application log filled well past its rotation size, with no limit on
