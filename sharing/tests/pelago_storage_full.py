@@ -8,10 +8,12 @@ no tables at all (sqlite3 from outside), never some of them. The next
 start, with space back, makes both stores whole and takes the pushes left
 unread: each content stored once (sqlite3) with its alarm once.
 
-A third start under the limit again, the stores now larger than it: the
-contents pushed are left unread; the limit lifted while the application
-runs (prlimit), the next push is stored and brings those left unread along,
-each once with its alarm once. A fourth start doubles nothing.
+A third start under the limit again, the stores now larger than it: a
+content pushed is left unread; the limit lifted while the application runs
+(prlimit), the clock finds room and takes it; under the limit once more,
+the next one is left unread, and once the limit is lifted the next push
+stored brings it along, each once with its alarm once. A fourth start
+doubles nothing.
 
 pelago_storage_full.py LAUNCHER LIBRARY RES
 """
@@ -115,14 +117,21 @@ def full_then_space(launcher, library, res, root, server):
     run.end()
     each_once(root, first + ['kept-1'])
 
-    # Full again while running, then space back in the same run.
+    # Full again while running, then space back in the same run: found by
+    # the clock, then brought along by the next content stored.
     run = limited_run(launcher, library, res, root, server)
     e2e.wait_for('the content box', lambda: 'IDF_FORMCONTENTBOX' in run.channel.ask('ui dump'))
     later = ['refused-%d' % n for n in (4, 5)]
-    refused_pushes(run, later)
-    resource.prlimit(run.proc.pid, resource.RLIMIT_FSIZE, resource.getrlimit(resource.RLIMIT_FSIZE))
+    space = resource.getrlimit(resource.RLIMIT_FSIZE)
+    refused_pushes(run, later[:1])
+    resource.prlimit(run.proc.pid, resource.RLIMIT_FSIZE, space)
+    e2e.wait_for('the content left unread, taken once the clock found room',
+                 lambda: '"All (5)"' in run.channel.ask('ui dump'))
+    resource.prlimit(run.proc.pid, resource.RLIMIT_FSIZE, (LIMIT, space[1]))
+    refused_pushes(run, later[1:])
+    resource.prlimit(run.proc.pid, resource.RLIMIT_FSIZE, space)
     push(run, 'kept-2')
-    e2e.wait_for('the contents left unread, taken once space came back',
+    e2e.wait_for('the content left unread, brought along by the next one stored',
                  lambda: '"All (7)"' in run.channel.ask('ui dump'))
     for content_id in later:
         e2e.wait_for('the alarm of %s' % content_id, lambda: alarms(root, content_id))

@@ -153,6 +153,24 @@ TEST_F(PelagoServiceTest, AFetchWithoutAnAnswerGoesAgainAtTheNextAnnouncement)
     }
 }
 
+TEST_F(PelagoServiceTest, AFetchWithoutAnAnswerGoesAgainAfterAWhile)
+{
+    StartService();
+    Fixture("c-1", "<contentRes><contentID>c-1</contentID><userName>Ann</userName><type>T</type><title>Title c-1"
+                   "</title><mainURL>http://m/1</mainURL><subURL></subURL><text>t</text></contentRes>");
+    ASSERT_TRUE(service->Control("{\"misbehave_on\": {\"/c-1\": [\"close\"]}}"));
+    Signed([&](Pelago&, FormMain& form, PelagoContentManager& contents) {
+        form.SwitchForm(FormMain::kFormContentBox, nullptr, -1, -1);
+        ASSERT_EQ(Qel::Messaging::PushManager::InjectPushMessage(String(L"action=n;cid=c-1;type=T")), E_SUCCESS);
+        ASSERT_TRUE(WaitFor(form, 9969));   // the first fetch failed
+        EXPECT_FALSE(contents.IsContentExistInContentDB(String(L"c-1")));
+        // Nothing else announced: the retry delay brings it.
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return contents.IsContentExistInContentDB(String(L"c-1")); },
+                                          std::chrono::milliseconds(60000)));
+    });
+    EXPECT_EQ(service->Query("len([q for q in r[\"requests\"] if q[\"kind\"]==\"retrieval\"])"), "2");
+}
+
 TEST_F(PelagoServiceTest, DownloadedLocationsGetTheirMapPicture)
 {
     StartService();
