@@ -77,7 +77,11 @@ void JexClientAccount::setAccountConnectionUp(bool up, bool timeOutPendingData, 
     ++m_pendingDataTimeOuts;
     timeoutAllServiceDeliveries();
   }
-  finishTaskOfType(JEX_TASK_TYPE_GET_UPDATES, JEX_TASK_STATE_FAILED, JexObject(), JexError(kGetUpdatesLinkLost));
+  // A check for updates whose request went out on the link that is gone
+  // gets no answer: it fails, saying so. One not yet sent (a sync asked for
+  // while the link is remade) waits for the next link on its deferrals.
+  finishTask(getTaskByType(JEX_TASK_TYPE_GET_UPDATES, JEX_TASK_STATE_WAITING), JEX_TASK_STATE_FAILED, JexObject(),
+             JexError(kGetUpdatesLinkLost, JexString(u"no connection: the link to the relay was lost before the answer")));
 }
 
 bool JexClientAccount::lastEndpointStatusGood() const {

@@ -217,8 +217,9 @@ JexResult JexDwmAddressBook::qelContactToJexContact(const Contact& native, JexCo
     padWith(addresses, JexObject(), kMaxAddresses);
   }
 
-  // 9. IM addresses.
-  if (JexLogger* l = log()) l->warning("extracting im addresses");
+  // 9. IM addresses (told at debug level: every contact read comes here,
+  // and a warning each time filled the terminal).
+  if (JexLogger* l = log()) l->debug("extracting im addresses");
   JexContactValueList ims = out.accessValueList(JEX_VCARD_IM);
   forEachValue<ImAddress>(native, CONTACT_MPROPERTY_ID_IMADDRESSES, [&](ImAddress& im) {
     JexString address, service;

@@ -81,6 +81,21 @@ def accented_contacts_are_found(s):
     session.step("contacts with accented capitals are found by their names and addresses in any case")
 
 
+def terminal_is_not_filled(root):
+    """The demo's terminal (what run_demo_session.sh kept of it) after all
+    these contact reads: no line, its time left out, comes more than three
+    times."""
+    try:
+        with open(os.path.join(root, "demo.log"), errors="replace") as f:
+            lines = [line.split("] ", 1)[-1].strip() for line in f if line.strip()]
+    except OSError:
+        return
+    repeated = sorted({line for line in lines if lines.count(line) > 3})
+    if repeated:
+        raise SystemExit("FAILED: the terminal repeats %r" % repeated)
+    session.step("the terminal holds %d lines, none repeated more than three times" % len(lines))
+
+
 def main():
     root, port = sys.argv[1], int(sys.argv[2])
     demo.wait_for_engine(port, session.DEADLINE)
@@ -138,6 +153,7 @@ def main():
             e.startswith("sync-repeated %d " % CONTACTS) for e in session.relay_events(root)))
         session.step("the change whose answer the relay never sent came again under its id and was taken once")
     accented_contacts_are_found(s)
+    terminal_is_not_filled(root)
     print("session passed", flush=True)
     return 0
 

@@ -8,7 +8,8 @@ not an orderly close) three times in a row, each time with an IM sent at
 once: the engine connects again and the IM reaches the gateway once, its
 send answered with success rather than the time-out of a link never seen
 lost; after a fourth reset an IM sent five seconds later arrives once. A
-mail sent as the network cuts the link goes out on the new link at once. The
+mail sent as the network cuts the link goes out on the new link at once,
+and a sync asked for as it cuts the link goes on the new link. The
 push window is a minute twelve hours away, set before the demo account was
 added (QEL_SYNC_DEMO_WINDOW=night), as in a first run at night: the demo
 account, an IM account, stays on the link by its own profile. Each step prints one line; the session exits 1 at the first failure.
@@ -149,6 +150,21 @@ def a_mail_queued_across_a_cut(s, root):
     session.step("a mail queued across a cut went out on the new link within %.0f s of it, once" % MAIL_BOUND)
 
 
+def a_sync_asked_across_a_cut(s, root):
+    """The network cuts the link and a sync is asked for at once, while the
+    link is coming down: it waits for the new link and goes on it (it failed
+    at once with error 106, the link's loss, before it was even sent)."""
+    checks = count(root, "sync-data ")
+    cut_by_platform(root)
+    s.client.request("Application.UpdateAllData", [None])
+    response = s.answer("Application.UpdateAllData")
+    error = response.get(demo.KEY_RESULT)
+    if isinstance(error, demo.Error) and (error.code or error.result & 0xC0000000):
+        raise SystemExit("FAILED: a sync asked for as the link was cut failed: %r" % error)
+    session.wait_for("the sync asked across the cut at the relay", lambda: count(root, "sync-data ") >= checks + 3)
+    session.step("a sync asked for as the network cut the link went on the new link")
+
+
 def after_the_cut(s, root, cut, label):
     """Cuts the link and checks that it comes back and carries a sync and an IM."""
     a = s.account
@@ -192,6 +208,7 @@ def main():
         after_the_cut(s, root, cut_by_platform, "by the network %d of 3" % n)
     after_the_cut(s, root, cut_by_relay, "by the relay")
     a_mail_queued_across_a_cut(s, root)
+    a_sync_asked_across_a_cut(s, root)
     for n in (1, 2, 3):
         after_a_reset(s, root, n)
     an_im_after_a_reset(s, root)

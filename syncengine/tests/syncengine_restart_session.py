@@ -10,7 +10,8 @@ phone's store holds each demo item once, the relay registered nobody again
 and pushed nothing again, and the engine goes on syncing: another contact
 made on the phone and an IM reach the relay, and another account is
 added (its registration needs the device's key pair, read back from the
-engine's settings). Everything the demo wrote is
+engine's settings). The demo client started in the same instant as each
+start finds the moved ports. Everything the demo wrote is
 the owner's alone and the relay emulator's command line holds no key.
 Each step prints one line; the session exits 1 at the first failure.
 
@@ -53,6 +54,14 @@ class Demo:
         self.process = subprocess.Popen([os.path.join(TREE, "tools", "syncengine-demo"), self.build, self.root],
                                         stdout=log, stderr=subprocess.STDOUT, env=env,
                                         preexec_fn=lambda: os.umask(0o022))
+        # The demo client started in the same instant, as the README has it
+        # (no ports named): it finds the moved ports once the demo wrote them.
+        client, client_env = session.journey_client(self.root)
+        found = subprocess.run(client + ["contacts", "ann"], capture_output=True, text=True,
+                               timeout=demo.FIRST_SYNC_BOUND, env=client_env)
+        if found.returncode != 0 or "Ann Lee" not in found.stdout:
+            raise SystemExit("FAILED: the demo client started with demo start %d said: %s%s" %
+                             (n, found.stdout, found.stderr))
         demo.wait_for_engine(self.ports[1], session.DEADLINE)
 
     def stop(self):

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "JexClientConfig.h"
+#include "JexClientSyncService.h"
 #include "JexClientTestContext.h"
 #include "JexEndpointInfo.h"
 #include "JexNumbers.h"
@@ -60,11 +61,21 @@ TEST_F(JexClientAccountOnlineTest, EndpointStatusChangesAreToldOnce) {
     EXPECT_EQ(s.notifications, count(context.observer->notifications, 2));
     EXPECT_EQ(s.nackQueries, tasksOfType(account, JEX_TASK_GET_NACK_DETAILS));
   }
-  // The link reported down fails a running get-updates; up makes the last
-  // status good again.
+  // The link reported down fails a get-updates whose request went out,
+  // saying so, and leaves one not yet sent to wait for the next link; up
+  // makes the last status good again.
+  const uint32_t unsent = account->addLocalAsyncTask(JEX_TASK_TYPE_GET_UPDATES, JexObject(), 60000, false);
+  const uint32_t waiting = account->addLocalAsyncTask(JEX_TASK_TYPE_GET_UPDATES, JexObject(), 60000, false);
+  account->taskInProgress(account->getTask(waiting), 300000, false);
   account->setAccountConnectionUp(false, true, 16);
   EXPECT_EQ(JEX_ENDPOINT_DOWN, account->getEndpointStatus());
   EXPECT_EQ(1, account->getPendingDataTimeOuts());
+  ASSERT_NE(account->getTask(waiting), nullptr);
+  EXPECT_EQ(JEX_TASK_STATE_FAILED, account->getTask(waiting)->getTaskState());
+  EXPECT_EQ(106, account->getTask(waiting)->getError().getCode());
+  EXPECT_FALSE(account->getTask(waiting)->getError().getDescription().isEmpty());
+  EXPECT_EQ(JEX_TASK_STATE_NEW, account->getTask(unsent)->getTaskState());
+  account->cancelAllTasks();
   account->setAccountConnectionUp(true, false, 0);
   EXPECT_EQ(240, account->getLastNackCode());
   EXPECT_TRUE(account->lastEndpointStatusGood());

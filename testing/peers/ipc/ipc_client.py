@@ -10,7 +10,9 @@ Command line:
   ipc_client.py call  --port P [--xml] CMD 'JSON-ARGS'   one request, prints the answer
   ipc_client.py listen --port P [--xml] [--count N]       prints packets as they come
 JSON arguments: numbers are Integers; {"short": n}, {"long": n},
-{"map": {"key": value}} for records (keys decimal or key names).
+{"map": {"key": value}} for records (keys decimal or key names; a name
+other than the ipc_ ones this client holds goes to the engine as a name,
+which only the XML port reads).
 """
 
 import argparse
@@ -83,6 +85,9 @@ def encode(value):
     if isinstance(value, list):
         return b"\x09" + struct.pack(">I", len(value)) + b"".join(encode(v) for v in value)
     if isinstance(value, dict):
+        named = [k for k in value if isinstance(k, str)]
+        if named:
+            raise ValueError("the binary port takes record keys as numbers, not names: %s" % ", ".join(named))
         return b"\x0b" + struct.pack(">I", len(value)) + b"".join(
             struct.pack(">I", k & 0xFFFFFFFF) + encode(v) for k, v in value.items())
     if isinstance(value, Error):
@@ -333,7 +338,10 @@ def from_json(value):
         if "long" in value:
             return Long(value["long"])
         if "map" in value:
-            return {(int(k) if k.lstrip("-").isdigit() else KEY_NAMES[k]): from_json(v) for k, v in value["map"].items()}
+            # A name this client does not hold goes to the engine as it is:
+            # the XML port reads record keys by their names too.
+            return {(int(k) if k.lstrip("-").isdigit() else KEY_NAMES.get(k, k)): from_json(v)
+                    for k, v in value["map"].items()}
     if isinstance(value, list):
         return [from_json(v) for v in value]
     return value

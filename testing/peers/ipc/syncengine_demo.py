@@ -28,7 +28,10 @@ ${QEL_HOME:-~/.qel}/syncengine) was given in its Home/jexdebug.ini, else
   syncengine_demo.py im TO TEXT           goes online and sends an IM
   syncengine_demo.py add-account USER PASSWORD [--noc N] [--host H]
                                           another account behind the relay
-  syncengine_demo.py call COMMAND JSON    any request (ipc_client.py's form)
+  syncengine_demo.py call COMMAND JSON    any request (ipc_client.py's form;
+                                          record keys as numbers or by their
+                                          names in the engine's key-name
+                                          table, "cont_name" say)
 
 --account N names the account (1, the first). Answers are printed as the
 IPC client shows them.
@@ -420,20 +423,25 @@ def engine_ports(root=None):
 
 
 def wait_for_engine(port, deadline):
-    """Until the engine listens on the port, at most deadline seconds (told
-    past SAY_AFTER seconds)."""
+    """Until the engine listens on its port, at most deadline seconds (told
+    past SAY_AFTER seconds); the port it listens on. The port is a number,
+    or a function asked again at each try (a demo started at the same
+    moment writes the ports it moved a little later)."""
     start = time.monotonic()
     said = False
+    port_now = port if callable(port) else (lambda: port)
     while True:
+        listening = port_now()
         try:
-            return Client(port, xml=True, timeout=5.0).close()
+            Client(listening, xml=True, timeout=5.0).close()
+            return listening
         except OSError:
             waited = time.monotonic() - start
             if waited > deadline:
-                raise SystemExit("the engine does not answer on port %d" % port)
+                raise SystemExit("the engine does not answer on port %d" % listening)
             if not said and waited > SAY_AFTER:
                 print("waiting for the engine to listen on port %d (at most %d s; Ctrl-C stops waiting)"
-                      % (port, deadline), file=sys.stderr, flush=True)
+                      % (listening, deadline), file=sys.stderr, flush=True)
                 said = True
             time.sleep(0.2)
 
@@ -477,9 +485,7 @@ def main():
     ap.add_argument("--relay", default=None)
     o = ap.parse_args()
     root = o.root or default_root()
-    if o.port is None:
-        o.port = engine_ports(root)[1]
-    wait_for_engine(o.port, o.timeout)
+    o.port = wait_for_engine(o.port or (lambda: engine_ports(root)[1]), o.timeout)
     demo = Demo(o.port, o.account, o.timeout)
     a, args = demo.account, o.args
     if o.command in NEEDS:
@@ -533,7 +539,11 @@ def main():
     elif o.command == "add-account" and len(args) == 2:
         print("account %s added" % demo.add_account(args[0], args[1], o.noc, o.host))
     elif o.command == "call" and args:
-        print(show(demo.call(args[0], from_json(json.loads(args[1] if len(args) > 1 else "[]")))))
+        try:
+            call_args = from_json(json.loads(args[1] if len(args) > 1 else "[]"))
+        except ValueError as bad:
+            raise SystemExit("call %s: the arguments are not JSON as the client takes it (%s)" % (args[0], bad))
+        print(show(demo.call(args[0], call_args)))
     else:
         ap.error("unknown command or missing arguments: %s" % " ".join([o.command] + args))
     return 0
