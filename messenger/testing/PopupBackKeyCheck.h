@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "Qel/App/AppFrame.h"
@@ -34,13 +35,18 @@ inline Qel::Ui::Control* PopupButton(const std::string& text) {
     return nullptr;
 }
 
-// The current form's name and the texts on the screen, one a line.
+// The current form's name and the texts on the screen, one a line; a time
+// of day is left out (the two runs a row compares may fall in two minutes).
 inline std::string ScreenNow() {
     Qel::Ui::UiDriver driver;
     driver.Settle();
     Qel::Ui::Controls::Frame* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
     std::string screen = frame->GetCurrentForm() ? frame->GetCurrentForm()->GetName().ToUtf8() : "";
-    for (const Qel::Ui::TextFinding& finding : driver.TextReport()) screen += "\n" + finding.text.ToUtf8();
+    static const std::regex kTimeOfDay("\\d{1,2}:\\d{2}( ?[AaPp][Mm])?");
+    for (const Qel::Ui::TextFinding& finding : driver.TextReport()) {
+        const std::string text = finding.text.ToUtf8();
+        if (!std::regex_match(text, kTimeOfDay)) screen += "\n" + text;
+    }
     return screen;
 }
 
