@@ -18,6 +18,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -481,12 +482,44 @@ BENCHMARK(BM_IPCSmallRequest)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// What the calling thread used: its user and system time in seconds, and
+// how often it slept (waited for its descriptors) and was switched out while
+// it could run (another thread took its processor).
+struct ThreadUse {
+  double user = 0, system = 0, slept = 0, preempted = 0;
+  static ThreadUse now() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime), static_cast<double>(usage.ru_nvcsw),
+            static_cast<double>(usage.ru_nivcsw)};
+  }
+  ThreadUse operator-(const ThreadUse& o) const { return {user - o.user, system - o.system, slept - o.slept, preempted - o.preempted}; }
+  ThreadUse& operator+=(const ThreadUse& o) { return *this = {user + o.user, system + o.system, slept + o.slept, preempted + o.preempted}; }
+};
+
+// A side's serving thread a call: user_us and sys_us, and slept_k and
+// preempted_k (times in 1,000 calls); first_share, the share of its calls at
+// or over its p99 that were connections' first calls.
+void reportSide(benchmark::State& state, const std::string& side, const ThreadUse& use,
+                const std::vector<double>& latencies, const std::vector<double>& firsts, double p99) {
+  const double calls = static_cast<double>(latencies.size());
+  state.counters[side + "_user_us"] = use.user / calls * 1e6;
+  state.counters[side + "_sys_us"] = use.system / calls * 1e6;
+  state.counters[side + "_slept_k"] = use.slept / calls * 1e3;
+  state.counters[side + "_preempted_k"] = use.preempted / calls * 1e3;
+  const double slow = static_cast<double>(std::count_if(latencies.begin(), latencies.end(), [&](double v) { return v >= p99; }));
+  const double slowFirsts = static_cast<double>(std::count_if(firsts.begin(), firsts.end(), [&](double v) { return v >= p99; }));
+  state.counters[side + "_first_share"] = slow > 0 ? slowFirsts / slow : 0;
+}
+
 // The IPC server and its echo taking turns in one run: one round of each an
 // iteration, the side that goes first changing, each side's latencies kept
 // apart, so that a phase of the machine falls on both. Counters: each side's
 // p50, p99 and p99 of its connections' first calls, p99_over_anchor (the
-// server's p99 over the echo's), and own_us, anchor_us and own_over_anchor
-// (each side's wall time a call).
+// server's p99 over the echo's), own_us, anchor_us and own_over_anchor
+// (each side's wall time a call), and what each side's serving thread used
+// a call (reportSide).
 void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
   const auto args = smallRequestArgs(state);
   if (!args) return;
@@ -500,14 +533,17 @@ void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
   }
   std::vector<double> ownLatencies, echoLatencies, ownFirsts, echoFirsts;
   double ownSeconds = 0, echoSeconds = 0;
+  ThreadUse ownUse, echoUse;
   auto turn = [&](SmallRequestServer& side, std::vector<double>& latencies, std::vector<double>& firsts,
-                  double& seconds) {
+                  double& seconds, ThreadUse& use) {
+    const ThreadUse before = ThreadUse::now();
     const double start = qelbench::WallSeconds();
     if (!side.round(args->clients, latencies, firsts)) state.SkipWithError("a client's connection or call failed");
     seconds += qelbench::WallSeconds() - start;
+    use += ThreadUse::now() - before;
   };
-  qelbench::InTurns(state, [&] { turn(own, ownLatencies, ownFirsts, ownSeconds); },
-                    [&] { turn(echo, echoLatencies, echoFirsts, echoSeconds); });
+  qelbench::InTurns(state, [&] { turn(own, ownLatencies, ownFirsts, ownSeconds, ownUse); },
+                    [&] { turn(echo, echoLatencies, echoFirsts, echoSeconds, echoUse); });
   state.SetItemsProcessed(static_cast<int64_t>(ownLatencies.size() + echoLatencies.size()));
   if (ownLatencies.empty() || echoLatencies.empty()) return;
   qelbench::ReportTurns(state, static_cast<double>(ownLatencies.size()), ownSeconds, echoSeconds);
@@ -520,11 +556,18 @@ void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
   // The connections' first calls, which wait for their admission.
   state.counters["own_first_p99_us"] = percentile(ownFirsts, 99);
   state.counters["anchor_first_p99_us"] = percentile(echoFirsts, 99);
+  reportSide(state, "own", ownUse, ownLatencies, ownFirsts, ownP99);
+  reportSide(state, "anchor", echoUse, echoLatencies, echoFirsts, echoP99);
 }
+// At least six seconds of rounds, so that one stall of the machine weighs on
+// a few of each side's rounds (the short pass of tools/bench-pass only
+// checks that the pair runs through).
+double turnsMinSeconds() { return std::getenv("QEL_BENCH_SHORT_PASS") != nullptr ? 0.5 : 6.0; }
+
 BENCHMARK(BM_IPCSmallRequestTakingTurns)
     ->ArgNames({"server", "clients", "request"})
     ->ArgsProduct({{kBinary, kXml}, {200}, {kGetFilter, kSettingsValue}})
-    ->MinTime(2.0)
+    ->MinTime(turnsMinSeconds())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
