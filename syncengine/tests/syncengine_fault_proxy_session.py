@@ -56,6 +56,20 @@ def proxy_ports(root):
         raise SystemExit("FAILED: the demo runs without the fault proxy (QEL_SYNC_FAULT_PROXY=1)")
 
 
+def synced_through_the_proxy(root, port):
+    """The demo client and the fault proxy's control, once the demo account
+    had its first sync of mail, calendar and contacts and its IM service
+    was asked online."""
+    demo.wait_for_engine(port, session.DEADLINE)
+    s = demo.Demo(port, 1, session.DEADLINE)
+    _, control = proxy_ports(root)
+    proxy = fault_proxy.ControlClient(control)
+    session.wait_for("the first sync of mail, calendar and contacts", lambda: all(
+        any(e.startswith("sync-results %d " % c) for e in session.relay_events(root)) for c in (256, 257, 258)))
+    s.call("IM.SetOperationMode", [s.account, Short(2)])
+    return s, proxy
+
+
 def faulted(stats, name):
     return stats["requests"].get(name, 0) + stats["connections"].get(name, 0) if name == "refuse" else \
         stats["requests"].get(name, 0)
@@ -167,13 +181,7 @@ def main():
     mode = os.environ.get("SYNC_FAULT_MODE", "")
     if mode.split()[:1] not in (["refuse"], ["hold"], ["reset"], ["cut"], ["stall"], ["silent"]):
         raise SystemExit("FAILED: SYNC_FAULT_MODE is refuse, hold, reset, cut N, stall N or silent, not %r" % mode)
-    demo.wait_for_engine(port, session.DEADLINE)
-    s = demo.Demo(port, 1, session.DEADLINE)
-    _, control = proxy_ports(root)
-    proxy = fault_proxy.ControlClient(control)
-    session.wait_for("the first sync of mail, calendar and contacts", lambda: all(
-        any(e.startswith("sync-results %d " % c) for e in session.relay_events(root)) for c in (256, 257, 258)))
-    s.call("IM.SetOperationMode", [s.account, Short(2)])
+    s, proxy = synced_through_the_proxy(root, port)
     wait_gateway_online(s)
     session.step("the demo account synced, its gateway online; the proxy's mode: %s" % mode)
     im_row(s, root, proxy, mode)

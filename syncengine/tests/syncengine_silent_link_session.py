@@ -14,7 +14,6 @@ at the first failure.
 syncengine_silent_link_session.py ROOT XML_PORT
 """
 
-import os
 import sys
 import threading
 import time
@@ -22,9 +21,6 @@ import time
 import syncengine_demo_session as session
 import syncengine_fault_proxy_session as proxied
 import syncengine_reconnect_session as reconnect
-
-sys.path.insert(0, os.path.join(session.TREE, "testing", "peers", "fault-proxy"))
-import fault_proxy  # noqa: E402
 
 demo = session.demo
 # How often an IM goes, how many go at most, and the bound of each: the
@@ -61,13 +57,7 @@ class Sent(threading.Thread):
 
 def main():
     root, port = sys.argv[1], int(sys.argv[2])
-    demo.wait_for_engine(port, session.DEADLINE)
-    s = demo.Demo(port, 1, session.DEADLINE)
-    _, control = proxied.proxy_ports(root)
-    proxy = fault_proxy.ControlClient(control)
-    session.wait_for("the first sync of mail, calendar and contacts", lambda: all(
-        any(e.startswith("sync-results %d " % c) for e in session.relay_events(root)) for c in (256, 257, 258)))
-    s.call("IM.SetOperationMode", [s.account, session.Short(2)])
+    s, proxy = proxied.synced_through_the_proxy(root, port)
     proxied.quiet_link(s, proxy)
     links = reconnect.links(root)
     proxy.mode("silent existing")
