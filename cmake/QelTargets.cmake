@@ -44,6 +44,11 @@ function(qel_add_tests)
   if(_top AND NOT _top STREQUAL "platform")
     target_compile_definitions(${T_NAME} PRIVATE QEL_EXPECTED_FINDINGS="${_top}")
   endif()
+  # Every message box, popup and menu its tests open is judged against that
+  # list (qeltest/WindowJudging.h).
+  if("qel_testing" IN_LIST T_LIBS)
+    target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/support/each-test/JudgeWindows.cpp)
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
 endfunction()

@@ -92,4 +92,17 @@ bool IsExpectedFinding(const Qel::Ui::TextFinding& f, const std::string& screen,
     return false;
 }
 
+std::string ExpectedFindingLine(const Qel::Ui::TextFinding& f, const std::string& screen) {
+    std::string line = screen + " | " + Problems(f);
+    if (f.cut) line += " cut=" + f.cutBy;
+    if (f.covered) line += " by=" + f.coveredBy;
+    line += " | ";
+    for (char ch : f.text.ToUtf8()) {
+        if (ch == '\n') line += "\\n";
+        else if (ch == '\\') line += "\\\\";
+        else line += ch;
+    }
+    return line;
+}
+
 }  // namespace qeltest

@@ -5,6 +5,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/UiDriver.h"
+#include "include/qeltest/WindowJudging.h"
 
 namespace qeltest {
 
@@ -88,6 +89,8 @@ void VisitTourStop(const TourCase& c, const std::function<void()>& open, Qel::Ui
                    const std::string& deliverable) {
     UiDriver driver(frame);
     ASSERT_NE(nullptr, driver.GetFrame()) << c.Label() << ": no frame to judge";
+    // The windows the stop opens are judged as its screen, too.
+    WindowsJudgedAs judgedAs(c.stop.name);
     if (c.stop.opens == Opens::SCREEN) {
         open();
         ASSERT_FALSE(::testing::Test::HasFatalFailure()) << c.Label() << ": not opened";

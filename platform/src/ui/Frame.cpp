@@ -13,6 +13,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/UiDriver.h"
+#include "Qel/Ui/WindowJudge.h"
 #include "ui/FormReport.h"
 #include "ui/TextRecorder.h"
 #include "ui/UiDispatch.h"
@@ -50,6 +51,7 @@ Frame::Frame() : liveFlag_(std::make_shared<bool>(true)) {
     SetBounds(Rectangle(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT));
     LiveFrames().push_back(this);
     UiDriver::RegisterControlChannelCommands();
+    WindowJudge::JudgeIntoFileOfTheEnvironment();
 }
 
 Frame::~Frame() {
@@ -304,6 +306,7 @@ void Frame::InjectOrientation(OrientationStatus status) {
         Rectangle b = w->GetBounds();
         w->SetBounds(Rectangle((shown.width - b.width) / 2, (shown.height - b.height) / 2, b.width, b.height));
     }
+    WindowJudge::ScreenTurned(*this);
     ScheduleRedraw();
 }
 
@@ -333,7 +336,10 @@ void Frame::ForgetControl(const Control& control) {
 // ---- windows --------------------------------------------------------------
 
 result Frame::ShowWindow(Control& window) {
-    if (!IsWindowShown(window)) windows_.push_back(&window);
+    if (!IsWindowShown(window)) {
+        windows_.push_back(&window);
+        WindowJudge::WindowShown(*this, window);
+    }
     ScheduleRedraw();
     return E_SUCCESS;
 }
@@ -348,6 +354,7 @@ result Frame::HideWindow(Control& window) {
             focused_ = nullptr;
             break;
         }
+    WindowJudge::WindowHidden(*this);
     ScheduleRedraw();
     return E_SUCCESS;
 }

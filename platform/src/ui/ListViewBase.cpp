@@ -260,6 +260,18 @@ int ListViewBase::TopDrawnRow() {
     return -1;
 }
 
+ListViewBase::ShownPlace ListViewBase::GetShownPlace() {
+    ShownPlace place;
+    place.row = TopDrawnRow();
+    if (place.row >= 0) place.into = scroll_ - RowTop(place.row);
+    return place;
+}
+
+void ListViewBase::ShowPlace(const ShownPlace& place) {
+    if (place.row < 0 || IsFailed(ScrollRowTo(place.row, false))) return;
+    if (place.into > 0) SetScrollPosition(scroll_ + place.into);
+}
+
 int ListViewBase::BottomDrawnRow() {
     EnsureLayout();
     int y = 0;

@@ -34,6 +34,8 @@ constexpr int kTextSize = 28;
 constexpr int kTextWidth = kWidth - 40;
 // Around the text: above it (under the title) and between it and the buttons.
 constexpr int kMargin = 24;
+// A press moved this far scrolls the text instead of pressing a button.
+constexpr int kDragThreshold = 16;
 }  // namespace
 
 MessageBox::MessageBox() { Control::SetShowState(false); }
@@ -63,6 +65,37 @@ void MessageBox::Layout() {
             kMargin + (GetButtonResults().empty() ? 0 : kButtonHeight + 10);
     h = std::min(h, screen.height - 40);
     SetBounds(Rectangle((screen.width - kWidth) / 2, (screen.height - h) / 2, kWidth, h));
+    scroll_ = std::clamp(scroll_, 0, MaxScroll());
+}
+
+Rectangle MessageBox::TextArea() const {
+    const int top = 10 + (title_.IsEmpty() ? 0 : kTitleHeight) + kMargin;
+    const int bottom = GetHeight() - kMargin - (GetButtonResults().empty() ? 0 : kButtonHeight + 10);
+    return Rectangle(20, top, kTextWidth, std::max(0, bottom - top));
+}
+
+int MessageBox::MaxScroll() const {
+    return std::max(0, MeasureWrappedHeight(text_, kTextSize, kTextWidth) - TextArea().height);
+}
+
+bool MessageBox::CanScroll(int dx, int dy) const { return std::abs(dy) >= std::abs(dx) && MaxScroll() > 0; }
+
+void MessageBox::ScrollTo(int position) {
+    const int clamped = std::clamp(position, 0, MaxScroll());
+    if (clamped == scroll_) return;
+    scroll_ = clamped;
+    RequestRedraw();
+}
+
+void MessageBox::OnTouchInput(TouchStatus status, const Point& local, bool) {
+    if (status == TOUCH_PRESSED) {
+        dragStartY_ = local.y;
+        dragStartScroll_ = scroll_;
+        dragged_ = false;
+    } else if (status == TOUCH_MOVED && MaxScroll() > 0) {
+        dragged_ = dragged_ || std::abs(local.y - dragStartY_) >= kDragThreshold;
+        if (dragged_) ScrollTo(dragStartScroll_ - (local.y - dragStartY_));
+    }
 }
 
 std::vector<int> MessageBox::GetButtonResults() const {
@@ -186,6 +219,7 @@ Rectangle MessageBox::ButtonRect(int index, int count) const {
 }
 
 void MessageBox::OnTapped(const Point& local) {
+    if (dragged_) return;
     std::vector<int> results = GetButtonResults();
     for (int i = 0; i < static_cast<int>(results.size()); ++i)
         if (ButtonRect(i, static_cast<int>(results.size())).Contains(local)) {
@@ -195,6 +229,11 @@ void MessageBox::OnTapped(const Point& local) {
 }
 
 bool MessageBox::OnKeyInput(KeyCode keyCode, bool pressed) {
+    if ((keyCode == KEY_SIDE_UP || keyCode == KEY_SIDE_DOWN) && MaxScroll() > 0) {
+        const int step = TextArea().height * 3 / 4;
+        if (pressed) ScrollTo(scroll_ + (keyCode == KEY_SIDE_DOWN ? step : -step));
+        return true;
+    }
     if (keyCode != KEY_BACK || !pressed) return false;
     std::vector<int> results = GetButtonResults();
     bool hasCancel = false;
@@ -206,18 +245,22 @@ bool MessageBox::OnKeyInput(KeyCode keyCode, bool pressed) {
 void MessageBox::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     painter.Fill(screen, Color(0xF8, 0xF8, 0xF8));
     painter.Outline(screen, Color(0x50, 0x50, 0x50), 2);
-    int top = screen.y + 10;
     if (!title_.IsEmpty()) {
         UiPainter::PartScope part(painter, "title");
-        painter.Text(Rectangle(screen.x + 16, top, screen.width - 32, 50), title_, 32, Color(0x2C, 0x4A, 0x6E),
-                     ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
-        top += kTitleHeight;
+        painter.Text(Rectangle(screen.x + 16, screen.y + 10, screen.width - 32, 50), title_, 32,
+                     Color(0x2C, 0x4A, 0x6E), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
     }
-    top += kMargin;
-    const int bottom = screen.y + screen.height - kMargin - (GetButtonResults().empty() ? 0 : kButtonHeight + 10);
-    UiPainter::PartScope textPart(painter, "text");
-    painter.WrappedText(Rectangle(screen.x + 20, top, kTextWidth, bottom - top), text_, kTextSize, Color::COLOR_BLACK,
-                        ALIGNMENT_CENTER);
+    // The whole text, scrolled within its area.
+    const Rectangle area = TextArea();
+    const Rectangle shown(screen.x + area.x, screen.y + area.y, area.width, area.height);
+    painter.PushClip(shown);
+    {
+        UiPainter::PartScope textPart(painter, "text");
+        const int height = std::max(area.height, MeasureWrappedHeight(text_, kTextSize, kTextWidth));
+        painter.WrappedText(Rectangle(shown.x, shown.y - scroll_, shown.width, height), text_, kTextSize,
+                            Color::COLOR_BLACK, ALIGNMENT_CENTER);
+    }
+    painter.PopClip();
     std::vector<int> results = GetButtonResults();
     for (int i = 0; i < static_cast<int>(results.size()); ++i) {
         UiPainter::PartScope part(painter, "button:" + std::to_string(i));
@@ -232,6 +275,7 @@ void MessageBox::PaintSelf(UiPainter& painter, const Rectangle& screen) {
 void MessageBox::DescribeState(std::string& out) const {
     out += " style=" + std::to_string(style_);
     if (!title_.IsEmpty()) out += " title=\"" + title_.ToUtf8() + "\"";
+    if (scroll_) out += " scroll=" + std::to_string(scroll_);
     if (open_) out += " open";
 }
 

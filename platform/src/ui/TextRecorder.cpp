@@ -128,6 +128,7 @@ int InkIn(const Graphics::TextRunInfo& run, const Rectangle& area) {
 
 struct TextRecorder::Entry {
     const Control* control = nullptr;   // compared, never followed: it may be gone
+    const Control* root = nullptr;      // the form or window it is part of, likewise
     std::string path;
     std::string segment;
     Rectangle area;                     // where it may paint
@@ -343,6 +344,7 @@ int TextRecorder::NewEntry(const Control& control, const Rectangle& area) {
     for (const Control* c = &control; c; c = c->GetOwner()) {
         if (std::string(c->GetTypeName()) == "Frame") break;
         e.path = e.path.empty() ? Segment(*c) : Segment(*c) + "/" + e.path;
+        e.root = c;
     }
     e.area = area;
     e.inactive = !control.IsEnabled();
@@ -655,6 +657,7 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
     out.text = block.text;
     out.box = block.box;
     out.path = block.path;
+    if (block.layer == LAYER_WINDOWS && block.entry >= 0) out.window = entries_[block.entry].root;
     const Control* own = block.entry >= 0 ? entries_[block.entry].control : nullptr;
     bool anyInView = false, boxed = false, lost = false;
     std::vector<float> ratios;

@@ -336,6 +336,45 @@ TEST_F(UiLoopTest, MessageBoxFitsItsTextWithAMargin) {
     }
 }
 
+// A text taller than the screen scrolls within its area, by a drag along
+// it (which presses no button where it ends) or the side keys, to its last
+// line: the report finds it whole where it shows, never cut.
+TEST_F(UiLoopTest, MessageBoxScrollsATextTallerThanTheScreen) {
+    std::string text = "Line 1";
+    for (int i = 2; i <= 40; ++i) text += "\nLine " + std::to_string(i);
+    MessageBox box;
+    box.Construct("Terms", Qel::Base::String(text.c_str()), MSGBOX_STYLE_OKCANCEL);
+    std::vector<std::string> states;
+    int dragged = 0, afterKeys = 0;
+    bool openAfterDrag = false;
+    loop.Post([&]() {
+        MessageBox& open = *MessageBox::GetOpenBox();
+        auto textState = [&] {
+            for (const TextFinding& f : driver.TextReport())
+                if (f.path == "MessageBox/text") states.push_back(f.States());
+        };
+        textState();
+        const Rectangle r = open.GetAbsoluteBounds();
+        // From the middle of the text down onto the OK button.
+        ASSERT_EQ(E_SUCCESS, driver.Drag(Point(r.x + 100, r.y + r.height - 40), Point(r.x + 100, r.y + 200)));
+        dragged = open.GetTextScroll();
+        ASSERT_EQ(E_SUCCESS, driver.Drag(Point(r.x + 100, r.y + 300), Point(r.x + 100, r.y + r.height - 40)));
+        EXPECT_LT(open.GetTextScroll(), dragged) << "dragged back down";
+        openAfterDrag = MessageBox::GetOpenBox() == &open;
+        for (int i = 0; i < 20; ++i) driver.PressKey(KEY_SIDE_DOWN);
+        afterKeys = open.GetTextScroll();
+        textState();
+        MessageBox::AnswerOpenBox(MSGBOX_RESULT_OK);
+    });
+    int modal = -1;
+    ASSERT_EQ(E_SUCCESS, box.ShowAndWait(modal));
+    EXPECT_EQ(MSGBOX_RESULT_OK, modal);
+    EXPECT_GT(dragged, 0);
+    EXPECT_TRUE(openAfterDrag) << "a drag ending on a button pressed it";
+    EXPECT_GT(afterKeys, dragged) << "the side keys scroll on";
+    EXPECT_EQ((std::vector<std::string>{"ok", "ok"}), states);
+}
+
 TEST_F(UiLoopTest, MessageBoxTimesOut) {
     MessageBox box;
     box.Construct("", "Saved", MSGBOX_STYLE_NONE, 5);

@@ -37,6 +37,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "UiTestScreen.h"
 #include "qeltest/QelTest.h"
+#include "qeltest/WindowJudging.h"
 
 using namespace Qel::Ui;
 using namespace Qel::Ui::Controls;
@@ -443,22 +444,26 @@ TEST_F(TextReportTest, TextsDrawnByTheApplicationOnItsCanvasAreJudgedToo) {
     EXPECT_EQ("Form/Panel:IDC_PRICE", f.path);
 }
 
-TEST_F(TextReportTest, AMessageBoxWhoseTextDoesNotFitIsCut) {
+// A box's text taller than the screen scrolls in its area: the lines in
+// view are whole. A title too long for its line is cut.
+TEST_F(TextReportTest, AMessageBoxTextThatDoesNotFitScrollsAndATitleThatDoesNotIsCut) {
     MessageBox box;
     std::string text;
     for (int i = 0; i < 40; ++i) text += "Many words in a long question. ";
-    box.Construct("Title", String(text.c_str()), MSGBOX_STYLE_OK);
+    box.Construct("A title far too long for the one line of a box", String(text.c_str()), MSGBOX_STYLE_OK);
     std::vector<TextFinding> report;
     loop.Post([&]() {
         report = driver.TextReport();
         MessageBox::AnswerOpenBox(MSGBOX_RESULT_OK);
     });
     int modal = -1;
+    qeltest::UnjudgedWindows judgedHere;
     ASSERT_EQ(E_SUCCESS, box.ShowAndWait(modal));
     ASSERT_EQ(3u, report.size()) << Lines(report);
-    EXPECT_EQ("ok", report[0].States());   // the title
-    EXPECT_EQ("cut", report[1].States()) << report[1].ToLine();
-    EXPECT_EQ("box", report[1].cutBy);
+    EXPECT_EQ("cut", report[0].States()) << report[0].ToLine();
+    EXPECT_EQ("ellipsis", report[0].cutBy);
+    EXPECT_EQ("MessageBox/title", report[0].path);
+    EXPECT_EQ("ok", report[1].States()) << report[1].ToLine();
     EXPECT_EQ("MessageBox/text", report[1].path);
     EXPECT_EQ("ok", report[2].States());   // its button
 }

@@ -9,13 +9,20 @@ screen.
 
 where root is the application's host root (its control.sock) and out the
 folder the PNGs go to.
+
+Importing it has every application the script starts judge each message
+box, popup, context menu and date picker it opens (QEL_JUDGE_WINDOWS, see
+testing/README.md): when the script ends, an unreadable text of one that
+the deliverable's expected-findings.txt does not name fails it.
 """
 
+import atexit
 import importlib.machinery
 import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 TREE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
@@ -146,6 +153,67 @@ def deliverable_findings():
     if top.startswith('..') or top == 'platform':
         return []
     return read_expected_findings(os.path.join(TREE, top, 'expected-findings.txt'))
+
+
+def expected_line(finding, screen_name):
+    """The line of an expected-findings.txt that names the finding
+    (parse_text_line) on the screen."""
+    line = '%s | %s' % (screen_name, ','.join(s for s in finding['states'] if s != 'ellipsis'))
+    if finding['cut']:
+        line += ' cut=' + finding['cut']
+    if finding['by']:
+        line += ' by=' + finding['by']
+    return line + ' | ' + finding['text'].replace('\\', '\\\\').replace('\n', '\\n')
+
+
+def unexpected_window_findings(path, entries):
+    """The lines of a file of window findings ("<screen>\\t<report line>",
+    as the platform writes them) that the entries do not name, each once."""
+    try:
+        with open(path, encoding='utf-8') as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return []
+    unexpected = []
+    for line in lines:
+        screen, _, report = line.partition('\t')
+        finding = parse_text_line(report)
+        if not finding['readable'] and line not in unexpected and not is_expected_finding(finding, screen, entries):
+            unexpected.append(line)
+    return unexpected
+
+
+def _judge_windows():
+    """At the script's end: fails it for the window findings its deliverable
+    does not expect."""
+    try:
+        unexpected = unexpected_window_findings(WINDOW_FINDINGS, deliverable_findings())
+    finally:
+        try:
+            os.remove(WINDOW_FINDINGS)
+        except FileNotFoundError:
+            pass
+    if unexpected:
+        print('%d unreadable texts in the windows the applications of this session opened (list them, with the '
+              'reason, in the deliverable\'s expected-findings.txt as "<screen> | <states> | <text>" until mended):'
+              % len(unexpected), file=sys.stderr)
+        for line in unexpected:
+            screen, _, report = line.partition('\t')
+            print('  %s: %s\n    the line: %s' % (screen, report, expected_line(parse_text_line(report), screen)),
+                  file=sys.stderr)
+        sys.stderr.flush()
+        sys.stdout.flush()
+        os._exit(1)
+
+
+# The first script of a session owns the file the applications it starts
+# write their window findings to; the scripts it runs in turn add to it.
+WINDOW_FINDINGS = os.environ.get('QEL_JUDGE_WINDOWS')
+if not WINDOW_FINDINGS:
+    _fd, WINDOW_FINDINGS = tempfile.mkstemp(prefix='window-findings-', suffix='.txt')
+    os.close(_fd)
+    os.environ['QEL_JUDGE_WINDOWS'] = WINDOW_FINDINGS
+    atexit.register(_judge_windows)
 
 
 def stop_processes(running):

@@ -17,6 +17,7 @@
 #include "SettingChangeSkin.h"
 #include "SettingChangeSkinPreView.h"
 #include "VerifyTestFixture.h"
+#include "qeltest/WindowJudging.h"
 
 using Qel::Base::String;
 using Qel::Media::MediaControlStandIns;
@@ -166,6 +167,9 @@ TEST_F(SkinChooserTest, ThePreviewSetsTheSecondSkinOrGoesBack) {
 }
 
 TEST_F(SkinChooserTest, RotationWithTheOwnPhotoPointsAtTheCrops) {
+    // The test hands the chooser its orientation notifications itself, the
+    // first one included: the turns that judge its popups would come first.
+    qeltest::UnjudgedWindows notTurned;
     MediaControlStandIns::Install(MediaControlStandIns::MEDIA_PICK, String("/Home/fixtures/photo.jpg"));
     OnChooser([&](Qel::Ui::UiDriver& driver, SettingChangeSkin& chooser) {
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);

@@ -10,6 +10,8 @@
 
 namespace Qel { namespace Ui {
 
+class Control;
+
 struct TextFinding {
     // The whole text the control holds (what a person should be able to read).
     Base::String text;
@@ -18,6 +20,9 @@ struct TextFinding {
     // Owners from the form or window down to the control ("Type:name" each),
     // then the part of the control ("row:3/element:2", "title", "keypad").
     std::string path;
+    // The shown window (popup, context menu, message box) the text is part
+    // of; null for the form and the keypad. Compared, never followed.
+    const Control* window = nullptr;
     // WCAG contrast ratio of the text's colour against the pixels behind it
     // (the lower tenth of them, lines in view only, a translucent paint over
     // it folded in); 0 when nothing of the text shows.

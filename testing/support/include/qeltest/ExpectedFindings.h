@@ -38,4 +38,8 @@ const std::vector<ExpectedFinding>& ExpectedFindings(const std::string& delivera
 // Whether the deliverable's list names the finding on the screen.
 bool IsExpectedFinding(const Qel::Ui::TextFinding& finding, const std::string& screen, const std::string& deliverable);
 
+// The line of a list that names the finding on the screen, with what cuts
+// or covers it.
+std::string ExpectedFindingLine(const Qel::Ui::TextFinding& finding, const std::string& screen);
+
 }  // namespace qeltest

@@ -2,7 +2,9 @@
 // A modal box with a title, a text and up to three buttons. ShowAndWait
 // shows it and runs a nested turn of the main loop (timers, posts, input
 // keep running) until a button, the back key or the time-out closes it, and
-// gives the button's result. Main thread; the caller owns the box.
+// gives the button's result. A text taller than the screen leaves room for
+// scrolls in its area: a drag along it or the side keys move it. Main
+// thread; the caller owns the box.
 //
 // Host side: tests and the control channel answer boxes. ScriptAnswer
 // queues answers that the next boxes take as soon as they open;
@@ -83,14 +85,22 @@ public:
     // Sizes and centres the box for the screen as it is now (the frame
     // calls it when the screen turns).
     void Layout();
+    // How far the text is scrolled, in pixels from its top.
+    int GetTextScroll() const { return scroll_; }
+    bool CanScroll(int dx, int dy) const override;
 
 protected:
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
+    void OnTouchInput(TouchStatus status, const Graphics::Point& local, bool inside) override;
     void OnTapped(const Graphics::Point& local) override;
     bool OnKeyInput(KeyCode keyCode, bool pressed) override;
 
 private:
     Graphics::Rectangle ButtonRect(int index, int count) const;
+    // Where the text shows, in the box's coordinates.
+    Graphics::Rectangle TextArea() const;
+    int MaxScroll() const;
+    void ScrollTo(int position);
 
     Base::String title_;
     Base::String text_;
@@ -100,6 +110,10 @@ private:
     bool closed_ = false;
     int result_ = MSGBOX_RESULT_CLOSE;
     MessageBox* outer_ = nullptr;
+    int scroll_ = 0;
+    int dragStartY_ = 0;
+    int dragStartScroll_ = 0;
+    bool dragged_ = false;
 };
 
 }}}  // namespace Qel::Ui::Controls
