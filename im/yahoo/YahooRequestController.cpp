@@ -359,7 +359,7 @@ void YahooRequestController::startAsyncNotificationProcessor()
     notificationProcessor_ = std::make_unique<ASyncNotificationProcessor>();
     notificationProcessor_->construct();
     notificationProcessor_->setRequestController(this);
-    notificationProcessor_->Start();
+    notificationProcessor_->Launch();
 }
 
 void YahooRequestController::stopAsyncNotificationProcessor(bool request)

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "Qel/Host/DeviceProfile.h"
@@ -44,6 +48,18 @@ int CountOf(const std::vector<std::string>& lines, const std::string& text)
     int n = 0;
     for (const std::string& line : lines) n += line.find(text) != std::string::npos ? 1 : 0;
     return n;
+}
+
+// Runs the call on a thread of its own. One that has not returned within
+// the bound is stuck for good (holding the controller, which the fixture's
+// end would wait for), so the run ends here with the failure, not hanging.
+void EndsWithin(int seconds, const char* what, const std::function<void()>& call)
+{
+    auto done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready) return;
+    ADD_FAILURE() << what;
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -400,6 +416,28 @@ TEST_F(YahooServiceTest, FlightModeDropsTheChannel)
     EXPECT_FALSE(controller_->IsNotificationProcessorRunning());
     EXPECT_EQ(reports_.Count("OnConnectionLost"), 1);
     Qel::Host::DeviceProfile::Set("settings.FlightModeEnabled", "false");
+}
+
+// The contact list's end (on the request thread) and the invisible list's
+// (on the response thread) each start the channel, the second often before
+// the first one's thread has begun its loop: it must find that channel
+// running, not wait for it to end while it holds the controller (the
+// channel and the controller's stop would then wait for ever).
+TEST_F(YahooServiceTest, TheChannelStartedTwiceAtOnceRunsOnceAndStops)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+    EndsWithin(20, "the second start waits for the first channel to end", [this] {
+        controller_->startAsyncNotificationProcessor();
+        controller_->startAsyncNotificationProcessor();
+    });
+    EXPECT_TRUE(controller_->IsNotificationProcessorRunning());
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"once"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob once"));
+    EndsWithin(60, "the controller's stop waits for ever", [this] { StopController(); });
+    EXPECT_EQ(reports_.Count("OnMessageReceivedToChat bob once"), 1);
 }
 
 TEST_F(YahooServiceTest, PushRegistration)

@@ -44,6 +44,28 @@ bool Reports::WaitForCount(const std::string& prefix, int count, int seconds)
     });
 }
 
+std::string Reports::WaitForAnyAfter(size_t skip, const std::vector<std::string>& prefixes, int seconds)
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    std::string found;
+    changed_.wait_for(hold, std::chrono::seconds(seconds), [&] {
+        for (size_t i = skip; i < lines_.size(); ++i)
+            for (const std::string& prefix : prefixes)
+                if (lines_[i].rfind(prefix, 0) == 0) {
+                    found = lines_[i];
+                    return true;
+                }
+        return false;
+    });
+    return found;
+}
+
+size_t Reports::Size()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return lines_.size();
+}
+
 void Reports::Clear()
 {
     std::lock_guard<std::mutex> hold(lock_);
@@ -250,9 +272,13 @@ bool YahooServiceTest::SignIn(const char* password)
     IMString user("pat"), secret(password);
     controller_->SetUsername(&user);
     controller_->SetPassword(&secret);
+    size_t before = reports_.Size();
     PresenceStatus presence(0, Qel::Base::String(), false, 0);
     controller_->SignIn(&presence);
-    return reports_.WaitFor("OnSignInSuccess", 20) ;
+    std::string outcome = reports_.WaitForAnyAfter(before, {"OnSignInSuccess", "OnSignInError"}, 20);
+    if (outcome.empty()) ADD_FAILURE() << "the sign-in reported nothing within 20 s";
+    else if (outcome != "OnSignInSuccess") ADD_FAILURE() << "the sign-in failed: " << outcome;
+    return outcome == "OnSignInSuccess";
 }
 
 void YahooServiceTest::RestartAndSignInFresh()

@@ -30,6 +30,10 @@ public:
     int Count(const std::string& prefix);
     // Waits until that many reports start with the text.
     bool WaitForCount(const std::string& prefix, int count, int seconds = 20);
+    // Waits until a report after the first `skip` starts with one of the
+    // texts; that report, or "" after the time-out.
+    std::string WaitForAnyAfter(size_t skip, const std::vector<std::string>& prefixes, int seconds = 20);
+    size_t Size();
     void Clear();
     std::vector<std::string> All();
 
@@ -88,7 +92,8 @@ protected:
     // The recorded requests as lines "role METHOD path?query" (and, with
     // details, the headers and the body).
     std::vector<std::string> Requests(bool details = false);
-    // Signs pat in and waits for the outcome.
+    // Signs pat in and waits for the outcome: false at once when the
+    // sign-in reports its failure, or after the time-out.
     bool SignIn(const char* password = "secret");
     // As after a restart that reset the databases: a new controller asked
     // to sign pat in from scratch (its outcome is not waited for).

@@ -48,6 +48,14 @@ void ASyncNotificationProcessor::StopASyncNotificationProcessor()
     }
 }
 
+unsigned long ASyncNotificationProcessor::Launch()
+{
+    threadStopped_ = false;
+    if (!IsFailed(Start())) return 0;
+    threadStopped_ = true;
+    return kFailure;
+}
+
 bool ASyncNotificationProcessor::OnStart()
 {
     disconnected_ = false;
@@ -56,7 +64,6 @@ bool ASyncNotificationProcessor::OnStart()
 
 Qel::Base::Object* ASyncNotificationProcessor::Run()
 {
-    threadStopped_ = false;
     // A stop asked for before the loop began is kept.
     while (!stopRequested_) process();
     DropConnection();

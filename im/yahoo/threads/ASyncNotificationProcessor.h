@@ -37,6 +37,11 @@ public:
 
     void setRequestController(RequestController* controller) { controller_ = controller; }
     RequestController* getRequestController() const { return controller_; }
+    // Starts the thread. It counts as running from here on, not only once
+    // its loop has begun: a channel just started is never taken for one that
+    // ended and waited for (it runs until it is asked to stop).
+    unsigned long Launch();
+    // True before Launch and once the loop has ended.
     bool IsThreadStopped() const { return threadStopped_; }
     void StopASyncNotificationProcessor();
 
