@@ -80,8 +80,8 @@ MODES = {
     'huge_list': 'contact list of this many contacts',
     'deep_list': 'contact list nested this deep',
     'missing_cookie': 'cookie reply lacks the T cookie',
-    'redirect': 'image downloads answer 302 first',
-    'redirect_twice': 'image downloads answer 302 twice',
+    'redirect': 'image downloads started from now on answer 302 first',
+    'redirect_twice': 'image downloads started from now on answer 302 twice',
     'foreign_image': 'image lookups name an image on this foreign origin',
     'nopic': 'image lookups name a nopic address',
     'head_image': 'image lookups answer with the image itself',
@@ -677,10 +677,14 @@ def make_handler(service, role):
                 return self.answer(200, b'', 'text/plain', [('x-yahoo-msgr-imageurl', where + '/img/' + who + '.png')])
             if path.startswith('/img/'):
                 name = path[len('/img/'):]
-                hops = 2 if service.mode('redirect_twice') else 1 if service.mode('redirect') else 0
                 hop = int(q.get('hop', ['0'])[0])
+                # How often a download is redirected is decided at its first
+                # request: a mode changed meanwhile leaves it as it began.
+                hops = int(q['hops'][0]) if 'hops' in q else (
+                    2 if service.mode('redirect_twice') else 1 if service.mode('redirect') else 0)
                 if hop < hops:
-                    return self.answer(302, b'', 'text/plain', [('Location', origin(self) + path + '?hop=%d' % (hop + 1))])
+                    location = origin(self) + path + '?hop=%d&hops=%d' % (hop + 1, hops)
+                    return self.answer(302, b'', 'text/plain', [('Location', location)])
                 if name.startswith('missing'):
                     return self.answer(404, b'', 'text/plain')
                 return self.answer(200, png(name), 'image/png')
