@@ -174,8 +174,9 @@ inline bool ReadFirstForm(int fd, const Launch& launch, long long spawnedAt, std
 
 // One start of `launch` to its first form. With `settle`, the application
 // is left to finish what its start set off (its screen unchanged for half
-// a second: the control channel's "ui wait settled") before it is ended,
-// so that a first start leaves its root as a user's first start would.
+// a second: the control channel's "ui wait settled", up to a minute)
+// before it is ended, so that a first start leaves its root as a user's
+// first start would.
 inline LaunchFigure LaunchToFirstForm(const Launch& launch, bool settle = false,
                                       std::chrono::milliseconds bound = std::chrono::milliseconds(30000))
 {
@@ -201,10 +202,11 @@ inline LaunchFigure LaunchToFirstForm(const Launch& launch, bool settle = false,
         if (AwaitForeground(channel, bound, state)) {
             figure.seconds = static_cast<double>(MonotonicNanoseconds() - spawnedAt) * 1e-9;
             figure.rssKib = ProcessResidentKiB(child);
-            const std::string settled = settle ? channel.Ask("ui wait settled 60") : "ok";
+            // A screen that keeps changing for the whole bound (an animation
+            // waiting on a peer that is not there) is ended as it is.
+            if (settle) channel.Ask("ui wait settled 60");
             const std::string ended = channel.Ask("app.terminate");
             if (ended != "ok") figure.failure = "app.terminate answered \"" + ended + "\"";
-            else if (settled != "ok") figure.failure = "ui wait settled answered \"" + settled + "\"";
         } else {
             figure.failure = "app.state answered \"" + state + "\"";
         }
