@@ -5,12 +5,17 @@ right after each "ok", in many runs on one host root, and after the last
 start holds every acknowledged push exactly once. With "unread": a push
 the probe leaves unread (as when its storage is full) is answered
 "ok unread", outlives a kill and a stop, and is held once by the first
-start that takes it.
+start that takes it. With "handed": unread pushes the probe took at its
+start, killed before that turn ended, are handed out again at the next
+start, and a run whose turn ended takes each once, killed or stopped.
+With "putback": a push the probe puts back unread at a start whose disk
+is full (a file-size limit) waits for the start that takes it.
 
-    push_acknowledged.py QEL_LAUNCH PROBE_LIBRARY [unread]
+    push_acknowledged.py QEL_LAUNCH PROBE_LIBRARY [unread|handed|putback]
 """
 
 import os
+import resource
 import signal
 import socket
 import subprocess
@@ -102,9 +107,124 @@ def left_unread(launch, probe):
     return 0
 
 
+class Probe:
+    """The probe of one host root, started and stopped as a user would."""
+
+    def __init__(self, launch, probe):
+        self.launch, self.probe = launch, probe
+        self.root = tempfile.mkdtemp(prefix='qel-push-')
+        os.chmod(self.root, 0o700)
+        os.makedirs(self.home(), exist_ok=True)
+        self.log = open(os.path.join(self.root, 'launcher.log'), 'ab')
+
+    def home(self, name=''):
+        return os.path.join(self.root, 'Home', name)
+
+    def folder(self, name):
+        path = os.path.join(self.root, 'Messaging', 'Push', name)
+        return sorted(os.listdir(path)) if os.path.isdir(path) else []
+
+    def start(self, mode, limit=None):
+        def limited():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        out = subprocess.DEVNULL if limit else self.log
+        return subprocess.Popen([self.launch, '--root', self.root, self.probe, mode], stdout=out, stderr=out,
+                                preexec_fn=limited if limit else None)
+
+    def answering(self, proc):
+        """A channel to the probe once it answers: its start's turns ran."""
+        sock = connect(os.path.join(self.root, 'control.sock'), proc)
+        sock.sendall(b'app.state\n')
+        assert replies(sock, 1) == ['ok foreground'], 'the probe does not answer'
+        return sock
+
+    def stop(self, proc):
+        sock = self.answering(proc)
+        sock.sendall(b'app.terminate\n')
+        replies(sock, 1)
+        proc.wait(timeout=60)
+        sock.close()
+
+    def kill(self, proc):
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+
+    def spool(self, texts):
+        """Pushes sent while no push manager listens, each answered "ok"."""
+        proc = self.start('wait')
+        sock = self.answering(proc)
+        for text in texts:
+            sock.sendall(('push "%s"\n' % text).encode('utf-8'))
+            assert replies(sock, 1) == ['ok'], text
+        sock.close()
+        self.stop(proc)
+        assert len(self.folder('Unread')) == len(texts), self.folder('Unread')
+
+    def held(self):
+        return held_pushes(self.root) if os.path.exists(self.home('pushes.txt')) else []
+
+    def close(self):
+        self.log.close()
+        subprocess.call(['rm', '-rf', self.root])
+
+
+def handed_again(launch, probe):
+    run = Probe(launch, probe)
+    texts = ['handed %d' % i for i in range(3)]
+    run.spool(texts)
+    # Killed in the turn that took them: handed out again at the next start.
+    open(run.home('stall-after-unread'), 'w').close()
+    proc = run.start('pushes')
+    end = time.monotonic() + 120
+    while not os.path.exists(run.home('unread-taken')):
+        assert proc.poll() is None and time.monotonic() < end, 'the probe did not take the unread pushes'
+        time.sleep(0.05)
+    run.kill(proc)
+    os.remove(run.home('stall-after-unread'))
+    assert run.held() == texts, run.held()
+    assert len(run.folder('Unread') + run.folder('Delivering')) == 3, 'the kill lost what was handed out'
+    # A start whose turn ended took them: a kill after it hands out nothing.
+    proc = run.start('pushes')
+    run.answering(proc).close()
+    run.kill(proc)
+    assert run.held() == texts * 2, 'after the kill in the turn: %r' % run.held()
+    assert run.folder('Unread') == [] and run.folder('Delivering') == [], 'left after a turn'
+    # Nor does a stop after a push spooled once more.
+    run.spool(['handed 3'])
+    run.stop(run.start('pushes'))
+    run.stop(run.start('pushes'))
+    assert run.held() == texts * 2 + ['handed 3'], 'after a stop: %r' % run.held()
+    assert run.folder('Unread') == [] and run.folder('Delivering') == [], 'left after a stop'
+    print('the unread pushes a kill cut were handed out again; each taken once by a run that went on')
+    run.close()
+    return 0
+
+
+def put_back_on_a_full_disk(launch, probe):
+    run = Probe(launch, probe)
+    text = 'later ' + 'x' * 1500
+    run.spool([text])
+    # The probe cannot take it and puts it back while no file may grow.
+    open(run.home('defer-later'), 'w').close()
+    run.stop(run.start('pushes', limit=1024))
+    assert len(run.folder('Unread')) == 1, 'put back on a full disk: %r' % run.folder('Unread')
+    os.remove(run.home('defer-later'))
+    run.stop(run.start('pushes'))
+    assert run.held() == [text], 'held: %r' % run.held()
+    assert run.folder('Unread') == [] and run.folder('Delivering') == [], 'left over'
+    print('the push put back on a full disk was taken once by the next start')
+    run.close()
+    return 0
+
+
 def main(launch, probe, mode=None):
     if mode == 'unread':
         return left_unread(launch, probe)
+    if mode == 'handed':
+        return handed_again(launch, probe)
+    if mode == 'putback':
+        return put_back_on_a_full_disk(launch, probe)
     root = tempfile.mkdtemp(prefix='qel-push-')
     os.chmod(root, 0o700)
     path = os.path.join(root, 'control.sock')

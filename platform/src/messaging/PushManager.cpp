@@ -28,9 +28,10 @@ namespace Qel { namespace Messaging {
 namespace {
 
 constexpr const char* kUnreadFolder = "Push/Unread";
-// A push being handed to the running application's listener: it stays here
-// until the listener returned, and a kill before that leaves it for the next
-// start, which moves it to the unread ones.
+// A push being handed to the running application: to its listener, until
+// the listener returned, or by GetUnreadMessagesN, until the loop turn that
+// took it ended. A kill before that leaves it for the next start, which
+// moves it to the unread ones.
 constexpr const char* kDeliveringFolder = "Push/Delivering";
 
 std::mutex& ManagersLock() {
@@ -77,15 +78,72 @@ result Spool(const Base::String& text, const Base::DateTime& when) {
     return WriteRecord(kUnreadFolder, "push", SpoolContent(text, when));
 }
 
-// Moves a push no listener took to the unread ones (under its own name,
-// so the order of arrival stays). One that cannot move stays where it is,
-// which the next start's recovery moves.
-void MoveToUnread(const std::string& path) {
-    std::string unread = MessagingPath(kUnreadFolder);
-    if (unread.empty()) return;
-    Io::Internal::CreateParentFolders(unread + "/x");
+// Moves a record between the push folders under its own name (so the
+// order of arrival stays); false when it could not move, and it stays.
+bool MoveRecord(const std::string& path, const char* folder) {
+    std::string to = MessagingPath(folder);
+    if (to.empty()) return false;
+    Io::Internal::CreateParentFolders(to + "/x");
     std::size_t slash = path.rfind('/');
-    std::rename(path.c_str(), (unread + path.substr(slash)).c_str());
+    return std::rename(path.c_str(), (to + path.substr(slash)).c_str()) == 0;
+}
+
+// Moves a push no listener took to the unread ones. One that cannot move
+// stays where it is, which the next start's recovery moves.
+void MoveToUnread(const std::string& path) { MoveRecord(path, kUnreadFolder); }
+
+// Unread pushes GetUnreadMessagesN handed out: their records wait in the
+// delivering folder until the loop turn that took them has ended.
+struct HandedOut {
+    std::string path;
+    Base::String text;
+    long long ticks;
+};
+std::mutex& HandedLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::vector<HandedOut>& Handed() {
+    static std::vector<HandedOut> handed;
+    return handed;
+}
+
+// The handed-out records go: the application had the turn to keep them.
+void RemoveHandedOut() {
+    std::vector<HandedOut> done;
+    {
+        std::lock_guard<std::mutex> guard(HandedLock());
+        done.swap(Handed());
+    }
+    for (const HandedOut& record : done) std::remove(record.path.c_str());
+}
+
+// Removes the handed-out records once this turn has ended: the posted task
+// runs in a later turn, or is dropped when the loop ends first (a stop in
+// the same turn), and either way its guard removes them. Without a loop
+// there is no turn to wait for.
+void RemoveHandedOutAfterThisTurn() {
+    struct Remover {
+        ~Remover() { RemoveHandedOut(); }
+    };
+    Host::EventLoop* loop = Host::EventLoop::Current();
+    auto remover = std::make_shared<Remover>();
+    if (loop == nullptr || !loop->Post([remover] {})) remover.reset();
+}
+
+// Takes the handed-out record of `message` back to the unread ones, in its
+// place among them; false when none waits for it (its turn has ended).
+bool PutBackHandedOut(const PushMessage& message) {
+    std::lock_guard<std::mutex> guard(HandedLock());
+    auto& handed = Handed();
+    long long ticks = message.GetReceivedTime().GetTicks();
+    for (auto it = handed.begin(); it != handed.end(); ++it) {
+        if (it->ticks != ticks || it->text != message.GetText()) continue;
+        if (!MoveRecord(it->path, kUnreadFolder)) return false;
+        handed.erase(it);
+        return true;
+    }
+    return false;
 }
 
 // The push being handed to the listeners (main loop only), and whether one
@@ -274,18 +332,35 @@ Base::Collection::IList* PushManager::GetUnreadMessagesN() {
     RecoverUndelivered();
     auto* list = new Base::Collection::ArrayList();
     list->Construct();
+    std::vector<HandedOut> taken;
     for (const std::string& path : ListRecords(kUnreadFolder)) {
         std::ifstream in(path, std::ios::binary);
         std::string stamp;
         if (!in || !std::getline(in, stamp)) continue;
         std::ostringstream rest;
         rest << in.rdbuf();
+        in.close();
         long long ticks = 0;
         Base::DateTime when;
         if (System::ParseInteger(stamp, ticks)) when.SetValue(Base::TimeSpan(ticks));
-        std::string text = rest.str();
-        list->Add(new PushMessage(Base::String(text.c_str()), when));
-        std::remove(path.c_str());   // handed out once
+        // Handed out once: out of the unread ones now, gone once this turn
+        // has ended; a kill before that hands it again at the next start.
+        // (One that cannot move goes at once.)
+        std::string handing = MessagingPath(kDeliveringFolder) + path.substr(path.rfind('/'));
+        Base::String text(rest.str().c_str());
+        list->Add(new PushMessage(text, when));
+        if (MoveRecord(path, kDeliveringFolder))
+            taken.push_back(HandedOut{handing, text, when.GetTicks()});
+        else
+            std::remove(path.c_str());
+    }
+    if (!taken.empty()) {
+        {
+            std::lock_guard<std::mutex> guard(HandedLock());
+            auto& handed = Handed();
+            handed.insert(handed.end(), taken.begin(), taken.end());
+        }
+        RemoveHandedOutAfterThisTurn();
     }
     SetLastResult(E_SUCCESS);
     return list;
@@ -297,6 +372,7 @@ result PushManager::LeaveUnread(const PushMessage& message) {
         g_handing->leftUnread = true;
         return E_SUCCESS;
     }
+    if (PutBackHandedOut(message)) return E_SUCCESS;
     return Spool(message.GetText(), message.GetReceivedTime());
 }
 

@@ -9,8 +9,10 @@
 // unread ones at its start, then each one its listener hears) as a line of
 // "<root>/Home/pushes.txt", synced before the listener returns, but while
 // "<root>/Home/defer-later" exists it leaves a push whose text starts with
-// "later" unread, as an application whose storage is full would; anything
-// else terminates at once.
+// "later" unread, as an application whose storage is full would; while
+// "<root>/Home/stall-after-unread" exists it stops after keeping the unread
+// ones, before that turn ends, writing "<root>/Home/unread-taken" and
+// waiting there to be killed; anything else terminates at once.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,6 +82,7 @@ public:
             Take(*static_cast<Messaging::PushMessage*>(unread->GetAt(i)));
         }
         if (unread) unread->RemoveAll(true);
+        if (Exists("/Home/stall-after-unread")) StallInThisTurn();
         return true;
     }
     void OnPushMessageReceived(const Messaging::PushMessage& message) override { Take(message); }
@@ -88,10 +91,20 @@ public:
     void OnPushServiceUnregistered(Base::RequestId, result, const Base::String&, const Base::String&) override {}
 
 private:
+    static bool Exists(const char* file) {
+        std::string path;
+        Host::MapPath(Base::String(file), path);
+        return ::access(path.c_str(), F_OK) == 0;
+    }
+    // The unread ones are kept; the turn that took them never ends.
+    [[noreturn]] static void StallInThisTurn() {
+        std::string path;
+        Host::MapPath(Base::String("/Home/unread-taken"), path);
+        ::close(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        for (;;) ::pause();
+    }
     void Take(const Messaging::PushMessage& message) {
-        std::string flag;
-        Host::MapPath(Base::String("/Home/defer-later"), flag);
-        if (message.GetText().ToUtf8().rfind("later", 0) == 0 && ::access(flag.c_str(), F_OK) == 0) {
+        if (message.GetText().ToUtf8().rfind("later", 0) == 0 && Exists("/Home/defer-later")) {
             push_.LeaveUnread(message);
             return;
         }

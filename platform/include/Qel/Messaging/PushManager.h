@@ -6,7 +6,9 @@
 // channel, or InjectPushMessage): while a constructed manager exists in the
 // running application they reach its event listener on the main loop;
 // otherwise they are spooled in "<host root>/Messaging/Push/Unread/" and
-// GetUnreadMessagesN hands them out once. A push is kept in the root until
+// GetUnreadMessagesN hands them out once: their records go once the loop
+// turn that took them has ended, so a kill before that hands them out
+// again at the next start. A push is kept in the root until
 // the listener returned ("push" answers "ok" only then): one a kill cut is
 // handed again, as an unread one, at the next start. A listener that cannot
 // take a push now (its storage is full, say) leaves it unread with
@@ -47,14 +49,19 @@ public:
     result UnregisterPushService(Base::RequestId& reqId);
     // A new list of new PushMessage objects, oldest first; the caller deletes
     // both. Empty when nothing waits. Null with E_IO when the spool cannot be read.
+    // Their records stay in the root until this loop turn has ended (a kill
+    // before then hands them out again at the next start), so store them
+    // in this turn, each once by an id of its own.
     Base::Collection::IList* GetUnreadMessagesN();
     // Leaves a push unread, on the main loop. Called while the event
     // listener is handed `message`, the push is not taken: once the
     // listeners returned it moves to the unread spool (nothing is written,
     // so this holds on a full disk too) and its sender is answered
-    // "ok unread". Given a message GetUnreadMessagesN handed out, it puts
-    // it back in the spool (its text and received time; E_STORAGE_FULL or
-    // E_IO when that write fails). Either way GetUnreadMessagesN hands it
+    // "ok unread". Given a message GetUnreadMessagesN handed out in this
+    // turn, its record goes back to the spool in its place (a rename, so
+    // this holds on a full disk too); handed out in an earlier turn, it is
+    // written back (its text and received time; E_STORAGE_FULL or E_IO when
+    // that write fails). Either way GetUnreadMessagesN hands it
     // out again: at the next start, or when asked earlier. E_INVALID_STATE
     // before Construct.
     result LeaveUnread(const PushMessage& message);
