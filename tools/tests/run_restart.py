@@ -22,6 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import readme_journeys as journeys  # noqa: E402
+import run_stop  # noqa: E402
 
 TREE = journeys.TREE
 # What tools/ctl and its socket say when the application is not there.
@@ -46,19 +47,8 @@ DEMO = {
 
 def application_pid(session):
     """The host launcher started by the tools/run of that session."""
-    for entry in os.listdir('/proc'):
-        if not entry.isdigit():
-            continue
-        try:
-            with open('/proc/%s/stat' % entry, encoding='utf-8', errors='replace') as f:
-                stat = f.read()
-        except OSError:
-            continue
-        name = stat[stat.index('(') + 1:stat.rindex(')')]
-        fields = stat[stat.rindex(')') + 2:].split()
-        if name == 'qel-launch' and int(fields[3]) == session:
-            return int(entry)
-    return None
+    return next((pid for pid, process in run_stop.processes().items()
+                 if process.name == 'qel-launch' and process.session == session), None)
 
 
 def contacts(root):

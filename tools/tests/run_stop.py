@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""run_stop.py BUILD APP TERM|INT
+
+A signal to tools/run alone ends everything it started. APP starts as
+tools/run starts it (from build folder BUILD, on a fresh QEL_HOME); once
+it is up, the signal goes to the tools/run process only (as a run started
+in the background from another shell is stopped by its process id, which
+reaches none of its children). tools/run must end, and then no process it
+started may be left (the application, its demo peers and helpers), nor
+any other process naming the run's folder.
+"""
+
+import collections
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import readme_journeys as journeys  # noqa: E402
+
+TREE = journeys.TREE
+END_SECONDS = 60   # tools/run waits ten seconds for what it started, then kills it
+
+
+Process = collections.namedtuple('Process', 'ppid session start name command')
+
+
+def processes():
+    """pid -> Process of every process but zombies."""
+    found = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % entry, encoding='utf-8', errors='replace') as f:
+                stat = f.read()
+            with open('/proc/%s/cmdline' % entry, 'rb') as f:
+                command = f.read().replace(b'\0', b' ').decode('utf-8', 'replace').strip()
+        except OSError:
+            continue
+        name = stat[stat.index('(') + 1:stat.rindex(')')]
+        fields = stat[stat.rindex(')') + 2:].split()
+        if fields[0] == 'Z':
+            continue
+        found[int(entry)] = Process(int(fields[1]), int(fields[3]), fields[19], name, command)
+    return found
+
+
+def tree(pid):
+    """The process and those under it now, as (pid, start time, command)."""
+    table = processes()
+    if pid not in table:
+        return []
+    below, todo = [], [pid]
+    while todo:
+        parent = todo.pop()
+        below.append((parent, table[parent].start, table[parent].command or table[parent].name))
+        todo += [child for child, process in table.items() if process.ppid == parent]
+    return below
+
+
+def left_over(started, work):
+    """What is still there: a process started under the run (the same pid
+    and start time) or one whose command line names the run's folder."""
+    table = processes()
+    left = ['%d %s' % (pid, command) for pid, start, command in started
+            if pid in table and table[pid].start == start]
+    left += ['%d %s' % (pid, process.command) for pid, process in table.items()
+             if work in process.command and pid != os.getpid() and '%d %s' % (pid, process.command) not in left]
+    return left
+
+
+def main(build, app, signame):
+    work = tempfile.mkdtemp(prefix='qel-stop-%s-' % app)
+    home = os.path.join(work, 'home')
+    root = os.path.join(home, app)
+    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build))
+    log_path = os.path.join(work, 'run.log')
+    with open(log_path, 'wb') as log:
+        proc = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), app], cwd=TREE, env=env,
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+    failures = []
+    started = []
+    try:
+        journeys.wait_until_up(root, proc, journeys.kind_of(app))
+        # tools/run itself too: the branches with nothing beside the
+        # application make it the launcher.
+        started = tree(proc.pid)
+        if not any(command.split(' ')[0].endswith('qel-launch') for _, _, command in started):
+            failures.append('no application runs under tools/run: %r' % started)
+        os.kill(proc.pid, getattr(signal, 'SIG' + signame))
+        try:
+            proc.wait(END_SECONDS)
+        except subprocess.TimeoutExpired:
+            failures.append('tools/run did not end within %d s of its %s' % (END_SECONDS, signame))
+        # What a killed process held may take a moment to go.
+        deadline = time.monotonic() + 10
+        left = left_over(started, work)
+        while left and time.monotonic() < deadline:
+            time.sleep(0.2)
+            left = left_over(started, work)
+        if left:
+            failures.append('left running after tools/run ended:\n  ' + '\n  '.join(left))
+    except (RuntimeError, OSError) as error:
+        failures.append(str(error))
+    finally:
+        if proc.poll() is None:
+            journeys.stop(proc)
+        for line in left_over(started, work):   # nothing stays behind the test
+            try:
+                os.kill(int(line.split(' ')[0]), signal.SIGKILL)
+            except OSError:
+                pass
+    with open(log_path, 'rb') as log:
+        output = log.read().decode('utf-8', 'replace')
+    if failures:
+        print('run_stop: %s: the output of tools/run:\n%s' % (app, output[-4000:]))
+        print('run_stop: %s, %s:\n%s' % (app, signame, '\n'.join(failures)))
+        return 1
+    print('run_stop: %s: tools/run ended on %s (status %d) and left nothing running: %s'
+          % (app, signame, proc.returncode, ', '.join(os.path.basename(c.split(' ')[0]) for _, _, c in started[1:])))
+    subprocess.call(['rm', '-rf', work])
+    return 0
+
+
+if __name__ == '__main__':
+    if len(sys.argv) != 4 or sys.argv[3] not in ('TERM', 'INT'):
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+    sys.exit(main(*sys.argv[1:4]))
