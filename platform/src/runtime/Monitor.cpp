@@ -46,10 +46,11 @@ result Monitor::Wait() {
     depth_ = 0;
     owner_ = std::thread::id();
     entered_.notify_one();
-    ++waiters_;
-    signalled_.wait(lock, [this] { return wakeups_ > 0; });
-    --wakeups_;
-    --waiters_;
+    // Waiters are woken in the order they began to wait: a notify releases
+    // the oldest ticket not yet released, so one that begins to wait after
+    // it cannot take it from a thread that was waiting.
+    const unsigned long long ticket = nextTicket_++;
+    signalled_.wait(lock, [this, ticket] { return ticket < released_; });
     entered_.wait(lock, [this] { return depth_ == 0; });
     owner_ = std::this_thread::get_id();
     depth_ = depth;
@@ -60,8 +61,8 @@ result Monitor::Notify() {
     if (!constructed_) return E_INVALID_STATE;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!OwnedByCaller()) return E_INVALID_OPERATION;
-    if (wakeups_ < waiters_) {
-        ++wakeups_;
+    if (released_ < nextTicket_) {
+        ++released_;
         signalled_.notify_all();
     }
     return E_SUCCESS;
@@ -71,8 +72,8 @@ result Monitor::NotifyAll() {
     if (!constructed_) return E_INVALID_STATE;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!OwnedByCaller()) return E_INVALID_OPERATION;
-    if (wakeups_ < waiters_) {
-        wakeups_ = waiters_;
+    if (released_ < nextTicket_) {
+        released_ = nextTicket_;
         signalled_.notify_all();
     }
     return E_SUCCESS;

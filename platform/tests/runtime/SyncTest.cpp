@@ -116,6 +116,56 @@ TEST(MonitorTest, NotifyAllWakesEveryWaiter) {
     EXPECT_EQ(woken, 3);
 }
 
+// A notify belongs to the threads waiting when it was issued: a thread that
+// starts waiting just after it (here the notifier itself) must not take it
+// and leave an earlier waiter asleep. The earlier waiters, once woken,
+// notify in turn; the later waiter may only wake by that.
+TEST(MonitorTest, ANotifyWakesAWaiterThatWaitedAtTheNotifyNotALaterOne) {
+    struct Case {
+        int earlier;  // threads waiting at the notify
+        bool all;     // NotifyAll, else Notify
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.all ? "NotifyAll" : "Notify");
+        int taken = 0;
+        for (int round = 0; round < 100; ++round) {
+            Monitor monitor;
+            ASSERT_EQ(monitor.Construct(), E_SUCCESS);
+            int waiting = 0;
+            int woken = 0;
+            bool go = false;
+            std::vector<std::thread> threads;
+            for (int t = 0; t < c.earlier; ++t) {
+                threads.emplace_back([&] {
+                    monitor.Enter();
+                    ++waiting;
+                    while (!go) monitor.Wait();
+                    ++woken;
+                    monitor.Notify();
+                    monitor.Exit();
+                });
+            }
+            for (;;) {
+                monitor.Enter();
+                if (waiting == c.earlier) break;
+                monitor.Exit();
+                std::this_thread::yield();
+            }
+            go = true;
+            ASSERT_EQ(c.all ? monitor.NotifyAll() : monitor.Notify(), E_SUCCESS);
+            ASSERT_EQ(monitor.Wait(), E_SUCCESS);
+            if (woken == 0) {
+                ++taken;
+                monitor.NotifyAll();  // free the waiter left asleep
+            }
+            monitor.Exit();
+            for (auto& thread : threads) thread.join();
+            EXPECT_EQ(woken, c.earlier);
+        }
+        EXPECT_EQ(taken, 0) << "rounds of 100 where the later waiter took the notify";
+    }
+}
+
 TEST(MonitorTest, OperationsNeedTheOwner) {
     Monitor monitor;
     EXPECT_EQ(monitor.Enter(), E_INVALID_STATE);

@@ -3,6 +3,8 @@
 // Wait (owner only) releases the monitor completely, sleeps until Notify or
 // NotifyAll, and takes it back at the same depth. Notify wakes one waiter,
 // NotifyAll every current waiter; a notify with nobody waiting is lost.
+// A notify wakes only threads already waiting when it was issued, the
+// longest-waiting first.
 // Two-phase: construct, then Construct().
 
 #include <condition_variable>
@@ -39,8 +41,8 @@ private:
     std::condition_variable signalled_; // a notify was issued
     std::thread::id owner_;
     int depth_ = 0;
-    int waiters_ = 0;
-    int wakeups_ = 0;                   // notifies not yet taken by a waiter
+    unsigned long long nextTicket_ = 0; // handed to each Wait in turn
+    unsigned long long released_ = 0;   // every ticket below it may wake
 };
 
 }}}  // namespace Qel::Base::Runtime
