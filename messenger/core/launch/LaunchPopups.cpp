@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ButtonRow.h"
 #include "QMRImageConverter.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
@@ -126,13 +127,14 @@ void MessagePopup::Place() {
     text_->FitHeight();
     const int shown = std::min(text_->GetBounds().height, kMostTextHeight);
     scroll_->SetBounds(Rectangle(kGap, kGap, kTextWidth, shown));
-    const int count = static_cast<int>(buttonControls_.size());
-    const int width = count > 0 ? (kTextWidth - kGap * (count - 1)) / count : 0;
-    for (int i = 0; i < count; ++i)
-        buttonControls_[i]->SetBounds(Rectangle(kGap + i * (width + kGap), 2 * kGap + shown, width, kButtonHeight));
+    std::vector<String> texts;
+    for (const Button* button : buttonControls_) texts.push_back(button->GetText());
+    const ButtonRow row(texts, kTextWidth, kButtonHeight, kGap);
+    for (int i = 0; i < static_cast<int>(buttonControls_.size()); ++i)
+        buttonControls_[i]->SetBounds(row.GetBounds(i, kGap, 2 * kGap + shown));
     // The client area below the title: the text, the buttons and margins;
     // the popup stays in the middle of the screen.
-    const int client = 3 * kGap + shown + (count > 0 ? kButtonHeight : 0);
+    const int client = 3 * kGap + shown + row.GetHeight();
     const int height = client + popup_->GetSize().height - popup_->GetClientAreaBounds().height;
     Frame* frame = Frame::GetActiveFrame();
     const Qel::Graphics::Dimension screen = frame ? frame->GetScreenSize() : Qel::Graphics::Dimension(480, 800);

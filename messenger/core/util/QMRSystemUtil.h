@@ -124,6 +124,13 @@ public:
     // 0 for an empty text or a layout that cannot be built.
     static int TextLineCount(const Qel::Base::String& text, const Qel::Graphics::Dimension& box, int fontSize,
                              Qel::Graphics::TextHorizontalAlignment align);
+    // The height a label of that width needs to show the whole text in
+    // its plain font of that size: the lines the label wraps it into (as
+    // many characters as fit within its margins, back to the last blank
+    // rather than cutting a word, a word wider than the line broken where it
+    // no longer fits, a line break starting a new line), each a line apart.
+    // 0 for an empty text.
+    static int LabelTextHeight(const Qel::Base::String& text, int width, int fontSize);
     // The initial consonant (doubled ones folded) of a leading Hangul
     // syllable; any other text unchanged.
     static Qel::Base::String GetInitialConsonant(const Qel::Base::String& text);

@@ -87,6 +87,30 @@ int QMRSystemUtil::TextLineCount(const String& text, const Dimension& box, int f
     return lines;
 }
 
+int QMRSystemUtil::LabelTextHeight(const String& text, int width, int fontSize) {
+    Font font;
+    if (text.IsEmpty() || font.Construct(FONT_STYLE_PLAIN, fontSize) != E_SUCCESS) return 0;
+    const int inner = width - 8;   // a label keeps 4 pixels clear on either side
+    const int length = text.GetLength();
+    int lines = 0;
+    for (int start = 0; start < length; ++lines) {
+        int end = start, lastBlank = -1, used = 0;
+        while (end < length && text[end] != u'\n') {
+            const int advance = font.GetCharWidth(text[end]);
+            if (used + advance > inner && end > start) break;
+            used += advance;
+            if (text[end] == u' ') lastBlank = end;
+            ++end;
+        }
+        if (end < length && text[end] != u'\n' && lastBlank > start) end = lastBlank;
+        start = end;
+        // The blanks at the break, and one line break, start no line.
+        while (start < length && (text[start] == u' ' || text[start] == u'\n'))
+            if (text[start++] == u'\n') break;
+    }
+    return lines * (font.GetMaxHeight() + font.GetLeading());
+}
+
 String QMRSystemUtil::GetInitialConsonant(const String& text) {
     mchar first = 0;
     if (text.GetCharAt(0, first) != E_SUCCESS || first < 0xAC00 || first > 0xD7A3) return text;

@@ -8,6 +8,7 @@
 #include "BuddiesView.h"
 #include "BuddyListInfoBean.h"
 #include "BuddyServerInfoBean.h"
+#include "ButtonRow.h"
 #include "ContentBeans.h"
 #include "DbManager.h"
 #include "ErrorCode.h"
@@ -113,8 +114,11 @@ void BuddiesView::BlockPopup(bool ticked) {
     }
     const int lines = std::max(1, QMRSystemUtil::TextLineCount(message, Dimension(340, 36), 36, Qel::Graphics::TEXT_ALIGNMENT_CENTER));
     const int shown = std::min(lines, 6) * 36;
+    // Yes and No side by side, or one under the other when a text does not fit half the row.
+    const ButtonRow row({Text("IDS_COMMON_YES"), Text("IDS_COMMON_NO")},
+                        BuddiesDefine::BUDDYLIST_COMMON_POPUP_W - 2 * Popup::BORDER - 120, 64, 12);
     __pBlockPopup = new Popup();
-    __pBlockPopup->Construct(true, Dimension(BuddiesDefine::BUDDYLIST_COMMON_POPUP_W, shown + 250));
+    __pBlockPopup->Construct(true, Dimension(BuddiesDefine::BUDDYLIST_COMMON_POPUP_W, shown + 186 + row.GetHeight()));
     __pBlockPopup->SetName(String("IDC_BLOCK_POPUP"));
     __pBlockPopup->SetTitleText(Text("IDS_CAHT_BLOCK_BUDDY"));
     const int width = __pBlockPopup->GetClientAreaBounds().width;
@@ -137,19 +141,18 @@ void BuddiesView::BlockPopup(bool ticked) {
     __pDeleteChats->SetActionId(ticked ? 639 : 641, ticked ? 640 : 642);
     __pDeleteChats->AddActionEventListener(*this);
     __pBlockPopup->AddControl(*__pDeleteChats);
-    const int buttonWidth = (width - 120) / 2 - 6;
     struct {
         const char* key;
-        int x, action;
-    } buttons[] = {{"IDS_COMMON_YES", 60, ticked ? ACTION_BLOCK_TICKED_YES : ACTION_BLOCK_ONE_YES},
-                   {"IDS_COMMON_NO", (width - 120) / 2 + 66, ticked ? ACTION_BLOCK_TICKED_NO : ACTION_BLOCK_ONE_NO}};
-    for (const auto& b : buttons) {
+        int action;
+    } buttons[] = {{"IDS_COMMON_YES", ticked ? ACTION_BLOCK_TICKED_YES : ACTION_BLOCK_ONE_YES},
+                   {"IDS_COMMON_NO", ticked ? ACTION_BLOCK_TICKED_NO : ACTION_BLOCK_ONE_NO}};
+    for (int i = 0; i < 2; ++i) {
         auto* button = new Button();
-        button->Construct(Rectangle(b.x, shown + 88, buttonWidth, 64), Text(b.key));
-        button->SetActionId(b.action);
+        button->Construct(row.GetBounds(i, 60, shown + 88), Text(buttons[i].key));
+        button->SetActionId(buttons[i].action);
         button->AddActionEventListener(*this);
         __pBlockPopup->AddControl(*button);
-        if (&b == &buttons[1]) __blockNoKey.Attach(*__pBlockPopup, *button, *this);   // the back key answers No
+        if (i == 1) __blockNoKey.Attach(*__pBlockPopup, *button, *this);   // the back key answers No
     }
     Draw();
     __pBlockPopup->SetShowState(true);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BuddyServerInfoBean.h"
+#include "ButtonRow.h"
 #include "ChatAnimationPopup.h"
 #include "ContentBeans.h"
 #include "DbManager.h"
@@ -95,8 +96,11 @@ void ChatBlockBuddy::BlockBuddyPopup(const String& message) {
     int lines = QMRSystemUtil::TextLineCount(message, Qel::Graphics::Dimension(kTextBox, 65535), kLineHeight,
                                              Qel::Graphics::TEXT_ALIGNMENT_CENTER);
     int h = std::min(lines, kMaxLines) * kLineHeight;
+    // Yes and No side by side, or one under the other when a text does not fit half the row.
+    const ButtonRow row({GetString(String("IDS_COMMON_YES")), GetString(String("IDS_COMMON_NO"))},
+                        kPopupWidth - 2 * Popup::BORDER - 120, 64, 12);
     __pPopup = new Popup();
-    __pPopup->Construct(true, Qel::Graphics::Dimension(kPopupWidth, h + 250));
+    __pPopup->Construct(true, Qel::Graphics::Dimension(kPopupWidth, h + 186 + row.GetHeight()));
     __pPopup->SetTitleText(GetString(String("IDS_CAHT_BLOCK_BUDDY")));
     int w = __pPopup->GetClientAreaBounds().width;
     auto* label = new Label();
@@ -118,14 +122,13 @@ void ChatBlockBuddy::BlockBuddyPopup(const String& message) {
     check->SetActionId(ACTION_CHECKED, ACTION_UNCHECKED);
     check->AddActionEventListener(*this);
     __pPopup->AddControl(*check);
-    int half = (w - 120) / 2;
     auto* yes = new Button();
-    yes->Construct(Rectangle(60, h + 88, half - 6, 64), GetString(String("IDS_COMMON_YES")));
+    yes->Construct(row.GetBounds(0, 60, h + 88), GetString(String("IDS_COMMON_YES")));
     yes->SetActionId(ACTION_YES);
     yes->AddActionEventListener(*this);
     __pPopup->AddControl(*yes);
     auto* no = new Button();
-    no->Construct(Rectangle(half + 66, h + 88, half - 6, 64), GetString(String("IDS_COMMON_NO")));
+    no->Construct(row.GetBounds(1, 60, h + 88), GetString(String("IDS_COMMON_NO")));
     no->SetActionId(ACTION_NO);
     no->AddActionEventListener(*this);
     __pPopup->AddControl(*no);

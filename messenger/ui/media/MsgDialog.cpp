@@ -1,11 +1,13 @@
 #include "MsgDialog.h"
 
+#include "ButtonRow.h"
 #include "ChatAnimationPopup.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Ui/Controls/Animation.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/Popup.h"
 
@@ -15,6 +17,7 @@ using namespace Qel::Ui::Controls;
 
 namespace {
 constexpr int kWidth = 448, kHeight = 232, kNoticeHeight = 212, kProcessingHeight = 310, kTextSize = 40;
+constexpr int kButtonHeight = 68;
 }
 
 MsgDialog::~MsgDialog() {
@@ -91,10 +94,10 @@ void MsgDialog::AddMessageLabel(const String& text, int x, int y, int width, int
     }
 }
 
-Button* MsgDialog::AddButton(const char* key, int actionId, int x, int y, int width, int height,
+Button* MsgDialog::AddButton(const char* key, int actionId, const Rectangle& bounds,
                              const Qel::Ui::IActionEventListener& listener) {
     auto* button = new Button();
-    button->Construct(Rectangle(x, y, width, height), QMRSystemUtil::GetStringTableStr(String(key)));
+    button->Construct(bounds, QMRSystemUtil::GetStringTableStr(String(key)));
     button->SetActionId(actionId);
     button->AddActionEventListener(const_cast<Qel::Ui::IActionEventListener&>(listener));
     if (__pPopup->AddControl(*button) != E_SUCCESS) {
@@ -106,8 +109,8 @@ Button* MsgDialog::AddButton(const char* key, int actionId, int x, int y, int wi
 
 void MsgDialog::CreateCancelButton(const Qel::Ui::IActionEventListener& listener) {
     Rectangle area = __pPopup->GetClientAreaBounds();
-    __pCancelButton = AddButton("IDS_COMMON_CANCEL", ACTION_CANCEL, 28, area.height - 100, area.width - 56, 68,
-                                listener);
+    __pCancelButton = AddButton("IDS_COMMON_CANCEL", ACTION_CANCEL,
+                                Rectangle(28, area.height - 100, area.width - 56, kButtonHeight), listener);
     if (__pCancelButton)
         __cancelKey.Attach(*__pPopup, *__pCancelButton, const_cast<Qel::Ui::IActionEventListener&>(listener));
 }
@@ -115,9 +118,17 @@ void MsgDialog::CreateCancelButton(const Qel::Ui::IActionEventListener& listener
 void MsgDialog::CreateTwoButtons(const char* firstKey, int firstId, const char* secondKey, int secondId,
                                  const Qel::Ui::IActionEventListener& listener) {
     Rectangle area = __pPopup->GetClientAreaBounds();
-    int width = area.width / 2 - 34, y = area.height - 100;
-    __pFirstButton = AddButton(firstKey, firstId, 28, y, width, 68, listener);
-    __pSecondButton = AddButton(secondKey, secondId, area.width / 2 + 6, y, width, 68, listener);
+    const ButtonRow row({QMRSystemUtil::GetStringTableStr(String(firstKey)),
+                         QMRSystemUtil::GetStringTableStr(String(secondKey))},
+                        area.width - 56, kButtonHeight, 12);
+    const int y = area.height - 100;
+    // Buttons one under the other make the popup taller by the rows added.
+    if (row.IsStacked()) {
+        __pPopup->SetSize(__pPopup->GetWidth(), __pPopup->GetHeight() + row.GetHeight() - kButtonHeight);
+        if (Frame* frame = Frame::GetActiveFrame()) __pPopup->FitScreen(frame->GetScreenSize());
+    }
+    __pFirstButton = AddButton(firstKey, firstId, row.GetBounds(0, 28, y), listener);
+    __pSecondButton = AddButton(secondKey, secondId, row.GetBounds(1, 28, y), listener);
     // The second button is the No or Cancel: the back key presses it.
     if (__pSecondButton)
         __cancelKey.Attach(*__pPopup, *__pSecondButton, const_cast<Qel::Ui::IActionEventListener&>(listener));

@@ -54,7 +54,7 @@ private:
     // The popup without a title when title is empty.
     void MakePopup(const Qel::Base::String& title, int width, int height);
     void AddMessageLabel(const Qel::Base::String& text, int x, int y, int width, int height, bool middle);
-    Qel::Ui::Controls::Button* AddButton(const char* key, int actionId, int x, int y, int width, int height,
+    Qel::Ui::Controls::Button* AddButton(const char* key, int actionId, const Qel::Graphics::Rectangle& bounds,
                                          const Qel::Ui::IActionEventListener& listener);
 
     Qel::Ui::Controls::Popup* __pPopup = nullptr;

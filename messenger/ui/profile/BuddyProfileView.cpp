@@ -5,6 +5,7 @@
 
 #include "BuddiesView.h"
 #include "BuddyServerInfoBean.h"
+#include "ButtonRow.h"
 #include "ChattingView.h"
 #include "DbManager.h"
 #include "MypageDataManager.h"
@@ -360,9 +361,11 @@ void BuddyProfileView::BlockOneBuddyPopup(const String& name) {
     const int lines = QMRSystemUtil::TextLineCount(text, Qel::Graphics::Dimension(340, kLine), kLine,
                                                    Qel::Graphics::TEXT_ALIGNMENT_CENTER);
     const int v = std::min(lines, kMaxLines) * kLine;
+    // Yes and No side by side, or one under the other when a text does not fit half the row.
+    const ButtonRow row({Text("IDS_COMMON_YES"), Text("IDS_COMMON_NO")}, 448 - 2 * Popup::BORDER - 120, 64, 12);
     delete __pBlockPopup;
     __pBlockPopup = new Popup();
-    __pBlockPopup->Construct(true, Qel::Graphics::Dimension(448, v + 250));
+    __pBlockPopup->Construct(true, Qel::Graphics::Dimension(448, v + 186 + row.GetHeight()));
     __pBlockPopup->SetTitleText(Text("IDS_CAHT_BLOCK_BUDDY"));
     const int w = __pBlockPopup->GetClientAreaBounds().width;
     __pBlockScroll = nullptr;
@@ -387,13 +390,12 @@ void BuddyProfileView::BlockOneBuddyPopup(const String& name) {
     __pHistoryCheck->SetActionId(ACTION_HISTORY_ON, ACTION_HISTORY_OFF);
     __pHistoryCheck->AddActionEventListener(*this);
     __pBlockPopup->AddControl(*__pHistoryCheck);
-    const int half = (w - 120) / 2;
-    const struct { int action, x; const char* text; const char* name; } buttons[] = {
-        {ACTION_BLOCK_YES, 60, "IDS_COMMON_YES", "IDC_PROFILE_BLOCK_YES"},
-        {ACTION_BLOCK_NO, half + 66, "IDS_COMMON_NO", "IDC_PROFILE_BLOCK_NO"}};
+    const struct { int action; const char* text; const char* name; } buttons[] = {
+        {ACTION_BLOCK_YES, "IDS_COMMON_YES", "IDC_PROFILE_BLOCK_YES"},
+        {ACTION_BLOCK_NO, "IDS_COMMON_NO", "IDC_PROFILE_BLOCK_NO"}};
     for (const auto& b : buttons) {
         auto* button = new Button();
-        button->Construct(Rectangle(b.x, v + 88, half - 6, 64), Text(b.text));
+        button->Construct(row.GetBounds(b.action == ACTION_BLOCK_YES ? 0 : 1, 60, v + 88), Text(b.text));
         button->SetName(String(b.name));
         button->SetActionId(b.action);
         button->AddActionEventListener(*this);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BuddiesView.h"
+#include "ButtonRow.h"
 #include "BuddiesSync.h"
 #include "ContactManager.h"
 #include "DbManager.h"
@@ -405,10 +406,6 @@ void SettingsView::OnBackgroundTask() {
 
 void SettingsView::ShowMessageBox(int) {
     CloseDeletePopup();
-    __pDeletePopup = new Popup();
-    __pDeletePopup->Construct(true, Qel::Graphics::Dimension(440, 420));
-    __pDeletePopup->SetTitleText(Text("IDS_SETTINGS_DELETEACCOUNT"));
-    Rectangle area = __pDeletePopup->GetClientAreaBounds();
     String number = String("+") + InitConst::MSISDN;
     // The resource text takes the number in its one directive, never as a
     // printf format; at most 50 characters.
@@ -418,16 +415,25 @@ void SettingsView::ShowMessageBox(int) {
         first.SubString(0, 50, cut);
         first = cut;
     }
+    const String question = first + String("\n") + Text("IDS_SETTINGS_DELETEACCOUNT_CONTENT_2");
+    // The question as tall as its lines, above Yes and No (one under the
+    // other when a text does not fit half the width).
+    constexpr int kWidth = 440, kButtonHeight = 80;
+    const int textWidth = kWidth - 2 * Popup::BORDER - 20;
+    const int textHeight = QMRSystemUtil::LabelTextHeight(question, textWidth, Label::DEFAULT_TEXT_SIZE);
+    const ButtonRow row({Text("IDS_COMMON_YES"), Text("IDS_COMMON_NO")}, textWidth, kButtonHeight);
+    __pDeletePopup = new Popup();
+    __pDeletePopup->Construct(true, Qel::Graphics::Dimension(kWidth, Popup::TITLE_HEIGHT + Popup::BORDER + textHeight +
+                                                                          row.GetHeight() + 30));
+    __pDeletePopup->SetTitleText(Text("IDS_SETTINGS_DELETEACCOUNT"));
     auto* label = new Label();
-    label->Construct(Rectangle(10, 10, area.width - 20, area.height - 110),
-                     first + String("\n") + Text("IDS_SETTINGS_DELETEACCOUNT_CONTENT_2"));
+    label->Construct(Rectangle(10, 10, textWidth, textHeight), question);
     __pDeletePopup->AddControl(*label);
     const std::pair<int, const char*> buttons[] = {{ACTION_DELETE_YES, "IDS_COMMON_YES"},
                                                    {ACTION_DELETE_NO, "IDS_COMMON_NO"}};
-    int width = (area.width - 30) / 2;
     for (int i = 0; i < 2; ++i) {
         auto* button = new Button();
-        button->Construct(Rectangle(10 + i * (width + 10), area.height - 90, width, 80), Text(buttons[i].second));
+        button->Construct(row.GetBounds(i, 10, textHeight + 20), Text(buttons[i].second));
         button->SetActionId(buttons[i].first);
         button->AddActionEventListener(*this);
         __pDeletePopup->AddControl(*button);

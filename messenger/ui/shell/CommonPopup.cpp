@@ -1,5 +1,6 @@
 #include "CommonPopup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -24,6 +25,7 @@ constexpr int POPUP_WIDTH = 440;
 constexpr int PROCESSING_HEIGHT = 300;
 constexpr int MESSAGE_HEIGHT = 200;
 constexpr int ANIMATION_SIZE = 96;
+constexpr int TEXT_MARGIN = 20;
 
 void RedrawCurrentForm() {
     Qel::App::Application* app = Qel::App::Application::GetInstance();
@@ -35,12 +37,16 @@ void RedrawCurrentForm() {
     }
 }
 
-// A popup without title whose whole client area is one centred label.
+// A popup without title holding one centred label: the usual height, taller
+// for a text of more lines than that holds.
 Popup* TextPopup(const Qel::Base::String& text, Label*& label) {
+    const int width = POPUP_WIDTH - 2 * Popup::BORDER;
+    const int textHeight = QMRSystemUtil::LabelTextHeight(text, width, Label::DEFAULT_TEXT_SIZE);
+    const int height = std::max(MESSAGE_HEIGHT - 2 * Popup::BORDER, textHeight + 2 * TEXT_MARGIN);
     auto* popup = new Popup();
-    popup->Construct(false, Qel::Graphics::Dimension(POPUP_WIDTH, MESSAGE_HEIGHT));
+    popup->Construct(false, Qel::Graphics::Dimension(POPUP_WIDTH, height + 2 * Popup::BORDER));
     label = new Label();
-    label->Construct(popup->GetClientAreaBounds(), text);
+    label->Construct(Rectangle(0, (height - textHeight) / 2, width, textHeight), text);
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
     label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
     popup->AddControl(*label);

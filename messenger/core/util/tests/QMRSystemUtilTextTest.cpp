@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -274,6 +275,47 @@ TEST_F(DeviceUtilTest, TimedMessagePopupClosesFromItsTimer) {
                   ASSERT_NE(owner.GetMessagePopup(), nullptr);
                   EXPECT_TRUE(qeltest::RunLoopUntil([&] { return owner.GetMessagePopup() == nullptr; }));
                   owner.OnCallBack(true, false);
+              }),
+              E_SUCCESS);
+}
+
+// The timed popup grows to the lines its text wraps into and shows each
+// text whole, upright and turned: a short one, a sentence of several
+// lines, a word wider than the popup, a text with a line break and a
+// Korean sentence.
+TEST_F(DeviceUtilTest, TimedMessagePopupShowsItsWholeText) {
+    const struct {
+        const char* text;
+        bool taller;   // than the usual 200 pixels
+    } cases[] = {
+        {"Saved", false},
+        {"The server did not answer, so it is not known whether this was done. Check before you try again.", true},
+        {"IDS_SETTINGS_DELETEACCOUNT_SUCCESS_AND_SOME_MORE_OF_IT", false},
+        {"Sync finished.\nThe next one runs tonight.", false},
+        {"\xEC\x84\x9C\xEB\xB2\x84\xEA\xB0\x80 \xEC\x9D\x91\xEB\x8B\xB5\xED\x95\x98\xEC\xA7\x80 \xEC\x95\x8A\xEC\x95\x84 "
+         "\xEC\xB2\x98\xEB\xA6\xAC\xEB\x90\x98\xEC\x97\x88\xEB\x8A\x94\xEC\xA7\x80 \xEC\x95\x8C \xEC\x88\x98 "
+         "\xEC\x97\x86\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4. \xED\x99\x95\xEC\x9D\xB8\xED\x95\x9C \xED\x9B\x84 "
+         "\xEB\x8B\xA4\xEC\x8B\x9C \xEC\x8B\x9C\xEB\x8F\x84\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94.",
+         false}};
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                  Qel::Ui::UiDriver driver;
+                  for (const auto& c : cases) {
+                      SCOPED_TRACE(c.text);
+                      const Qel::Base::String text = Qel::Base::String::FromUtf8(c.text);
+                      OnCallBacks owner;
+                      owner.MessagePopupView_Start(false, text, 60000);
+                      ASSERT_NE(owner.GetMessagePopup(), nullptr);
+                      EXPECT_EQ(owner.GetMessagePopup()->GetHeight() > 200, c.taller);
+                      for (auto turn : {Qel::Ui::ORIENTATION_STATUS_PORTRAIT, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE}) {
+                          ASSERT_EQ(driver.Rotate(turn), E_SUCCESS);
+                          const std::vector<Qel::Ui::TextFinding> report = driver.TextReport();
+                          EXPECT_TRUE(std::any_of(report.begin(), report.end(),
+                                                  [&](const Qel::Ui::TextFinding& f) { return f.text == text; }));
+                          EXPECT_TRUE(driver.UnreadableTexts().empty()) << driver.TextReportLines(true);
+                      }
+                      ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+                      owner.MessagePopupView_Stop(false);
+                  }
               }),
               E_SUCCESS);
 }

@@ -55,6 +55,11 @@ public:
         bool carriesPopup = args && args->GetCount() > 0 && dynamic_cast<QMRChatMessagePopup*>(args->GetAt(0));
         if (!carriesPopup) line += " (no popup)";
         events.push_back(line);
+        // A popup the room opened itself goes as the room lets it go.
+        if (carriesPopup && args->GetAt(0) == GetPopup()) {
+            ChattingView::OnUserEventReceivedN(id, args);
+            return;
+        }
         if (args) args->RemoveAll(true);
         delete args;
     }
@@ -141,11 +146,14 @@ TEST_F(QMRChatMessagePopupTest, InsertMenuRowsAndCancel) {
 
 TEST_F(QMRChatMessagePopupTest, EmoticonPickerLimitClearInsertAndRotation) {
     OnChat([&](RecordingRoom& room, DbManager&) {
-        // The room's input leaves room for exactly two of the first code.
+        // The room's input leaves room for exactly two of the first code;
+        // the room opens the picker as its emoticon button does.
         String code = QMRChatMessageEmoticons::GetEmotiTextFromIndex(0);
         ASSERT_FALSE(code.IsEmpty());
-        QMRChatMessagePopup* popup = OpenPopup(room, QMRChatMessagePopup::KIND_EMOTICONS, true,
-                                          QMRChatMessagePopup::TEXT_LIMIT - 2 * code.GetLength());
+        room.GetInput()->SetText(String(std::string(QMRChatMessagePopup::TEXT_LIMIT - 2 * code.GetLength(), 'x').c_str()));
+        room.OnActionPerformed(*room.GetSendButton(), ChattingView::ACTION_EMOTICON);
+        QMRChatMessagePopup* popup = room.GetPopup();
+        ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->GetPopup()->GetSize(), Qel::Graphics::Dimension(438, 590));
         IconListView* grid = popup->GetEmoticonGrid();
         ASSERT_NE(grid, nullptr);
@@ -181,13 +189,13 @@ TEST_F(QMRChatMessagePopupTest, EmoticonPickerLimitClearInsertAndRotation) {
         EXPECT_FALSE(popup->GetInsertButton()->IsEnabled());
         popup->OnActionPerformed(*popup->GetInsertButton(), QMRChatMessagePopup::ACTION_CLEAR);   // nothing left
         EXPECT_EQ(popup->GetCodeField()->GetText(), String());
-        // Rotation: the window and the two bottom buttons follow.
+        // Turning the screen: the room lays the window and its two bottom buttons out anew.
         const struct {
-            bool portrait;
+            Qel::Ui::OrientationStatus status;
             int height;
-        } turns[] = {{false, 420}, {true, 590}};
+        } turns[] = {{Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, 420}, {Qel::Ui::ORIENTATION_STATUS_PORTRAIT, 590}};
         for (const auto& turn : turns) {
-            popup->RedrawEmoticonsPopup(turn.portrait);
+            ASSERT_EQ(driver.Rotate(turn.status), E_SUCCESS);
             EXPECT_EQ(popup->GetPopup()->GetSize(), Qel::Graphics::Dimension(438, turn.height));
             int client = popup->GetPopup()->GetClientAreaBounds().height;
             EXPECT_EQ(popup->GetInsertButton()->GetBounds().y, client - 90);
