@@ -271,9 +271,10 @@ def session(s, root):
     s.shot('09-cards')
     s.ok('ui footer 0')                                      # add a card
     wait_for('the add-card screen', lambda: s.shows('IDC_ADD_CARD_NUMBER') and s.idle())
+    # The post code field has the digit keypad: digits are all it takes.
     for field, text in (('IDC_ADD_CARD_NAME', 'Demo'), ('IDC_ADD_CARD_NUMBER', '5555444433332222'),
                         ('IDC_ADD_CARD_EXPIRY_MONTH', '12'), ('IDC_ADD_CARD_EXPIRY_YEAR', '2030'),
-                        ('IDC_ADD_CARD_VALIDATION', '123'), ('IDC_ADD_CARD_POSTCODE', 'AB12CD')):
+                        ('IDC_ADD_CARD_VALIDATION', '123'), ('IDC_ADD_CARD_POSTCODE', '1234')):
         s.ok('ui type %s %s' % (field, text))
     s.ok('ui tap IDC_ADD_CARD_TYPE')                         # the card-type list
     s.wait('the card types', 'IDC_CARD_TYPE_LIST', 'Mastercard')

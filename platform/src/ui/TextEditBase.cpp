@@ -253,6 +253,10 @@ void TextEditBase::NotifyTextCanceled() {
 
 result TextEditBase::TypeText(const Base::String& text) {
     if (!IsEnabled() || !IsVisible() || viewMode_) return E_INVALID_OPERATION;
+    // The digit keypad has no other keys: a text that needs them is not typed.
+    if (GetKeypadLayout() == KEYPAD_LAYOUT_DIGITS)
+        for (int i = 0; i < text.GetLength(); ++i)
+            if (text[i] < u'0' || text[i] > u'9') return E_INVALID_ARG;
     auto token = GetLifeToken();
     if (keypadEnabled_ && !keypadOpen_) ShowKeypad();
     if (!*token) return E_SUCCESS;

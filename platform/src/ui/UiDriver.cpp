@@ -15,6 +15,7 @@
 #include "Qel/Ui/Clipboard.h"
 #include "Qel/Ui/Controls/ActionBarBase.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
+#include "Qel/Ui/Controls/DatePicker.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -30,6 +31,7 @@
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Media/Image.h"
 #include "Qel/Uix/Motion.h"
+#include "Qel/Ui/WindowJudge.h"
 #include "Qel/Web/Controls/Web.h"
 #include "ui/TextRecorder.h"
 
@@ -445,6 +447,16 @@ result UiDriver::DoubleTap() {
     return E_SUCCESS;
 }
 
+result UiDriver::ChooseDate(int year, int month, int day) {
+    Frame* frame = GetFrame();
+    auto* picker = frame ? dynamic_cast<DatePicker*>(frame->GetTopWindow()) : nullptr;
+    if (!picker) return E_INVALID_STATE;
+    if (year < picker->GetMinYear() || year > picker->GetMaxYear()) return E_OUT_OF_RANGE;
+    result r = picker->ChooseDate(year, month, day);
+    Settle();
+    return r;
+}
+
 result UiDriver::AnswerMessageBox(int modalResult) {
     if (MessageBox::GetOpenBox()) return MessageBox::AnswerOpenBox(modalResult);
     MessageBox::ScriptAnswer(modalResult);
@@ -678,6 +690,50 @@ std::optional<std::string> ReplyUnless(result r, bool last, std::initializer_lis
     return Reply(r);
 }
 
+// A window: "the message box "Delete?"", "the popup IDP_ASK "Delete"";
+// another control: "Button:IDC_SEND "Send"".
+std::string Describe(const Control& c, bool window) {
+    std::string out = window ? "the " + WindowJudge::KindOf(c) : std::string(c.GetTypeName());
+    if (!c.GetName().IsEmpty()) out += (window ? " " : ":") + c.GetName().ToUtf8();
+    Base::String text = c.GetDisplayText();
+    if (!text.IsEmpty() && !dynamic_cast<const Form*>(&c)) out += " " + Quote(text);
+    return out;
+}
+
+// What lies over the point instead of the target: the window or control
+// there, or the keypad; empty when it is the target.
+std::string CoveringAt(const UiDriver& driver, const Point& p, const Control& target) {
+    Frame* frame = driver.GetFrame();
+    if (!frame) return std::string();
+    auto* edit = dynamic_cast<TextEditBase*>(frame->GetFocusedControl());
+    if (edit && edit->IsKeypadOpen() && edit->GetKeypadBounds().Contains(p) && edit != &target)
+        return "the keypad of " + Describe(*edit, false);
+    Control* hit = frame->FindControlAt(p);
+    // A window shown takes every touch, also those outside it.
+    if (!hit && frame->GetTopWindow()) return Describe(*frame->GetTopWindow(), true);
+    if (!hit) return "nothing (" + std::to_string(p.x) + "," + std::to_string(p.y) + " is off its form)";
+    for (const Control* c = hit; c; c = c->GetOwner())
+        if (c == &target) return std::string();
+    // The window it belongs to names it best.
+    const Control* root = hit;
+    while (root->GetOwner() && !frame->IsWindowShown(*root)) root = root->GetOwner();
+    return frame->IsWindowShown(*root) ? Describe(*root, true) : Describe(*hit, false);
+}
+
+// The reply to an action on a control that something else covered.
+std::optional<std::string> Covered(const UiDriver& driver, result r, const std::string& name, Control& target,
+                                   const Point& p) {
+    if (r != E_INVALID_OPERATION) return std::nullopt;
+    std::string by = CoveringAt(driver, p, target);
+    if (by.empty()) return std::nullopt;
+    return "error E_INVALID_OPERATION " + name + " is covered by " + by;
+}
+
+bool IsDigitsOnly(const Control& c) {
+    auto* edit = dynamic_cast<const TextEditBase*>(&c);
+    return edit && edit->GetKeypadLayout() == KEYPAD_LAYOUT_DIGITS;
+}
+
 // A visible control of that name, else one showing that text.
 Control* NamedOrShown(const UiDriver& driver, const std::string& word) {
     Base::String text = Base::String::FromUtf8(word);
@@ -787,6 +843,19 @@ std::string OnScreen(std::function<std::optional<std::string>(UiDriver&, bool la
     }, DefaultWait());
 }
 
+// What a web command did not find: the web control, its page, or the
+// link, field or form on the page.
+std::string WebMissing(const UiDriver& driver, const std::vector<std::string>& w, result r) {
+    auto* web = dynamic_cast<Web::Controls::Web*>(driver.FindByType("Web"));
+    if (!web) return "error E_OBJ_NOT_FOUND no web control is shown";
+    if (r == E_INVALID_STATE) return "error E_INVALID_STATE the web control shows no page";
+    if (r != E_OBJ_NOT_FOUND) return Reply(r);
+    const std::string page = "on the page " + Quote(web->GetTitle());
+    if (w[1] == "link") return "error E_OBJ_NOT_FOUND no link with " + Quote(Base::String::FromUtf8(w[2])) + " " + page;
+    if (w[1] == "field") return "error E_OBJ_NOT_FOUND no field " + w[2] + " " + page;
+    return "error E_OBJ_NOT_FOUND no form " + page;
+}
+
 // A bar item of the current form, once it is there and enabled.
 std::optional<std::string> TapBarItem(UiDriver& driver, bool header, int index, bool last) {
     Form* form = driver.GetFrame()->GetCurrentForm();
@@ -797,8 +866,22 @@ std::optional<std::string> TapBarItem(UiDriver& driver, bool header, int index, 
         return std::string("error E_INVALID_STATE ") + (header ? "header" : "footer") + " item " + std::to_string(index) +
                " is disabled";
     }
-    return ReplyUnless(header ? driver.TapHeaderItem(index) : driver.TapFooterItem(index), last,
-                       {E_INVALID_STATE, E_OUT_OF_RANGE, E_INVALID_OPERATION});
+    result r = header ? driver.TapHeaderItem(index) : driver.TapFooterItem(index);
+    if (!last || !IsFailed(r)) return ReplyUnless(r, last, {E_INVALID_STATE, E_OUT_OF_RANGE, E_INVALID_OPERATION});
+    // What was met instead.
+    const std::string what = header ? "header" : "footer";
+    if (!form) return std::string("error E_INVALID_STATE no form is shown");
+    if (!bar) return "error E_INVALID_STATE the form " + form->GetName().ToUtf8() + " has no " + what;
+    if (r == E_OUT_OF_RANGE) {
+        const int count = bar->GetItemCount();
+        return "error E_OUT_OF_RANGE no " + what + " item " + std::to_string(index) + ": the " + what + " has " +
+               (count == 0 ? std::string("none") : std::to_string(count) + " (0 to " + std::to_string(count - 1) + ")");
+    }
+    if (r == E_INVALID_OPERATION) {
+        std::string by = CoveringAt(driver, Centre(bar->GetItemScreenBounds(index)), *bar);
+        if (!by.empty()) return "error E_INVALID_OPERATION " + what + " item " + std::to_string(index) + " is covered by " + by;
+    }
+    return Reply(r);
 }
 
 // The rest of the words from the first, as one text with single blanks
@@ -810,7 +893,7 @@ std::string RestOfLine(const std::vector<std::string>& args, std::size_t first) 
 }
 
 std::string RunUiCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return "error usage: ui dump|texts|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip|shake|snap|doubletap|web|wait";
+    if (args.empty()) return "error usage: ui dump|texts|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|date|rotate|text|clip|shake|snap|doubletap|web|wait";
     const std::string& cmd = args[0];
     // Commands that wait for their screen find the frame themselves.
     if (cmd == "wait") return RunWait(args);
@@ -827,14 +910,25 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
             return Reply(tap ? driver.Tap(Point(a, b)) : driver.LongPress(Point(a, b)));
         }
         if (std::string e = extra(2); !e.empty()) return e;
-        return OnControl(args[1], true, true, [tap](UiDriver& driver, Control& target, bool last) {
-            return ReplyUnless(tap ? driver.Tap(target) : driver.LongPress(target), last, {E_INVALID_OPERATION});
+        const std::string name = args[1];
+        return OnControl(name, true, true, [tap, name](UiDriver& driver, Control& target, bool last) {
+            result r = tap ? driver.Tap(target) : driver.LongPress(target);
+            if (last)
+                if (auto covered = Covered(driver, r, name, target, Centre(target.GetAbsoluteBounds()))) return covered;
+            return ReplyUnless(r, last, {E_INVALID_OPERATION});
         });
     }
     if (cmd == "type" && n >= 3) {
         Base::String text = Base::String::FromUtf8(RestOfLine(args, 2));
-        return OnControl(args[1], false, true, [text](UiDriver& driver, Control& target, bool last) {
-            return ReplyUnless(driver.Type(target, text), last, {E_INVALID_OPERATION});
+        const std::string name = args[1];
+        return OnControl(name, false, true, [text, name](UiDriver& driver, Control& target, bool last) {
+            result r = driver.Type(target, text);
+            if (last)
+                if (auto covered = Covered(driver, r, name, target, Centre(target.GetAbsoluteBounds()))) return covered;
+            if (r == E_INVALID_ARG && IsDigitsOnly(target))
+                return std::optional<std::string>("error E_INVALID_ARG " + name +
+                                                  " takes digits only (its keypad has no other keys): nothing typed");
+            return ReplyUnless(r, last, {E_INVALID_OPERATION});
         });
     }
     if ((cmd == "action" || cmd == "text") && n >= 2) {
@@ -870,11 +964,31 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
         if (std::string e = extra(2); !e.empty()) return e;
         bool header = cmd == "header";
         if (!header && args[1] == "back")
-            return OnScreen([](UiDriver& driver, bool last) {
-                return ReplyUnless(driver.TapFooterBackButton(), last, {E_INVALID_STATE, E_INVALID_OPERATION});
+            return OnScreen([](UiDriver& driver, bool last) -> std::optional<std::string> {
+                result r = driver.TapFooterBackButton();
+                if (!last || r != E_INVALID_STATE) return ReplyUnless(r, last, {E_INVALID_STATE, E_INVALID_OPERATION});
+                Form* form = driver.GetFrame()->GetCurrentForm();
+                if (!form) return std::string("error E_INVALID_STATE no form is shown");
+                return "error E_INVALID_STATE the form " + form->GetName().ToUtf8() + " has no back button in " +
+                       (form->GetFooter() ? "its footer" : "a footer");
             });
         if (ParseInt(args[1], a))
             return OnScreen([header, a](UiDriver& driver, bool last) { return TapBarItem(driver, header, a, last); });
+    }
+    if (cmd == "date" && n >= 4 && ParseInt(args[1], a) && ParseInt(args[2], b) && ParseInt(args[3], c)) {
+        if (std::string e = extra(4); !e.empty()) return e;
+        return OnScreen([a, b, c](UiDriver& driver, bool last) -> std::optional<std::string> {
+            auto* picker = dynamic_cast<DatePicker*>(driver.GetFrame()->GetTopWindow());
+            if (!picker) return last ? std::optional<std::string>("error E_INVALID_STATE no date picker open") : std::nullopt;
+            result r = driver.ChooseDate(a, b, c);
+            if (r == E_OUT_OF_RANGE)
+                return "error E_OUT_OF_RANGE the year " + std::to_string(a) + " is outside the picker's years " +
+                       std::to_string(picker->GetMinYear()) + " to " + std::to_string(picker->GetMaxYear());
+            if (r == E_INVALID_ARG)
+                return "error E_INVALID_ARG " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) +
+                       " is no date";
+            return Reply(r);
+        });
     }
     // The channel keeps no answers for later: a box must open in time.
     if (cmd == "answer" && n >= 2 && ParseResult(args[1], a)) {
@@ -889,11 +1003,12 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
         if (n < words) return "error bad ui command web";
         if (std::string e = extra(words); !e.empty()) return e;
         std::vector<std::string> w = args;
-        return OnScreen([w](UiDriver& driver, bool last) {
+        return OnScreen([w](UiDriver& driver, bool last) -> std::optional<std::string> {
             result r = w[1] == "link"    ? driver.WebFollowLink(Base::String::FromUtf8(w[2]))
                        : w[1] == "field" ? driver.WebSetField(Base::String::FromUtf8(w[2]), Base::String::FromUtf8(w[3]))
                                          : driver.WebSubmit();
-            return ReplyUnless(r, last, {E_OBJ_NOT_FOUND});
+            if (!last || !IsFailed(r)) return ReplyUnless(r, last, {E_OBJ_NOT_FOUND});
+            return WebMissing(driver, w, r);
         });
     }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/DatePicker.h"
 #include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "qeltest/ChannelClient.h"
 #include "qeltest/QelTest.h"
 
@@ -195,6 +199,93 @@ TEST_F(ControlChannelRepliesTest, PastedLinesWaitForTheirScreenAndExtraWordsAreR
     EXPECT_EQ("ok shown", other);
     ASSERT_EQ(cases.size(), replies.size());
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
+}
+
+// A waited command that ends without reaching its target names what it met
+// instead: the box over the control or the bar item, the items the footer
+// has, the bar the form lacks, the picker or page that is not there; a
+// numbers-only field refuses letters; ui date chooses the picker's date
+// within its years.
+TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
+    setenv("QEL_UI_WAIT", "0.3", 1);   // read once a process: a test program run whole may wait longer
+    struct Case {
+        std::string line;
+        std::string reply;
+    };
+    const std::vector<Case> underTheBox = {
+        {"ui tap IDC_SEND", "error E_INVALID_OPERATION IDC_SEND is covered by the message box \"Delete the chat?\""},
+        {"ui footer 1", "error E_INVALID_OPERATION footer item 1 is covered by the message box \"Delete the chat?\""},
+        {"ui footer 9", "error E_OUT_OF_RANGE no footer item 9: the footer has 2 (0 to 1)"},
+        {"ui header 0", "error E_INVALID_STATE the form IDF_MAIN has no header"},
+        {"ui web link Terms", "error E_OBJ_NOT_FOUND no web control is shown"},
+        {"ui date 2000 1 1", "error E_INVALID_STATE no date picker open"},
+    };
+    const std::vector<Case> onTheForm = {
+        {"ui type IDC_PIN 12ab34", "error E_INVALID_ARG IDC_PIN takes digits only (its keypad has no other keys): nothing typed"},
+        {"ui type IDC_PIN 1234", "ok"},
+        {"ui text IDC_PIN", "ok 1234"},
+        {"ui footer back", "error E_INVALID_STATE the form IDF_MAIN has no back button in its footer"},
+    };
+    const std::vector<Case> onThePicker = {
+        {"ui date 1850 1 1", "error E_OUT_OF_RANGE the year 1850 is outside the picker's years 1900 to 2010"},
+        {"ui date 1991 2 29", "error E_INVALID_ARG 1991 2 29 is no date"},
+        {"ui date 1991 2 28", "ok"},
+    };
+    std::vector<std::string> replies;
+    struct Dates : IDateChangeEventListener {
+        std::vector<std::string> seen;
+        void OnDateChanged(const Control&, int y, int m, int d) override {
+            seen.push_back(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
+        }
+        void OnDateChangeCanceled(const Control&) override { seen.push_back("canceled"); }
+    } dates;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        Frame frame;
+        frame.Construct();
+        auto* form = new Form();
+        form->Construct(FORM_STYLE_NORMAL | FORM_STYLE_FOOTER);
+        form->SetName("IDF_MAIN");
+        frame.AddControl(*form);
+        for (const char* text : {"New", "Delete"}) {
+            FooterItem item;
+            item.Construct(1);
+            item.SetText(text);
+            form->GetFooter()->AddItem(item);
+        }
+        auto* send = new Button();
+        send->Construct(Rectangle(40, 300, 400, 100), "Send");
+        send->SetName("IDC_SEND");
+        form->AddControl(*send);
+        auto* pin = new EditField();
+        pin->Construct(Rectangle(40, 100, 400, 80), EDIT_FIELD_STYLE_NUMBER);
+        pin->SetName("IDC_PIN");
+        form->AddControl(*pin);
+        auto ask = [&](const std::vector<Case>& cases) {
+            for (const Case& c : cases) replies.push_back(Qel::Host::ControlChannel::Dispatch(c.line));
+        };
+        MessageBox box;
+        box.Construct("", "Delete the chat?", MSGBOX_STYLE_YESNO);
+        MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& open) {
+            ask(underTheBox);
+            open.Close(MSGBOX_RESULT_NO);
+        });
+        int answer = -1;
+        EXPECT_EQ(E_SUCCESS, box.ShowAndWait(answer));
+        MessageBox::SetOpenHook(previous);
+        ask(onTheForm);
+        DatePicker picker;
+        picker.Construct("Birthday");
+        picker.SetYearRange(1900, 2010);
+        picker.AddDateChangeEventListener(dates);
+        picker.SetShowState(true);
+        ask(onThePicker);
+    }), E_SUCCESS);
+    std::vector<Case> cases = underTheBox;
+    cases.insert(cases.end(), onTheForm.begin(), onTheForm.end());
+    cases.insert(cases.end(), onThePicker.begin(), onThePicker.end());
+    ASSERT_EQ(cases.size(), replies.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
+    EXPECT_EQ((std::vector<std::string>{"1991-2-28"}), dates.seen);
 }
 
 // In process too, a command waits for what it names while the loop turns;

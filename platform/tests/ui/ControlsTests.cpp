@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "Qel/Base/Collection/ArrayList.h"
@@ -487,6 +488,7 @@ TEST_F(ControlsTest, TapsOnTheOverlayKeypadTypeAndPerform) {
     EXPECT_TRUE(edit->HasFocus());
 }
 
+// A field that takes numbers only opens the digit keypad, and takes digits only.
 TEST_F(ControlsTest, AFieldThatTakesNumbersOnlyOpensTheDigitKeypad) {
     struct Case {
         const char* name;
@@ -533,6 +535,14 @@ TEST_F(ControlsTest, AFieldThatTakesNumbersOnlyOpensTheDigitKeypad) {
                 driver.Tap(p);
             EXPECT_EQ("150", edit->GetText().ToUtf8());
         }
+        // Typing is held to the keys a person has: a text with anything but
+        // digits is refused whole on the digit keypad.
+        const std::string before = edit->GetText().ToUtf8();
+        const bool digitKeys = c.layout == KEYPAD_LAYOUT_DIGITS;
+        EXPECT_EQ(digitKeys ? E_INVALID_ARG : E_SUCCESS, driver.Type(*edit, String("12ab34")));
+        EXPECT_EQ(before + (digitKeys ? "" : "12ab34"), edit->GetText().ToUtf8());
+        EXPECT_EQ(E_SUCCESS, driver.Type(*edit, String("42")));
+        EXPECT_EQ(before + (digitKeys ? "" : "12ab34") + "42", edit->GetText().ToUtf8());
         form->RemoveControl(*edit);
     }
 }
@@ -697,6 +707,73 @@ TEST_F(ControlsTest, DatePickerReportsTheChosenDateOrTheCancel) {
     picker.SetShowState(true);
     driver.PressBack();
     EXPECT_EQ((std::vector<std::string>{"2024-2-29", "canceled"}), dates.seen);
+}
+
+// A person steps the date with the picker's steps and the side keys, in
+// either orientation: the year keeps within the range set, the month and
+// the day go round, a day past the month's end becomes its last; the
+// picker shows each part readably, and Done reports the date stepped to.
+TEST_F(ControlsTest, DatePickerIsSteppedByTouchAndKeysWithinItsYears) {
+    struct Dates : IDateChangeEventListener {
+        std::vector<std::string> seen;
+        void OnDateChanged(const Control&, int y, int m, int d) override {
+            seen.push_back(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
+        }
+        void OnDateChangeCanceled(const Control&) override { seen.push_back("canceled"); }
+    };
+    form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    for (OrientationStatus turned : {ORIENTATION_STATUS_PORTRAIT, ORIENTATION_STATUS_LANDSCAPE}) {
+        SCOPED_TRACE(turned);
+        ASSERT_EQ(E_SUCCESS, driver.Rotate(turned));
+        Dates dates;
+        DatePicker picker;
+        picker.Construct("Birthday");
+        ASSERT_EQ(E_SUCCESS, picker.SetYearRange(1990, 1992));
+        ASSERT_EQ(E_SUCCESS, picker.SetDate(1991, 12, 31));
+        picker.AddDateChangeEventListener(dates);
+        picker.SetShowState(true);
+        picker.Show();
+        const Qel::Graphics::Dimension screen = frame.GetScreenSize();
+        EXPECT_TRUE(Rectangle(0, 0, screen.width, screen.height).Contains(picker.GetAbsoluteBounds()));
+        auto tap = [&](const Rectangle& local) {
+            const Rectangle at = picker.GetAbsoluteBounds();
+            ASSERT_EQ(E_SUCCESS, driver.Tap(Point(at.x + local.x + local.width / 2, at.y + local.y + local.height / 2)));
+        };
+        auto step = [&](DatePickerPart part, bool up) { tap(picker.GetStepBounds(part, up)); };
+        std::vector<std::string> shown;
+        auto show = [&] { shown.push_back(std::string(picker.GetDisplayText().ToUtf8())); };
+        step(DATE_PICKER_PART_MONTH, true);   // December goes round to January
+        show();
+        step(DATE_PICKER_PART_MONTH, true);   // the 31st of February is its last day
+        show();
+        step(DATE_PICKER_PART_YEAR, true);
+        step(DATE_PICKER_PART_YEAR, true);    // 1992 is the last year
+        show();
+        step(DATE_PICKER_PART_DAY, true);     // a leap year's February
+        show();
+        tap(picker.GetPartBounds(DATE_PICKER_PART_YEAR));   // the keys step the year: no 29th in 1991
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(E_SUCCESS, driver.PressKey(KEY_SIDE_DOWN));
+        ASSERT_EQ(E_SUCCESS, driver.PressKey(KEY_ENTER));   // then the month
+        ASSERT_EQ(E_SUCCESS, driver.PressKey(KEY_SIDE_DOWN));
+        show();
+        EXPECT_EQ((std::vector<std::string>{"1991-01-31", "1991-02-28", "1992-02-28", "1992-02-29", "1990-01-28"}), shown);
+        // What the picker shows, each part where it is, read whole.
+        std::map<std::string, std::string> parts;
+        for (const TextFinding& f : driver.TextReport()) {
+            EXPECT_TRUE(f.IsReadable()) << f.ToLine();
+            parts[f.path] = f.text.ToUtf8();
+        }
+        EXPECT_EQ("1990", parts["DatePicker/year"]);
+        EXPECT_EQ("01", parts["DatePicker/month"]);
+        EXPECT_EQ("28", parts["DatePicker/day"]);
+        EXPECT_EQ("+", parts["DatePicker/day:up"]);
+        EXPECT_EQ("Done", parts["DatePicker/button:done"]);
+        EXPECT_TRUE(dates.seen.empty()) << "steps report nothing before Done";
+        tap(picker.GetButtonBounds(true));
+        EXPECT_EQ((std::vector<std::string>{"1990-1-28"}), dates.seen);
+        EXPECT_FALSE(frame.IsWindowShown(picker));
+    }
+    ASSERT_EQ(E_SUCCESS, driver.Rotate(ORIENTATION_STATUS_PORTRAIT));
 }
 
 TEST_F(ControlsTest, DatePickerCurrentDateIsTheDevicesLocalDate) {

@@ -30,6 +30,7 @@ constexpr int kTitleElement = 7;
 class CountingProvider : public IListViewItemProvider, public IListViewItemEventListener {
 public:
     int count = 1000;
+    int height = kRowHeight;
     ListAnnexStyle annex = LIST_ANNEX_STYLE_NORMAL;
     ListContextItem* context = nullptr;
     std::vector<int> created;
@@ -41,9 +42,9 @@ public:
     ListItemBase* CreateItem(int index, int itemWidth) override {
         created.push_back(index);
         auto* item = new CustomItem();
-        item->Construct(Dimension(itemWidth, kRowHeight), annex);
+        item->Construct(Dimension(itemWidth, height), annex);
         std::string label = labels.count(index) ? labels[index] : "row " + std::to_string(index);
-        item->AddElement(Rectangle(10, 10, 300, 80), kTitleElement, Qel::Base::String(label.c_str()));
+        item->AddElement(Rectangle(10, 10, 300, height - 20), kTitleElement, Qel::Base::String(label.c_str()));
         if (context) item->SetContextItem(context);
         return item;
     }
@@ -129,6 +130,27 @@ TEST_F(ListViewTest, RefreshAddKeepsItsOwnCountAndUpdateListAsksAgain) {
     list->UpdateList();
     frame.Redraw();
     EXPECT_EQ(5, list->GetRowCount());
+}
+
+// Rows counted again take the estimated height until they are made, so the
+// same scroll position shows other rows; the list put at the place it
+// showed (its top row and how far into it) shows the same rows again.
+TEST_F(ListViewTest, AListPutAtThePlaceItShowedShowsTheSameRowsAfterACount) {
+    provider.height = 60;
+    list->UpdateList();
+    for (int y = 0; y <= 1500; y += 300) {   // the rows above, made and measured
+        ASSERT_EQ(E_SUCCESS, list->SetScrollPosition(y));
+        list->EnsureLayout();
+    }
+    ASSERT_EQ(E_SUCCESS, list->SetScrollPosition(1530));
+    const ListViewBase::ShownPlace place = list->GetShownPlace();
+    EXPECT_EQ(25, place.row);
+    EXPECT_EQ(30, place.into);
+    list->UpdateList();
+    EXPECT_NE(25, list->GetShownPlace().row) << "the estimates moved the rows";
+    list->ShowPlace(place);
+    EXPECT_EQ(25, list->GetShownPlace().row);
+    EXPECT_EQ(30, list->GetShownPlace().into);
 }
 
 TEST_F(ListViewTest, RemovingARowShiftsTheRowsAndTheirChecks) {

@@ -207,7 +207,9 @@ TEST_F(WebControlTest, LinksAndFormsNavigateWithTheirTypes) {
     Load(http->Url("/form"));
     EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui web field name Ann"));
     EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui web field password pw&1"));
-    EXPECT_EQ("error E_OBJ_NOT_FOUND", Qel::Host::ControlChannel::Dispatch("ui web field token forged"));
+    // A hidden field is no field a person fills.
+    EXPECT_EQ("error E_OBJ_NOT_FOUND no field token on the page \"Form\"",
+              Qel::Host::ControlChannel::Dispatch("ui web field token forged"));
     recorder.events.clear();
     recorder.requested.clear();
     EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui web submit"));
@@ -218,7 +220,8 @@ TEST_F(WebControlTest, LinksAndFormsNavigateWithTheirTypes) {
     EXPECT_NE(std::string::npos, text.find("password=pw&1")) << text;
     EXPECT_NE(std::string::npos, text.find("token=t-42")) << text;
     EXPECT_NE(std::string::npos, text.find("method=POST")) << text;
-    EXPECT_EQ("error E_OBJ_NOT_FOUND", Qel::Host::ControlChannel::Dispatch("ui web link Nothing"));
+    EXPECT_EQ("error E_OBJ_NOT_FOUND no link with \"Nothing\" on the page \"Thanks\"",
+              Qel::Host::ControlChannel::Dispatch("ui web link Nothing"));
 }
 
 TEST_F(WebControlTest, BasicAuthenticationRefusedAndGiven) {

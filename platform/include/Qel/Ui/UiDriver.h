@@ -79,6 +79,10 @@ public:
     // A key held down: its press and its long press; ReleaseKey lets it go.
     result HoldKey(KeyCode keyCode);
     result ReleaseKey(KeyCode keyCode);
+    // The date picker shown on top: sets its date and presses Done
+    // (E_INVALID_STATE without one, E_OUT_OF_RANGE for a year outside its
+    // years, E_INVALID_ARG for no date).
+    result ChooseDate(int year, int month, int day);
     // Presses a result on the open message box, or queues it for the next.
     result AnswerMessageBox(int modalResult);
     static void ScriptMessageBoxAnswer(int modalResult);

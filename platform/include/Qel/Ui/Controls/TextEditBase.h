@@ -130,7 +130,9 @@ public:
 
     // ---- Host side ------------------------------------------------------
     // Types text as a person would: opens the keypad, appends what fits the
-    // limit (E_MAX_EXCEEDED when some did not) and reports one change.
+    // limit (E_MAX_EXCEEDED when some did not) and reports one change. A
+    // field with the digit keypad takes digits only: a text with anything
+    // else is refused whole (E_INVALID_ARG), nothing typed.
     result TypeText(const Base::String& text);
     // The keypad's action key (send, search, done, ...).
     result PressKeypadAction();
