@@ -183,11 +183,24 @@ def unexpected_window_findings(path, entries):
     return unexpected
 
 
+def judge_windows_of(folder):
+    """The deliverable (its top folder) whose expected-findings.txt the
+    windows are judged by at the script's end, for a script of the tree
+    that is not in that folder (a tool's test running a deliverable)."""
+    global _judged_folder
+    _judged_folder = folder
+
+
+_judged_folder = None
+
+
 def _judge_windows():
     """At the script's end: fails it for the window findings its deliverable
     does not expect."""
     try:
-        unexpected = unexpected_window_findings(WINDOW_FINDINGS, deliverable_findings())
+        entries = deliverable_findings() if _judged_folder is None else read_expected_findings(
+            os.path.join(TREE, _judged_folder, 'expected-findings.txt'))
+        unexpected = unexpected_window_findings(WINDOW_FINDINGS, entries)
     finally:
         try:
             os.remove(WINDOW_FINDINGS)
