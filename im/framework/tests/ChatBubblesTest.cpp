@@ -94,6 +94,8 @@ TEST_F(ManagerTest, MsnChatNoticeAndScrollRules)
             ChatController* cc = ChatController::Get();
             String notice = IMManager::GetFormatString(IMManager::GetStringFromResource(String("IDS_BUDDY_WENT_OFFLINE")),
                                                        String("pal"));
+            // The notice says whom it is about.
+            EXPECT_NE(std::string::npos, notice.ToUtf8().find("pal")) << notice.ToUtf8();
             // (presence, on the buddy list) -> whether the notice is added.
             const struct {
                 int presence;
