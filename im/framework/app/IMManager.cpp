@@ -796,6 +796,8 @@ void IMManager::OnSignInError(int code, const String* text)
     }
     if (isPushSignIn) {
         isPushSignIn = false;
+        // The start for a push is over: the screens it held show again.
+        isPushLaunch = isPushMsgPresent = false;
         notifyEvent(BuildEvent(ImEvent::ConnectionLost));
         SetExitMarker(0);
         return;

@@ -529,6 +529,17 @@ bool ChatScreen::IsShowing()
     return states != nullptr && states->getCurrentScreen() == static_cast<StateTransitionHandler*>(this);
 }
 
+bool ChatScreen::onStateTransition(EVENT_T event, void* data)
+{
+    if (!PlainScreen::onStateTransition(event, data)) return false;
+    // The sign-in's own push event (the message no longer waits) ends a
+    // start for a push: the screens it held show from this chat on.
+    if (ImBuild().fromBuild(event) == ImEvent::PushChat && IMManager::isPushLaunch &&
+        !IMManager::GetIsPushMessagePresent())
+        handlePushMessage();
+    return true;
+}
+
 void ChatScreen::handlePushMessage()
 {
     IMManager::isPushLaunch = false;

@@ -148,6 +148,7 @@ public:
 
     result OnInitializing() override;
     IMController* getController() override { return ChatController::Get(); }
+    bool onStateTransition(EVENT_T event, void* data) override;
     bool updateScreen() override;
     void willLossFocus() override;
     // Back in front: what arrived meanwhile is on screen now, read.

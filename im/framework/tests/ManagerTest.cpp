@@ -29,6 +29,8 @@
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/UiDriver.h"
 #include "seam/Notification.h"
 #include "store/ContactModel.h"
 #include "store/MessageModel.h"
@@ -367,6 +369,55 @@ TEST_F(ManagerTest, PushStartHoldsTheScreensUntilThePushChat)
         ASSERT_TRUE(pal);
         EXPECT_FALSE(pal->GetOnBuddyList());
     });
+}
+
+// A push waiting when the client starts again after it was closed signed in
+// with push on: the screens are held for the pushed chat, and the chat shows
+// once the sign-in ended; a refused sign-in leaves the login form shown.
+TEST_F(ManagerTest, APushStartAfterClosingSignedInShowsThePushedChat)
+{
+    for (const BuildProfile* build : {&kYahooBuild, &kMsnBuild}) {
+        for (bool signedIn : {true, false}) {
+            SCOPED_TRACE(std::string(build->name) + (signedIn ? ", signed in" : ", sign-in refused"));
+            SelectImBuild(*build, nullptr);
+            PropertiesModel* properties = PropertiesModel::GetInstance();
+            properties->SetUserName(String("pat"));
+            properties->SetIsPushEnabled(true);
+            properties->SetIsAppExited(2);
+            PropertiesModel::DestroyInstance();
+            Qel::Messaging::PushManager::InjectPushMessage(String("fr=pal\x01" "b=see you"));
+            RunClient(
+                [&] {
+                    // The buddy list's push event has prepared the chat, not shown.
+                    ASSERT_TRUE(WaitForState(kChat));
+                    EXPECT_TRUE(binding->Called("SignIn"));
+                    EXPECT_EQ("SCREEN_CREATOR", CurrentForm());
+                    binding->PlayFromWorker([&](NonModelResponseDelegate& d, ModelResponseDelegate&) {
+                        if (signedIn) {
+                            d.OnSignInSuccess();
+                        } else {
+                            const String text("refused");
+                            d.OnSignInError(1, &text);
+                        }
+                    });
+                    if (!signedIn) {
+                        // Told, and its OK leads to the login form.
+                        Qel::Ui::UiDriver ui(IMManager::getFrame());
+                        String lost = IMManager::GetStringFromResource(String("IDS_CONNECTION_LOST"));
+                        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(lost) != nullptr; }));
+                        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_OK")))));
+                    }
+                    const char* shown = signedIn ? "ChatScreen" : build == &kMsnBuild ? "MsnLoginScreen" : "LoginScreen";
+                    EXPECT_TRUE(qeltest::RunLoopUntil([&] { return CurrentForm() == shown; })) << CurrentForm();
+                    if (auto* chat = dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm())) {
+                        ASSERT_NE(nullptr, chat->GetChatContact());
+                        EXPECT_EQ("pal", chat->GetChatContact()->GetContactId().ToUtf8());
+                    }
+                },
+                *build);
+            binding->Clear();
+        }
+    }
 }
 
 TEST_F(ManagerTest, ExitMarkerAndSignOutOnTermination)
