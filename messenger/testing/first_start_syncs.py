@@ -24,6 +24,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(ROOT, 'tools', 'ctl')).load_module()
+sys.path.insert(0, os.path.join(ROOT, 'testing', 'support', 'python'))
+import control_session  # noqa: E402,F401  (judges the windows the start opens)
 SYNCS = ('fsync', 'fdatasync', 'syncfs', 'sync_file_range', 'msync')
 START_SECONDS = 180
 

@@ -6,7 +6,8 @@ block: APP starts as tools/run starts it (from build folder BUILD, on a
 fresh QEL_HOME), and once its first screen shows, the block runs whole in
 bash at the top of the tree, as a person pastes it into a second terminal.
 Every tools/ctl line must answer ok, and the checks below for APP must
-hold after the last one.
+hold after the last one. Each box, popup and menu APP opens is judged by
+APP's expected-findings.txt (control_session).
 
 A journey block is the fenced block that follows a line
     <!-- journey: APP -->
@@ -34,6 +35,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402  (judges the windows APP opens)
 import loopback_ports  # noqa: E402
 
 START_SECONDS = 180    # a sanitizer build on a loaded machine starts slowly
@@ -283,6 +285,7 @@ def run_journey(build, app, block, say, expired=False):
 
 
 def main(build, app, expired=False):
+    control_session.judge_windows_of(control_session.deliverable_folder(app))
     found = journeys()
     if app not in found:
         print('readme_journeys: no README marks a journey for %s' % app)

@@ -94,6 +94,7 @@ def error_lines(output):
 
 
 def main(build, app):
+    journeys.control_session.judge_windows_of(journeys.control_session.deliverable_folder(app))
     wanted, marker = DEMO[app]
     wanted = wanted()
     work = tempfile.mkdtemp(prefix='qel-restart-%s-' % app)

@@ -75,6 +75,7 @@ def left_over(started, work):
 
 
 def main(build, app, signame):
+    journeys.control_session.judge_windows_of(journeys.control_session.deliverable_folder(app))
     work = tempfile.mkdtemp(prefix='qel-stop-%s-' % app)
     home = os.path.join(work, 'home')
     root = os.path.join(home, app)

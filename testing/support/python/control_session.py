@@ -188,7 +188,20 @@ def judge_windows_of(folder):
     windows are judged by at the script's end, for a script of the tree
     that is not in that folder (a tool's test running a deliverable)."""
     global _judged_folder
+    if not os.path.isdir(os.path.join(TREE, folder)):
+        raise ValueError('no folder %s in the tree to judge windows by' % folder)
     _judged_folder = folder
+
+
+def deliverable_folder(name):
+    """The top folder of deliverable name (as tools/run names it; the
+    folder of its resources in tools/deliverables), for judge_windows_of."""
+    with open(os.path.join(TREE, 'tools', 'deliverables'), encoding='utf-8') as f:
+        for line in f:
+            words = line.split('#', 1)[0].split()
+            if len(words) >= 3 and words[0] == name:
+                return words[2].split('/')[0]
+    raise ValueError('no deliverable %s in tools/deliverables' % name)
 
 
 _judged_folder = None

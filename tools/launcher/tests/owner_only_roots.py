@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402  (judges the windows APP opens)
 import loopback_ports  # noqa: E402
 
 START_SECONDS = 120   # sanitizer builds start slowly on a loaded machine
@@ -144,6 +145,7 @@ def main(build, app):
     if kind is None:
         print('owner_only_roots: no deliverable %s' % app, file=sys.stderr)
         return 2
+    control_session.judge_windows_of(control_session.deliverable_folder(app))
     os.umask(0o022)   # as a new user's shell has it
     work = tempfile.mkdtemp(prefix='qel-owner-only-%s-' % app)
     home = os.path.join(work, 'home')
