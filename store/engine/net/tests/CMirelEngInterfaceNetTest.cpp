@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <set>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -345,25 +347,35 @@ TEST_F(EngineNetTest, ARequestThatWaitedForAPlaceHasItsWholeBoundOnTheWire) {
     const auto bound = std::chrono::milliseconds(3000);
     CMirelEngInterface::SetStoreRequestBound(bound.count());
     server.SetMode("productDetail", StoreServer::Mode::Hold, 5);
-    std::vector<int> sent;
     WithEngine([&](CMirelEngInterface& engine) {
-        // Sent together: the newest go first, the oldest waits.
-        for (int i = 0; i < 6; ++i) sent.push_back(SendDetail(engine));
+        // Which one waits is the dispatcher's to choose: the oldest when the
+        // six are queued together (the newest go first), the last when the
+        // first was taken before the others came.
+        for (int i = 0; i < 6; ++i) SendDetail(engine);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() >= 12; }, std::chrono::seconds(30)));
     });
     CMirelEngInterface::SetStoreRequestBound(0);
     ASSERT_EQ(completions.size(), 12u);
     EXPECT_EQ(server.Documents().size(), 6u);
-    int answered = 0;
-    for (const MirelCompletion& c : completions) {
-        if (c.transactionId == sent.front()) {
-            EXPECT_EQ(c.type, EMirelInterface_Xml);
+    // The five held end at the bound; the one that waited goes out once a
+    // place is free and is answered within a bound of its own.
+    std::set<int> answered;
+    int answers = 0;
+    std::size_t firstAnswer = completions.size(), firstEnded = completions.size();
+    for (std::size_t i = 0; i < completions.size(); ++i) {
+        const MirelCompletion& c = completions[i];
+        if (c.type == EMirelInterface_Xml) {
+            answered.insert(c.transactionId);
+            ++answers;
+            firstAnswer = std::min(firstAnswer, i);
         } else {
             EXPECT_EQ(c.errorCode, 0xFF2Bu);
+            firstEnded = std::min(firstEnded, i);
         }
-        answered += c.type == EMirelInterface_Xml;
     }
-    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answers, 2);   // one answer, to each of the two callbacks
+    EXPECT_LT(firstEnded, firstAnswer) << "the answered one went out only once a held one had ended";
 }
 
 // An engine that lets a test act when the connection reports a transaction
