@@ -42,9 +42,27 @@ bool named(const JexXMLElement& element, const char16_t* name, bool ignoreCase) 
   return ignoreCase ? element.getName().equalsIgnoreCase(JexString(name)) : element.getName().equals(JexString(name));
 }
 
-// A number attribute of the element; 0 when it (or the element) is missing.
-int32_t numberOf(const JexXMLElement* element, const char16_t* name) {
-  return element && element->hasAttribute(name) ? element->getAttributeInt(name) : 0;
+// An id attribute read whole: a decimal number with an optional sign (a
+// value past kIdCeiling counts as kIdCeiling, out of every id's range);
+// 0 when it is missing. False when it is there and is not such a number
+// ("1x", ""), which names no id at all. An id is read whole, not as the
+// 32 bits of its low end: "4294967297" is not 1.
+constexpr int64_t kIdCeiling = int64_t(1) << 40;
+bool idOf(const JexXMLElement& element, const char16_t* name, int64_t* id) {
+  *id = 0;
+  if (!element.hasAttribute(name)) return true;
+  const JexString text = element.getAttributeString(name);
+  const char16_t* c = text.c_str();
+  const bool negative = *c == u'-';
+  if (*c == u'-' || *c == u'+') ++c;
+  if (*c == 0) return false;
+  for (; *c; ++c) {
+    if (*c < u'0' || *c > u'9') return false;
+    if (*id < kIdCeiling) *id = *id * 10 + (*c - u'0');
+  }
+  if (*id > kIdCeiling) *id = kIdCeiling;
+  if (negative) *id = -*id;
+  return true;
 }
 
 // The "rc" of a result answered at once.
@@ -101,11 +119,12 @@ JexResult JexXMLServerAsyncDeviceConnection::isXMLValidRequest(const JexXMLEleme
     if (log) log->error("JexXMLServerAsyncDeviceConnection::isXMLValidRequest: Content ID or command not found in request XML");
     return JEX_E_INVALID_DATA;
   }
-  const int32_t content = root.getAttributeInt(u"cid");
-  const int32_t command = root.getAttributeInt(u"cmd");
-  if (content < 0 || command < 0) {
+  int64_t content = 0, command = 0;
+  const bool numbers = idOf(root, u"cid", &content) && idOf(root, u"cmd", &command);
+  if (!numbers || content < 0 || command < 0 || command > UINT32_MAX) {
     if (log)
-      log->error("JexXMLServerAsyncDeviceConnection::isXMLValidRequest: Invalid content ID or command: %d/%d", content, command);
+      log->error("JexXMLServerAsyncDeviceConnection::isXMLValidRequest: Invalid content ID or command: %ws/%ws",
+                 root.getAttributeString(u"cid").c_str(), root.getAttributeString(u"cmd").c_str());
     return JEX_E_INVALID_DATA;
   }
   return JEX_S_OK;
@@ -113,8 +132,12 @@ JexResult JexXMLServerAsyncDeviceConnection::isXMLValidRequest(const JexXMLEleme
 
 void JexXMLServerAsyncDeviceConnection::answerAtOnce(const JexXMLElement* root, JexResult result) {
   JexXMLElement answer(JexString(u"resp"));
-  answer.addAttributeInt(JexString(u"cid"), numberOf(root, u"cid"), true);
-  answer.addAttributeInt(JexString(u"cmd"), numberOf(root, u"cmd"), true);
+  // The request's ids as read (0 for one missing or not a number).
+  for (const char16_t* name : {u"cid", u"cmd"}) {
+    int64_t id = 0;
+    if (!root || !idOf(*root, name, &id)) id = 0;
+    answer.addAttributeLong(JexString(name), id, true);
+  }
   answer.addAttributeInt(JexString(u"rc"), answerCode(result), true);
   answer.addAttribute(JexString(u"ver"), JexString(u"1.0"), false, true);
   if (root && root->hasAttribute(u"tkn")) answer.addAttribute(JexString(u"tkn"), root->getAttributeString(u"tkn"), true, true);
@@ -210,9 +233,13 @@ JexResult JexXMLAsyncDeviceServer::dataReceived(JexXMLServerAsyncDeviceConnectio
     if (log) log->warning("Received unknown XML element '%ws', ignoring", element.getName().c_str());
     return JEX_E_INVALID_DATA;
   }
-  const int32_t accountNumber = numberOf(&element, u"iid");
-  const int32_t contentNumber = numberOf(&element, u"cid");
-  const uint32_t command = static_cast<uint32_t>(numberOf(&element, u"cmd"));
+  int64_t accountNumber = 0, contentNumber = 0, commandNumber = 0;
+  if (!idOf(element, u"iid", &accountNumber) || !idOf(element, u"cid", &contentNumber) ||
+      !idOf(element, u"cmd", &commandNumber) || commandNumber < 0 || commandNumber > UINT32_MAX) {
+    if (log) log->warning("Received an account id, content id or command id that is not a number, ignoring");
+    return JEX_E_INVALID_DATA;
+  }
+  const uint32_t command = static_cast<uint32_t>(commandNumber);
   // An account or content id out of range names no handler (cut to its
   // low bits it would name another's).
   const bool inRange = accountNumber >= 0 && accountNumber <= UINT8_MAX && contentNumber >= 0 &&
@@ -222,14 +249,15 @@ JexResult JexXMLAsyncDeviceServer::dataReceived(JexXMLServerAsyncDeviceConnectio
   auto found = inRange ? m_handlers.find(routeOf(account, content)) : m_handlers.end();
   if (found == m_handlers.end() || !found->second) {
     if (log)
-      log->warning("Received request for account id %d, content id %d and command id %d but no handler was registered",
-                   static_cast<int>(accountNumber), static_cast<int>(contentNumber), static_cast<int>(command));
+      log->warning("Received request for account id %lld, content id %lld and command id %u but no handler was registered",
+                   static_cast<long long>(accountNumber), static_cast<long long>(contentNumber), command);
     return kNoHandler;
   }
   JexResult result;
   if (request) {
-    const JexString token = element.hasAttribute(u"tkn") ? element.getAttributeString(u"tkn") : JexString();
-    auto* state = new JexXMLPendingRequestState(connection, token, command);
+    const bool tokened = element.hasAttribute(u"tkn");
+    const JexString token = tokened ? element.getAttributeString(u"tkn") : JexString();
+    auto* state = new JexXMLPendingRequestState(connection, tokened ? &token : nullptr, command);
     m_pending.insert(state);
     result = found->second->requestReceived(account, content, command, state, element);
     // A request the handler did not take is answered at once by the
@@ -253,7 +281,7 @@ JexResult JexXMLAsyncDeviceServer::sendResponse(uint8_t account, uint16_t conten
   element.addAttributeUint(JexString(u"cmd"), command, true);
   element.addAttributeUint(JexString(u"rc"), result, true);
   if (taskId > 99) element.addAttributeUint(JexString(u"tid"), taskId, true);
-  if (!state->getToken().isNull()) element.addAttribute(JexString(u"tkn"), state->getToken(), true, true);
+  if (state->hasToken()) element.addAttribute(JexString(u"tkn"), state->getToken(), true, true);
   const JexResult sent = state->getConnection()->sendData(element);
   if (result != JEX_S_QUEUED) forget(state);
   if (JexLogger* log = xmlLog()) log->debug("JexXMLAsyncDeviceServer::sendResponse - returning %d", static_cast<int>(sent));

@@ -28,18 +28,21 @@ constexpr uint16_t JEX_XML_RPC_SERVER_PORT = 40001;
 class JexXMLServerAsyncDeviceConnection;
 
 // A request awaiting its final answer: the connection it came on, its
-// token text (null when it had none) and its command id.
+// token text (none when it had none: its answers carry none) and its
+// command id.
 class JexXMLPendingRequestState {
  public:
-  JexXMLPendingRequestState(JexXMLServerAsyncDeviceConnection* connection, const JexString& token, uint32_t command)
-      : m_connection(connection), m_token(token), m_command(command) {}
+  JexXMLPendingRequestState(JexXMLServerAsyncDeviceConnection* connection, const JexString* token, uint32_t command)
+      : m_connection(connection), m_token(token ? *token : JexString()), m_hasToken(token), m_command(command) {}
   JexXMLServerAsyncDeviceConnection* getConnection() const { return m_connection; }
+  bool hasToken() const { return m_hasToken; }
   const JexString& getToken() const { return m_token; }
   uint32_t getCommand() const { return m_command; }
 
  private:
   JexXMLServerAsyncDeviceConnection* m_connection;
   JexString m_token;
+  bool m_hasToken;
   uint32_t m_command;
 };
 

@@ -117,8 +117,10 @@ TEST_F(XMLAsyncDeviceServerTest, DocumentsAreRoutedAnsweredAndQueuedOnALoopbackP
               const int status = runPeer(command, output);
               EXPECT_EQ(status, 0) << output;
 
-              const std::vector<std::string> routed = {"req 1/258/7", "req 1/258/4", "req 1/258/3", "evt 1/258/9",
-                                                       "evt 1/258/10"};
+              // Nothing whose ids read as account 1 or content 258 only
+              // once cut to their low bits.
+              const std::vector<std::string> routed = {"req 1/258/7", "req 1/258/4", "req 1/258/3", "req 1/258/8",
+                                                       "evt 1/258/9", "evt 1/258/10"};
               EXPECT_EQ(account.seen, routed);
               EXPECT_EQ(global.seen, std::vector<std::string>{"req 0/258/5"});
               EXPECT_EQ(account.finalResult, JEX_S_OK);

@@ -5,10 +5,12 @@ interface's description: documents of UTF-8 XML each ended by a zero byte,
 with the declaration. Prints "passed" or the first difference and exits 1.
 
 routing: the server listens on the loopback address only (/proc/net/tcp);
-eleven documents in one write (routed by account and content, malformed
-ones, ones nobody handles and ones whose account or content id is out of
-range answered at once with rc 5001, 5002 or 5003, a request answered
-"Queued" with task id 150), then two events: the first makes the handler
+seventeen documents in one write (routed by account and content,
+malformed ones, ones nobody handles and ones whose account or content id
+is out of range, in 32 bits too, answered at once with rc 5001, 5002 or
+5003, an id that is not a number 5001, a request answered "Queued" with
+task id 150, a request without a token answered without one), then two
+events: the first makes the handler
 give task 150's final answer, the second makes the engine send an event.
 
 unread: one client asks for a flood of events (event 11) and reads
@@ -102,7 +104,13 @@ def routing(port):
                  b'<hello cid="1" cmd="1"/>',                    # neither a request nor an event
                  b'<req iid="257" cid="258" cmd="6" tkn="a"/>',  # account 257 is not account 1
                  b'<req iid="-1" cid="258" cmd="6" tkn="b"/>',   # nor is account -1
-                 b'<req iid="1" cid="65794" cmd="6" tkn="c"/>']  # content 65794 is not 258
+                 b'<req iid="1" cid="65794" cmd="6" tkn="c"/>',  # content 65794 is not 258
+                 b'<req iid="4294967297" cid="258" cmd="6" tkn="d"/>',  # 2^32 + 1 is not 1
+                 b'<req iid="1" cid="4294967554" cmd="6" tkn="e"/>',  # nor 2^32 + 258 content 258
+                 b'<req iid="1" cid="258" cmd="4294967302" tkn="f"/>',  # no command is 2^32 + 6
+                 b'<req iid="1x" cid="258" cmd="6" tkn="g"/>',  # "1x" is no account id
+                 b'<evt iid="4294967297" cid="258" cmd="10"/>',  # an event reaches nobody either
+                 b'<req iid="1" cid="258" cmd="8"/>']  # no token: none in the answer
     sock.sendall(b"".join(d + b"\0" for d in documents))
     expect(reader, "resp", {"iid": "1", "cid": "258", "cmd": "7", "rc": str(QUEUED), "tid": "150", "tkn": "t7"})
     expect(reader, "resp", {"iid": None, "cid": "258", "cmd": "5", "rc": "0", "tkn": "t5"})
@@ -115,6 +123,12 @@ def routing(port):
     expect(reader, "resp", {"cid": "258", "cmd": "6", "rc": "5003", "tkn": "a"})
     expect(reader, "resp", {"cid": "258", "cmd": "6", "rc": "5003", "tkn": "b"})
     expect(reader, "resp", {"cid": "65794", "cmd": "6", "rc": "5003", "tkn": "c"})
+    expect(reader, "resp", {"cid": "258", "cmd": "6", "rc": "5003", "tkn": "d"})
+    expect(reader, "resp", {"cid": "4294967554", "cmd": "6", "rc": "5003", "tkn": "e"})
+    expect(reader, "resp", {"cid": "258", "cmd": "4294967302", "rc": "5001", "tkn": "f"})
+    expect(reader, "resp", {"cid": "258", "cmd": "6", "rc": "5001", "tkn": "g"})
+    expect(reader, "resp", {"cid": "258", "cmd": "10", "rc": "5003"})
+    expect(reader, "resp", {"iid": "1", "cid": "258", "cmd": "8", "rc": "0", "tkn": None})
     # The connection stays: task 150's final answer comes on it.
     sock.sendall(b'<evt iid="1" cid="258" cmd="9"/>\0')
     expect(reader, "resp", {"iid": "1", "cid": "258", "cmd": "7", "rc": "0", "tid": "150", "tkn": "t7"})
