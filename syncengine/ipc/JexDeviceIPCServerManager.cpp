@@ -130,7 +130,20 @@ JexResult JexDeviceIPCServerManager::runStartTask(JexClientTask* task) {
 }
 
 JexResult JexDeviceIPCServerManager::broadcastPacket(JexDeviceIPCPacket& packet) {
+  // Nested, the ends of many clients met in one broadcast would each go a
+  // level deeper: thousands ended at once overflowed the stack.
+  if (m_broadcasting) {
+    m_laterBroadcasts.push_back(packet);
+    return JEX_S_OK;
+  }
+  m_broadcasting = true;
   for (JexDeviceIPCServer* server : m_servers) server->broadcastPacket(packet);
+  while (!m_laterBroadcasts.empty()) {
+    JexDeviceIPCPacket next = m_laterBroadcasts.front();
+    m_laterBroadcasts.pop_front();
+    for (JexDeviceIPCServer* server : m_servers) server->broadcastPacket(next);
+  }
+  m_broadcasting = false;
   return JEX_S_OK;
 }
 

@@ -7,6 +7,7 @@
 // by the platform context; main thread only.
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "JexDeviceIPCConnectionObserver.h"
@@ -50,6 +51,9 @@ class JexDeviceIPCServerManager : public JexDeviceIPCConnectionObserver {
   // The start task: no data, or [Short port, String host].
   JexResult runStartTask(JexClientTask* task);
 
+  // Sends the packet to every server's clients. One asked for while a
+  // broadcast goes out (a client whose end it met tells of that end) goes
+  // out after it, in the order asked, instead of inside it.
   JexResult broadcastPacket(JexDeviceIPCPacket& packet);
   JexResult updatePendingResponsePacket(uint32_t taskId, const JexError& error, const JexObject& data);
   void reapplyEventFilters();
@@ -67,4 +71,6 @@ class JexDeviceIPCServerManager : public JexDeviceIPCConnectionObserver {
   JexClientContext* m_context;
   std::vector<JexDeviceIPCServer*> m_servers;
   JexDeviceIPCPolicy m_policy;
+  bool m_broadcasting = false;
+  std::deque<JexDeviceIPCPacket> m_laterBroadcasts;
 };

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +111,26 @@ TEST_F(IPCServerTest, ScenariosOfTheIndependentClient) {
               }),
               E_SUCCESS);
   }
+}
+
+TEST_F(IPCServerTest, ManyClientsEndingAtOnceAreToldOfInTurn) {
+  // Each end is broadcast to the clients left, and a broadcast that meets
+  // another ended client tells of that end too: after it, not inside it,
+  // or the ends of 2000 clients nest 2000 deep and overflow the stack.
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_cur < 4096 && files.rlim_max >= 4096) {
+    files.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  }
+  if (files.rlim_cur < 4096) GTEST_SKIP() << "fewer than 4096 files may be open";
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              std::string output;
+              EXPECT_EQ(runScenario("many_ends", output), 0) << output;
+              stopEngine();
+            }),
+            E_SUCCESS);
 }
 
 TEST_F(IPCServerTest, NotificationsOfAcceptAndCloseAndListeningServers) {

@@ -158,6 +158,30 @@ def events(ports):
     check(len(filtering.receive_response()[1]) == 1, "after ClearFilter every event comes")
 
 
+def many_ends(ports):
+    """Two thousand clients taken by the engine end at once, by a reset, and
+    each end is told to every client left, the ended ones among them: the
+    engine lives through it and answers the client that stayed."""
+    import resource
+    resource.setrlimit(resource.RLIMIT_NOFILE, (resource.getrlimit(resource.RLIMIT_NOFILE)[1],) * 2)
+    ending = []
+    for _ in range(2000):
+        s = socket.socket()
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        s.connect(("127.0.0.1", ports[0]))
+        ending.append(s)
+    # Answered, the last client was taken, and every one before it.
+    staying = Client(ports[0], timeout=60)
+    collect(staying)
+    for s in ending:
+        s.close()
+    try:
+        collect(staying)
+        collect(staying)
+    except (OSError, EOFError) as e:
+        check(False, "the engine ended or closed the client that stayed: %r" % e)
+
+
 def held(ports):
     """A request answered when its task ends, on the connection that sent it."""
     waiting, other = Client(ports[0]), Client(ports[1], True)
