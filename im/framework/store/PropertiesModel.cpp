@@ -35,6 +35,11 @@ const char kKeyAlias[] = "im.settings";
 
 // Whose data the stores hold: one row, written when a sign-in succeeds.
 const char kHolderTable[] = "CREATE TABLE IF NOT EXISTS storeholder(username NTEXT)";
+// A store without settings and holder holds nobody's data: its holder row,
+// empty, goes in with the tables (a new file's one commit).
+const char kNoHolder[] =
+    "INSERT INTO storeholder(username) SELECT '' WHERE NOT EXISTS(SELECT 1 FROM storeholder) "
+    "AND NOT EXISTS(SELECT 1 FROM PropertiesTable1)";
 
 String Protect(const String& plain)
 {
@@ -85,7 +90,7 @@ std::string PropertiesDatabase::InsertStatement(int columns)
 }
 
 PropertiesDatabase::PropertiesDatabase(const char* location, int columns)
-    : StoreDatabase(location, CreateStatement(columns) + ";" + kHolderTable), columns_(columns)
+    : StoreDatabase(location, CreateStatement(columns) + ";" + kHolderTable + ";" + kNoHolder), columns_(columns)
 {
     Open();
 }

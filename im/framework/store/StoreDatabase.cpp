@@ -33,7 +33,13 @@ bool StoreDatabase::Open()
     std::string hostPath;
     if (!IsFailed(Qel::Host::MapPath(String(location_), hostPath))) chmod(hostPath.c_str(), 0600);
     db_ = std::move(db);
-    if (CreateTable()) return true;
+    // Every table in one transaction: a new file's header and its tables in
+    // one commit, a few syncs of the disk at a first start instead of a few
+    // a table; a failure leaves none of them.
+    if (Begin()) {
+        if (!CreateTable()) Rollback();
+        else if (Commit()) return true;
+    }
     db_.reset();
     return false;
 }

@@ -15,7 +15,9 @@ namespace {
 const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS SessionTable1 (Token NTEXT, YCookie NTEXT, TCookie NTEXT, Crumb NTEXT, "
     "SessionId NTEXT, YahooNotiServer NTEXT, YahooServer NTEXT, PrimaryLoginId NTEXT, CommetSequence NTEXT, "
-    "PresenceStatus INTEGER, CustomMessage NTEXT, DoNotDisturb INTEGER, IsInvisible INTEGER, DeviceType INTEGER)";
+    "PresenceStatus INTEGER, CustomMessage NTEXT, DoNotDisturb INTEGER, IsInvisible INTEGER, DeviceType INTEGER);"
+    // A new table gets its one row in the same commit.
+    "INSERT INTO SessionTable1 (Token) SELECT NULL WHERE NOT EXISTS (SELECT 1 FROM SessionTable1)";
 
 void Failed(const char* what) { AppLog("SessionDatabase: %s failed", what); }
 }  // namespace

@@ -83,8 +83,13 @@ private:
 };
 
 // Opens the file keyed with `key` (none when null) and proves the key by
-// reading the schema; a new file gets its header (and with it its key)
-// written at once. On failure nothing stays open.
+// reading the schema. A new keyed file gets its header (and with it the
+// salt its key is used with) written at once, so that another connection
+// opening it reads that salt instead of choosing its own. A new plain file
+// stays empty until its first transaction writes the header with the
+// schema (an empty file is an empty database): a store made at a first
+// start pays one commit, a few syncs of the disk, not two.
+// On failure nothing stays open.
 result Connect(const std::string& hostPath, int flags, bool exists, const void* key, int keySize, sqlite3*& db) {
     db = nullptr;
     sqlite3* opened = nullptr;
@@ -92,7 +97,8 @@ result Connect(const std::string& hostPath, int flags, bool exists, const void* 
     if (!IsFailed(r) && key != nullptr) r = ResultFromSqlite(sqlite3_key(opened, key, keySize), opened);
     if (!IsFailed(r)) {
         sqlite3_busy_timeout(opened, kBusyTimeoutMs);
-        const char* probe = exists ? "SELECT count(*) FROM sqlite_master;" : "PRAGMA user_version = 0;";
+        const char* probe =
+            exists || key == nullptr ? "SELECT count(*) FROM sqlite_master;" : "PRAGMA user_version = 0;";
         r = ResultFromSqlite(sqlite3_exec(opened, probe, nullptr, nullptr, nullptr), opened);
     }
     if (IsFailed(r)) {

@@ -114,6 +114,8 @@ TEST_F(DatabaseTest, EncryptedFileOpensOnlyWithItsKey) {
 
     Database plain;
     ASSERT_EQ(plain.Construct(String("/Home/plain.db"), true), E_SUCCESS);
+    // A new plain file's header is written with its first table.
+    ASSERT_EQ(plain.ExecuteSql(String("CREATE TABLE m (body NTEXT)"), true), E_SUCCESS);
     Database keyedOnPlain;
     EXPECT_EQ(keyedOnPlain.Construct(String("/Home/plain.db"), Qel::Io::DB_OPEN_READ_WRITE, key.get()),
               E_ILLEGAL_ACCESS);

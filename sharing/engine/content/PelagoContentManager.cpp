@@ -45,6 +45,10 @@ const wchar_t* const kSchema[] = {
     L"CREATE INDEX IF NOT EXISTS cntsidx_tpts ON contents (typeid,timestamp)",
     L"CREATE TABLE IF NOT EXISTS rawcontents ( cntid VARCHAR(32) UNIQUE PRIMARY KEY, typeid INTEGER NOT NULL, "
     L"timestamp INTEGER NOT NULL )",
+    // A new store's counts, all zero, in the same commit: its first start
+    // then finds them stored and writes nothing more.
+    L"INSERT OR IGNORE INTO categories (typeid,numcontents,sumheights) "
+    L"VALUES (1,0,0),(2,0,0),(3,0,0),(4,0,0),(5,0,0),(6,0,0)",
 };
 
 const wchar_t* const kCategoryNames[PelagoContentManager::kTypeCount] = {

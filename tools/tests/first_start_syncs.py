@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""first_start_syncs.py BUILD APP [--show]
+
+Deliverable APP's first start after install, as a user starts it: the host
+launcher in a fresh host root holding the handset's own state (its device
+profile with a SIM and the device account, the stand-in sign-in provider)
+and what the package delivers into Home, traced by strace until the first
+form is drawn and the application answers that it is in the foreground.
+Counts the calls that make the disk sync (fsync, fdatasync, syncfs,
+sync_file_range, msync) and fails when there are more than the table below
+allows APP. Each store made at a first start is one commit of a few syncs
+(its journal twice, the journal's folder, the file), each settings file
+written aside and renamed one: a store made a table at a time, or a file
+written again for every value, shows as a count over its bound.
+Exit status 77 when strace cannot trace on this machine.
+"""
+
+import argparse
+import importlib.machinery
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TREE = os.path.dirname(os.path.dirname(HERE))
+ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402  (judges the windows the start opens)
+SYNCS = ('fsync', 'fdatasync', 'syncfs', 'sync_file_range', 'msync')
+START_SECONDS = 180
+
+# The most syncs of each first start, and the files its package delivers
+# into Home. A store's commit is 4 syncs, a settings file's write 1.
+FIRST_STARTS = {
+    'store': (4, []),            # its settings file, written once a value (4)
+    'messenger': (9, []),        # its store (a header, then the schema), the settings registry
+    'im-yahoo': (33, []),        # seven stores, the keyed session store (a header, then the schema), the key store
+    'im-gtalk': (24, []),        # six stores
+    'im-msn': (25, []),          # six stores, the test client's settings
+    'music': (8, ['service.xml']),   # the download store, each missing setting made (3), the play list
+    'sharing': (10, []),         # the content and buddy stores, the registry, the push registration
+}
+
+
+def deliverable(name):
+    """The library and resource folder of deliverable `name` (tools/deliverables)."""
+    with open(os.path.join(TREE, 'tools', 'deliverables'), encoding='utf-8') as f:
+        for line in f:
+            words = line.split('#', 1)[0].split()
+            if len(words) >= 4 and words[0] == name:
+                return words[1], words[2]
+    raise SystemExit('no deliverable %s in tools/deliverables' % name)
+
+
+def installed_root(root, resources, delivered):
+    os.makedirs(os.path.join(root, 'Home'))
+    with open(os.path.join(root, 'device-profile.ini'), 'w', encoding='utf-8') as f:
+        f.write('[sim]\nmcc=234\nmnc=10\n[account]\nlogin_id=one@example.com\nuser_id=user-1\n')
+    with open(os.path.join(root, 'appcontrols.txt'), 'w', encoding='utf-8') as f:
+        f.write('qel.appcontrol.provider.signin|qel.appcontrol.operation.SIGNIN|Succeeded\n')
+    for name in delivered:
+        shutil.copy(os.path.join(resources, name), os.path.join(root, 'Home', name))
+
+
+def connect(path, proc, deadline):
+    while True:
+        if proc.poll() is not None:
+            raise RuntimeError('ended (exit %d) before its control channel appeared' % proc.returncode)
+        if time.monotonic() > deadline:
+            raise RuntimeError('no control channel after %d s' % START_SECONDS)
+        try:
+            return ctl.Channel(path)
+        except OSError:
+            time.sleep(0.05)
+
+
+def first_form(channel, deadline):
+    """Waits for a drawn form and then for the loop to have run what the
+    start queued before it (the application answers "foreground")."""
+    while time.monotonic() < deadline:
+        reply = channel.ask('ui dump')
+        if reply.startswith('ok') and ' current' in reply and channel.ask('app.state') == 'ok foreground':
+            return
+        time.sleep(0.05)
+    raise RuntimeError('no form in the foreground after %d s' % START_SECONDS)
+
+
+def traced_start(build, name):
+    """The sync calls of a first start up to its first form, each with the
+    path of what it synced (strace -y)."""
+    library, resources = deliverable(name)
+    resources = os.path.join(TREE, resources)
+    root = tempfile.mkdtemp(prefix='first-start-syncs-')
+    os.rmdir(root)
+    installed_root(root, resources, FIRST_STARTS[name][1])
+    trace = root + '.trace'
+    launcher = os.path.join(build, 'tools', 'launcher', 'qel-launch')
+    lib = os.path.join(build, 'apps', 'lib%s.so' % library)
+    command = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(SYNCS),
+               launcher, '--root', root, '--res', resources, lib]
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + START_SECONDS
+        channel = connect(os.path.join(root, 'control.sock'), proc, deadline)
+        first_form(channel, deadline)
+        # Read before the end, which may save settings again.
+        with open(trace, encoding='utf-8', errors='replace') as f:
+            lines = [line for line in f if re.search(r'\b(%s)\(' % '|'.join(SYNCS), line)]
+        channel.ask('app.terminate')
+        proc.wait(timeout=60)
+        return [line.replace(root, 'ROOT') for line in lines]
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        shutil.rmtree(root, ignore_errors=True)
+        if os.path.exists(trace):
+            os.remove(trace)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('build')
+    parser.add_argument('app', choices=sorted(FIRST_STARTS))
+    parser.add_argument('--show', action='store_true')
+    options = parser.parse_args()
+    control_session.judge_windows_of(control_session.deliverable_folder(options.app))
+    if subprocess.run(['strace', '-qq', '-e', 'trace=none', 'true'], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        print('first_start_syncs: strace cannot trace here (no strace, or no ptrace): not measured')
+        return 77
+    lines = traced_start(os.path.abspath(options.build), options.app)
+    most = FIRST_STARTS[options.app][0]
+    if options.show or len(lines) > most:
+        sys.stdout.write(''.join(lines))
+    print('%s: first start to the first form: %d syncs (at most %d)' % (options.app, len(lines), most))
+    return 0 if len(lines) <= most else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
