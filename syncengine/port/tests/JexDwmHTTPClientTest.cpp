@@ -1,12 +1,13 @@
 // The engine's HTTP client against the loopback HTTP peer, inside a client
 // platform context: status, headers, bodies in parts, the queue, aborts,
 // cut bodies, HTTPS with the test CA and a refused certificate, and the
-// bearer choice for number validation.
+// bearer choice and the single sending of number validation.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "JexClientTaskProcessor.h"
@@ -17,6 +18,7 @@
 #include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Net/Wifi/WifiManager.h"
 #include "QelPeer/HttpPeer.h"
+#include "qeltest/FaultProxy.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -231,5 +233,31 @@ TEST_F(JexDwmHTTPClientTest, NumberValidationNeverTravelsOverWifi) {
     ASSERT_EQ(client->makeRequest(Transaction(context, server.Url("/v"))), JEX_S_OK);
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.done.size() == 2; }));
     EXPECT_EQ(recorder.done[1].result, JEX_S_OK);
+  });
+}
+
+// The operator records a number validation when it reads it: a link reset
+// after it went out (a read answered just before) ends it failed, sent once.
+TEST_F(JexDwmHTTPClientTest, ANumberValidationResetAfterItWentOutIsSentOnce) {
+  QelPeer::HttpServer server;
+  server.Route("/r", QelPeer::Text(200, "r"));
+  server.Route("/v", QelPeer::Text(200, "v"));
+  server.Start();
+  qeltest::FaultProxy proxy(server.Port(), {.http = true});
+  ASSERT_TRUE(proxy.Started());
+  const std::string base = "http://127.0.0.1:" + std::to_string(proxy.Port());
+  WithClient([&](JexClientContext* context, JexDwmHTTPClient* client, Recorder& recorder) {
+    ASSERT_EQ(client->makeRequest(Transaction(context, base + "/r")), JEX_S_OK);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.done.size() == 1; }));
+    ASSERT_TRUE(proxy.Next(1, "reset"));
+    const unsigned long validation =
+        context->getTaskProcessor()->addLocalAsyncTask(JEX_TASK_SEND_MSISDN_VALIDATION, JexObject(), 600000, false);
+    ASSERT_EQ(client->makeRequest(Transaction(context, base + "/v", validation)), JEX_S_OK);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.done.size() == 2; }));
+    EXPECT_FALSE(JexSucceeded(recorder.done[1].result));
+    int sent = 0;
+    for (const QelPeer::Request& request : server.Requests()) sent += request.path == "/v";
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(proxy.Stats().Requests("reset"), 1);
   });
 }
