@@ -242,6 +242,16 @@ result UiDriver::PressKeypadAction(Control& edit) {
 
 result UiDriver::ChooseListItem(Control& list, int index, int elementId) {
     if (!GetFrame()) return E_INVALID_STATE;
+    // An open context menu's item, tapped where it is drawn.
+    if (auto* menu = dynamic_cast<ContextMenu*>(&list)) {
+        if (index < 0 || index >= menu->GetItemCount()) return E_OUT_OF_RANGE;
+        if (elementId >= 0) return E_OBJ_NOT_FOUND;
+        return TouchOn(list, [&](Point& p) {
+            Rectangle r = menu->GetAbsoluteBounds();
+            p = Point(r.x + r.width / 2, r.y + index * ContextMenu::ITEM_HEIGHT + ContextMenu::ITEM_HEIGHT / 2);
+            return E_SUCCESS;
+        });
+    }
     if (!dynamic_cast<ListViewBase*>(&list) && !dynamic_cast<IconListView*>(&list)) return E_INVALID_ARG;
     return TouchOn(list, [&](Point& p) {
         Rectangle row;
@@ -296,6 +306,11 @@ result UiDriver::ChooseListItemByText(Control& list, const Base::String& text) {
             icons->ScrollToItem(i);
             if (icons->GetItemText(i).Contains(text)) return ChooseListItem(list, i);
         }
+        return E_OBJ_NOT_FOUND;
+    }
+    if (auto* menu = dynamic_cast<ContextMenu*>(&list)) {
+        for (int i = 0; i < menu->GetItemCount(); ++i)
+            if (menu->GetItemTextAt(i).Contains(text)) return ChooseListItem(list, i);
         return E_OBJ_NOT_FOUND;
     }
     return E_INVALID_ARG;
@@ -685,6 +700,13 @@ std::string AnswerWhenReady(Attempt attempt, milliseconds bound) {
 
 // A driver's result as a reply, or nothing to try again while `retry` says
 // the screen may not be there yet.
+// What ui choose or sweep was given instead of a list (or, for choose, an
+// open context menu).
+std::string NotAList(const Control& target, const std::string& verb) {
+    return "error E_INVALID_ARG " + target.GetName().ToUtf8() + " is a " + target.GetTypeName() + ": ui " + verb +
+           (verb == "choose" ? " takes a list or a context menu" : " takes a list");
+}
+
 std::optional<std::string> ReplyUnless(result r, bool last, std::initializer_list<result> retry) {
     if (!last && IsFailed(r) && std::find(retry.begin(), retry.end(), r) != retry.end()) return std::nullopt;
     return Reply(r);
@@ -945,7 +967,9 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
         if (std::string e = extra(3); !e.empty()) return e;
         Base::String text = Base::String::FromUtf8(args[2]);
         return OnControl(args[1], false, false, [text](UiDriver& driver, Control& list, bool last) {
-            return ReplyUnless(driver.ChooseListItemByText(list, text), last, {E_OBJ_NOT_FOUND, E_INVALID_OPERATION});
+            result r = driver.ChooseListItemByText(list, text);
+            if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, "choose"));
+            return ReplyUnless(r, last, {E_OBJ_NOT_FOUND, E_INVALID_OPERATION});
         });
     }
     if ((cmd == "choose" || cmd == "sweep") && n >= 3 && ParseInt(args[2], a)) {
@@ -957,6 +981,11 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
         bool toLeft = n < 4;
         return OnControl(args[1], false, false, [=](UiDriver& driver, Control& list, bool last) {
             result r = sweep ? driver.SweepListItem(list, row, toLeft) : driver.ChooseListItem(list, row, element);
+            if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, sweep ? "sweep" : "choose"));
+            if (r == E_OUT_OF_RANGE && last)
+                if (auto* menu = dynamic_cast<ContextMenu*>(&list))
+                    return std::optional<std::string>("error E_OUT_OF_RANGE no item " + std::to_string(row) +
+                                                      ": the menu has " + std::to_string(menu->GetItemCount()));
             return ReplyUnless(r, last, {E_OUT_OF_RANGE, E_INVALID_STATE, E_INVALID_OPERATION});
         });
     }

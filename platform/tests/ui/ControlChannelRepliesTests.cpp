@@ -14,6 +14,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ContextMenu.h"
 #include "Qel/Ui/Controls/DatePicker.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -25,6 +26,7 @@
 
 using namespace Qel::Ui;
 using namespace Qel::Ui::Controls;
+using Qel::Graphics::Point;
 using Qel::Graphics::Rectangle;
 
 namespace {
@@ -204,8 +206,9 @@ TEST_F(ControlChannelRepliesTest, PastedLinesWaitForTheirScreenAndExtraWordsAreR
 // A waited command that ends without reaching its target names what it met
 // instead: the box over the control or the bar item, the items the footer
 // has, the bar the form lacks, the picker or page that is not there; a
-// numbers-only field refuses letters; ui date chooses the picker's date
-// within its years.
+// numbers-only field refuses letters; ui choose takes an open context
+// menu's item by text or index and names what it got that is no list; ui
+// date chooses the picker's date within its years.
 TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
     setenv("QEL_UI_WAIT", "0.3", 1);   // read once a process: a test program run whole may wait longer
     struct Case {
@@ -225,6 +228,15 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
         {"ui type IDC_PIN 1234", "ok"},
         {"ui text IDC_PIN", "ok 1234"},
         {"ui footer back", "error E_INVALID_STATE the form IDF_MAIN has no back button in its footer"},
+        {"ui choose IDC_SEND 0", "error E_INVALID_ARG IDC_SEND is a Button: ui choose takes a list or a context menu"},
+        {"ui sweep IDC_SEND 0", "error E_INVALID_ARG IDC_SEND is a Button: ui sweep takes a list"},
+    };
+    // The open menu's items by text and by index, each choosing its item.
+    const std::vector<Case> onTheMenu = {
+        {"ui choose IDC_MENU Sett", "ok"},
+        {"ui choose IDC_MENU 0", "ok"},
+        {"ui choose IDC_MENU 2", "error E_OUT_OF_RANGE no item 2: the menu has 2"},
+        {"ui choose IDC_MENU Help", "error E_OBJ_NOT_FOUND"},
     };
     const std::vector<Case> onThePicker = {
         {"ui date 1850 1 1", "error E_OUT_OF_RANGE the year 1850 is outside the picker's years 1900 to 2010"},
@@ -239,6 +251,10 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
         }
         void OnDateChangeCanceled(const Control&) override { seen.push_back("canceled"); }
     } dates;
+    struct Chosen : IActionEventListener {
+        std::vector<int> actions;
+        void OnActionPerformed(const Control&, int actionId) override { actions.push_back(actionId); }
+    } chosen;
     ASSERT_EQ(qeltest::RunOnMainLoop([&] {
         Frame frame;
         frame.Construct();
@@ -273,6 +289,18 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
         EXPECT_EQ(E_SUCCESS, box.ShowAndWait(answer));
         MessageBox::SetOpenHook(previous);
         ask(onTheForm);
+        ContextMenu menu;
+        menu.Construct(Point(160, 200), CONTEXT_MENU_STYLE_LIST);
+        menu.SetName("IDC_MENU");
+        menu.AddItem("New chat", 1);
+        menu.AddItem("Settings", 2);
+        menu.AddActionEventListener(chosen);
+        for (const Case& c : onTheMenu) {
+            menu.SetShowState(true);
+            menu.Show();
+            ask({c});
+        }
+        menu.SetShowState(false);
         DatePicker picker;
         picker.Construct("Birthday");
         picker.SetYearRange(1900, 2010);
@@ -282,10 +310,12 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
     }), E_SUCCESS);
     std::vector<Case> cases = underTheBox;
     cases.insert(cases.end(), onTheForm.begin(), onTheForm.end());
+    cases.insert(cases.end(), onTheMenu.begin(), onTheMenu.end());
     cases.insert(cases.end(), onThePicker.begin(), onThePicker.end());
     ASSERT_EQ(cases.size(), replies.size());
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
     EXPECT_EQ((std::vector<std::string>{"1991-2-28"}), dates.seen);
+    EXPECT_EQ((std::vector<int>{2, 1}), chosen.actions);
 }
 
 // In process too, a command waits for what it names while the loop turns;
