@@ -101,8 +101,21 @@ void JexAsyncDeviceServer::acceptsCompleted(JexAsyncSocket* socket, JexAsyncSock
   std::vector<uint8_t> verdicts(count);
   admitPeers(accepted, count, verdicts.data());
   uint32_t made = 0;
-  for (uint32_t i = 0; i < count; ++i)
-    if (takeAccepted(accepted[i], verdicts[i])) ++made;
+  uint32_t serving = getNumConnections();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (verdicts[i] && serving >= kMaxClients) {
+      // Told once until a client is taken again, not for each one refused.
+      if (!m_refusing)
+        if (JexLogger* log = serverLog()) log->warning("refusing clients: %u clients are served already", serving);
+      m_refusing = true;
+      verdicts[i] = 0;
+    }
+    if (verdicts[i]) m_refusing = false;
+    if (takeAccepted(accepted[i], verdicts[i])) {
+      ++made;
+      ++serving;
+    }
+  }
   if (m_socket == socket) socket->accept();
   for (uint32_t i = 0; i < made; ++i) notify(JEX_NOTIFICATION_IPC_CLIENT_ACCEPTED);
 }

@@ -44,6 +44,10 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   // Destroys the listening socket and every connection; 0.
   virtual JexResult stop();
   bool isRunning() const { return m_socket && m_listening; }
+  // Clients served at once: one more is closed as it is taken, so that
+  // local clients cannot take every descriptor the engine may open (its
+  // stores and its relay link need theirs) nor make it hold without end.
+  static constexpr uint32_t kMaxClients = 512;
   uint32_t getNumConnections() const;
   virtual void cleanupDeadConnections();
 
@@ -86,4 +90,6 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   std::vector<JexAsyncDeviceConnection*> m_connections;
   // The verdict of the socket whose connection is being made.
   uint8_t m_admission = 0;
+  // Clients are being refused, all kMaxClients served (told once).
+  bool m_refusing = false;
 };

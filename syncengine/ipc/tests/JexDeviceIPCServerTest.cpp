@@ -113,21 +113,37 @@ TEST_F(IPCServerTest, ScenariosOfTheIndependentClient) {
   }
 }
 
+// Lets the process open at least 4096 files; false when it may not.
+bool allowManyFiles() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return false;
+  if (files.rlim_cur < 4096 && files.rlim_max >= 4096) {
+    files.rlim_cur = 4096;
+    if (setrlimit(RLIMIT_NOFILE, &files) != 0) return false;
+  }
+  return files.rlim_cur >= 4096;
+}
+
 TEST_F(IPCServerTest, ManyClientsEndingAtOnceAreToldOfInTurn) {
   // Each end is broadcast to the clients left, and a broadcast that meets
   // another ended client tells of that end too: after it, not inside it,
-  // or the ends of 2000 clients nest 2000 deep and overflow the stack.
-  rlimit files{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
-  if (files.rlim_cur < 4096 && files.rlim_max >= 4096) {
-    files.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-  }
-  if (files.rlim_cur < 4096) GTEST_SKIP() << "fewer than 4096 files may be open";
+  // or the ends of 1,500 clients nest 1,500 deep and overflow the stack.
+  if (!allowManyFiles()) GTEST_SKIP() << "fewer than 4096 files may be open";
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               startEngine();
               std::string output;
               EXPECT_EQ(runScenario("many_ends", output), 0) << output;
+              stopEngine();
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(IPCServerTest, AClientPastTheMostServedIsClosedAndTheOthersGoOn) {
+  if (!allowManyFiles()) GTEST_SKIP() << "fewer than 4096 files may be open";
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              std::string output;
+              EXPECT_EQ(runScenario("too_many", output), 0) << output;
               stopEngine();
             }),
             E_SUCCESS);

@@ -159,17 +159,18 @@ def events(ports):
 
 
 def many_ends(ports):
-    """Two thousand clients taken by the engine end at once, by a reset, and
-    each end is told to every client left, the ended ones among them: the
-    engine lives through it and answers the client that stayed."""
+    """1,500 clients taken by the engine (500 on each port) end at once, by a
+    reset, and each end is told to every client left, the ended ones among
+    them: the engine lives through it and answers the client that stayed."""
     import resource
     resource.setrlimit(resource.RLIMIT_NOFILE, (resource.getrlimit(resource.RLIMIT_NOFILE)[1],) * 2)
     ending = []
-    for _ in range(2000):
-        s = socket.socket()
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        s.connect(("127.0.0.1", ports[0]))
-        ending.append(s)
+    for port in ports:
+        for _ in range(500):
+            s = socket.socket()
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            s.connect(("127.0.0.1", port))
+            ending.append(s)
     # Answered, the last client was taken, and every one before it.
     staying = Client(ports[0], timeout=60)
     collect(staying)
@@ -180,6 +181,35 @@ def many_ends(ports):
         collect(staying)
     except (OSError, EOFError) as e:
         check(False, "the engine ended or closed the client that stayed: %r" % e)
+
+
+def too_many(ports):
+    """Past the 512 clients the binary port serves at once, a client is
+    closed as it connects, while those served go on; one that ends makes
+    room for the next."""
+    import resource
+    resource.setrlimit(resource.RLIMIT_NOFILE, (resource.getrlimit(resource.RLIMIT_NOFILE)[1],) * 2)
+    served = [Client(ports[0], timeout=30) for _ in range(512)]
+    collect(served[-1])
+    extra = socket.create_connection(("127.0.0.1", ports[0]), timeout=30)
+    try:
+        check(extra.recv(1) == b"", "the 513th client is closed at once")
+    except ConnectionResetError:
+        pass
+    except socket.timeout:
+        check(False, "the 513th client was kept")
+    collect(served[0])
+    served.pop().close()
+    deadline = time.time() + 30
+    while True:
+        try:
+            collect(Client(ports[0], timeout=30))
+            break
+        except (OSError, EOFError) as e:
+            if time.time() > deadline:
+                check(False, "no client taken after one of the 512 ended: %r" % e)
+                break
+            time.sleep(0.2)
 
 
 def held(ports):
