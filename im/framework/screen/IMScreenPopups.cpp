@@ -15,6 +15,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "app/IMManager.h"
+#include "screen/BackKeyPopup.h"
 #include "screen/IMScreen.h"
 
 using Qel::Base::String;
@@ -30,6 +31,16 @@ constexpr int kWideButton = 360;
 constexpr int kPairButton = 174;
 constexpr int kIds[8] = {0, 1, 2, 3, 9, 14, 15, 16};
 constexpr int kCleanOrder[8] = {0, 1, 9, 14, 2, 3, 15, 16};
+// The button the back key presses on each: its OK or No (the wait, 3, has none).
+constexpr int kBackActions[8] = {3010, 3012, 3013, -1, 3014, 3017, 3018, 3019};
+
+int BackAction(int id)
+{
+    for (int i = 0; i < 8; ++i) {
+        if (kIds[i] == id) return kBackActions[i];
+    }
+    return -1;
+}
 
 String Text(const char* id) { return IMManager::GetStringFromResource(String(id)); }
 
@@ -147,8 +158,9 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     case 3: height = h + 104; break;
     default: break;
     }
-    auto popup = std::make_unique<Popup>();
+    auto popup = std::make_unique<BackKeyPopup>();
     if (IsFailed(popup->Construct(false, Qel::Graphics::Dimension(kPopupWidth, height)))) return nullptr;
+    if (int back = BackAction(id); back >= 0) popup->PressOnBack(back, *this);
     int w = popup->GetClientAreaBounds().width;
     switch (id) {
     case 0: {

@@ -19,6 +19,7 @@
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
+#include "screen/BackKeyPopup.h"
 #include "screens/BuddyController.h"
 #include "screens/list/CustomElements.h"
 #include "screens/list/OwnedCustomItem.h"
@@ -388,7 +389,7 @@ void BuddyScreen::createGenericBuddyPopUp(int kind, const String& text)
     int h = IMManager::GetLabelHeightBasedOnText(&copy, 40, 464, 34);
     bool scrolls = kind == kBlockPopup || kind == kUnblockPopup || kind == kDeletePopup;
     int area = scrolls ? IMManager::GetPopupMessageArea(h, 326) : h;
-    auto popup = std::make_unique<Popup>();
+    auto popup = std::make_unique<BackKeyPopup>();
     popup->Construct(false, Qel::Graphics::Dimension(464, area + 326));
     popup->SetName(String("IDC_BUDDY_POPUP"));
     int wp = popup->GetClientAreaBounds().width;
@@ -423,6 +424,7 @@ void BuddyScreen::createGenericBuddyPopUp(int kind, const String& text)
     case kRetryListPopup: yes = kRetryListYes; no = kRetryListNo; break;
     default: break;
     }
+    popup->PressOnBack(no, *this);
     for (auto [x, textId, action] : {std::tuple<int, const char*, int>{48, "IDS_YES", yes},
                                      std::tuple<int, const char*, int>{234, "IDS_NO", no}}) {
         auto* button = new Button();

@@ -16,6 +16,7 @@
 #include "app/IMManager.h"
 #include "emoticon/EmotIconListViewListener.h"
 #include "emoticon/EmoticonEntry.h"
+#include "screen/BackKeyPopup.h"
 #include "emoticon/EmoticonTables.h"
 #include "navigation/ImEvents.h"
 #include "screens/ChatScreen.h"
@@ -114,7 +115,9 @@ void ChatController::OpenPicker(IMView* view, int width, int columns)
     currPageNo = 1;
     int gridHeight = (perPage_ / columns) * kCellSize;
     delete picker_;
-    picker_ = new Popup();
+    auto* picker = new BackKeyPopup();
+    picker->PressOnBack(kCancelPickerAction, *chat);
+    picker_ = picker;
     picker_->Construct(true, Qel::Graphics::Dimension(464, gridHeight + kPickerExtraHeight));
     picker_->SetName(String("IDC_EMOTICON_PICKER"));
     picker_->SetTitleText(IMManager::GetStringFromResource(String("IDS_EMOTICONS")));

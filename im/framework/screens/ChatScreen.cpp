@@ -14,6 +14,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
+#include "screen/BackKeyPopup.h"
 #include "navigation/ScreenStates.h"
 #include "runtime/IMSystemTime.h"
 #include "seam/RequestController.h"
@@ -264,7 +265,13 @@ ChatScreen::~ChatScreen()
 void ChatScreen::ShowMorePopup()
 {
     if (morePopup_ == nullptr) {
-        morePopup_ = new Qel::Ui::Controls::Popup();
+        auto* popup = new BackKeyPopup();
+        // No button closes it: the back key does.
+        popup->RunOnBack([this] {
+            HideMorePopup();
+            RequestRedraw();
+        });
+        morePopup_ = popup;
         bool emoticons = ImBuild().emoticonRowCount > 0;
         morePopup_->Construct(false, Qel::Graphics::Dimension(464, emoticons ? 256 : 176));
         morePopup_->SetName(String("IDC_CHAT_MORE_POPUP"));
@@ -297,7 +304,9 @@ void ChatScreen::ShowResendPopup(bool unconfirmed)
         String question =
             IMManager::GetStringFromResource(String(unconfirmed ? "IDS_RESEND_UNCONFIRMED_QUESTION" : "IDS_RESEND_QUESTION"));
         int h = IMManager::GetWrappedTextHeight(question, 34, 400);
-        resendPopup_ = new Qel::Ui::Controls::Popup();
+        auto* popup = new BackKeyPopup();
+        popup->PressOnBack(ChatController::kResendCancelAction, *this);
+        resendPopup_ = popup;
         resendPopup_->Construct(false, Qel::Graphics::Dimension(464, h + 200));
         resendPopup_->SetName(String("IDC_CHAT_RESEND_POPUP"));
         auto* text = new Qel::Ui::Controls::Label();

@@ -15,6 +15,7 @@
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
+#include "screen/BackKeyPopup.h"
 #include "runtime/IMSystemTime.h"
 #include "screens/BlockRequests.h"
 #include "screens/ChatScreen.h"
@@ -488,7 +489,9 @@ void ConversationsController::CreateSaveConversationsPopUp(int saveAction, int e
                                                            IMView* view)
 {
     CloseSavePopup(nullptr);
-    save_ = new Popup();
+    auto* save = new BackKeyPopup();
+    if (view != nullptr) save->PressOnBack(cancelAction, *view);
+    save_ = save;
     save_->Construct(false, Qel::Graphics::Dimension(464, 450));
     save_->SetName(String("IDC_SAVE_POPUP"));
     saveTitle_ = NewLabel(Rectangle(), Text("IDS_SAVE_CONVERSATIONS"), 32, Qel::Ui::ALIGNMENT_MIDDLE);
@@ -528,7 +531,9 @@ void ConversationsController::CreateEndConversationsConfirmationPopUp(int yesAct
     int s = IMManager::GetPopupMessageArea(h, 326);
     bool scrolls = kind == kAddBuddyPopup || kind == kBlockPopup || kind == kUnblockPopup;
     int y = scrolls ? s + 206 : h + 206;
-    confirm_ = new Popup();
+    auto* confirm = new BackKeyPopup();
+    if (view != nullptr) confirm->PressOnBack(noAction, *view);
+    confirm_ = confirm;
     confirm_->Construct(false, Qel::Graphics::Dimension(464, y + 120));
     confirm_->SetName(String("IDC_CONFIRM_POPUP"));
     int w = confirm_->GetClientAreaBounds().width;

@@ -16,6 +16,7 @@
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/Controls/TextBox.h"
 #include "app/IMManager.h"
+#include "screen/BackKeyPopup.h"
 #include "navigation/ImEvents.h"
 #include "screens/LoginController.h"
 #include "seam/RequestController.h"
@@ -231,7 +232,9 @@ void LoginScreen::AddNoBindingNotice()
 
 void LoginScreen::BuildSigningInPopup()
 {
-    signingIn_ = new Popup();
+    auto* popup = new BackKeyPopup();
+    popup->PressOnBack(kCancelSignIn, *this);
+    signingIn_ = popup;
     signingIn_->Construct(false, Qel::Graphics::Dimension(kPopupWidth, 332));
     signingIn_->SetName(String("IDC_SIGNING_IN_POPUP"));
     int wp = signingIn_->GetClientAreaBounds().width;
@@ -417,7 +420,12 @@ void LoginScreen::InitAndShowPopup(int type, const String& text)
 {
     DeletePopup(kMessagePopup);
     if (type < kResetPopup || type > kPushPopup) return;
-    auto popup = std::make_unique<Popup>();
+    auto popup = std::make_unique<BackKeyPopup>();
+    // The back key answers No to the reset question and OK to the others.
+    const int back[] = {kResetNo, kMessageOk, kAboutOk, kNoticesOk, kPushInfoOk};
+    const int popups[] = {kResetPopup, kMessagePopup, kAboutPopup, kNoticesPopup, kPushPopup};
+    for (int i = 0; i < 5; ++i)
+        if (popups[i] == type) popup->PressOnBack(back[i], *this);
     auto construct = [&](int height) {
         popup->Construct(false, Qel::Graphics::Dimension(kPopupWidth, height));
         return popup->GetClientAreaBounds().width;

@@ -8,6 +8,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "app/IMManager.h"
+#include "screen/BackKeyPopup.h"
 #include "screens/MsnLoginController.h"
 #include "store/PropertiesModel.h"
 
@@ -104,7 +105,9 @@ result MsnLoginScreen::OnInitializing()
     typeList_->SetItemProvider(*typeProvider_);
     typeList_->AddListViewItemEventListener(*typeProvider_);
 
-    typePopup_ = new Popup();
+    auto* popup = new BackKeyPopup();
+    popup->PressOnBack(MsnLoginController::kCancelTypeAction, *this);
+    typePopup_ = popup;
     typePopup_->Construct(true, Qel::Graphics::Dimension(464, 386));
     typePopup_->SetName(String("IDC_MSN_TYPE_POPUP"));
     typePopup_->SetTitleText(Text("IDS_SELECT_TYPE"));

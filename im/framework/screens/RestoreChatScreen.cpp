@@ -21,6 +21,7 @@
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "app/IMManager.h"
+#include "screen/BackKeyPopup.h"
 #include "emoticon/EmoticonTables.h"
 #include "navigation/ImEvents.h"
 #include "screens/RestoreScreen.h"
@@ -440,7 +441,9 @@ void RestoreChatScreen::CreateDeleteConfirmationPopup()
     RemoveDeletePopup(false);
     String text = Text("IDS_DELETE_CONTACT_CONFIRMATION_POPUP");
     int h = IMManager::GetLabelHeightBasedOnText(&text, 40, 464, 34);
-    popup_ = new Popup();
+    auto* popup = new BackKeyPopup();
+    popup->PressOnBack(RestoreChatController::kDeleteNo, *this);
+    popup_ = popup;
     popup_->Construct(false, Qel::Graphics::Dimension(464, h + 216));
     popup_->SetName(String("IDC_SAVED_DELETE_POPUP"));
     int wp = popup_->GetClientAreaBounds().width;

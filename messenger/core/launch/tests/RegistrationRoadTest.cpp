@@ -17,7 +17,7 @@
 #include "LaunchRegistration.h"
 #include "LaunchSelectCountry.h"
 #include "LaunchWeb.h"
-#include "PopupBackKeyCheck.h"
+#include "qeltest/PopupBackKeyCheck.h"
 #include "PushHandler.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Messaging/PushManager.h"
@@ -339,7 +339,7 @@ TEST_F(RegistrationRoadTest, TheRegistrationsBoxesReadInBothOrientations) {
 }
 
 // The back key on the registration's popups that have a Back, Cancel or No
-// button closes each as that button does (testing/PopupBackKeyCheck.h): the
+// button closes each as that button does (qeltest/PopupBackKeyCheck.h): the
 // SMS question, the countdown while the text is awaited, and the question
 // after it that offers the server's code.
 TEST_F(RegistrationRoadTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButton) {
@@ -356,7 +356,7 @@ TEST_F(RegistrationRoadTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButton)
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_EQ(road->Tap(*road->FindByText(String("Send SMS"))), E_SUCCESS);
     };
-    const std::vector<parlotest::PopupBackKeyRow> rows = {
+    const std::vector<qeltest::PopupBackKeyRow> rows = {
         {"the SMS question", toQuestion, "Cancel"},
         {"the countdown", toCountdown, "Back"},
         {"the server code's offer",
@@ -366,13 +366,13 @@ TEST_F(RegistrationRoadTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButton)
          },
          "No"},
     };
-    for (const parlotest::PopupBackKeyRow& row : rows) {
+    for (const qeltest::PopupBackKeyRow& row : rows) {
         std::string after[2];
         for (bool byBackKey : {true, false})
             OnRoad([&](Qel::Ui::UiDriver& driver) {
                 road = &driver;
                 clock = std::make_unique<qeltest::ManualClock>();
-                after[byBackKey] = parlotest::CloseAndNote(row, byBackKey);
+                after[byBackKey] = qeltest::CloseAndNote(row, byBackKey);
                 clock.reset();
             });
         EXPECT_EQ(after[true], after[false]) << row.name << ": the back key did otherwise than \"" << row.button << "\"";

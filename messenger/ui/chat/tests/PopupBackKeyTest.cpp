@@ -1,6 +1,6 @@
 // The back key on the chat room's popups that have a Back, Cancel or No
 // button: each closes as that button does (the table of
-// testing/PopupBackKeyCheck.h), in a room admitted by the chat-server
+// qeltest/PopupBackKeyCheck.h), in a room admitted by the chat-server
 // emulator and over a received picture.
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "QMRChatGeoView.h"
 #include "RecordAudio.h"
 #include "MsgDialog.h"
-#include "PopupBackKeyCheck.h"
+#include "qeltest/PopupBackKeyCheck.h"
 #include "Qel/Ui/UiDriver.h"
 
 using Qel::Base::String;
@@ -37,7 +37,7 @@ protected:
         db->UpdateMessageStatus(db->SaveChatMessage(chat, String("Shall I bring the map?"), String()), 4);
         ChattingView* room = Open(chat);
         EXPECT_TRUE(WaitFor([&] {
-            return room->IsInputEnabled() && parlotest::ScreenNow().find("Connecting...") == std::string::npos;
+            return room->IsInputEnabled() && qeltest::ScreenNow().find("Connecting...") == std::string::npos;
         }));
         return room;
     }
@@ -72,7 +72,7 @@ TEST_F(PopupBackKeyTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButton) {
             else room->OnActionPerformed(*room, action);
         };
     };
-    const std::vector<parlotest::PopupBackKeyRow> rows = {
+    const std::vector<qeltest::PopupBackKeyRow> rows = {
         {"the insert menu", act(false, ChattingView::ACTION_MORE_INSERT), "Back"},
         {"the failed message's menu",
          [this] {
@@ -109,7 +109,7 @@ TEST_F(PopupBackKeyTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButton) {
          "Cancel"},
     };
     int run = 0;
-    for (const parlotest::PopupBackKeyRow& row : rows) {
+    for (const qeltest::PopupBackKeyRow& row : rows) {
         std::string after[2];
         for (bool byBackKey : {true, false}) {
             const std::string folder = Root() + "/run" + std::to_string(++run);
@@ -122,7 +122,7 @@ TEST_F(PopupBackKeyTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButton) {
                 FileManager media;
                 media.InitFolderPath(1);
                 files = &media;
-                after[byBackKey] = parlotest::CloseAndNote(row, byBackKey);
+                after[byBackKey] = qeltest::CloseAndNote(row, byBackKey);
             });
             DbAdapter().DBDestruct();
             qeltest::RunShell("rm -f '" + HostPath("Home/qmr.db") + "'");

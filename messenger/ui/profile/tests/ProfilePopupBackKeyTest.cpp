@@ -1,6 +1,6 @@
 // The back key on the popups of the buddies tab, the profiles, the own
 // picture and the settings that have a Back, Cancel or No button: each
-// closes as that button does (the table of testing/PopupBackKeyCheck.h), on
+// closes as that button does (the table of qeltest/PopupBackKeyCheck.h), on
 // a real store with the REST emulator.
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "BuddiesView.h"
 #include "BuddyProfileView.h"
 #include "InitConst.h"
-#include "PopupBackKeyCheck.h"
+#include "qeltest/PopupBackKeyCheck.h"
 #include "PreViewImage.h"
 #include "ProfileFormFixture.h"
 #include "Qel/Ui/Controls/ListView.h"
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(ProfilePopupBackKeyTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButton) {
-    const std::vector<parlotest::PopupBackKeyRow> rows = {
+    const std::vector<qeltest::PopupBackKeyRow> rows = {
         {"the list-by chooser",
          [this] {
              BuddiesView* view = Buddies();
@@ -88,12 +88,12 @@ TEST_F(ProfilePopupBackKeyTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButt
          },
          "No"},
     };
-    for (const parlotest::PopupBackKeyRow& row : rows) {
+    for (const qeltest::PopupBackKeyRow& row : rows) {
         std::string after[2];
         for (bool byBackKey : {true, false})
             OnScreen([&](DbManager& store) {
                 db = &store;
-                after[byBackKey] = parlotest::CloseAndNote(row, byBackKey);
+                after[byBackKey] = qeltest::CloseAndNote(row, byBackKey);
             });
         EXPECT_EQ(after[true], after[false]) << row.name << ": the back key did otherwise than \"" << row.button << "\"";
     }

@@ -14,12 +14,13 @@
 
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
+#include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/UiDriver.h"
 #include "qeltest/QelTest.h"
 
-namespace parlotest {
+namespace qeltest {
 
 struct PopupBackKeyRow {
     std::string name;
@@ -58,7 +59,7 @@ inline std::string CloseAndNote(const PopupBackKeyRow& row, bool byBackKey) {
     row.open();
     Qel::Ui::Control* button = nullptr;
     if (::testing::Test::HasFatalFailure() ||
-        !qeltest::RunLoopUntil([&] { return (button = PopupButton(row.button)) != nullptr; })) {
+        !RunLoopUntil([&] { return (button = PopupButton(row.button)) != nullptr; })) {
         ADD_FAILURE() << "no popup with \"" << row.button << "\" opened:\n" << driver.DumpTree();
         return std::string();
     }
@@ -67,4 +68,4 @@ inline std::string CloseAndNote(const PopupBackKeyRow& row, bool byBackKey) {
     return ScreenNow();
 }
 
-}  // namespace parlotest
+}  // namespace qeltest
