@@ -23,6 +23,7 @@
 #include "qeltest/QelTest.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
+#include "threads/RequestProcessor.h"
 #include "transport/YahooSettings.h"
 #include "transport/YahooTransportProperties.h"
 
@@ -81,18 +82,35 @@ protected:
     {
         return Sql("/Home/yahoomessage.db", "SELECT messagetype FROM messagetable WHERE message='" + text + "'");
     }
-    // Moves the stopped clock a second at a time, giving the request thread
-    // a moment after each, until done holds; the seconds it took, or -1.
+    // Done holds, or the request thread waits for a turn still ahead on the
+    // stopped clock: it did all that fell due. False after the wait bound.
+    bool Settled(qeltest::ManualClock& clock, const std::function<bool()>& done)
+    {
+        RequestProcessor* requests = controller_->getRequestProcessor();
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && requests->NextTurnTicks() <= clock.Ticks()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    // Moves the stopped clock a second at a time, each once the request
+    // thread settled, until done holds; the seconds it took, or -1.
     int AdvanceUntil(qeltest::ManualClock& clock, int seconds, const std::function<bool()>& done,
                      const std::function<void(int)>& each = nullptr)
     {
-        for (int second = 1; second <= seconds; ++second) {
-            clock.Advance(std::chrono::seconds(1));
-            if (each) each(second);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int second = 0;; ++second) {
+            if (!Settled(clock, done)) {
+                ADD_FAILURE() << "the request thread neither ended the post nor set it aside after " << second
+                              << " s (its next turn at " << controller_->getRequestProcessor()->NextTurnTicks()
+                              << " ms, the clock at " << clock.Ticks() << " ms)";
+                return -1;
+            }
             if (done()) return second;
+            if (second == seconds) return -1;
+            clock.Advance(std::chrono::seconds(1));
+            if (each) each(second + 1);
         }
-        return -1;
     }
     IMString ClosedServer() { return IMString(("127.0.0.1:" + std::to_string(ClosedPort())).c_str()); }
 };
@@ -177,9 +195,14 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachPostEndsWithinItsBoundAndIsNeverR
 
     struct Case {
         const char* mode;
-        int posts;   // what the service got of the post
+        int posts;        // what the service got of the failed post
+        bool mayBeRetried;
     };
-    const Case cases[] = {{"reset", 1}, {"hold", 1}, {"refuse", 0}, {"cut 20", 1}};
+    // A link reset as it opens may be reset before the connection stood:
+    // then nothing went, and the post is tried again at the pace (through
+    // the proxy passing it) and delivered once. Reset after the request
+    // went out, it may have been taken and fails.
+    const Case cases[] = {{"reset", 1, false}, {"hold", 1, false}, {"refuse", 0, true}, {"cut 20", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Control(R"({"op":"clear"})");
@@ -189,12 +212,17 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachPostEndsWithinItsBoundAndIsNeverR
         std::string other = std::string("to carol after ") + c.mode;
         Send("bob", lost);
         Send("carol", other);
-        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " 6", 20)) << testing::PrintToString(reports_.All());
+        std::string failed = "OnMessageSentToChatFailed " + lost, sent = "OnMessageSentToChat " + lost;
+        std::string outcome = reports_.WaitForAnyAfter(0, {failed, sent}, 30);
+        ASSERT_FALSE(outcome.empty()) << testing::PrintToString(reports_.All());
         ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + other, 20)) << testing::PrintToString(reports_.All());
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_EQ(Posts("bob"), c.posts);
-        EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed " + lost), 1);
-        EXPECT_EQ(reports_.Count("OnMessageSentToChat " + lost), 0);
+        bool retried = outcome == sent;
+        if (retried) EXPECT_TRUE(c.mayBeRetried) << "a post the service may have taken was posted again";
+        else EXPECT_EQ(outcome, failed + " 6");
+        EXPECT_EQ(Posts("bob"), retried ? 1 : c.posts);
+        EXPECT_EQ(reports_.Count(failed), retried ? 0 : 1);
+        EXPECT_EQ(reports_.Count(sent), retried ? 1 : 0);
     }
 }
 
@@ -268,7 +296,6 @@ TEST_F(ChatFaultsTest, ARenewedPostGoesAtOnceAndPostsToOneBuddyKeepTheirOrder)
     IMString server = props->getYahooServer();
     props->setYahooServer(ClosedServer());
     Send("bob", "third");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     AdvanceUntil(clock, 6, [] { return false; }, [&](int second) {
         if (second == 4) props->setYahooServer(server);
     });

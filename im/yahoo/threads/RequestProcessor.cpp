@@ -6,6 +6,7 @@
 
 #include "Qel/Base/Collection/ArrayList.h"
 #include "commands/BaseCommand.h"
+#include "runtime/IMSystemTime.h"
 
 RequestProcessor::~RequestProcessor()
 {
@@ -36,6 +37,7 @@ void RequestProcessor::OnStop()
         delete command;
     }
     waiting_.clear();
+    nextTurn_ = -1;
 }
 
 void RequestProcessor::HandleCommand(Qel::Base::Object* command)
@@ -70,7 +72,7 @@ void RequestProcessor::StopRequestProcessor()
     Join();
 }
 
-void RequestProcessor::Run(BaseCommand* command)
+void RequestProcessor::RunCommand(BaseCommand* command)
 {
     command->BeginRun();
     unsigned long result = 0x80000000UL;
@@ -89,7 +91,7 @@ void RequestProcessor::Take(BaseCommand* command, bool front)
     auto sameKey = [&](BaseCommand* other) { return !key.empty() && other->OrderKey() == key; };
     bool behind = !front && std::any_of(waiting_.begin(), waiting_.end(), sameKey);
     if (!timer_ || (!command->shouldDelay() && !behind)) {
-        Run(command);
+        RunCommand(command);
         return;
     }
     // Paced, or behind an earlier one of its key: it waits for its turn
@@ -116,7 +118,10 @@ BaseCommand* RequestProcessor::TakeDue()
 
 void RequestProcessor::Arm()
 {
-    if (!timer_ || waiting_.empty()) return;
+    if (!timer_ || waiting_.empty()) {
+        nextTurn_ = -1;
+        return;
+    }
     // Only the first of each key counts: the later ones follow it.
     std::set<std::string> held;
     long long soonest = -1;
@@ -126,12 +131,17 @@ void RequestProcessor::Arm()
         long long remaining = command->DelayRemaining();
         if (soonest < 0 || remaining < soonest) soonest = remaining;
     }
-    timer_->Start(static_cast<long>(std::max(0LL, soonest)));
+    soonest = std::max(0LL, soonest);
+    timer_->Start(static_cast<long>(soonest));
+    // Read once the timer runs: never before its due time.
+    long long now = 0;
+    IMSystemTime::GetTicks(now);
+    nextTurn_ = now + soonest;
 }
 
 void RequestProcessor::OnTimerExpired(Qel::Base::Runtime::Timer&)
 {
-    while (BaseCommand* due = TakeDue()) Run(due);
+    while (BaseCommand* due = TakeDue()) RunCommand(due);
     Arm();
 }
 

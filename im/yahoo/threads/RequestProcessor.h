@@ -34,6 +34,10 @@ public:
     // Runs what was posted before, then ends the thread and waits for it.
     // Commands still set aside are dropped.
     void StopRequestProcessor();
+    // The tick by which the earliest set-aside command's timer fires, -1
+    // while none waits; what a test driving the clock waits for. Safe from
+    // any thread.
+    long long NextTurnTicks() const { return nextTurn_.load(); }
 
     bool OnStart() override;
     void OnStop() override;
@@ -41,7 +45,7 @@ public:
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
 
 private:
-    void Run(BaseCommand* command);
+    void RunCommand(BaseCommand* command);
     // Runs the command now or sets it aside (front: it was handed back).
     void Take(BaseCommand* command, bool front);
     // The first set-aside command whose turn came and that no earlier one of
@@ -55,4 +59,6 @@ private:
     std::vector<BaseCommand*> waiting_;
     std::vector<BaseCommand*> handedBack_;
     std::atomic<bool> inRun_{false};
+    // Set once the timer is armed; it stays while a due command runs.
+    std::atomic<long long> nextTurn_{-1};
 };
