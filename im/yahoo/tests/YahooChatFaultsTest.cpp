@@ -35,19 +35,29 @@ const char* kPat = R"({"op":"user","id":"pat","password":"secret",
   "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0},
               {"id":"carol","groups":["Friends"],"presenceState":0}]})";
 
-// A loopback port that nothing listens on.
-int ClosedPort()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
+// A loopback port that nothing listens on, held bound (never listening) so
+// that no other process on the machine takes it while the test runs.
+class ClosedPort {
+public:
+    ClosedPort() : socket_(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { close(socket_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    IMString Address() const { return IMString(("127.0.0.1:" + std::to_string(port_)).c_str()); }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
 
 class ChatFaultsTest : public YahooServiceTest {
 protected:
@@ -112,7 +122,9 @@ protected:
             if (each) each(second + 1);
         }
     }
-    IMString ClosedServer() { return IMString(("127.0.0.1:" + std::to_string(ClosedPort())).c_str()); }
+    IMString ClosedServer() const { return closed_.Address(); }
+
+    ClosedPort closed_;
 };
 
 }  // namespace
@@ -165,7 +177,7 @@ TEST_F(ChatFaultsTest, APostThatNeverReachedTheServiceIsTriedAgainAtThePace)
     ASSERT_TRUE(SignIn());
     YahooTransportProperties* props = controller_->getTransportProperties();
     IMString server = props->getYahooServer();
-    props->setYahooServer(IMString(("127.0.0.1:" + std::to_string(ClosedPort())).c_str()));
+    props->setYahooServer(ClosedServer());
     Control(R"({"op":"clear"})");
     auto start = std::chrono::steady_clock::now();
     Send("bob", "while refused");
