@@ -356,9 +356,13 @@ void JexDwmAsyncSocket::OnSocketAccept(Socket&) {
 bool JexDwmAsyncSocket::acceptOne(bool first, JexAsyncSocket** taken, uint32_t& count) {
   Socket* accepted = m_socket->AcceptN();
   if (!accepted) {
-    if (first) jexPortInfo("AcceptN failed(%d)", static_cast<int>(GetLastResult()));
+    // Told once while accepts fail (the platform retries a listener out of
+    // descriptors a few times a second).
+    if (first && !m_acceptFailing) jexPortInfo("AcceptN failed(%d)", static_cast<int>(GetLastResult()));
+    if (first) m_acceptFailing = true;
     return false;
   }
+  m_acceptFailing = false;
   JexDwmAsyncSocket* socket = new (std::nothrow) JexDwmAsyncSocket(m_manager);
   if (!socket) {
     jexPortInfo("new JexAsyncSocket failed");

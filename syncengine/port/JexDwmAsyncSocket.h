@@ -78,6 +78,7 @@ class JexDwmAsyncSocket : public JexAsyncSocket, public Qel::Net::Sockets::ISock
   uint8_t m_bearer;
   uint32_t m_burst;
   bool m_listening;
+  bool m_acceptFailing = false;  // the last turn's first accept failed
   // connect() was called: the socket is a link of its own, not a server's.
   bool m_outgoing;
   uint32_t m_receiveLimit = UINT32_MAX;

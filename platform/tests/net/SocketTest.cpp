@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -197,6 +199,91 @@ TEST_F(SocketTest, AListenerWithoutABacklogOfItsOwnTakesTheSystems) {
         if (backlog > 0) EXPECT_EQ(queue, static_cast<unsigned>(backlog));
         else EXPECT_GE(queue, 128u) << backlog;
     }
+}
+
+// Takes every descriptor the process may open under a soft limit lowered
+// to `limit`, until Release() (or its end) closes them and restores it.
+class DescriptorsTaken {
+public:
+    explicit DescriptorsTaken(rlim_t limit) {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min(limit, saved_.rlim_cur);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = dup(STDERR_FILENO)) >= 0;) held_.push_back(fd);
+        error_ = errno;
+    }
+    ~DescriptorsTaken() { Release(); }
+    int Error() const { return error_; }
+    void Release() {
+        for (int fd : held_) close(fd);
+        held_.clear();
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> held_;
+    int error_ = 0;
+};
+
+// Counts the accept events and takes what each one can.
+class AcceptCounter : public ISocketEventListener {
+public:
+    int events = 0;
+    std::vector<std::unique_ptr<Socket>> taken;
+
+    void OnSocketConnected(Socket&) override {}
+    void OnSocketClosed(Socket&, NetSocketClosedReason) override {}
+    void OnSocketReadyToReceive(Socket&) override {}
+    void OnSocketReadyToSend(Socket&) override {}
+    void OnSocketAccept(Socket& s) override {
+        ++events;
+        if (Socket* client = s.AcceptN()) taken.emplace_back(client);
+    }
+};
+
+// A process without a free descriptor cannot take the client that waits:
+// its listener is not reported again at every turn of the loop (which
+// spun at full speed on the accept it could not make), and the client is
+// taken once descriptors were closed.
+TEST_F(SocketTest, AListenerOutOfDescriptorsWaitsWithoutSpinningAndTakesTheClientLater) {
+    Socket server;
+    ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    ASSERT_EQ(server.Bind(Loopback(0)), E_SUCCESS);
+    ASSERT_EQ(server.Listen(-1), E_SUCCESS);
+    AcceptCounter accepts;
+    server.AddSocketListener(accepts);
+    ASSERT_EQ(server.AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT), E_SUCCESS);
+    const int port = server.GetLocalEndPoint()->GetPort();
+    // One client is taken and one timer run first: the sanitizers of the
+    // test build need a free descriptor to look at a type they have not met.
+    bool ran = false;
+    loop_.AddRealTimer(std::chrono::milliseconds(0), [&] { ran = true; });
+    ASSERT_TRUE(RunUntil([&] { return ran; }));
+    Socket first, waiting;
+    for (Socket* client : {&first, &waiting})
+        ASSERT_EQ(client->Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    ASSERT_EQ(first.Connect(Loopback(port)), E_SUCCESS);
+    ASSERT_TRUE(RunUntil([&] { return accepts.taken.size() == 1; }));
+    const int eventsBefore = accepts.events;
+
+    DescriptorsTaken descriptors(512);
+    const int error = descriptors.Error();
+    const result connected = waiting.Connect(Loopback(port));   // the queue holds it
+    const std::uint64_t callbacksBefore = loop_.GetCallbackCount();
+    loop_.RunUntil([] { return false; }, std::chrono::seconds(1));
+    const std::uint64_t callbacks = loop_.GetCallbackCount() - callbacksBefore;
+    const int tries = accepts.events - eventsBefore;
+    const std::size_t taken = accepts.taken.size();
+    descriptors.Release();   // before any check: a failed one writes through a stream
+    ASSERT_EQ(error, EMFILE);
+    ASSERT_EQ(connected, E_SUCCESS);
+    EXPECT_GE(tries, 1);
+    EXPECT_LE(tries, 50);
+    EXPECT_LE(callbacks, 200u);
+    EXPECT_EQ(taken, 1u);
+    ASSERT_TRUE(RunUntil([&] { return accepts.taken.size() == 2; }));
 }
 
 TEST_F(SocketTest, ListeningSocketAcceptsAndReportsDataThenThePeersClose) {

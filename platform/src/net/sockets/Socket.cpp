@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "Qel/Base/Log.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Net/Ip4Address.h"
 #include "Qel/Net/Sockets/ISocketEventListener.h"
@@ -165,18 +166,47 @@ Socket* Socket::AcceptN() {
     // the start, as the asynchronous selection that follows makes it (one
     // system call fewer per connection).
     int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | (nonBlocking_ ? SOCK_NONBLOCK : 0));
-    acceptArmed_ = true;
-    UpdateWatch();
     if (fd < 0) {
-        SetLastResult(FromErrno(errno));
+        const int err = errno;
+        if (OutOfResources(err)) PauseAccepting(err);
+        else if (!acceptPause_) Rearm();
+        SetLastResult(FromErrno(err));
         return nullptr;
     }
+    if (outOfResourcesTold_) AppLog("listener on descriptor %d accepts again", fd_);
+    outOfResourcesTold_ = false;
+    Rearm();
     auto* accepted = new Socket();
     accepted->type_ = NET_SOCKET_TYPE_STREAM;
     accepted->nonBlocking_ = nonBlocking_;
     accepted->AdoptAccepted(fd);
     SetLastResult(E_SUCCESS);
     return accepted;
+}
+
+// The connection that waits stays in the queue: the listener is not
+// watched for a while (its readiness would wake the loop at once, again and
+// again), then watched again, and the connection is taken once descriptors
+// were closed. Told once until an accept succeeds.
+void Socket::PauseAccepting(int err) {
+    if (!outOfResourcesTold_)
+        AppLog("listener on descriptor %d cannot accept (errno %d): not watched for %d ms at a time", fd_, err,
+               static_cast<int>(kAcceptPause.count()));
+    outOfResourcesTold_ = true;
+    acceptArmed_ = false;
+    UpdateWatch();
+    if (acceptPause_ || !loop_) return;
+    std::weak_ptr<int> alive = alive_;
+    acceptPause_ = loop_->AddRealTimer(kAcceptPause, [this, alive] {
+        if (alive.expired()) return;
+        acceptPause_ = 0;
+        Rearm();
+    });
+}
+
+void Socket::Rearm() {
+    acceptArmed_ = true;
+    UpdateWatch();
 }
 
 result Socket::Connect(const NetEndPoint& remoteEndPoint) {
@@ -303,6 +333,8 @@ result Socket::Close() {
     if (readReported == this) readReported = nullptr;
     if (watch_ && loop_) loop_->Unwatch(watch_);
     watch_ = 0;
+    if (acceptPause_ && loop_) loop_->CancelTimer(acceptPause_);
+    acceptPause_ = 0;
     if (fd_ < 0) return state_ == State::None ? E_INVALID_STATE : E_SUCCESS;
     close(fd_);
     fd_ = -1;

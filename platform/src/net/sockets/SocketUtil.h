@@ -59,6 +59,10 @@ inline result FromErrno(int err) {
     }
 }
 
+// The process or the system has no descriptor or buffer left for it now:
+// the same call fails again until something is closed.
+inline bool OutOfResources(int err) { return err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM; }
+
 inline NetSocketClosedReason ConnectFailureReason(int err) {
     switch (err) {
         case ECONNREFUSED:

@@ -13,7 +13,13 @@
 // E_CONNECTION_RESET, E_TIMEOUT, E_NETWORK_UNAVAILABLE (a non-loopback
 // peer while the host network is switched off), E_SYSTEM.
 // Close() reports nothing; deleting the socket closes it.
+//
+// A listener whose accept fails for want of descriptors (the process's or
+// the system's) or buffers is not watched for 150 ms, then watched again:
+// the connection waits in the queue meanwhile, and the loop does not wake
+// for it at every turn. Logged once until an accept succeeds.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +92,8 @@ private:
     result Open(NetSocketAddressFamily family, NetSocketType type, NetSocketProtocol protocol);
     result AdoptAccepted(int fd);
     void UpdateWatch();
+    void PauseAccepting(int err);
+    void Rearm();
     void OnReady(int events);
     void OnNetworkDown();
     void OnClosePeer(const std::string& peer, int reason);
@@ -105,6 +113,11 @@ private:
     bool writeArmed_ = false;
     bool acceptArmed_ = true;
     bool closeProbe_ = true;
+    // An accept that failed for want of descriptors: the listener is not
+    // watched until this timer (which watches it again) has run.
+    static constexpr std::chrono::milliseconds kAcceptPause{150};
+    Host::EventLoop::TimerId acceptPause_ = 0;
+    bool outOfResourcesTold_ = false;
     bool peerClosed_ = false;
     bool hangUpSeen_ = false;   // a hang-up without error, left to the reader
     std::vector<ISocketEventListener*> listeners_;
