@@ -155,7 +155,7 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     case 1:
     case 2:
     case 9: height = area + below + 52; break;
-    case 3: height = h + 104; break;
+    case 3: height = MessageArea(h, 104) + 104; break;
     default: break;
     }
     auto popup = std::make_unique<BackKeyPopup>();
@@ -182,8 +182,9 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
         AddButton(*popup, 48, area + 96, kWideButton, "IDS_OK", 3013);
         break;
     case 3:
-        // A wait: the message alone, until what it waits for has ended.
-        AddMessage(*popup, 52, h, h, text);
+        // A wait: the message alone, until what it waits for has ended; it
+        // scrolls where the popup would be taller than the screen.
+        AddMessage(*popup, 52, MessageArea(h, 104), h, text);
         popup->SetName(String("IDC_WAIT_POPUP"));
         break;
     case 9:

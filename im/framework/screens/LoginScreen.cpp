@@ -462,12 +462,24 @@ void LoginScreen::InitAndShowPopup(int type, const String& text)
     case kNoticesPopup: {
         String notice = IMManager::GetFormatString(Text("IDS_FOR_MORE_INFO_VISIT"), Text(ImBuild().legalNoticesUrlId));
         int h = TextHeight(notice);
-        construct(356);
-        popup->SetSize(kPopupWidth, h + 256);
+        // The heading on as many lines as it takes (the privacy policy is
+        // one), scrolling where the popup would be taller than the screen.
+        int heading = std::max(40, TextHeight(text));
+        int area = std::max(40, std::min(heading, IMManager::GetPopupMessageArea(heading, h + 256)));
+        int extra = area - 40;
+        construct(356 + extra);
+        popup->SetSize(kPopupWidth, h + 256 + extra);
         int wp = popup->GetClientAreaBounds().width;
-        popup->AddControl(NewLabel(Rectangle(0, 52, wp, 40), text, 34, Qel::Ui::ALIGNMENT_MIDDLE));
+        if (area < heading) {
+            auto* panel = new ScrollPanel();
+            panel->Construct(Rectangle(0, 52, wp, area));
+            panel->AddControl(NewLabel(Rectangle(0, 0, wp, heading), text, 34, Qel::Ui::ALIGNMENT_TOP));
+            popup->AddControl(panel);
+        } else {
+            popup->AddControl(NewLabel(Rectangle(0, 52, wp, area), text, 34, Qel::Ui::ALIGNMENT_MIDDLE));
+        }
         auto* box = new TextBox();
-        box->Construct(Rectangle(10, 92, wp, h + 80), TEXT_BOX_BORDER_NONE);
+        box->Construct(Rectangle(10, 92 + extra, wp, h + 80), TEXT_BOX_BORDER_NONE);
         box->SetName(String("IDC_NOTICES_TEXT"));
         box->SetText(notice);
         Qel::Graphics::Color clear(0, 0, 0, 0);
@@ -477,7 +489,7 @@ void LoginScreen::InitAndShowPopup(int type, const String& text)
         box->SetAutoLinkMask(Qel::Graphics::LINK_TYPE_URL);
         box->AddUiLinkEventListener(*this);
         popup->AddControl(box);
-        popup->AddControl(NewButton(Rectangle(48, h + 144, 360, 68), "IDS_OK", kNoticesOk, *this));
+        popup->AddControl(NewButton(Rectangle(48, h + 144 + extra, 360, 68), "IDS_OK", kNoticesOk, *this));
         break;
     }
     case kPushPopup: {

@@ -235,7 +235,7 @@ TEST_F(ManagerTest, PopupsWrapTheirTextsAndGrowToFit)
                     if (!login->InitializeAndShowPopup(id, *text)) continue;   // not in this build
                     Qel::Ui::Controls::Popup* popup = login->GetPopup(id);
                     EXPECT_LE(popup->GetBounds().height, IMManager::getFrame()->GetBounds().height);
-                    if (text != &many || id == 14 || id == 15 || id == 16) qeltest::ExpectScreenReadable(ui);
+                    if (text != &many || id == 3 || id == 14 || id == 15 || id == 16) qeltest::ExpectScreenReadable(ui);
                     login->RemovePopup(id);
                 }
             }

@@ -1,5 +1,6 @@
 #include "ChatBlockBuddy.h"
 
+#include <algorithm>
 #include <string>
 
 #include "BuddyServerInfoBean.h"
@@ -96,6 +97,10 @@ void ChatBlockBuddy::BlockBuddyPopup(const String& message) {
     int lines = QMRSystemUtil::TextLineCount(message, Qel::Graphics::Dimension(kTextBox, 65535), kLineHeight,
                                              Qel::Graphics::TEXT_ALIGNMENT_CENTER);
     int h = std::min(lines, kMaxLines) * kLineHeight;
+    // The label as tall as its own wrap needs, which may take a line more.
+    const int textWidth = kPopupWidth - 2 * Popup::BORDER - 60;
+    const int textHeight =
+        std::max(lines * kLineHeight + 20, QMRSystemUtil::LabelTextHeight(message, textWidth, kLineHeight));
     // Yes and No side by side, or one under the other when a text does not fit half the row.
     const ButtonRow row({GetString(String("IDS_COMMON_YES")), GetString(String("IDS_COMMON_NO"))},
                         kPopupWidth - 2 * Popup::BORDER - 120, 64, 12);
@@ -104,11 +109,11 @@ void ChatBlockBuddy::BlockBuddyPopup(const String& message) {
     __pPopup->SetTitleText(GetString(String("IDS_CAHT_BLOCK_BUDDY")));
     int w = __pPopup->GetClientAreaBounds().width;
     auto* label = new Label();
-    label->Construct(Rectangle(30, 0, w - 60, lines * kLineHeight + 20), message);
+    label->Construct(Rectangle(30, 0, w - 60, textHeight), message);
     label->SetTextConfig(kLineHeight, LABEL_TEXT_STYLE_NORMAL);
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
     label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
-    if (lines > kMaxLines) {
+    if (lines > kMaxLines || textHeight > kMaxLines * kLineHeight + 20) {
         __pScrollPanel = new ScrollPanel();
         __pScrollPanel->Construct(Rectangle(0, 0, w, h));
         __pPopup->AddControl(*__pScrollPanel);

@@ -276,6 +276,7 @@ void Frame::InjectKeyRelease(KeyCode keyCode) {
 }
 
 void Frame::InjectOrientation(OrientationStatus status) {
+    WindowJudge::ScreenTurning(*this);
     orientation_ = status;
     Dimension screen = IsLandscape(status) ? Dimension(SCREEN_HEIGHT, SCREEN_WIDTH) : Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
     SetBounds(Rectangle(0, 0, screen.width, screen.height));
@@ -347,6 +348,9 @@ result Frame::ShowWindow(Control& window) {
 result Frame::HideWindow(Control& window) {
     auto it = std::find(windows_.begin(), windows_.end(), &window);
     if (it == windows_.end()) return E_OBJ_NOT_FOUND;
+    WindowJudge::WindowClosing(*this, window);
+    it = std::find(windows_.begin(), windows_.end(), &window);
+    if (it == windows_.end()) return E_SUCCESS;   // closed while it was judged
     windows_.erase(it);
     // Focus inside the window would otherwise point at a hidden control.
     for (const Control* c = focused_; c; c = c->GetOwner())

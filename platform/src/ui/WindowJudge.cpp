@@ -47,6 +47,9 @@ struct State {
     unsigned posts = 0;
     bool judging = false;
     bool turning = false;   // the judge's own turns are not judged again
+    // Turns of the screen under way: a window is laid out anew only at
+    // their end.
+    int screenTurns = 0;
     // How the windows judged looked: one shown again as it was (by an
     // application that makes it anew as the screen turns, or every time
     // it opens) is not judged again until the listener is set again.
@@ -296,6 +299,27 @@ void WindowJudge::WindowShown(Frame& frame, Control& window) {
     if (IsOn()) Enqueue(frame, window, false);
 }
 
+// A window its judging has not reached: judged now, as it stands and where
+// it is (a turn here could make the application free it, or make another
+// in its place, while it closes). One that another covers, or that closes
+// in a turn of the screen (an application making its popups anew for the
+// turned screen), laid out for the screen before it, goes unjudged.
+void WindowJudge::WindowClosing(Frame& frame, Control& window) {
+    State& state = TheState();
+    if (!IsOn() || state.turning || state.screenTurns > 0) return;
+    auto waits = [&](const Waiting& w) { return w.window == &window && *w.alive; };
+    auto first = std::find_if(state.waiting.begin(), state.waiting.end(), waits);
+    if (first == state.waiting.end()) return;
+    const bool afterTurn = first->afterTurn;
+    state.waiting.erase(std::remove_if(state.waiting.begin(), state.waiting.end(), waits), state.waiting.end());
+    if (frame.GetTopWindow() != &window) return;
+    // A box or popup closing is marked hidden before the frame hears of it.
+    const bool hidden = !window.GetShowState();
+    if (hidden) window.Control::SetShowState(true);
+    if (IsNewLook(frame, window)) Report(frame, window, afterTurn);
+    if (hidden) window.Control::SetShowState(false);
+}
+
 void WindowJudge::WindowHidden(Frame& frame) {
     State& state = TheState();
     if (!IsOn() || state.covered.empty()) return;
@@ -308,7 +332,10 @@ void WindowJudge::WindowHidden(Frame& frame) {
     }
 }
 
+void WindowJudge::ScreenTurning(Frame&) { ++TheState().screenTurns; }
+
 void WindowJudge::ScreenTurned(Frame& frame) {
+    if (TheState().screenTurns > 0) --TheState().screenTurns;
     if (!IsOn() || TheState().turning) return;
     for (Control* w : frame.GetWindows()) Enqueue(frame, *w, true);
 }

@@ -36,6 +36,7 @@
 #include "UiTestScreen.h"
 #include "qeltest/Contrast.h"
 #include "qeltest/QelTest.h"
+#include "qeltest/WindowJudging.h"
 
 using namespace Qel::Ui;
 using namespace Qel::Ui::Controls;
@@ -413,6 +414,7 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        qeltest::UnjudgedWindows judgedHere;   // the popup's cut label is the case
         Screen s;
         c.build(s);
         if (HasFatalFailure()) return;

@@ -301,6 +301,7 @@ TEST_F(TextReportTest, AControlPaintedOverALabelCoversIt) {
 }
 
 TEST_F(TextReportTest, AShownPopupIsTheScreenAndWhatLiesBehindItIsLeftOut) {
+    qeltest::UnjudgedWindows judgedHere;   // the cut question is the case
     AddLabel(*form, "IDC_BEHIND", Rectangle(16, 300, 300, 50), "Behind the popup");
     Popup popup;
     popup.Construct(true, Dimension(400, 300));

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -216,6 +217,74 @@ TEST_F(WindowJudgingTest, TheTurnsOfTheJudgingLeaveTheScreenAsItWas) {
         EXPECT_EQ(tree, screen.driver.DumpTree());
     }
     screen.form->RemoveOrientationEventListener(toTop);
+}
+
+// A window that closes before the loop gets to its judging (a timer, which
+// a turn runs before the posted tasks, answers the box; the application
+// hides or frees the popup at once) is judged at its close, as it stood:
+// where it opened only, the screen not turned inside the close.
+TEST_F(WindowJudgingTest, AWindowClosedBeforeItsJudgingIsJudgedAtItsClose) {
+    const Color pale(0xE8, 0xE8, 0xE8);
+    struct Case {
+        const char* what;
+        std::function<void(WindowJudgingTest&)> openAndClose;
+        const char* says;
+    } cases[] = {
+        {"a box a timer answers",
+         [](WindowJudgingTest& t) {
+             t.screen.loop.AddTimer(std::chrono::milliseconds(0),
+                                    [] { EXPECT_EQ(E_SUCCESS, MessageBox::AnswerOpenBox(MSGBOX_RESULT_OK)); });
+             MessageBox box;
+             box.Construct(String("A title far too long for the one line of a box"), String("Delete the chat?"),
+                           MSGBOX_STYLE_OKCANCEL);
+             int answer = -1;
+             EXPECT_EQ(E_SUCCESS, box.ShowAndWait(answer));
+             EXPECT_EQ(MSGBOX_RESULT_OK, answer);
+         },
+         "the message box this test opened, portrait: 1 of 4 of its texts are unreadable on the screen \"a message "
+         "box\":\n  cut "},
+        {"a popup hidden at once",
+         [&](WindowJudgingTest& t) { t.ShowPopup(360, 10, pale)->SetShowState(false); },
+         "the popup this test opened, portrait: 1 of 2 of its texts are unreadable on the screen \"a popup\":\n  "
+         "contrast "},
+        {"a popup freed at once", [&](WindowJudgingTest& t) { t.ShowPopup(360, 10, pale, "Freed before the loop turned").reset(); },
+         "the popup this test opened, portrait: 1 of 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        turns.seen.clear();
+        std::vector<std::string> failures = FailuresOf([&] {
+            c.openAndClose(*this);
+            screen.driver.Settle();
+        });
+        ASSERT_EQ(1u, failures.size()) << ::testing::PrintToString(failures);
+        EXPECT_THAT(failures[0], HasSubstr(c.says));
+        EXPECT_THAT(turns.seen, ::testing::IsEmpty());
+        EXPECT_TRUE(screen.frame.GetWindows().empty());
+    }
+}
+
+// An application that makes its popup anew as the screen turns frees the
+// old one inside the turn, still laid out for the screen before it (its
+// label below the landscape screen's foot): that one is not judged at its
+// close, the new one is, as the turned screen shows it.
+TEST_F(WindowJudgingTest, AWindowFreedInsideATurnIsNotJudgedHalfTurned) {
+    struct Remaker : IOrientationEventListener {
+        WindowJudgingTest* test;
+        std::unique_ptr<Popup> popup;
+        void OnOrientationChanged(const Control&, OrientationStatus) override {
+            popup.reset();
+            popup = test->ShowPopup(440, 300, Color::COLOR_BLACK);
+        }
+    } remaker;
+    remaker.test = this;
+    screen.form->AddOrientationEventListener(remaker);
+    std::vector<std::string> failures = FailuresOf([&] {
+        remaker.popup = ShowPopup(440, 300, Color::COLOR_BLACK);
+        ASSERT_EQ(E_SUCCESS, screen.driver.Rotate(ORIENTATION_STATUS_LANDSCAPE));
+    });
+    screen.form->RemoveOrientationEventListener(remaker);
+    EXPECT_THAT(failures, ::testing::IsEmpty());
 }
 
 // A form that stays portrait is not turned to judge what opens over it.

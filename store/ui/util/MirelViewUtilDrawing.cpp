@@ -72,8 +72,13 @@ MIResult MirelViewUtil::GetLabelHeight(int width, int fontSize, const MIString& 
     Font font;
     MIREL_VIEW_TRY(MakeFont(fontSize, font));
     // A label keeps 4 pixels on either side; the wrap measure leaves 36 in all.
+    // The measure lets the blank after a line's last word hang past the
+    // edge, the label moves that word down: measured a blank narrower, a
+    // line holds no more than the label's does.
+    Dimension blank;
+    font.GetTextExtent(MIString(" "), 1, blank);
     int total = 0;
-    MIREL_VIEW_TRY(GetTextHeight(width - 8 + 36, fontSize, text, total));
+    MIREL_VIEW_TRY(GetTextHeight(width - 8 + 36 - blank.width, fontSize, text, total));
     const int size = std::max(1, font.GetMaxHeight());
     const int lines = std::max(1, (total + size / 2) / size);
     height = lines * (size + font.GetLeading());

@@ -6,14 +6,17 @@
 // With a listener, each window the frame shows is judged on the next turn
 // of the main loop, if it is still shown then (a message box before a
 // scripted answer takes it; one that another window covers by then once it
-// is on top again): its texts in the orientation it opened in,
-// then, where the screen turns (the current form follows the orientation;
+// is on top again): its texts in the orientation it opened in, then, where the screen turns (the current form follows the orientation;
 // a context menu, which a turn closes, is judged where it opened), turned
 // to the other orientation, judged again and turned back, the main loop's
 // pending work run so that what lies under it is as before. A turn of the
 // screen while windows are open judges them again, where they were turned
-// to, on the next turn of the loop. The listener hears each judgement while
-// the screen shows it (it may save a picture of it).
+// to, on the next turn of the loop. One that closes before its judging, is
+// hidden or destroyed (by a timer or a reply, which a loop turn runs before
+// posted work, or by the application at once), is judged at its close, as
+// it stands and in that orientation only, unless it closes inside a turn of
+// the screen, still laid out for the screen before it. The listener hears
+// each judgement while the screen shows it (it may save a picture of it).
 //
 // A host started with QEL_JUDGE_WINDOWS naming a file (scripted sessions
 // set it) judges so from its first frame on, and appends each unreadable
@@ -61,11 +64,14 @@ public:
     static std::string KindOf(const Control& window);
 
     // From the frame: judging into the file QEL_JUDGE_WINDOWS names, once,
-    // unless a listener is set; a window was added to the shown ones, or
-    // one left them; the screen turned.
+    // unless a listener is set; a window was added to the shown ones, is
+    // about to leave them (still among them), or left them; the screen
+    // starts to turn, and has turned.
     static void JudgeIntoFileOfTheEnvironment();
     static void WindowShown(Controls::Frame& frame, Control& window);
+    static void WindowClosing(Controls::Frame& frame, Control& window);
     static void WindowHidden(Controls::Frame& frame);
+    static void ScreenTurning(Controls::Frame& frame);
     static void ScreenTurned(Controls::Frame& frame);
 };
 
