@@ -60,6 +60,8 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
   bool isSending() const { return m_sending; }
   // Bytes written and not yet taken by the socket.
   uint32_t getQueuedOutputBytes() const { return m_output.getHeldBytes(); }
+  // Bytes received and not yet consumed (those read since a mark as well).
+  uint32_t getHeldInputBytes() const { return m_input.getHeldBytes(); }
   // While held, nothing more is received (the peer is held back by its
   // connection's flow control); what the input buffer holds stays readable.
   void holdInput(bool held);

@@ -19,8 +19,34 @@ JexAsyncDeviceConnection::JexAsyncDeviceConnection(JexAsyncSocket* socket)
 
 JexAsyncDeviceConnection::~JexAsyncDeviceConnection() {
   m_stream.setSocket(nullptr);
+  setInputBudget(nullptr);
   delete m_socket;
 }
+
+void JexAsyncDeviceConnection::setInputBudget(JexInputBudget* budget) {
+  if (m_budget) m_budget->move(m_heldInput, 0);
+  m_budget = budget;
+  m_heldInput = 0;
+}
+
+void JexAsyncDeviceConnection::accountHeldInput() {
+  if (!m_budget) return;
+  const uint32_t now = m_disconnectReported ? 0 : m_stream.getHeldInputBytes();
+  const bool over = m_budget->move(m_heldInput, now);
+  m_heldInput = now;
+  // A client whose requests wait for its answers to drain is not reading:
+  // what it holds is not an unended document of its own.
+  if (!over || now == 0 || m_disconnectReported || isBackedUp()) return;
+  if (JexLogger* log = serverLog())
+    log->warning("connection object %08x: %u bytes of input that has not ended take the server past %u, dropped",
+                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), now, m_budget->getLimit());
+  OnInputOverBudget();
+  const uint32_t after = m_disconnectReported ? 0 : m_stream.getHeldInputBytes();
+  m_budget->move(m_heldInput, after);
+  m_heldInput = after;
+}
+
+void JexAsyncDeviceConnection::OnInputOverBudget() { closeConnection(); }
 
 void JexAsyncDeviceConnection::connectCompleted(JexAsyncSocket*, JexResult result) {
   if (JexLogger* log = serverLog()) log->info("JexAsyncDeviceConnection::connectCompleted");
@@ -39,6 +65,8 @@ void JexAsyncDeviceConnection::processInput() {
   while (m_stream.getAvailableBytes() > 0 && !isBackedUp())
     if (OnDataReceived() != JEX_S_OK) break;
   m_processing = false;
+  if (m_disconnectReported) return;
+  accountHeldInput();
   if (m_disconnectReported) return;
   const bool held = isBackedUp();
   if (held && !m_stream.isInputHeld())
@@ -96,4 +124,6 @@ void JexAsyncDeviceConnection::reportDisconnect() {
   OnDisconnect();
   // Nothing buffered in either direction is of use any more.
   m_stream.setSocket(nullptr);
+  if (m_budget) m_budget->move(m_heldInput, 0);
+  m_heldInput = 0;
 }

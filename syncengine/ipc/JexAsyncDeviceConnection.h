@@ -5,11 +5,35 @@
 // bounded: past kMaxQueuedOutputBytes no more of its requests are read (a
 // peer that sends without reading is held back by its own connection) until
 // half of it has gone out. A connection that ends, by either side, closes
-// its socket and drops everything it had buffered. The connection owns its
-// socket. Main thread only.
+// its socket and drops everything it had buffered. What it holds of input
+// it cannot handle yet (a document or packet that has not ended) counts
+// against its server's budget, shared by all the server's clients. The
+// connection owns its socket. Main thread only.
 
 #include "JexAsyncSocketSynchronizer.h"
 #include "JexSocket.h"
+
+// What the connections of one server hold of input they could not handle
+// yet, against one bound for them all: each client's own bound on its
+// document or packet alone lets many clients make the server hold a
+// megabyte or two each.
+class JexInputBudget {
+ public:
+  explicit JexInputBudget(uint32_t limit) : m_limit(limit) {}
+  uint32_t getLimit() const { return m_limit; }
+  void setLimit(uint32_t limit) { m_limit = limit; }
+  uint64_t getHeldBytes() const { return m_held; }
+  // A connection's share goes from before to now; true when the server
+  // then holds more than the bound.
+  bool move(uint32_t before, uint32_t now) {
+    m_held = m_held - before + now;
+    return m_held > m_limit;
+  }
+
+ private:
+  uint32_t m_limit;
+  uint64_t m_held = 0;
+};
 
 class JexAsyncDeviceConnection : public JexAsyncSocketListener {
  public:
@@ -44,8 +68,16 @@ class JexAsyncDeviceConnection : public JexAsyncSocketListener {
   JexAsyncSocketSynchronizer& getStream() { return m_stream; }
   // The peer has kMaxQueuedOutputBytes or more to read.
   bool isBackedUp() const { return m_stream.getQueuedOutputBytes() >= kMaxQueuedOutputBytes; }
+  // The budget of the server (null: none) the connection's unended input
+  // counts against until the connection ends; it outlives the connection.
+  void setInputBudget(JexInputBudget* budget);
 
  protected:
+  // What this connection holds of input that has not ended took its server
+  // past its budget: by default the connection is closed, as for a packet
+  // too long.
+  virtual void OnInputOverBudget();
+
   JexAsyncSocket* m_socket;
   JexAsyncSocketSynchronizer m_stream;
 
@@ -54,6 +86,11 @@ class JexAsyncDeviceConnection : public JexAsyncSocketListener {
   // holds receiving back while it has none.
   void processInput();
   void reportDisconnect();
+  // Brings the connection's share of the budget up to date; a client
+  // reading its input whose share takes the server past it is refused.
+  void accountHeldInput();
+  JexInputBudget* m_budget = nullptr;
+  uint32_t m_heldInput = 0;
   bool m_disconnectReported = false;
   bool m_processing = false;
   // The peer closed first (its normal end).

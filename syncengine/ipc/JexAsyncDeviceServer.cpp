@@ -129,6 +129,7 @@ JexAsyncDeviceConnection* JexAsyncDeviceServer::takeAccepted(JexAsyncSocket* acc
     delete accepted;
     return nullptr;
   }
+  connection->setInputBudget(&m_inputBudget);
   m_connections.push_back(connection);
   if (JexLogger* log = serverLog())
     log->info("acceptCompleted for async socket object %08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(accepted)));

@@ -48,6 +48,12 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   // local clients cannot take every descriptor the engine may open (its
   // stores and its relay link need theirs) nor make it hold without end.
   static constexpr uint32_t kMaxClients = 512;
+  // What all clients together may hold of documents and packets that have
+  // not ended: the client whose input takes the server past it is answered
+  // as for one too long (or cut off where that is), the others served.
+  static constexpr uint32_t kDefaultInputBudget = 32u << 20;
+  void setInputBudget(uint32_t bytes) { m_inputBudget.setLimit(bytes); }
+  uint64_t getHeldInputBytes() const { return m_inputBudget.getHeldBytes(); }
   uint32_t getNumConnections() const;
   virtual void cleanupDeadConnections();
 
@@ -87,6 +93,7 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   JexNetManager* m_netManager = nullptr;
   JexClientContext* m_context;
   JexString m_host;
+  JexInputBudget m_inputBudget{kDefaultInputBudget};
   std::vector<JexAsyncDeviceConnection*> m_connections;
   // The verdict of the socket whose connection is being made.
   uint8_t m_admission = 0;

@@ -35,10 +35,7 @@ JexResult JexXMLAsyncDeviceConnection::readCommands(JexInputStream& in) {
       if (m_byteCount > kMaxDocumentBytes) {
         // Too long to be a request: what came of it goes, and so does the
         // rest of it up to its zero byte.
-        in.resetToMark();
-        in.skipAll(m_byteCount);
-        m_byteCount = 0;
-        m_skipping = true;
+        dropDocument(in);
         result = OnDocumentTooLong();
       }
       continue;
@@ -62,4 +59,18 @@ JexResult JexXMLAsyncDeviceConnection::readCommands(JexInputStream& in) {
     in.skipAll(1);
   }
   return result;
+}
+
+void JexXMLAsyncDeviceConnection::dropDocument(JexInputStream& in) {
+  in.resetToMark();
+  in.skipAll(m_byteCount);
+  m_byteCount = 0;
+  m_skipping = true;
+}
+
+void JexXMLAsyncDeviceConnection::OnInputOverBudget() {
+  // The document in progress (all the connection has read is of it).
+  if (m_byteCount == 0) return;
+  dropDocument(m_stream);
+  OnDocumentTooLong();
 }

@@ -5,7 +5,8 @@
 // documents are skipped. Every complete document that has arrived is
 // handled in one call. A document is held until its end up to
 // kMaxDocumentBytes: one longer is dropped as it comes, the subclass told
-// once, and what follows its zero byte is read as usual. The XML RPC
+// once, and what follows its zero byte is read as usual; so is one that
+// takes the server past what it holds for all its clients. The XML RPC
 // server's connections are such connections (JexXMLAsyncDeviceServer.h).
 // Main thread only.
 
@@ -31,8 +32,12 @@ class JexXMLAsyncDeviceConnection : public JexAsyncDeviceConnection {
   virtual JexResult OnCommandReceived(JexInputStream& document) = 0;
   // A document grew past kMaxDocumentBytes; its result stands for it.
   virtual JexResult OnDocumentTooLong() { return JEX_E_INVALID_DATA; }
+  void OnInputOverBudget() override;
 
  private:
+  // Drops what came of the current document and the rest of it up to its
+  // zero byte.
+  void dropDocument(JexInputStream& in);
   // Bytes of the current, not yet complete document scanned so far.
   uint32_t m_byteCount = 0;
   // A document too long is being dropped up to its zero byte.

@@ -104,7 +104,8 @@ JexResult JexXMLServerAsyncDeviceConnection::OnCommandReceived(JexInputStream& d
 
 JexResult JexXMLServerAsyncDeviceConnection::OnDocumentTooLong() {
   if (JexLogger* log = xmlLog())
-    log->warning("connection object %08x: a document longer than %u bytes, skipped", handleOf(this), kMaxDocumentBytes);
+    log->warning("connection object %08x: a document longer than %u bytes or than the server holds, skipped", handleOf(this),
+                 kMaxDocumentBytes);
   answerAtOnce(nullptr, JEX_E_INVALID_DATA);
   return JEX_S_OK;
 }

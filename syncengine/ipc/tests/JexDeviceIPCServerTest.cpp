@@ -149,6 +149,16 @@ TEST_F(IPCServerTest, AClientPastTheMostServedIsClosedAndTheOthersGoOn) {
             E_SUCCESS);
 }
 
+TEST_F(IPCServerTest, PacketsOfManyClientsThatHaveNotEndedAreBoundTogether) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              std::string output;
+              EXPECT_EQ(runScenario("shared_budget", output), 0) << output;
+              stopEngine();
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(IPCServerTest, NotificationsOfAcceptAndCloseAndListeningServers) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               startEngine();

@@ -6,6 +6,7 @@
 // answer through the task map, and events; an event with no client to take
 // it, and the context's own server. What a client leaves unread and a
 // document that does not end are bounded while another client is served,
+// as are the unended documents of many clients together,
 // and the client core's adapter answers on such a server.
 
 #include <gtest/gtest.h>
@@ -199,6 +200,27 @@ TEST_F(XMLAsyncDeviceServerTest, ADocumentThatDoesNotEndIsAnsweredAndSkippedWhil
               EXPECT_EQ(status, 0) << output;
               // 200 MB came; at most about a megabyte of it was held.
               EXPECT_LT(heap.peak, 64u << 20) << "heap growth " << heap.peak;
+              server.stop();
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(XMLAsyncDeviceServerTest, UnendedDocumentsOfManyClientsAreBoundTogetherWhileAllAreServed) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              ipctest::SocketContext context;
+              JexXMLAsyncDeviceServer server(&context, 0);
+              server.setInputBudget(8u << 20);
+              Handler handler;
+              HeapWatch heap;
+              std::string output;
+              const int status = runOnServer(server, handler, "shared", output, [&] { heap.sample(); });
+              EXPECT_EQ(status, 0) << output;
+              // 64 clients sent 1000 KB each of a document; held together,
+              // they would have taken the heap past 64 MB.
+              EXPECT_LT(heap.peak, 32u << 20) << "heap growth " << heap.peak;
+              // Each client's share went back as its document ended or
+              // it closed.
+              EXPECT_TRUE(qeltest::RunLoopUntil([&] { return server.getHeldInputBytes() == 0; }));
               server.stop();
             }),
             E_SUCCESS);

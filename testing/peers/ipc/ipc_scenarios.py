@@ -212,6 +212,35 @@ def too_many(ports):
             time.sleep(0.2)
 
 
+def shared_budget(ports):
+    """What the binary port holds of packets that have not ended is bound
+    for all its clients together (32 MB): of 40 clients each sending all but
+    the last byte of a packet of 1,000,000 bytes (under the 1 MB a packet
+    may have), those whose packet takes the server past it are closed, the
+    others kept, and another client is answered."""
+    import select
+    bystander = Client(ports[0])
+    body = 1000000
+    clients = [Client(ports[0], timeout=30) for _ in range(40)]
+    for client in clients:
+        client.send_raw(struct.pack("<HHI", 0x6B76, 8, body) + b"x" * (body - 1))
+    closed, deadline, quiet_until = set(), time.time() + 30, None
+    while time.time() < deadline and (quiet_until is None or time.time() < quiet_until):
+        open_socks = [c.sock for c in clients if c.sock not in closed]
+        readable, _, _ = select.select(open_socks, [], [], 0.2)
+        for sock in readable:
+            try:
+                if sock.recv(65536):
+                    continue
+            except ConnectionResetError:
+                pass
+            closed.add(sock)
+            quiet_until = time.time() + 1
+    check(closed, "no client closed with 40 MB of packets unended")
+    check(len(closed) < len(clients), "every client closed")
+    check(bystander.call("Event.GetFilter", [], packet_id=5).get(KEY_ID) == 5, "the other client is answered")
+
+
 def held(ports):
     """A request answered when its task ends, on the connection that sent it."""
     waiting, other = Client(ports[0]), Client(ports[1], True)

@@ -23,11 +23,19 @@ time), then its zero byte and a request; the long one is answered 5001
 (content and command 0) and the next one as usual, while a second client
 has a request answered every 0.2 s.
 
+shared: 64 clients each send 1000 KB of a request that has not ended,
+one after the other, to a server that holds at most 8 MB of such
+documents for all its clients; then each in turn ends its request and
+sends another. Some are held and answered as usual, others are answered
+5001 (content and command 0) as their document takes the server past its
+bound, and every one's next request is answered, while a further client
+has a request answered every 0.2 s.
+
 adapter TASK: the client core's adapter registered for account 0: RPC 7
 is answered "Unsupported", RPC 95 for a task that does not run "Not
 found", and RPC 95 for TASK once that task was cancelled.
 
-xml_rpc_scenarios.py PORT [routing | unread | unended | adapter TASK]
+xml_rpc_scenarios.py PORT [routing | unread | unended | shared | adapter TASK]
 """
 
 import socket
@@ -235,6 +243,37 @@ def unended(port):
     sock.close()
 
 
+def shared(port, clients=64):
+    served = ServedClient(port)
+    served.start()
+    filler = b"x" * (1000 * 1024)
+    socks = [socket.create_connection(("127.0.0.1", port), timeout=ANSWER_BOUND) for _ in range(clients)]
+    for i, sock in enumerate(socks):
+        sock.sendall(b'<req iid="1" cid="258" cmd="5" tkn="c%d">' % i + filler)
+    held = refused = 0
+    for i, sock in enumerate(socks):
+        sock.sendall(b'</req>\0<req iid="1" cid="258" cmd="5" tkn="after%d"/>\0' % i)
+        reader = Reader(sock)
+        first = reader.document()
+        got = {k: first.get(k) for k in ("cid", "cmd", "rc", "tkn")}
+        if got == {"cid": "258", "cmd": "5", "rc": "0", "tkn": "c%d" % i}:
+            held += 1
+        elif got == {"cid": "0", "cmd": "0", "rc": "5001", "tkn": None}:
+            refused += 1
+        else:
+            fail("client %d: its long request answered %r" % (i, dict(first.attrib)))
+        expect(reader, "resp", {"cid": "258", "cmd": "5", "rc": "0", "tkn": "after%d" % i})
+        sock.close()
+    # Held together, the documents would be far past the server's bound:
+    # some go, though those that come once others ended are held.
+    if held < 1 or refused < 1:
+        fail("%d of the %d long requests were held whole, %d refused" % (held, clients, refused))
+    deadline = time.monotonic() + ANSWER_BOUND
+    while served.answered < 2 and time.monotonic() < deadline:
+        time.sleep(0.05)
+    served.stop()
+
+
 def adapter(port, task):
     sock = socket.create_connection(("127.0.0.1", port), timeout=ANSWER_BOUND)
     reader = Reader(sock)
@@ -253,7 +292,7 @@ def main():
     if scenario == "adapter":
         adapter(port, int(sys.argv[3]))
     else:
-        {"routing": routing, "unread": unread, "unended": unended}[scenario](port)
+        {"routing": routing, "unread": unread, "unended": unended, "shared": shared}[scenario](port)
     print("passed")
     return 0
 
