@@ -327,6 +327,12 @@ bool LoginScreen::updateScreen()
 {
     PropertiesModel* properties = IMManager::GetPropertiesModel();
     if (passwordField_ != nullptr && (properties == nullptr || !properties->GetSavePassword())) passwordField_->Clear();
+    // Shown again (after a sign-out), the form starts from its top, with no
+    // keypad, wherever it was left.
+    if (panel_ != nullptr) {
+        panel_->CloseOverlayWindow();
+        panel_->ScrollToTop();
+    }
     SetEnabledFooter();
     RequestRedraw();
     return true;

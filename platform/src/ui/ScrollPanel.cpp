@@ -98,9 +98,12 @@ void ScrollPanel::NotifyPanel(F f) {
 void ScrollPanel::KeepAboveKeypad(const Control& edit, const Graphics::Rectangle& keypad) {
     Graphics::Rectangle field = edit.GetAbsoluteBounds();
     if (field.y + field.height > keypad.y) SetScrollPosition(scroll_ + field.y + field.height - keypad.y);
+    keypadScroll_ = scroll_;
 }
 
 void ScrollPanel::OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle& keypad) {
+    // The first keypad of a run keeps the place to come back to.
+    if (scrollBeforeKeypad_ < 0) scrollBeforeKeypad_ = scroll_;
     KeepAboveKeypad(edit, keypad);
     NotifyPanel([&](IScrollPanelEventListener& l) {
         l.OnOverlayControlCreated(edit);
@@ -109,8 +112,11 @@ void ScrollPanel::OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle
 }
 
 void ScrollPanel::OnOverlayKeypadClosed(Control& edit) {
-    // Scrolled past the end for the keypad: back within the content.
-    if (scroll_ > MaxScroll()) SetScrollPosition(MaxScroll());
+    // Scrolled for the keypad: back where the keypad found the panel, unless
+    // the panel was scrolled since (then within the content only).
+    int back = scrollBeforeKeypad_ >= 0 && scroll_ == keypadScroll_ ? scrollBeforeKeypad_ : scroll_;
+    scrollBeforeKeypad_ = -1;
+    SetScrollPosition(back);   // clamped to the content without the keypad
     NotifyPanel([&](IScrollPanelEventListener& l) { l.OnOverlayControlClosed(edit); });
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -254,6 +255,62 @@ TEST_F(DriverTest, KeypadOpeningInsideAScrollPanelKeepsTheFieldInView) {
     EXPECT_FALSE(edit->IsKeypadOpen());
     EXPECT_EQ((std::vector<std::string>{"created", "opened", "closed", "created", "opened", "other", "closed"}),
               overlay.seen);
+}
+
+// A panel taller than the form, scrolled to keep a field above its keypad,
+// goes back where the keypad found it however the keypad closes; a panel
+// the user scrolled while typing stays where it was taken (within its
+// content).
+TEST_F(DriverTest, APanelScrolledForTheKeypadGoesBackWhenTheKeypadCloses) {
+    auto* panel = new ScrollPanel();
+    panel->Construct(Rectangle(0, 0, 480, form->GetClientAreaBounds().height));
+    form->AddControl(*panel);
+    Button* other = new Button();
+    other->Construct(Rectangle(0, 200, 480, 80), "other");
+    panel->AddControl(*other);
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 400, 480, 100));
+    panel->AddControl(*edit);
+    auto* spacer = new Label();
+    spacer->Construct(Rectangle(0, 500, 480, 700), "");
+    panel->AddControl(*spacer);
+    FooterItem done;
+    done.Construct(101);
+    done.SetText("Done");
+    form->GetFooter()->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
+    form->GetFooter()->AddItem(done);
+    const struct {
+        const char* how;
+        int from;   // the panel's scroll before typing
+        std::function<void()> close;
+        bool dragged;
+    } cases[] = {
+        {"overlay closed", 0, [&] { panel->CloseOverlayWindow(); }, false},
+        {"back key", 0, [&] { driver.PressBack(); }, false},
+        {"another control tapped", 0, [&] { driver.Tap(*other); }, false},
+        {"a footer item under the keypad", 0, [&] { ASSERT_EQ(E_SUCCESS, driver.TapFooterItem(0)); }, false},
+        {"from a scrolled panel", 60, [&] { panel->CloseOverlayWindow(); }, false},
+        {"dragged while open", 0,
+         [&] {
+             Rectangle shown = edit->GetAbsoluteBounds();
+             driver.Drag(Point(240, shown.y + 50), Point(240, shown.y + 10));
+             panel->CloseOverlayWindow();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        panel->SetScrollPosition(c.from);
+        ASSERT_EQ(c.from, panel->GetScrollPosition());
+        ASSERT_EQ(E_SUCCESS, driver.Type(*edit, String("x")));
+        ASSERT_TRUE(edit->IsKeypadOpen());
+        int typing = panel->GetScrollPosition();
+        ASSERT_GT(typing, c.from);
+        c.close();
+        ASSERT_FALSE(edit->IsKeypadOpen());
+        if (c.dragged) EXPECT_EQ(typing + 40, panel->GetScrollPosition());
+        else EXPECT_EQ(c.from, panel->GetScrollPosition());
+    }
 }
 
 TEST_F(DriverTest, OrientationChangesReachFormsThatFollowIt) {

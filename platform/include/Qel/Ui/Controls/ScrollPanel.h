@@ -1,7 +1,8 @@
 #pragma once
 // A container whose children may reach past its bottom; a vertical drag
 // scrolls them. Closing the overlay window hides the keypad of the edit
-// field being typed into. Belongs to its container; main thread.
+// field being typed into; a panel scrolled to keep that field above the
+// keypad goes back where it was. Belongs to its container; main thread.
 
 #include <vector>
 
@@ -42,7 +43,8 @@ public:
     // Host side: keeps a child in view (the driver scrolls to what it taps).
     void ScrollToControl(const Control& child);
     // An edit field inside opened or closed its overlay keypad: the panel
-    // keeps the field above the keypad and tells its listeners.
+    // keeps the field above the keypad and tells its listeners; closed, it
+    // scrolls back to where the keypad found it (when not scrolled since).
     void OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle& keypad);
     // Scrolls so that the field ends above the keypad (as far as it can).
     void KeepAboveKeypad(const Control& edit, const Graphics::Rectangle& keypad);
@@ -62,6 +64,10 @@ private:
     int scroll_ = 0;
     int dragStartY_ = 0;
     int dragStartScroll_ = 0;
+    // Where the panel stood when a keypad opened over it (-1: none open),
+    // and where the keypad left it.
+    int scrollBeforeKeypad_ = -1;
+    int keypadScroll_ = 0;
     std::vector<IScrollEventListener*> scrollListeners_;
     std::vector<IScrollPanelEventListener*> panelListeners_;
 };
