@@ -144,7 +144,7 @@ def silent_link(s, proxy, root):
     row, _ = row_of(s, 'Are you still there?')
     s.ok('ui choose List %d 7483' % row)                # its retry mark: the failed row's menu
     s.wait('the failed row menu', 'IDC_FAILED_MENU')
-    s.ok('ui choose IDC_FAILED_MENU 0 7681')            # Send again
+    s.ok('ui choose IDC_FAILED_MENU 0')                 # Send again (the row, beside its text)
     s.wait_for('the text sent again', lambda: row_of(s, 'Are you still there?')[1] != '' and
                not row_of(s, 'Are you still there?')[1].endswith('(!)'))
     s.ok('ui type Input "Back on the train now"')

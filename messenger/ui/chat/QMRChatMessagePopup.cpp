@@ -191,11 +191,8 @@ bool QMRChatMessagePopup::DeleteItem(int, ListItemBase* item, int) {
 // --- the insert menu ---
 
 namespace {
-struct InsertRow {
-    const char* text;
-    int element;
-};
-constexpr InsertRow kInsertRows[] = {
+using MenuEntry = QMRChatMessagePopup::MenuEntry;
+constexpr MenuEntry kInsertRows[] = {
     {"IDS_COMMON_IMAGE", QMRChatMessagePopup::ELEMENT_IMAGE},
     {"IDS_COMMON_VIDEO", QMRChatMessagePopup::ELEMENT_VIDEO},
     {"IDS_COMMON_TAKE_PHOTO", QMRChatMessagePopup::ELEMENT_TAKE_PHOTO},
@@ -204,6 +201,11 @@ constexpr InsertRow kInsertRows[] = {
     {"IDS_COMMON_CONTACT", QMRChatMessagePopup::ELEMENT_CONTACT},
     {"IDS_COMMON_CALENDAR", QMRChatMessagePopup::ELEMENT_CALENDAR},
     {"IDS_COMMON_GEOTAG", QMRChatMessagePopup::ELEMENT_GEOTAG},
+};
+constexpr MenuEntry kFailedRows[] = {
+    {"IDS_CAHTVIEW_CONTEXTUAL_MENU_SEND_AGAIN", QMRChatMessagePopup::ELEMENT_SEND_AGAIN},
+    {"IDS_CHATTING_SEND_VIA_MESSAGE", QMRChatMessagePopup::ELEMENT_VIA_MESSAGE},
+    {"IDS_COMMON_DELETE", QMRChatMessagePopup::ELEMENT_DELETE},
 };
 }  // namespace
 
@@ -220,6 +222,19 @@ void QMRChatMessagePopup::ChatMessageInsertPopup() {
 ListItemBase* QMRChatMessagePopup::SetInsetMenuItem(int index, int itemWidth) {
     if (index < 0 || index >= 8) return nullptr;
     return MenuRow(itemWidth, kInsertRows[index].element, kInsertRows[index].text);
+}
+
+// The failed-message menu without Send again while the room is not ready.
+const QMRChatMessagePopup::MenuEntry* QMRChatMessagePopup::FailedRow(int index) const {
+    int at = __bResendable ? index : index + 1;
+    if (index < 0 || index >= __nItemCount || at > 2) return nullptr;
+    return &kFailedRows[at];
+}
+
+int QMRChatMessagePopup::MenuRowElement(int index) const {
+    if (__nKind == KIND_INSERT) return index >= 0 && index < 8 ? kInsertRows[index].element : -1;
+    const MenuEntry* row = __nKind == KIND_FAILED ? FailedRow(index) : nullptr;
+    return row ? row->element : -1;
 }
 
 void QMRChatMessagePopup::InsertMenuTapped(int elementId) {
@@ -274,17 +289,15 @@ void QMRChatMessagePopup::MessageFailedPopup() {
 }
 
 ListItemBase* QMRChatMessagePopup::SetFailPopupMenuItem(int index, int itemWidth) {
-    static const InsertRow resendable[] = {{"IDS_CAHTVIEW_CONTEXTUAL_MENU_SEND_AGAIN", ELEMENT_SEND_AGAIN},
-                                           {"IDS_CHATTING_SEND_VIA_MESSAGE", ELEMENT_VIA_MESSAGE},
-                                           {"IDS_COMMON_DELETE", ELEMENT_DELETE}};
-    int at = __bResendable ? index : index + 1;
-    if (index < 0 || index >= __nItemCount || at > 2) return nullptr;
-    return MenuRow(itemWidth, resendable[at].element, resendable[at].text);
+    const MenuEntry* row = FailedRow(index);
+    return row ? MenuRow(itemWidth, row->element, row->text) : nullptr;
 }
 
 // --- taps and actions ---
 
 void QMRChatMessagePopup::OnListViewItemStateChanged(ListView&, int index, int elementId, ListItemStatus) {
+    // A menu row acts as a whole: a tap beside its text (no element) too.
+    if (__nKind == KIND_INSERT || __nKind == KIND_FAILED) elementId = MenuRowElement(index);
     switch (__nKind) {
     case KIND_INSERT:
         InsertMenuTapped(elementId);

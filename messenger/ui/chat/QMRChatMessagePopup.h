@@ -112,6 +112,12 @@ public:
     int GetInputTextLen() const { return __nInputTextLen; }
     bool IsResendable() const { return __bResendable; }
 
+    // A row of the insert or failed-message menu: its text and element.
+    struct MenuEntry {
+        const char* text;
+        int element;
+    };
+
 private:
     // Closing: 7661 with this object; 7664 with the kind and its values.
     void ExitPopup(bool redraw);
@@ -134,6 +140,9 @@ private:
     Qel::Ui::Controls::ListItemBase* SetFailPopupMenuItem(int index, int itemWidth);
     Qel::Ui::Controls::ListItemBase* SetTitleMenuItem(int index, int itemWidth);
     Qel::Ui::Controls::CustomItem* MenuRow(int itemWidth, int elementId, const char* textKey);
+    const MenuEntry* FailedRow(int index) const;
+    // The element of the open menu's row at index (-1: none).
+    int MenuRowElement(int index) const;
     void InsertMenuTapped(int elementId);
     void ParticipantTapped(int index, int elementId);
     void InitImgTitlePopup();

@@ -65,14 +65,15 @@ protected:
         for (int i = 0; list && i < list->GetItemCount(); ++i) rows += list->GetRowItem(i, true)->GetText().ToUtf8() + ";";
         return rows;
     }
-    // Send again from the failed row's menu (its rows in menu); the row at
-    // the end after it.
-    static int SendAgain(ChattingView& room, int row, std::string* menu = nullptr) {
+    // Send again from the failed row's menu (its rows in menu), tapped on
+    // its text or at the row's left edge beside it; the row at the end after it.
+    static int SendAgain(ChattingView& room, int row, std::string* menu = nullptr, bool onText = true) {
         const std::string rows = FailedMenu(room, row);
         if (menu) *menu = rows;
         if (rows.rfind("Send again;", 0) != 0) return -1;
         ListView* list = dynamic_cast<ListView*>(room.GetPopup()->GetPopup()->GetControl(0));
-        EXPECT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, 0, QMRChatMessagePopup::ELEMENT_SEND_AGAIN), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, 0, onText ? QMRChatMessagePopup::ELEMENT_SEND_AGAIN : -1),
+                  E_SUCCESS);
         qeltest::RunLoopUntil([&] { return room.GetPopup() == nullptr; });
         return room.GetMessageAt(room.GetItemCount() - 1)->chatMsgNO;
     }
@@ -102,9 +103,9 @@ protected:
     // server holds one id of it; the copy sent again came on the connection
     // `connection`, a repeat when the first copy had reached the server.
     static void ExpectSentAgainOnce(ChattingView& room, DbManager& db, const chattest::ChatServer& server,
-                                    int msgNo, const char* text, const std::string& connection) {
+                                    int msgNo, const char* text, const std::string& connection, bool onText = true) {
         const std::size_t before = Copies(server, text).size();
-        const int again = SendAgain(room, Row(room, msgNo));
+        const int again = SendAgain(room, Row(room, msgNo), nullptr, onText);
         ASSERT_GT(again, 0);
         ASSERT_TRUE(WaitFor([&] { return Status(db, again) == "2"; }));
         EXPECT_EQ(Shown(room, text), 1);
@@ -407,8 +408,9 @@ TEST_F(ChattingViewLinkFaultTest, SendAgainOfATextWhoseAnswerWasCutKeepsItsId) {
             if (proxied) ASSERT_TRUE(proxy.Next(1, "cut 30"));
             const int cut = Send(*room, "maybe");
             ASSERT_TRUE(WaitFor([&] { return Row(*room, cut) >= 0 && room->GetMessageAt(Row(*room, cut))->status == 4; }));
-            // The cut closed the first link: the copy goes on the second.
-            ExpectSentAgainOnce(*room, db, server, cut, "maybe", "2");
+            // The cut closed the first link: the copy goes on the second
+            // (Send again tapped on its text, then beside it at the row's edge).
+            ExpectSentAgainOnce(*room, db, server, cut, "maybe", "2", !proxied);
         });
         if (proxied) EXPECT_EQ(proxy.Stats().Requests("cut"), 1);
     }

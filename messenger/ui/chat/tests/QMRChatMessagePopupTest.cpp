@@ -222,7 +222,10 @@ TEST_F(QMRChatMessagePopupTest, FailedMessageMenuWhileReadyAndWhileLoading) {
         {false, "", 2, QMRChatMessagePopup::ELEMENT_DELETE, "7664 2 5"},
         {true, "Send via message;Delete;", 1, QMRChatMessagePopup::ELEMENT_DELETE, "7664 2 5"},
     };
-    for (const Case& c : cases) {
+    // Each row is tapped on its text and at its left edge, beside the text
+    // (where a script's choice of the row lands).
+    for (const Case& c : cases) for (bool onText : {true, false}) {
+        SCOPED_TRACE(onText ? "on the text" : "at the row's edge");
         OnChat([&](RecordingRoom& room, DbManager& db) {
             if (c.loading) room.GetHeader()->PlayWaitingAnimation(HEADER_ANIMATION_POSITION_TITLE);
             QMRChatMessagePopup* popup = OpenPopup(room, QMRChatMessagePopup::KIND_FAILED);
@@ -231,7 +234,8 @@ TEST_F(QMRChatMessagePopupTest, FailedMessageMenuWhileReadyAndWhileLoading) {
             int rows = c.loading ? 2 : 3;
             EXPECT_EQ(popup->GetPopup()->GetSize(), Qel::Graphics::Dimension(448, rows * 76 + 172));
             if (*c.rows) EXPECT_EQ(Rows(*popup), c.rows);
-            ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*List(*popup), c.tappedRow, c.element), E_SUCCESS);
+            ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*List(*popup), c.tappedRow, onText ? c.element : -1),
+                      E_SUCCESS);
             ASSERT_TRUE(Wait([&] { return !room.events.empty(); }));
             ChatRoomInfoBean info;
             db.GetChatRoomInfo(room.GetChatNo(), &info);
@@ -339,6 +343,55 @@ TEST_F(QMRChatMessagePopupTest, AnswersOfThePickersCameraAndSettings) {
             }
             std::string notice = *c.notice ? QMRSystemUtil::GetStringTableStr(String(c.notice)).ToUtf8() : "";
             EXPECT_EQ(boxes.boxes.empty() ? "" : boxes.boxes[0], *c.notice ? "|" + notice + "|" + std::to_string(c.noticeMs) : "");
+        });
+        DbAdapter().DBDestruct();
+        qeltest::RunShell("rm -f '" + HostPath("Home/qmr.db") + "'");
+    }
+}
+
+// Each row of the insert menu acts when tapped at its left edge, beside its
+// text (where a script's choice of the row lands): its picker or the camera
+// starts, its one-time warning opens first, or the recorder comes up.
+TEST_F(QMRChatMessagePopupTest, EveryInsertMenuRowActsOnATapBesideItsText) {
+    using P = QMRChatMessagePopup;
+    qeltest::AppControlProviders providers;
+    providers.Silent(String(Qel::App::APPCONTROL_MEDIA), String(Qel::App::OPERATION_PICK));
+    providers.Silent(String(Qel::App::APPCONTROL_CAMERA), String(Qel::App::OPERATION_CAPTURE));
+    providers.Silent(String(Qel::App::APPCONTROL_CONTACT), String(Qel::App::OPERATION_PICK));
+    providers.Silent(String(Qel::App::APPCONTROL_CALENDAR), String(Qel::App::OPERATION_PICK));
+    const struct {
+        int row;
+        const char* started;   // the first argument of what starts, or null
+        int warningHeight;     // the warning opened instead, or 0
+    } rows[] = {
+        {0, "type:image", 0}, {1, "type:video", 0}, {2, "type:camera", 0}, {3, nullptr, 362}, {4, nullptr, 0},
+        {5, "selectionMode:single", 0}, {6, "itemType:event", 0}, {7, nullptr, 392},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        OnChat([&](RecordingRoom& room, DbManager&) {
+            size_t before = providers.Started().size();
+            QMRChatMessagePopup* popup = OpenPopup(room, P::KIND_INSERT);
+            ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*List(*popup), r.row), E_SUCCESS);
+            std::vector<Qel::App::AppControlRequest> started = providers.Started();
+            if (r.started) {
+                ASSERT_EQ(started.size(), before + 1);
+                ASSERT_FALSE(started.back().arguments.empty());
+                EXPECT_EQ(started.back().arguments[0], String(r.started));
+            } else {
+                EXPECT_EQ(started.size(), before);
+            }
+            if (r.warningHeight) {
+                ASSERT_NE(popup->GetPopup(), nullptr);
+                EXPECT_TRUE(popup->GetPopup()->GetShowState());
+                EXPECT_EQ(popup->GetPopup()->GetSize(), Qel::Graphics::Dimension(448, r.warningHeight));
+            }
+            if (r.started == nullptr && r.warningHeight == 0) {   // the recorder: the menu is done
+                ASSERT_TRUE(Wait([&] { return !room.events.empty(); }));
+                EXPECT_EQ(room.events, (std::vector<std::string>{"7661"}));
+                return;
+            }
+            delete popup;   // nothing answers here
         });
         DbAdapter().DBDestruct();
         qeltest::RunShell("rm -f '" + HostPath("Home/qmr.db") + "'");
