@@ -133,11 +133,16 @@ class TcpModesTest(unittest.TestCase):
                 self.proxy.mode(mode)
                 self.proxy.reset_stats()
                 link = self.connect()
+                reset_at_send = False
                 try:
                     link.sendall(request('POST', '/order', b'42'))
                 except ConnectionResetError:
-                    pass
+                    # The reset came before the request went: the send is
+                    # told of it, once, and the read then meets the end.
+                    reset_at_send = True
                 got, how = read_all(link, QUIET if reads != 'whole' else 2)
+                if reset_at_send and how == 'closed':
+                    how = 'reset'
                 if reads == 'whole':
                     self.assertTrue(got.endswith(BODY), got[:80])
                 elif reads == 'nothing':
