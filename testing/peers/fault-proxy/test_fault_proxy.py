@@ -234,10 +234,12 @@ class TcpModesTest(unittest.TestCase):
             proxy.close()
 
     def test_refused_target_resets_the_client(self):
+        # The port stays bound, never listening, so nothing can take it
+        # meanwhile (the proxy's own listener, or another test's).
         spare = socket.socket()
+        self.addCleanup(spare.close)
         spare.bind(('127.0.0.1', 0))
         port = spare.getsockname()[1]
-        spare.close()
         proxy = fp.FaultProxy(('127.0.0.1', port)).start()
         try:
             link = socket.create_connection(('127.0.0.1', proxy.port), timeout=10)
