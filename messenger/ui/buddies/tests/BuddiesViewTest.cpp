@@ -3,6 +3,7 @@
 // pickers' limits and results; favourites at 49 and 50. Screens are dumped
 // as PNG artifacts.
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +241,9 @@ TEST_F(BuddiesViewTest, TheGroupChatPickerStopsAtFortyNine) {
         for (int i = 0; i < 50; ++i) Friend(db, "g" + std::to_string(i), "G" + std::to_string(100 + i));
     };
     OnTab(seed, BuddiesView::MODE_GROUP_CHAT, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        // The clock stands until the notice was seen, so a slow turn of the
+        // ticks cannot let its timer close it first.
+        qeltest::ManualClock clock;
         ASSERT_EQ(view.GetItemCount(), 1 + 50 + 1);
         for (int row = 1; row <= 50; ++row) ASSERT_EQ(driver.ChooseListItem(List(driver), row), E_SUCCESS);
         EXPECT_EQ(view.GetSelectedBuddyNos().size(), 49u);
@@ -248,6 +252,7 @@ TEST_F(BuddiesViewTest, TheGroupChatPickerStopsAtFortyNine) {
         EXPECT_FALSE(List(driver).IsItemChecked(50));
         EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-groupchat-limit.png"), E_SUCCESS);
         // The notice closes by itself; unticking frees a place.
+        clock.Advance(std::chrono::milliseconds(BuddiesView::NOTICE_MS));
         EXPECT_TRUE(qeltest::RunLoopUntil(
             [&] { return driver.FindByText(String("IDS_COMMON_MAXIMUM_NUMBER 50")) == nullptr; }));
         ASSERT_EQ(driver.ChooseListItem(List(driver), 1), E_SUCCESS);
