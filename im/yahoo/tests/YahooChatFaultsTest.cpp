@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -20,6 +16,7 @@
 
 #include "YahooServiceFixture.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/Loopback.h"
 #include "qeltest/QelTest.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
@@ -34,30 +31,6 @@ namespace {
 const char* kPat = R"({"op":"user","id":"pat","password":"secret",
   "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0},
               {"id":"carol","groups":["Friends"],"presenceState":0}]})";
-
-// A loopback port that nothing listens on, held bound (never listening) so
-// that no other process on the machine takes it while the test runs.
-class ClosedPort {
-public:
-    ClosedPort() : socket_(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~ClosedPort() { close(socket_); }
-    ClosedPort(const ClosedPort&) = delete;
-    ClosedPort& operator=(const ClosedPort&) = delete;
-    IMString Address() const { return IMString(("127.0.0.1:" + std::to_string(port_)).c_str()); }
-
-private:
-    int socket_;
-    int port_ = 0;
-};
 
 class ChatFaultsTest : public YahooServiceTest {
 protected:
@@ -122,9 +95,9 @@ protected:
             if (each) each(second + 1);
         }
     }
-    IMString ClosedServer() const { return closed_.Address(); }
+    IMString ClosedServer() const { return IMString(("127.0.0.1:" + std::to_string(closed_.Port())).c_str()); }
 
-    ClosedPort closed_;
+    qeltest::ClosedPort closed_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HttpTestSupport.h"
+#include "qeltest/Loopback.h"
 
 using namespace Qel::Net::Http;
 using Qel::Base::String;
@@ -175,16 +176,8 @@ TEST_F(HttpSessionTest, RedirectsReachTheCallerUnlessAutomaticRedirectionIsOn) {
 }
 
 TEST_F(HttpSessionTest, FailuresEndAsAbortedNeverAsSuccess) {
-    // A port nobody listens on.
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    qeltest::ClosedPort closed;
+    std::string refused = "http://127.0.0.1:" + std::to_string(closed.Port()) + "/";
     server_.Route("/cut", QelPeer::CloseMidBody(1000, "only a little"));
     server_.Route("/silent", [](QelPeer::Exchange& ex) { ex.CloseConnection(); });
 

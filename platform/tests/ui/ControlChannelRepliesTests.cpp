@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "DatesSeen.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Button.h"
@@ -244,13 +245,7 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
         {"ui date 1991 2 28", "ok"},
     };
     std::vector<std::string> replies;
-    struct Dates : IDateChangeEventListener {
-        std::vector<std::string> seen;
-        void OnDateChanged(const Control&, int y, int m, int d) override {
-            seen.push_back(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
-        }
-        void OnDateChangeCanceled(const Control&) override { seen.push_back("canceled"); }
-    } dates;
+    DatesSeen dates;
     struct Chosen : IActionEventListener {
         std::vector<int> actions;
         void OnActionPerformed(const Control&, int actionId) override { actions.push_back(actionId); }

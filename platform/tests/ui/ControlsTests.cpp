@@ -33,6 +33,7 @@
 #include "Qel/Ui/Controls/TextBox.h"
 #include "Qel/Ui/TextFinding.h"
 #include "Qel/Ui/UiDriver.h"
+#include "DatesSeen.h"
 #include "UiTestScreen.h"
 
 using namespace Qel::Ui;
@@ -690,13 +691,7 @@ TEST_F(ControlsTest, OnDrawRunsAfterTheControlsAndDrawsIntoTheScreen) {
 // ---- date picker and clipboard ----------------------------------------------------
 
 TEST_F(ControlsTest, DatePickerReportsTheChosenDateOrTheCancel) {
-    struct Dates : IDateChangeEventListener {
-        std::vector<std::string> seen;
-        void OnDateChanged(const Control&, int y, int m, int d) override {
-            seen.push_back(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
-        }
-        void OnDateChangeCanceled(const Control&) override { seen.push_back("canceled"); }
-    } dates;
+    DatesSeen dates;
     DatePicker picker;
     picker.Construct("Birthday");
     picker.AddDateChangeEventListener(dates);
@@ -714,18 +709,11 @@ TEST_F(ControlsTest, DatePickerReportsTheChosenDateOrTheCancel) {
 // the day go round, a day past the month's end becomes its last; the
 // picker shows each part readably, and Done reports the date stepped to.
 TEST_F(ControlsTest, DatePickerIsSteppedByTouchAndKeysWithinItsYears) {
-    struct Dates : IDateChangeEventListener {
-        std::vector<std::string> seen;
-        void OnDateChanged(const Control&, int y, int m, int d) override {
-            seen.push_back(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
-        }
-        void OnDateChangeCanceled(const Control&) override { seen.push_back("canceled"); }
-    };
     form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
     for (OrientationStatus turned : {ORIENTATION_STATUS_PORTRAIT, ORIENTATION_STATUS_LANDSCAPE}) {
         SCOPED_TRACE(turned);
         ASSERT_EQ(E_SUCCESS, driver.Rotate(turned));
-        Dates dates;
+        DatesSeen dates;
         DatePicker picker;
         picker.Construct("Birthday");
         ASSERT_EQ(E_SUCCESS, picker.SetYearRange(1990, 1992));

@@ -1,32 +1,16 @@
 // The chat client after trouble: refused connections move it to the
 // secondary server; replies that do not come, closes and Wi-Fi changes
 // report the waiting send instead of leaving it waiting.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "ChatTestFixture.h"
 #include "Qel/Net/Wifi/WifiManager.h"
+#include "qeltest/Loopback.h"
 
 using Qel::Base::String;
 using namespace chattest;
 
 namespace {
-
-// A loopback port nothing listens on.
-int RefusingPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class ChatRecoveryTest : public ChatTest {
 protected:
@@ -42,7 +26,8 @@ protected:
 
 TEST_F(ChatRecoveryTest, RefusedConnectionsMoveToTheSecondaryServer) {
     ChatServer server(Root());
-    UseServer(server, RefusingPort());
+    qeltest::ClosedPort refused;
+    UseServer(server, refused.Port());
     WithClient([&](ChatManager& client, Screen& screen, DbManager& db) {
         auto sent = Send(client, db);
         ASSERT_TRUE(WaitFor([&] {

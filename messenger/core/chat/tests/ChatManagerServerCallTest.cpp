@@ -2,30 +2,16 @@
 // flagged with a key error is handled and followed by a key fetch; a
 // fall-back cycle whose address lookup fails reports the waiting send; one
 // whose lookup succeeds reconnects to the primary it names.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "ChatTestFixture.h"
 #include "ServerCallFixture.h"
+#include "qeltest/Loopback.h"
 
 using Qel::Base::String;
 
 namespace {
-
-int RefusingPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class ChatServerCallTest : public chattest::ServerCallTest {
 protected:
@@ -70,7 +56,8 @@ TEST_F(ChatServerCallTest, AKeyErrorIsHandledThenANewKeyIsFetched) {
 }
 
 TEST_F(ChatServerCallTest, AFailedAddressLookupEndsTheCycleAndTheSend) {
-    int refused = RefusingPort();
+    qeltest::ClosedPort closed;
+    int refused = closed.Port();
     SMSConst::MU_URL = SMSConst::MUS_URL = "127.0.0.1";
     SMSConst::MU_URL_PORT = SMSConst::MUS_URL_PORT = String(std::to_string(refused).c_str());
     emulator_->Behave("{\"path\": \"*\", \"status\": 500}");
@@ -89,7 +76,8 @@ TEST_F(ChatServerCallTest, AFailedAddressLookupEndsTheCycleAndTheSend) {
 
 TEST_F(ChatServerCallTest, ASuccessfulAddressLookupReconnectsToTheNamedPrimary) {
     chattest::ChatServer server(Root());
-    int refused = RefusingPort();
+    qeltest::ClosedPort closed;
+    int refused = closed.Port();
     SMSConst::MU_URL = SMSConst::MUS_URL = "127.0.0.1";
     SMSConst::MU_URL_PORT = SMSConst::MUS_URL_PORT = String(std::to_string(refused).c_str());
     Reply("/prov", "<prov><expdate>77</expdate><primary name='message' address='127.0.0.1' port='" +

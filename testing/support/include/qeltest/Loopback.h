@@ -1,6 +1,7 @@
 #pragma once
 // A plain TCP client of a loopback port, for tests and benchmarks that play
-// the other end of a socket the code under test listens on.
+// the other end of a socket the code under test listens on, and a loopback
+// port that refuses every connection.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,5 +26,29 @@ inline int ConnectLoopback(uint16_t port) {
     }
     return fd;
 }
+
+// A loopback port nothing listens on, held bound (never listening) while the
+// object lives, so that no other process takes it meanwhile: a port bound and
+// released at once may be another listener's by the time it is connected to.
+class ClosedPort {
+public:
+    ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { ::close(fd_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 }  // namespace qeltest
