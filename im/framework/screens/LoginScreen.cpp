@@ -379,6 +379,9 @@ bool LoginScreen::handleEvent(EVENT_T event)
         if (RequestController* controller = IMManager::GetRequestController()) controller->SetSignInCancel(false);
         SetActionBarsVisible(FORM_ACTION_BAR_INDICATOR, true);
         if (timer_) timer_->Cancel();
+        // Shown again, the form starts from its top (the first row and any
+        // notice above the fields whole), wherever typing left it.
+        if (panel_ != nullptr) panel_->ScrollToTop();
         Draw();
         Show();
         return false;   // the framework shows the message

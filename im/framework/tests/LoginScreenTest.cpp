@@ -15,6 +15,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/Controls/TextBox.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
@@ -311,4 +312,46 @@ TEST_F(ManagerTest, WithoutABindingSignInFailsAtOnce)
             EXPECT_NE(std::string::npos, ui.DumpTree().find("icon"));
         },
         kGtalkBuild);
+}
+
+// Typed as the control channel types (each field focused with the keypad of
+// the one before still open, so the panel scrolls to the password), then
+// refused: the form shown again starts from its top, the first row of each
+// build whole (the MSN account-type row, GTalk's notice, Yahoo's ID label).
+TEST_F(ManagerTest, TheFormShownAfterARefusedSignInStartsFromItsTop)
+{
+    const struct {
+        const char* name;
+        const BuildProfile* build;
+        bool binding;
+    } builds[] = {{"Yahoo", &kYahooBuild, true}, {"MSN", &kMsnBuild, true}, {"GTalk", &kGtalkBuild, false}};
+    for (const auto& b : builds) {
+        SCOPED_TRACE(b.name);
+        if (!b.binding) {
+            delete binding;
+            binding = nullptr;
+        } else if (binding == nullptr) {
+            binding = new ScriptedBinding();
+        }
+        RunClient(
+            [&] {
+                ASSERT_TRUE(WaitForState(kLogin));
+                Qel::Ui::UiDriver ui(IMManager::getFrame());
+                LoginScreen* login = Login();
+                TypeAndSignIn(ui, "pat", "wrong");
+                if (b.binding) {
+                    binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) {
+                        String text("Please check your ID and password");
+                        d.OnSignInError(31, &text);
+                    });
+                }
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return login->HasPopup(0); }));
+                EXPECT_EQ(0, login->Panel()->GetScrollPosition());
+                // Its answer given, the form is read as it stands.
+                ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(Text("IDS_OK"))));
+                EXPECT_EQ(0, login->Panel()->GetScrollPosition());
+                qeltest::ExpectScreenReadable(ui, std::string("login after a refusal, ") + b.name);
+            },
+            *b.build);
+    }
 }
