@@ -44,14 +44,31 @@ BROWSER = 'qel.appcontrol.BROWSER'
 running = []
 
 
-def prepare(root):
-    """The host root and the demo catalogue as tools/run music lays them;
-    the emulator's process, and its ports and CA."""
+def lay_out(root):
+    """The host root as tools/run music lays it: the service table, a SIM of a
+    served country, the browser stand-in and the catalogue's hosts in the
+    application's registry (what else it holds kept)."""
     os.makedirs(os.path.join(root, 'Home'), exist_ok=True)
     shutil.copy(os.path.join(TREE, 'music', 'res', 'service.xml'), os.path.join(root, 'Home', 'service.xml'))
     write(os.path.join(root, 'device-profile.ini'), '[sim]\nmcc=234\nmnc=10\n')
     # The browser that Help opens: the host's stand-in, which records the launch.
     write(os.path.join(root, 'appcontrols.txt'), BROWSER + '|qel.appcontrol.operation.VIEW|Succeeded\n')
+    registry = os.path.join(root, 'Home', '.appregistry.ini')
+    ini = configparser.ConfigParser(interpolation=None)
+    ini.optionxform = str
+    ini.read(registry, encoding='utf-8')
+    if not ini.has_section('String'):
+        ini.add_section('String')
+    ini.set('String', 'REG_SONARA_API_HOST', 'localhost')
+    ini.set('String', 'REG_SONARA_WEB_HOST', 'localhost')
+    with open(registry, 'w', encoding='utf-8') as f:
+        ini.write(f, space_around_delimiters=False)
+
+
+def prepare(root):
+    """The host root and the demo catalogue as tools/run music lays them;
+    the emulator's process, and its ports and CA."""
+    lay_out(root)
     demo = os.path.join(root, 'demo-catalogue')
     subprocess.check_call(['/usr/bin/python3', os.path.join(TREE, 'testing', 'fixtures', 'music', 'demo',
                                                             'make_demo_catalogue.py'), demo, 'localhost'])
@@ -66,25 +83,12 @@ def prepare(root):
     line = proc.stdout.readline()
     if not line:
         raise AssertionError('the catalogue emulator did not start')
-    # The hosts set in the application's registry, what else it holds kept.
-    registry = os.path.join(root, 'Home', '.appregistry.ini')
-    ini = configparser.ConfigParser(interpolation=None)
-    ini.optionxform = str
-    ini.read(registry, encoding='utf-8')
-    if not ini.has_section('String'):
-        ini.add_section('String')
-    ini.set('String', 'REG_SONARA_API_HOST', 'localhost')
-    ini.set('String', 'REG_SONARA_WEB_HOST', 'localhost')
-    with open(registry, 'w', encoding='utf-8') as f:
-        ini.write(f, space_around_delimiters=False)
     return proc, json.loads(line)
 
 
-def start(launcher, library, res, root):
-    """The demo in root as tools/run music starts it: the emulator, then the
-    application; the emulator's and the application's processes and a
-    session on the application's control channel."""
-    emulator, ports = prepare(root)
+def launch(launcher, library, res, root, ports):
+    """The application in root, reaching the emulator of the ports as
+    "localhost"; its process."""
     env = dict(os.environ, QEL_CA_FILE=ports['ca'])
     log = open(os.path.join(root, 'launcher.log'), 'ab')
     proc = subprocess.Popen([launcher, '--root', root, '--res', res,
@@ -92,6 +96,15 @@ def start(launcher, library, res, root):
                              '--map', 'localhost:443=%d' % ports['https'], library],
                             stdout=log, stderr=subprocess.STDOUT, env=env)
     running.append(proc)
+    return proc
+
+
+def start(launcher, library, res, root):
+    """The demo in root as tools/run music starts it: the emulator, then the
+    application; the emulator's and the application's processes and a
+    session on the application's control channel."""
+    emulator, ports = prepare(root)
+    proc = launch(launcher, library, res, root, ports)
     return emulator, proc, Session(connect(root, proc), None)
 
 

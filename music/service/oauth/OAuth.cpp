@@ -1,7 +1,6 @@
 #include "oauth/OAuth.h"
 
 #include <algorithm>
-#include <ctime>
 #include <forward_list>
 #include <memory>
 #include <random>
@@ -291,8 +290,15 @@ std::string SigningKey(const std::string& consumerSecret, const std::string& tok
     return key;
 }
 
+// Seeded once from the system's random source: generators seeded with the
+// clock drew the same nonces on every device that first signed in within
+// one second, and the catalogue refuses a nonce it has seen with that time.
 std::mt19937& Generator() {
-    static std::mt19937 generator(static_cast<unsigned>(std::time(nullptr)));
+    static std::mt19937 generator = [] {
+        std::random_device source;
+        std::seed_seq seed{source(), source(), source(), source(), source(), source(), source(), source()};
+        return std::mt19937(seed);
+    }();
     return generator;
 }
 
