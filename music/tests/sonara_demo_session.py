@@ -287,7 +287,7 @@ def session(s, root):
     # The post code field has the digit keypad: digits are all it takes.
     for field, text in (('IDC_ADD_CARD_NAME', 'Demo'), ('IDC_ADD_CARD_NUMBER', '5555444433332222'),
                         ('IDC_ADD_CARD_EXPIRY_MONTH', '12'), ('IDC_ADD_CARD_EXPIRY_YEAR', '2030'),
-                        ('IDC_ADD_CARD_VALIDATION', '123'), ('IDC_ADD_CARD_POSTCODE', '1234')):
+                        ('IDC_ADD_CARD_VALIDATION', '123'), ('IDC_ADD_CARD_POSTCODE', 'SW1A 1AA')):
         s.ok('ui type %s %s' % (field, text))
     s.ok('ui tap IDC_ADD_CARD_TYPE')                         # the card-type list
     s.wait('the card types', 'IDC_CARD_TYPE_LIST', 'Mastercard')

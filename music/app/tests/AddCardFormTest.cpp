@@ -124,6 +124,48 @@ TEST_F(AddCardFormTest, AddSendsTheEncodedBodySignedAndRestoresTheDefaultCard) {
     });
 }
 
+TEST_F(AddCardFormTest, PostCodesWithLettersAndASpaceAreTakenAndSent) {
+    struct Case {
+        const char* code;
+        const char* sent;
+    };
+    const Case cases[] = {{"SW1A 1AA", "cardPostCode=SW1A%201AA"},   // the UK
+                          {"90210", "cardPostCode=90210"},            // the US
+                          {"K1A 0B1", "cardPostCode=K1A%200B1"}};     // Canada
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Open(forms);
+        ChooseType(1);
+        FillCard();
+        // The fields that are numbers keep their digit keypad.
+        for (const char16_t* number : {u"IDC_ADD_CARD_NUMBER", u"IDC_ADD_CARD_EXPIRY_MONTH", u"IDC_ADD_CARD_EXPIRY_YEAR",
+                                       u"IDC_ADD_CARD_ISSUE", u"IDC_ADD_CARD_START_MONTH", u"IDC_ADD_CARD_START_YEAR"})
+            EXPECT_NE(Qel::Ui::UiDriver().Type(String(number), String("12a")), E_SUCCESS) << String(number).ToUtf8();
+        EXPECT_EQ(Field(u"IDC_ADD_CARD_NUMBER")->GetText(), String("4111222233334444"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.code);
+            ASSERT_NE(Shown(), nullptr);
+            Field(u"IDC_ADD_CARD_POSTCODE")->Clear();
+            Type(u"IDC_ADD_CARD_POSTCODE", c.code);
+            EXPECT_EQ(Field(u"IDC_ADD_CARD_POSTCODE")->GetText(), String(c.code));
+            BoxAnswerer boxes;
+            Add();
+            ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_EQ(boxes.texts[0], "Added.");
+            EXPECT_NE(Emulator().Requests().find(c.sent), std::string::npos) << c.sent;
+            if (&c != &cases[2]) {
+                forms.SetCurrentForm(FORM_ADD_CARD, true, false);
+                ASSERT_TRUE(WaitForm(FORM_ADD_CARD));
+                ASSERT_TRUE(Settled());
+                ChooseType(1);
+                FillCard();
+            }
+        }
+        EXPECT_EQ(Hits("/1.2/user/payment/card/add"), 3);
+        EXPECT_EQ(Emulator().Requests().find("\"verified\": false"), std::string::npos);   // each signed as sent
+    });
+}
+
 TEST_F(AddCardFormTest, FailuresKeepTheValuesOrTellTheCardWasAdded) {
     Launch({}, [&](Sonara&, FormManager& forms) {
         Data().SetCurrentCardID(String("c2"));

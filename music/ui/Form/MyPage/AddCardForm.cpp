@@ -161,7 +161,9 @@ bool AddCardForm::Build() {
     y = AddLabel(u"STR_ADDCARD_CARD_NUMBER", y + kRowHeight, false);
     if (!(m_pCardNumberField = AddField(u"IDC_ADD_CARD_NUMBER", row(y), true, 20, m_strCardNumber))) return false;
     y = AddLabel(u"STR_ADDCARD_POSTCODE", y + kRowHeight, false);
-    if (!(m_pPostCodeField = AddField(u"IDC_ADD_CARD_POSTCODE", row(y), true, 20, m_strPostCode))) return false;
+    // Post codes hold letters and a space in many countries ("SW1A 1AA",
+    // "K1A 0B1"): a text field, where the other card fields take digits only.
+    if (!(m_pPostCodeField = AddField(u"IDC_ADD_CARD_POSTCODE", row(y), false, 20, m_strPostCode))) return false;
     auto dateRow = [&](const char16_t* label, const char16_t* monthName, const char16_t* yearName, const String& month,
                        const String& year, EditField*& monthField, EditField*& yearField) {
         y = AddLabel(label, y, false);
