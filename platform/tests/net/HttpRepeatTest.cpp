@@ -5,6 +5,7 @@
 // the fault proxy's reset and at a server that resets it by itself, over
 // HTTP and HTTPS; each time the next request after the failure goes through.
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 
 using namespace Qel::Net::Http;
 using NetTest::Recorder;
+using Qel::Base::String;
 
 namespace {
 
@@ -172,6 +174,84 @@ TEST_F(HttpRepeatTest, AMarkedRequestFollowedThroughARedirectIsNotSentAgain) {
             EXPECT_EQ(pay.events.back(), marked ? "aborted" : "completed");
             EXPECT_EQ(pay.abortResult, marked ? E_CONNECTION_RESET : E_SUCCESS);
             EXPECT_EQ(Count(*server, "/bill") - before, marked ? 1 : 2);
+        }
+    }
+}
+
+// A server that drops each kept-alive link as it is reused (it reads the
+// request, then closes): with N such links in the pool, a read is sent once
+// more, on a fresh link, and answered; a read whose repeat is forbidden
+// reaches the server once and ends reset; a changing one takes a fresh link
+// at once. The next read after each goes through.
+TEST_F(HttpRepeatTest, ADeadKeptLinkIsFollowedByOneRepeatOnAFreshLink) {
+    enum Flag { kNone, kForbidden, kChanging };
+    struct Expect {
+        const char* name;
+        Flag flag;
+        int arrivals;
+        bool completes;   // on one new link; else on a kept one, and reset
+    };
+    const Expect expects[] = {
+        {"read", kNone, 2, true},
+        {"repeat forbidden", kForbidden, 1, false},
+        {"changing", kChanging, 1, true},
+    };
+    for (bool tls : {false, true}) {
+        for (int kept : {1, 2, 4, 8}) {
+            for (const Expect& e : expects) {
+                SCOPED_TRACE(std::string(tls ? "https, " : "http, ") + std::to_string(kept) + " kept, " + e.name);
+                auto server = tls ? std::make_unique<QelPeer::HttpServer>(NetTest::Ca())
+                                  : std::make_unique<QelPeer::HttpServer>();
+                auto gate = std::make_shared<QelPeer::Gate>();
+                server->Route("/warm", QelPeer::ClosesReusedLinks(QelPeer::Held(gate, QelPeer::Text(200, "warm"))));
+                server->Route("/read", QelPeer::ClosesReusedLinks(QelPeer::Text(200, "answer")));
+                server->Start();
+                auto session = NewSession(server->BaseUrl());
+
+                // N requests answered together leave N kept-alive links.
+                std::vector<Recorder> warm(kept);
+                for (Recorder& r : warm) Submit(*session, server->Url("/warm"), r);
+                ASSERT_TRUE(RunUntil([&] { return gate->Waiting() >= kept; }));
+                gate->Open();
+                ASSERT_TRUE(RunUntil([&] {
+                    return std::all_of(warm.begin(), warm.end(), [](const Recorder& r) { return r.Ended(); });
+                }));
+                for (const Recorder& r : warm) ASSERT_EQ(r.body, "warm");
+                ASSERT_EQ(server->ConnectionCount(), kept);
+
+                Recorder read;
+                HttpTransaction* tx = session->OpenTransactionN();
+                ASSERT_NE(tx, nullptr);
+                tx->AddHttpTransactionListener(read);
+                HttpRequest* request = tx->GetRequest();
+                ASSERT_EQ(request->SetUri(String(server->Url("/read").c_str())), E_SUCCESS);
+                if (e.flag == kForbidden) ASSERT_EQ(request->ForbidRepeat(), E_SUCCESS);
+                if (e.flag == kChanging) ASSERT_EQ(request->MarkChanging(), E_SUCCESS);
+                ASSERT_EQ(tx->Submit(), E_SUCCESS);
+                EXPECT_EQ(request->ForbidRepeat(), E_INVALID_STATE);
+                ASSERT_TRUE(RunUntil([&] { return read.Ended(); }));
+                std::vector<QelPeer::Request> arrived;
+                for (const QelPeer::Request& r : server->Requests())
+                    if (r.path == "/read") arrived.push_back(r);
+                EXPECT_EQ(static_cast<int>(arrived.size()), e.arrivals);
+                ASSERT_FALSE(arrived.empty());
+                EXPECT_EQ(arrived.front().onLink, e.flag == kChanging ? 1 : 2);
+                EXPECT_EQ(arrived.back().onLink, e.completes ? 1 : 2);
+                if (e.completes) {
+                    EXPECT_EQ(server->ConnectionCount() - kept, 1);
+                    EXPECT_EQ(read.events.back(), "completed");
+                    EXPECT_EQ(read.body, "answer");
+                } else {
+                    EXPECT_EQ(read.events, std::vector<std::string>{"aborted"});
+                    EXPECT_EQ(read.abortResult, E_CONNECTION_RESET);
+                }
+
+                Recorder next;
+                Submit(*session, server->Url("/read"), next);
+                ASSERT_TRUE(RunUntil([&] { return next.Ended(); }));
+                EXPECT_EQ(next.events.back(), "completed");
+                EXPECT_EQ(next.body, "answer");
+            }
         }
     }
 }

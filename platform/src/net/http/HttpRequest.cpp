@@ -61,6 +61,12 @@ result HttpRequest::MarkChanging() {
     return E_SUCCESS;
 }
 
+result HttpRequest::ForbidRepeat() {
+    if (owner_.IsSubmitted()) return E_INVALID_STATE;
+    once_ = true;
+    return E_SUCCESS;
+}
+
 bool HttpRequest::IsChanging() const {
     return marked_ || method_ == NET_HTTP_METHOD_POST || method_ == NET_HTTP_METHOD_PUT ||
            method_ == NET_HTTP_METHOD_DELETE;

@@ -131,7 +131,7 @@ result HttpTransfer::Start() {
 result HttpTransfer::Build() {
     HttpSession& session = *transaction_.session_;
     HttpRequest& request = *transaction_.request_;
-    url_ = request.uri_;
+    url_ = againUrl_.empty() ? request.uri_ : againUrl_;
     if (!url_.empty() && url_[0] == '/') url_ = Origin(session.GetHostAddress()) + url_;
 
     easy_ = curl_easy_init();
@@ -149,7 +149,7 @@ result HttpTransfer::Build() {
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     if (session.IsAutoRedirectionEnabled()) {
         curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, std::max(0L, 10L - hopsBefore_));
     }
 
     NetHostState& state = NetHostState::Get();
@@ -168,8 +168,11 @@ result HttpTransfer::Build() {
     // A changing request never takes a kept-alive link another request
     // left, so curl has no dead reused link to send it again for.
     changing_ = request.IsChanging();
-    asked_ = answered_ = repeatRefused_ = false;
-    if (changing_) curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    noRepeat_ = request.IsRepeatForbidden();
+    asked_ = answered_ = repeatRefused_ = newLink_ = false;
+    if (changing_ || fresh_) curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &HttpTransfer::OnNewSocket);
+    curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, this);
     // Mapped endpoints: the connection goes to loopback while the URL, the
     // Host header, the TLS name and the certificate check stay the original's.
     for (const std::string& line : EndpointConnectToLines()) connectTo_ = curl_slist_append(connectTo_, line.c_str());
@@ -245,20 +248,53 @@ CURLcode HttpTransfer::OnSslContext(CURL*, void* sslContext, void* selfPtr) {
 
 // Called before each request curl sends: the first, a redirect hop (after
 // an answer began), or the same one again after its reused link died before
-// any answer byte, which a changing request refuses (a hop may go on a
-// reused link).
+// any answer byte (a hop may go on a reused link).
 int HttpTransfer::OnConnected(void* selfPtr, char*, char*, int, int) {
     auto* self = static_cast<HttpTransfer*>(selfPtr);
-    if (self->changing_ && self->asked_ && !self->answered_) {
-        self->repeatRefused_ = true;
-        return CURL_PREREQFUNC_ABORT;
-    }
+    bool newLink = self->newLink_;
+    self->newLink_ = false;
+    if (self->asked_ && !self->answered_ && !self->AllowRepeat(newLink)) return CURL_PREREQFUNC_ABORT;
     self->asked_ = true;
     self->answered_ = false;
     self->connected_ = true;
     self->Moved();
     if (!self->idleArmed_) self->ArmIdle(std::chrono::milliseconds(self->idleMs_));
     return CURL_PREREQFUNC_OK;
+}
+
+int HttpTransfer::OnNewSocket(void* selfPtr, curl_socket_t, curlsocktype) {
+    static_cast<HttpTransfer*>(selfPtr)->newLink_ = true;
+    return CURL_SOCKOPT_OK;
+}
+
+// A request whose link died before any answer byte: a read goes once more,
+// on a fresh link, and no more (curl's own retry takes the next pooled link,
+// as dead as the first when the server drops them as they are reused). When
+// curl picked a pooled link, nothing goes on it: the transfer starts again
+// from this request on a new link. A request that may not be repeated ends.
+bool HttpTransfer::AllowRepeat(bool newLink) {
+    if (noRepeat_ || repeated_) {
+        repeatRefused_ = true;
+        return false;
+    }
+    repeated_ = true;
+    if (newLink) return true;
+    char* url = nullptr;
+    long hops = 0;
+    curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
+    curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &hops);
+    if (url) againUrl_ = url;
+    hopsBefore_ += hops;
+    startAgain_ = true;
+    return false;
+}
+
+void HttpTransfer::StartAgainFresh() {
+    startAgain_ = false;
+    Stop();
+    fresh_ = true;
+    result r = Start();
+    if (r != E_SUCCESS) Finish(r);
 }
 
 void HttpTransfer::ArmIdle(std::chrono::milliseconds delay) {
@@ -302,6 +338,7 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     std::size_t length = size * count;
     self->Moved();
     self->answered_ = true;
+    self->repeated_ = false;   // the next hop may be sent once more in its turn
     std::string line(data, length);
     // Each response block (an interim 1xx, a redirect hop, the answer) has the limit.
     if (line.compare(0, 5, "HTTP/") == 0) self->headerBytes_ = 0;
@@ -397,6 +434,7 @@ void HttpTransfer::OnBodyWritten() {
 }
 
 void HttpTransfer::OnDone(CURLcode code) {
+    if (startAgain_) return StartAgainFresh();
     bool certFailure = code == CURLE_PEER_FAILED_VERIFICATION && !insecure_ && !certSlot_->empty();
     result r = MapResult(code);
     Stop();

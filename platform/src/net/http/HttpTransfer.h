@@ -47,6 +47,10 @@ private:
     static int OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
     static CURLcode OnSslContext(CURL* easy, void* sslContext, void* self);
     static int OnConnected(void* self, char* primaryIp, char* localIp, int primaryPort, int localPort);
+    static int OnNewSocket(void* self, curl_socket_t fd, curlsocktype purpose);
+
+    bool AllowRepeat(bool newLink);
+    void StartAgainFresh();
 
     result Build();
     void Finish(result r);
@@ -77,11 +81,19 @@ private:
     std::chrono::steady_clock::time_point lastMoved_;
     bool malformed_ = false;     // the reply's header broke the header limit
 
-    // A request that changes something is never sent twice (see HttpRequest).
-    bool changing_ = false;
+    // Repeats (see HttpRequest). curl sends a request again when its reused
+    // link died before any answer byte, on the next link it finds.
+    bool changing_ = false;      // takes a link of its own
+    bool noRepeat_ = false;      // never sent twice
     bool asked_ = false;         // a request of this transfer went out
     bool answered_ = false;      // and an answer to it began
+    bool repeated_ = false;      // that request was sent once more already
     bool repeatRefused_ = false; // curl was about to send it again
+    bool newLink_ = false;       // curl opened a socket since the last request went
+    bool startAgain_ = false;    // the repeat met a pooled link: start afresh
+    bool fresh_ = false;         // this start takes a new link
+    std::string againUrl_;       // where it starts again (a hop's URL)
+    long hopsBefore_ = 0;        // redirects followed before it started again
     std::size_t headerBytes_ = 0;
 
     // Response, as curl delivers it.

@@ -70,6 +70,8 @@ struct HttpServer::Stream {
     int fd = -1;
     SSL* ssl = nullptr;
     std::string pending;
+    int number = 0;     // in the order accepted, from 1
+    int requests = 0;   // requests read on it so far
 
     ~Stream() {
         if (ssl) SSL_free(ssl);
@@ -267,7 +269,7 @@ void HttpServer::AcceptLoop() {
         stream->fd = fd;
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;  // the stream closes its descriptor
-        ++connections_;
+        stream->number = ++connections_;
         streams_.push_back(stream);
         threads_.emplace_back([this, stream] { Serve(stream); });
     }
@@ -325,6 +327,8 @@ void HttpServer::Serve(std::shared_ptr<Stream> stream) {
             if (!stream->ReadExactly(size, request.body)) break;
         }
 
+        request.link = stream->number;
+        request.onLink = ++stream->requests;
         Handler handler;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -396,6 +400,13 @@ Handler Slow(std::chrono::milliseconds delay, Handler inner) {
 
 Handler Echo() {
     return [](Exchange& ex) { ex.Respond(200, ex.request.body, {{"X-Method", ex.request.method}}); };
+}
+
+Handler ClosesReusedLinks(Handler inner) {
+    return [=](Exchange& ex) {
+        if (ex.request.onLink > 1) return ex.CloseConnection();
+        inner(ex);
+    };
 }
 
 void Gate::Open() {

@@ -14,9 +14,11 @@
 // and DELETE, and a GET its caller marks with MarkChanging) goes on a
 // connection of its own and is never sent twice by the platform; when its
 // link fails after it went out, it ends E_CONNECTION_RESET and the caller
-// decides whether to ask the server or send it again. Other requests are
-// reads: one that meets a dead kept-alive connection is sent once more on
-// a fresh one, as HTTP allows.
+// decides whether to ask the server or send it again. A read whose
+// signature or nonce may not be used twice is marked with ForbidRepeat: it
+// may go on a kept-alive connection but is never sent twice either. Other
+// requests are reads: one that meets a dead kept-alive connection is sent
+// once more, on a fresh one, as HTTP allows, and no more.
 
 #include <string>
 
@@ -52,6 +54,14 @@ public:
     result MarkChanging();
     // Marked, or changing by its method (POST, PUT, DELETE).
     bool IsChanging() const;
+    // Forbids the platform (and libcurl below it) to send the request a
+    // second time, for a read that carries a one-time signature or nonce:
+    // a kept-alive link that dies before any answer byte ends it with
+    // E_CONNECTION_RESET, and the caller sends a new one if it wants.
+    // E_INVALID_STATE once submitted.
+    result ForbidRepeat();
+    // Forbidden, or changing (which is never sent twice either).
+    bool IsRepeatForbidden() const { return once_ || IsChanging(); }
 
 private:
     friend class HttpTransaction;
@@ -62,6 +72,7 @@ private:
     std::string uri_;
     NetHttpMethod method_ = NET_HTTP_METHOD_GET;
     bool marked_ = false;
+    bool once_ = false;
     HttpHeader header_;
     std::string body_;
 };

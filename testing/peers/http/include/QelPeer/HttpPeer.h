@@ -43,6 +43,8 @@ struct Request {
     Headers headers;
     std::string body;    // de-chunked when sent chunked
     bool chunked = false;
+    int link = 0;        // the connection it came on, numbered from 1 in the order accepted
+    int onLink = 0;      // its place on that connection: 1 for the first request, 2 for the next ...
 
     // First value of a field (names compared without regard to case), or "".
     std::string Header(const std::string& name) const;
@@ -206,6 +208,10 @@ Handler CloseMidBody(int declaredLength, const std::string& part);
 Handler Slow(std::chrono::milliseconds delay, Handler inner);
 // Answers 200 with the request body as the body (and its method in "X-Method").
 Handler Echo();
+// A server that drops kept-alive links as they are reused: the first request
+// on a connection goes to the inner handler, a later one on it is read whole
+// and its connection closed without an answer.
+Handler ClosesReusedLinks(Handler inner);
 
 // A gate that held answers wait on until the test opens it.
 class Gate {
