@@ -23,6 +23,8 @@ void JexAsyncSocketSynchronizer::dropQueues() {
   m_output.clear();
   m_packetSizes.clear();
   m_packetTimes.clear();
+  m_packetUnsolicited.clear();
+  m_unsolicitedBytes = 0;
 }
 
 JexAsyncSocket* JexAsyncSocketSynchronizer::setSocket(JexAsyncSocket* socket) {
@@ -72,10 +74,15 @@ JexResult JexAsyncSocketSynchronizer::flush() {
   if (m_currentPacketSize != 0) {
     // A packet's time is read only against a time-out: without one the
     // clock is not asked at every packet.
-    if (!m_packetSizes.add(m_currentPacketSize) || !m_packetTimes.add(m_packetTimeout != 0 ? ticks() : 0)) {
-      if (m_packetSizes.getSize() > m_packetTimes.getSize()) m_packetSizes.remove(m_packetSizes.getSize() - 1);
+    const uint32_t unsolicited = m_unsolicited ? m_currentPacketSize : 0;
+    if (!m_packetSizes.add(m_currentPacketSize) || !m_packetTimes.add(m_packetTimeout != 0 ? ticks() : 0) ||
+        !m_packetUnsolicited.add(unsolicited)) {
+      const int32_t kept = m_packetUnsolicited.getSize();
+      if (m_packetSizes.getSize() > kept) m_packetSizes.remove(m_packetSizes.getSize() - 1);
+      if (m_packetTimes.getSize() > kept) m_packetTimes.remove(m_packetTimes.getSize() - 1);
       return JEX_E_OUT_OF_MEMORY;
     }
+    m_unsolicitedBytes += unsolicited;
     m_currentPacketSize = 0;
   }
   resumeSending();
@@ -96,8 +103,15 @@ void JexAsyncSocketSynchronizer::consumeFirstPacket() {
     remaining -= n;
   }
   m_output.consumeReadData();
+  removeFirstPacket();
+}
+
+void JexAsyncSocketSynchronizer::removeFirstPacket() {
   m_packetSizes.remove(0);
   m_packetTimes.remove(0);
+  if (m_packetUnsolicited.getSize() == 0) return;
+  m_unsolicitedBytes -= m_packetUnsolicited.get(0);
+  m_packetUnsolicited.remove(0);
 }
 
 void JexAsyncSocketSynchronizer::resumeSending() {
@@ -124,8 +138,7 @@ void JexAsyncSocketSynchronizer::dataSent(JexAsyncSocket* socket, JexResult resu
     uint32_t inFlight = m_output.getHeldBytes() - m_output.getUnreadBytes();
     if (m_packetSizes.getSize() > 0 && inFlight >= m_packetSizes.get(0)) {
       m_output.consumeReadData();
-      m_packetSizes.remove(0);
-      m_packetTimes.remove(0);
+      removeFirstPacket();
     }
     resumeSending();
   }

@@ -60,6 +60,12 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
   bool isSending() const { return m_sending; }
   // Bytes written and not yet taken by the socket.
   uint32_t getQueuedOutputBytes() const { return m_output.getHeldBytes(); }
+  // Packets ended while this is on count as unsolicited (what the peer did
+  // not ask for, events say): their bytes are told apart from the rest of
+  // the queue, answers the peer is reading among them.
+  void setUnsolicited(bool on) { m_unsolicited = on; }
+  // The bytes of unsolicited packets not yet taken whole by the socket.
+  uint64_t getQueuedUnsolicitedBytes() const { return m_unsolicitedBytes; }
   // Bytes received and not yet consumed (those read since a mark as well).
   uint32_t getHeldInputBytes() const { return m_input.getHeldBytes(); }
   // While held, nothing more is received (the peer is held back by its
@@ -76,6 +82,8 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
   // Tells the socket how much the input buffer can take now.
   void updateReceiveLimit();
   void consumeFirstPacket();
+  // The first packet has gone: it leaves the queue's records.
+  void removeFirstPacket();
   void dropQueues();
 
   JexDynamicByteBuffer m_input;
@@ -86,6 +94,10 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
   bool m_sending;
   JexDynamicArray<uint32_t> m_packetSizes;
   JexDynamicArray<uint32_t> m_packetTimes;
+  // Per packet, its size when unsolicited, else 0; and their sum.
+  JexDynamicArray<uint32_t> m_packetUnsolicited;
+  uint64_t m_unsolicitedBytes = 0;
+  bool m_unsolicited = false;
   uint32_t m_currentPacketSize;
   uint32_t m_packetTimeout;
   bool m_discardingPacket;

@@ -4,7 +4,9 @@
 // disconnected for the subclass. What waits to go out to the peer is
 // bounded: past kMaxQueuedOutputBytes no more of its requests are read (a
 // peer that sends without reading is held back by its own connection) until
-// half of it has gone out. A connection that ends, by either side, closes
+// half of it has gone out; what it did not ask for (events) is bounded by
+// the subclass with hasTooMuchUnsolicitedOutput(), answers it is reading
+// apart. A connection that ends, by either side, closes
 // its socket and drops everything it had buffered. What it holds of input
 // it cannot handle yet (a document or packet that has not ended) counts
 // against its server's budget, shared by all the server's clients. The
@@ -68,6 +70,13 @@ class JexAsyncDeviceConnection : public JexAsyncSocketListener {
   JexAsyncSocketSynchronizer& getStream() { return m_stream; }
   // The peer has kMaxQueuedOutputBytes or more to read.
   bool isBackedUp() const { return m_stream.getQueuedOutputBytes() >= kMaxQueuedOutputBytes; }
+  // Unread bytes of what the peer did not ask for past which it is taken
+  // for one that reads nothing: answers it asked for do not count (a long
+  // one it is reading is no sign of that), what waits behind them does.
+  static constexpr uint32_t kMaxUnsolicitedOutputBytes = 1024 * 1024;
+  bool hasTooMuchUnsolicitedOutput() const {
+    return m_stream.getQueuedUnsolicitedBytes() >= kMaxUnsolicitedOutputBytes;
+  }
   // The budget of the server (null: none) the connection's unended input
   // counts against until the connection ends; it outlives the connection.
   void setInputBudget(JexInputBudget* budget);

@@ -197,16 +197,23 @@ JexResult JexDeviceIPCConnection::updatePendingResponsePacket(uint32_t taskId, c
 }
 
 JexResult JexDeviceIPCConnection::sendPacket(JexDeviceIPCPacket& packet) {
-  if (isConnected() && isBackedUp() && packet.getPacketType() != JEX_IPC_PACKET_RESPONSE) {
-    // Answers are bounded by the requests read; events are not: a peer
-    // this far behind would never catch up.
+  const bool event = packet.getPacketType() != JEX_IPC_PACKET_RESPONSE;
+  if (isConnected() && event && hasTooMuchUnsolicitedOutput()) {
+    // Answers are bounded by the requests read, and one being read counts
+    // for nothing here; events are not: a peer that left this many unread
+    // would never catch up.
     if (JexLogger* log = coreLog())
-      log->warning("closing ipc connection %u: %u bytes wait for it unread", m_handle, m_stream.getQueuedOutputBytes());
+      log->warning("closing ipc connection %u: %llu bytes of events wait for it unread (%u bytes in all)", m_handle,
+                   static_cast<unsigned long long>(m_stream.getQueuedUnsolicitedBytes()), m_stream.getQueuedOutputBytes());
     m_closing = true;
     closeConnection();
   }
   JexResult result = JEX_E_SOCKET_NOT_CONNECTED;
-  if (m_serializer && isConnected()) result = m_serializer->writePacketToStream(packet, m_stream);
+  if (m_serializer && isConnected()) {
+    m_stream.setUnsolicited(event);
+    result = m_serializer->writePacketToStream(packet, m_stream);
+    m_stream.setUnsolicited(false);
+  }
   if (packet.getPacketType() == JEX_IPC_PACKET_RESPONSE) logPacket(JEX_LOG_TRACE, "ipc.core", packet);
   JexDeviceIPCConnectionObserver::onPacketSent(this, packet);
   return result;

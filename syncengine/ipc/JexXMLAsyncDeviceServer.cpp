@@ -145,14 +145,16 @@ void JexXMLServerAsyncDeviceConnection::answerAtOnce(const JexXMLElement* root, 
   sendData(answer);
 }
 
-JexResult JexXMLServerAsyncDeviceConnection::sendData(JexXMLElement& element) {
+JexResult JexXMLServerAsyncDeviceConnection::sendData(JexXMLElement& element, bool event) {
   if (!m_socket || !m_socket->isConnected()) return JEX_S_OK;
   JexLock lock(m_context ? m_context->getGlobalLockPtr() : nullptr);
-  if (isBackedUp()) {
+  if (event && hasTooMuchUnsolicitedOutput()) {
     // A client this far behind would never catch up: what it left unread
-    // goes with its connection.
+    // goes with its connection. Answers it asked for (one it is reading
+    // among them) are bounded by the requests read and count for nothing.
     if (JexLogger* log = xmlLog())
-      log->warning("closing xml rpc connection object %08x: %u bytes wait for it unread", handleOf(this),
+      log->warning("closing xml rpc connection object %08x: %llu bytes of events wait for it unread (%u bytes in all)",
+                   handleOf(this), static_cast<unsigned long long>(m_stream.getQueuedUnsolicitedBytes()),
                    m_stream.getQueuedOutputBytes());
     closeConnection();
     return JEX_E_NO_CONNECTION;
@@ -161,10 +163,12 @@ JexResult JexXMLServerAsyncDeviceConnection::sendData(JexXMLElement& element) {
     if (log->isTraceEnabled())
       log->trace("sending xml on connection object %08x:\r\n%ws", handleOf(this), textOf(element).c_str());
   const std::unique_ptr<JexStringEncoding> encoding = utf8();
+  m_stream.setUnsolicited(event);
   JexResult r = m_stream.write(reinterpret_cast<const uint8_t*>(kDeclaration), sizeof kDeclaration - 1);
   if (JexSucceeded(r)) r = element.writeDataToStream(&m_stream, encoding.get(), 0, 0, false);
   if (JexSucceeded(r)) r = m_stream.writeByte(static_cast<uint8_t>(0));
   if (JexSucceeded(r)) r = m_stream.flush();
+  m_stream.setUnsolicited(false);
   return r;
 }
 
@@ -308,7 +312,7 @@ JexResult JexXMLAsyncDeviceServer::sendEvent(uint8_t account, uint16_t content, 
   int sent = 0;
   for (JexAsyncDeviceConnection* connection : m_connections) {
     if (!connection->isConnected()) continue;
-    const JexResult r = static_cast<JexXMLServerAsyncDeviceConnection*>(connection)->sendData(element);
+    const JexResult r = static_cast<JexXMLServerAsyncDeviceConnection*>(connection)->sendData(element, true);
     result = sent++ == 0 ? r : combined(result, r);
   }
   if (log) log->debug("JexXMLAsyncDeviceServer::sendEvent() - sent event to %d connection", sent);

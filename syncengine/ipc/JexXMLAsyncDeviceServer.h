@@ -49,17 +49,17 @@ class JexXMLPendingRequestState {
 // One client of the server: its documents go to the server's dataReceived,
 // and what the server sends goes out as the declaration, the element and a
 // zero byte. A document longer than the connection takes is answered 5001
-// and skipped; a client that leaves kMaxQueuedOutputBytes unread is cut
-// off at the next thing sent to it (its requests are no longer read by
-// then, but events and the final answers of queued requests go on).
+// and skipped; a client that leaves kMaxUnsolicitedOutputBytes of events
+// unread is cut off at the next event (answers it asked for do not count,
+// and its requests are no longer read once kMaxQueuedOutputBytes wait).
 class JexXMLServerAsyncDeviceConnection : public JexXMLAsyncDeviceConnection {
  public:
   JexXMLServerAsyncDeviceConnection(JexAsyncSocket* socket, JexXMLAsyncDeviceServer* server, JexClientContext* context)
       : JexXMLAsyncDeviceConnection(socket), m_server(server), m_context(context) {}
 
-  // Nothing is sent (and 0 returned) without a connected socket; a client
-  // that far behind is closed instead (0xC0030007).
-  virtual JexResult sendData(JexXMLElement& element);
+  // Nothing is sent (and 0 returned) without a connected socket; an event
+  // for a client that far behind closes it instead (0xC0030007).
+  virtual JexResult sendData(JexXMLElement& element, bool event = false);
   void OnConnect(JexResult result) override;
   void OnDisconnect() override;
 

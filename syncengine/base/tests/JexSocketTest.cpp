@@ -113,6 +113,45 @@ TEST_F(SynchronizerTest, PacketsLeaveOneSendAtATime) {
   EXPECT_EQ(sync.getQueuedPackets(), 0u);
 }
 
+TEST_F(SynchronizerTest, UnsolicitedPacketsAreCountedUntilTheyLeaveWholeAndDroppedWithTheQueue) {
+  // An answer, then two events behind it: the events' bytes are told
+  // apart, and each counts until its last byte went.
+  put(sync, "answer");
+  sync.flush();
+  sync.setUnsolicited(true);
+  put(sync, "event1");
+  sync.flush();
+  put(sync, "ev2");
+  sync.flush();
+  sync.setUnsolicited(false);
+  EXPECT_EQ(sync.getQueuedOutputBytes(), 15u);
+  EXPECT_EQ(sync.getQueuedUnsolicitedBytes(), 9u);
+  socket.reportSent();  // the answer
+  EXPECT_EQ(sync.getQueuedUnsolicitedBytes(), 9u);
+  socket.reportSent();  // event1
+  EXPECT_EQ(sync.getQueuedUnsolicitedBytes(), 3u);
+  put(sync, "again");
+  sync.flush();
+  EXPECT_EQ(sync.getQueuedUnsolicitedBytes(), 3u);
+  sync.setUnsolicited(true);
+  put(sync, "stale");
+  sync.flush();
+  sync.setUnsolicited(false);
+  // Packets that waited too long go unsent, and leave the count.
+  sync.now += 120001;
+  socket.reportSent();  // ev2
+  EXPECT_EQ(sync.getQueuedUnsolicitedBytes(), 0u);
+  EXPECT_EQ(sync.getQueuedPackets(), 0u);
+  sync.setUnsolicited(true);
+  put(sync, "dropped");
+  sync.flush();
+  sync.setUnsolicited(false);
+  EXPECT_EQ(sync.getQueuedUnsolicitedBytes(), 7u);
+  ASSERT_EQ(sync.setSocket(nullptr), &socket);
+  EXPECT_EQ(sync.getQueuedUnsolicitedBytes(), 0u);
+  sync.setSocket(&socket);
+}
+
 TEST_F(SynchronizerTest, OversizedPacketIsTakenBackWhole) {
   put(sync, "keep");
   EXPECT_EQ(put(sync, std::string(100, 'x')), JEX_E_BUFFER_FULL);

@@ -149,6 +149,19 @@ TEST_F(IPCServerTest, AClientPastTheMostServedIsClosedAndTheOthersGoOn) {
             E_SUCCESS);
 }
 
+TEST_F(IPCServerTest, ALongAnswerBeingReadIsNeverCutWhileAClientThatReadsNothingIs) {
+  // What counts against a client that reads nothing is what it did not
+  // ask for: a client reading a 4 MB answer slowly while events go keeps
+  // its connection, one that reads nothing is cut by a flood of events.
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              std::string output;
+              EXPECT_EQ(runScenario("long_answer", output), 0) << output;
+              stopEngine();
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(IPCServerTest, PacketsOfManyClientsThatHaveNotEndedAreBoundTogether) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               startEngine();

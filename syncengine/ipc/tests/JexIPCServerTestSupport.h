@@ -2,11 +2,13 @@
 // A live engine side for the IPC tests: a client context with real
 // loopback sockets, the server manager with the binary, XML and packet
 // observer servers on free ports, the dispatcher with the Event adapter and
-// a "Test" adapter that raises events, holds answers and guards a function,
-// and a runner of the independent python client's scenarios.
+// a "Test" adapter that raises events, holds answers, guards a function and
+// answers at any length, and a runner of the independent python client's
+// scenarios.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -44,6 +46,7 @@ class TestAdapter : public JexDeviceIPCServerAdapter {
         {u"Hold", 1, {{JEX_TYPE_INT, 0}}},
         {u"Release", 2, {{JEX_TYPE_INT, 0}, {JEX_IPC_ANY_TYPE, 1}}},
         {u"Guarded", 0, {}},
+        {u"Long", 1, {{JEX_TYPE_INT, 0}}},
     };
     setFunctionTable(table, sizeof table / sizeof table[0]);
   }
@@ -64,6 +67,9 @@ class TestAdapter : public JexDeviceIPCServerAdapter {
       removePendingTaskId(id);
     } else if (name == u"Guarded") {
       if (!isTrustedRequest()) return refusedToPeer();
+    } else if (name == u"Long") {
+      // An answer of that many characters.
+      out = JexString(std::u16string(static_cast<size_t>(std::max(params.getIntAt(0, 0), 0)), u'a').c_str());
     }
     return JexError::ok();
   }

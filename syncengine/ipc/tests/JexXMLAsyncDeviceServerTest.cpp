@@ -43,7 +43,8 @@ size_t heapInUse() {
 }
 
 // Answers by command: 7 queued as task 150 (event 9 gives its final
-// answer), 4 fails, 3 refuses an argument, others at once; event 10 makes
+// answer), 4 fails, 3 refuses an argument, 6 with a text of 4 MB, others
+// at once; event 10 makes
 // the server send event 42, event 11 asks for a flood of events.
 class Handler : public JexXMLRPCHandler {
  public:
@@ -53,6 +54,7 @@ class Handler : public JexXMLRPCHandler {
     if (command == 4) return JEX_E_FAILED;
     if (command == 3) return JEX_E_INVALID_PARAMETER;
     JexXMLElement answer(JexString(u"answer"));
+    if (command == 6) answer.addAttribute(JexString(u"text"), JexString(std::u16string(4 << 20, u'l').c_str()), false, true);
     server->sendResponse(account, content, command, command == 7 ? JEX_S_QUEUED : JEX_S_OK, command == 7 ? 150 : 0,
                          state, answer);
     return JEX_S_OK;
@@ -184,6 +186,18 @@ TEST_F(XMLAsyncDeviceServerTest, AClientThatReadsNothingIsCutOffWhileEventsFlowT
               // What waited for the client that read nothing was let go
               // with it: the heap never held the flood.
               EXPECT_LT(heap.peak, 24u << 20) << "heap growth " << heap.peak;
+              server.stop();
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(XMLAsyncDeviceServerTest, ALongAnswerBeingReadIsNotCutByTheEventsBehindIt) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              ipctest::SocketContext context;
+              JexXMLAsyncDeviceServer server(&context, 0);
+              Handler handler;
+              std::string output;
+              EXPECT_EQ(runOnServer(server, handler, "long", output), 0) << output;
               server.stop();
             }),
             E_SUCCESS);

@@ -253,9 +253,17 @@ def xml_document(packet):
 # --- the client ---------------------------------------------------------------
 
 class Client:
-    def __init__(self, port, xml=False, host="127.0.0.1", timeout=10.0):
+    def __init__(self, port, xml=False, host="127.0.0.1", timeout=10.0, receive_buffer=None):
+        """receive_buffer: the socket's receive buffer in bytes, set before
+        it connects (a small one keeps what the engine sends on its side)."""
         self.xml = xml
-        self.sock = socket.create_connection((host, port), timeout=timeout)
+        if receive_buffer is None:
+            self.sock = socket.create_connection((host, port), timeout=timeout)
+        else:
+            self.sock = socket.socket()
+            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+            self.sock.settimeout(timeout)
+            self.sock.connect((host, port))
         self.buffer = b""
 
     def close(self):

@@ -11,9 +11,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ipc_client import (KEY_CMD, KEY_CONNECTION, KEY_DATA, KEY_ECHO, KEY_ID, KEY_RESULT, KEY_TOKEN, KEY_TYPE,  # noqa: E402
-                        Client, Error, Short, frame, xml_document)
+                        Client, Closed, Error, Short, frame, xml_document)
 
 INVALID_PARAMETER, UNSUPPORTED, QUEUED = 0xC0010002, 0xC0010003, 0x00010003
+NOTIFICATION_DATA = 0x107017
 failures = []
 
 
@@ -239,6 +240,72 @@ def shared_budget(ports):
     check(closed, "no client closed with 40 MB of packets unended")
     check(len(closed) < len(clients), "every client closed")
     check(bystander.call("Event.GetFilter", [], packet_id=5).get(KEY_ID) == 5, "the other client is answered")
+
+
+def long_answer(ports):
+    """On the binary and the XML port: a client reads an answer of 4 MB
+    slowly while events go to every client, and gets the answer and every
+    event (what it asked for is no sign of a client that reads nothing, nor
+    are the events waiting behind it); then 8 MB of events cut the client
+    that reads nothing, while the reader, reading them, stays and answers."""
+    import threading
+    length, small, large = 4 << 20, "s" * 1000, "L" * 60000
+
+    def payload(event):
+        """The text a notification event carries, else None."""
+        data = event.get(KEY_DATA)
+        text = data.get(NOTIFICATION_DATA) if isinstance(data, dict) else None
+        return text if isinstance(text, str) else None
+    for xml, port in ((False, ports[0]), (True, ports[1])):
+        name = "xml" if xml else "binary"
+        silent = Client(port, xml, timeout=30, receive_buffer=4096)
+        reader = Client(port, xml, timeout=30, receive_buffer=65536)
+        trigger = Client(ports[0], timeout=30)
+        reader.request("Test.Long", [length], packet_id=7)
+        raised = 0
+        try:
+            while len(reader.buffer) < length:
+                trigger.call("Test.Notify", [42, small])
+                raised += 1
+                time.sleep(0.01)
+                reader._fill()
+            answer, before = reader.receive_response()
+        except (OSError, EOFError, Closed) as e:
+            check(False, "%s: the client reading a long answer was cut: %r" % (name, e))
+            continue
+        check(answer.get(KEY_ID) == 7 and answer.get(KEY_DATA) == "a" * length,
+              "%s: the long answer came whole" % name)
+        check(raised > 50, "%s: events went while the answer was read (%d)" % (name, raised))
+        seen = {"small": sum(1 for e in before if payload(e) == small), "large": 0, "failure": None}
+
+        def read_everything():
+            """Every packet to the reader, up to the answer to its ping."""
+            try:
+                while True:
+                    packet = reader.receive()
+                    if packet.get(KEY_TYPE) == 1:
+                        return
+                    kind = {small: "small", large: "large"}.get(payload(packet))
+                    if kind:
+                        seen[kind] += 1
+            except (OSError, EOFError, Closed) as e:
+                seen["failure"] = repr(e)
+        thread = threading.Thread(target=read_everything, daemon=True)
+        thread.start()
+        flood = 140
+        for _ in range(flood):
+            trigger.call("Test.Notify", [42, large])
+        reader.request("Test.Ping", [], packet_id=9)
+        thread.join(60)
+        check(not thread.is_alive() and seen["failure"] is None,
+              "%s: the reading client was cut in the flood: %s" % (name, seen["failure"]))
+        check(seen["small"] == raised,
+              "%s: every event raised during the long answer came (%d of %d)" % (name, seen["small"], raised))
+        check(seen["large"] == flood, "%s: the reader had %d of the %d flood events" % (name, seen["large"], flood))
+        check(silent.is_closed(), "%s: the client that reads nothing was kept through 8 MB of events" % name)
+        check(trigger.call("Event.GetFilter", [], packet_id=5).get(KEY_ID) == 5, "%s: the other client answers" % name)
+        for client in (silent, reader, trigger):
+            client.close()
 
 
 def held(ports):

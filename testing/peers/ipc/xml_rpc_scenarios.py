@@ -18,6 +18,10 @@ nothing; a second one reads everything and has a request answered every
 0.2 s until the flood's last event (event id 12). The first is cut off
 with less than half the flood on its way to it.
 
+long: a client reads an answer of 4 MB slowly while another has the
+engine send an event to every client between its reads: the answer comes
+whole, every event after it, and its next request is answered.
+
 unended: one client sends a request 200 MB long (no zero byte for all that
 time), then its zero byte and a request; the long one is answered 5001
 (content and command 0) and the next one as usual, while a second client
@@ -35,7 +39,7 @@ adapter TASK: the client core's adapter registered for account 0: RPC 7
 is answered "Unsupported", RPC 95 for a task that does not run "Not
 found", and RPC 95 for TASK once that task was cancelled.
 
-xml_rpc_scenarios.py PORT [routing | unread | unended | shared | adapter TASK]
+xml_rpc_scenarios.py PORT [routing | unread | long | unended | shared | adapter TASK]
 """
 
 import socket
@@ -227,6 +231,47 @@ def unread(port):
         fail("the client that read nothing had %d bytes waiting of the flood's %d" % (received, served.event_bytes))
 
 
+def long(port):
+    """A client asks for an answer of 4 MB (command 6) and reads it slowly,
+    while another client has the engine send an event to every client
+    (event 10 makes event 42) between its reads: the long answer comes
+    whole, the events after it, and the client's next request is
+    answered."""
+    reader_sock = socket.socket()
+    reader_sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+    reader_sock.settimeout(ANSWER_BOUND)
+    reader_sock.connect(("127.0.0.1", port))
+    trigger = socket.create_connection(("127.0.0.1", port), timeout=ANSWER_BOUND)
+    reader_sock.sendall(b'<req iid="1" cid="258" cmd="6" tkn="long"/>\0')
+    reader, raised = Reader(reader_sock), 0
+    while b"\0" not in reader.buffer:
+        trigger.sendall(b'<evt iid="1" cid="258" cmd="10"/>\0')
+        raised += 1
+        time.sleep(0.01)
+        try:
+            chunk = reader_sock.recv(32768)
+        except OSError as e:
+            fail("the client reading a long answer was cut: %r" % e)
+        if not chunk:
+            fail("the client reading a long answer was cut after %d bytes" % len(reader.buffer))
+        reader.buffer += chunk
+    answer = reader.document()
+    if answer.tag != "resp" or answer.get("tkn") != "long" or len(answer.get("text", "")) != 4 << 20:
+        fail("the long answer: <%s %r>" % (answer.tag, dict(answer.attrib)))
+    if raised < 50:
+        fail("only %d events went while the long answer was read" % raised)
+    events = 0
+    reader_sock.sendall(b'<req iid="1" cid="258" cmd="5" tkn="after"/>\0')
+    while True:
+        element = reader.document()
+        if element.tag == "resp":
+            break
+        events += element.tag == "evt" and element.get("eid") == "42"
+    if element.get("tkn") != "after" or events != raised:
+        fail("after the long answer: %d of %d events, then <%s %r>" % (events, raised, element.tag,
+                                                                        dict(element.attrib)))
+
+
 def unended(port):
     served = ServedClient(port)
     served.start()
@@ -292,7 +337,7 @@ def main():
     if scenario == "adapter":
         adapter(port, int(sys.argv[3]))
     else:
-        {"routing": routing, "unread": unread, "unended": unended, "shared": shared}[scenario](port)
+        {"routing": routing, "unread": unread, "long": long, "unended": unended, "shared": shared}[scenario](port)
     print("passed")
     return 0
 
