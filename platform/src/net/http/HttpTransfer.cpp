@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -227,6 +228,9 @@ result HttpTransfer::Build() {
         curl_easy_setopt(easy_, CURLOPT_POST, 1L);
         curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &HttpTransfer::OnRead);
         curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+        // A 307 or 308 hop sends the whole body again.
+        curl_easy_setopt(easy_, CURLOPT_SEEKFUNCTION, &HttpTransfer::OnSeek);
+        curl_easy_setopt(easy_, CURLOPT_SEEKDATA, this);
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                          chunked ? static_cast<curl_off_t>(-1) : static_cast<curl_off_t>(request.body_.size()));
         if (method != NET_HTTP_METHOD_POST) curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, MethodName(method));
@@ -414,6 +418,17 @@ std::size_t HttpTransfer::OnRead(char* data, std::size_t size, std::size_t count
     self->sent_ += n;
     self->Moved();
     return n;
+}
+
+// curl rewinds the body for a 307 or 308 hop; the whole body is kept, also
+// one streamed part by part, so the hop sends it all again.
+int HttpTransfer::OnSeek(void* selfPtr, curl_off_t offset, int origin) {
+    auto* self = static_cast<HttpTransfer*>(selfPtr);
+    const std::string& body = self->transaction_.request_->body_;
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > body.size())
+        return CURL_SEEKFUNC_CANTSEEK;
+    self->sent_ = static_cast<std::size_t>(offset);
+    return CURL_SEEKFUNC_OK;
 }
 
 int HttpTransfer::OnProgress(void* selfPtr, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {

@@ -48,6 +48,7 @@ private:
     static CURLcode OnSslContext(CURL* easy, void* sslContext, void* self);
     static int OnConnected(void* self, char* primaryIp, char* localIp, int primaryPort, int localPort);
     static int OnNewSocket(void* self, curl_socket_t fd, curlsocktype purpose);
+    static int OnSeek(void* self, curl_off_t offset, int origin);
 
     bool AllowRepeat(bool newLink);
     void StartAgainFresh();

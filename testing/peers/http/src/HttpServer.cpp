@@ -30,6 +30,7 @@ const char* Reason(int status) {
         case 302: return "Found";
         case 303: return "See Other";
         case 307: return "Temporary Redirect";
+        case 308: return "Permanent Redirect";
         case 400: return "Bad Request";
         case 401: return "Unauthorized";
         case 404: return "Not Found";
