@@ -3,6 +3,8 @@
 #include "JexPortStrings.h"
 
 #include "Qel/Base/Character.h"
+#include "Qel/Base/String.h"
+#include "Qel/Host/TextFold.h"
 
 namespace {
 template <typename T>
@@ -54,9 +56,11 @@ int32_t dwm_wtoi(const char16_t* text) {
 
 bool dwm_iswalnum(char16_t ch) { return Qel::Base::Character::IsLetterOrDigit(ch); }
 
-char16_t dwm_towlower(char16_t ch) {
-  if (ch < 0x80) return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch;
-  return static_cast<char16_t>(Qel::Base::Character::ToLower(ch));
+std::u16string dwm_fold(const char16_t* text, uint32_t length) {
+  Qel::Base::String units(static_cast<int>(length));
+  for (uint32_t i = 0; i < length; ++i) units.Append(static_cast<mchar>(text[i]));
+  const Qel::Base::String folded = Qel::Host::FoldForSearch(units);
+  return std::u16string(folded.GetPointer(), static_cast<std::size_t>(folded.GetLength()));
 }
 
 int32_t JexsprintfFormatType(char letter) {

@@ -55,12 +55,17 @@ def tagged_accounts(root, account=1):
 
 
 # Contacts with accented capitals and the texts that must find each, in
-# any case: names and addresses, one word, and first and last name.
+# any case: names and addresses, one word, and first and last name; a mark
+# written as a combining character where the other side has the composed
+# letter (Ada's name is stored so), and full case folding ("STRASSE").
 ACCENTED = (
-    (("Åsa", "Berg", "asa.berg@demo.example"), ("Åsa", "åsa", "ÅSA", "berg", "asa.b", "Åsa Berg", "åsa BERG")),
+    (("Åsa", "Berg", "asa.berg@demo.example"),
+     ("Åsa", "åsa", "ÅSA", "A\u030asa", "berg", "asa.b", "Åsa Berg", "åsa BERG")),
     (("Örn", "Ångström", "örn.ångström@demo.example"),
-     ("Örn", "örn", "ÖRN", "Ångström", "ÅNGSTRÖM", "ångström", "ÖRN.Å", "Örn Ångström")),
+     ("Örn", "örn", "ÖRN", "O\u0308rn", "Ångström", "ÅNGSTRÖM", "ångström", "ÖRN.Å", "Örn Ångström")),
     (("Zoë", "Kim", "ZOË@demo.example"), ("ZOË", "Zoë", "zoë", "kim", "zoë@", "ZOË KIM")),
+    (("A\u030ada", "Straße", "ada.straße@demo.example"),
+     ("Åda", "åda", "A\u030ada", "STRASSE", "straße", "ada.strasse@", "Åda STRASSE")),
 )
 
 
@@ -78,7 +83,8 @@ def accented_contacts_are_found(s):
         if missed:
             raise SystemExit("FAILED: %s %s <%s> is not found by %s" % (given, family, email,
                                                                        ", ".join(repr(t) for t in missed)))
-    session.step("contacts with accented capitals are found by their names and addresses in any case")
+    session.step("contacts with accented capitals are found by their names and addresses in any case, "
+                 "their marks written either way")
 
 
 def terminal_is_not_filled(root):

@@ -84,6 +84,37 @@ String Text(const Contact& c, ContactPropertyId id) {
     return s;
 }
 
+struct Person {
+    const char *first, *last, *email;
+};
+
+// The people as contacts of the default book, names and e-mail as given.
+void AddPeople(std::initializer_list<Person> people) {
+    Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    for (const Person& p : people) {
+        Contact c;
+        c.SetValue(CONTACT_PROPERTY_ID_FIRST_NAME, String::FromUtf8(p.first));
+        c.SetValue(CONTACT_PROPERTY_ID_LAST_NAME, String::FromUtf8(p.last));
+        c.AddEmail(Email(EMAIL_TYPE_PERSONAL, String::FromUtf8(p.email)));
+        ASSERT_EQ(book.AddContact(c), E_SUCCESS);
+    }
+}
+
+using SearchBy = IList* (Addressbook::*)(const String&) const;
+
+// The property of each contact the search finds, in id order, joined by
+// commas ("" when it finds none; "null" when it fails).
+std::string Found(const Addressbook& book, SearchBy search, const char* text, ContactPropertyId shown) {
+    std::unique_ptr<IList> found((book.*search)(String::FromUtf8(text)));
+    if (!found) return "null";
+    std::string names;
+    for (int i = 0; i < found->GetCount(); ++i)
+        names += (i ? "," : "") + Text(*static_cast<Contact*>(found->GetAt(i)), shown).ToUtf8();
+    found->RemoveAll(true);
+    return names;
+}
+
 TEST_F(AddressbookTest, EveryPropertyIsStoredInItsTableAndReadBack) {
     Addressbook book;
     ASSERT_EQ(book.Construct(), E_SUCCESS);
@@ -233,30 +264,18 @@ TEST_F(AddressbookTest, PagesSearchesAndCounts) {
 // stored text, accented capitals too; a name written into the store by
 // another program is folded the same way.
 TEST_F(AddressbookTest, NameAndEmailSearchesFoldAccentedCapitals) {
-    {
-        Addressbook book;
-        ASSERT_EQ(book.Construct(), E_SUCCESS);
-        struct Person {
-            const char *first, *last, *email;
-        };
-        for (Person p : {Person{"\xC3\x85sa", "Berg", "asa.berg@exempel.se"},
-                         Person{"\xC3\x96rn", "Sveinsson", "orn@example.is"},
-                         Person{"Anders", "\xC3\x85ngstr\xC3\xB6m", "\xC3\x85NGSTR\xC3\x96M@EXEMPEL.SE"},
-                         Person{"ZO\xC3\x8B", "Lind", "zoe@example.com"}, Person{"Eva", "Sand", "eva@example.com"}}) {
-            Contact c;
-            c.SetValue(CONTACT_PROPERTY_ID_FIRST_NAME, String::FromUtf8(p.first));
-            c.SetValue(CONTACT_PROPERTY_ID_LAST_NAME, String::FromUtf8(p.last));
-            c.AddEmail(Email(EMAIL_TYPE_PERSONAL, String::FromUtf8(p.email)));
-            ASSERT_EQ(book.AddContact(c), E_SUCCESS);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(AddPeople({{"\xC3\x85sa", "Berg", "asa.berg@exempel.se"},
+                                       {"\xC3\x96rn", "Sveinsson", "orn@example.is"},
+                                       {"Anders", "\xC3\x85ngstr\xC3\xB6m", "\xC3\x85NGSTR\xC3\x96M@EXEMPEL.SE"},
+                                       {"ZO\xC3\x8B", "Lind", "zoe@example.com"},
+                                       {"Eva", "Sand", "eva@example.com"}}));
     PimHost::CloseStore();
     Sql("UPDATE contacts SET first_name = '\xC3\x89VA' WHERE first_name = 'Eva'");
     Addressbook book;
     ASSERT_EQ(book.Construct(), E_SUCCESS);
     struct Search {
         const char* what;
-        IList* (Addressbook::*call)(const String&) const;
+        SearchBy call;
         std::string found;   // last names, in id order
     };
     const auto byName = &Addressbook::SearchContactsByNameN;
@@ -278,14 +297,47 @@ TEST_F(AddressbookTest, NameAndEmailSearchesFoldAccentedCapitals) {
                      Search{"\xC3\x85NGSTR\xC3\x96M@exempel", byEmail, "\xC3\x85ngstr\xC3\xB6m"},
                      Search{"EXEMPEL.SE", byEmail, "Berg,\xC3\x85ngstr\xC3\xB6m"},
                      Search{"\xC3\xA5sa@", byEmail, ""}}) {
-        std::unique_ptr<IList> found((book.*s.call)(String::FromUtf8(s.what)));
-        ASSERT_NE(found, nullptr) << s.what;
-        std::string names;
-        for (int i = 0; i < found->GetCount(); ++i)
-            names += (i ? "," : "") + Text(*static_cast<Contact*>(found->GetAt(i)), CONTACT_PROPERTY_ID_LAST_NAME).ToUtf8();
-        EXPECT_EQ(names, s.found) << s.what;
-        found->RemoveAll(true);
+        EXPECT_EQ(Found(book, s.call, s.what, CONTACT_PROPERTY_ID_LAST_NAME), s.found) << s.what;
     }
+}
+
+// A name stored with its marks as combining characters (as another program
+// may write it, or an older store holds it) and the same name typed
+// composed find each other, either way; full case folding finds "Straße"
+// by "STRASSE". Nothing stored changes.
+TEST_F(AddressbookTest, NameSearchesMeetComposedDecomposedAndFullFolds) {
+    ASSERT_NO_FATAL_FAILURE(AddPeople({{"A\xCC\x8A" "sa", "Berg", "a\xCC\x8A" "sa@exempel.se"},
+                                       {"\xC3\x85ke", "Lund", "ake@exempel.se"},
+                                       {"Hans", "Stra\xC3\x9F" "er", "hans@STRASSER.example"}}));
+    PimHost::CloseStore();
+    // Written decomposed by another program.
+    Sql("UPDATE contacts SET last_name = 'Lo' || char(776) || 'we' WHERE last_name = 'Lund'");
+    const std::string stored = Sql("SELECT group_concat(hex(last_name), ',') FROM contacts");
+    Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    const auto byName = &Addressbook::SearchContactsByNameN;
+    const auto byEmail = &Addressbook::SearchContactsByEmailN;
+    struct Search {
+        const char* what;
+        SearchBy call;
+        std::string found;   // first names, in id order
+    } searches[] = {
+        {"\xC3\x85sa", byName, "A\xCC\x8A" "sa"},        // stored decomposed, typed composed
+        {"\xC3\xA5SA", byName, "A\xCC\x8A" "sa"},
+        {"A\xCC\x8A" "sa", byName, "A\xCC\x8A" "sa"},    // and typed as stored
+        {"a\xCC\x8A" "ke", byName, "\xC3\x85ke"},        // stored composed, typed decomposed
+        {"l\xC3\xB6we", byName, "\xC3\x85ke"},           // changed outside, typed composed
+        {"LO\xCC\x88WE", byName, "\xC3\x85ke"},
+        {"STRASSER", byName, "Hans"},                      // full case folding
+        {"stra\xC3\x9F", byName, "Hans"},
+        {"\xC3\xA5sa@", byEmail, "A\xCC\x8A" "sa"},
+        {"stra\xC3\x9F" "er.example", byEmail, "Hans"},
+        {"asa", byName, ""},                               // a marked letter stays its own
+        {"lowe", byName, ""},
+    };
+    for (const Search& s : searches)
+        EXPECT_EQ(Found(book, s.call, s.what, CONTACT_PROPERTY_ID_FIRST_NAME), s.found) << s.what;
+    EXPECT_EQ(Sql("SELECT group_concat(hex(last_name), ',') FROM contacts"), stored) << "the names stay as given";
 }
 
 TEST_F(AddressbookTest, BooksByNameAndOwner) {

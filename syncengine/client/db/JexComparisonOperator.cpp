@@ -1,5 +1,6 @@
-// Comparison operators in memory: strings compare ignoring case (a prefix
-// test ignores the case of every letter), other values by their own order.
+// Comparison operators in memory: strings compare ignoring case (equal and
+// begins-with as the platform's search folds them), other values by their
+// own order.
 
 #include "JexComparisonOperator.h"
 
@@ -15,7 +16,7 @@ int32_t JexComparisonOperator::compare(const JexObject& value, const JexObject& 
     const JexString text(value);
     const JexString other(operand);
     if (m_type == JEX_COMPARE_LIKE && jexBeginsWithIgnoringCase(text, other)) return 0;
-    order = text.compareIgnoreCase(other);
+    order = jexFoldsAlike(text, other) ? 0 : text.compareIgnoreCase(other);
   } else {
     order = value.compare(operand);
   }

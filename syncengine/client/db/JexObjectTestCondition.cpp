@@ -7,13 +7,13 @@
 #include "JexString.h"
 
 bool jexBeginsWithIgnoringCase(const JexString& text, const JexString& prefix) {
-  const uint32_t length = prefix.getLength();
-  if (text.getLength() < length) return false;
-  const char16_t* a = text.c_str();
-  const char16_t* b = prefix.c_str();
-  for (uint32_t i = 0; i < length; ++i)
-    if (a[i] != b[i] && dwm_towlower(a[i]) != dwm_towlower(b[i])) return false;
-  return true;
+  const std::u16string folded = dwm_fold(text.c_str(), text.getLength());
+  const std::u16string start = dwm_fold(prefix.c_str(), prefix.getLength());
+  return folded.compare(0, start.size(), start) == 0;
+}
+
+bool jexFoldsAlike(const JexString& a, const JexString& b) {
+  return dwm_fold(a.c_str(), a.getLength()) == dwm_fold(b.c_str(), b.getLength());
 }
 
 bool jexEvaluateComparison(JexComparisonOperatorType op, const JexObject& value, const JexObject& operand) {

@@ -45,9 +45,13 @@ class JexObjectTestCondition;
 // with operand or equals it, ignoring case (an equality test otherwise).
 // Unknown operators never hold; a null on one side only is never ordered.
 bool jexEvaluateComparison(JexComparisonOperatorType op, const JexObject& value, const JexObject& operand);
-// Whether the text begins with the prefix when case is ignored, for every
-// letter the platform maps to a lower case ("Ångström" begins with "åNG").
+// Whether the text begins with the prefix as the platform's search folds
+// them (the address book's fold: NFC and full case folding), so case and
+// how a marked letter is written do not count ("Ångström" begins with
+// "åNG" and with "A" + U+030A, "Straße" with "STRASS").
 bool jexBeginsWithIgnoringCase(const JexString& text, const JexString& prefix);
+// Whether the two fold alike so.
+bool jexFoldsAlike(const JexString& a, const JexString& b);
 
 class JexObjectTestVisitor {
  public:

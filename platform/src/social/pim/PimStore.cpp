@@ -13,6 +13,7 @@
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Base/Log.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Host/TextFold.h"
 #include "Qel/Locales/TimeZone.h"
 #include "Qel/System/SystemTime.h"
 #include "io/SqlResult.h"
@@ -272,18 +273,7 @@ std::string PimStore::CurrentPath() {
     return g_storePath.empty() ? DefaultPath() : g_storePath;
 }
 
-std::string PimStore::Fold(const std::string& utf8) {
-    bool ascii = true;
-    for (unsigned char ch : utf8) ascii = ascii && ch < 0x80;
-    if (ascii) {
-        std::string folded = utf8;
-        for (char& ch : folded) ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + ('a' - 'A')) : ch;
-        return folded;
-    }
-    Base::String lower;
-    Base::String::FromUtf8(utf8).ToLower(lower);
-    return lower.ToUtf8();
-}
+std::string PimStore::Fold(const std::string& utf8) { return Host::FoldForSearch(utf8); }
 
 void PimStore::SetBusyWait(int milliseconds) {
     std::lock_guard<std::mutex> lock(g_openMutex);

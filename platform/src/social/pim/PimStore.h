@@ -50,10 +50,11 @@ public:
     static void Close();
     // The bounded wait for other processes' locks (0: the default 10 s).
     static void SetBusyWait(int milliseconds);
-    // The form in which names and e-mails are compared: each character in
-    // its Unicode lower case ("ÅSA" and "Åsa" both "åsa"). Searches fold
-    // the asked text with it, and SQL folds the stored text with the same
-    // function, registered on every connection as qel_fold(text).
+    // The form in which names and e-mails are compared: the platform's
+    // search fold (Qel/Host/TextFold.h: NFC, full case folding; "ÅSA",
+    // "Åsa" and "A" + U+030A "sa" all "åsa"). Searches fold the asked text
+    // with it, and SQL folds the stored text with the same function,
+    // registered on every connection as qel_fold(text).
     static std::string Fold(const std::string& utf8);
 
     ~PimStore();

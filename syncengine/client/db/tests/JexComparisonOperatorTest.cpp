@@ -51,3 +51,27 @@ TEST(JexComparisonOperator, BeginsWithIgnoresTheCaseOfEveryLetter) {
     EXPECT_EQ(jexEvaluateComparison(JEX_COMPARE_LIKE, value, prefix), c.holds) << "case " << (&c - cases);
   }
 }
+
+// The address book's fold: a name stored with a combining mark and typed
+// composed (or the other way) begins with and equals the other, and full
+// case folding holds ("STRASSE" and "Straße"); a plain letter still does
+// not stand for a marked one.
+TEST(JexComparisonOperator, NamesMeetHoweverTheirMarksAreWritten) {
+  const struct {
+    JexComparisonOperatorType op;
+    const char16_t* value;
+    const char16_t* operand;
+    bool holds;
+  } cases[] = {
+      {JEX_COMPARE_LIKE, u"A\u030Asa Berg", u"Åsa", true},  {JEX_COMPARE_LIKE, u"Åsa Berg", u"a\u030AS", true},
+      {JEX_COMPARE_LIKE, u"Straße", u"STRASS", true},        {JEX_COMPARE_LIKE, u"STRASSE", u"straß", true},
+      {JEX_COMPARE_EQUAL, u"A\u030Asa", u"åsa", true},       {JEX_COMPARE_EQUAL, u"Straße", u"STRASSE", true},
+      {JEX_COMPARE_NOT_EQUAL, u"Lo\u0308we", u"Löwe", false},
+      {JEX_COMPARE_LIKE, u"A\u030Asa", u"asa", false},       {JEX_COMPARE_EQUAL, u"Åsa", u"Asa", false},
+  };
+  for (const auto& c : cases) {
+    const JexComparisonOperator op(c.op);
+    EXPECT_EQ(op.compare(JexString(c.value), JexString(c.operand)) == 0, c.holds) << "case " << (&c - cases);
+  }
+  EXPECT_TRUE(jexEvaluateComparison(JEX_COMPARE_LIKE, JexString(u"A\u030Angstr\u00F6m"), JexString(u"\u00C5NG")));
+}
