@@ -134,9 +134,6 @@ std::size_t WidenAsciiRun(const unsigned char* text, std::size_t i, std::size_t 
     return i;
 }
 
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
-
 }  // namespace
 
 locale_t UnicodeLocale() {

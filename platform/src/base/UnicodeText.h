@@ -13,6 +13,10 @@ namespace Qel { namespace Base { namespace Text {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
+// The halves of a character past U+FFFF in UTF-16.
+inline bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+inline bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+
 // Decodes UTF-8; each maximal invalid subpart (bad lead, truncated sequence,
 // overlong form, encoded surrogate, value above U+10FFFF) gives one U+FFFD.
 void AppendUtf8(std::u16string& out, const char* utf8, std::size_t length);

@@ -191,6 +191,7 @@ result ReplaceFileContent(const std::string& hostPath, const std::string& conten
     if (error == 0 && ::rename(pattern.c_str(), hostPath.c_str()) != 0) error = errno;
     if (error != 0) ::unlink(pattern.c_str());
     ::close(fd);
+    errno = error;   // what a failure met, for a caller that names it
     return ResultFromErrno(error);
 }
 

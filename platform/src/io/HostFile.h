@@ -54,6 +54,7 @@ constexpr const char* kAsideSuffix = ".tmp";
 // must exist. Without sync the content is not forced to the storage before
 // the rename: only for a content whose loss at a power cut loses nothing
 // (a file made empty, read after such a cut as no file or an empty one).
+// A failure leaves errno at what it met (ENOSPC, EFBIG, ...).
 result ReplaceFileContent(const std::string& hostPath, const std::string& content, bool sync = true);
 
 // Appends text to hostPath in one write, creating the file owner-only.

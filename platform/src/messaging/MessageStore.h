@@ -14,7 +14,7 @@ namespace Qel { namespace Messaging {
 // Writes one record file "<root>/Messaging/<folder>/<prefix>-<stamp>.txt"
 // (mode 0600; folders created). E_INVALID_STATE without a host root,
 // E_STORAGE_FULL when the disk is full or the file-size limit is reached,
-// E_IO for other failures.
+// E_IO for other failures; errno then tells what it met.
 // The record's host path comes back in path when given.
 result WriteRecord(const std::string& folder, const std::string& prefix, const std::string& content,
                    std::string* path = nullptr);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -218,6 +220,15 @@ std::string Joined(const std::vector<std::string>& args, std::size_t from) {
     return text;
 }
 
+// The reply to a push the root had no room for: what the write met.
+std::string NoRoomFor(const char* folder, int error) {
+    const char* met = error == EFBIG    ? "the file-size limit"
+                      : error == EDQUOT ? "the disk quota"
+                                        : "a full disk";
+    return std::string("error E_STORAGE_FULL the push was not kept (nor delivered): writing it to Messaging/") + folder +
+           " met " + met + " (" + std::strerror(error) + ")";
+}
+
 std::string PushCommand(const std::vector<std::string>& args) {
     const char* usage = "error usage: push <text> | push register|unregister ok|silent|fail <result> [code [message]]";
     if (args.size() >= 2 && (args[0] == "register" || args[0] == "unregister")) {
@@ -235,6 +246,7 @@ std::string PushCommand(const std::vector<std::string>& args) {
     bool listening = false;
     std::string kept;
     result r = Keep(text, when, listening, kept);
+    if (r == E_STORAGE_FULL) return NoRoomFor(listening ? kDeliveringFolder : kUnreadFolder, errno);
     if (r != E_SUCCESS) return std::string("error ") + GetErrorMessage(r);
     if (listening && Deliver(text, when, kept)) return "ok unread";
     return "ok";

@@ -2,6 +2,7 @@
 
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
+#include "base/UnicodeText.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -264,8 +265,12 @@ result TextEditBase::TypeText(const Base::String& text) {
     int room = limit_ - text_.GetLength();
     result r = E_SUCCESS;
     if (accepted.GetLength() > room) {
+        // Whole characters only: a pair of surrogates that does not fit
+        // goes whole.
+        int kept = room < 0 ? 0 : room;
+        if (kept > 0 && Base::Text::IsHighSurrogate(accepted[kept - 1])) --kept;
         Base::String part;
-        accepted.SubString(0, room < 0 ? 0 : room, part);
+        accepted.SubString(0, kept, part);
         accepted = part;
         r = E_MAX_EXCEEDED;
     }
@@ -430,7 +435,12 @@ std::vector<TextEditBase::Key> TextEditBase::KeypadKeys() const {
 void TextEditBase::Backspace() {
     if (cursor_ > text_.GetLength()) cursor_ = text_.GetLength();
     if (cursor_ == 0) return;
-    text_.Remove(--cursor_, 1);
+    // One character: both halves of a surrogate pair.
+    const bool pair = cursor_ >= 2 && Base::Text::IsLowSurrogate(text_[cursor_ - 1]) &&
+                      Base::Text::IsHighSurrogate(text_[cursor_ - 2]);
+    const int units = pair ? 2 : 1;
+    cursor_ -= units;
+    text_.Remove(cursor_, units);
     OnTextChanged();
     RequestRedraw();
     NotifyTextChanged();

@@ -914,6 +914,57 @@ std::string RestOfLine(const std::vector<std::string>& args, std::size_t first) 
     return text;
 }
 
+// What ui type met at a field's limit: what went in, what was left out.
+std::string OverTheLimit(const std::string& name, const TextEditBase& edit, const Base::String& text, int typed) {
+    std::string reply = "error E_MAX_EXCEEDED " + name + " holds at most " + std::to_string(edit.GetTextLimitLength()) +
+                        " characters";
+    typed = std::clamp(typed, 0, text.GetLength());
+    if (typed == 0) return reply + " and is full: nothing typed";
+    Base::String in, out;
+    text.SubString(0, typed, in);
+    text.SubString(typed, out);
+    return reply + ": typed " + Quote(in) + ", left out " + Quote(out);
+}
+
+// A menu's items as a reply names them: "New chat", "Settings".
+std::string ItemsOf(const ContextMenu& menu) {
+    std::string items;
+    for (int i = 0; i < menu.GetItemCount(); ++i) items += (i ? ", " : "") + Quote(menu.GetItemTextAt(i));
+    return items.empty() ? std::string("none") : items;
+}
+
+std::string NoSuchItem(const ContextMenu& menu, const Base::String& text) {
+    return "error E_OBJ_NOT_FOUND no item with " + Quote(text) + " in the menu (its items: " + ItemsOf(menu) + ")";
+}
+
+// The topmost context menu shown, named or not.
+ContextMenu* OpenMenu(const UiDriver& driver) {
+    const auto& windows = driver.GetFrame()->GetWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (auto* menu = dynamic_cast<ContextMenu*>(*it); menu && menu->GetShowState()) return menu;
+    return nullptr;
+}
+
+// ui choose ITEM: an item of the open context menu, by its text or index,
+// whatever the menu's name (an unnamed one too).
+std::string ChooseOnTheOpenMenu(const std::string& item) {
+    int index = -1;
+    const bool byIndex = ParseInt(item, index);
+    const Base::String text = Base::String::FromUtf8(item);
+    return OnScreen([=](UiDriver& driver, bool last) -> std::optional<std::string> {
+        ContextMenu* menu = OpenMenu(driver);
+        if (!menu) {
+            if (!last) return std::nullopt;
+            return "error E_OBJ_NOT_FOUND no context menu is open (a list's row takes ui choose LIST " + item + ")";
+        }
+        result r = byIndex ? driver.ChooseListItem(*menu, index) : driver.ChooseListItemByText(*menu, text);
+        if (last && r == E_OBJ_NOT_FOUND) return NoSuchItem(*menu, text);
+        if (last && r == E_OUT_OF_RANGE)
+            return "error E_OUT_OF_RANGE no item " + item + ": the menu has " + std::to_string(menu->GetItemCount());
+        return ReplyUnless(r, last, {E_OBJ_NOT_FOUND, E_OUT_OF_RANGE, E_INVALID_OPERATION});
+    });
+}
+
 std::string RunUiCommand(const std::vector<std::string>& args) {
     if (args.empty()) return "error usage: ui dump|texts|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|date|rotate|text|clip|shake|snap|doubletap|web|wait";
     const std::string& cmd = args[0];
@@ -944,12 +995,16 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
         Base::String text = Base::String::FromUtf8(RestOfLine(args, 2));
         const std::string name = args[1];
         return OnControl(name, false, true, [text, name](UiDriver& driver, Control& target, bool last) {
+            auto* edit = dynamic_cast<TextEditBase*>(&target);
+            const int before = edit ? edit->GetTextLength() : 0;
             result r = driver.Type(target, text);
             if (last)
                 if (auto covered = Covered(driver, r, name, target, Centre(target.GetAbsoluteBounds()))) return covered;
             if (r == E_INVALID_ARG && IsDigitsOnly(target))
                 return std::optional<std::string>("error E_INVALID_ARG " + name +
                                                   " takes digits only (its keypad has no other keys): nothing typed");
+            if (r == E_MAX_EXCEEDED && edit && *target.GetLifeToken())
+                return std::optional<std::string>(OverTheLimit(name, *edit, text, edit->GetTextLength() - before));
             return ReplyUnless(r, last, {E_INVALID_OPERATION});
         });
     }
@@ -963,12 +1018,15 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
             return std::optional<std::string>(Reply(driver.PressKeypadAction(target)));
         });
     }
+    if (cmd == "choose" && n == 2) return ChooseOnTheOpenMenu(args[1]);
     if (cmd == "choose" && n >= 3 && !ParseInt(args[2], a)) {
         if (std::string e = extra(3); !e.empty()) return e;
         Base::String text = Base::String::FromUtf8(args[2]);
         return OnControl(args[1], false, false, [text](UiDriver& driver, Control& list, bool last) {
             result r = driver.ChooseListItemByText(list, text);
             if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, "choose"));
+            if (r == E_OBJ_NOT_FOUND && last)
+                if (auto* menu = dynamic_cast<ContextMenu*>(&list)) return std::optional<std::string>(NoSuchItem(*menu, text));
             return ReplyUnless(r, last, {E_OBJ_NOT_FOUND, E_INVALID_OPERATION});
         });
     }

@@ -267,14 +267,18 @@ TEST_F(MessagingTest, PushLeftUnreadStaysForTheNextStart) {
 }
 
 // Under the process's file-size limit a push that cannot be kept is refused
-// as storage full, and leaves no part of itself behind; a smaller one fits.
+// as storage full, naming what the write met, and leaves no part of itself
+// behind; a smaller one fits.
 TEST_F(MessagingTest, PushUnderAFileSizeLimitIsRefusedAsStorageFull) {
     struct Case {
         std::size_t length;
         const char* reply;
         std::size_t kept;
     };
-    for (Case c : {Case{4000, "error E_STORAGE_FULL", 0}, Case{10, "ok", 1}}) {
+    const char* full =
+        "error E_STORAGE_FULL the push was not kept (nor delivered): writing it to Messaging/Push/Unread met the "
+        "file-size limit (File too large)";
+    for (Case c : {Case{4000, full, 0}, Case{10, "ok", 1}}) {
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
         pid_t child = ::fork();

@@ -228,6 +228,10 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
         {"ui type IDC_PIN 12ab34", "error E_INVALID_ARG IDC_PIN takes digits only (its keypad has no other keys): nothing typed"},
         {"ui type IDC_PIN 1234", "ok"},
         {"ui text IDC_PIN", "ok 1234"},
+        {"ui type IDC_NAME abc", "ok"},
+        {"ui type IDC_NAME defg", "error E_MAX_EXCEEDED IDC_NAME holds at most 5 characters: typed \"de\", left out \"fg\""},
+        {"ui type IDC_NAME h", "error E_MAX_EXCEEDED IDC_NAME holds at most 5 characters and is full: nothing typed"},
+        {"ui text IDC_NAME", "ok abcde"},
         {"ui footer back", "error E_INVALID_STATE the form IDF_MAIN has no back button in its footer"},
         {"ui choose IDC_SEND 0", "error E_INVALID_ARG IDC_SEND is a Button: ui choose takes a list or a context menu"},
         {"ui sweep IDC_SEND 0", "error E_INVALID_ARG IDC_SEND is a Button: ui sweep takes a list"},
@@ -237,7 +241,17 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
         {"ui choose IDC_MENU Sett", "ok"},
         {"ui choose IDC_MENU 0", "ok"},
         {"ui choose IDC_MENU 2", "error E_OUT_OF_RANGE no item 2: the menu has 2"},
-        {"ui choose IDC_MENU Help", "error E_OBJ_NOT_FOUND"},
+        {"ui choose IDC_MENU Help", "error E_OBJ_NOT_FOUND no item with \"Help\" in the menu (its items: \"New chat\", \"Settings\")"},
+    };
+    // A menu without a name, reached by its items alone.
+    const std::vector<Case> onTheUnnamedMenu = {
+        {"ui choose Sett", "ok"},
+        {"ui choose 0", "ok"},
+        {"ui choose 2", "error E_OUT_OF_RANGE no item 2: the menu has 2"},
+        {"ui choose Help", "error E_OBJ_NOT_FOUND no item with \"Help\" in the menu (its items: \"New chat\", \"Settings\")"},
+    };
+    const std::vector<Case> noMenu = {
+        {"ui choose Sett", "error E_OBJ_NOT_FOUND no context menu is open (a list's row takes ui choose LIST Sett)"},
     };
     const std::vector<Case> onThePicker = {
         {"ui date 1850 1 1", "error E_OUT_OF_RANGE the year 1850 is outside the picker's years 1900 to 2010"},
@@ -271,6 +285,10 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
         pin->Construct(Rectangle(40, 100, 400, 80), EDIT_FIELD_STYLE_NUMBER);
         pin->SetName("IDC_PIN");
         form->AddControl(*pin);
+        auto* name = new EditField();
+        name->Construct(Rectangle(40, 200, 400, 80), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 5);
+        name->SetName("IDC_NAME");
+        form->AddControl(*name);
         auto ask = [&](const std::vector<Case>& cases) {
             for (const Case& c : cases) replies.push_back(Qel::Host::ControlChannel::Dispatch(c.line));
         };
@@ -296,6 +314,18 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
             ask({c});
         }
         menu.SetShowState(false);
+        ContextMenu unnamed;
+        unnamed.Construct(Point(160, 200), CONTEXT_MENU_STYLE_LIST);
+        unnamed.AddItem("New chat", 1);
+        unnamed.AddItem("Settings", 2);
+        unnamed.AddActionEventListener(chosen);
+        for (const Case& c : onTheUnnamedMenu) {
+            unnamed.SetShowState(true);
+            unnamed.Show();
+            ask({c});
+        }
+        unnamed.SetShowState(false);
+        ask(noMenu);
         DatePicker picker;
         picker.Construct("Birthday");
         picker.SetYearRange(1900, 2010);
@@ -306,11 +336,13 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
     std::vector<Case> cases = underTheBox;
     cases.insert(cases.end(), onTheForm.begin(), onTheForm.end());
     cases.insert(cases.end(), onTheMenu.begin(), onTheMenu.end());
+    cases.insert(cases.end(), onTheUnnamedMenu.begin(), onTheUnnamedMenu.end());
+    cases.insert(cases.end(), noMenu.begin(), noMenu.end());
     cases.insert(cases.end(), onThePicker.begin(), onThePicker.end());
     ASSERT_EQ(cases.size(), replies.size());
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
     EXPECT_EQ((std::vector<std::string>{"1991-2-28"}), dates.seen);
-    EXPECT_EQ((std::vector<int>{2, 1}), chosen.actions);
+    EXPECT_EQ((std::vector<int>{2, 1, 2, 1}), chosen.actions);
 }
 
 // In process too, a command waits for what it names while the loop turns;

@@ -122,6 +122,48 @@ TEST_F(DriverTest, TypingIntoAnEditFieldStopsAtTheLimit) {
     EXPECT_EQ(1, recorder.backs);
 }
 
+// A character past U+FFFF (an emoji: two UTF-16 units) is typed and
+// deleted whole: at the limit one that does not fit is left out whole, and
+// one Del of the keypad takes it whole; no half of it (U+FFFD) is left.
+TEST_F(DriverTest, AnEmojiIsTypedAndDeletedWhole) {
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(10, 10, 460, 80), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 5);
+    form->AddControl(*edit);
+    const std::string smile = "\xF0\x9F\x98\x80";
+    auto pressDel = [&] {
+        for (const TextFinding& f : driver.TextReport())
+            if (f.text == String("Del") && f.path.find("keypad") != std::string::npos)
+                return driver.Tap(Point(f.box.x + f.box.width / 2, f.box.y + f.box.height / 2));
+        return E_OBJ_NOT_FOUND;
+    };
+    struct Step {
+        const char* what;
+        std::function<result()> act;
+        result expected;
+        std::string text;
+    } steps[] = {
+        {"two emoji into three units of room: one goes", [&] {
+             edit->SetText(String("ab"));
+             return driver.Type(*edit, String::FromUtf8(smile + smile));
+         }, E_MAX_EXCEEDED, "ab" + smile},
+        {"one unit of room: none goes", [&] {
+             edit->SetText(String("abcd"));
+             return driver.Type(*edit, String::FromUtf8(smile));
+         }, E_MAX_EXCEEDED, "abcd"},
+        {"one Del takes it whole", [&] {
+             edit->SetText(String::FromUtf8("a" + smile + smile));
+             return pressDel();
+         }, E_SUCCESS, "a" + smile},
+        {"and the next one the next", [&] { return pressDel(); }, E_SUCCESS, "a"},
+    };
+    for (Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.expected, step.act());
+        EXPECT_EQ(step.text, edit->GetText().ToUtf8());
+        EXPECT_EQ(edit->GetText().GetLength(), edit->GetCursorPosition());
+    }
+}
+
 TEST_F(DriverTest, KeysReachTheFocusedControlsListenersAndBackStillReachesTheForm) {
     struct Keys : IKeyEventListener {
         std::vector<std::string> seen;
