@@ -31,7 +31,9 @@ ${QEL_HOME:-~/.qel}/syncengine) was given in its Home/jexdebug.ini, else
   syncengine_demo.py call COMMAND JSON    any request (ipc_client.py's form;
                                           record keys as numbers or by their
                                           names in the engine's key-name
-                                          table, "cont_name" say)
+                                          table, "cont_name" say: a name the
+                                          table lacks is refused, with its
+                                          name, and nothing is sent)
 
 --account N names the account (1, the first). Answers are printed as the
 IPC client shows them.
@@ -52,6 +54,7 @@ import argparse
 import configparser
 import json
 import os
+import re
 import socket
 import sys
 import time
@@ -397,6 +400,61 @@ def push_window(text):
 
 
 DEFAULT_PORTS = (4005, 4006, 4050)
+# The engine's key-name table, the one its XML port reads names by.
+KEY_NAME_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "syncengine", "model",
+                              "JexKeyNames.cpp")
+
+
+def engine_key_names():
+    """{name: key} of the engine's key-name table; None when it cannot be read."""
+    try:
+        with open(KEY_NAME_TABLE, encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        return None
+    return {name: int(key, 16) for key, name in re.findall(r'\{0x([0-9A-Fa-f]+), u"(\w+)"\}', text)}
+
+
+def numbered_keys(value, names, unknown):
+    """The JSON value with every record key given by name replaced by its
+    number; names the table lacks (all of them when there is no table) are
+    added to unknown and left as they are."""
+    if isinstance(value, list):
+        return [numbered_keys(v, names, unknown) for v in value]
+    if not isinstance(value, dict):
+        return value
+    if "map" not in value or not isinstance(value["map"], dict):
+        return {k: numbered_keys(v, names, unknown) for k, v in value.items()}
+    record = {}
+    for key, entry in value["map"].items():
+        if not key.lstrip("-").isdigit():
+            if names is None or key not in names:
+                unknown.append(key)
+            else:
+                key = str(names[key])
+        record[key] = numbered_keys(entry, names, unknown)
+    return dict(value, map=record)
+
+
+def call_arguments(command, text):
+    """The arguments of `call COMMAND JSON` as the client sends them, record
+    keys by number; an argument that is not JSON, or a key name that is not
+    the engine's, ends the client before anything is sent."""
+    try:
+        raw = json.loads(text)
+    except ValueError as bad:
+        raise SystemExit("call %s: the arguments are not JSON as the client takes it (%s)" % (command, bad))
+    names, unknown = engine_key_names(), []
+    numbered = numbered_keys(raw, names, unknown)
+    if unknown:
+        where = "in the engine's key-name table" if names is not None else \
+            "readable: the engine's key-name table %s is missing" % os.path.normpath(KEY_NAME_TABLE)
+        raise SystemExit("call %s: unknown key name%s %s (not %s); nothing was sent"
+                         % (command, "s" if len(unknown) > 1 else "", ", ".join(repr(k) for k in unknown), where))
+    try:
+        return from_json(numbered)
+    except ValueError as bad:
+        raise SystemExit("call %s: the arguments are not JSON as the client takes it (%s)" % (command, bad))
 
 
 def default_root():
@@ -485,6 +543,9 @@ def main():
     ap.add_argument("--relay", default=None)
     o = ap.parse_args()
     root = o.root or default_root()
+    # A call's arguments are checked before the engine is asked anything.
+    call_args = call_arguments(o.args[0], o.args[1] if len(o.args) > 1 else "[]") \
+        if o.command == "call" and o.args else None
     o.port = wait_for_engine(o.port or (lambda: engine_ports(root)[1]), o.timeout)
     demo = Demo(o.port, o.account, o.timeout)
     a, args = demo.account, o.args
@@ -539,10 +600,6 @@ def main():
     elif o.command == "add-account" and len(args) == 2:
         print("account %s added" % demo.add_account(args[0], args[1], o.noc, o.host))
     elif o.command == "call" and args:
-        try:
-            call_args = from_json(json.loads(args[1] if len(args) > 1 else "[]"))
-        except ValueError as bad:
-            raise SystemExit("call %s: the arguments are not JSON as the client takes it (%s)" % (args[0], bad))
         print(show(demo.call(args[0], call_args)))
     else:
         ap.error("unknown command or missing arguments: %s" % " ".join([o.command] + args))
