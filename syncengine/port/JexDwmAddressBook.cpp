@@ -54,7 +54,7 @@ JexResult JexDwmAddressBook::initialize() {
   if (m_accountId == JEX_LOCAL_ACCOUNT_ID) outcome = m_addressBook.Construct(nullptr);
   else outcome = openAccountBook();
   if (IsFailed(outcome)) {
-    if (JexLogger* l = log()) l->warning("address bok init failed. (result %d, %s)", static_cast<int>(outcome), GetErrorMessage(outcome));
+    if (JexLogger* l = log()) l->warning("address book init failed. (result %d, %s)", static_cast<int>(outcome), GetErrorMessage(outcome));
   }
   return qelResultToJexResult(outcome);
 }

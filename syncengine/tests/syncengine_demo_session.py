@@ -107,6 +107,22 @@ def unwanted_log_lines(root):
     return found
 
 
+def engine_pid(root):
+    """The launcher process running the engine of the root."""
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % name, "rb") as f:
+                words = f.read().split(b"\0")
+        except OSError:
+            continue
+        if words[0].endswith(b"qel-launch") and b"--root" in words[:-1] and \
+                os.path.realpath(os.fsdecode(words[words.index(b"--root") + 1])) == os.path.realpath(root):
+            return int(name)
+    raise SystemExit("FAILED: the engine of %s is not running" % root)
+
+
 def quiet_call(session, command, args):
     """The answer's data, or None when the call failed."""
     response = session.client.call(command, args)

@@ -34,22 +34,6 @@ SLACK_KB = 8 * 1024
 HELD_KB = 16 * 1024
 
 
-def engine_pid(root):
-    """The launcher process running the engine of the root."""
-    for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % name, "rb") as f:
-                words = f.read().split(b"\0")
-        except OSError:
-            continue
-        if words[0].endswith(b"qel-launch") and b"--root" in words[:-1] and \
-                os.path.realpath(os.fsdecode(words[words.index(b"--root") + 1])) == os.path.realpath(root):
-            return int(name)
-    raise SystemExit("FAILED: the engine of %s is not running" % root)
-
-
 def resident_kb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -140,7 +124,7 @@ def main():
     binary, xml, _ = demo.engine_ports(root)
     if xml != port:
         raise SystemExit("FAILED: the root names XML port %d, the engine listens on %d" % (xml, port))
-    pid = engine_pid(root)
+    pid = session.engine_pid(root)
     # A few answers of each kind first, so that what the engine keeps for
     # good (caches, pools) is in its first size.
     for p, is_xml in ((binary, False), (xml, True)):
