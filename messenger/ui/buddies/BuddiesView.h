@@ -243,6 +243,7 @@ private:
     PopupCancelKey __blockNoKey;
     Qel::Ui::Controls::CheckButton* __pDeleteChats = nullptr;
     Qel::Ui::Controls::Popup* __pWarningPopup = nullptr;
+    PopupCancelKey __warningOkKey;   // the back key answers OK
     BuddyBlocker* __pBlocker = nullptr;
     bool __bCloseAfterWarning = false;
     Qel::Ui::Controls::ListContextItem* __pContextItems[4] = {};

@@ -239,21 +239,27 @@ void BuddiesView::BlockOneBuddyConfirmPopup(bool deleteChats, bool fromContext) 
 
 void BuddiesView::WarningPopup(const String& text) {
     delete __pWarningPopup;
+    // The text as tall as its lines, above OK.
+    constexpr int kOkHeight = 64, kMargin = 10;
+    const int width = BuddiesDefine::BUDDYLIST_COMMON_POPUP_W;
+    const int textWidth = width - 2 * Popup::BORDER - 2 * kMargin;
+    const int textHeight = QMRSystemUtil::LabelTextHeight(text, textWidth, Label::DEFAULT_TEXT_SIZE);
     __pWarningPopup = new Popup();
-    __pWarningPopup->Construct(true, Dimension(BuddiesDefine::BUDDYLIST_COMMON_POPUP_W,
-                                               BuddiesDefine::BUDDYLIST_COMMON_POPUP_H - 72));
+    __pWarningPopup->Construct(
+        true, Dimension(width, Popup::TITLE_HEIGHT + Popup::BORDER + textHeight + kOkHeight + 3 * kMargin));
     __pWarningPopup->SetName(String("IDC_WARNING_POPUP"));
     __pWarningPopup->SetTitleText(Text("IDS_COMMON_WARNING"));
-    Rectangle inner = __pWarningPopup->GetClientAreaBounds();
+    const Rectangle inner = __pWarningPopup->GetClientAreaBounds();
     auto* label = new Label();
-    label->Construct(Rectangle(0, 0, inner.width, 78), text);
+    label->Construct(Rectangle(kMargin, kMargin, textWidth, textHeight), text);
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
     __pWarningPopup->AddControl(*label);
     auto* ok = new Button();
-    ok->Construct(Rectangle(60, 78, inner.width - 120, 64), Text("IDS_COMMON_OK"));
+    ok->Construct(Rectangle(60, textHeight + 2 * kMargin, inner.width - 120, kOkHeight), Text("IDS_COMMON_OK"));
     ok->SetActionId(ACTION_WARNING_OK);
     ok->AddActionEventListener(*this);
     __pWarningPopup->AddControl(*ok);
+    __warningOkKey.Attach(*__pWarningPopup, *ok, *this);
     __pWarningPopup->SetShowState(true);
     __pWarningPopup->Show();
 }

@@ -102,6 +102,15 @@ public:
                                                        form->GetProcessingPopup() == nullptr; },
                                           std::chrono::seconds(30)));
     }
+    // The buddies tab after a block of one buddy from its row failed: the
+    // warning with the refusal's text, or that the outcome is not known.
+    void BlockFailed(bool unknown) {
+        Rank(1);
+        auto* buddies = new BuddiesView();
+        ASSERT_TRUE(ProfileTour::Show(buddies, "BUDDY"));
+        buddies->SetWriteOutcomeUnknown(unknown);
+        buddies->OnBlockDone(BuddiesView::BLOCK_CONTEXT, 0, 1, false);
+    }
     // The own picture's form.
     static PreViewImage* OwnPicture() {
         auto* form = new PreViewImage();
@@ -332,6 +341,11 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
          "", qeltest::Opens::MESSAGE_BOX},
         {"a buddy not added: one already", [](ProfileTour& t) { t.AddBuddy(400, "KCV-25005"); }, qeltest::Turns::BOTH,
          "", qeltest::Opens::MESSAGE_BOX},
+        // A block from the buddies tab that failed: refused, and without an answer.
+        {"the block's failure",
+         [](ProfileTour& t) { t.BlockFailed(false); }, qeltest::Turns::BOTH, "IDC_WARNING_POPUP"},
+        {"the block's unknown outcome",
+         [](ProfileTour& t) { t.BlockFailed(true); }, qeltest::Turns::BOTH, "IDC_WARNING_POPUP"},
         {"the low-storage notice",
          [](ProfileTour&) {
              ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));

@@ -1,6 +1,6 @@
 // The back key on the popups of the buddies tab, the profiles, the own
-// picture and the settings that have a Back, Cancel or No button: each
-// closes as that button does (the table of qeltest/PopupBackKeyCheck.h), on
+// picture and the settings that have a Back, Cancel or No button, or only
+// OK: each closes as that button does (the table of qeltest/PopupBackKeyCheck.h), on
 // a real store with the REST emulator.
 #include <string>
 #include <vector>
@@ -62,6 +62,22 @@ TEST_F(ProfilePopupBackKeyTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButt
              ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
          },
          "No"},
+        // The warning after a block whose outcome is not known: on the tab,
+        // and on the block picker, which OK closes.
+        {"the block's unknown outcome on the tab",
+         [this] {
+             BuddiesView* view = Buddies();
+             view->SetWriteOutcomeUnknown(true);
+             view->OnBlockDone(BuddiesView::BLOCK_CONTEXT, 0, 1, false);
+         },
+         "OK"},
+        {"the block's unknown outcome on the picker",
+         [this] {
+             BuddiesView* view = Buddies(BuddiesView::MODE_CHOOSE_BLOCK);
+             view->SetWriteOutcomeUnknown(true);
+             view->OnBlockDone(BuddiesView::BLOCK_ONE, 0, 1, false);
+         },
+         "OK"},
         {"a buddy's block question",
          [this] {
              auto* form = new BuddyProfileView();
