@@ -144,6 +144,7 @@ bool ChattingView::Initialize() {
     SetName(String("CHATTING"));
     SetOrientationType();
     AddTouchEventListener(*this);
+    SetFormBackEventListener(this);
     return true;
 }
 

@@ -112,6 +112,9 @@ public:
     result OnTerminating() override;
     void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    // The hardware back key leaves the room as the header's back button
+    // does (a popup or the keypad over the room takes the key first).
+    void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
     void OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status) override;
 
     void SetCheckInvalidUser(bool check) { __bCheckInvalidUser = check; }

@@ -320,6 +320,8 @@ void ChattingView::OnActionPerformed(const Qel::Ui::Control& source, int actionI
     if (!__bTerminated) ChatBase::OnActionPerformed(source, actionId);
 }
 
+void ChattingView::OnFormBackRequested(Qel::Ui::Controls::Form&) { OnActionPerformed(*this, ACTION_BACK); }
+
 void ChattingView::SendText() {
     if (__pInput == nullptr) return;
     String text = __pInput->GetText();

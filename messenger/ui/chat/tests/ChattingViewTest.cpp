@@ -4,6 +4,7 @@
 // receipt, failed on silence, failed after leaving), receiving, the more
 // and message menus; and tables for date separators (days, the boundary,
 // daylight saving) and bubble geometry. Screens are saved as PNG artifacts.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,46 @@ TEST_F(ChattingViewTest, ATextGoesFromSendingToSentToRead) {
         EXPECT_TRUE(room->GetSendButton()->IsEnabled());
     });
     EXPECT_EQ(server.Records("m.get(\"chatmsg\")").substr(0, 5), "hello");
+}
+
+// The hardware back key, upright and turned: the keypad over the room and
+// the emoticon picker close first and the room stays, with what is typed;
+// then the key leaves the room for the screen the header's back button
+// leads to, the text kept as a draft.
+TEST_F(ChattingViewTest, TheBackKeyLeavesTheRoomAsTheHeadersBackButtonDoes) {
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        const std::string folder = Root() + (turned ? "/turned" : "/upright");
+        std::filesystem::create_directories(folder);
+        chattest::ChatServer server(folder);
+        UseServer(server);
+        WithStore([&](DbManager& db) {
+            Qel::Ui::UiDriver driver;
+            ChattingView* room = EnterBeasRoom(db, server);
+            if (turned) ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+            ASSERT_EQ(driver.Type(*room->GetInput(), String("on my way")), E_SUCCESS);
+            ASSERT_TRUE(room->GetInput()->IsKeypadOpen());
+            ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            EXPECT_FALSE(room->GetInput()->IsKeypadOpen());
+            EXPECT_EQ(Current(), "CHATTING");
+            room->OnActionPerformed(*room, ChattingView::ACTION_EMOTICON);
+            ASSERT_TRUE(WaitFor([&] { return room->GetPopup() != nullptr; }));
+            ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            EXPECT_TRUE(WaitFor([&] { return room->GetPopup() == nullptr; }));
+            EXPECT_EQ(Current(), "CHATTING");
+            const int chat = room->GetChatNo();
+            ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            ASSERT_TRUE(WaitFor([&] { return Current() != "CHATTING"; }));
+            const std::string byKey = Current();
+            room = Open(chat);
+            EXPECT_EQ(room->GetInput()->GetText().ToUtf8(), "on my way");
+            Leave(room);   // the header's back button
+            EXPECT_EQ(Current(), byKey);
+            if (turned) driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT);
+        });
+        DbAdapter().DBDestruct();
+        qeltest::RunShell("rm -f '" + HostPath("Home/qmr.db") + "'");
+    }
 }
 
 // A room without messages is dropped when left, unless something is typed
