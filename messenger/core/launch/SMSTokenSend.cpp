@@ -74,16 +74,19 @@ void SMSTokenSend::MissionComplete(ResultBean* bean) {
         Finish(1);
     } else if (ErrorCode::OutcomeUnknown(static_cast<unsigned long>(bean->httpStatus))) {
         // The service may have texted the code: the user looks before asking again.
-        ModalBox::ShowKey(ErrorCode::WriteFailureTextId(static_cast<unsigned long>(bean->httpStatus)), MSGBOX_STYLE_OK);
-        Finish(0);
+        FailWith(ErrorCode::WriteFailureTextId(static_cast<unsigned long>(bean->httpStatus)));
     } else {
         NetworkFault();
     }
 }
 
-void SMSTokenSend::NetworkFault() {
-    ModalBox::ShowKey("IDS_SERVER_OR_NETWORK_ERROR", MSGBOX_STYLE_OK);
+void SMSTokenSend::NetworkFault() { FailWith("IDS_SERVER_OR_NETWORK_ERROR"); }
+
+void SMSTokenSend::FailWith(const char* textId) {
+    // The form's "Sending..." goes before the box opens; this client may
+    // be gone once the form heard the end.
     Finish(0);
+    ModalBox::ShowKey(textId, MSGBOX_STYLE_OK);
 }
 
 void SMSTokenSend::Finish(int result) {

@@ -2,7 +2,8 @@
 // Client of the SMS-verification service: fetches the service token once
 // per process (kept until the code form clears it), then asks the service
 // to text the code to the typed number. Reports the end to the code form,
-// when it is still there; failures show the server-error box first.
+// when it is still there; a failure's box opens once the form heard the end
+// (its busy popup gone).
 
 #include "IHttpCallBack.h"
 #include "Qel/Base/Collection/HashMap.h"
@@ -34,6 +35,8 @@ public:
 private:
     void Deliver();
     void Finish(int result);
+    // Ends the request as failed, then shows the box with the text.
+    void FailWith(const char* textId);
     static Qel::Base::Collection::HashMap* Headers(bool tokenRequest);
 
     Qel::Base::String code_;

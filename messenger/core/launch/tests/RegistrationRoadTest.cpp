@@ -31,6 +31,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "SMSTokenSend.h"
 #include "VerifyTestFixture.h"
+#include "qeltest/FaultProxy.h"
 #include "qeltest/FormTour.h"
 
 using Qel::Base::String;
@@ -336,6 +337,83 @@ TEST_F(RegistrationRoadTest, TheRegistrationsBoxesReadInBothOrientations) {
             LaunchCode::pCode = String();
         }
     }
+}
+
+// The self-SMS not back when the minute ends: the popup asks the question
+// its Yes (a code by text) and No answer, in the shipped texts; judged as
+// every popup is, upright and turned.
+TEST_F(RegistrationRoadTest, TheOfferAfterTheCountdownAsksItsQuestion) {
+    qeltest::RunShell("mkdir -p '" + HostPath("Res") + "' && cp -r '" PARLO_RES_DIR "/String' '" + HostPath("Res") +
+                      "/'");
+    ASSERT_TRUE(StringTable::ms_this.LoadStringTable());
+    Reply("/prov3", lookup_);
+    Qel::Messaging::SmsManager::SetSentOutcome("never");
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        qeltest::ManualClock clock;
+        ToLookup(driver, "1701234567");
+        ASSERT_TRUE(Shown("Send SMS"));
+        ASSERT_EQ(driver.Tap(*driver.FindByText(String("Send SMS"))), E_SUCCESS);
+        clock.Advance(std::chrono::milliseconds(60500));
+        ASSERT_TRUE(Shown("Yes"));
+        EXPECT_NE(driver.FindByText(String("No")), nullptr);
+        bool asked = false;
+        for (const Qel::Ui::TextFinding& finding : driver.TextReport())
+            asked = asked || finding.text.ToUtf8() ==
+                                 "Verification failed. Get a code by text message instead? No goes back to your number.";
+        EXPECT_TRUE(asked) << driver.TextReportLines();
+        qeltest::ExpectScreenReadable(driver, "the server code's offer");
+    });
+}
+
+// The code by text failing: refused by the service, and reset through the
+// fault proxy once the service had the request (it may have texted the
+// code). The form's "Sending..." has gone when each box opens, the box
+// says which it was, and the request went once.
+TEST_F(RegistrationRoadTest, TheCodeFormsSendingPopupGivesWayToItsBoxes) {
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    SMSConst::SU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    StringTable::ms_this.SetString("IDS_SERVER_OR_NETWORK_ERROR", "refused");
+    StringTable::ms_this.SetString("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN", "not known");
+    Reply("/sms/authtoken", "<r><token>t-1</token></r>");
+    struct Case {
+        int status;
+        const char* mode;   // the proxy's, for the send
+        const char* box;
+    } cases[] = {{500, "pass", "refused"}, {200, "reset", "not known"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Reply("/sms/send", "<r/>", c.status);
+        LaunchCode* code = nullptr;
+        std::vector<std::string> boxes;
+        bool sendingUnderBox = true;
+        MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+            sendingUnderBox = code == nullptr || code->IsSending() ||
+                              Qel::Ui::UiDriver().FindByText(String("Sending...")) != nullptr;
+            boxes.push_back(box.GetDisplayText().ToUtf8());
+            box.Close(MSGBOX_RESULT_OK);
+        });
+        OnRoad([&](Qel::Ui::UiDriver&) {
+            StringTable::ms_this.SetString("IDS_LAUNCH_SMS_ANIMATION", "Sending...");
+            // The token comes through; the send meets the case's fault.
+            ASSERT_TRUE(proxy.Next(1, "pass"));
+            ASSERT_TRUE(proxy.Next(1, c.mode));
+            code = new LaunchCode();
+            BaseForm::PushForm(code);
+            ASSERT_TRUE(Reach<LaunchCode>());
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.empty(); }, std::chrono::seconds(30)));
+            EXPECT_FALSE(code->IsSending());
+        });
+        MessageBox::SetOpenHook(previous);
+        EXPECT_EQ(boxes, (std::vector<std::string>{c.box}));
+        EXPECT_FALSE(sendingUnderBox);
+        SMSTokenSend::pToken = String();
+    }
+    std::string file = Root() + "/records.json";
+    std::ofstream(file) << emulator_->Requests();
+    EXPECT_EQ(qeltest::RunShell("/usr/bin/python3 -c 'import json,sys\n"
+                                "print(\" \".join(r[\"path\"] for r in json.load(open(sys.argv[1]))))' " + file),
+              "/sms/authtoken /sms/send /sms/authtoken /sms/send");
 }
 
 // The back key on the registration's popups that have a Back, Cancel or No
