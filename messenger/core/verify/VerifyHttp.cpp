@@ -179,7 +179,12 @@ void VerifyHttp::ShowMessage(int step, unsigned long status) {
         End();
         return;
     }
-    int answer = ModalBox::ShowKey(ErrorCode::FailureTextId(status), MSGBOX_STYLE_RETRYCANCEL);
+    // A registration whose link died once it went out may have gone
+    // through; Retry registers the phone again.
+    const bool registrationUnknown = step == STEP_REGISTER && ErrorCode::OutcomeUnknown(status);
+    int answer = ModalBox::ShowKey(
+        registrationUnknown ? "IDS_LAUNCH_REGISTER_NO_ANSWER_UNKNOWN" : ErrorCode::FailureTextId(status),
+        MSGBOX_STYLE_RETRYCANCEL);
     if (answer == MSGBOX_RESULT_RETRY) {
         if (delegate) delegate->OnVerifyBusy(true);
         Repeat(step);

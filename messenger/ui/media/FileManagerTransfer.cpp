@@ -1,8 +1,9 @@
 // The transfer side of the media file store: one queue per chat room,
 // thumbnails ahead of full-size transfers, one request outstanding at a
-// time, uploads in parts of 190 KB with retries, downloads only from the
-// messenger's file servers, map pictures of shared locations, and the user
-// events that tell the chat room of progress and results.
+// time, uploads in parts of 190 KB with retries (never of one whose link
+// died after it went out), downloads only from the messenger's file servers,
+// map pictures of shared locations, and the user events that tell the chat
+// room of progress and results.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -597,6 +598,16 @@ void FileManager::ResponseFileUpload(GetHttpContent* reply) {
     }
     int kind = 0;
     if (status != STATUS_RETRY_SERVER) ErrorCode::ShowNetworkError(static_cast<unsigned long>(status), false, kind);
+    // A link that died once the request went out may have left the file at
+    // the server: that is never sent again by itself (a retry is a new
+    // upload), and the person is told; the message goes only after a whole
+    // answer, so nothing reached the chat.
+    if (ErrorCode::OutcomeUnknown(static_cast<unsigned long>(status))) {
+        AfxMessageBox(Text("IDS_CHAT_UPLOAD_NO_ANSWER_UNKNOWN"));
+        InitVariables();
+        SendFailEvent(0);
+        return;
+    }
     if (Retry(status == STATUS_RETRY_SERVER ? 0 : kind, status)) {
         // Sent again from AutoUpDown; a failed first part starts afresh.
         if (!__bMultiPart || __nCurrentPart <= 1) InitVariables();

@@ -15,6 +15,7 @@
 #include "BeanCollector.h"
 #include "ContactBeans.h"
 #include "ContentBeans.h"
+#include "SessionBeans.h"
 #include "ErrorCode.h"
 #include "FormMgr.h"
 #include "InitConst.h"
@@ -169,6 +170,19 @@ const Write kWrites[] = {
     {"the address book", "POST /address",
      [](Requester& r) {
          SMSNetwork::UploadAddressList(&r, new HttpCodeBean(), 2, "full", Document("address", {{"address", "+49170"}}));
+     }},
+    {"the registration", "POST /reg", [](Requester& r) { SMSNetwork::RegistertoQMRServer(&r, new RegistrationBean(), 2); }},
+    {"the relation upload", "POST /relation",
+     [](Requester& r) {
+         SMSNetwork::UploadRelationship(&r, new HttpCodeBean(), 2,
+                                        static_cast<ArrayList*>(Document("relation", {{"buddyid", "b3"}, {"count", "4"}})));
+     }},
+    {"hiding from the ranking", "POST /interaction/hide",
+     [](Requester& r) { SMSNetwork::SetInteractionHide(&r, new HttpCodeBean(), 2, Document("hide", {{"buddyid", "b3"}})); }},
+    // As the chat room's file store sends a picture of one part.
+    {"a chat media upload", "POST /file",
+     [](Requester& r) {
+         SMSNetwork::UploadFile(&r, new GetHttpContent(), 2, "photo.jpg", "", "", "image/jpeg", Picture(), "");
      }},
 };
 
