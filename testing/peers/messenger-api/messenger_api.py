@@ -24,7 +24,8 @@ served as image/jpeg, .html served as text/html; a path that ends in
        "silent" (never answers), "abort" (the connection closes mid-body),
        "oversize" (that many body bytes), "body_file" (the reply is that
        file's bytes), "hold" (the reply waits for a release), "delay" (ms
-       to wait before answering); with "times": N the behaviour serves the
+       to wait before answering), "location" (a Location field, for a
+       redirect such as "status": 307); with "times": N the behaviour serves the
        next N calls of the path only, queued before the sticky one
   POST /__control/release    {"path": "/reg"}: held calls of that path reply
 Each record also carries "body_length", the length of the raw body.
@@ -135,6 +136,8 @@ class Handler(BaseHTTPRequestHandler):
         if "oversize" in b:
             body = b"<r>" + b"x" * int(b["oversize"]) + b"</r>"
         extra = []
+        if b.get("location"):
+            extra.append(("Location", b["location"]))
         if b.get("deflate"):
             body = zlib.compress(body)
             extra.append(("Content-Encoding", "deflate"))

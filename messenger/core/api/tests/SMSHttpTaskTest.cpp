@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +140,39 @@ TEST_F(SMSHttpTaskTest, PostBodiesAboveTheLimitGoDeflatedToTheContactServer) {
     EXPECT_NE(records.substr(second).find("\"deflated\": true"), std::string::npos) << records;
     EXPECT_NE(records.substr(second).find(std::string(small.size(), 'a') + "b"), std::string::npos);
     for (auto& r : requester.results) EXPECT_EQ(r.second->httpStatus, 200);
+}
+
+// A POST the server answers 307 or 308 (a peer that moved the call): the
+// task follows it, the new place gets the whole body once, deflated as it
+// went, and the requester is told it went through.
+TEST_F(SMSHttpTaskTest, APostAnsweredWithARedirectGoesWholeToTheNewPlaceOnce) {
+    const std::string value(3000, 'v');
+    for (int status : {307, 308}) {
+        SCOPED_TRACE(status);
+        emulator_->Behave("{\"path\": \"/privacy\", \"status\": " + std::to_string(status) +
+                          ", \"location\": \"/moved/privacy\", \"body\": \"\"}");
+        Requester requester;
+        OnMainLoop([&] {
+            auto* list = new ArrayList();
+            list->Add(new String("SetUserPrivacy"));
+            auto* map = new HashMap();
+            map->Add(new String("value"), new String(String::FromUtf8(value)));
+            list->Add(map);
+            SMSHttpTask* task = Task("/privacy", SMSConst::NT_POST, requester, new HttpCodeBean(), 5);
+            task->SetXML(list);
+            ASSERT_EQ(task->StartNet(), E_SUCCESS);
+            ASSERT_TRUE(Until(requester, 1));
+        });
+        ASSERT_EQ(requester.results.size(), 1u);
+        EXPECT_EQ(requester.results[0].second->httpStatus, 200);
+        const std::string file = Root() + "/records.json";
+        std::ofstream(file) << Records();
+        EXPECT_EQ(qeltest::RunShell("/usr/bin/python3 -c 'import json,sys\n"
+                                    "for r in json.load(open(sys.argv[1])):\n"
+                                    "  print(r[\"method\"], r[\"path\"], r[\"deflated\"], sys.argv[2] in r[\"body\"])' " +
+                                    file + " " + value),
+                  "POST /privacy True True\nPOST /moved/privacy True True");
+    }
 }
 
 TEST_F(SMSHttpTaskTest, FailedRepliesCarryStatusAndFaultCodeOnly) {

@@ -3,6 +3,7 @@
 // sent with and without a calling code, and each reply (stored buddy,
 // picture or none, the warnings by status and fault code, the form staying
 // open or closing on OK).
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,29 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
         if (*c.picture && std::string(c.picture) == "200")
             EXPECT_EQ(ReadFile("Home/profileImage/n1.jpg"), "JPEGBYTES");
     }
+}
+
+// The contact server moves the add (307): the number goes once to the new
+// place, with its whole document, and the buddy is added and confirmed (a
+// redirected POST used to end at once with its outcome told not known).
+TEST_F(BuddiesAddBuddyTest, AnAddTheServerRedirectsGoesOnceToTheNewPlaceAndAdds) {
+    emulator_->Behave("{\"path\": \"/v2/buddy\", \"status\": 307, \"location\": \"/moved/v2/buddy\", \"body\": \"\"}");
+    Reply("/moved/v2/buddy", "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='2'/></r>");
+    OnScreen([&](DbManager& db) {
+        BuddiesAddBuddy* form = Open();
+        ASSERT_NE(form, nullptr);
+        parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+        Add(*form, "01000000000");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(boxes.boxes, std::vector<std::string>{"Confirm|Di (+491234) added|0"});
+        EXPECT_EQ(Count(db, "SELECT count(*) FROM BUDDY WHERE buddyID = 'n1' AND friendStatus = 'F'"), 1);
+    });
+    const std::string file = Root() + "/records.json";
+    std::ofstream(file) << Sent();
+    EXPECT_EQ(qeltest::RunShell("/usr/bin/python3 -c 'import json,sys\n"
+                                "for r in json.load(open(sys.argv[1])):\n"
+                                "  print(r[\"method\"], r[\"path\"], \"01000000000\" in r[\"body\"])' " + file),
+              "POST /v2/buddy True\nPOST /moved/v2/buddy True");
 }
 
 }  // namespace
