@@ -372,14 +372,15 @@ struct EventLoop::Impl {
         }
     }
 
-    // Every live loop, for WakeAll.
+    // Every live loop, for WakeAll. Never destroyed: a worker's loop (a
+    // picture download's) may end while the process exits.
     static std::mutex& LoopsMutex() {
-        static std::mutex loopsMutex;
-        return loopsMutex;
+        static auto* loopsMutex = new std::mutex();
+        return *loopsMutex;
     }
     static std::set<Impl*>& Loops() {
-        static std::set<Impl*> loops;
-        return loops;
+        static auto* loops = new std::set<Impl*>();
+        return *loops;
     }
 
     static Clock::time_point DueAfter(TimerHeap::TimePoint now, std::chrono::milliseconds delay) {

@@ -1,11 +1,11 @@
 #include "Qel/Media/Image.h"
 
-#include <curl/curl.h>
 #include <openssl/crypto.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -17,6 +17,7 @@
 #include "io/HostFile.h"
 #include "media/ImageCodec.h"
 #include "media/ImageConvert.h"
+#include "net/http/PlatformFetch.h"
 
 namespace Qel { namespace Media {
 
@@ -198,14 +199,6 @@ namespace {
 
 constexpr std::size_t kMaxDownload = 32u * 1024 * 1024;
 
-std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<std::vector<std::uint8_t>*>(user);
-    std::size_t n = size * count;
-    if (body->size() + n > kMaxDownload) return 0;   // aborts the transfer
-    body->insert(body->end(), data, data + n);
-    return n;
-}
-
 // Owns a decoded bitmap until the listener takes it; frees it when the
 // answer is never delivered (image deleted, loop gone).
 struct BitmapHolder {
@@ -218,57 +211,14 @@ struct BitmapHolder {
     }
 };
 
-struct UrlOutcome {
-    result r = E_SUCCESS;
-    std::string errorCode;
-    std::string errorMessage;
-    std::vector<std::uint8_t> body;
-};
+using Net::Http::FetchOutcome;
 
-UrlOutcome Download(const std::string& url, long timeoutMs) {
-    UrlOutcome outcome;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        outcome.r = E_SYSTEM;
-        return outcome;
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (timeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &outcome.body);
-    CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK) {
-        outcome.errorCode = std::to_string(static_cast<int>(code));
-        outcome.errorMessage = curl_easy_strerror(code);
-        switch (code) {
-            case CURLE_OPERATION_TIMEDOUT: outcome.r = E_TIMEOUT; break;
-            case CURLE_COULDNT_RESOLVE_HOST: outcome.r = E_DNS; break;
-            case CURLE_WRITE_ERROR: outcome.r = E_MAX_EXCEEDED; break;
-            case CURLE_UNSUPPORTED_PROTOCOL:
-            case CURLE_URL_MALFORMAT: outcome.r = E_INVALID_ARG; break;
-            default: outcome.r = E_CONNECTION_FAILED; break;
-        }
-    } else if (status < 200 || status >= 300) {
-        outcome.r = E_SERVER;
-        outcome.errorCode = std::to_string(status);
-        outcome.errorMessage = "HTTP status " + std::to_string(status);
-    }
-    return outcome;
-}
-
-// On the worker thread: the download decoded into holder. The body is
-// released before the answer travels to the loop.
-UrlOutcome FetchPicture(const std::string& url, long timeoutMs, BitmapPixelFormat format, int width, int height,
-                        BitmapHolder& holder) {
-    UrlOutcome outcome = Download(url, timeoutMs);
+// On the worker thread: the download, through the HTTP layer (the
+// certificates, endpoint map and network state of every fetch), decoded
+// into holder. The body is released before the answer travels to the loop.
+FetchOutcome FetchPicture(const std::string& url, long timeoutMs, BitmapPixelFormat format, int width, int height,
+                          BitmapHolder& holder, const std::function<bool()>& wanted) {
+    FetchOutcome outcome = Net::Http::PlatformFetch::Get(url, timeoutMs, kMaxDownload, wanted);
     if (outcome.r == E_SUCCESS) {
         DecodedImage image;
         outcome.r = DecodeImage(outcome.body.data(), outcome.body.size(), image, width, height);
@@ -277,6 +227,7 @@ UrlOutcome FetchPicture(const std::string& url, long timeoutMs, BitmapPixelForma
             holder.bitmap = BitmapFromDecodedN(std::move(image), format, Graphics::BUFFER_SCALING_AUTO);
             if (holder.bitmap == nullptr) outcome.r = GetLastResult();
         } else {
+            outcome.errorCode = GetErrorMessage(outcome.r);
             outcome.errorMessage = "the downloaded bytes are not a picture";
         }
     }
@@ -301,7 +252,11 @@ result Image::DecodeUrl(const Base::String& url, BitmapPixelFormat format, int w
     try {
         std::thread([=]() {
             auto holder = std::make_shared<BitmapHolder>();
-            UrlOutcome outcome = FetchPicture(address, timeoutMs, format, width, height, *holder);
+            auto wanted = [&state] {
+                std::lock_guard<std::mutex> guard(state->lock);
+                return state->alive;
+            };
+            FetchOutcome outcome = FetchPicture(address, timeoutMs, format, width, height, *holder, wanted);
             // The thread is detached: release its TLS library state now, before the
             // answer can reach the loop, so nothing of it is left when the
             // process ends right after the answer.

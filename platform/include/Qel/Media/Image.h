@@ -62,10 +62,12 @@ public:
     static ImageFormat GetImageFormat(const Base::ByteBuffer& buffer);
     static ImageFormat GetImageFormat(const Base::String& path);
 
-    // Downloads the picture at an http(s) URL on a worker thread and decodes
-    // it (scaled to fit width x height when both are above 0); the listener is
-    // called on this thread's event loop with reqId. The listener must stay
-    // alive until then or until the Image is deleted (which cancels).
+    // Downloads the picture at an http(s) URL on a worker thread, through the
+    // HTTP layer (its certificates, endpoint map and network state), and
+    // decodes it (scaled to fit width x height when both are above 0); the
+    // listener is called on this thread's event loop with reqId. The
+    // listener must stay alive until then or until the Image is deleted
+    // (which cancels).
     result DecodeUrl(const Base::String& url, Graphics::BitmapPixelFormat format, int width, int height,
                      Base::RequestId& reqId, const IImageDecodeUrlEventListener& listener, long timeoutMs);
 

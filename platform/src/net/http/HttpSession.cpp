@@ -36,11 +36,16 @@ HttpSession::~HttpSession() {
         delete tx;
     }
     if (cookieShare_) curl_share_cleanup(static_cast<CURLSH*>(cookieShare_));
-    if (constructed_) NetHostState::Get().liveSessions.fetch_sub(1);
+    if (counted_) NetHostState::Get().liveSessions.fetch_sub(1);
 }
 
 result HttpSession::Construct(NetHttpSessionMode sessionMode, const Base::String* pProxyAddr,
                               const Base::String& hostAddr, const HttpHeader* pCommonHeader, NetHttpCookieFlag flag) {
+    return Setup(sessionMode, pProxyAddr, hostAddr, pCommonHeader, flag, true);
+}
+
+result HttpSession::Setup(NetHttpSessionMode sessionMode, const Base::String* pProxyAddr, const Base::String& hostAddr,
+                          const HttpHeader* pCommonHeader, NetHttpCookieFlag flag, bool counted) {
     if (constructed_) return E_INVALID_STATE;
     if (sessionMode != NET_HTTP_SESSION_MODE_NORMAL && sessionMode != NET_HTTP_SESSION_MODE_PIPELINING) return E_INVALID_ARG;
     std::string host = hostAddr.ToUtf8();
@@ -48,18 +53,21 @@ result HttpSession::Construct(NetHttpSessionMode sessionMode, const Base::String
     auto driver = HttpDriver::ForCurrentLoop();
     if (!driver) return E_INVALID_STATE;
 
-    NetHostState& state = NetHostState::Get();
-    int limit;
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        limit = state.sessionLimit;
-    }
-    int live = state.liveSessions.fetch_add(1);
-    if (live >= limit) {
-        state.liveSessions.fetch_sub(1);
-        return E_MAX_EXCEEDED;
+    if (counted) {
+        NetHostState& state = NetHostState::Get();
+        int limit;
+        {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            limit = state.sessionLimit;
+        }
+        int live = state.liveSessions.fetch_add(1);
+        if (live >= limit) {
+            state.liveSessions.fetch_sub(1);
+            return E_MAX_EXCEEDED;
+        }
     }
     constructed_ = true;
+    counted_ = counted;
     driver_ = std::move(driver);
     mode_ = sessionMode;
     proxy_ = pProxyAddr ? pProxyAddr->ToUtf8() : "";

@@ -37,6 +37,7 @@ class NetConnection;
 namespace Http {
 
 class HttpDriver;
+class PlatformFetch;
 
 class HttpSession : public Base::Object {
 public:
@@ -97,11 +98,15 @@ public:
 private:
     friend class HttpTransaction;
     friend class HttpTransfer;
+    friend class PlatformFetch;   // the platform's own fetches, outside the session limit
+    result Setup(NetHttpSessionMode sessionMode, const Base::String* pProxyAddr, const Base::String& hostAddr,
+                 const HttpHeader* pCommonHeader, NetHttpCookieFlag flag, bool counted);
     void Remove(HttpTransaction& transaction);
     void Enqueue(HttpTransaction& transaction);   // pipelining: start in order
     void StartNext();
 
     bool constructed_ = false;
+    bool counted_ = false;        // against the session limit
     NetHttpSessionMode mode_ = NET_HTTP_SESSION_MODE_NORMAL;
     std::string proxy_;
     std::string host_;
