@@ -93,6 +93,24 @@ protected:
         EXPECT_EQ(Count(server, "/bill") - before, c.read ? 3 : 2);
     }
 
+    // Starts the server and leaves `kept` kept-alive links to it in the
+    // loop's pool: as many requests to /warm, answered together.
+    std::unique_ptr<HttpSession> KeepLinks(QelPeer::HttpServer& server, int kept) {
+        auto gate = std::make_shared<QelPeer::Gate>();
+        server.Route("/warm", QelPeer::Held(gate, QelPeer::Text(200, "warm")));
+        server.Start();
+        auto session = NewSession(server.BaseUrl());
+        std::vector<Recorder> warm(kept);
+        for (Recorder& r : warm) Submit(*session, server.Url("/warm"), r);
+        EXPECT_TRUE(RunUntil([&] { return gate->Waiting() >= kept; }));
+        gate->Open();
+        EXPECT_TRUE(RunUntil([&] {
+            return std::all_of(warm.begin(), warm.end(), [](const Recorder& r) { return r.Ended(); });
+        }));
+        for (const Recorder& r : warm) EXPECT_EQ(r.body, "warm");
+        return session;
+    }
+
     void Send(HttpSession& session, const std::string& url, NetHttpMethod method, bool marked, Recorder& recorder) {
         HttpTransaction* tx = session.OpenTransactionN();
         ASSERT_NE(tx, nullptr);
@@ -202,21 +220,8 @@ TEST_F(HttpRepeatTest, ADeadKeptLinkIsFollowedByOneRepeatOnAFreshLink) {
                 SCOPED_TRACE(std::string(tls ? "https, " : "http, ") + std::to_string(kept) + " kept, " + e.name);
                 auto server = tls ? std::make_unique<QelPeer::HttpServer>(NetTest::Ca())
                                   : std::make_unique<QelPeer::HttpServer>();
-                auto gate = std::make_shared<QelPeer::Gate>();
-                server->Route("/warm", QelPeer::ClosesReusedLinks(QelPeer::Held(gate, QelPeer::Text(200, "warm"))));
                 server->Route("/read", QelPeer::ClosesReusedLinks(QelPeer::Text(200, "answer")));
-                server->Start();
-                auto session = NewSession(server->BaseUrl());
-
-                // N requests answered together leave N kept-alive links.
-                std::vector<Recorder> warm(kept);
-                for (Recorder& r : warm) Submit(*session, server->Url("/warm"), r);
-                ASSERT_TRUE(RunUntil([&] { return gate->Waiting() >= kept; }));
-                gate->Open();
-                ASSERT_TRUE(RunUntil([&] {
-                    return std::all_of(warm.begin(), warm.end(), [](const Recorder& r) { return r.Ended(); });
-                }));
-                for (const Recorder& r : warm) ASSERT_EQ(r.body, "warm");
+                auto session = KeepLinks(*server, kept);
                 ASSERT_EQ(server->ConnectionCount(), kept);
 
                 Recorder read;
@@ -252,6 +257,38 @@ TEST_F(HttpRepeatTest, ADeadKeptLinkIsFollowedByOneRepeatOnAFreshLink) {
                 EXPECT_EQ(next.events.back(), "completed");
                 EXPECT_EQ(next.body, "answer");
             }
+        }
+    }
+}
+
+// A redirect hop that meets dead kept links: /hop is answered 302 on a kept
+// link, its hop to /read goes on that same link, which the server closes
+// after reading it, and curl's retry takes the next kept link. The hop, and
+// only the hop, is sent once more on a fresh link.
+TEST_F(HttpRepeatTest, AHopThatMeetsDeadKeptLinksIsSentOnceMoreOnAFreshLink) {
+    for (bool tls : {false, true}) {
+        for (int kept : {2, 4}) {
+            SCOPED_TRACE(std::string(tls ? "https, " : "http, ") + std::to_string(kept) + " kept");
+            auto server = tls ? std::make_unique<QelPeer::HttpServer>(NetTest::Ca())
+                              : std::make_unique<QelPeer::HttpServer>();
+            const std::string read = "/read";
+            server->Route("/hop", QelPeer::Redirect(302, &read));
+            server->Route("/read", QelPeer::ClosesReusedLinks(QelPeer::Text(200, "answer")));
+            auto session = KeepLinks(*server, kept);
+            ASSERT_EQ(session->SetAutoRedirectionEnabled(true), E_SUCCESS);
+            Recorder hop;
+            Submit(*session, server->Url("/hop"), hop);
+            ASSERT_TRUE(RunUntil([&] { return hop.Ended(); }));
+            EXPECT_EQ(hop.events.back(), "completed");
+            EXPECT_EQ(hop.body, "answer");
+            std::vector<int> hops, reads;
+            for (const QelPeer::Request& r : server->Requests()) {
+                if (r.path == "/hop") hops.push_back(r.onLink);
+                if (r.path == "/read") reads.push_back(r.onLink);
+            }
+            EXPECT_EQ(hops, std::vector<int>{2});
+            EXPECT_EQ(reads, (std::vector<int>{3, 1}));
+            EXPECT_EQ(server->ConnectionCount(), kept + 1);
         }
     }
 }
