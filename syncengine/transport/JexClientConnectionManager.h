@@ -219,11 +219,16 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   // from the relay since, or a request on it timed out, the link is probed
   // at once (a keep-alive whose answer is waited for at most kProbeBoundMs,
   // an outstanding one held to that bound from its sending) and remade
-  // when nothing comes. Meanwhile the tasks that need the link wait for it
-  // (they go on this link once it answered, else on the next).
+  // when nothing comes. Bytes that came meanwhile with no whole packet (a
+  // long packet still arriving) keep the link for one more probe; when the
+  // next one meets no whole packet either (a packet that trickles, or
+  // stalls half-way), the link is remade too. Meanwhile the tasks that need
+  // the link wait for it (they go on this link once it answered, else on
+  // the next).
   static constexpr uint32_t kAnswerOverdueMs = 5000;
   static constexpr uint32_t kProbeBoundMs = 15000;
-  // Up, and either probed or with an answer overdue as above.
+  // Up, and either probed, found slow with no whole packet since, or with
+  // an answer overdue as above.
   bool isLinkInDoubt() const;
   // Probes the link (when it is up and not already being probed).
   void probeLink(const char* why);
@@ -233,7 +238,9 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   bool endProbe();
   // A keep-alive's wait ran out, which ends a probe: true when it was a
   // probe and bytes came on the link meanwhile, so that the link carries
-  // something, only slowly (a long packet still arriving) and stays.
+  // something, only slowly (a long packet still arriving) and stays; false
+  // (the link is ended) once a probe after such a one met no whole packet
+  // either.
   bool probeTimedOut();
   // Something was sent on the link: an overdue answer is looked for.
   void watchForAnswers();
@@ -306,6 +313,8 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   // Up, or on its way up under a connect task, with no socket error seen.
   bool isLinkLive() const;
   bool admitTrigger();
+  // A probe found the link slow and no whole packet came since.
+  bool slowWithoutAPacket() const;
   void processSyncTrigger(const JexIntArrayMap& trigger);
   void processWipeTrigger();
   void releaseDataSocket();
@@ -349,6 +358,9 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   // Bytes the link brought, and their count as the probe went.
   uint64_t m_bytesReceived = 0;
   uint64_t m_bytesAtProbe = 0;
+  // A probe found the link slow; the whole packets read by then.
+  bool m_foundSlow = false;
+  uint64_t m_packetsWhenSlow = 0;
   int m_probes = 0;
   std::unique_ptr<JexDeviceInformation> m_deviceInformation;
   std::unique_ptr<JexConnectionSettings> m_connectionSettings;

@@ -1,7 +1,7 @@
 // The connection manager's probe of a link that may have gone silent: a
 // keep-alive sent at once when a packet's answer is overdue or a request
 // timed out, its answer waited for a short time, the link remade without
-// one.
+// one (or, after a probe that met bytes alone, without a whole packet).
 
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
@@ -22,7 +22,7 @@ JexTransportMultiplexer* multiplexerOf(const JexClientContext* context) {
 
 bool JexClientConnectionManager::isLinkInDoubt() const {
   if (!isLinkUp()) return false;
-  if (m_probing) return true;
+  if (m_probing || slowWithoutAPacket()) return true;
   JexClientTaskProcessor* tasks = taskProcessor();
   const JexClientTask* keepalive = tasks ? tasks->getLiveTaskByType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) : nullptr;
   if (keepalive && m_ticks() - m_lastKeepaliveTick >= kAnswerOverdueMs) return true;
@@ -62,10 +62,25 @@ bool JexClientConnectionManager::endProbe() {
   return probed;
 }
 
+bool JexClientConnectionManager::slowWithoutAPacket() const {
+  const JexTransportMultiplexer* mux = multiplexerOf(m_context);
+  return m_foundSlow && mux && mux->getPacketsRead() == m_packetsWhenSlow;
+}
+
 bool JexClientConnectionManager::probeTimedOut() {
   const bool probed = m_probing;
   m_probing = false;
   if (!probed || m_bytesReceived == m_bytesAtProbe) return false;
+  if (slowWithoutAPacket()) {
+    // Bytes and never a whole packet through two probes: whatever waits
+    // for an answer behind that packet would wait without limit.
+    if (JexLogger* l = log())
+      l->info("the relay link brought bytes but no whole packet through two probes: it is remade");
+    return false;
+  }
+  const JexTransportMultiplexer* mux = multiplexerOf(m_context);
+  m_foundSlow = true;
+  m_packetsWhenSlow = mux ? mux->getPacketsRead() : 0;
   if (JexLogger* l = log()) l->info("the relay link brought bytes since its probe: it is slow, not silent");
   return true;
 }

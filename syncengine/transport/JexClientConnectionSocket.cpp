@@ -109,6 +109,7 @@ void JexClientConnectionManager::connectCompleted(JexAsyncSocket* socket, JexRes
   m_lastSocketActivityTick = m_ticks();
   m_lastKeepaliveTick = 0;
   m_probing = false;
+  m_foundSlow = false;
   updateConnectionState(JEX_CONN_STATE_SOCKET_CONNECTED, JEX_CONN_REASON_NONE);
   if (l) l->info("Socket is connected");
   updateProfileAddress();

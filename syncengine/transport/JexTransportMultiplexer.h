@@ -103,6 +103,8 @@ class JexTransportMultiplexer : public JexTransport {
   // A sent packet has waited overdueMs or more for its acknowledgement or
   // answer, and no whole packet came from the link since it was sent.
   bool awaitsAnswerSince(uint32_t overdueMs) const;
+  // The whole packets and keep-alives that came from the link, counted.
+  uint64_t getPacketsRead() const { return m_packetsRead; }
   // Deliveries that processTimeouts has ended as timed out, counted.
   uint32_t getTimedOutDeliveries() const { return m_timedOutDeliveries; }
   JexTransportTrafficObserver* setTrafficObserver(JexTransportTrafficObserver* observer);
@@ -163,6 +165,7 @@ class JexTransportMultiplexer : public JexTransport {
   uint32_t m_keepaliveSentTime = 0;
   // When a whole packet or keep-alive last came from the link (0: never).
   uint32_t m_lastInputTime = 0;
+  uint64_t m_packetsRead = 0;
   uint32_t m_timedOutDeliveries = 0;
   uint32_t m_maxPacketSize = 0;
   uint16_t m_skippedPacketId = 0;

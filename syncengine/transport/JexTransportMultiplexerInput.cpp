@@ -56,7 +56,10 @@ void JexTransportMultiplexer::resetInput() {
 JexResult JexTransportMultiplexer::processInput(bool bufferFull) {
   const JexResult r = readInput(bufferFull);
   // A whole packet (or keep-alive) tells that the link still answers.
-  if (r == JEX_S_OK) m_lastInputTime = now();
+  if (r == JEX_S_OK) {
+    m_lastInputTime = now();
+    ++m_packetsRead;
+  }
   return r;
 }
 

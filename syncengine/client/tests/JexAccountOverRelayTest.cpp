@@ -105,9 +105,10 @@ class SilentLinkIM {
 class AccountOverRelayTest : public RelayProvisioningTest {
  protected:
   // Brings the logged-in account's gateway online and lets the quiet
-  // link's keep-alive fall due and meet the silence; false when a step did
-  // not come.
-  bool untilMute(SilentLinkIM& link, PlatformDeferralsContext& context, JexClientAccount* ann) {
+  // link's keep-alive fall due and meet the silence (or the relay's event
+  // named); false when a step did not come.
+  bool untilMute(SilentLinkIM& link, PlatformDeferralsContext& context, JexClientAccount* ann,
+                 const std::string& event = "link-mute") {
     if (!ann) return false;
     ann->activateService(283);
     ann->setServiceState(283, JEX_SERVICE_ENABLED);
@@ -121,15 +122,16 @@ class AccountOverRelayTest : public RelayProvisioningTest {
                  bob.getUnreadMessageCount() >= 1 && !context.mux()->hasPendingData();
         }))
       return false;
-    for (int step = 0; step < 40 && !sawEvent("link-mute"); ++step) {
+    for (int step = 0; step < 40 && !sawEvent(event); ++step) {
       link.move(context, std::chrono::seconds(10));
-      pumpUntil(context, [&] {
-        return sawEvent("link-mute") || context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 0;
-      });
+      pumpUntil(context, [&] { return sawEvent(event) || context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 0; });
     }
-    return sawEvent("link-mute") && context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 1;
+    return sawEvent(event) && context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 1;
   }
 
+  // The relay's link brings bytes and no whole packet from its first
+  // keep-alive (the relay's options for it): the IMs of the test below.
+  void imsOnALinkThatBringsBytesAlone(const std::vector<std::string>& trickle);
   // The gateway's count of IMs to bob with the body.
   int atGateway(const std::string& body) const {
     return eventsStartingWith("im in=request command=13 to=bob@example.org body=" + body);
@@ -558,6 +560,85 @@ TEST_F(AccountOverRelayTest, IMsEveryTenSecondsOnALinkGoneSilentLoseAtMostTheFir
               for (const char* body : {"first", "second", "third"}) EXPECT_EQ(atGateway(body), 1) << body;
             }),
             E_SUCCESS);
+}
+
+// The relay's link starts a long packet at its first keep-alive and
+// brings its bytes slowly, never its end (or stalls half-way): every
+// answer waits behind it. An IM sent on it reaches the gateway and gets
+// no answer; the link is probed once its answer is overdue, and a probe
+// that met bytes alone keeps it for one more probe, which meets no whole
+// packet either and ends it: the link is remade on its back-off. The IM
+// is not sent again and ends timed out 60 s after it went, saying it may
+// have been delivered, at the gateway once; one sent while the link was in
+// doubt waits and goes on the next link, once, and so does one after.
+void AccountOverRelayTest::imsOnALinkThatBringsBytesAlone(const std::vector<std::string>& trickle) {
+  std::vector<std::string> options{"--connections", "3"};
+  options.insert(options.end(), trickle.begin(), trickle.end());
+  auto relay = relayWithContent("{\"services\":[283],\"im\":true}", options);
+  SilentLinkIM link;
+  std::chrono::milliseconds& now = link.now;
+  g_ended.clear();
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              PlatformDeferralsContext context;
+              ASSERT_TRUE(untilMute(link, context, loggedIn(context, relay->IntField("port")), "link-trickle"));
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              const size_t links = context.observer->connectionEvents.size();
+              // Real time passes on the loop for the relay's bytes to come.
+              const auto bytesCome = [&] { link.settle(context, [] { return false; }); };
+
+              link.move(context, std::chrono::seconds(2));
+              const uint32_t into = link.send(u"into the trickle");
+              const std::chrono::milliseconds sent = now;
+              ASSERT_TRUE(pumpUntil(context, [&] { return atGateway("into_the_trickle") == 1; }));
+              bytesCome();
+              // Overdue: probed; the probe's bound; the link is in doubt
+              // (slow, or already ended), an IM sent meanwhile waits.
+              link.move(context, std::chrono::milliseconds(JexClientConnectionManager::kAnswerOverdueMs));
+              bytesCome();
+              link.move(context, std::chrono::seconds(10));
+              const uint32_t meanwhile = link.send(u"while in doubt");
+              EXPECT_FALSE(link.settle(context, [&] { return atGateway("while_in_doubt") > 0; }));
+              // At most a second probe's bound later the link was remade;
+              // the IM that waited goes on the new link.
+              for (int second = 0; second < 40 && !g_ended.count(meanwhile); ++second) {
+                link.move(context, std::chrono::seconds(1));
+                bytesCome();
+              }
+              ASSERT_TRUE(wentDownSince(context, links));
+              EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
+              ASSERT_TRUE(g_ended.count(meanwhile));
+              EXPECT_EQ(g_ended[meanwhile], JEX_TASK_STATE_SUCCEEDED);
+              EXPECT_LE(now - sent, std::chrono::seconds(50));
+              EXPECT_EQ(atGateway("while_in_doubt"), 1);
+              EXPECT_FALSE(g_ended.count(into));
+
+              // The first at its bound: timed out, at the gateway once.
+              link.move(context, sent + std::chrono::seconds(60) - now);
+              ASSERT_TRUE(pumpUntil(context, [&] { return g_ended.count(into) > 0; }));
+              EXPECT_EQ(g_ended[into], JEX_TASK_STATE_TIMED_OUT);
+              EXPECT_NE(g_told[into].find(u"may have been delivered"), std::u16string::npos);
+              ASSERT_TRUE(pumpUntil(context, [&] { return !connection->isProbing(); }));
+              EXPECT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
+
+              const uint32_t after = link.send(u"after the trickle");
+              for (int second = 0; second < 4 && !g_ended.count(after); ++second) {
+                link.move(context, std::chrono::seconds(1));
+                pumpUntil(context, [&] { return g_ended.count(after) > 0; });
+              }
+              ASSERT_TRUE(g_ended.count(after));
+              EXPECT_EQ(g_ended[after], JEX_TASK_STATE_SUCCEEDED);
+              for (const char* body : {"into_the_trickle", "while_in_doubt", "after_the_trickle"})
+                EXPECT_EQ(atGateway(body), 1) << body;
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(AccountOverRelayTest, AnIMOnALinkThatTricklesOnePacketEndsAtItsBoundAndTheLinkIsRemade) {
+  imsOnALinkThatBringsBytesAlone({"--trickle-at-keepalive", "1"});
+}
+
+TEST_F(AccountOverRelayTest, AnIMOnALinkThatStallsHalfWayThroughAPacketEndsAtItsBoundAndTheLinkIsRemade) {
+  imsOnALinkThatBringsBytesAlone({"--trickle-at-keepalive", "1", "--trickle-stall-after", "1200"});
 }
 
 }  // namespace

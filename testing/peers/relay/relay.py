@@ -15,6 +15,7 @@ link format, and a command-line oracle for that format.
                 [--drop-every] [--endpoint HOSTHEX [--endpoint-mode MODE] [--content FILE]]
                 [--events FILE] [--transfers FILE] [--state FILE] [--port N]
                 [--silent-links N] [--mute-at-keepalive N]
+                [--trickle-at-keepalive N [--trickle-stall-after BYTES]]
                                 prints "PORT n" (--peer: {"port": n}), serves
                                 N connections (1); see relay_server.py for
                                 modes and sync_server.py for the sync mode's
@@ -95,6 +96,10 @@ def main():
     # The first N links go mute at their first link keep-alive (handled,
     # never answered).
     ap.add_argument("--mute-at-keepalive", type=int, default=0)
+    # The first N links start a 4 MB packet at their first link keep-alive
+    # and trickle it out, never ending it (stopping after BYTES of it).
+    ap.add_argument("--trickle-at-keepalive", type=int, default=0)
+    ap.add_argument("--trickle-stall-after", type=int, default=0)
     ap.add_argument("--endpoint", default=None)
     ap.add_argument("--endpoint-mode", default="normal")
     ap.add_argument("--events", default=None)
@@ -128,7 +133,8 @@ def main():
                            bytes.fromhex(args.relay_private) if args.relay_private else None, args.drop_second,
                            args.drop_every, int(args.endpoint, 16) if args.endpoint else None, args.endpoint_mode, args.events,
                            args.content, args.transfers, args.malformed_registrations, args.state, args.port,
-                           args.silent_links, args.mute_at_keepalive)
+                           args.silent_links, args.mute_at_keepalive, args.trickle_at_keepalive,
+                           args.trickle_stall_after)
         return
     for line in sys.stdin:
         line = line.strip()

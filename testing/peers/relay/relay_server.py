@@ -48,6 +48,14 @@ that arrives on the link as before (an IM reaches the gateway, a change is
 taken) but sends nothing on it, the keep-alive's echo included, until the
 device ends it (the event "link-mute" is logged as one goes mute): a link
 that went silent with the device's requests acted on and unanswered.
+With trickle_at_keepalive N the first N connections, at their first link
+keep-alive, start a data packet of 4 MB and send its bytes slowly (200
+bytes every 0.1 s, from a thread of their own) until the device ends the
+link, or, with trickle_stall_after B, stop after B bytes of it (a packet
+that stalls half-way); what the relay answers on the link from then on is
+dropped, as it would wait behind that packet (the event "link-trickle" is
+logged as one starts): a link that keeps bringing bytes, never a whole
+packet.
 SIGUSR1 makes the relay close the connection it is serving (a link the
 relay ends), SIGUSR2 reset it (SO_LINGER {1, 0}, then close: the device
 gets a TCP reset instead of an orderly close; the event "link-reset" is
@@ -174,7 +182,8 @@ def _reset_current(signum, frame):
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
           drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None,
-          transfers=None, malformed_registrations=0, state=None, port=0, silent_links=0, mute_at_keepalive=0):
+          transfers=None, malformed_registrations=0, state=None, port=0, silent_links=0, mute_at_keepalive=0,
+          trickle_at_keepalive=0, trickle_stall_after=0):
     import relay_im
     import sync_server
     # The sync server and the IM gateway both push first and answer after.
@@ -245,7 +254,9 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
             _current[0] = None
             continue
         try:
-            link = _Link(conn, (log if log is not None else _Unlogged()) if n < mute_at_keepalive else None)
+            events = log if log is not None else _Unlogged()
+            link = _Link(conn, events if n < mute_at_keepalive else None,
+                         events if n < trickle_at_keepalive else None, trickle_stall_after)
             _serve_connection(link, key, mode, peer or mode in ("echo", "raw"), sync, directory,
                               (drop_second and n == 1) or drop_every, endpoint, pings, transfers, keep)
         except OSError:
@@ -259,17 +270,45 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
 
 class _Link:
     """A connection that can go mute at its first link keep-alive: what is
-    sent on it after that is dropped."""
+    sent on it after that is dropped; or start a long packet there that it
+    trickles out (and maybe stalls)."""
 
-    def __init__(self, conn, mute_events):
+    TRICKLE_SIZE, TRICKLE_PIECE, TRICKLE_PAUSE = 4 << 20, 200, 0.1
+
+    def __init__(self, conn, mute_events, trickle_events=None, stall_after=0):
         self.conn = conn
         self.mute_events = mute_events  # None: the link never goes mute
+        self.trickle_events = trickle_events  # None: it never trickles
+        self.stall_after = stall_after
         self.muted = False
 
     def keepalive(self):
-        if self.mute_events is not None and not self.muted:
+        if self.muted:
+            return
+        if self.mute_events is not None:
             self.muted = True
             self.mute_events.append("link-mute")
+        elif self.trickle_events is not None:
+            self.muted = True
+            self.trickle_events.append("link-trickle")
+            import threading
+            threading.Thread(target=self._trickle, daemon=True).start()
+
+    def _trickle(self):
+        """The header of a data packet of TRICKLE_SIZE bytes and its id,
+        then its body a piece at a time, never to its end."""
+        import time
+        head = struct.pack(">HBBI", rc.MAGIC, 1, rc.OPCODES["data"], self.TRICKLE_SIZE) + bytes(17) + b"\x7f\xff"
+        sent = 0
+        try:
+            self.conn.sendall(head)
+            while not self.stall_after or sent < self.stall_after:
+                piece = self.TRICKLE_PIECE if not self.stall_after else min(self.TRICKLE_PIECE, self.stall_after - sent)
+                self.conn.sendall(bytes(piece))
+                sent += piece
+                time.sleep(self.TRICKLE_PAUSE)
+        except OSError:
+            pass  # the device ended the link
 
     def sendall(self, data):
         if not self.muted:
