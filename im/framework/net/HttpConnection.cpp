@@ -351,9 +351,11 @@ void HttpConnection::getHeaderFields(IMString name, int&, HttpHeaderFieldValues&
     Report(result, 0);
 }
 
-bool HttpConnection::NeverReachedServer() const
+bool HttpConnection::NeverReachedServer() const { return NeverReached(static_cast<result>(abortResult_.load())); }
+
+bool HttpConnection::NeverReached(result abort)
 {
-    switch (static_cast<result>(abortResult_.load())) {
+    switch (abort) {
     case E_CONNECTION_FAILED:
     case E_DNS:
     case E_TIMEOUT:
@@ -407,6 +409,9 @@ void HttpConnection::doConstruct()
     if (IsFailed(session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, url_, nullptr, NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)))
         return;
     if (idleTimeoutMs_ > 0) session->SetIdleTimeout(idleTimeoutMs_);
+    // An answer under way (from its status line on) may stand still only
+    // this long: the platform aborts it then.
+    if (stallTimeoutMs_ > 0) session->SetAnswerStallTimeout(stallTimeoutMs_);
     session_ = std::move(session);
     transaction_ = session_->OpenTransactionN();
     if (transaction_ == nullptr) {
@@ -467,30 +472,13 @@ void HttpConnection::Finished(signed char state)
 
 bool HttpEventListenerThread::OnStart()
 {
-    if (connection_.stallTimeoutMs_ > 0) {
-        stall_ = std::make_unique<Qel::Base::Runtime::Timer>();
-        if (IsFailed(stall_->Construct(*this))) stall_.reset();
-    }
     connection_.Signal();
     return true;
 }
 
-void HttpEventListenerThread::OnStop() { stall_.reset(); }
+void HttpEventListenerThread::OnStop() {}
 
-void HttpEventListenerThread::Moved()
-{
-    if (!stall_) return;
-    stall_->Cancel();
-    stall_->Start(connection_.stallTimeoutMs_);
-}
-
-void HttpEventListenerThread::OnTimerExpired(Qel::Base::Runtime::Timer&)
-{
-    // Begun and then stood still: the rest is not waited for.
-    if (connection_.state_ < kCompleted) connection_.doCancelRequest();
-}
-
-void HttpEventListenerThread::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction&, int, bool) { Moved(); }
+void HttpEventListenerThread::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction&, int, bool) {}
 
 void HttpEventListenerThread::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
 {
@@ -512,19 +500,16 @@ void HttpEventListenerThread::OnTransactionReadyToRead(HttpSession&, HttpTransac
 {
     HttpResponse* response = transaction.GetResponse();
     if (response != nullptr) connection_.Received(response->ReadBodyN());
-    Moved();
 }
 
 void HttpEventListenerThread::OnTransactionAborted(HttpSession&, HttpTransaction&, result r)
 {
-    if (stall_) stall_->Cancel();
     connection_.abortResult_ = static_cast<unsigned long>(r);
     connection_.Finished(kFailed);
 }
 
 void HttpEventListenerThread::OnTransactionCompleted(HttpSession&, HttpTransaction&)
 {
-    if (stall_) stall_->Cancel();
     connection_.Finished(kCompleted);
 }
 

@@ -6,19 +6,18 @@
 //
 // Every chunk of the body is kept up to a cap (default 8 MiB); a larger body
 // fails the exchange, it is never cut short. A server certificate that does
-// not verify aborts the exchange. An answer that has begun and then stands
-// still longer than the stall bound (when one is set) fails the exchange:
-// a long wait for an answer to begin does not stretch to the rest of it.
+// not verify aborts the exchange. An answer that has begun (its status line
+// came) and then stands still longer than the stall bound (when one is set)
+// fails the exchange: a long wait for an answer to begin does not stretch
+// to the rest of it.
 
 #include <atomic>
 #include <deque>
 #include <memory>
 
 #include "Qel/Base/ByteBuffer.h"
-#include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Monitor.h"
 #include "Qel/Base/Runtime/Thread.h"
-#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
@@ -42,15 +41,13 @@ private:
 };
 
 class HttpEventListenerThread : public Qel::Base::Runtime::Thread,
-                                public Qel::Net::Http::IHttpTransactionEventListener,
-                                public Qel::Base::Runtime::ITimerEventListener {
+                                public Qel::Net::Http::IHttpTransactionEventListener {
 public:
     enum Code { CONSTRUCT = 0, SUBMIT = 1, CLOSE = 2, CANCEL = 3 };
 
     explicit HttpEventListenerThread(HttpConnection& connection) : connection_(connection) {}
     bool OnStart() override;
     void OnStop() override;
-    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
 
     void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override;
@@ -62,11 +59,7 @@ public:
                                                 Qel::Base::String* certificate) override;
 
 private:
-    // The answer moved: the stall bound starts again.
-    void Moved();
-
     HttpConnection& connection_;
-    std::unique_ptr<Qel::Base::Runtime::Timer> stall_;
 };
 
 class HttpConnection {
@@ -87,7 +80,8 @@ public:
     // longer than the host's usual time).
     void SetBodyCap(int bytes) { maxBodySize_ = bytes; }
     void SetIdleTimeout(long milliseconds) { idleTimeoutMs_ = milliseconds; }
-    // How long an answer under way may stand still (0: as long as the idle time).
+    // How long an answer under way (from its status line on) may stand
+    // still (0: as long as the idle time).
     void SetStallTimeout(long milliseconds) { stallTimeoutMs_ = milliseconds; }
 
     void construct(unsigned long* result);
@@ -116,6 +110,8 @@ public:
     // name, no route, refused, or no connection within the connect time):
     // nothing of the request can have reached the server.
     bool NeverReachedServer() const;
+    // The same for a platform result of an aborted transaction.
+    static bool NeverReached(result abort);
 
 private:
     friend class HttpEventListenerThread;

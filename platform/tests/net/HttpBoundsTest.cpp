@@ -95,6 +95,48 @@ TEST_F(HttpBoundsTest, EachFaultOfTheLinkEndsTheTransactionVisiblyAndOnTime) {
     EXPECT_EQ(stats.Requests("silent"), 2);
 }
 
+// With a stall bound shorter than the idle time, an answer that began (its
+// status line alone, or part of its body) and then stands still ends at the
+// stall bound; one that never begins waits the idle time.
+TEST_F(HttpBoundsTest, AnAnswerThatBeganAndStandsStillEndsAtTheStallBound) {
+    constexpr long kStallMs = 500;
+    server_.Route("/item", QelPeer::Text(200, kBody));
+    struct Case {
+        std::string mode;
+        Events events;
+        bool stalls;  // ends at the stall bound, else at the idle time
+    };
+    qeltest::FaultProxy proxy(server_.Port(), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    std::string origin = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    for (const Case& c : {Case{"stall 17", kAborted, true}, Case{"stall 2000", kAbortedMidBody, true},
+                          Case{"hold", kAborted, false}, Case{"pass", kCompleted, false}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(proxy.Mode(c.mode));
+        auto session = NewSession(origin);
+        ASSERT_EQ(session->SetIdleTimeout(kIdleMs * 2), E_SUCCESS);
+        ASSERT_EQ(session->SetAnswerStallTimeout(kStallMs), E_SUCCESS);
+        Recorder recorder;
+        Clock::time_point start = Clock::now();
+        Submit(*session, origin + "/item", recorder);
+        ASSERT_TRUE(RunUntil([&] { return recorder.Ended(); }));
+        long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        Events events = recorder.events;
+        events.erase(std::unique(events.begin(), events.end()), events.end());
+        EXPECT_EQ(events, c.events);
+        if (c.events == kCompleted) continue;
+        EXPECT_EQ(recorder.abortResult, E_SYSTEM);
+        if (c.stalls) {
+            EXPECT_GE(ms, kStallMs - 100);
+            EXPECT_LT(ms, kIdleMs * 2);
+        } else {
+            EXPECT_GE(ms, kIdleMs * 2 - 100);
+        }
+    }
+    auto session = NewSession(origin);
+    EXPECT_EQ(session->SetAnswerStallTimeout(-1), E_INVALID_ARG);
+}
+
 // A TLS server that takes the connection and never answers the hello holds
 // the transaction no longer than the idle time when that is shorter than the
 // connect time; it ends as a connect time-out (the request never left).

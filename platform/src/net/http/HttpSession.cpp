@@ -138,6 +138,12 @@ result HttpSession::SetIdleTimeout(long milliseconds) {
     return E_SUCCESS;
 }
 
+result HttpSession::SetAnswerStallTimeout(long milliseconds) {
+    if (milliseconds < 0) return E_INVALID_ARG;
+    stallTimeoutMs_ = milliseconds;
+    return E_SUCCESS;
+}
+
 int HttpSession::GetActiveTransactionCount() const {
     return static_cast<int>(std::count_if(transactions_.begin(), transactions_.end(), [](HttpTransaction* tx) {
         return tx->IsSubmitted() && tx->state_ == HttpTransaction::State::Submitted;

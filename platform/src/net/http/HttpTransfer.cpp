@@ -163,6 +163,7 @@ result HttpTransfer::Build() {
     }
     if (session.GetIdleTimeout() > 0) idleMs = session.GetIdleTimeout();
     idleMs_ = idleMs;
+    stallMs_ = session.GetAnswerStallTimeout();
     connected_ = false;
     malformed_ = false;
     headerBytes_ = 0;
@@ -317,7 +318,7 @@ void HttpTransfer::ArmIdle(std::chrono::milliseconds delay) {
 // the body waits for the application to write its next part.
 void HttpTransfer::OnIdleTimer() {
     if (!easy_) return;
-    auto idle = std::chrono::milliseconds(idleMs_);
+    auto idle = std::chrono::milliseconds(BoundMs());
     auto quiet = std::chrono::steady_clock::now() - lastMoved_;
     if (paused_) {
         Moved();
@@ -341,8 +342,15 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     auto* self = static_cast<HttpTransfer*>(selfPtr);
     std::size_t length = size * count;
     self->Moved();
+    bool began = !self->answered_;
     self->answered_ = true;
     self->repeated_ = false;   // the next hop may be sent once more in its turn
+    if (began && self->BoundMs() != self->idleMs_) {
+        // The answer began: from now on it may stand still only as long as
+        // the stall bound.
+        self->CancelIdle();
+        self->ArmIdle(std::chrono::milliseconds(self->BoundMs()));
+    }
     std::string line(data, length);
     // Each response block (an interim 1xx, a redirect hop, the answer) has the limit.
     if (line.compare(0, 5, "HTTP/") == 0) self->headerBytes_ = 0;

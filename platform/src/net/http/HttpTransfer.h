@@ -59,8 +59,10 @@ private:
     void Pump();
     result MapResult(CURLcode code) const;
     // The idle bound: from the moment the connection is ready, a transfer
-    // that moves no byte either way for idleMs_ ends with E_SYSTEM.
+    // that moves no byte either way for idleMs_ ends with E_SYSTEM; once its
+    // answer began, for the stall bound when that is shorter.
     void Moved() { lastMoved_ = std::chrono::steady_clock::now(); }
+    long BoundMs() const { return answered_ && stallMs_ > 0 && stallMs_ < idleMs_ ? stallMs_ : idleMs_; }
     void ArmIdle(std::chrono::milliseconds delay);
     void OnIdleTimer();
     void CancelIdle();
@@ -76,6 +78,7 @@ private:
 
     // Connection and idle bounds.
     long idleMs_ = 0;
+    long stallMs_ = 0;
     bool connected_ = false;     // connected, TLS done, the request about to go
     bool idleArmed_ = false;
     std::uint64_t idleTimer_ = 0;

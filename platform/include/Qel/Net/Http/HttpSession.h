@@ -83,6 +83,13 @@ public:
     // submitted afterwards. E_INVALID_ARG for a negative value.
     result SetIdleTimeout(long milliseconds);
     long GetIdleTimeout() const { return idleTimeoutMs_; }
+    // How long an answer under way (its status line came) may move nothing
+    // before the transfer is aborted with E_SYSTEM, when that is shorter
+    // than the idle time: a long poll may wait long for its answer to
+    // begin, not for the rest of it. 0 (the default): the idle time. Applies
+    // to transactions submitted afterwards; E_INVALID_ARG for a negative value.
+    result SetAnswerStallTimeout(long milliseconds);
+    long GetAnswerStallTimeout() const { return stallTimeoutMs_; }
     int GetActiveTransactionCount() const;
     int GetMaxTransactionCount() const { return kMaxTransactions; }
 
@@ -114,6 +121,7 @@ private:
     NetHttpCookieFlag cookieFlag_ = NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC;
     bool autoRedirect_ = false;
     long idleTimeoutMs_ = 0;
+    long stallTimeoutMs_ = 0;
     std::shared_ptr<HttpDriver> driver_;
     void* cookieShare_ = nullptr;
     std::vector<HttpTransaction*> transactions_;
