@@ -114,6 +114,11 @@ bool FaultProxy::Next(int count, const std::string& mode)
     return Command("next " + std::to_string(count) + " " + mode) == "ok";
 }
 
+bool FaultProxy::Match(const std::string& hex)
+{
+    return Command("match " + (hex.empty() ? std::string("any") : hex)) == "ok";
+}
+
 FaultProxyStats FaultProxy::Stats()
 {
     std::string text = Command("stats");

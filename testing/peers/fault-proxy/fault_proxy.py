@@ -20,6 +20,9 @@ It forwards what each side sends, or, per request (or per connection with
 
 A request is what the client sends before the server's next answer, or with
 --http one HTTP request (its head and its Content-Length or chunked body).
+With --http, "match HEX" (or --match HEX) lets only the requests that carry
+those bytes take the modes; the others pass, and each request is held whole
+at the proxy until it is known whether it matches.
 The modes are switched on a line-based control port (see README.md), from
 the command line (--mode) or from python through the FaultProxy class.
 
@@ -72,6 +75,19 @@ def parse_mode(words, allow_existing=False):
     if rest:
         raise ValueError('%s takes no more words (%s)' % (name, ' '.join(rest)))
     return Mode(name), False
+
+
+def parse_match(text, http):
+    """The bytes of a match from hex; ValueError naming what is wrong."""
+    if not http:
+        raise ValueError('match needs --http (a request must be known whole)')
+    try:
+        match = bytes.fromhex(text)
+    except ValueError:
+        raise ValueError('match takes an even number of hex digits, not %r' % text)
+    if not match:
+        raise ValueError('match takes at least one byte')
+    return match
 
 
 def parse_address(text, default_host='127.0.0.1'):
@@ -180,6 +196,10 @@ class Commands:
     def next(self, count, text):
         return self.checked('next %d %s' % (count, text))
 
+    def match_bytes(self, data):
+        """Only requests carrying data take the modes from now on (None: all)."""
+        return self.checked('match ' + ('any' if data is None else data.hex()))
+
     def stats(self):
         return json.loads(self.checked('stats'))
 
@@ -203,6 +223,7 @@ class TcpLink:
     def __init__(self, proxy, client):
         self.proxy, self.client, self.upstream = proxy, client, None
         self.framer = HttpFramer() if proxy.http else None
+        self.whole = None           # the request gathered whole while a match is set
         self.mode = None            # the mode of the current request
         self.terminal = None        # hold, stall or silent: no answer from now on
         self.answered = 0           # answer bytes forwarded for the current request
@@ -271,6 +292,8 @@ class TcpLink:
             return None
         pieces = self.framer.feed(data) if self.framer else [(data, self.answer_since or self.mode is None)]
         self.answer_since = False
+        if self.framer and (self.whole is not None or self.proxy.matching()):
+            return self.gather(pieces)
         for piece, starts in pieces:
             if starts and self.start_request() == 'end':
                 return 'end'
@@ -281,11 +304,38 @@ class TcpLink:
                 self.reset_due = time.monotonic() + RESET_WITHOUT_ANSWER
         return None
 
-    def start_request(self):
+    def gather(self, pieces):
+        """While a match is set: each request is gathered whole, then takes
+        its mode (or passes) and goes on as one piece."""
+        for piece, starts in pieces:
+            if starts and self.whole is not None and self.send_whole() == 'end':
+                return 'end'
+            if starts:
+                self.whole = b''
+            if self.whole is not None:
+                self.whole += piece
+            elif self.terminal != 'silent' and self.upstream is not None:
+                self.upstream.sendall(piece)   # the rest of one begun before the match was set
+        if self.whole is not None and self.framer.state == 'idle':
+            return self.send_whole()
+        return None
+
+    def send_whole(self):
+        data, self.whole = self.whole, None
+        if self.start_request(data) == 'end':
+            return 'end'
+        if self.terminal == 'silent' or self.upstream is None:
+            return None
+        self.upstream.sendall(data)
+        if self.mode is not None and self.mode.name == 'reset':
+            self.reset_due = time.monotonic() + RESET_WITHOUT_ANSWER
+        return None
+
+    def start_request(self, data=None):
         if self.terminal or self.proxy.per_connection:
             self.proxy.count_request(self.terminal or (self.mode.name if self.mode else 'pass'))
             return None
-        mode = self.proxy.take_mode()
+        mode = self.proxy.take_mode(data)
         if mode.name == 'refuse':
             reset_socket(self.client)
             return 'end'
@@ -412,12 +462,13 @@ class FaultProxy(Commands):
     """
 
     def __init__(self, target, listen=('127.0.0.1', 0), udp=False, http=False, mode='pass',
-                 per_connection=False, control=('127.0.0.1', 0)):
+                 per_connection=False, control=('127.0.0.1', 0), match=None):
         self.target = parse_address(target) if isinstance(target, (str, int)) else tuple(target)
         self.listen_at = parse_address(listen) if isinstance(listen, (str, int)) else tuple(listen)
         self.control_at = parse_address(control) if isinstance(control, (str, int)) else tuple(control)
         self.udp, self.http, self.per_connection = udp, http, per_connection
         self.standing, _ = parse_mode(mode.split())
+        self.match = parse_match(match, http) if match is not None else None
         self.queue, self.links, self.stats_ = [], set(), Stats()
         self.lock = threading.Condition()
         self.closed = False
@@ -506,14 +557,25 @@ class FaultProxy(Commands):
         with self.lock:
             upcoming = self.queue[0] if self.queue else self.standing
             taken = None
-            if upcoming.name in ('refuse', 'silent') or self.per_connection:
+            if self.match is not None:
+                upcoming = Mode('pass')   # which mode comes is known only once a request is whole
+            elif upcoming.name in ('refuse', 'silent') or self.per_connection:
                 taken = self.take_locked()
             self.count_locked(self.stats_.connections, upcoming.name, True)
             return taken
 
-    def take_mode(self):
+    def matching(self):
         with self.lock:
-            mode = self.take_locked()
+            return self.match is not None
+
+    def take_mode(self, data=None):
+        """The mode of a request; with a match set, of a whole request (data),
+        which passes unless it carries the bytes."""
+        with self.lock:
+            if self.match is not None and (data is None or self.match not in data):
+                mode = Mode('pass')
+            else:
+                mode = self.take_locked()
             self.count_locked(self.stats_.requests, mode.name, False)
             return mode
 
@@ -548,10 +610,10 @@ class FaultProxy(Commands):
             if not words:
                 raise ValueError('empty line')
             verb, rest = words[0], words[1:]
-            handler = {'mode': self.do_mode, 'next': self.do_next, 'stats': self.do_stats,
+            handler = {'mode': self.do_mode, 'next': self.do_next, 'match': self.do_match, 'stats': self.do_stats,
                        'reset-stats': self.do_reset_stats, 'wait': self.do_wait}.get(verb)
             if handler is None:
-                raise ValueError('unknown verb %r (mode, next, stats, reset-stats, wait)' % verb)
+                raise ValueError('unknown verb %r (mode, next, match, stats, reset-stats, wait)' % verb)
             return handler(rest)
         except ValueError as e:
             return 'error %s' % e
@@ -573,6 +635,14 @@ class FaultProxy(Commands):
         mode, _ = parse_mode(words[1:])
         with self.lock:
             self.queue.extend([mode] * int(words[0]))
+        return 'ok'
+
+    def do_match(self, words):
+        if len(words) != 1:
+            raise ValueError('match takes the bytes as hex, or "any"')
+        match = None if words[0] == 'any' else parse_match(words[0], self.http)
+        with self.lock:
+            self.match = match
         return 'ok'
 
     def do_stats(self, words):
@@ -658,14 +728,17 @@ def main(argv=None):
     parser.add_argument('--per-connection', action='store_true',
                         help='each connection takes one mode, for all it carries (TLS, for instance)')
     parser.add_argument('--mode', default='pass', help='the mode to start in, e.g. "cut 120"')
+    parser.add_argument('--match', help='with --http: only requests carrying these bytes (hex) take the modes')
     parser.add_argument('--port-file', help='also write the first line to this file')
     args = parser.parse_args(argv)
     try:
         parse_mode(args.mode.split())
+        if args.match is not None:
+            parse_match(args.match, args.http)
     except ValueError as e:
         parser.error(str(e))
     proxy = FaultProxy(args.target, listen=args.listen, udp=args.udp, http=args.http, mode=args.mode,
-                       per_connection=args.per_connection, control=args.control).start()
+                       per_connection=args.per_connection, control=args.control, match=args.match).start()
     line = proxy.first_line()
     if args.port_file:
         tmp = args.port_file + '.tmp'

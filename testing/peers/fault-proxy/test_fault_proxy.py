@@ -202,6 +202,38 @@ class TcpModesTest(unittest.TestCase):
         self.assertEqual(self.proxy.stats()['requests'], {'pass': 1, 'hold': 1})
         self.assertEqual(self.server.seen[1], ('POST', '/2', b'bbbbb'))
 
+    def test_a_match_lets_only_the_requests_carrying_its_bytes_take_the_modes(self):
+        # Two links, then two requests on one link, the matching one split
+        # across writes: only those carrying the bytes meet the modes (a
+        # queued next is kept for them), the others pass.
+        self.proxy.match_bytes(b'PICTURE')
+        self.proxy.next(1, 'hold')
+        self.proxy.mode('refuse')
+        chat = self.connect()
+        chat.sendall(request('POST', '/chat', b'a chat message'))
+        self.assertTrue(read_answer(chat).endswith(BODY))
+        held = self.connect()
+        picture = request('POST', '/cmd', b'PICTURE of bob')
+        for piece in (picture[:20], picture[20:-5], picture[-5:]):
+            held.sendall(piece)
+            time.sleep(0.05)
+        self.assertEqual(self.wait_seen(2), 2)
+        self.assertEqual(read_all(held), (b'', 'open'))
+        mixed = self.connect()
+        mixed.sendall(request('POST', '/chat', b'another message'))
+        self.assertTrue(read_answer(mixed).endswith(BODY))
+        mixed.sendall(request('POST', '/cmd', b'a PICTURE refused'))
+        self.assertEqual(read_all(mixed)[1], 'reset')
+        self.assertEqual([body for _, _, body in self.server.seen],
+                         [b'a chat message', b'PICTURE of bob', b'another message'])
+        self.assertEqual(self.proxy.stats()['requests'], {'pass': 2, 'hold': 1, 'refuse': 1})
+        # Matching no more: every request takes the standing mode again.
+        self.proxy.match_bytes(None)
+        self.proxy.mode('pass')
+        last = self.connect()
+        last.sendall(request('GET', '/after'))
+        self.assertTrue(read_answer(last).endswith(BODY))
+
     def test_bursts_count_as_requests_without_http(self):
         proxy = fp.FaultProxy(('127.0.0.1', self.server.server_address[1])).start()
         try:
@@ -326,9 +358,17 @@ class ControlAndCommandLineTest(unittest.TestCase):
                                  ('next 2 stall 10', 'ok'), ('reset-stats', 'ok'), ('mode pass', 'ok')]:
                 self.assertEqual(control.command(line), answer, line)
             for line in ['mode', 'mode cut', 'mode cut x', 'mode hold now', 'mode silent soon', 'next reset',
-                         'next 1 silent existing', 'stats now', 'jump', 'wait', 'wait 1 2 3']:
+                         'next 1 silent existing', 'stats now', 'jump', 'wait', 'wait 1 2 3',
+                         'match 0fd1', 'match']:
                 self.assertTrue(control.command(line).startswith('error '), line)
             self.assertEqual(json.loads(control.command('stats'))['requests_total'], 0)
+
+    def test_a_match_takes_hex_bytes_over_http_only(self):
+        with fp.FaultProxy(('127.0.0.1', 9), http=True) as proxy, fp.ControlClient(proxy.control_port) as control:
+            for line, answer in [('match 0fd1', 'ok'), ('match any', 'ok')]:
+                self.assertEqual(control.command(line), answer, line)
+            for line in ['match', 'match 0fd', 'match xyz', 'match 0f d1']:
+                self.assertTrue(control.command(line).startswith('error '), line)
 
     def test_command_line_prints_its_ports_and_writes_the_port_file(self):
         server = socket.socket()

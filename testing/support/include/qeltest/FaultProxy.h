@@ -50,6 +50,9 @@ public:
     bool Mode(const std::string& mode);
     // The mode for only the next count requests (or connections).
     bool Next(int count, const std::string& mode);
+    // With http: only the requests carrying these bytes (hex) take the
+    // modes from now on, the others pass; empty: every request again.
+    bool Match(const std::string& hex);
     FaultProxyStats Stats();
     bool ResetStats();
     // True once count requests were seen, false after seconds.
