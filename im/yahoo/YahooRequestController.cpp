@@ -311,21 +311,15 @@ void YahooRequestController::addToFrontOfCommandQueue(BaseCommand* command)
 
 namespace {
 constexpr long long kPictureSilenceMs = 60000;
-long long Ticks()
-{
-    long long ticks = 0;
-    IMSystemTime::GetTicks(ticks);
-    return ticks;
-}
 }  // namespace
 
 bool YahooRequestController::PictureHostSilent() const
 {
     long long at = pictureHostSilentAt_.load();
-    return at != 0 && Ticks() - at < kPictureSilenceMs;
+    return at != 0 && IMSystemTime::Ticks() - at < kPictureSilenceMs;
 }
 
-void YahooRequestController::MarkPictureHostSilent() { pictureHostSilentAt_ = Ticks(); }
+void YahooRequestController::MarkPictureHostSilent() { pictureHostSilentAt_ = IMSystemTime::Ticks(); }
 
 void YahooRequestController::addToPictureQueue(BaseCommand* command)
 {

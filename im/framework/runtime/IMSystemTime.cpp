@@ -26,6 +26,13 @@ result IMSystemTime::GetTicks(long long& ticks)
     return r;
 }
 
+long long IMSystemTime::Ticks()
+{
+    long long ticks = 0;
+    GetTicks(ticks);
+    return ticks;
+}
+
 result IMUrlEncode::Encode(IMString& text, IMString& encoding, IMString& out)
 {
     // The platform encoder keeps only letters, digits and "-._~" and writes

@@ -11,6 +11,8 @@ public:
     static result GetCurrentTime(Qel::System::TimeMode mode, IMDateTime& out);
     static result GetCurrentTime(IMDateTime& out);
     static result GetTicks(long long& ticks);
+    // The tick count (ms), 0 when the platform cannot tell it.
+    static long long Ticks();
 };
 
 // URL-encodes query-string values: the text's bytes in the named encoding,

@@ -12,16 +12,23 @@ result BaseCmd::Post(MsnIm* client, IResponseHandler* handler, int channel, int 
                      const int* sequence)
 {
     if (client == nullptr) return E_FAILURE;
+    int length = 0;
+    std::unique_ptr<Qel::Base::ByteBuffer> bytes(
+        MessageN(channel, type, body, sequence != nullptr ? *sequence : client->GetNextSequence(), length));
+    if (client->GetCmdProcessor() != nullptr) client->GetCmdProcessor()->SetHandler(handler, type);
+    if (!bytes) return E_FAILURE;
+    return disconnect ? client->HttpPostDisconnect(bytes.get(), length) : client->HttpPost(bytes.get(), length);
+}
+
+Qel::Base::ByteBuffer* BaseCmd::MessageN(int channel, int type, String body, int sequence, int& length)
+{
     QuarnMessage message;
     message.Construct();
     message.CreateExtSvcHeader(channel, type, true);
     if (body.GetLength() > 0) message.SetCommands(body);
-    message.SetSequence(sequence != nullptr ? *sequence : client->GetNextSequence());
-    if (client->GetCmdProcessor() != nullptr) client->GetCmdProcessor()->SetHandler(handler, type);
-    int length = 0;
-    std::unique_ptr<Qel::Base::ByteBuffer> bytes(message.ToBytesN(length));
-    if (!bytes) return E_FAILURE;
-    return disconnect ? client->HttpPostDisconnect(bytes.get(), length) : client->HttpPost(bytes.get(), length);
+    message.SetSequence(sequence);
+    length = 0;
+    return message.ToBytesN(length);
 }
 
 String BaseCmd::Clean(const String& value)

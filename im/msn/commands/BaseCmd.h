@@ -37,6 +37,9 @@ public:
     // it. The post's result.
     static result Post(MsnIm* client, IResponseHandler* handler, int channel, int type, Qel::Base::String body,
                        bool disconnect = false, const int* sequence = nullptr);
+    // The serialised message alone (the caller's), length its size; null
+    // when it cannot be built.
+    static Qel::Base::ByteBuffer* MessageN(int channel, int type, Qel::Base::String body, int sequence, int& length);
     // "key" + value + 0x01; the separator bytes 0x01-0x03 are removed from
     // the value so that it cannot end its field or record early.
     static void Field(Qel::Base::String& body, const char* key, const Qel::Base::String& value);

@@ -101,7 +101,7 @@ void DeleteContactCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transa
     delegate->OnDeleteContactFailed(nullptr, &text, kDeleteContactFailed);
 }
 
-result AvatarFetchCmd::AvatarFetch()
+Qel::Base::ByteBuffer* AvatarFetchCmd::MessageN(int& length)
 {
     // "ri=" carries the message's own sequence number.
     int sequence = client_->GetNextSequence();
@@ -114,5 +114,5 @@ result AvatarFetchCmd::AvatarFetch()
     FieldInt(body, "h=", 42);
     Field(body, "f=", String("png"));
     FieldInt(body, "ri=", sequence);
-    return Post(client_, this, kService, type_, body, false, &sequence);
+    return BaseCmd::MessageN(kService, type_, body, sequence, length);
 }

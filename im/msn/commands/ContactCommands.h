@@ -1,7 +1,8 @@
 #pragma once
 // The commands of the contact list: add (4015), refresh the lists (4021),
 // block or unblock (4033 / 4035), answer a presence subscription (4036
-// allow / 4038 deny), delete (4044) and fetch an avatar (4049).
+// allow / 4038 deny), delete (4044) and fetch an avatar (4049, posted by the
+// picture thread, not the command thread).
 
 #include "commands/BaseCmd.h"
 
@@ -78,8 +79,10 @@ public:
     {
         type_ = 4049;
     }
-    result Execute() override { return AvatarFetch(); }
-    result AvatarFetch();
+    // Never run by the command thread: the picture thread posts its message.
+    result Execute() override { return E_FAILURE; }
+    // The fetch's message (the caller's), with a new sequence that "ri=" repeats.
+    Qel::Base::ByteBuffer* MessageN(int& length);
 
 private:
     Qel::Base::String iconId_, contactId_, od_;

@@ -4,6 +4,7 @@
 #include "Qel/Net/Http/HttpResponse.h"
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "commands/ContactCommands.h"
+#include "net/HttpConnection.h"
 #include "message/QuarnMessage.h"
 #include "responses/BaseResponse.h"
 #include "seam/RequestController.h"
@@ -114,8 +115,14 @@ void SendMessageCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transact
         client_->GetCmdProcessor()->AwaitEcho(message_->GetMessageId());
 }
 
-void SendMessageCmd::HandleAbort(int, unsigned long)
+void SendMessageCmd::HandleAbort(int, unsigned long error)
 {
+    // No connection stood (refused, no route, no name, none in time): the
+    // gateway cannot have it, and the user is told so at once.
+    if (HttpConnection::NeverReached(static_cast<result>(error))) {
+        ReportFailed();
+        return;
+    }
     // Reset or unanswered within the bound: the gateway may have taken it,
     // so it is not posted again. Its echo tells: sent when it comes, failed
     // when it has not come in time (the user may then send it again).

@@ -5,7 +5,7 @@
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
 #include "store/DataAccess.h"
-#include "threads/CmdProcessor.h"
+#include "threads/PictureProcessor.h"
 
 using Qel::Base::String;
 
@@ -80,15 +80,15 @@ result AvatarUpdateResponse::ProcessAvatarUpdateNotification()
                 delete contact;
                 continue;
             }
-            icon->SetIconValidity(IMString(iconId));
-            icons->SaveOrUpdate(icon);
+            // The new stamp is stored with its picture (4050), so that a
+            // fetch that never got it is asked for again at the next notice.
             delete icon;
         }
         delete contact;
         Qel::Base::Runtime::Monitor& monitor = client_->GetQueueMonitor();
         monitor.Enter();
-        if (client_->GetCmdProcessor() != nullptr)
-            client_->GetCmdProcessor()->Put(new AvatarFetchCmd(client_, iconId, contactId, od, own));
+        if (client_->GetPictureProcessor() != nullptr)
+            client_->GetPictureProcessor()->Put(new AvatarFetchCmd(client_, iconId, contactId, od, own));
         monitor.Exit();
     }
     return E_SUCCESS;

@@ -27,6 +27,7 @@
 #include "store/Contact.h"
 #include "threads/AsyncProcessor.h"
 #include "threads/CmdProcessor.h"
+#include "threads/PictureProcessor.h"
 #include "threads/ResponseProcessor.h"
 
 using Qel::Base::String;
@@ -79,6 +80,9 @@ result MsnIm::Construct()
     if (IsFailed(r)) return r;
     cmdProcessor_ = new CmdProcessor();
     r = cmdProcessor_->Construct(this);
+    if (IsFailed(r)) return r;
+    pictureProcessor_ = new PictureProcessor();
+    r = pictureProcessor_->Construct(this);
     if (IsFailed(r)) return r;
     asyncProcessor_ = new AsyncProcessor();
     r = asyncProcessor_->Construct(this);
@@ -338,6 +342,7 @@ result MsnIm::OpenSession(String host)
     result r = session->Construct(Qel::Net::Http::NET_HTTP_SESSION_MODE_NORMAL, nullptr, host, nullptr);
     if (IsFailed(r)) return r;
     session->SetIdleTimeout(MsnSettings::Get().commandIdleTimeoutMs);
+    session->SetAnswerStallTimeout(MsnSettings::Get().answerStallTimeoutMs);
     cmdSession_ = std::move(session);
     return E_SUCCESS;
 }
@@ -404,6 +409,7 @@ void MsnIm::CloseAllSession()
 {
     CloseCmdSession();
     CloseAsyncSession();
+    if (pictureProcessor_ != nullptr) pictureProcessor_->Close();
     connectState_ = 0;
 }
 
@@ -424,12 +430,20 @@ result MsnIm::HttpPostDisconnect(Qel::Base::ByteBuffer* message, int length)
 result MsnIm::DoHttpPost(Qel::Base::ByteBuffer* message, int length, bool listened)
 {
     if (message == nullptr || length < QuarnMessage::kHeaderLength) return E_INVALID_ARG;
+    Qel::Net::Http::HttpTransaction* transaction = NewCmdTransaction(listened);
+    if (transaction == nullptr) return E_FAILURE;
+    result r = PreparePost(*transaction, message, length);
+    if (IsFailed(r)) return r;
+    return transaction->Submit();
+}
+
+result MsnIm::PreparePost(Qel::Net::Http::HttpTransaction& transaction, Qel::Base::ByteBuffer* message, int length)
+{
+    if (message == nullptr || length < QuarnMessage::kHeaderLength) return E_INVALID_ARG;
     String url = GetCmdServer();
     url.Append("/quarn/cmd?.rand=");
     url.Append(Device::GetSystemTime());
-    Qel::Net::Http::HttpTransaction* transaction = NewCmdTransaction(listened);
-    if (transaction == nullptr) return E_FAILURE;
-    Qel::Net::Http::HttpRequest* request = transaction->GetRequest();
+    Qel::Net::Http::HttpRequest* request = transaction.GetRequest();
     request->SetUri(url);
     request->SetMethod(Qel::Net::Http::NET_HTTP_METHOD_POST);
     if (sessionId_ == 0) lastSequence_ = 0;
@@ -446,9 +460,7 @@ result MsnIm::DoHttpPost(Qel::Base::ByteBuffer* message, int length, bool listen
     Util::Write(message, length);
     message->Rewind();
     message->SetLimit(length);
-    result r = request->WriteBody(*message);
-    if (IsFailed(r)) return r;
-    return transaction->Submit();
+    return request->WriteBody(*message);
 }
 
 void MsnIm::uninitThreads()
@@ -458,6 +470,15 @@ void MsnIm::uninitThreads()
         asyncProcessor_->StopAsyncProcessor();
         delete asyncProcessor_;
         asyncProcessor_ = nullptr;
+    }
+    if (pictureProcessor_ != nullptr) {
+        pictureProcessor_->StopPictureProcessor();
+        PictureProcessor* processor = pictureProcessor_;
+        {
+            Hold hold(queueMonitor_);   // a response putting a fetch holds it
+            pictureProcessor_ = nullptr;
+        }
+        delete processor;
     }
     if (cmdProcessor_ != nullptr) {
         // A disconnect or sign-out request is given time to leave (closing
@@ -494,6 +515,8 @@ bool MsnIm::SignIn(PresenceStatus* status)
     if (GetUserName().IsEmpty() || GetPassword().IsEmpty()) return false;
     signOutQueued_ = false;
     SetWantedPresence(status != nullptr ? PresenceStatus(*status) : PresenceStatus());
+    // Pictures a silent gateway made miss are asked for again at this sign-in.
+    if (pictureProcessor_ != nullptr) pictureProcessor_->Reset();
     Queue(new SignInCmd(this));
     return true;
 }

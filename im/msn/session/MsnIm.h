@@ -4,9 +4,10 @@
 // ("/Home/MSNTestClient.ini"), the device identity, the command session
 // (one command posted at a time) and the long-poll session, the gateway
 // session id and sequence counters, the gateway credentials, the presence
-// wanted at sign-in and the three worker threads: the command processor
-// ("HttpEventThread"), the long-poll processor ("AsyncEventThread") and the
-// response processor ("ResponseEventThread").
+// wanted at sign-in and the four worker threads: the command processor
+// ("HttpEventThread"), the picture processor ("PictureEventThread"), the
+// long-poll processor ("AsyncEventThread") and the response processor
+// ("ResponseEventThread").
 //
 // Framework operations arrive on the UI thread and only queue commands.
 // Each HTTP session is used only on the thread that opened it: the command
@@ -37,6 +38,7 @@ class ContactIconDAO;
 class GroupDAO;
 class Message;
 class MessageDAO;
+class PictureProcessor;
 class QuarnSession;
 class RequestController;
 class ResponseDelegate;
@@ -100,6 +102,7 @@ public:
     Device& GetDevice() { return device_; }
     QuarnSession* GetQuarnSession();
     CmdProcessor* GetCmdProcessor() const { return cmdProcessor_; }
+    PictureProcessor* GetPictureProcessor() const { return pictureProcessor_; }
     AsyncProcessor* GetAsyncProcessor() const { return asyncProcessor_; }
     ResponseProcessor* GetResponseProcessor() const { return responseProcessor_; }
     Qel::Base::Runtime::Monitor& GetQueueMonitor() { return queueMonitor_; }
@@ -149,6 +152,10 @@ public:
     result HttpPostDisconnect(Qel::Base::ByteBuffer* message, int length);
     // The post itself, on the command thread.
     result DoHttpPost(Qel::Base::ByteBuffer* message, int length, bool listened);
+    // Makes the transaction's request the post of a serialised message to
+    // the command server (URL, the gateway's header fields, the body), on
+    // the thread of the transaction's session; the buffer stays the caller's.
+    result PreparePost(Qel::Net::Http::HttpTransaction& transaction, Qel::Base::ByteBuffer* message, int length);
     void uninitThreads();
 
     // Framework operations.
@@ -179,6 +186,7 @@ private:
     std::unique_ptr<Qel::Io::Registry> registry_;
     ResponseProcessor* responseProcessor_ = nullptr;
     CmdProcessor* cmdProcessor_ = nullptr;
+    PictureProcessor* pictureProcessor_ = nullptr;
     AsyncProcessor* asyncProcessor_ = nullptr;
     QuarnSession* quarnSession_ = nullptr;
     std::atomic<bool> disconnectRequested_{false};

@@ -24,6 +24,11 @@ struct MsnSettings {
     long longPollIdleTimeoutMs = 330 * 1000;
     // How long a command post waits without a byte of its answer (ms).
     long commandIdleTimeoutMs = 20 * 1000;
+    // How long an answer that began (its status line came) may stand still,
+    // a long poll's and a command's alike (ms).
+    long answerStallTimeoutMs = 5 * 1000;
+    // How long a picture fetch waits without a byte of its answer (ms).
+    long pictureIdleTimeoutMs = 5 * 1000;
     // How long a chat message the gateway accepted waits for its echo on
     // the long poll before it counts as failed (ms).
     long echoTimeoutMs = 30 * 1000;

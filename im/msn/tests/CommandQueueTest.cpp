@@ -1,5 +1,5 @@
-// The command processor's queue: one command at a time in the order put,
-// avatar fetches after everything else, a sign-in dropping what waits,
+// The command processor's queue: one command at a time in the order put
+// (picture fetches have a thread of their own), a sign-in dropping what waits,
 // nothing accepted after a sign-out, and a command that cannot be posted
 // letting the next one go.
 
@@ -95,20 +95,19 @@ protected:
     Script script_;
 };
 
-TEST_F(CommandQueueTest, OneAtATimeWithAvatarsLast)
+TEST_F(CommandQueueTest, OneAtATimeInTheOrderPut)
 {
     Put(4001, "presence", true);
     ASSERT_TRUE(script_.WaitFor(1));
-    Put(4049, "avatar");
     Put(4011, "message");
     Put(4033, "block");
     script_.Open();
+    ASSERT_TRUE(script_.WaitFor(3));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"presence", "message", "block"}));
+    // One put while idle goes out at once.
+    Put(4015, "add");
     ASSERT_TRUE(script_.WaitFor(4));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"presence", "message", "block", "avatar"}));
-    // An avatar put while idle goes out at once.
-    Put(4049, "avatar 2");
-    ASSERT_TRUE(script_.WaitFor(5));
-    EXPECT_EQ(Log().back(), "avatar 2");
+    EXPECT_EQ(Log().back(), "add");
 }
 
 TEST_F(CommandQueueTest, SignInDropsWhatWaits)
@@ -116,7 +115,7 @@ TEST_F(CommandQueueTest, SignInDropsWhatWaits)
     Put(4001, "presence", true);
     ASSERT_TRUE(script_.WaitFor(1));
     Put(4011, "message");
-    Put(4049, "avatar");
+    Put(4015, "add");
     Put(2000, "sign-in");
     EXPECT_EQ(client_->GetCmdProcessor()->GetQueuedCount(), 0);
     script_.Open();
@@ -132,7 +131,7 @@ TEST_F(CommandQueueTest, NothingAfterSignOut)
     ASSERT_TRUE(script_.WaitFor(1));
     Put(2004, "sign-out");
     Put(4011, "message");
-    Put(4049, "avatar");
+    Put(4015, "add");
     EXPECT_EQ(client_->GetCmdProcessor()->GetQueuedCount(), 1);
     script_.Open();
     ASSERT_TRUE(script_.WaitFor(2));

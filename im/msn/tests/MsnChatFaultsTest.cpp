@@ -1,13 +1,19 @@
 // What becomes of a chat message when its post misbehaves: reset without an
 // answer, never answered, or answered 200 without the gateway's echo on the
 // long poll. Each ends failed within its bound, is posted once, and the next
-// message (to another contact) is delivered.
+// message (to another contact) is delivered. A post that never left (no
+// connection stood) ends "not sent" at once. Picture fetches the gateway
+// does not answer hold no message.
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "MsnGatewayFixture.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/Loopback.h"
+#include "session/MsnIm.h"
+#include "threads/PictureProcessor.h"
 #include "session/MsnSettings.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
@@ -27,6 +33,19 @@ protected:
         Control(R"({"op":"announce","command":")" + through + "\"}");
         MsnSettings::Get().commandHost = through;
         return *proxy_;
+    }
+    // The gateway with short command and echo bounds, the command posts
+    // through the proxy, pat signed in with the lists.
+    qeltest::FaultProxy& SignedInThroughAProxy()
+    {
+        StartGateway();
+        MsnSettings::Get().commandIdleTimeoutMs = 3000;
+        MsnSettings::Get().echoTimeoutMs = 3000;
+        qeltest::FaultProxy& proxy = CommandsThroughAProxy();
+        EXPECT_TRUE(proxy.Started());
+        StartController();
+        EXPECT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+        return proxy;
     }
     void TearDown() override
     {
@@ -81,13 +100,8 @@ TEST_F(MsnGatewayTest, AChatPostResetUnansweredOrNeverEchoedFailsOnceAndTheNextI
 
 TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachMessageEndsAsItsEchoSaysAndIsNeverRepeated)
 {
-    StartGateway();
-    MsnSettings::Get().commandIdleTimeoutMs = 3000;
-    MsnSettings::Get().echoTimeoutMs = 3000;
-    qeltest::FaultProxy& proxy = CommandsThroughAProxy();
-    ASSERT_TRUE(proxy.Started());
-    StartController();
-    ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+    qeltest::FaultProxy& proxy = SignedInThroughAProxy();
+    if (HasFailure()) return;
 
     // A link the proxy resets before it passes the post on ("refuse") ends the
     // post failed when it was a new connection; on a kept-alive one the HTTP
@@ -189,4 +203,130 @@ TEST_F(ChatFaultsTest, AHandshakeAndASubscriptionReplyTheLinkFailsAreNotRepeated
         << ::testing::PrintToString(reports_.All());
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(count("4036 id=pen@lumora.example"), 1) << ::testing::PrintToString(Posted());
+}
+
+// How a post ends by what became of it: one that never left ends "not sent"
+// at once (its failure code is not the one of a post that may have arrived,
+// which only the echo's bound gives), one the gateway may have taken ends
+// "may have arrived" when its echo does not come; neither is posted again.
+TEST_F(ChatFaultsTest, APostThatNeverLeftEndsNotSentAtOnceAndOneTheGatewayMayHaveTakenMaybeSent)
+{
+    qeltest::FaultProxy& proxy = SignedInThroughAProxy();
+    if (HasFailure()) return;
+    MsnIm* client = controller_->GetClient();
+    const std::string through = "127.0.0.1:" + std::to_string(proxy.Port());
+    qeltest::ClosedPort closed;
+
+    enum End { kNotSent, kMaybeSent, kEither };
+    struct Case {
+        const char* what;
+        End end;
+        int posts;   // what the gateway got of it
+        std::function<void()> fault, mend;
+    };
+    const Case cases[] = {
+        {"refused (nothing listens)", kNotSent, 0,
+         [&] { client->SetCmdServer(Qel::Base::String(("127.0.0.1:" + std::to_string(closed.Port())).c_str())); },
+         [&] { client->SetCmdServer(Qel::Base::String(through.c_str())); }},
+        // A reset as the link opens: "not sent" when the client saw its request
+        // could not go, else "may have arrived" (it went into a link that died).
+        {"reset before the request went", kEither, 0, [&] { ASSERT_TRUE(proxy.Next(1, "refuse")); }, [] {}},
+        {"reset after the gateway took it", kMaybeSent, 1,
+         [&] { Control(R"({"op":"mode","mode":"message","value":"reset"})"); }, [] {}},
+        {"held by the gateway", kMaybeSent, 1, [&] { Control(R"({"op":"mode","mode":"message","value":"hold"})"); },
+         [] {}},
+        // Last: the gateway, reached without the proxy, goes for good.
+        {"the gateway killed", kNotSent, -1,
+         [&] {
+             client->SetCmdServer(Qel::Base::String(("127.0.0.1:" + std::to_string(gateway_->IntField("command"))).c_str()));
+             gateway_.reset();
+         },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.Clear();
+        c.fault();
+        std::string text = std::string("when ") + c.what;
+        int id = 0;
+        controller_->SendMessage(StoredMessage("alice@lumora.example", text, id));
+        const std::string failed = "OnMessageSentToChatFailed " + text + " ";
+        ASSERT_TRUE(reports_.WaitFor(failed, 1, 20)) << ::testing::PrintToString(reports_.All());
+        std::string line;
+        for (const std::string& l : reports_.All())
+            if (l.rfind(failed, 0) == 0) line = l;
+        const std::string maybe = failed + std::to_string(kMayHaveArrived) + " ";
+        bool mayHaveArrived = line.rfind(maybe, 0) == 0;
+        if (c.end == kNotSent) EXPECT_FALSE(mayHaveArrived) << line;
+        if (c.end == kMaybeSent) EXPECT_TRUE(mayHaveArrived) << line;
+        c.mend();
+        if (c.posts < 0) continue;
+        // The next message goes, and the failed one was not posted again.
+        int nextId = 0;
+        controller_->SendMessage(StoredMessage("bob@lumora.example", std::string("after ") + c.what, nextId));
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + std::to_string(nextId) + " ", 1, 20))
+            << ::testing::PrintToString(reports_.All());
+        int posts = 0;
+        for (const std::string& posted : Posted())
+            posts += posted.rfind("4011 to=alice@lumora.example|mi=" + std::to_string(id) + "|", 0) == 0;
+        EXPECT_EQ(posts, c.posts);
+        EXPECT_EQ(reports_.Count(failed), 1);
+        EXPECT_EQ(reports_.Count("OnMessageSentToChat " + std::to_string(id) + " "), 0);
+    }
+}
+
+// The gateway takes every picture fetch and answers none (the fault proxy
+// holds only those, by their message type): no chat message waits behind
+// them, the fetches after the first are dropped for the picture bound, and
+// the pictures that missed are fetched at the next sign-in.
+TEST_F(ChatFaultsTest, PictureFetchesTheGatewayNeverAnswersHoldNoMessageAndComeAtTheNextSignIn)
+{
+    StartGateway(R"({"op":"user","name":"pat@lumora.example","password":"secret","groups":["Friends"],"contacts":[)"
+                 R"({"id":"alice@lumora.example","nick":"Alice","groups":["Friends"],"presence":0,"picture":true,"answers":true},)"
+                 R"({"id":"bob@lumora.example","nick":"Bob","groups":["Friends"],"presence":0,"picture":true},)"
+                 R"({"id":"cy@lumora.example","nick":"Cy","groups":["Friends"],"presence":0,"picture":true},)"
+                 R"({"id":"dee@lumora.example","nick":"Dee","groups":["Friends"],"presence":0,"picture":true}]})");
+    MsnSettings::Get().pictureIdleTimeoutMs = 2000;
+    qeltest::FaultProxy& proxy = CommandsThroughAProxy();
+    ASSERT_TRUE(proxy.Started());
+    // The header of a picture fetch: marker 'Y', version 4, channel 121, type 4049.
+    ASSERT_TRUE(proxy.Match("59040000007900000fd1"));
+    ASSERT_TRUE(proxy.Mode("hold"));
+    StartController();
+    ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+    ASSERT_TRUE(proxy.WaitRequests(1, 20));
+    for (int i = 0; i < 60 && proxy.Stats().Requests("hold") < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(proxy.Stats().Requests("hold"), 1) << "no picture fetch reached the gateway";
+    // While a fetch waits for its answer, each message is sent (echoed) at once.
+    for (int i = 0; i < 3; ++i) {
+        int id = 0;
+        controller_->SendMessage(StoredMessage("alice@lumora.example", "while a picture waits " + std::to_string(i), id));
+        EXPECT_TRUE(reports_.WaitFor("OnMessageSentToChat " + std::to_string(id) + " ", 1, 5))
+            << "held behind a picture: " << ::testing::PrintToString(reports_.All());
+    }
+    // The first fetch got no answer: the others were not posted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(MsnSettings::Get().pictureIdleTimeoutMs + 1500));
+    EXPECT_EQ(proxy.Stats().Requests("hold"), 1) << ::testing::PrintToString(proxy.Stats().requests);
+    EXPECT_EQ(controller_->GetClient()->GetPictureProcessor()->GetQueuedCount(), 0);
+    auto pictures = [&] {
+        return Sql("/Home/msnicons.db", "SELECT count(*) FROM icontable1 WHERE length(image) > 0");
+    };
+    std::string before = pictures();
+    EXPECT_NE(before, "4") << "every picture came although the fetches were dropped";
+
+    // The gateway answers again: the next sign-in fetches the pictures that missed.
+    ASSERT_TRUE(proxy.Match(""));
+    ASSERT_TRUE(proxy.Mode("pass"));
+    reports_.Clear();
+    controller_->SignOut();
+    ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess", 1, 20));
+    ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+    for (int i = 0; i < 100 && pictures() != "4"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(pictures(), "4") << "before: " << before;
+    for (const char* who : {"alice", "bob", "cy", "dee"})
+        EXPECT_EQ(Sql("/Home/msnicons.db", std::string("SELECT count(*) FROM icontable1 WHERE emailid='") + who +
+                                             "@lumora.example' AND iconvalidity='pic-" + who + "@lumora.example'"),
+                  "1")
+            << who;
 }

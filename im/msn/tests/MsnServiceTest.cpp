@@ -10,9 +10,11 @@
 
 #include "MsnGatewayFixture.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "qeltest/FaultProxy.h"
 #include "Qel/System/SettingInfo.h"
 #include "commands/BaseCmd.h"
 #include "session/MsnIm.h"
+#include "session/MsnSettings.h"
 #include "store/Contact.h"
 #include "store/ContactModel.h"
 #include "store/Message.h"
@@ -289,4 +291,42 @@ TEST_F(MsnGatewayTest, FlightModeClosesTheSessions)
     controller_->GetClient()->OnSettingChanged(key);
     EXPECT_TRUE(reports_.WaitFor("OnConnectionLost"));
     EXPECT_EQ(controller_->GetClient()->GetConnectState(), 0);
+}
+
+// The long poll waits long for its answer to begin, not for the rest of
+// it: an answer that stops after its status line, or half-way through its
+// body, ends at the stall bound (not the poll's long one), and the next
+// poll asks from the sequence acknowledged so far: the message comes once.
+TEST_F(MsnGatewayTest, ALongPollAnswerThatStandsStillOnceBegunIsAskedForAgain)
+{
+    StartGateway();
+    MsnSettings::Get().longPollIdleTimeoutMs = 120000;
+    StartController();
+    ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+    qeltest::FaultProxy proxy(gateway_->IntField("comet"), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    controller_->GetClient()->SetCometServer(Qel::Base::String(("127.0.0.1:" + std::to_string(proxy.Port())).c_str()));
+    int mi = 40;
+    auto push = [&](const std::string& text) {
+        Control(Push(4014, "fr=alice@lumora.example\x01mi=" + std::to_string(++mi) + "\x01" "ci=c1\x01off=false\x01\x02" + text));
+    };
+    push("through the proxy");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat alice@lumora.example through the proxy", 1, 30));
+    // "stall 17": the status line alone; "stall 150": the header and part of the body.
+    for (const char* mode : {"stall 17", "stall 150"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(proxy.WaitRequests(proxy.Stats().requestsTotal + 1, 20)) << "a poll waiting at the proxy";
+        ASSERT_TRUE(proxy.Next(1, mode));
+        std::string before = std::string("before ") + mode, stalled = std::string("stalled ") + mode + " " + std::string(120, 'x');
+        push(before);
+        ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat alice@lumora.example " + before, 1, 30));
+        ASSERT_TRUE(proxy.WaitRequests(proxy.Stats().requestsTotal + 1, 20));
+        push(stalled);
+        // Well before the poll's own bound of two minutes.
+        ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat alice@lumora.example " + stalled, 1, 30))
+            << ::testing::PrintToString(proxy.Stats().requests);
+        EXPECT_EQ(reports_.Count("OnMessageReceivedToChat alice@lumora.example stalled " + std::string(mode)), 1);
+    }
+    EXPECT_EQ(proxy.Stats().Requests("stall"), 2);
+    EXPECT_EQ(reports_.Count("OnConnectionLost"), 0);
 }

@@ -132,7 +132,10 @@ result AsyncProcessor::doOpenAsyncSession(const String& host)
         delete session;
         return r;
     }
+    // Long to begin, but once its status line came the answer comes at once
+    // or the poll is asked again (from the sequence acknowledged so far).
     session->SetIdleTimeout(MsnSettings::Get().longPollIdleTimeoutMs);
+    session->SetAnswerStallTimeout(MsnSettings::Get().answerStallTimeoutMs);
     client_->SetCometSession(session);
     failures_ = 0;
     return E_SUCCESS;

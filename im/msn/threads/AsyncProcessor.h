@@ -5,7 +5,10 @@
 // messages to the secure session and every other message, as a response
 // object, to the response thread, then polls again.
 //
-// An answer is walked once it has arrived whole. A poll that fails (aborted,
+// An answer is walked once it has arrived whole; one that began (its status
+// line came) and then stands still for the settings' stall bound (5 s) is
+// aborted, as the poll's long bound is for its answer to begin. A poll that
+// fails (aborted,
 // or a status other than 200) is followed by the next one at once the first
 // time, then after 1 s doubling up to 30 s while failures go on; a
 // delivered answer resets that.

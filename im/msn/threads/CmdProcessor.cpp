@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kSignInType = 2000;
 constexpr int kSignOutType = 2004;
-constexpr int kAvatarFetchType = 4049;
 constexpr int kNotificationEnableType = 1011;
 
 // Holds the client's queue monitor for a scope.
@@ -30,13 +29,6 @@ public:
 private:
     Monitor& monitor_;
 };
-
-long long Ticks()
-{
-    long long ticks = 0;
-    IMSystemTime::GetTicks(ticks);
-    return ticks;
-}
 
 // Names the command an execute event is for.
 class CommandRef : public Qel::Base::Object {
@@ -84,8 +76,6 @@ void CmdProcessor::Put(BaseCmd* command)
     if (command->GetType() == kSignOutType) {
         client_->SetSignOutQueued(true);
         queue_.push_back(command);
-    } else if (command->GetType() == kAvatarFetchType) {
-        avatarQueue_.push_back(command);
     } else {
         queue_.push_back(command);
     }
@@ -95,10 +85,9 @@ void CmdProcessor::Put(BaseCmd* command)
 void CmdProcessor::TakeNext()
 {
     Hold hold(client_->GetQueueMonitor());
-    std::deque<BaseCmd*>& from = !queue_.empty() ? queue_ : avatarQueue_;
-    if (from.empty()) return;
-    BaseCmd* command = from.front();
-    from.pop_front();
+    if (queue_.empty()) return;
+    BaseCmd* command = queue_.front();
+    queue_.pop_front();
     if (current_ != nullptr) retired_.push_back(current_);
     current_ = command;
     state_ = command->GetType() == kSignInType ? kSignInLock : kBusy;
@@ -131,7 +120,7 @@ void CmdProcessor::SetState(int state)
 int CmdProcessor::GetQueuedCount()
 {
     Hold hold(client_->GetQueueMonitor());
-    return static_cast<int>(queue_.size() + avatarQueue_.size());
+    return static_cast<int>(queue_.size());
 }
 
 BaseCmd* CmdProcessor::Routed()
@@ -190,9 +179,7 @@ void CmdProcessor::ReleaseSignInLock()
 void CmdProcessor::DropQueues()
 {
     for (BaseCmd* command : queue_) delete command;
-    for (BaseCmd* command : avatarQueue_) delete command;
     queue_.clear();
-    avatarQueue_.clear();
 }
 
 void CmdProcessor::Reset()
@@ -368,7 +355,7 @@ void CmdProcessor::AwaitEcho(int messageId)
     {
         Hold hold(client_->GetQueueMonitor());
         if (echoedEarly_.erase(messageId) > 0) return;   // its echo came already
-        echoDue_[messageId] = Ticks() + MsnSettings::Get().echoTimeoutMs;
+        echoDue_[messageId] = IMSystemTime::Ticks() + MsnSettings::Get().echoTimeoutMs;
     }
     ArmEchoTimer();
 }
@@ -391,7 +378,7 @@ void CmdProcessor::ArmEchoTimer()
         for (const auto& [id, due] : echoDue_) soonest = soonest < 0 || due < soonest ? due : soonest;
     }
     if (soonest < 0) return;
-    long long wait = soonest - Ticks();
+    long long wait = soonest - IMSystemTime::Ticks();
     echoTimer_->Start(static_cast<long>(wait > 0 ? wait : 0));
 }
 
@@ -400,7 +387,7 @@ void CmdProcessor::OnTimerExpired(Qel::Base::Runtime::Timer&)
     std::vector<int> late;
     {
         Hold hold(client_->GetQueueMonitor());
-        long long now = Ticks();
+        long long now = IMSystemTime::Ticks();
         for (auto it = echoDue_.begin(); it != echoDue_.end();) {
             if (it->second > now) {
                 ++it;

@@ -1,12 +1,12 @@
 #pragma once
-// The command thread ("HttpEventThread"): two queues of commands (avatar
-// fetches in their own, sent only when nothing else waits), at most one
-// command in flight, the HTTP events of the command session routed to that
-// command, and the next one taken when the gateway has answered. A sign-in
-// holds the processor in its sign-in lock until the secure-session
-// handshake lets other commands through.
+// The command thread ("HttpEventThread"): a queue of commands (picture
+// fetches go to the picture thread instead), at most one command in
+// flight, the HTTP events of the command session routed to that command,
+// and the next one taken when the gateway has answered. A sign-in holds
+// the processor in its sign-in lock until the secure-session handshake
+// lets other commands through.
 //
-// States: 1 idle, 2 busy, 3 sign-in lock. The queues, the state and the
+// States: 1 idle, 2 busy, 3 sign-in lock. The queue, the state and the
 // current command are guarded by the client's queue monitor; the current
 // command runs and is deleted only on the command thread.
 
@@ -57,7 +57,7 @@ public:
     void StopRequestProcessor();
     // Hands a serialised message to the command thread for posting.
     result PostFromOtherThread(Qel::Base::ByteBuffer* message, int length, bool listened);
-    // Commands waiting (both queues), for tests.
+    // Commands waiting, for tests.
     int GetQueuedCount();
     // A chat message the gateway accepted: its echo on the long poll is
     // waited for up to the settings' bound (from the command thread); one
@@ -97,7 +97,6 @@ private:
     int handlerType_ = 0;
     int state_ = kIdle;
     std::deque<BaseCmd*> queue_;
-    std::deque<BaseCmd*> avatarQueue_;
     // Commands replaced while in flight (a sign-in queued meanwhile),
     // deleted on the command thread.
     std::deque<BaseCmd*> retired_;

@@ -17,15 +17,6 @@
 #include "transport/LoginInfo.h"
 #include "transport/YahooTransportProperties.h"
 
-namespace {
-long long Now()
-{
-    long long ticks = 0;
-    IMSystemTime::GetTicks(ticks);
-    return ticks;
-}
-}  // namespace
-
 std::unique_ptr<HttpConnection> BaseCommand::Exchange(const IMString& host, const IMString& path, const IMString& query,
                                                       const IMString& method, const IMString* body, bool zeroLength,
                                                       unsigned long* r, int bodyCap)
@@ -59,7 +50,7 @@ YahooRequestController* BaseCommand::Yahoo() const { return dynamic_cast<YahooRe
 
 void BaseCommand::BeginRun()
 {
-    long long now = Now();
+    long long now = IMSystemTime::Ticks();
     ++sendAttempts_;
     if (firstAttemptTime_ == 0) firstAttemptTime_ = now;
     lastAttemptTime_ = now;
@@ -84,7 +75,10 @@ void BaseCommand::CarryAttemptsFrom(const BaseCommand& other)
     bailOutTime_ = other.bailOutTime_;
 }
 
-bool BaseCommand::shouldRetry() const { return Now() - firstAttemptTime_ < static_cast<long long>(bailOutTime_); }
+bool BaseCommand::shouldRetry() const
+{
+    return IMSystemTime::Ticks() - firstAttemptTime_ < static_cast<long long>(bailOutTime_);
+}
 
 long long BaseCommand::TurnAt(long long now) const
 {
@@ -99,14 +93,14 @@ long long BaseCommand::TurnAt(long long now) const
 bool BaseCommand::shouldDelay() const
 {
     if (lastAttemptTime_ == 0) return false;
-    long long now = Now();
+    long long now = IMSystemTime::Ticks();
     return now < TurnAt(now);
 }
 
 long long BaseCommand::DelayRemaining() const
 {
     if (lastAttemptTime_ == 0) return 0;
-    long long now = Now();
+    long long now = IMSystemTime::Ticks();
     long long due = TurnAt(now);
     return due > now ? due - now : 0;
 }

@@ -187,7 +187,9 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachPostEndsWithinItsBoundAndIsNeverR
     // then nothing went, and the post is tried again at the pace (through
     // the proxy passing it) and delivered once. Reset after the request
     // went out, it may have been taken and fails.
-    const Case cases[] = {{"reset", 1, false}, {"hold", 1, false}, {"refuse", 0, true}, {"cut 20", 1, false}};
+    // "stall 17": the status line alone, then nothing: begun, it fails as one that may have arrived.
+    const Case cases[] = {{"reset", 1, false}, {"hold", 1, false}, {"refuse", 0, true}, {"cut 20", 1, false},
+                          {"stall 17", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Control(R"({"op":"clear"})");

@@ -22,13 +22,6 @@
 namespace {
 constexpr unsigned long kFailure = 0x80000000UL;
 constexpr unsigned long kRenewed = 18;
-
-long long Now()
-{
-    long long ticks = 0;
-    IMSystemTime::GetTicks(ticks);
-    return ticks;
-}
 }  // namespace
 
 ASyncNotificationProcessor::~ASyncNotificationProcessor() { DropConnection(); }
@@ -103,9 +96,9 @@ void ASyncNotificationProcessor::DropConnection()
 
 void ASyncNotificationProcessor::Pause(long long ms)
 {
-    long long end = Now() + ms;
+    long long end = IMSystemTime::Ticks() + ms;
     while (!stopRequested_) {
-        long long left = end - Now();
+        long long left = end - IMSystemTime::Ticks();
         if (left <= 0) return;
         Sleep(static_cast<long>(left < 100 ? left : 100));
     }
@@ -126,7 +119,7 @@ void ASyncNotificationProcessor::process()
         return;
     }
     long long delay = consecutiveErrorsDelayMillis();
-    if (delay != 0 && Now() - lastRequest_ < delay) Pause(delay);
+    if (delay != 0 && IMSystemTime::Ticks() - lastRequest_ < delay) Pause(delay);
     if (stopRequested_) return;
     unsigned long r = 0;
     if (yahoo->getTransportProperties()->getYahooNotificationServer().IsEmpty()) {
@@ -197,7 +190,7 @@ bool ASyncNotificationProcessor::Exchange(const IMString& url, bool channel, uns
 
 void ASyncNotificationProcessor::doCommetNotification(unsigned long* r)
 {
-    lastRequest_ = Now();
+    lastRequest_ = IMSystemTime::Ticks();
     YahooRequestController* yahoo = Yahoo();
     if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr) {
         *r = kFailure;
@@ -226,7 +219,7 @@ void ASyncNotificationProcessor::doCommetNotification(unsigned long* r)
 
 void ASyncNotificationProcessor::pollForNextNotification(unsigned long* r)
 {
-    lastRequest_ = Now();
+    lastRequest_ = IMSystemTime::Ticks();
     YahooRequestController* yahoo = Yahoo();
     YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
     if (props == nullptr || yahoo->getYahooIMClientProperties() == nullptr) {
@@ -416,7 +409,7 @@ LoginInfo* ASyncNotificationProcessor::fetchCookies(unsigned long* r)
 
 void ASyncNotificationProcessor::verifyNotificationCookie()
 {
-    long long now = Now();
+    long long now = IMSystemTime::Ticks();
     if (lastKeepAlive_ != 0 && now - lastKeepAlive_ < keepAliveInterval_) return;
     YahooRequestController* yahoo = Yahoo();
     if (yahoo == nullptr) return;

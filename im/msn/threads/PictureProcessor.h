@@ -1,0 +1,76 @@
+#pragma once
+// The picture thread ("PictureEventThread"): the picture fetches (4049)
+// that the gateway's change notices ask for, posted one at a time on a
+// command session of its own, never on the command thread, so that no
+// chat message waits behind a picture. Each post waits at most the
+// settings' picture bound for its answer (the picture itself comes on the
+// long poll, 4050). After one got no answer, or could not be made, the
+// gateway counts as silent for pictures for a minute: the fetches queued
+// then and meanwhile are dropped. A dropped or failed fetch leaves its
+// picture's stamp as it was, so that the next sign-in's notices ask for it
+// again. A sign-in drops what waits and the silence with it.
+//
+// Put, Reset and Close are safe from any thread; the session and its
+// transaction live on the thread.
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Qel/Base/Runtime/Thread.h"
+#include "Qel/Net/Http/HttpSession.h"
+#include "Qel/Net/Http/HttpTransaction.h"
+#include "Qel/Net/Http/IHttpTransactionEventListener.h"
+
+class AvatarFetchCmd;
+class MsnIm;
+
+class PictureProcessor : public Qel::Net::Http::IHttpTransactionEventListener, public Qel::Base::Runtime::Thread {
+public:
+    enum Event { kTake = 0, kClose = 1, kStop = 2 };
+    static constexpr long long kSilenceMs = 60000;
+
+    PictureProcessor() = default;
+    ~PictureProcessor() override;
+
+    result Construct(MsnIm* client);
+    // The fetch belongs to the processor from now on.
+    void Put(AvatarFetchCmd* fetch);
+    // A sign-in: what waits is dropped, the gateway no longer counts as silent.
+    void Reset();
+    // Closes the session (a sign-out or a lost connection).
+    void Close();
+    void StopPictureProcessor();
+    bool GatewaySilent();
+    // Fetches waiting (not the one in flight), for tests.
+    int GetQueuedCount();
+
+    void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override;
+    void OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result r) override;
+    void OnTransactionReadyToWrite(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override {}
+    void OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int, bool) override {}
+    void OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&) override;
+    void OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,
+                                                Qel::Base::String* cert) override;
+    bool OnStart() override { return true; }
+    void OnStop() override;
+    void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
+
+private:
+    // On the thread: posts the next fetch, or goes idle.
+    void TakeNext();
+    // On the thread: the fetch in flight ended, answered or not.
+    void Done(bool answered);
+    bool Post(AvatarFetchCmd& fetch);
+    void CloseSession();
+
+    MsnIm* client_ = nullptr;
+    std::mutex lock_;   // guards the queue, busy_ and silentAt_
+    std::deque<std::unique_ptr<AvatarFetchCmd>> queue_;
+    bool busy_ = false;
+    long long silentAt_ = 0;
+    std::unique_ptr<Qel::Net::Http::HttpSession> session_;
+    std::string sessionHost_;
+    std::unique_ptr<Qel::Net::Http::HttpTransaction> transaction_;
+};
