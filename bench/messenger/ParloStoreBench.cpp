@@ -1,7 +1,7 @@
 // 10,000 sent messages in one owner transaction, and the load of a room of
 // 5,000 messages, through the store next to the SQLCipher C API doing the
 // same statements (one reused prepared statement; rows into plain structs);
-// the loads also taking turns in one thread.
+// each pair also taking turns in one thread.
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 #include <stdlib.h>
@@ -38,18 +38,65 @@ const char* kInsert =
     "unansweredCount, status, msgID, receivedFlag, readFlag, inboxMsgtid, thumbPath) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
     "?, ?, ?, ?, ?, ?, ?, ?)";
 
+// The 10,000 texts through the store, in one owner transaction.
+void SaveThroughStore(DbManager& db, int room) {
+    db.BeginTransaction(TRANSACTION_OWNER_INBOX);
+    for (int i = 0; i < 10000; ++i) db.SaveChatMessage(room, "a short chat line", "");
+    db.CommitTransaction(TRANSACTION_OWNER_INBOX);
+}
+
+// The same rows through one prepared INSERT.
+void SaveRaw(sqlite3* raw) {
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(raw, kInsert, -1, &insert, nullptr);
+    for (int i = 0; i < 10000; ++i) {
+        sqlite3_bind_int(insert, 1, 1);
+        sqlite3_bind_int(insert, 2, 0);
+        sqlite3_bind_text(insert, 3, "", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, "T", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, "2012-03-15 12:00:00.000", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 6, "a short chat line", -1, SQLITE_STATIC);
+        for (int c : {7, 9, 15, 16}) sqlite3_bind_text(insert, c, "", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 8, "0", -1, SQLITE_STATIC);
+        sqlite3_bind_int(insert, 10, 2);
+        sqlite3_bind_text(insert, 11, "1", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 12, 1000 + i);
+        sqlite3_bind_text(insert, 13, "N", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 14, "N", -1, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// A fresh store with one group room; its number.
+int FreshRoom(const std::string& root, DbManager& db) {
+    std::filesystem::remove(root + "/Home/qmr.db");
+    db.Construct();
+    return db.StartGroupChat("1,2");
+}
+
+// The rows counted from outside, after a side's work.
+int SavedRows(const std::string& root) {
+    sqlite3* raw = OpenRaw(root + "/Home/qmr.db");
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM CHAT_MESSAGE", -1, &count, nullptr);
+    const int rows = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+    sqlite3_finalize(count);
+    sqlite3_close(raw);
+    return rows;
+}
+
 void BM_SaveChatMessageThroughStore(benchmark::State& state) {
     std::string root = NewRoot();
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(root + "/Home/qmr.db");
         DbManager db;
-        db.Construct();
-        int room = db.StartGroupChat("1,2");
+        int room = FreshRoom(root, db);
         state.ResumeTiming();
-        db.BeginTransaction(TRANSACTION_OWNER_INBOX);
-        for (int i = 0; i < 10000; ++i) db.SaveChatMessage(room, "a short chat line", "");
-        db.CommitTransaction(TRANSACTION_OWNER_INBOX);
+        SaveThroughStore(db, room);
     }
     std::filesystem::remove_all(root);
 }
@@ -58,36 +105,44 @@ void BM_SaveChatMessageRawPrepared(benchmark::State& state) {
     std::string root = NewRoot();
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(root + "/Home/qmr.db");
-        { DbManager db; db.Construct(); db.StartGroupChat("1,2"); }
+        { DbManager db; FreshRoom(root, db); }
         sqlite3* raw = OpenRaw(root + "/Home/qmr.db");
         state.ResumeTiming();
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(raw, kInsert, -1, &insert, nullptr);
-        for (int i = 0; i < 10000; ++i) {
-            sqlite3_bind_int(insert, 1, 1);
-            sqlite3_bind_int(insert, 2, 0);
-            sqlite3_bind_text(insert, 3, "", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 4, "T", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 5, "2012-03-15 12:00:00.000", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 6, "a short chat line", -1, SQLITE_STATIC);
-            for (int c : {7, 9, 15, 16}) sqlite3_bind_text(insert, c, "", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 8, "0", -1, SQLITE_STATIC);
-            sqlite3_bind_int(insert, 10, 2);
-            sqlite3_bind_text(insert, 11, "1", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(insert, 12, 1000 + i);
-            sqlite3_bind_text(insert, 13, "N", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 14, "N", -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        SaveRaw(raw);
         state.PauseTiming();
         sqlite3_close(raw);
         state.ResumeTiming();
     }
+    std::filesystem::remove_all(root);
+}
+
+// The two above taking turns in one thread, each into a fresh store made
+// untimed (its file read once, as the store's own is), each side's
+// processor time of its 10,000 rows; both must have stored them all.
+void BM_SaveChatMessageTakingTurns(benchmark::State& state) {
+    const std::string root = NewRoot();
+    qelbench::TakingTurnsTimedBySide(
+        state,
+        [&] {
+            double seconds = 0;
+            {
+                DbManager db;
+                const int room = FreshRoom(root, db);
+                const double start = qelbench::ThreadCpuSeconds();
+                SaveThroughStore(db, room);
+                seconds = qelbench::ThreadCpuSeconds() - start;
+            }
+            return SavedRows(root) == 10000 ? seconds : -1;
+        },
+        [&] {
+            { DbManager db; FreshRoom(root, db); }
+            sqlite3* raw = OpenRaw(root + "/Home/qmr.db");
+            const double start = qelbench::ThreadCpuSeconds();
+            SaveRaw(raw);
+            const double seconds = qelbench::ThreadCpuSeconds() - start;
+            sqlite3_close(raw);
+            return SavedRows(root) == 10000 ? seconds : -1;
+        });
     std::filesystem::remove_all(root);
 }
 
@@ -189,6 +244,7 @@ void BM_LoadAllTakingTurns(benchmark::State& state) {
 
 BENCHMARK(BM_SaveChatMessageThroughStore)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveChatMessageRawPrepared)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveChatMessageTakingTurns)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_LoadAllMessageThroughStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllMessageRawStructs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllTakingTurns)->Unit(benchmark::kMillisecond);

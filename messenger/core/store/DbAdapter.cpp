@@ -1,5 +1,6 @@
 #include "DbAdapter.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -201,8 +202,13 @@ result DbAdapter::BindChar(Qel::Io::DbStatement* statement, int index, char valu
     if (!statement) return DB_GENERIC_FAILURE;
     // A flag that was never set (NUL) is stored as an empty text, which
     // satisfies NOT NULL columns and leaves the reader's character unchanged.
-    if (value == '\0') return statement->BindString(index, String());
-    return statement->BindString(index, String(static_cast<mchar>(static_cast<unsigned char>(value))));
+    // The 256 texts of one character are made once (a row binds several).
+    static const std::array<String, 256> kTexts = [] {
+        std::array<String, 256> texts;
+        for (int c = 1; c < 256; ++c) texts[c] = String(static_cast<mchar>(c));
+        return texts;
+    }();
+    return statement->BindString(index, kTexts[static_cast<unsigned char>(value)]);
 }
 
 result DbAdapter::GetCharAt(Qel::Io::DbEnumerator* enumerator, int columnIndex, char& value) {

@@ -18,10 +18,12 @@ void DbKipStatement::SetSql(const String& text) {
     // A statement held goes back under the text it was prepared from.
     GiveBack();
     sql = text;
+    hasSql = !sql.IsEmpty();
     bound = 0;
     failure = E_SUCCESS;
-    std::deque<DbBindItem> waiting = std::move(early);
-    early.clear();
+    if (early.empty()) return;   // the common case: nothing waits, nothing is allocated
+    std::vector<DbBindItem> waiting;
+    waiting.swap(early);
     for (const DbBindItem& item : waiting)
         BindNext([this, &item](Qel::Io::DbStatement&, int index) { return BindItem(index, item); });
 }
@@ -38,7 +40,7 @@ Qel::Io::DbStatement* DbKipStatement::Prepared() {
 }
 
 DbBindItem* DbKipStatement::Early(int type) {
-    if (!sql.IsEmpty()) return nullptr;
+    if (hasSql) return nullptr;
     early.emplace_back();
     early.back().type = type;
     return &early.back();
@@ -96,7 +98,7 @@ void DbKipStatement::Bind(Qel::Base::Collection::ArrayList* items) {
     if (!items) return;
     for (int i = 0; i < items->GetCount(); ++i) {
         auto* item = dynamic_cast<DbBindItem*>(items->GetAt(i));
-        if (item && sql.IsEmpty())
+        if (item && !hasSql)
             early.push_back(*item);
         else if (item)
             BindNext([this, item](Qel::Io::DbStatement&, int index) { return BindItem(index, *item); });

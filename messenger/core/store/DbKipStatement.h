@@ -9,7 +9,7 @@
 // text follows from the columns it writes) wait for it; a second text starts
 // a new statement.
 
-#include <deque>
+#include <vector>
 
 #include "DbAdapter.h"
 #include "DbBindItem.h"
@@ -54,8 +54,9 @@ private:
 
     DbAdapter* adapter;
     Qel::Base::String sql;
+    bool hasSql = false;                          // a text is set
     Qel::Io::DbStatement* statement = nullptr;   // prepared from sql
     int bound = 0;                                // parameters bound so far
-    std::deque<DbBindItem> early;                 // bound before any text was set
+    std::vector<DbBindItem> early;                // bound before any text was set
     result failure = E_SUCCESS;                   // of the preparation or a binding
 };

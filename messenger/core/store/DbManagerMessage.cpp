@@ -68,7 +68,7 @@ int DbManager::SaveMessageSteps(ChatMessageBean& row, int chatType) {
     row.msgID = MakeMsgID(0);
     ChatMessageBean::SetInsertItem(row);
     if (GetLastResult() != E_SUCCESS) return -1;
-    int number = GetLastSequence(String("CHAT_MESSAGE"));
+    int number = GetLastSequence(DbTableChatMessage::TABLE_NAME_CHAT_MESSAGE);
     if (number <= 0 || !SummarizeLastMessage(row, false)) return -1;
     if (CountsRelation(row) && chatType == 0) CountUpRelation(row.chatNO, 0, false);
     return number;
@@ -142,7 +142,7 @@ int DbManager::AddReceived(int chatType, const String& sessionID, const String& 
     row.readFlag = unread ? 'N' : 'Y';
     ChatMessageBean::SetInsertItem(row);
     if (GetLastResult() != E_SUCCESS) return -1;
-    int number = GetLastSequence(String("CHAT_MESSAGE"));
+    int number = GetLastSequence(DbTableChatMessage::TABLE_NAME_CHAT_MESSAGE);
     if (number <= 0 || !SummarizeLastMessage(row, unread)) return -1;
     if (chatType == 0) CountUpRelation(chatNO, buddyNO, true);
     return number;
