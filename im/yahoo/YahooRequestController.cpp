@@ -167,6 +167,8 @@ void YahooRequestController::Queue(BaseCommand* command)
 void YahooRequestController::SignIn(PresenceStatus* presence)
 {
     if (resetDatabase_.exchange(false) && transportProperties_) transportProperties_->clean();
+    // The pictures a silent host made miss are asked for again after this sign-in.
+    pictureHostSilentAt_ = 0;
     auto* command = new SignInCommand();
     command->setInitialPresence(presence != nullptr ? new PresenceStatus(*presence) : nullptr);
     Queue(command);
@@ -279,9 +281,11 @@ void YahooRequestController::SetPushToken(IMString token)
 
 void YahooRequestController::sendOfflineNotificationRegistrationCommand(IMString token)
 {
+    // Background work like the pictures: on their queue, with their bound,
+    // so that an unanswered portal never holds a chat post.
     auto* command = new OfflineNotificationRegisterCommand();
     command->setToken(token);
-    Queue(command);
+    addToPictureQueue(command);
     offlineNotificationRequested_ = true;
 }
 

@@ -97,8 +97,9 @@ public:
     void addToCommandQueue(BaseCommand* command);
     // A command handed back from its run goes before what was posted since.
     void addToFrontOfCommandQueue(BaseCommand* command);
-    // Picture lookups and downloads run on a queue of their own, apart from
-    // the commands, each with the short picture bound.
+    // Picture lookups and downloads (and the push registration) run on a
+    // queue of their own, apart from the commands, each with the short
+    // picture bound.
     void addToPictureQueue(BaseCommand* command);
     // A picture exchange got no answer within the last minute: the picture
     // lookups queued meanwhile are dropped (they come again at their next

@@ -5,7 +5,6 @@
 
 #include "YahooRequestController.h"
 #include "runtime/IMByteBuffer.h"
-#include "runtime/IMVector.h"
 #include "seam/ResponseDelegates.h"
 #include "store/Contact.h"
 #include "store/ContactIcon.h"
@@ -168,57 +167,39 @@ void ContactIconFetcher::Load(RequestController* controller, ContactIcon* icon, 
     Download(props, icon, icons, address, err);
 }
 
-void ContactIconFetcher::fetchIconForContact(Contact* contact, unsigned long* err)
+void ContactIconFetcher::fetchIconForContact(Contact* contact, const IMString& stamp, unsigned long* err)
 {
     YahooRequestController* yahoo = YahooOf(controller_);
-    if (yahoo == nullptr || contact == nullptr || yahoo->GetContactDAO() == nullptr ||
-        yahoo->GetContactIconDAO() == nullptr || yahoo->GetResponseDelegate() == nullptr ||
-        contact->GetContactId().IsEmpty()) {
+    ContactIconDAO* icons = yahoo != nullptr ? yahoo->GetContactIconDAO() : nullptr;
+    if (yahoo == nullptr || contact == nullptr || yahoo->GetContactDAO() == nullptr || icons == nullptr ||
+        yahoo->GetResponseDelegate() == nullptr || contact->GetContactId().IsEmpty() || stamp.IsEmpty()) {
         *err = kFailure;
         return;
     }
-    std::unique_ptr<ContactIcon> icon(yahoo->GetContactIconDAO()->GetImage(contact->GetContactId()));
-    if (!icon || icon->GetIconValidity().IsEmpty()) {
+    const char* kind = stamp.StartsWith(AVATAR_IMAGE_PREFIX, 0)   ? "avatar"
+                       : stamp.StartsWith(CUSTOM_IMAGE_PREFIX, 0) ? "custom"
+                                                                  : nullptr;
+    IMString url = kind != nullptr ? LookupUrl(yahoo->getTransportProperties(), kind, contact->GetContactId()) : IMString();
+    if (url.IsEmpty()) {
         *err = kFailure;
         return;
     }
-    if (icon->GetIconValidity().StartsWith(AVATAR_IMAGE_PREFIX, 0)) getAvatarImage(contact, icon.get(), err);
-    else if (icon->GetIconValidity().StartsWith(CUSTOM_IMAGE_PREFIX, 0)) getCustomImage(contact, icon.get(), err);
-    else return;
+    std::unique_ptr<ContactIcon> icon(icons->GetImage(contact->GetContactId()));
+    if (!icon) icon.reset(icons->CreateContactIcon());
+    if (!icon) {
+        *err = kFailure;
+        return;
+    }
+    icon->SetContactId(contact->GetContactId());
+    icon->SetIconValidity(stamp);
+    getImage(contact, icon.get(), url, err);
+    // Answered without a picture: the stamp is kept, not asked again until
+    // it changes. No answer: nothing kept, asked again at its next notice.
+    if (*err != 0 && *err != BaseCommand::kConnectionFailure) icons->SaveOrUpdate(icon.get());
     if (*err != 0) return;
     contact->SetIsHavingAvatar(true);
     yahoo->GetContactDAO()->SaveOrUpdate(contact);
     yahoo->GetResponseDelegate()->OnContactImageUpdated(yahoo->GetContactDAO()->CreateContact(contact));
-}
-
-void ContactIconFetcher::getCustomImage(Contact* contact, ContactIcon* icon, unsigned long* err)
-{
-    YahooRequestController* yahoo = YahooOf(controller_);
-    if (contact == nullptr || icon == nullptr || yahoo == nullptr) {
-        *err = kFailure;
-        return;
-    }
-    IMString url = LookupUrl(yahoo->getTransportProperties(), "custom", contact->GetContactId());
-    if (url.IsEmpty()) {
-        *err = kFailure;
-        return;
-    }
-    getImage(contact, icon, url, err);
-}
-
-void ContactIconFetcher::getAvatarImage(Contact* contact, ContactIcon* icon, unsigned long* err)
-{
-    YahooRequestController* yahoo = YahooOf(controller_);
-    if (contact == nullptr || icon == nullptr || yahoo == nullptr) {
-        *err = kFailure;
-        return;
-    }
-    IMString url = LookupUrl(yahoo->getTransportProperties(), "avatar", contact->GetContactId());
-    if (url.IsEmpty()) {
-        *err = kFailure;
-        return;
-    }
-    getImage(contact, icon, url, err);
 }
 
 void ContactIconFetcher::getImage(Contact*, ContactIcon* icon, IMString url, unsigned long* err)
@@ -231,15 +212,6 @@ void ContactIconFetcher::fetchCachedIcon(Contact*, ContactIcon* icon, IMString u
     Load(controller_, icon, url, false, err);
 }
 
-RefreshContactIconCommands::~RefreshContactIconCommands() { setContactsIds(nullptr); }
-
-void RefreshContactIconCommands::setContactsIds(IMVector* ids)
-{
-    if (ids_ != nullptr) ids_->RemoveAll(true);
-    delete ids_;
-    ids_ = ids;
-}
-
 void RefreshContactIconCommands::executeCommand(unsigned long* err)
 {
     YahooRequestController* yahoo = Yahoo();
@@ -247,20 +219,16 @@ void RefreshContactIconCommands::executeCommand(unsigned long* err)
         *err = kFailure;
         return;
     }
-    if (yahoo->GetContactDAO() == nullptr || yahoo->getYahooIMClientProperties() == nullptr || ids_ == nullptr) return;
+    if (yahoo->GetContactDAO() == nullptr || yahoo->getYahooIMClientProperties() == nullptr) return;
     ContactIconFetcher fetcher;
     fetcher.setRequestController(yahoo);
-    for (int i = 0; i < ids_->size(); ++i) {
-        Qel::Base::Object* element = nullptr;
-        if (IsFailed(ids_->getAt(i, element))) continue;
-        auto* id = dynamic_cast<IMString*>(element);
-        if (id == nullptr) continue;
-        std::unique_ptr<Contact> contact(yahoo->GetContactDAO()->GetContactById(*id));
+    for (const auto& [id, stamp] : wanted_) {
+        std::unique_ptr<Contact> contact(yahoo->GetContactDAO()->GetContactById(id));
         if (!contact) continue;
         // The picture host did not answer: the rest would wait as long each;
-        // they are looked up at their next change.
+        // they are looked up at their next notice (the next sign-in's).
         if (yahoo->PictureHostSilent()) break;
-        fetcher.fetchIconForContact(contact.get(), err);
+        fetcher.fetchIconForContact(contact.get(), stamp, err);
         if (*err != 0) yahoo->getYahooIMClientProperties()->setIconSyncInProgress(false);
         if (*err == kConnectionFailure) yahoo->MarkPictureHostSilent();
     }
@@ -284,14 +252,19 @@ void FetchIconForSelfCommand::getImageOfKind(const char* kind, unsigned long* er
         return;
     }
     IMString url = ContactIconFetcher::LookupUrl(props, kind, id);
-    std::unique_ptr<ContactIcon> icon(yahoo->GetContactIconDAO()->GetImage(id));
-    if (url.IsEmpty() || !icon) {
+    ContactIconDAO* icons = yahoo->GetContactIconDAO();
+    std::unique_ptr<ContactIcon> icon(icons->GetImage(id));
+    if (!icon) icon.reset(icons->CreateContactIcon());
+    if (url.IsEmpty() || !icon || stamp_.IsEmpty()) {
         *err = kFailure;
         return;
     }
     if (yahoo->PictureHostSilent()) return;
+    icon->SetContactId(id);
+    icon->SetIconValidity(stamp_);
     ContactIconFetcher::Load(yahoo, icon.get(), url, true, err);
     if (*err == kConnectionFailure) yahoo->MarkPictureHostSilent();
+    else if (*err != 0) icons->SaveOrUpdate(icon.get());   // answered without a picture
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (*err == 0 && delegate != nullptr) delegate->OnMyIconChanged();
 }

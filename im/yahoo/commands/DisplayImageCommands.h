@@ -6,15 +6,21 @@
 // GET) or names its address, which is downloaded following one redirect.
 // Only http and https addresses are fetched, and the session cookies go
 // only to the configured display-image and REST hosts. Failures are not
-// reported; stored images change only on success. They run on the picture
+// reported; stored images change only on success. A picture is fetched for
+// the stamp its notice gave, and that stamp is stored with the picture (or,
+// when the host answered without one, alone): a fetch that got no answer,
+// or was dropped, leaves the stamp before it, so the next notice of the
+// picture (the next sign-in's) asks for it again. They run on the picture
 // queue (YahooRequestController::addToPictureQueue), each exchange with the
 // picture bound; a round of lookups stops at the first that got no answer.
+
+#include <utility>
+#include <vector>
 
 #include "commands/BaseCommand.h"
 
 class Contact;
 class ContactIcon;
-class IMVector;
 class YahooTransportProperties;
 
 class ContactIconFetcher {
@@ -27,9 +33,8 @@ public:
     void setRequestController(RequestController* controller) { controller_ = controller; }
     RequestController* getRequestController() const { return controller_; }
 
-    void fetchIconForContact(Contact* contact, unsigned long* err);
-    void getCustomImage(Contact* contact, ContactIcon* icon, unsigned long* err);
-    void getAvatarImage(Contact* contact, ContactIcon* icon, unsigned long* err);
+    // The contact's picture for the stamp ("1:..." avatar, "2:..." custom).
+    void fetchIconForContact(Contact* contact, const IMString& stamp, unsigned long* err);
     void getImage(Contact* contact, ContactIcon* icon, IMString url, unsigned long* err);
     void fetchCachedIcon(Contact* contact, ContactIcon* icon, IMString url, unsigned long* err);
 
@@ -46,20 +51,21 @@ private:
 
 class RefreshContactIconCommands : public BaseCommand {
 public:
-    ~RefreshContactIconCommands() override;
-    // Takes the list of ids (IMString).
-    void setContactsIds(IMVector* ids);
-    IMVector* getContactsIds() const { return ids_; }
+    // A buddy's picture to fetch, for the stamp it is to be stored with.
+    void Want(const IMString& id, const IMString& stamp) { wanted_.emplace_back(id, stamp); }
+    bool IsEmpty() const { return wanted_.empty(); }
     void executeCommand(unsigned long* err) override;
 
 private:
-    IMVector* ids_ = nullptr;
+    std::vector<std::pair<IMString, IMString>> wanted_;
 };
 
 class FetchIconForSelfCommand : public BaseCommand {
 public:
     void setAvatarPreference(int preference) { preference_ = preference; }
     int getAvatarPreference() const { return preference_; }
+    // The stamp the own picture is to be stored with.
+    void SetStamp(const IMString& stamp) { stamp_ = stamp; }
     void executeCommand(unsigned long*) override { checkIconForSelf(); }
     void checkIconForSelf();
     void getCustomImage(unsigned long* err) { getImageOfKind("custom", err); }
@@ -69,4 +75,5 @@ private:
     void getImageOfKind(const char* kind, unsigned long* err);
 
     int preference_ = 0;
+    IMString stamp_;
 };

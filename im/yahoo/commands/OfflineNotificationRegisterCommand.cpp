@@ -48,7 +48,7 @@ void OfflineNotificationRegisterCommand::executeCommand(unsigned long* error)
     IMString body = Body(appId);
     std::unique_ptr<HttpConnection> connection = HttpConnectionHelper::Request(
         url, HttpConnectionHelper::POST_STRING, HttpConnectionHelper::StandardHeaders(props->getCookies(), true), &body,
-        YahooSettings::Get().bodyCap, error);
+        YahooSettings::Get().bodyCap, error, YahooSettings::Get().pictureIdleTimeoutMs);
     if (!connection) return;
     connection->submitRequest(error);
     verifyHttpOk(connection.get(), error);

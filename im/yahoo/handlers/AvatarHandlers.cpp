@@ -6,21 +6,18 @@
 #include "commands/DisplayImageCommands.h"
 #include "json/JSONArray.h"
 #include "json/JSONObject.h"
-#include "runtime/IMVector.h"
 #include "seam/ResponseDelegates.h"
 #include "store/Contact.h"
 #include "store/ContactIcon.h"
 #include "store/DataAccess.h"
 #include "threads/YahooNotification.h"
 
-void FetchContactIconNow(YahooRequestController* controller, ContactDAO*, const IMString& sender)
+void FetchContactIconNow(YahooRequestController* controller, const IMString& sender, const IMString& stamp)
 {
     // On the picture queue: the response thread goes on with the events.
-    auto ids = std::make_unique<IMVector>();
-    ids->put(new IMString(sender));
     auto* command = new RefreshContactIconCommands();
     command->setRequestController(controller);
-    command->setContactsIds(ids.release());
+    command->Want(sender, stamp);
     controller->addToPictureQueue(command);
 }
 
@@ -33,8 +30,7 @@ void BuddyInfoHandler::handle(YahooNotification* notification)
     ContactIconDAO* icons = yahoo->GetContactIconDAO();
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (contacts == nullptr || icons == nullptr || delegate == nullptr || list == nullptr) return;
-    auto ids = std::make_unique<IMVector>();
-    auto discard = [&] { ids->RemoveAll(true); };
+    auto command = std::make_unique<RefreshContactIconCommands>();
     for (int i = 0; i < list->length(); ++i) {
         unsigned long r = 0;
         JSONObject* entry = list->getJSONObject(i, &r);
@@ -42,9 +38,9 @@ void BuddyInfoHandler::handle(YahooNotification* notification)
         IMString* sender = entry != nullptr ? entry->getString(&key, &r) : nullptr;
         key = IMString("presenceState");
         int state = sender != nullptr ? entry->getInt(&key, &r) : -1;
-        if (sender == nullptr || r != 0) return discard();
+        if (sender == nullptr || r != 0) return;
         std::unique_ptr<Contact> contact(contacts->GetContactById(*sender));
-        if (!contact) return discard();
+        if (!contact) return;
         int dnd = entry->optInt("customDNDStatus");
         contact->SetDeviceType(DeviceType(entry));
         contact->SetPresenceType(state == 99 ? 0 : state);
@@ -52,27 +48,23 @@ void BuddyInfoHandler::handle(YahooNotification* notification)
         contact->SetIsBusy(dnd != 0);
         contacts->SaveOrUpdate(contact.get());
         delegate->OnContactUpdated(contact.release());
+        if (!entry->has("avatarPreference")) return;
         std::unique_ptr<ContactIcon> icon(icons->GetImage(*sender));
-        if (!icon) icon.reset(icons->CreateContactIcon());
-        if (!icon) return discard();
-        icon->SetContactId(*sender);
-        IMString old = icon->GetIconValidity();
-        if (!entry->has("avatarPreference")) return discard();
+        IMString old = icon ? icon->GetIconValidity() : IMString();
         IMString preference = Text(entry, "avatarPreference");
         if (preference.Equals(IMString("0"), true)) {
-            icon->SetIconValidity(IMString());
-        } else {
-            IMString stamp = Stamp(entry, preference);
-            if (!stamp.IsEmpty()) icon->SetIconValidity(stamp);
+            if (icon && !old.IsEmpty()) {
+                icon->SetIconValidity(IMString());
+                icons->SaveOrUpdate(icon.get());
+            }
+            continue;
         }
-        icons->SaveOrUpdate(icon.get());
-        if (!SameStamp(icon->GetIconValidity(), old)) ids->put(new IMString(*sender));
+        IMString stamp = Stamp(entry, preference);
+        if (!stamp.IsEmpty() && !SameStamp(stamp, old)) command->Want(*sender, stamp);
     }
-    if (ids->size() == 0) return;
-    auto* command = new RefreshContactIconCommands();
+    if (command->IsEmpty()) return;
     command->setRequestController(yahoo);
-    command->setContactsIds(ids.release());
-    yahoo->addToPictureQueue(command);
+    yahoo->addToPictureQueue(command.release());
 }
 
 // The picture record of the notification's sender (none when there is
@@ -87,34 +79,17 @@ static bool SenderPicture(const HandlerContext& c, std::unique_ptr<ContactIcon>&
     return true;
 }
 
-// A record for the sender when there is none yet.
-static void EnsurePicture(const HandlerContext& c, std::unique_ptr<ContactIcon>& icon)
-{
-    if (icon) return;
-    icon.reset(c.icons->CreateContactIcon());
-    if (icon) icon->SetContactId(*c.sender);
-}
-
 void DisplayImageChangedHandler::handle(YahooNotification* notification)
 {
     HandlerContext c;
     std::unique_ptr<ContactIcon> icon;
     IMString old;
     if (!Take(notification, c) || !SenderPicture(c, icon, old)) return;
-    JSONObject* payload = c.payload;
-    ContactIconDAO* icons = c.icons;
-    IMString stamp;
-    IMString checksum = Text(payload, "checksum");
-    if (!checksum.IsEmpty()) {
-        stamp = IMString("2:");
-        stamp.Append(checksum);
-        EnsurePicture(c, icon);
-        if (icon) {
-            icon->SetIconValidity(stamp);
-            icons->SaveOrUpdate(icon.get());
-        }
-    }
-    if (!SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, c.contacts, *c.sender);
+    IMString checksum = Text(c.payload, "checksum");
+    if (checksum.IsEmpty()) return;
+    IMString stamp("2:");
+    stamp.Append(checksum);
+    if (!SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, *c.sender, stamp);
 }
 
 void DisplayImagePrefsHandler::handle(YahooNotification* notification)
@@ -125,7 +100,6 @@ void DisplayImagePrefsHandler::handle(YahooNotification* notification)
     if (!Take(notification, c) || !SenderPicture(c, icon, old)) return;
     JSONObject* payload = c.payload;
     IMString* sender = c.sender;
-    IMString stamp;
     if (!payload->has("avatarPreference")) return;
     IMString preference = Text(payload, "avatarPreference");
     if (preference.Equals(IMString("0"), true)) {
@@ -137,12 +111,7 @@ void DisplayImagePrefsHandler::handle(YahooNotification* notification)
             c.delegate->OnContactImageUpdated(contact.release());
         }
     } else if (preference.Equals(IMString("1"), true) || preference.Equals(IMString("2"), true)) {
-        EnsurePicture(c, icon);
-        stamp = Stamp(payload, preference);
-        if (icon && !stamp.IsEmpty()) {
-            icon->SetIconValidity(stamp);
-            c.icons->SaveOrUpdate(icon.get());
-        }
+        IMString stamp = Stamp(payload, preference);
+        if (!stamp.IsEmpty() && !SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, *sender, stamp);
     }
-    if (!SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, c.contacts, *sender);
 }

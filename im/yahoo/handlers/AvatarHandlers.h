@@ -1,7 +1,9 @@
 #pragma once
 // Handlers that keep buddies' pictures current: several buddies' details at
 // once, a changed picture and changed picture settings. They decide whether
-// a download is needed; the downloads are the picture commands'.
+// a download is needed (the stamp a notice gives is not the one stored); the
+// downloads are the picture commands', which store the stamp with the
+// picture, so a download that never came is wanted again at the next notice.
 
 #include "handlers/NotificationHandler.h"
 
@@ -20,5 +22,5 @@ public:
     void handle(YahooNotification* notification) override;
 };
 
-// Fetches a contact's picture at once on the response thread.
-void FetchContactIconNow(YahooRequestController* controller, ContactDAO* contacts, const IMString& sender);
+// Queues the fetch of a contact's picture for the stamp on the picture queue.
+void FetchContactIconNow(YahooRequestController* controller, const IMString& sender, const IMString& stamp);

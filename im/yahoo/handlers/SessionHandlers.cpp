@@ -96,11 +96,12 @@ void SignInHandler::buildFetchIconForSelfCommand(IMString id, JSONObject* payloa
         delegate->OnMyIconChanged();
         return;
     }
-    icon->SetIconValidity(stamp);
-    icons->SaveOrUpdate(icon.get());
+    // The stamp is stored with the picture: one that never came is asked
+    // for again at the next sign-in.
     auto* command = new FetchIconForSelfCommand();
     command->setRequestController(yahoo);
     command->setAvatarPreference(preference.Equals(IMString("1"), true) ? 1 : 2);
+    command->SetStamp(stamp);
     yahoo->addToPictureQueue(command);
 }
 

@@ -20,6 +20,7 @@
 #include "YahooServiceFixture.h"
 #include "qeltest/FaultProxy.h"
 #include "session/SessionModel.h"
+#include "store/ContactIconModel.h"
 #include "store/ContactModel.h"
 #include "store/GroupModel.h"
 #include "store/Message.h"
@@ -549,6 +550,101 @@ TEST_F(YahooServiceTest, ASilentPictureHostHoldsNeitherTheListNorTheMessages)
     std::this_thread::sleep_for(std::chrono::milliseconds(YahooSettings::Get().pictureIdleTimeoutMs + 3000));
     EXPECT_LE(proxy.Stats().requestsTotal, 1) << testing::PrintToString(proxy.Stats().requests);
     EXPECT_EQ(reports_.Count("OnListsRefreshedFailed"), 0);
+}
+
+// Pictures the host did not give at a sign-in (held there by the proxy)
+// are asked for again at the next one, once it answers: after a sign-out
+// and sign-in, and after a restart of the client.
+TEST_F(YahooServiceTest, PicturesMissedWhileTheHostWasQuietComeAtTheNextSignIn)
+{
+    YahooSettings::Get().pictureIdleTimeoutMs = 2000;
+    StartService();
+    qeltest::FaultProxy proxy(service_->IntField("media"), {.http = true, .mode = "hold"});
+    ASSERT_TRUE(proxy.Started());
+    YahooSettings::Get().iconHost = "127.0.0.1:" + std::to_string(proxy.Port());
+    struct Case {
+        const char* how;
+        std::vector<std::string> buddies;   // each announced with a picture at every sign-in
+        bool restart;
+    };
+    const Case cases[] = {{"signed out and in again", {"bob", "carol"}, false},
+                          {"the client restarted", {"dan", "eve"}, true}};
+    auto stored = [&](const std::string& who) {
+        return Sql("/Home/yahooicons.db",
+                   "SELECT count(*) FROM icontable1 WHERE emailid='" + who + "' AND length(image) > 0 AND iconvalidity='2:c-" +
+                       who + "'");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string contacts;
+        for (const std::string& who : c.buddies)
+            contacts += std::string(contacts.empty() ? "" : ",") + R"({"id":")" + who +
+                        R"(","groups":["Friends"],"presenceState":0,"checksum":"c-)" + who + "\"}";
+        AddUser(R"({"op":"user","id":"pat","password":"secret","contacts":[)" + contacts + "]}");
+        ASSERT_TRUE(proxy.Mode("hold"));
+        proxy.ResetStats();
+        if (!controller_) StartController();
+        reports_.Clear();
+        ASSERT_TRUE(SignInWithLists());
+        // The first lookup gets no answer; the picture host counts as silent.
+        ASSERT_TRUE(proxy.WaitRequests(1, 20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(YahooSettings::Get().pictureIdleTimeoutMs + 1500));
+        for (const std::string& who : c.buddies) EXPECT_EQ(stored(who), "0") << who;
+
+        // The host answers again.
+        ASSERT_TRUE(proxy.Mode("pass"));
+        controller_->SignOut();
+        ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
+        if (c.restart) {
+            StopController();
+            delete SessionModel::GetInstance();
+            ContactModel::DestroyInstance();
+            ContactIconModel::DestroyInstance();
+            ContactModel::GetInstance();
+            ContactIconModel::GetInstance();
+            StartController();
+        }
+        reports_.Clear();
+        ASSERT_TRUE(SignInWithLists());
+        for (const std::string& who : c.buddies) {
+            EXPECT_TRUE(reports_.WaitFor("OnContactImageUpdated " + who)) << who;
+            EXPECT_EQ(stored(who), "1") << who;
+        }
+        controller_->SignOut();
+        ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
+    }
+}
+
+// A push portal that takes the registration and answers nothing holds no
+// chat post: the registration waits on the picture queue, with its bound.
+TEST_F(YahooServiceTest, AnUnansweredPushRegistrationHoldsNoChatPost)
+{
+    StartService();
+    AddUser(kPat);
+    qeltest::FaultProxy portal(service_->IntField("media"), {.http = true, .mode = "hold"});
+    ASSERT_TRUE(portal.Started());
+    YahooSettings::Get().pushHost = "127.0.0.1:" + std::to_string(portal.Port());
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    controller_->SetIsPushRegistered(true);
+    controller_->SetPushToken(IMString("device-token-3"));
+    qeltest::RunOnMainLoop([&] {
+        controller_->sendOfflineNotificationRegistrationCommand(controller_->GetPushToken());
+        qeltest::RunLoopUntil([&] { return portal.Stats().Requests("hold") >= 1; }, std::chrono::seconds(20));
+    });
+    ASSERT_EQ(portal.Stats().Requests("hold"), 1);
+    // As Push support ticked does at every list refresh: the registration again, then a message.
+    controller_->refreshLists(false);
+    for (int i = 0; i < 2; ++i) {
+        Message* out = MessageModel::GetInstance()->CreateMessage();
+        out->SetOtherUserId(IMString("bob"));
+        out->SetMessage(IMString(("while the portal is quiet " + std::to_string(i)).c_str()));
+        MessageModel::GetInstance()->SaveOrUpdate(out);
+        controller_->SendMessage(out);
+        EXPECT_TRUE(reports_.WaitFor("OnMessageSentToChat while the portal is quiet " + std::to_string(i), 5))
+            << "held behind the push registration";
+    }
+    EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed"), 0);
 }
 
 TEST_F(YahooServiceTest, AKeepAliveAndAPushRegistrationTheLinkFailsAreNotRepeatedAndNothingElseWaits)

@@ -169,6 +169,7 @@ TEST_F(ChatFaultsTest, APostThatNeverReachedTheServiceIsTriedAgainAtThePace)
 TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachPostEndsWithinItsBoundAndIsNeverRepeated)
 {
     YahooSettings::Get().commandIdleTimeoutMs = 3000;
+    YahooSettings::Get().answerStallTimeoutMs = 1000;
     StartService();
     AddUser(kPat);
     StartController();
@@ -256,6 +257,27 @@ TEST_F(ChatFaultsTest, APostRefusedForAWhileKeepsItsStoredRowUntilSentOrGivenUp)
         EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed "), c.sent ? 0 : 1);
         reports_.Clear();
     }
+}
+
+// The service killed: nothing listens at its address any more. The post
+// never left, so it is tried at the pace and ends "not sent" at its
+// bail-out, never as one that may have arrived.
+TEST_F(ChatFaultsTest, APostToAKilledServiceEndsNotSentAtItsBailOut)
+{
+    qeltest::ManualClock clock;
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+    service_.reset();
+    const std::string text = "to a killed service", failed = "OnMessageSentToChatFailed " + text;
+    Send("bob", text);
+    int at = AdvanceUntil(clock, 150, [&] { return reports_.Count(failed) > 0; });
+    EXPECT_GE(at, 118) << testing::PrintToString(reports_.All());
+    EXPECT_LE(at, 126);
+    EXPECT_EQ(reports_.Count(failed + " " + std::to_string(kMayHaveArrived)), 0) << testing::PrintToString(reports_.All());
+    EXPECT_EQ(reports_.Count(failed), 1);
+    EXPECT_EQ(reports_.Count("OnMessageSentToChat "), 0);
 }
 
 TEST_F(ChatFaultsTest, ARenewedPostGoesAtOnceAndPostsToOneBuddyKeepTheirOrder)

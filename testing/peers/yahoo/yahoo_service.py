@@ -266,6 +266,18 @@ def demo_welcome(service, user):
         user.entries.append(entry)
 
 
+def announce_pictures(user):
+    """A new session's channel brings the picture of every contact defined
+    with a "checksum", as the demo's brings its buddies'."""
+    with user.cond:
+        for contact in user.contacts:
+            if contact.get('checksum'):
+                user.sequence += 1
+                user.entries.append({'displayImage': {'sender': contact['id'], 'checksum': contact['checksum'],
+                                                      'sequence': user.sequence}})
+        user.cond.notify_all()
+
+
 def make_handler(service, role):
     class Handler(BaseHTTPRequestHandler):
         protocol_version = 'HTTP/1.1'
@@ -515,6 +527,8 @@ def make_handler(service, role):
                 if service.demo and user.id == 'demo':
                     user.entries = []
                     demo_welcome(service, user)
+                else:
+                    announce_pictures(user)
                 answer = {'sessionId': user.sid, 'primaryLoginId': user.id,
                           'server': service.announced_rest or '127.0.0.1:%d' % service.ports['rest'],
                           'notifyServer': '127.0.0.1:%d' % service.ports['notify'],
