@@ -132,15 +132,23 @@ class TcpModesTest(unittest.TestCase):
                 self.server.seen.clear()
                 self.proxy.mode(mode)
                 self.proxy.reset_stats()
-                link = self.connect()
                 reset_at_send = False
                 try:
-                    link.sendall(request('POST', '/order', b'42'))
+                    link = self.connect()
                 except ConnectionResetError:
-                    # The reset came before the request went: the send is
-                    # told of it, once, and the read then meets the end.
-                    reset_at_send = True
-                got, how = read_all(link, QUIET if reads != 'whole' else 2)
+                    # The reset came before the connection stood: the
+                    # connect is told of it and nothing can go.
+                    link = None
+                if link is None:
+                    got, how = b'', 'reset'
+                else:
+                    try:
+                        link.sendall(request('POST', '/order', b'42'))
+                    except ConnectionResetError:
+                        # The reset came before the request went: the send is
+                        # told of it, once, and the read then meets the end.
+                        reset_at_send = True
+                    got, how = read_all(link, QUIET if reads != 'whole' else 2)
                 if reset_at_send and how == 'closed':
                     how = 'reset'
                 if reads == 'whole':
