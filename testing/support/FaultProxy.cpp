@@ -20,6 +20,9 @@ std::vector<std::string> ProxyArgs(const std::string& target, const FaultProxyOp
     if (options.udp) args.push_back("--udp");
     if (options.http) args.push_back("--http");
     if (options.perConnection) args.push_back("--per-connection");
+    if (!options.tlsCertFile.empty()) {
+        args.insert(args.end(), {"--tls", options.tlsCertFile, options.tlsKeyFile});
+    }
     return args;
 }
 

@@ -23,6 +23,9 @@ A request is what the client sends before the server's next answer, or with
 With --http, "match HEX" (or --match HEX) lets only the requests that carry
 those bytes take the modes; the others pass, and each request is held whole
 at the proxy until it is known whether it matches.
+With --tls CERT KEY the client's side is TLS: the proxy ends it with that
+certificate and forwards the plain bytes, so every mode and the HTTP framing
+act per request on an HTTPS link too.
 The modes are switched on a line-based control port (see README.md), from
 the command line (--mode) or from python through the FaultProxy class.
 
@@ -37,6 +40,7 @@ import json
 import os
 import select
 import socket
+import ssl
 import stat
 import struct
 import sys
@@ -253,6 +257,8 @@ class TcpLink:
             return
         if first is not None:
             self.begin(first)
+        if self.proxy.tls is not None and self.terminal != 'silent' and not self.end_tls():
+            return
         if self.terminal != 'silent':
             try:
                 self.upstream = socket.create_connection(self.proxy.target, timeout=5)
@@ -264,13 +270,30 @@ class TcpLink:
                      if s is not None and o]
             if not socks or (self.deadline and time.monotonic() > self.deadline):
                 return
-            ready, _, _ = select.select(socks, [], [], TICK)
+            ready, _, _ = select.select(socks, [], [], 0 if self.client_ready([]) else TICK)
             if self.reset_due and time.monotonic() >= self.reset_due:
                 return reset_socket(self.client)
-            if self.client in ready and self.from_client() == 'end':
+            if self.client_ready(ready) and self.from_client() == 'end':
                 return
             if self.upstream is not None and self.upstream in ready and self.from_upstream() == 'end':
                 return
+
+    def end_tls(self):
+        """The client's TLS handshake, answered with the proxy's certificate;
+        False (the link closed) when it fails."""
+        self.client.settimeout(10)
+        try:
+            self.client = self.proxy.tls.wrap_socket(self.client, server_side=True)
+        except (OSError, ValueError):
+            self.client.close()
+            return False
+        self.client.settimeout(None)
+        return True
+
+    def client_ready(self, ready):
+        # Bytes the TLS layer decrypted already are ready whatever select says.
+        pending = isinstance(self.client, ssl.SSLSocket) and self.client_open and self.client.pending() > 0
+        return self.client in ready or pending
 
     def begin(self, mode):
         """Starts a request (or, per connection, the link) under mode."""
@@ -462,11 +485,16 @@ class FaultProxy(Commands):
     """
 
     def __init__(self, target, listen=('127.0.0.1', 0), udp=False, http=False, mode='pass',
-                 per_connection=False, control=('127.0.0.1', 0), match=None):
+                 per_connection=False, control=('127.0.0.1', 0), match=None, tls=None):
         self.target = parse_address(target) if isinstance(target, (str, int)) else tuple(target)
         self.listen_at = parse_address(listen) if isinstance(listen, (str, int)) else tuple(listen)
         self.control_at = parse_address(control) if isinstance(control, (str, int)) else tuple(control)
         self.udp, self.http, self.per_connection = udp, http, per_connection
+        # tls: (certificate file, key file) for the client's side, or None.
+        self.tls = None
+        if tls is not None:
+            self.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self.tls.load_cert_chain(tls[0], tls[1])
         self.standing, _ = parse_mode(mode.split())
         self.match = parse_match(match, http) if match is not None else None
         self.queue, self.links, self.stats_ = [], set(), Stats()
@@ -508,7 +536,8 @@ class FaultProxy(Commands):
 
     def first_line(self):
         return json.dumps({'listen': self.port, 'control': self.control_port, 'udp': self.udp,
-                           'target': '%s:%d' % self.target, 'mode': str(self.standing)})
+                           'target': '%s:%d' % self.target, 'mode': str(self.standing),
+                           'tls': self.tls is not None})
 
     def close(self):
         self.closed = True
@@ -729,6 +758,8 @@ def main(argv=None):
                         help='each connection takes one mode, for all it carries (TLS, for instance)')
     parser.add_argument('--mode', default='pass', help='the mode to start in, e.g. "cut 120"')
     parser.add_argument('--match', help='with --http: only requests carrying these bytes (hex) take the modes')
+    parser.add_argument('--tls', nargs=2, metavar=('CERT', 'KEY'),
+                        help="end the client's TLS with this certificate and key (PEM files), forward plain bytes")
     parser.add_argument('--port-file', help='also write the first line to this file')
     args = parser.parse_args(argv)
     try:
@@ -737,8 +768,14 @@ def main(argv=None):
             parse_match(args.match, args.http)
     except ValueError as e:
         parser.error(str(e))
-    proxy = FaultProxy(args.target, listen=args.listen, udp=args.udp, http=args.http, mode=args.mode,
-                       per_connection=args.per_connection, control=args.control, match=args.match).start()
+    if args.tls and args.udp:
+        parser.error('--tls is for TCP links')
+    try:
+        proxy = FaultProxy(args.target, listen=args.listen, udp=args.udp, http=args.http, mode=args.mode,
+                           per_connection=args.per_connection, control=args.control, match=args.match,
+                           tls=args.tls).start()
+    except (OSError, ssl.SSLError) as e:
+        parser.error('cannot start: %s' % e)
     line = proxy.first_line()
     if args.port_file:
         tmp = args.port_file + '.tmp'

@@ -7,6 +7,7 @@ import http.server
 import json
 import os
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -295,6 +296,86 @@ class TcpModesTest(unittest.TestCase):
         self.assertEqual(self.proxy.wait_requests(1, 10)['requests'], {'hold': 1})
         with self.assertRaisesRegex(RuntimeError, 'E_TIMEOUT'):
             self.proxy.wait_requests(2, 0.2)
+
+
+class TlsModesTest(unittest.TestCase):
+    """With a certificate the proxy ends the client's TLS: each HTTPS request
+    meets its mode as a plain one does."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix='fault-proxy-tls-')
+        cls.cert, cls.key = (os.path.join(cls.folder, name) for name in ('cert.pem', 'key.pem'))
+        subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj',
+                        '/CN=localhost', '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', cls.key,
+                        '-out', cls.cert], check=True, capture_output=True)
+
+    def setUp(self):
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+        self.server.handle_error = lambda *args: None
+        self.server.seen = []
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.proxy = fp.FaultProxy(('127.0.0.1', self.server.server_address[1]), http=True,
+                                   tls=(self.cert, self.key)).start()
+        self.client = ssl.create_default_context(cafile=self.cert)
+
+    def tearDown(self):
+        self.proxy.close()
+        self.server.shutdown()
+        self.server.server_close()
+
+    def connect(self):
+        raw = socket.create_connection(('127.0.0.1', self.proxy.port), timeout=10)
+        # A ragged end (no TLS close) is how a cut link ends; a reset stays a reset.
+        link = self.client.wrap_socket(raw, server_hostname='127.0.0.1', suppress_ragged_eofs=False)
+        self.addCleanup(link.close)
+        return link
+
+    @staticmethod
+    def read_all(link, seconds):
+        """As read_all, over TLS: 'ended' (closed, cut or reset) or 'open'."""
+        link.settimeout(seconds)
+        got = b''
+        try:
+            while True:
+                data = link.recv(65536)
+                if not data:
+                    return got, 'ended'
+                got += data
+        except (ConnectionResetError, ssl.SSLEOFError):
+            return got, 'ended'
+        except socket.timeout:
+            return got, 'open'
+
+
+    def test_each_mode_on_an_https_request(self):
+        # mode, what the client reads, how its link ends, whether the server got the request
+        # (a TLS reader is told of a reset as of a ragged end: the plain
+        # checks above see the reset itself, made by the same code)
+        cases = [('pass', 'whole', 'open', True), ('reset', 'nothing', 'ended', True),
+                 ('cut 120', 120, 'ended', True), ('hold', 'nothing', 'open', True)]
+        for mode, reads, ends, delivered in cases:
+            with self.subTest(mode=mode):
+                self.server.seen.clear()
+                self.proxy.mode('pass')
+                link = self.connect()
+                # The first request passes on the same link: the mode is per request.
+                link.sendall(request('GET', '/first'))
+                self.assertTrue(read_answer(link).endswith(BODY))
+                self.proxy.mode(mode)
+                link.sendall(request('POST', '/order', b'42'))
+                got, how = self.read_all(link, QUIET if reads != 'whole' else 2)
+                if reads == 'whole':
+                    self.assertTrue(got.endswith(BODY), got[:80])
+                elif reads == 'nothing':
+                    self.assertEqual(got, b'')
+                else:
+                    self.assertEqual(len(got), reads)
+                self.assertEqual(how, ends)
+                self.assertEqual(self.server.seen[-1][:2] == ('POST', '/order'), delivered, self.server.seen)
+
+    def test_the_first_line_says_tls(self):
+        self.assertTrue(json.loads(self.proxy.first_line())['tls'])
 
 
 class UdpModesTest(unittest.TestCase):

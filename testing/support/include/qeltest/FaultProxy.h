@@ -3,7 +3,9 @@
 // under test and its peer, for as long as this object lives. Point the client
 // at Port(); switch what the proxy does to each request with Mode() and
 // Next() ("hold", "reset", "cut 120", "stall 40", "silent", "silent existing",
-// "refuse", "pass") and read what it saw with Stats().
+// "refuse", "pass") and read what it saw with Stats(). With a certificate of
+// its own (FaultProxyOptions::tlsCertFile) it ends the client's TLS, so the
+// modes act per HTTPS request as they do on plain HTTP.
 
 #include "PythonPeerProcess.h"
 
@@ -18,6 +20,9 @@ struct FaultProxyOptions {
     bool http = false;           // count requests by HTTP framing, not by bursts
     bool perConnection = false;  // one mode per connection (TLS links)
     std::string mode = "pass";   // the mode it starts in
+    // PEM files: the client's side is TLS, ended by the proxy with this
+    // certificate, and plain bytes go on to the target (HTTPS per request).
+    std::string tlsCertFile, tlsKeyFile;
 };
 
 // What the proxy saw since it started or since ResetStats(), by mode name.
