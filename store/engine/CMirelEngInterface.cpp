@@ -34,20 +34,8 @@ EMirelLocalErrorCode ErrorCodeFor(EMirelHttpStatus status) {
         case EMirelHttpStatus_SendFailed: return EMirelLocalError_SendFailed;
         case EMirelHttpStatus_Aborted: return EMirelLocalError_Aborted;
         case EMirelHttpStatus_Redirected: return EMirelLocalError_Redirected;
+        case EMirelHttpStatus_StorageFull: return EMirelLocalError_StorageFull;
         default: return EMirelLocalError_HttpFailed;
-    }
-}
-
-// A request that takes money: an aborted one may have been carried out; its
-// sender verifies it.
-bool ChargesMoney(EMirelXmlFunctionId function) {
-    switch (function) {
-        case EMirelXmlFunction_EasybuyPurchase:
-        case EMirelXmlFunction_CyberCashPurchase:
-        case EMirelXmlFunction_PrepaidCardPurchase:
-        case EMirelXmlFunction_registerPrepaidCard:
-        case EMirelXmlFunction_MicroPurchase: return true;
-        default: return false;
     }
 }
 
@@ -199,6 +187,13 @@ MIResult CMirelEngInterface::SendXmlRequest(CMirelReqXmlBase& request) {
         RemovePending(tId);
     }
     MIResult r = encoder_->MakeXmlDocument(path, request);
+    if (r == E_STORAGE_FULL) {
+        // No room for the request: it ends at once, as every request ends,
+        // so that whoever asked says so and lets the user go on.
+        MIREL_LOG("[MirelEng]No room for the request tId = 0x%x", static_cast<unsigned>(tId));
+        Complete(EMirelInterface_Error, new CMirelRespErrorBase(EMirelLocalError_StorageFull, tId));
+        return E_SUCCESS;
+    }
     if (r != E_SUCCESS) {
         MIREL_LOG("[MirelEng]Result failed!");
         return r;
@@ -396,7 +391,7 @@ bool CMirelEngInterface::IsRepeatable(EMirelXmlFunctionId function) {
 void CMirelEngInterface::CompleteUnanswered(TransactionId tId, EMirelHttpStatus status) {
     auto it = inFlight_.find(tId);
     EMirelXmlFunctionId function = it != inFlight_.end() ? it->second.request.functionId : EMirelXmlFunction_None;
-    if (IsRepeatable(function) || (ChargesMoney(function) && status == EMirelHttpStatus_Aborted)) {
+    if (IsRepeatable(function)) {
         CompleteError(status, tId, nullptr);
         return;
     }
@@ -488,7 +483,7 @@ void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, Tran
     switch (status) {
         case EMirelHttpStatus_Success:
             if (isDoc) {
-                CompleteXml(param);
+                CompleteXml(param, it->second.request.functionId);
             } else {
                 CompleteImg(param);
             }
@@ -504,6 +499,13 @@ void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, Tran
             } else {
                 CompleteError(status, tId, nullptr);
             }
+            break;
+        }
+        case EMirelHttpStatus_StorageFull: {
+            // A change that went out may have been made; a read just failed.
+            const bool change = isDoc && !IsRepeatable(it->second.request.functionId);
+            Complete(EMirelInterface_Error,
+                     new CMirelRespErrorBase(change ? EMirelLocalError_AnswerNotStored : EMirelLocalError_StorageFull, tId));
             break;
         }
         case EMirelHttpStatus_Redirected:
@@ -534,7 +536,7 @@ void CMirelEngInterface::MirelTransactionProgress(EMirelProgressType type, int p
     }
 }
 
-void CMirelEngInterface::CompleteXml(const CMirelNetHttpParamBase& param) {
+void CMirelEngInterface::CompleteXml(const CMirelNetHttpParamBase& param, EMirelXmlFunctionId function) {
     CMirelXmlParser parser;
     CMirelRespXmlBase* response = parser.Construct() == E_SUCCESS ? parser.StartParseN(param.GetRespPath()) : nullptr;
     MIString path = param.GetRespPath();
@@ -546,7 +548,9 @@ void CMirelEngInterface::CompleteXml(const CMirelNetHttpParamBase& param) {
                   static_cast<unsigned>(static_cast<std::uint8_t>(response->GetFunctionId())));
         Complete(EMirelInterface_Xml, response);
     } else {
-        Complete(EMirelInterface_Error, new CMirelRespErrorBase(EMirelLocalError_ParseFailed, param.transactionId));
+        // A change whose answer is not whole may have been made all the same.
+        EMirelLocalErrorCode code = IsRepeatable(function) ? EMirelLocalError_ParseFailed : EMirelLocalError_OutcomeUnknown;
+        Complete(EMirelInterface_Error, new CMirelRespErrorBase(code, param.transactionId));
     }
     if (!Qel::Io::File::IsFileExist(path)) {
         return;

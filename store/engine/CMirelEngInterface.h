@@ -18,10 +18,13 @@
 // silent a little longer than what is left. A request whose connection never opened is sent
 // once more while time is left; so is a read that was cut off or went
 // unanswered. A change (a comment, a registration, a purchase...) that
-// reached the store is never sent again by itself: it completes as
-// OutcomeUnknown (0xFF2C), or, for one that takes money, as aborted
-// (0xFF02), so that its sender verifies it. A read left unanswered completes
-// as NoAnswer (0xFF2B). An image has a shorter bound of its own (12 s), so that a
+// reached the store is never sent again by itself: without a whole answer
+// (none in time, the link cut or reset, a reply that does not parse) it
+// completes as OutcomeUnknown (0xFF2C), which a purchase's sender verifies.
+// A read left unanswered completes as NoAnswer (0xFF2B). A request the phone
+// has no room to write is never sent and completes at once as StorageFull
+// (0xFF2D); an answer it has no room to store ends a read as StorageFull and
+// a change as AnswerNotStored (0xFF2E). An image has a shorter bound of its own (12 s), so that a
 // picture that never comes gives up its place soon; an image asked for
 // again while its file is being fetched joins that fetch, and each asker
 // gets the completion.
@@ -162,7 +165,7 @@ private:
     MIString RequestFilePath(int transactionId) const;
     void RemovePending(int transactionId);
 
-    void CompleteXml(const CMirelNetHttpParamBase& param);
+    void CompleteXml(const CMirelNetHttpParamBase& param, EMirelXmlFunctionId function);
     void CompleteImg(const CMirelNetHttpParamBase& param);
     void CompleteApp(const CMirelNetHttpParamBase& param);
     void DeliverPendingJobs(Qel::Base::Collection::IList* jobs);

@@ -324,6 +324,7 @@ void CMirelNetHttpConnection::OnTransactionHeaderCompleted(HttpSession&, HttpTra
     if (r != E_SUCCESS) {
         MIREL_LOG("File construct failed reason = %s", GetErrorMessage(r));
         run.failed = true;
+        run.noRoom = r == E_STORAGE_FULL;
         return;
     }
     run.file = std::move(file);
@@ -343,6 +344,7 @@ void CMirelNetHttpConnection::OnTransactionReadyToRead(HttpSession&, HttpTransac
     if (r != E_SUCCESS) {
         MIREL_LOG("[MIREL][NET]Fail file write error.. cause = %s", GetErrorMessage(r));
         run.failed = true;
+        run.noRoom = r == E_STORAGE_FULL;
         if (r == E_STORAGE_FULL && cache_ && cache_->CheckSpace() != E_SUCCESS) {
             MIREL_LOG("[MIREL][NET]Fail to check cache space");
         }
@@ -355,19 +357,29 @@ void CMirelNetHttpConnection::OnTransactionCompleted(HttpSession&, HttpTransacti
         return;
     }
     bool failed = it->second.failed;
-    if (!failed && it->second.file && it->second.file->Flush() != E_SUCCESS) {
-        failed = true;
+    bool noRoom = it->second.noRoom;
+    if (!failed && it->second.file) {
+        MIResult r = it->second.file->Flush();
+        failed = r != E_SUCCESS;
+        noRoom = r == E_STORAGE_FULL;
     }
     it->second.file.reset();
-    if (!failed && ReplaceDestinationFile(it->second) != E_SUCCESS) {
-        MIREL_LOG("[MIREL][NET]Fail to replace response doc.");
-        failed = true;
+    if (!failed) {
+        MIResult r = ReplaceDestinationFile(it->second);
+        if (r != E_SUCCESS) {
+            MIREL_LOG("[MIREL][NET]Fail to replace response doc.");
+            failed = true;
+            noRoom = r == E_STORAGE_FULL;
+        }
     }
     std::unique_ptr<CMirelNetHttpParamBase> p = Finish(&t, true);
     thread_->DecreaseTransactionCount(p ? p->kind : EMIRELNET_HTTP_REQ_NONE);
     TransactionId tId = p ? p->transactionId : 0;
     p.reset();
-    observer_->MirelTransactionCompleted(failed ? EMirelHttpStatus_Failed : EMirelHttpStatus_Success, tId);
+    EMirelHttpStatus status = !failed ? EMirelHttpStatus_Success
+                              : noRoom ? EMirelHttpStatus_StorageFull
+                                       : EMirelHttpStatus_Failed;
+    observer_->MirelTransactionCompleted(status, tId);
 }
 
 void CMirelNetHttpConnection::OnTransactionAborted(HttpSession&, HttpTransaction& t, result r) {

@@ -83,6 +83,7 @@ private:
         MIString tempPath;
         int httpStatus = 0;
         bool failed = false;   // a status that is not a success, or a lost write
+        bool noRoom = false;   // the write was lost for want of room
     };
 
     MIResult SendHttpRequest(std::unique_ptr<CMirelNetHttpParamBase>& p);

@@ -20,6 +20,8 @@ enum EMirelHttpStatus : std::uint8_t {
     EMirelHttpStatus_NotConnected = 5,
     // The server took the request and sent nothing within the idle bound.
     EMirelHttpStatus_TimedOut = 6,
+    // The server answered but the answer could not be stored (no room).
+    EMirelHttpStatus_StorageFull = 7,
 };
 
 // Kind of a progress report; passed through by the engine unchanged.

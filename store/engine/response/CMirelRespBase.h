@@ -36,14 +36,26 @@ enum EMirelLocalErrorCode : std::uint32_t {
     EMirelLocalError_OptConnectFailed = 0xFF1C,
     // A read the store took and never answered within the request's bound.
     EMirelLocalError_NoAnswer = 0xFF2B,
-    // A change the store took without a word back: it may have been made.
+    // A change the store took without a whole answer back (none within the
+    // bound, a link cut or reset, a reply that does not parse): it may have
+    // been made.
     EMirelLocalError_OutcomeUnknown = 0xFF2C,
+    // The phone had no room: the request could not be written (nothing was
+    // sent), or a read's answer could not be stored.
+    EMirelLocalError_StorageFull = 0xFF2D,
+    // A change went out but the phone had no room for its answer: it may
+    // have been made.
+    EMirelLocalError_AnswerNotStored = 0xFF2E,
 };
+
+// A change that went out and whose outcome the phone does not know.
+inline bool IsOutcomeUnknown(std::uint32_t code) {
+    return code == EMirelLocalError_OutcomeUnknown || code == EMirelLocalError_AnswerNotStored;
+}
 
 // A request whose answer was lost on the way: it may have been carried out.
 inline bool IsLostAnswer(std::uint32_t code) {
-    return code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted ||
-           code == EMirelLocalError_OutcomeUnknown;
+    return code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted || IsOutcomeUnknown(code);
 }
 
 class CMirelRespBase : public Qel::Base::Object {

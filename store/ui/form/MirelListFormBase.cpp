@@ -337,7 +337,7 @@ MIResult MirelListFormBase::FillError(CMirelRespErrorBase* error)
     result r = MirelFormBase::FillError(error);
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
     // A change of this list that the store never confirmed: read what it holds.
-    if (error != nullptr && error->GetErrCode() == EMirelLocalError_OutcomeUnknown) {
+    if (error != nullptr && IsOutcomeUnknown(error->GetErrCode())) {
         Clean();
         Load();
     }

@@ -8,7 +8,11 @@
 // phone bill, prepaid card and operator billing through the payment helpers
 // (MirelIntegratedBillingFormHelpers.cpp), one of each at most. A successful
 // purchase hands order id, product id and download address to the form
-// below and closes with the method's return value.
+// below and closes with the method's return value. A card or cyber-cash
+// purchase that went out and got no whole answer is never sent again: the
+// store is asked for its order (CMirelPurchaseVerifier) and a found one is
+// handed over as a purchase; otherwise the user reads that it may have been
+// done, and the form below reads the product again when this one closes.
 // MirelIntegratedBillingForm.cpp: building, list, selection, header, footer,
 // price label; MirelIntegratedBillingFormBuy.cpp: buying and the answers.
 // The price rules are MirelPurchasePricing's. Main thread.
@@ -20,6 +24,7 @@
 #include "forms/CMirelDirectBillHelper.h"
 #include "forms/CMirelPrepaidCardHelper.h"
 #include "forms/CMirelPsmsHelper.h"
+#include "forms/CMirelPurchaseVerifier.h"
 #include "forms/MirelKoreanPsmsHelper.h"
 #include "forms/MirelPurchasePricing.h"
 
@@ -36,7 +41,8 @@ class MirelIntegratedBillingForm : public MirelDetailFormBase,
                                    public IMirelDirectBillHelperObserver,
                                    public IMirelPrepaidCardHelperObserver,
                                    public IMirelPsmsHelperObserver,
-                                   public IMirelKoreanPsmsHelperObserver {
+                                   public IMirelKoreanPsmsHelperObserver,
+                                   public IMirelPurchaseVerifierObserver {
 public:
     static constexpr int ACTION_PURCHASE = 4086;
     static constexpr int ACTION_CANCEL = 4088;
@@ -88,6 +94,11 @@ public:
     MIResult SendCyberCashPurchaseRequest();
     MIResult StackPaymentInformationForm();
     MIResult StackCyberCashPurchaseForm();
+    // The purchase under `transactionId` lost its answer: its order is looked for.
+    MIResult VerifyLostPurchase();
+    void NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase) override;
+    void NotifyPurchaseUnverified(int transactionId) override;
+    bool VerifyingPurchase() const { return verifier_ != nullptr && verifier_->Running(); }
 
     // ---- helper-run payments ----
     MIResult SendPsmsPurchaseRequest();
@@ -148,6 +159,8 @@ protected:
     void SetPurchaseEnabled(bool enabled);
     // Forgets the secrets typed for a purchase once its request is built.
     void ForgetSecrets();
+    // Sends the card or cyber-cash purchase and remembers it.
+    MIResult SendPurchase(CMirelReqXmlBase& request, bool showProcessing);
     // The hand-off of a helper's purchase, or its server error shown.
     MIResult HelperResult(CMirelRespXmlBase* answer, const MIString& orderId, const MIString& productId,
                           const MIString& downloadUri, int value);
@@ -173,6 +186,10 @@ protected:
     std::unique_ptr<MirelKoreanPsmsHelper> koreanHelper_;
     std::unique_ptr<CMirelPrepaidCardHelper> prepaidHelper_;
     std::unique_ptr<CMirelDirectBillHelper> directBillHelper_;
+    // The card or cyber-cash purchase sent last, and its verification.
+    int purchaseTransactionId_ = 0;
+    EMirelXmlFunctionId purchaseFunction_ = EMirelXmlFunction_None;
+    std::unique_ptr<CMirelPurchaseVerifier> verifier_;
     MIString randomKey_;
     int prepaidShortfall_ = 0;
     MIString directBillProvider_;

@@ -205,6 +205,11 @@ MIResult MirelIntegratedBillingForm::SendEasyBuyPurchaseRequest(bool showProcess
     if (MirelViewUtil::IsIranStore() && !imsi.IsEmpty()) request.SetIPAddress(imsi);
     String term = RentalTermText();
     if (!term.IsEmpty()) request.SetRentalTerm(term);
+    return SendPurchase(request, showProcessing);
+}
+
+MIResult MirelIntegratedBillingForm::SendPurchase(CMirelReqXmlBase& request, bool showProcessing)
+{
     if (showProcessing) SetShowProcessing(true);
     requestRunning_ = true;
     SetPurchaseEnabled(false);
@@ -214,8 +219,50 @@ MIResult MirelIntegratedBillingForm::SendEasyBuyPurchaseRequest(bool showProcess
         requestRunning_ = false;
         if (showProcessing) SetShowProcessing(false);
         UpdateFooter();
+        return r;
     }
+    purchaseTransactionId_ = request.GetTransactionId();
+    purchaseFunction_ = request.GetFunctionId();
     return r;
+}
+
+MIResult MirelIntegratedBillingForm::VerifyLostPurchase()
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    MIREL_VIEW_REQUIRE(manager);
+    String productId, known;
+    MIREL_VIEW_TRY(ViewParam().GetParam(100003, productId));
+    ViewParam().GetParam(100018, known);   // the product's order from before, if any
+    verifier_.reset(new (std::nothrow) CMirelPurchaseVerifier());
+    MIREL_VIEW_REQUIRE(verifier_);
+    result r = verifier_->Construct(manager->EngInterface(), this);
+    if (!IsFailed(r)) r = verifier_->Start(productId, known, purchaseFunction_);
+    if (IsFailed(r)) {
+        verifier_.reset();
+        return r;
+    }
+    MIREL_LOG("[MirelView] The purchase's answer was lost: looking for its order");
+    SetShowProcessing(true);
+    return E_SUCCESS;
+}
+
+void MirelIntegratedBillingForm::NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase)
+{
+    SetShowProcessing(false);
+    requestRunning_ = false;
+    // Found: bought as if its answer had come.
+    if (MirelViewManager* manager = MirelViewManager::Existing()) manager->SettleUnconfirmedChange(this);
+    const int value = purchaseFunction_ == EMirelXmlFunction_CyberCashPurchase ? RETURN_CYBER_CASH : RETURN_CARD;
+    if (IsFailed(HandOver(purchase, value))) MIREL_LOG("[MirelView] The verified purchase was not handed over");
+}
+
+void MirelIntegratedBillingForm::NotifyPurchaseUnverified(int)
+{
+    SetShowProcessing(false);
+    // Neither found nor refused: the user is told so, and nothing is sent
+    // again; the page below reads the product again when this form goes.
+    if (MirelViewManager* manager = MirelViewManager::Existing())
+        manager->OpenErrorMessageBox(EMirelLocalError_OutcomeUnknown, MIString());
 }
 
 MIResult MirelIntegratedBillingForm::SendCyberCashPurchaseRequest()
@@ -252,17 +299,8 @@ MIResult MirelIntegratedBillingForm::SendCyberCashPurchaseRequest()
     request.SetCashPw(cashPw);
     String term = RentalTermText();
     if (!term.IsEmpty()) request.SetRentalTerm(term);
-    SetShowProcessing(true);
-    requestRunning_ = true;
-    SetPurchaseEnabled(false);
-    r = SendRequest(EMirelInterface_Xml, &request);
-    ForgetSecrets();
+    r = SendPurchase(request, true);
     cashPw = String();
-    if (IsFailed(r)) {
-        requestRunning_ = false;
-        SetShowProcessing(false);
-        UpdateFooter();
-    }
     return r;
 }
 
@@ -329,6 +367,10 @@ MIResult MirelIntegratedBillingForm::FillFormError(CMirelRespXmlBase* response)
 
 MIResult MirelIntegratedBillingForm::FillError(CMirelRespErrorBase* error)
 {
+    // A purchase that went out without a whole answer back: verified, not told.
+    if (error != nullptr && error->GetTransactionId() == purchaseTransactionId_ &&
+        error->GetErrCode() == EMirelLocalError_OutcomeUnknown && !IsFailed(VerifyLostPurchase()))
+        return E_SUCCESS;
     if (requestRunning_) {
         requestRunning_ = false;
         UpdateFooter();

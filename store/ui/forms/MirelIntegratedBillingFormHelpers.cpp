@@ -57,7 +57,7 @@ void ShowError(int code)
 bool MayHaveBeenTaken(int code)
 {
     return code == EMirelLocalError_HttpFailed || IsLostAnswer(code) || code == EMirelLocalError_ParseFailed ||
-           code == CODE_UNCONFIRMED;
+           code == EMirelLocalError_NoAnswer || code == EMirelLocalError_StorageFull || code == CODE_UNCONFIRMED;
 }
 
 }  // namespace
@@ -203,8 +203,9 @@ void MirelIntegratedBillingForm::NotifyPsmsHelperStatus(EMirelPsmsHelperState st
                                                   : handedOver ? CODE_UNCONFIRMED : EMirelLocalError_HttpFailed);
         }
     } else if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
-        const int code = static_cast<int>(error->GetErrCode());
-        ShowError(handedOver && MayHaveBeenTaken(code) ? CODE_UNCONFIRMED : code);
+        // Once the payment SMS went, whatever kept the store from confirming
+        // it (no answer in time as well), the payment may still go through.
+        ShowError(handedOver ? CODE_UNCONFIRMED : static_cast<int>(error->GetErrCode()));
     }
 }
 
@@ -374,7 +375,7 @@ void MirelIntegratedBillingForm::NotifyPrepaidCardHelperStatus(EMirelPrepaidCard
     } else if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
         // 0xFF02 comes only after the purchase itself was lost.
         const int code = static_cast<int>(error->GetErrCode());
-        ShowError(code == EMirelLocalError_Aborted || code == EMirelLocalError_OutcomeUnknown ? CODE_UNCONFIRMED : code);
+        ShowError(code == EMirelLocalError_Aborted || IsOutcomeUnknown(code) ? CODE_UNCONFIRMED : code);
     }
 }
 

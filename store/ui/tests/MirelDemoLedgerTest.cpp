@@ -116,7 +116,10 @@ const std::vector<Expect> kAfter = {
     {"getDownloadList", nullptr, "count(//list[value[@name='GUID']='demo.d-2'])", "1"},
     {"productDetail", "D-2", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "productCommentCnt") + ")", "Y 4"},
     {"productDetail", "D-5", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "productCommentCnt") + ")", "N 3"},
-    {"productDetail", "D-1", At(1, "alreadyPurchased"), "Y"},   // bought before the demo started
+    // bought before the demo started; a bought product's page names its order
+    {"productDetail", "D-1", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "orderID") + ")", "Y O-D-1"},
+    {"productDetail", "D-2", At(1, "orderID"), "O-D-2"},
+    {"productDetail", "D-5", At(1, "orderID"), ""},
     {"purchaseDetail", "D-2",
      "concat(" + At(1, "productName") + ", '|', " + At(1, "normalPrice") + ", '|', " + At(1, "paymentAmount") +
          ", '|', " + At(1, "couponName") + ")",

@@ -88,6 +88,12 @@ public:
     void Suicide();
     MIResult Launch(const MIString& appId);
     bool IsNavigationBlocked() const { return navigationBlocked_; }
+    // The change `form` left unconfirmed turned out done (a purchase found
+    // by its order): the form below need not read its list again.
+    void SettleUnconfirmedChange(const MirelFormBase* form)
+    {
+        if (unconfirmedChangeForm_ == form) unconfirmedChangeForm_ = nullptr;
+    }
     Qel::Ui::Controls::Frame* GetFrame() const { return frame_; }
 
     // ---- engine, popups, downloads ----

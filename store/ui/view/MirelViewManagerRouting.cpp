@@ -149,7 +149,7 @@ void MirelViewManager::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
 void MirelViewManager::NoteUnconfirmedChange(CMirelRespBase& response)
 {
     auto* error = dynamic_cast<CMirelRespErrorBase*>(&response);
-    if (error == nullptr || error->GetErrCode() != EMirelLocalError_OutcomeUnknown) return;
+    if (error == nullptr || !IsOutcomeUnknown(error->GetErrCode())) return;
     // Only a change the screen (or its popup) asked for: one sent in the
     // background leaves the lists alone.
     const int id = response.GetTransactionId();

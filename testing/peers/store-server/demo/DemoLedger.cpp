@@ -301,8 +301,13 @@ std::string DemoLedger::Page(const std::string& product) const
     std::string document = Read("productDetail@productID=" + product + ".xml");
     std::vector<std::string> page = Lists(document);
     if (page.empty()) return document;
-    // The account's first purchases are its purchases too (their pages offer a problem report).
-    if (HasBought(product)) page.front() = WithValue(page.front(), "alreadyPurchased", "Y");
+    // The account's first purchases are its purchases too (their pages offer
+    // a problem report). A bought product's page names its order, which the
+    // client downloads by (and finds a purchase by whose answer it lost).
+    if (HasBought(product)) {
+        page.front() = WithValue(page.front(), "alreadyPurchased", "Y");
+        page.front() = WithValue(page.front(), "orderID", "O-" + product);
+    }
     int written = 0;
     for (const Comment& comment : state_.comments) written += comment.product == product;
     const int count = std::atoi(Value(page.front(), "productCommentCnt").c_str()) + written;

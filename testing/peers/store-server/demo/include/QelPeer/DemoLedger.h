@@ -7,8 +7,8 @@
 // receive (purchases, wish list changes, comments written, changed and
 // deleted, voucher registrations, card changes) and sets the replies that
 // follow from them on every server: the
-// purchased and download lists, the product pages and their purchase
-// details, the wish list, the vouchers, the comment lists and each
+// purchased and download lists, the product pages (a bought one naming its
+// order, "O-<product id>") and their purchase details, the wish list, the vouchers, the comment lists and each
 // comment's detail. With a state file it keeps them there, written aside
 // and renamed after each change and read at the next start, so a demo
 // started again in the same root shows them again.

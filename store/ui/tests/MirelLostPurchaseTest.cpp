@@ -1,0 +1,451 @@
+// A purchase the store took and charged whose answer never came whole: the
+// fault proxy, ending the client's TLS, resets the link, cuts the answer or
+// holds it once the store has the purchase. Per payment (card, a rental for
+// a week and for a month, card with a voucher, cyber cash, premium SMS):
+// charged once (the demo store's ledger, the documents and SMS the store
+// and the phone saw), nothing sent again by itself, what the user reads and
+// the next step: the purchase found by its order goes on to the download,
+// the purchased list shows it and a restart finds it bought; one the store
+// cannot confirm says it may have been done, and the page read again then
+// offers Get, which downloads without buying again.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/MirelProductDetailFixtures.h"
+#include "tests/MirelShellTestSupport.h"
+
+#include "CMirelEngInterface.h"
+#include "config/CMirelConfiguration.h"
+#include "form/MirelProductDetailFormBase.h"
+#include "forms/MirelCyberCashPurchaseForm.h"
+#include "forms/MirelIntegratedBillingForm.h"
+#include "forms/MirelPurchasedListForm.h"
+#include "util/CMirelUtil.h"
+#include "util/MirelViewUtil.h"
+#include "view/MirelViewManager.h"
+
+#include "QelPeer/DemoLedger.h"
+#include "qeltest/FaultProxy.h"
+
+#include "Qel/Net/NetConnectionHost.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/EditField.h"
+
+using Qel::Base::String;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemoReplies = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo/replies";
+
+MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
+CMirelConfiguration& Config() { return *CMirelUtil::GetInstance()->Config(); }
+std::string Text(const char* id) { return MirelViewUtil::LocalizedString(id).ToUtf8(); }
+
+// The faults, each after the store has the whole purchase.
+const char* const kFaults[] = {"reset", "cut 0", "cut 150", "hold"};
+
+struct Payment {
+    const char* name;
+    const char* product;
+    const char* productName;
+    int term;        // the rental row chosen, or -1
+    bool voucher;    // the first voucher taken off
+    const char* rentalTerm;
+};
+
+const Payment kDemoPayments[] = {
+    {"card", "D-2", "Paper Orchard", -1, false, ""},
+    {"rental week", "D-4", "Stone Garden", 0, false, "w@00010000"},
+    {"rental month", "D-4", "Stone Garden", 1, false, "m@01000000"},
+    {"voucher", "D-2", "Paper Orchard", -1, true, ""},
+};
+
+std::string Name(const std::string& text)
+{
+    std::string out;
+    for (char c : text) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+}
+
+bool AgentGot(const QelPeer::DownloadAgentPeer& agent, const std::string& text)
+{
+    std::u16string wide(text.begin(), text.end());
+    std::string bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    for (const std::string& datagram : agent.Received())
+        if (datagram.find(bytes) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// The store reached by name: plain requests straight at `server`, secure
+// ones (purchases) through the fault proxy, which ends their TLS with the
+// store's certificate and hands them on to the same server.
+class MirelLostPurchaseBase : public MirelShellTest {
+protected:
+    void SetUp() override
+    {
+        MirelShellTest::SetUp();
+        KeepSim();
+        UseSecureStore();
+        SetProfile("account.login_id", "demo@example.com");
+        SetProfile("account.password", "demo");
+        SetProfile("storage.internal_free", std::to_string(500LL * 1048576));
+        SetProfile("storage.external_free", "0");
+        WriteFile("downloadui.txt", "icons=40\nwidgets=10\n");
+        WriteFile("proxy-cert.pem", storeCa->ServerCertPem());
+        WriteFile("proxy-key.pem", storeCa->ServerKeyPem());
+        qeltest::FaultProxyOptions options;
+        options.http = true;
+        options.tlsCertFile = HostPath("proxy-cert.pem");
+        options.tlsKeyFile = HostPath("proxy-key.pem");
+        proxy = std::make_unique<qeltest::FaultProxy>(server.Port(), options);
+        ASSERT_TRUE(proxy->Started());
+        Qel::Net::NetConnectionHost::MapEndpoint("store.example", 443, proxy->Port());
+        CMirelEngInterface::SetStoreRequestBound(kBound);
+    }
+    void TearDown() override
+    {
+        CMirelEngInterface::SetStoreRequestBound(0);
+        proxy.reset();
+        MirelShellTest::TearDown();
+    }
+    int Sent(const std::string& function) const
+    {
+        int n = 0;
+        for (const auto& document : server.Documents()) n += document.function == function;
+        for (const auto& document : secureServer->Documents()) n += document.function == function;
+        return n;
+    }
+    std::string LastDocument(const std::string& function) const
+    {
+        std::string body;
+        for (const auto& document : server.Documents())
+            if (document.function == function) body = document.body;
+        return body;
+    }
+    int SmsSent() const
+    {
+        int n = 0;
+        const fs::path outbox = HostPath("Messaging/Outbox");
+        if (fs::exists(outbox))
+            for (const auto& entry : fs::directory_iterator(outbox))
+                n += entry.path().filename().string().rfind("sms-", 0) == 0;
+        return n;
+    }
+    static void SignedIn()
+    {
+        Config().SetFreeStore(false);
+        Config().SetLoggedIn(true);
+        Config().SetLoginConfirmed(true);
+        Config().SetCreditCardInfoNeeded(false);
+    }
+    static MirelProductDetailFormBase* OpenProduct(const char* id)
+    {
+        MirelViewParam params;
+        params.AddParam(100003, id);
+        if (IsFailed(Manager().StackForm(1009, &params)) || !WaitForTopForm(1009)) return nullptr;
+        auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+        if (page == nullptr || !qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; })) return nullptr;
+        return page;
+    }
+    static std::string ButtonText(MirelProductDetailFormBase& page)
+    {
+        return page.DownloadButton() ? page.DownloadButton()->GetText().ToUtf8() : "";
+    }
+    static void Choose(MirelIntegratedBillingForm& screen, int group, int item)
+    {
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseGroupedListItem(*screen.List(), group, item), E_SUCCESS);
+    }
+    static MirelIntegratedBillingForm* PurchaseScreen()
+    {
+        if (!WaitForTopForm(1043)) return nullptr;
+        auto* screen = dynamic_cast<MirelIntegratedBillingForm*>(Manager().CurrentForm());
+        if (screen == nullptr || !qeltest::RunLoopUntil([&] { return screen->List() != nullptr; })) return nullptr;
+        return screen;
+    }
+    // Turns the loop, the clock driven for the verifier's waits, until done;
+    // false when a box said the network was unavailable meanwhile.
+    static bool DriveUntil(const std::function<bool()>& done, bool& networkBox)
+    {
+        qeltest::ManualClock clock;
+        const std::string unavailable = Text("IDS_DELMA_POP_NETWORK_UNAVAILABLE");
+        return qeltest::RunLoopUntil([&] {
+            clock.Advance(std::chrono::milliseconds(250));
+            networkBox = networkBox || Shows(unavailable);
+            return done();
+        }, std::chrono::seconds(40));
+    }
+
+    static constexpr long kBound = 3000;
+    std::unique_ptr<qeltest::FaultProxy> proxy;
+};
+
+// ---- the demo store's payments: card, rental week and month, voucher ----
+
+class MirelLostDemoPurchaseTest : public MirelLostPurchaseBase,
+                                  public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void SetUp() override
+    {
+        MirelLostPurchaseBase::SetUp();
+        UseDemoStore();
+        ledger = std::make_unique<QelPeer::DemoLedger>(kDemoReplies, "http://store.example", HostPath("demo-store.txt"));
+        ledger->Attach({&server, secureServer.get()});
+    }
+    const Payment& Pay() const { return kDemoPayments[std::get<0>(GetParam())]; }
+    const char* Fault() const { return kFaults[std::get<1>(GetParam())]; }
+    // From the product page to the purchase going out under the fault; with
+    // pagesFail the store's product pages fail from then on.
+    void BuyUnderTheFault(MirelProductDetailFormBase*& page, bool pagesFail = false)
+    {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        SignedIn();
+        page = OpenProduct(Pay().product);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_BUTTON_BUY"));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        MirelIntegratedBillingForm* screen = PurchaseScreen();
+        ASSERT_NE(screen, nullptr);
+        if (Pay().term >= 0) Choose(*screen, screen->RentalGroup(), Pay().term);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        if (Pay().voucher) Choose(*screen, screen->VoucherGroup(), 0);
+        ASSERT_TRUE(screen->PurchaseEnabled());
+        ASSERT_TRUE(proxy->Next(1, Fault()));
+        if (pagesFail) server.SetMode("productDetail", QelPeer::StoreServer::Mode::ServerError);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        if (Pay().term >= 0) {
+            ASSERT_TRUE(WaitForPopup(2014));
+            EXPECT_NE(PressPopupButton(2014, Text("IDS_DELMA_SK_YES_ABB").c_str()), -2);
+        }
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return proxy->Stats().requestsTotal >= 1; }));
+    }
+    void ExpectChargedOnce()
+    {
+        EXPECT_EQ(Sent("EasybuyPurchase"), 1);
+        const std::string term = Pay().rentalTerm;
+        if (!term.empty()) EXPECT_NE(LastDocument("EasybuyPurchase").find(term), std::string::npos);
+        EXPECT_EQ(proxy->Stats().Requests(std::string(Fault()).substr(0, std::string(Fault()).find(' '))), 1);
+    }
+    // The purchased list shows the product; a restart finds it bought.
+    void ExpectBoughtAfterwards()
+    {
+        ASSERT_EQ(Manager().StackForm(1017), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1017));
+        auto* list = dynamic_cast<MirelPurchasedListForm*>(Manager().CurrentForm());
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Shows(Pay().productName); })) << Qel::Ui::UiDriver().DumpTree();
+    }
+    void ExpectBoughtAfterARestart()
+    {
+        ASSERT_EQ(RunStore([&] {
+            ASSERT_TRUE(WaitForTopForm(1003));
+            SignedIn();
+            MirelProductDetailFormBase* page = OpenProduct(Pay().product);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_SK_LAUNCH"));
+        }), E_SUCCESS);
+        EXPECT_EQ(Sent("EasybuyPurchase"), 1);
+    }
+
+    std::unique_ptr<QelPeer::DemoLedger> ledger;
+};
+
+// The store has the purchase: the client finds its order and downloads it,
+// with no box on the way.
+TEST_P(MirelLostDemoPurchaseTest, IsFoundByItsOrderAndDownloaded)
+{
+    SCOPED_TRACE(std::string(Pay().name) + ", " + Fault());
+    ASSERT_EQ(RunStore([&] {
+        MirelProductDetailFormBase* page = nullptr;
+        ASSERT_NO_FATAL_FAILURE(BuyUnderTheFault(page));
+        bool networkBox = false;
+        const std::string package = std::string("/packages/") + Pay().product + ".pkg";
+        ASSERT_TRUE(DriveUntil([&] { return TopFormId() == 1009 && AgentGot(*agent, package); }, networkBox))
+            << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_EQ(page->OrderId().ToUtf8(), std::string("O-") + Pay().product);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
+                                          std::chrono::seconds(20)));
+        ExpectChargedOnce();
+        ExpectBoughtAfterwards();
+    }), E_SUCCESS);
+    ExpectBoughtAfterARestart();
+}
+
+// The store cannot be asked about it (its product pages fail meanwhile): the
+// user reads that it may have been done; the page read again offers Get,
+// which downloads it without buying it again.
+TEST_P(MirelLostDemoPurchaseTest, UnconfirmedSaysItMayHaveBeenDoneAndGetDownloadsIt)
+{
+    SCOPED_TRACE(std::string(Pay().name) + ", " + Fault());
+    ASSERT_EQ(RunStore([&] {
+        MirelProductDetailFormBase* page = nullptr;
+        ASSERT_NO_FATAL_FAILURE(BuyUnderTheFault(page, true));
+        bool networkBox = false;
+        const std::string unconfirmed = Text("IDS_DELMA_POP_STORE_DID_NOT_CONFIRM");
+        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed); }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_TRUE(Shows("(0xff2c)"));
+        server.SetMode("productDetail", QelPeer::StoreServer::Mode::Reply);
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr && page->OrderId().GetLength() > 1; }))
+            << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_BUTTON_GET"));
+        ExpectChargedOnce();
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        const std::string package = std::string("/packages/") + Pay().product + ".pkg";
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, package); }));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
+                                          std::chrono::seconds(20)));
+        EXPECT_EQ(Sent("EasybuyPurchase"), 1);
+        ExpectBoughtAfterwards();
+    }), E_SUCCESS);
+    ExpectBoughtAfterARestart();
+}
+
+INSTANTIATE_TEST_SUITE_P(PaymentsAndFaults, MirelLostDemoPurchaseTest,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kDemoPayments))),
+                                            ::testing::Range(0, static_cast<int>(std::size(kFaults)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return Name(std::string(kDemoPayments[std::get<0>(info.param)].name) + " " +
+                                         kFaults[std::get<1>(info.param)]);
+                         });
+
+// ---- cyber cash and premium SMS, against the store's own replies ----
+
+class MirelLostPaymentTest : public MirelLostPurchaseBase, public ::testing::WithParamInterface<int> {
+protected:
+    const char* Fault() const { return kFaults[GetParam()]; }
+    void Answer(const std::string& function, const std::string& document) { server.SetReply(function, document); }
+    // The purchase screen over the featured tab with the product page's keys.
+    static MirelIntegratedBillingForm* OpenScreen(const std::vector<std::pair<int, std::string>>& text, int method)
+    {
+        MirelViewParam params;
+        std::vector<std::pair<int, std::string>> values = {
+            {100004, "Lantern Keeper"}, {100006, "http://img.example/p1.png"}, {100008, "Quiet Hill Games"},
+            {100010, "10.00"}, {100045, "10.00"}, {100011, "EUR"}, {100003, "P-1"}, {100066, "g.lantern"},
+            {100039, "12.00"}, {100048, "12.00"}, {100052, ""}, {100055, ""}, {100072, ""}};
+        values.insert(values.end(), text.begin(), text.end());
+        for (const auto& v : values) params.AddParam(v.first, String(v.second.c_str()));
+        params.AddParam(100063, 2);
+        params.AddParam(100012, 0);
+        params.AddParam(100064, 6);
+        for (int key : {100033, 100034, 100035, 100036, 100037, 100047, 100073}) params.AddParam(key, key == method);
+        params.AddParam(100044, true);
+        if (IsFailed(Manager().StackForm(1043, &params))) return nullptr;
+        MirelIntegratedBillingForm* screen = PurchaseScreen();
+        if (screen != nullptr) Choose(*screen, screen->PaymentGroup(), 0);
+        return screen;
+    }
+    static std::string HandedOrder()
+    {
+        String order;
+        MirelFormBase* below = Manager().CurrentForm();
+        if (below == nullptr || IsFailed(below->ViewParam().GetParam(100018, order))) return "(none)";
+        return order.ToUtf8();
+    }
+};
+
+// Cyber cash: found by its order, handed over as bought.
+TEST_P(MirelLostPaymentTest, ACyberCashPurchaseIsFoundByItsOrder)
+{
+    SCOPED_TRACE(Fault());
+    Answer("CyberCashPurchase", Reply("CyberCashPurchase", {{"productID", "P-1"}, {"orderID", "O-C"},
+                                                            {"downLoadURI", "http://dl.example/p1"}}));
+    Answer("productDetail", MirelProductDetailFixtures::Detail({{"orderID", "O-C"}}));
+    Answer("download", Reply("download", {{"productID", "P-1"}, {"downLoadURI", "http://dl.example/p1"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("CHN"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({{100052, "Sunpay@10@https://sunpay.example/join"}}, 100035);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1039));
+        auto* form = dynamic_cast<MirelCyberCashPurchaseForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*form->IdField(), String("lee")), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*form->PasswordField(), String("s3cret")), E_SUCCESS);
+        ASSERT_TRUE(proxy->Next(1, Fault()));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        bool networkBox = false;
+        ASSERT_TRUE(DriveUntil([&] { return TopFormId() == 1003; }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_EQ(HandedOrder(), "O-C");
+        EXPECT_EQ(CurrentPopupId(), -1);
+    }), E_SUCCESS);
+    EXPECT_EQ(Sent("CyberCashPurchase"), 1);
+    EXPECT_EQ(Sent("productDetail"), 1);
+}
+
+// Premium SMS: the payment SMS went and the confirmation gets no whole
+// answer, however often it is asked: the payment is told unconfirmed, never
+// failed, and no second SMS goes.
+TEST_P(MirelLostPaymentTest, APremiumSmsPaymentWhoseConfirmationIsLostIsToldUnconfirmed)
+{
+    SCOPED_TRACE(Fault());
+    Answer("InitiatePSMSPurchaseNS",
+           Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
+                                            {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
+                                            {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
+    Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
+    Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
+                                                                  {"successYn", "Y"}, {"downLoadURI", "http://dl.example/p1"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
+        ASSERT_NE(screen, nullptr);
+        // The order opens; every confirmation after the SMS meets the fault.
+        ASSERT_TRUE(proxy->Mode(Fault()) && proxy->Next(1, "pass"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2010));
+        PressPopupButton(2010, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        bool networkBox = false;
+        const std::string unconfirmed = Text("IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG");
+        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed); }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+    }), E_SUCCESS);
+    EXPECT_EQ(SmsSent(), 1);
+    EXPECT_EQ(Sent("InitiatePSMSPurchaseNS"), 1);
+    EXPECT_GE(Sent("ConfirmSMSPurchaseNS"), 1);
+}
+
+// Premium SMS: the order's opening gets no whole answer: no SMS goes, and
+// the user reads that it may have been done.
+TEST_P(MirelLostPaymentTest, APremiumSmsOrderWhoseAnswerIsLostSendsNoSms)
+{
+    SCOPED_TRACE(Fault());
+    Answer("InitiatePSMSPurchaseNS",
+           Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
+                                            {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
+                                            {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(proxy->Next(1, Fault()));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        bool networkBox = false;
+        const std::string unconfirmed = Text("IDS_DELMA_POP_STORE_DID_NOT_CONFIRM");
+        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed); }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+    }), E_SUCCESS);
+    EXPECT_EQ(SmsSent(), 0);
+    EXPECT_EQ(Sent("InitiatePSMSPurchaseNS"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MirelLostPaymentTest, ::testing::Range(0, static_cast<int>(std::size(kFaults))),
+                         [](const ::testing::TestParamInfo<int>& info) { return Name(kFaults[info.param]); });
