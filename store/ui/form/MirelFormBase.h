@@ -96,6 +96,11 @@ public:
     // 2.5 times its size plus 1 MiB, at most 6.6 times its size.
     static long long InstallSpaceWithoutInstallSize(double contentSize);
 
+    // The engine error this form showed last, or 0: a box saying the phone
+    // has no room is not answered by asking again at once.
+    int LastEngineError() const { return lastEngineError_; }
+    bool LastErrorWasStorage() const { return lastEngineError_ == EMirelLocalError_StorageFull; }
+
     int RetrievingCount() const { return retrievingCount_; }
     int ProcessingCount() const { return processingCount_; }
     Qel::Ui::Controls::Animation* RetrievingAnimation() const { return retrieving_; }
@@ -113,6 +118,7 @@ private:
     MirelFormId formId_ = -1;
     int retrievingCount_ = 0;
     int processingCount_ = 0;
+    int lastEngineError_ = 0;
     Qel::Ui::Controls::Animation* retrieving_ = nullptr;
     long long pendingContentSize_ = 0;
 };

@@ -257,6 +257,7 @@ MIResult MirelFormBase::FillFormError(CMirelRespXmlBase* response)
     MIREL_VIEW_REQUIRE(manager);
     MIREL_VIEW_REQUIRE(config);
     int code = response->GetErrorCode();
+    lastEngineError_ = 0;   // the store answered
     if (response->GetFunctionId() != EMirelXmlFunction_login) {
         if (code != ERROR_SIGN_IN_TIMED_OUT) return MirelViewBase::FillFormError(response);
         ClearSignIn(*config);
@@ -342,6 +343,7 @@ MIResult MirelFormBase::FillError(CMirelRespErrorBase* error)
     if (manager->CurrentForm() != this) return E_SUCCESS;
     if (!ErrorShown()) {
         int code = error->GetErrCode();
+        lastEngineError_ = code;
         String target = error->GetErrContent();
         if (code == LOCAL_ERROR_REDIRECT && !target.IsEmpty()) MIREL_VIEW_TRY(MirelViewUtil::OpenUrlInBrowser(target));
         else MIREL_VIEW_TRY(manager->OpenErrorMessageBox(code, String()));

@@ -336,8 +336,9 @@ MIResult MirelListFormBase::FillError(CMirelRespErrorBase* error)
     if (listView_ != nullptr) SetShowNodata(listView_->GetItemCount() < 1);
     result r = MirelFormBase::FillError(error);
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
-    // A change of this list that the store never confirmed: read what it holds.
-    if (error != nullptr && IsOutcomeUnknown(error->GetErrCode())) {
+    // A change of this list that the store never confirmed: read what it
+    // holds (not when the phone had no room for the answer: nor would it now).
+    if (error != nullptr && error->GetErrCode() == EMirelLocalError_OutcomeUnknown) {
         Clean();
         Load();
     }

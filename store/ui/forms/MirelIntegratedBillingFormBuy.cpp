@@ -447,6 +447,10 @@ void MirelIntegratedBillingForm::OnPopupClosed(int popupId, int value)
             manager->RemoveForm(false);
         } else if (value == RETURN_REGISTER_PREPAID) {
             StackPrepaidCardRegisterForm();
+        } else if (value == MIREL_RETURN_DEFAULT && LastErrorWasStorage()) {
+            // Nothing was sent for want of room: the choices stay for a try
+            // once there is room.
+            UpdateFooter();
         } else if (value == MIREL_RETURN_DEFAULT) {
             manager->RemoveForm(true);
         } else {

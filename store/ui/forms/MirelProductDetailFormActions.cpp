@@ -516,7 +516,8 @@ void MirelProductDetailForm::OnPopupClosed(int popupId, int value)
         return;
     case MIREL_POPUP_ERROR:
         MirelFormBase::OnPopupClosed(popupId, value);
-        if (value == MIREL_RETURN_DEFAULT) {
+        // Read again, unless the phone had no room to ask: back leaves.
+        if (value == MIREL_RETURN_DEFAULT && !LastErrorWasStorage()) {
             Clean();
             Load();
         }

@@ -63,16 +63,6 @@ protected:
         if (page == nullptr || !qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; })) return nullptr;
         return page;
     }
-    // Opens a product's page by its id, as a link to it does.
-    static MirelProductDetailFormBase* OpenProduct(const char* id)
-    {
-        MirelViewParam params;
-        params.AddParam(100003, id);
-        if (IsFailed(Manager().StackForm(1009, &params)) || !WaitForTopForm(1009)) return nullptr;
-        auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
-        if (page == nullptr || !qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; })) return nullptr;
-        return page;
-    }
     static std::string ButtonText(MirelProductDetailFormBase& page)
     {
         return page.DownloadButton() ? page.DownloadButton()->GetText().ToUtf8() : "";
@@ -90,19 +80,11 @@ protected:
         ASSERT_EQ(Qel::Ui::UiDriver().Type(*confirm->PasswordField(), Qel::Base::String("demo")), E_SUCCESS);
         ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
     }
-    int Sent(const std::string& function) const
-    {
-        int n = 0;
-        for (const QelPeer::StoreServer* store : {static_cast<const QelPeer::StoreServer*>(&server),
-                                                  static_cast<const QelPeer::StoreServer*>(secureServer.get())})
-            for (const auto& document : store->Documents()) n += document.function == function;
-        return n;
-    }
     // The registration that follows a sign-in reaches the store, and the
     // link is reset before its answer; once it has, no box is up.
     void WaitForTheLostRegistration(int count)
     {
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sent("registerWebOTAService") >= count; },
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return SentToStore("registerWebOTAService") >= count; },
                                           std::chrono::seconds(20)));
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return Manager().SignInFollowUp()->Pending() == 0; },
                                           std::chrono::seconds(20)));
@@ -253,8 +235,8 @@ TEST_F(MirelDemoStoreTest, TheWishGoesOnWhenTheSignInsRegistrationLosesItsAnswer
         ASSERT_TRUE(TapText("Yes"));
         ASSERT_TRUE(WaitForText("Added to wish list."));
     }), E_SUCCESS);
-    EXPECT_EQ(Sent("createWishList"), 1);
-    EXPECT_EQ(Sent("registerWebOTAService"), 1);
+    EXPECT_EQ(SentToStore("createWishList"), 1);
+    EXPECT_EQ(SentToStore("registerWebOTAService"), 1);
     // The next sign-in registers again, without a box either.
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -264,7 +246,7 @@ TEST_F(MirelDemoStoreTest, TheWishGoesOnWhenTheSignInsRegistrationLosesItsAnswer
         WaitForTheLostRegistration(2);
         EXPECT_EQ(CurrentPopupId(), 2009);
     }), E_SUCCESS);
-    EXPECT_EQ(Sent("createWishList"), 1);
+    EXPECT_EQ(SentToStore("createWishList"), 1);
 }
 
 TEST_F(MirelDemoStoreTest, TheUpdateGoesOnWhenTheSignInsRegistrationLosesItsAnswer)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/MirelProductDetailFixtures.h"
 #include "tests/MirelShellTestSupport.h"
 
 #include "form/MirelFormBase.h"
@@ -50,6 +51,7 @@ TEST_F(MirelShellTest, EachCodeShowsItsTextAndItsCodeLine)
         {0xFF1D, nullptr, "\n(0xff1d)", "Error"},
         {-3, nullptr, "Service unavailable.\n(-3)", "Error"},
         {3004, "Try again.", "Try again.\n(3004)", "Error"},
+        {0xFF2D, nullptr, "Not enough storage on the phone. Delete some items and try again.\n(0xff2d)", "Error"},
     };
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -94,5 +96,31 @@ TEST_F(MirelShellTest, OkReportsTheOpenersValue)
         bad.AddParam(100041, "many");
         EXPECT_NE(Manager().OpenPopup(2003, &bad), E_SUCCESS);
         EXPECT_EQ(CurrentPopupId(), -1);
+    }), E_SUCCESS);
+}
+
+// The boxes of a purchase or change whose outcome is not known and of a
+// phone without room: whole and readable with the phone upright and turned
+// (the store keeps its screens upright).
+TEST_F(MirelShellTest, TheUnknownOutcomeAndStorageBoxesReadInBothOrientations)
+{
+    using namespace Qel::Ui;
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        UiDriver driver;
+        for (int code : {0xFF2C, 0xFF1B, 0xFF2D, 0xFF2E}) {
+            for (OrientationStatus turn : {ORIENTATION_STATUS_PORTRAIT, ORIENTATION_STATUS_LANDSCAPE}) {
+                SCOPED_TRACE(std::to_string(code) + (turn == ORIENTATION_STATUS_LANDSCAPE ? " turned" : ""));
+                ASSERT_EQ(driver.Rotate(turn), E_SUCCESS);
+                ASSERT_EQ(Manager().OpenErrorMessageBox(code, String()), E_SUCCESS);
+                qeltest::RunLoopFor(std::chrono::milliseconds(100));
+                ASSERT_EQ(CurrentPopupId(), 2003);
+                qeltest::ExpectScreenReadable(driver, "the box of code " + std::to_string(code));
+                MirelProductDetailFixtures::SaveScreen("box-" + std::to_string(code) +
+                                                       (turn == ORIENTATION_STATUS_LANDSCAPE ? "-landscape" : "") + ".png");
+                ASSERT_EQ(Manager().ClosePopup(2003), E_SUCCESS);
+            }
+            ASSERT_EQ(driver.Rotate(ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+        }
     }), E_SUCCESS);
 }

@@ -116,13 +116,6 @@ protected:
         proxy.reset();
         MirelShellTest::TearDown();
     }
-    int Sent(const std::string& function) const
-    {
-        int n = 0;
-        for (const auto& document : server.Documents()) n += document.function == function;
-        for (const auto& document : secureServer->Documents()) n += document.function == function;
-        return n;
-    }
     std::string LastDocument(const std::string& function) const
     {
         std::string body;
@@ -138,22 +131,6 @@ protected:
             for (const auto& entry : fs::directory_iterator(outbox))
                 n += entry.path().filename().string().rfind("sms-", 0) == 0;
         return n;
-    }
-    static void SignedIn()
-    {
-        Config().SetFreeStore(false);
-        Config().SetLoggedIn(true);
-        Config().SetLoginConfirmed(true);
-        Config().SetCreditCardInfoNeeded(false);
-    }
-    static MirelProductDetailFormBase* OpenProduct(const char* id)
-    {
-        MirelViewParam params;
-        params.AddParam(100003, id);
-        if (IsFailed(Manager().StackForm(1009, &params)) || !WaitForTopForm(1009)) return nullptr;
-        auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
-        if (page == nullptr || !qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; })) return nullptr;
-        return page;
     }
     static std::string ButtonText(MirelProductDetailFormBase& page)
     {
@@ -206,7 +183,7 @@ protected:
     void BuyUnderTheFault(MirelProductDetailFormBase*& page, bool pagesFail = false)
     {
         ASSERT_TRUE(WaitForTopForm(1003));
-        SignedIn();
+        SignedInWithACard();
         page = OpenProduct(Pay().product);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_BUTTON_BUY"));
@@ -228,7 +205,7 @@ protected:
     }
     void ExpectChargedOnce()
     {
-        EXPECT_EQ(Sent("EasybuyPurchase"), 1);
+        EXPECT_EQ(SentToStore("EasybuyPurchase"), 1);
         const std::string term = Pay().rentalTerm;
         if (!term.empty()) EXPECT_NE(LastDocument("EasybuyPurchase").find(term), std::string::npos);
         EXPECT_EQ(proxy->Stats().Requests(std::string(Fault()).substr(0, std::string(Fault()).find(' '))), 1);
@@ -246,12 +223,12 @@ protected:
     {
         ASSERT_EQ(RunStore([&] {
             ASSERT_TRUE(WaitForTopForm(1003));
-            SignedIn();
+            SignedInWithACard();
             MirelProductDetailFormBase* page = OpenProduct(Pay().product);
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_SK_LAUNCH"));
         }), E_SUCCESS);
-        EXPECT_EQ(Sent("EasybuyPurchase"), 1);
+        EXPECT_EQ(SentToStore("EasybuyPurchase"), 1);
     }
 
     std::unique_ptr<QelPeer::DemoLedger> ledger;
@@ -306,7 +283,7 @@ TEST_P(MirelLostDemoPurchaseTest, UnconfirmedSaysItMayHaveBeenDoneAndGetDownload
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, package); }));
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
                                           std::chrono::seconds(20)));
-        EXPECT_EQ(Sent("EasybuyPurchase"), 1);
+        EXPECT_EQ(SentToStore("EasybuyPurchase"), 1);
         ExpectBoughtAfterwards();
     }), E_SUCCESS);
     ExpectBoughtAfterARestart();
@@ -382,8 +359,8 @@ TEST_P(MirelLostPaymentTest, ACyberCashPurchaseIsFoundByItsOrder)
         EXPECT_EQ(HandedOrder(), "O-C");
         EXPECT_EQ(CurrentPopupId(), -1);
     }), E_SUCCESS);
-    EXPECT_EQ(Sent("CyberCashPurchase"), 1);
-    EXPECT_EQ(Sent("productDetail"), 1);
+    EXPECT_EQ(SentToStore("CyberCashPurchase"), 1);
+    EXPECT_EQ(SentToStore("productDetail"), 1);
 }
 
 // Premium SMS: the payment SMS went and the confirmation gets no whole
@@ -418,8 +395,8 @@ TEST_P(MirelLostPaymentTest, APremiumSmsPaymentWhoseConfirmationIsLostIsToldUnco
         qeltest::RunLoopFor(std::chrono::milliseconds(300));
     }), E_SUCCESS);
     EXPECT_EQ(SmsSent(), 1);
-    EXPECT_EQ(Sent("InitiatePSMSPurchaseNS"), 1);
-    EXPECT_GE(Sent("ConfirmSMSPurchaseNS"), 1);
+    EXPECT_EQ(SentToStore("InitiatePSMSPurchaseNS"), 1);
+    EXPECT_GE(SentToStore("ConfirmSMSPurchaseNS"), 1);
 }
 
 // Premium SMS: the order's opening gets no whole answer: no SMS goes, and
@@ -444,7 +421,7 @@ TEST_P(MirelLostPaymentTest, APremiumSmsOrderWhoseAnswerIsLostSendsNoSms)
         EXPECT_FALSE(networkBox);
     }), E_SUCCESS);
     EXPECT_EQ(SmsSent(), 0);
-    EXPECT_EQ(Sent("InitiatePSMSPurchaseNS"), 1);
+    EXPECT_EQ(SentToStore("InitiatePSMSPurchaseNS"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MirelLostPaymentTest, ::testing::Range(0, static_cast<int>(std::size(kFaults))),

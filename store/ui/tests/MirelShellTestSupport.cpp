@@ -11,6 +11,8 @@
 #include "protocol/CMirelXmlAttrPicker.h"
 #include "form/MirelFormBase.h"
 #include "form/MirelPopupBase.h"
+#include "form/MirelProductDetailFormBase.h"
+#include "config/CMirelConfiguration.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
 #include "webota/CMirelWebOTAHelper.h"
@@ -270,6 +272,34 @@ std::vector<std::string> MirelShellTest::Functions() const
     std::vector<std::string> names;
     for (const auto& document : server.Documents()) names.push_back(document.function);
     return names;
+}
+
+int MirelShellTest::SentToStore(const std::string& function) const
+{
+    int n = 0;
+    for (const auto& document : server.Documents()) n += document.function == function;
+    if (secureServer)
+        for (const auto& document : secureServer->Documents()) n += document.function == function;
+    return n;
+}
+
+void MirelShellTest::SignedInWithACard()
+{
+    CMirelConfiguration* config = CMirelUtil::GetInstance()->Config();
+    config->SetFreeStore(false);
+    config->SetLoggedIn(true);
+    config->SetLoginConfirmed(true);
+    config->SetCreditCardInfoNeeded(false);
+}
+
+MirelProductDetailFormBase* MirelShellTest::OpenProduct(const char* id)
+{
+    MirelViewParam params;
+    params.AddParam(100003, id);
+    if (IsFailed(MirelViewManager::Existing()->StackForm(1009, &params)) || !WaitForTopForm(1009)) return nullptr;
+    auto* page = dynamic_cast<MirelProductDetailFormBase*>(MirelViewManager::Existing()->CurrentForm());
+    if (page == nullptr || !qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; })) return nullptr;
+    return page;
 }
 
 bool MirelShellTest::WaitForFunction(const std::string& function, std::chrono::milliseconds timeout) const

@@ -20,6 +20,7 @@
 #include "Qel/Ui/UiDriver.h"
 
 class MirelFormBase;
+class MirelProductDetailFormBase;
 
 class MirelShellTest : public qeltest::HostRootTest {
 public:
@@ -78,6 +79,13 @@ protected:
     // Turns the loop until the application has asked to end.
     static bool WaitForTheEnd(std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
     std::vector<std::string> Functions() const;
+    // How often the function reached the store, plain and secure servers together.
+    int SentToStore(const std::string& function) const;
+    // Signed in and confirmed, with a card on file: Buy goes to the purchase screen.
+    static void SignedInWithACard();
+    // Opens a product's page by its id, as a link to it does, and waits for
+    // its button; null when it did not come.
+    static MirelProductDetailFormBase* OpenProduct(const char* id);
     bool WaitForFunction(const std::string& function, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000)) const;
 
     QelPeer::StoreServer server;

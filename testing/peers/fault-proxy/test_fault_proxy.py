@@ -74,6 +74,9 @@ def read_all(sock, seconds=QUIET):
             got += data
     except ConnectionResetError:
         return got, 'reset'
+    except ssl.SSLEOFError:
+        # A TLS reader is told of a reset as of an end without the TLS close.
+        return got, 'ended'
     except socket.timeout:
         return got, 'open'
 
@@ -326,27 +329,10 @@ class TlsModesTest(unittest.TestCase):
 
     def connect(self):
         raw = socket.create_connection(('127.0.0.1', self.proxy.port), timeout=10)
-        # A ragged end (no TLS close) is how a cut link ends; a reset stays a reset.
+        # Ragged ends (no TLS close) are read as ends, not as a clean close.
         link = self.client.wrap_socket(raw, server_hostname='127.0.0.1', suppress_ragged_eofs=False)
         self.addCleanup(link.close)
         return link
-
-    @staticmethod
-    def read_all(link, seconds):
-        """As read_all, over TLS: 'ended' (closed, cut or reset) or 'open'."""
-        link.settimeout(seconds)
-        got = b''
-        try:
-            while True:
-                data = link.recv(65536)
-                if not data:
-                    return got, 'ended'
-                got += data
-        except (ConnectionResetError, ssl.SSLEOFError):
-            return got, 'ended'
-        except socket.timeout:
-            return got, 'open'
-
 
     def test_each_mode_on_an_https_request(self):
         # mode, what the client reads, how its link ends, whether the server got the request
@@ -364,7 +350,8 @@ class TlsModesTest(unittest.TestCase):
                 self.assertTrue(read_answer(link).endswith(BODY))
                 self.proxy.mode(mode)
                 link.sendall(request('POST', '/order', b'42'))
-                got, how = self.read_all(link, QUIET if reads != 'whole' else 2)
+                got, how = read_all(link, QUIET if reads != 'whole' else 2)
+                how = 'ended' if how in ('closed', 'reset', 'ended') else how
                 if reads == 'whole':
                     self.assertTrue(got.endswith(BODY), got[:80])
                 elif reads == 'nothing':

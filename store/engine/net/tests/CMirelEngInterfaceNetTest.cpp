@@ -33,6 +33,7 @@
 
 #include "QelPeer/StoreServer.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/FileSizeLimit.h"
 
 #include "Qel/Io/Directory.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -233,25 +234,30 @@ TEST_F(EngineNetTest, LostPurchaseIsNeverSentAgain) {
     }
 }
 
-// Each change through the fault proxy: taken by the store and never
-// answered (hold), or taken and then reset (reset): one request at the
-// store, never a second, and the completion says the outcome is unknown.
+// Each change, purchases too, through the fault proxy: taken by the store
+// and never answered (hold), taken and then reset (reset), its answer cut
+// before a byte or half-way (cut): one request at the store, never a
+// second, and the completion says the outcome is unknown.
 TEST_F(EngineNetTest, ChangeWhoseAnswerIsLostIsSentOnceAndEndsUnconfirmed) {
     const EMirelXmlFunctionId changes[] = {
         EMirelXmlFunction_commentRegister,      EMirelXmlFunction_commentModify,
         EMirelXmlFunction_commentDelete,        EMirelXmlFunction_customerCouponRegister,
         EMirelXmlFunction_joinRegister,         EMirelXmlFunction_creditCardRegister,
-        EMirelXmlFunction_reportAppDefect,
+        EMirelXmlFunction_reportAppDefect,      EMirelXmlFunction_EasybuyPurchase,
+        EMirelXmlFunction_CyberCashPurchase,    EMirelXmlFunction_PrepaidCardPurchase,
+        EMirelXmlFunction_MicroPurchase,        EMirelXmlFunction_registerPrepaidCard,
     };
     const struct {
         const char* mode;
         unsigned code;   // 0: the store's reply arrives
-    } cases[] = {{"hold", 0xFF2C}, {"reset", 0xFF2C}};
+    } cases[] = {{"hold", 0xFF2C}, {"reset", 0xFF2C}, {"cut 0", 0xFF2C}, {"cut 100", 0xFF2C}};
     CMirelEngInterface::SetStoreRequestBound(2000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         StoreServer peer;
-        for (EMirelXmlFunctionId f : changes) peer.SetReply(CMirelXmlAttrPicker::GetXmlFunctionName(f), "<NorwendProtocol/>");
+        // Longer than what a cut lets through.
+        const std::string reply = "<NorwendProtocol><!--" + std::string(400, 'x') + "--></NorwendProtocol>";
+        for (EMirelXmlFunctionId f : changes) peer.SetReply(CMirelXmlAttrPicker::GetXmlFunctionName(f), reply);
         peer.Start();
         qeltest::FaultProxyOptions options;
         options.http = true;
@@ -287,6 +293,51 @@ TEST_F(EngineNetTest, ChangeWhoseAnswerIsLostIsSentOnceAndEndsUnconfirmed) {
         peer.Stop();
     }
     CMirelEngInterface::SetStoreRequestBound(0);
+}
+
+// Without room: a request that cannot be written ends at once as storage,
+// nothing sent and no file left; a request that fits whose answer does not
+// is sent once and ends as storage (a read) or as possibly made (a change).
+TEST_F(EngineNetTest, WithoutRoomARequestEndsAtOnceAndAnAnswerSaysStorage) {
+    const std::string large = "<NorwendProtocol><!--" + std::string(8000, 'x') + "--></NorwendProtocol>";
+    StoreServer peer;
+    peer.SetReply("productDetail", large);
+    peer.SetReply("commentRegister", large);
+    peer.Start();
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        EMirelXmlFunctionId function;
+        unsigned code;
+        std::size_t posts;
+    } cases[] = {
+        {"no room for the request", 200, EMirelXmlFunction_productDetail, 0xFF2D, 0},
+        {"nothing can be written", 0, EMirelXmlFunction_commentRegister, 0xFF2D, 0},
+        {"no room for a read's answer", 3000, EMirelXmlFunction_productDetail, 0xFF2D, 1},
+        {"no room for a change's answer", 3000, EMirelXmlFunction_commentRegister, 0xFF2E, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        peer.ClearDocuments();
+        completions.clear();
+        WithEngine([&](CMirelEngInterface& engine) {
+            qeltest::FileSizeLimit full(c.limit);
+            CMirelReqXmlProductDetails request;
+            request.SetFunctionId(c.function);
+            const int tId = CMirelUtil::GetInstance()->GenerateUniqueTransactionId();
+            request.SetTransactionId(tId);
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
+            ASSERT_TRUE(WaitForCompletions(1));
+            if (c.posts == 0) EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+            EXPECT_FALSE(RequestFileExists(tId));
+        }, peer.Url("/store"));
+        ASSERT_EQ(completions.size(), 2u);
+        EXPECT_EQ(completions[0].type, EMirelInterface_Error);
+        EXPECT_EQ(completions[0].errorCode, c.code);
+        EXPECT_EQ(peer.Documents().size(), c.posts);
+    }
+    peer.Stop();
 }
 
 // A store request's whole wait, a read's retry included, stays within the
