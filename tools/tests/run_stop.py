@@ -1,17 +1,23 @@
 #!/usr/bin/python3
 """run_stop.py BUILD APP TERM|INT
 
-A signal to tools/run alone ends everything it started. APP starts as
-tools/run starts it (from build folder BUILD, on a fresh QEL_HOME); once
-it is up, the signal goes to the tools/run process only (as a run started
-in the background from another shell is stopped by its process id, which
-reaches none of its children). tools/run must end, and then no process it
-started may be left (the application, its demo peers and helpers), nor
-any other process naming the run's folder.
+A second tools/run APP on the root of a running one changes nothing, and
+a signal to tools/run alone ends everything it started. APP starts as
+tools/run starts it (from build folder BUILD, on a fresh QEL_HOME). Once
+it is up, a second tools/run APP on the same root must end at once saying
+that APP is already running there, having started nothing and changed no
+file of the root (but what the running application and its peers write
+themselves: logs and stores), the first one still answering. Then the
+signal goes to the first tools/run process only (as a run started in the
+background from another shell is stopped by its process id, which reaches
+none of its children). tools/run must end, and then no process it started
+may be left (the application, its demo peers and helpers), nor any other
+process naming the run's folder.
 """
 
 import collections
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -74,12 +80,78 @@ def left_over(started, work):
     return left
 
 
+# What a running application and its demo peers write themselves: logs,
+# stores and records.
+OWN_WRITES = re.compile(r'(^|/)(Log|logs)/|\.(log|jsonl|txt|out)$|\.db(-wal|-shm|-journal)?$')
+SECOND_START_SECONDS = 120   # its build step finds nothing to do; tools/deps and ninja still look
+
+
+def snapshot(root):
+    """Every path of the root but the application's own writes: its inode,
+    and a file's time and size."""
+    files = {}
+    for base, dirs, names in os.walk(root):
+        for name in dirs + names:
+            path = os.path.join(base, name)
+            relative = os.path.relpath(path, root)
+            if not OWN_WRITES.search(relative):
+                info = os.lstat(path)
+                # A folder's own time changes with what the application adds to it.
+                files[relative] = (info.st_ino,) if name in dirs else (info.st_ino, info.st_mtime_ns, info.st_size)
+    return files
+
+
+def settled(run, root):
+    """The root's snapshot once the run has done what it does after its
+    application is up (demo contacts, a media scan) and nothing has changed
+    for a second (a minute at most)."""
+    deadline = time.monotonic() + 60
+    last = (snapshot(root), sorted(pid for pid, _, _ in tree(run)))
+    while time.monotonic() < deadline:
+        time.sleep(0.5)
+        now = (snapshot(root), sorted(pid for pid, _, _ in tree(run)))
+        if now == last:
+            time.sleep(0.5)
+            if (snapshot(root), sorted(pid for pid, _, _ in tree(run))) == now:
+                break
+        last = now
+    return last[0]
+
+
+def second_start(app, root, env, work, run):
+    """Failures of a second tools/run APP on the root of the running one."""
+    before = settled(run, root)
+    running = set(processes())
+    failures = []
+    proc = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), app], cwd=TREE, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
+    try:
+        output = proc.communicate(timeout=SECOND_START_SECONDS)[0].decode('utf-8', 'replace')
+    except subprocess.TimeoutExpired:
+        journeys.stop(proc)
+        return ['a second tools/run %s on the running root still ran after %d s' % (app, SECOND_START_SECONDS)]
+    said = 'tools/run: %s is already running in %s' % (app, root)
+    if proc.returncode == 0 or said not in output:
+        failures.append('a second tools/run %s ended with %d without saying "%s ...":\n%s'
+                        % (app, proc.returncode, said, output[-2000:]))
+    after = snapshot(root)
+    changed = sorted(p for p in set(before) | set(after) if before.get(p) != after.get(p))
+    if changed:
+        failures.append('a second tools/run %s changed the root: %s' % (app, ', '.join(changed[:10])))
+    started = ['%d %s' % (pid, p.command) for pid, p in processes().items() if pid not in running and work in p.command]
+    if started:
+        failures.append('a second tools/run %s left processes running:\n  %s' % (app, '\n  '.join(started)))
+    if not journeys.ctl(root, 'help').startswith('ok'):
+        failures.append('the running %s no longer answers after a second tools/run' % app)
+    return failures
+
+
 def main(build, app, signame):
     journeys.control_session.judge_windows_of(journeys.control_session.deliverable_folder(app))
     work = tempfile.mkdtemp(prefix='qel-stop-%s-' % app)
     home = os.path.join(work, 'home')
     root = os.path.join(home, app)
-    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build))
+    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), QEL_SYNC_IPC_PORTS='0 0 0')
     log_path = os.path.join(work, 'run.log')
     with open(log_path, 'wb') as log:
         proc = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), app], cwd=TREE, env=env,
@@ -94,6 +166,7 @@ def main(build, app, signame):
         started = tree(proc.pid)
         if not any(command.split(' ')[0].endswith('qel-launch') for _, _, command in started):
             failures.append('no application runs under tools/run: %r' % started)
+        failures += second_start(app, root, env, work, proc.pid)
         os.kill(proc.pid, getattr(signal, 'SIG' + signame))
         try:
             proc.wait(END_SECONDS)
