@@ -81,8 +81,10 @@ void JexAsyncDeviceServer::listenCompleted(JexAsyncSocket* socket, JexResult res
     handleSocketError(result);
     return;
   }
-  if (JexLogger* log = serverLog()) log->info("async server now accepting connection");
   m_listening = true;
+  // A server asked for any port keeps the one it took for its restarts.
+  if (m_port == 0) m_port = getListeningPort();
+  if (JexLogger* log = serverLog()) log->info("async server now accepting connections on port %d", static_cast<int>(m_port));
   socket->accept();
   notify(JEX_NOTIFICATION_IPC_SERVER_LISTENING);
 }

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "JexAsyncDeviceServer.h"
 #include "JexClientContext.h"
+#include "JexDwmClientPlatformContext.h"
 #include "JexDwmDailyRollingFileAppender.h"
 #include "JexLogger.h"
 #include "Qel/App/AppControl.h"
@@ -27,6 +29,9 @@ void JexDwmClientObserver::handleClientNotification(uint32_t id, const JexObject
     else
       root->fineTrace("Qel::System::RuntimeInfo::GetValue() FAILED(%d)", static_cast<int>(r));
   }
+  // Clients of this host root read the ports the servers took.
+  if (id == JEX_NOTIFICATION_IPC_SERVER_LISTENING)
+    if (auto* platform = dynamic_cast<JexDwmClientPlatformContext*>(m_context)) platform->writeIPCPorts();
   JexCommonClientObserver::handleClientNotification(id, value);
 }
 

@@ -458,10 +458,15 @@ void JexDwmClientPlatformContext::createInfoFile(JexClientTask* task) {
   text.formatAppend(u"gsdurl=%ls\n", gsdUrl.c_str());
   text.append(infoFileHostLine(task, existed));
   text.formatAppend(u"jexver=%ls\n", version.c_str());
-  // Written whole to a temporary file that then takes the info file's
-  // place, so a stop never leaves a half-written info file.
-  if (!file->create(1, JexAbstractFile::kAccessRead | JexAbstractFile::kAccessWrite, 0)) return;
-  dwm_setOwnerOnly(Qel::Base::String(kInfoTempPath));
+  writeWholeFile(kInfoFilePath, kInfoTempPath, text);
+}
+
+bool JexDwmClientPlatformContext::writeWholeFile(const char16_t* path, const char16_t* temp, const JexString& text) {
+  // Written whole to a temporary file that then takes the file's place, so
+  // a stop never leaves a half-written one.
+  std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(temp));
+  if (!file || !file->create(1, JexAbstractFile::kAccessRead | JexAbstractFile::kAccessWrite, 0)) return false;
+  dwm_setOwnerOnly(Qel::Base::String(temp));
   JexNarrowString bytes = text.getNonUnicodeChars(JexStringEncoding::UTF8, nullptr);
   int32_t length = static_cast<int32_t>(bytes.getLength());
   bool written = file->write(reinterpret_cast<const uint8_t*>(bytes.c_str()), length) == length &&
@@ -469,10 +474,9 @@ void JexDwmClientPlatformContext::createInfoFile(JexClientTask* task) {
   file->close();
   if (!written) {
     file->deleteFile(false);
-    return;
+    return false;
   }
-  if (info->exists()) info->deleteFile(false);
-  file->rename(kInfoTempPath, kInfoFilePath);
+  return JexSucceeded(file->renameOver(temp, path));
 }
 
 JexObjectList JexDwmClientPlatformContext::getLogDirectories() {

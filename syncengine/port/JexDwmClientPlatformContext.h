@@ -116,8 +116,13 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   // Offers a sync service to every adapter, and withdraws it.
   void registerIPCSyncServiceAdapter(JexClientSyncService* service) override;
   void unregisterIPCSyncServiceAdapter(JexClientSyncService* service) override;
+  // Writes the ports the IPC servers listen on (0: not listening) to
+  // Home/jexports.ini, owner-only; the file goes with the servers.
+  void writeIPCPorts();
 
  private:
+  // Writes the text whole to a temporary file that then takes path's place.
+  static bool writeWholeFile(const char16_t* path, const char16_t* temp, const JexString& text);
   // The host line of the info file.
   JexString infoFileHostLine(JexClientTask* task, bool existed);
   JexResult initSMSManager();

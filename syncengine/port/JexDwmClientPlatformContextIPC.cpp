@@ -2,10 +2,16 @@
 // binary, XML and packet observer servers, the dispatcher and the adapters,
 // made when the context initialises and started by the start task. The
 // debug settings' "ipc" section may allow further users, change the packet
-// limit and the ports, allow a network address and switch the packet
-// observer on.
+// limit and the ports (0: any free port), allow a network address and switch
+// the packet observer on. The ports the servers listen on are written to
+// Home/jexports.ini while they run, so that clients of this host root find
+// them whatever was configured.
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "JexAbstractFile.h"
 
 #include "JexClientTask.h"
 #include "JexDeviceIPCApplicationAdapter.h"
@@ -27,10 +33,15 @@
 #include "JexDwmDebugConfig.h"
 
 namespace {
+const char16_t kPortsFile[] = u"/Home/jexports.ini";
+const char16_t kPortsTemp[] = u"/Home/jexports.tmp";
+
+// The configured port; 0 asks for any free one (the server keeps the one
+// it took).
 uint16_t configuredPort(const char16_t* key, uint16_t fallback) {
   int port = fallback;
   JexDwmDebugConfig::getInt(u"ipc", key, port);
-  return port > 0 && port < 65536 ? static_cast<uint16_t>(port) : fallback;
+  return port >= 0 && port < 65536 ? static_cast<uint16_t>(port) : fallback;
 }
 
 // "1000, 1001": the user ids whose clients are admitted besides the engine's own.
@@ -110,6 +121,18 @@ void JexDwmClientPlatformContext::unInitPlatformIPCInterfaces() {
   setIPCServerManager(nullptr);
   m_ipcManager.reset();
   m_ipcDispatcher.reset();
+  std::unique_ptr<JexAbstractFile> ports(JexAbstractFile::instantiate(kPortsFile));
+  if (ports && ports->exists()) ports->deleteFile(false);
+}
+
+void JexDwmClientPlatformContext::writeIPCPorts() {
+  if (!m_ipcManager) return;
+  const std::vector<JexDeviceIPCServer*>& servers = m_ipcManager->getServers();
+  const char16_t* const keys[] = {u"binary_port", u"xml_port", u"observer_port"};
+  JexString text(u"[ipc]\n");
+  for (size_t i = 0; i < servers.size() && i < 3; ++i)
+    text.formatAppend(u"%ls=%d\n", keys[i], static_cast<int>(servers[i]->getListeningPort()));
+  writeWholeFile(kPortsFile, kPortsTemp, text);
 }
 
 JexResult JexDwmClientPlatformContext::startPlatformIPCServers(JexClientTask* task) {

@@ -18,9 +18,6 @@ import time
 
 import syncengine_demo_session as session
 
-sys.path.insert(0, os.path.join(session.TREE, "testing", "support", "python"))
-import loopback_ports  # noqa: E402
-
 BOUND = 10.0
 STORAGE = "The sync engine cannot start: its data stores cannot be opened (is the storage full?); it ends"
 
@@ -34,7 +31,7 @@ def main():
     home = tempfile.mkdtemp()
     root = os.path.join(home, "syncengine")
     os.makedirs(root, mode=0o700)
-    env = dict(os.environ, QEL_SYNC_IPC_PORTS=" ".join(str(p) for p in loopback_ports.free_ports(3)))
+    env = dict(os.environ, QEL_SYNC_IPC_PORTS="0 0 0")   # free ports, were it to listen
     env.pop("QEL_RUN_LOG", None)
     try:
         started = time.monotonic()

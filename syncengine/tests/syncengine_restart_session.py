@@ -1,36 +1,36 @@
 #!/usr/bin/python3
 """A scripted session of the demo started twice in one host root, as a person
 stops `tools/run syncengine` and starts it again: tools/syncengine-demo runs
-under umask 022 on IPC ports of its own. The first start syncs the demo
-account, an IM comes from bob, a contact is made on the phone (and taken by
-the relay) and a second account is added. After a stop and a second start in
-the same root the demo client (run as the README has it, finding the moved
-ports by itself) shows the same contacts, appointments and status, the
-phone's store holds each demo item once, the relay registered nobody again
-and pushed nothing again, and the engine goes on syncing: another contact
-made on the phone and an IM reach the relay, and another account is
-added (its registration needs the device's key pair, read back from the
-engine's settings). The demo client started in the same instant as each
-start finds the moved ports. Everything the demo wrote is
-the owner's alone and the relay emulator's command line holds no key.
-Each step prints one line; the session exits 1 at the first failure.
+under umask 022 on IPC ports the engine takes (free ones, written into the
+root). The first start syncs the demo account, an IM comes from bob, a
+contact is made on the phone (and taken by the relay) and a second account
+is added. After a stop and a second start in the same root the demo client
+(run as the README has it, finding the root's ports by itself) shows the
+same contacts, appointments and status, the phone's store holds each demo
+item once, the relay registered nobody again and pushed nothing again, and
+the engine goes on syncing: another contact made on the phone and an IM
+reach the relay, and another account is added (its registration needs the
+device's key pair, read back from the engine's settings). The demo client
+started in the same instant as each start finds the root's own engine once
+it listens. Everything the demo wrote is the owner's alone and the relay
+emulator's command line holds no key. Each step prints one line; the
+session exits 1 at the first failure.
 
-syncengine_restart_session.py BUILD
+With --beside-default-engine an engine of another host root runs on the
+engine's default ports (4005, 4006) throughout, as a person's own demo may:
+the demo client started with each start never takes it for the root's.
+
+syncengine_restart_session.py BUILD [--beside-default-engine]
 """
 
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 import syncengine_demo_session as session
-
-sys.path.insert(0, os.path.join(session.TREE, "testing", "support", "python"))
-import loopback_ports  # noqa: E402
 
 demo = session.demo
 Short = session.Short
@@ -44,38 +44,83 @@ SHOWN = (["contacts", "ann"], ["contacts", "cleo"], ["appointments"], ["status"]
 class Demo:
     """tools/syncengine-demo in the root, started and stopped."""
 
-    def __init__(self, build, root, ports):
-        self.build, self.root, self.ports = build, root, ports
+    def __init__(self, build, root):
+        self.build, self.root = build, root
         self.process = None
+        self.ports = None
 
-    def start(self, n):
-        env = dict(os.environ, QEL_SYNC_IPC_PORTS=" ".join(str(p) for p in self.ports))
+    def start(self, n, other_root=None):
+        """The demo's start n, the demo client started in the same instant,
+        as the README has it (no ports named): it finds the root's ports once
+        its engine wrote them, never another root's engine. With other_root
+        (the host root of an engine on the default ports) the client starts
+        first, before the root has any ports, meets that engine, says that
+        it is another root's and waits for this root's."""
+        client, client_env = session.journey_client(self.root)
+        command = client + ["contacts", "ann"]
+        said = ""
+        if other_root:
+            asking = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=client_env)
+            said = asking.stderr.readline()
+            wanted = "is the engine of host root %s, not the one of %s" % (os.path.realpath(other_root), self.root)
+            if wanted not in said:
+                asking.kill()
+                raise SystemExit("FAILED: the demo client started before demo start %d said %r, not %r"
+                                 % (n, said, wanted))
+        # The engine takes free ports and writes them into the root.
+        env = dict(os.environ, QEL_SYNC_IPC_PORTS="0 0 0")
         log = open(os.path.join(os.path.dirname(self.root), "demo-%d.log" % n), "w")
         self.process = subprocess.Popen([os.path.join(TREE, "tools", "syncengine-demo"), self.build, self.root],
                                         stdout=log, stderr=subprocess.STDOUT, env=env,
                                         preexec_fn=lambda: os.umask(0o022))
-        # The demo client started in the same instant, as the README has it
-        # (no ports named): it finds the moved ports once the demo wrote them.
-        client, client_env = session.journey_client(self.root)
-        found = subprocess.run(client + ["contacts", "ann"], capture_output=True, text=True,
-                               timeout=demo.FIRST_SYNC_BOUND, env=client_env)
+        if other_root:
+            out, err = asking.communicate(timeout=demo.FIRST_SYNC_BOUND)
+            found = subprocess.CompletedProcess(command, asking.returncode, out, said + err)
+        else:
+            found = subprocess.run(command, capture_output=True, text=True, timeout=demo.FIRST_SYNC_BOUND,
+                                   env=client_env)
         if found.returncode != 0 or "Ann Lee" not in found.stdout:
             raise SystemExit("FAILED: the demo client started with demo start %d said: %s%s" %
                              (n, found.stdout, found.stderr))
-        demo.wait_for_engine(self.ports[1], session.DEADLINE)
+        if other_root:
+            session.step("the demo client started before demo start %d said: %s" % (n, said.strip()))
+        self.ports = demo.root_engine_ports(self.root, session.DEADLINE)
 
     def stop(self):
+        # The demo ends once its engine has.
         self.process.send_signal(signal.SIGTERM)
         self.process.wait(timeout=session.DEADLINE)
-        session.wait_for("the engine gone", lambda: not listening(self.ports[1]))
 
 
-def listening(port):
-    try:
-        socket.create_connection(("127.0.0.1", port), timeout=2).close()
-        return True
-    except OSError:
-        return False
+class DefaultEngine:
+    """An engine of a host root of its own on the default ports, as the
+    launcher starts it with no ports asked for."""
+
+    def __init__(self, build, home):
+        self.root = os.path.join(home, "default-engine")
+        os.makedirs(self.root, mode=0o700)
+        self.process = subprocess.Popen(
+            [os.path.join(build, "tools", "launcher", "qel-launch"), "--root", self.root, "--res",
+             os.path.join(TREE, "syncengine", "res"), os.path.join(build, "apps", "libjexclientengine.so")],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port = demo.DEFAULT_PORTS[1]
+        session.wait_for("an engine of another root on port %d" % port,
+                         lambda: demo.listener_root(port) not in (None, os.path.realpath(root_of(home))))
+        session.step("an engine of another host root (%s) answers on the default port %d"
+                     % (demo.listener_root(port), port))
+
+    def stop(self):
+        subprocess.run([os.path.join(TREE, "tools", "ctl"), "--root", self.root, "app.terminate"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.process.wait(timeout=session.DEADLINE)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def root_of(home):
+    return os.path.join(home, "syncengine")
 
 
 def count(root, prefix):
@@ -155,11 +200,13 @@ def tell_the_end(root):
 def main():
     build = os.path.abspath(sys.argv[1])
     home = tempfile.mkdtemp()
-    root = os.path.join(home, "syncengine")
-    ports = loopback_ports.free_ports(3)
-    d = Demo(build, root, ports)
+    root = root_of(home)
+    d = Demo(build, root)
+    other = None
     try:
-        return run(d, root, ports)
+        if sys.argv[2:] == ["--beside-default-engine"]:
+            other = DefaultEngine(build, home)
+        return run(d, root, other.root if other else None)
     except SystemExit:
         tell_the_end(root)
         raise
@@ -167,14 +214,16 @@ def main():
         if d.process and d.process.poll() is None:
             d.process.send_signal(signal.SIGTERM)
             d.process.wait(timeout=session.DEADLINE)
+        if other:
+            other.stop()
         shutil.rmtree(home, ignore_errors=True)
 
 
-def run(d, root, ports):
+def run(d, root, other_root):
     # First start: the demo account syncs, bob writes, the phone adds a
     # contact, a second account comes.
-    d.start(1)
-    s = demo.Demo(ports[1], 1, session.DEADLINE)
+    d.start(1, other_root)
+    s = demo.Demo(d.ports[1], 1, session.DEADLINE)
     session.wait_for("the first sync of mail, calendar and contacts",
                      lambda: all(count(root, "sync-results %d " % c) for c in (256, 257, 258)))
     session.always_in_push_window(s)
@@ -199,7 +248,7 @@ def run(d, root, ports):
     s.client.close()
     d.stop()
     d.start(2)
-    s = demo.Demo(ports[1], 1, session.DEADLINE)
+    s = demo.Demo(d.ports[1], 1, session.DEADLINE)
     second = session.wait_for("the same state after the second start",
                               lambda: (lambda v: v if v == first else None)(shown(root)))
     if pim_counts(root) != counts:

@@ -26,9 +26,6 @@ import time
 
 import syncengine_demo_session as session
 
-sys.path.insert(0, os.path.join(session.TREE, "testing", "support", "python"))
-import loopback_ports  # noqa: E402
-
 demo = session.demo
 TREE = session.TREE
 CONTENT = os.path.join(TREE, "testing", "fixtures", "jexclientengine", "demo", "relay-content.json")
@@ -68,14 +65,13 @@ def accounts(s):
 
 def run(build, root, ending, window):
     relay, key, relay_port = start_relay(root)
-    ports = loopback_ports.free_ports(3)
-    env = dict(os.environ, QEL_SYNC_IPC_PORTS=" ".join(str(p) for p in ports),
+    env = dict(os.environ, QEL_SYNC_IPC_PORTS="0 0 0",   # the engine takes free ports
                QEL_SYNC_RELAY="127.0.0.1:%d" % relay_port, QEL_SYNC_MASTER_KEY=key)
     log = open(os.path.join(os.path.dirname(root), "demo.log"), "w")
     engine = subprocess.Popen([os.path.join(TREE, "tools", "syncengine-demo"), build, root], stdout=log,
                               stderr=subprocess.STDOUT, env=env)
     try:
-        demo.wait_for_engine(ports[1], session.DEADLINE)
+        ports = demo.root_engine_ports(root, session.DEADLINE)
         s = demo.Demo(ports[1], 1, session.DEADLINE)
         first = {}
 

@@ -36,7 +36,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
 import control_session  # noqa: E402  (judges the windows APP opens)
-import loopback_ports  # noqa: E402
 
 START_SECONDS = 180    # a sanitizer build on a loaded machine starts slowly
 BLOCK_SECONDS = 300
@@ -243,7 +242,7 @@ def run_journey(build, app, block, say, expired=False):
         os.makedirs(root, mode=0o700)
         write_expired_certificates(os.path.join(root, 'demo-tls'))
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), QEL_UI_WAIT='30',
-               QEL_SYNC_IPC_PORTS=' '.join(str(p) for p in loopback_ports.free_ports(3)))
+               QEL_SYNC_IPC_PORTS='0 0 0')   # an engine takes free ports
     run_log = os.path.join(work, 'run.log')
     proc = None
     try:

@@ -22,6 +22,7 @@
 #include "JexDwmLogging.h"
 #include "JexEngineApi.h"
 #include "JexSyncContentHandler.h"
+#include "JexTestContext.h"
 #include "Qel/Social/PimHost.h"
 #include "qeltest/QelTest.h"
 
@@ -37,7 +38,7 @@ class JexCommonClientTaskProcessorTest : public qeltest::HostRootTest {
   void WithContext(const std::function<void(JexDwmClientPlatformContext*, JexCommonClientTaskProcessor*)>& body) {
     JexDwmDebugConfig::destroyDebugConfig();
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-                JexClientContext* context = JexContextCreate(nullptr);
+                JexClientContext* context = jextest::NewContext();
                 ASSERT_NE(context, nullptr);
                 ASSERT_EQ(JexOnAppStart(context), JEX_S_OK);
                 auto* platform = static_cast<JexDwmClientPlatformContext*>(context);

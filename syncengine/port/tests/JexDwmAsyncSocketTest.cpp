@@ -161,7 +161,8 @@ TEST_F(JexDwmAsyncSocketTest, LargeSendYieldsAfterEachBurstAndKeepsTheData) {
 
 TEST_F(JexDwmAsyncSocketTest, RefusedConnectAndPeerCloseOfALocalSocket) {
   RawPeer closer(kLocalhost, true);
-  const uint16_t refused = closedPort();
+  qeltest::ClosedPort closed;
+  const uint16_t refused = static_cast<uint16_t>(closed.Port());
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               JexDwmNetManager manager(nullptr);
               Recorder refusedRecorder, closedRecorder;

@@ -25,6 +25,7 @@
 #include "JexLoopbackPeer.h"
 #include "JexObjectList.h"
 #include "JexResourceManager.h"
+#include "JexTestContext.h"
 #include "JexTransportMultiplexer.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "QelPeer/HttpPeer.h"
@@ -68,7 +69,7 @@ class BrandAndMsisdnTest : public JexNetworkTest {
   void WithContext(const std::function<void(JexClientContext*)>& body) {
     JexDwmDebugConfig::destroyDebugConfig();
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-                JexClientContext* context = JexContextCreate(nullptr);
+                JexClientContext* context = jextest::NewContext();
                 ASSERT_NE(context, nullptr);
                 ASSERT_EQ(JexOnAppStart(context), JEX_S_OK);
                 body(context);

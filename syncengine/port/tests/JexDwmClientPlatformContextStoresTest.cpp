@@ -28,6 +28,7 @@
 #include "JexDwmLogging.h"
 #include "JexEngineApi.h"
 #include "JexMail.h"
+#include "JexTestContext.h"
 #include "Qel/Social/AddressbookManager.h"
 #include "Qel/Social/Contact.h"
 #include "Qel/Social/PimHost.h"
@@ -52,7 +53,7 @@ class JexDwmClientPlatformContextStoresTest : public qeltest::HostRootTest {
   void WithContext(const std::function<void(JexDwmClientPlatformContext*)>& body) {
     JexDwmDebugConfig::destroyDebugConfig();
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-                JexClientContext* context = JexContextCreate(nullptr);
+                JexClientContext* context = jextest::NewContext();
                 ASSERT_NE(context, nullptr);
                 ASSERT_EQ(JexOnAppStart(context), JEX_S_OK);
                 body(static_cast<JexDwmClientPlatformContext*>(context));

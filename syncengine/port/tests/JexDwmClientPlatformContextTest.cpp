@@ -17,6 +17,7 @@
 
 #include "JexAbstractFile.h"
 #include "JexClientConfig.h"
+#include "JexTestContext.h"
 #include "JexTransportProfile.h"
 #include "JexEndpointInfo.h"
 #include "JexClientTransportSettings.h"
@@ -61,7 +62,7 @@ class JexDwmClientPlatformContextTest : public qeltest::HostRootTest {
   void WithContext(const std::function<void(JexDwmClientPlatformContext*)>& body) {
     JexDwmDebugConfig::destroyDebugConfig();
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-                JexClientContext* context = JexContextCreate(nullptr);
+                JexClientContext* context = jextest::NewContext();
                 ASSERT_NE(context, nullptr);
                 ASSERT_EQ(JexOnAppStart(context), JEX_S_OK);
                 body(static_cast<JexDwmClientPlatformContext*>(context));
@@ -449,25 +450,9 @@ TEST_F(JexDwmClientPlatformContextTest, MemoryChecksFollowEachOther) {
   });
 }
 
-namespace {
-// A port nothing listens on at the moment.
-uint16_t freePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in in{};
-  in.sin_family = AF_INET;
-  in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
-  socklen_t length = sizeof in;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length);
-  close(fd);
-  return ntohs(in.sin_port);
-}
-}  // namespace
-
-TEST_F(JexDwmClientPlatformContextTest, IPCServersStartWithTheContextOnTheConfiguredPorts) {
-  const uint16_t binary = freePort(), xml = freePort(), observer = freePort();
-  WriteFile("Home/jexdebug.ini", "[ipc]\nbinary_port=" + std::to_string(binary) + "\nxml_port=" + std::to_string(xml) +
-                                     "\nobserver_port=" + std::to_string(observer) + "\nmax_packet_bytes=4096\n");
+TEST_F(JexDwmClientPlatformContextTest, IPCServersStartWithTheContextOnFreePortsAndWriteThePortsTheyTook) {
+  // Port 0: any free one, which no other program can take meanwhile.
+  WriteFile("Home/jexdebug.ini", "[ipc]\nbinary_port=0\nxml_port=0\nobserver_port=0\nmax_packet_bytes=4096\n");
   WithContext([&](JexDwmClientPlatformContext* context) {
     JexDeviceIPCServerManager* manager = context->getIPCServerManager();
     ASSERT_NE(manager, nullptr);
@@ -476,9 +461,16 @@ TEST_F(JexDwmClientPlatformContextTest, IPCServersStartWithTheContextOnTheConfig
     ASSERT_EQ(manager->getServers().size(), 3u);
     // The start task queued with the network manager starts them.
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return manager->getServers()[0]->isRunning() && manager->getServers()[1]->isRunning(); }));
-    EXPECT_EQ(manager->getServers()[0]->getListeningPort(), binary);
-    EXPECT_EQ(manager->getServers()[1]->getListeningPort(), xml);
+    const uint16_t binary = manager->getServers()[0]->getListeningPort(), xml = manager->getServers()[1]->getListeningPort();
+    EXPECT_NE(binary, 0);
+    EXPECT_NE(xml, 0);
+    EXPECT_NE(binary, xml);
     EXPECT_FALSE(manager->getServers()[2]->isRunning());  // the observer is off by default
+    // The ports taken are written for the root's clients (0: not listening).
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+      return ReadFile("Home/jexports.ini") == "[ipc]\nbinary_port=" + std::to_string(binary) + "\nxml_port=" +
+                                                  std::to_string(xml) + "\nobserver_port=0\n";
+    })) << ReadFile("Home/jexports.ini");
     std::string output;
     std::atomic<bool> done(false);
     std::thread client([&] {
@@ -496,4 +488,6 @@ TEST_F(JexDwmClientPlatformContextTest, IPCServersStartWithTheContextOnTheConfig
     EXPECT_NE(output.find("ipc_cmd: 'Event.FilterAll'"), std::string::npos) << output;
     EXPECT_NE(output.find("Error(0, 0x00000000"), std::string::npos) << output;
   });
+  // They go with the servers.
+  EXPECT_EQ(access(HostPath("Home/jexports.ini").c_str(), F_OK), -1);
 }

@@ -15,6 +15,7 @@
 #include "JexLoopbackPeer.h"
 #include "JexEngineApi.h"
 #include "JexLogger.h"
+#include "JexTestContext.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Net/Wifi/WifiManager.h"
 #include "QelPeer/HttpPeer.h"
@@ -45,7 +46,7 @@ class JexDwmHTTPClientTest : public JexNetworkTest {
   // Runs the body with a started client context and its HTTP client.
   void WithClient(const std::function<void(JexClientContext*, JexDwmHTTPClient*, Recorder&)>& body) {
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-                JexClientContext* context = JexContextCreate(nullptr);
+                JexClientContext* context = jextest::NewContext();
                 ASSERT_NE(context, nullptr);
                 auto* client = static_cast<JexDwmHTTPClient*>(context->getHttpClient());
                 Recorder recorder;

@@ -15,6 +15,7 @@
 #include "JexClientTaskProcessor.h"
 #include "JexEngineApi.h"
 #include "JexLoopbackPeer.h"
+#include "JexTestContext.h"
 #include "JexTestSupport.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "QelPeer/HttpPeer.h"
@@ -52,7 +53,7 @@ class LookupTest : public JexNetworkTest {
   }
   void WithContext(const std::function<void(JexClientContext*)>& body) {
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-                JexClientContext* context = JexContextCreate(nullptr);
+                JexClientContext* context = jextest::NewContext();
                 ASSERT_NE(context, nullptr);
                 body(context);
                 JexContextDestroy(context);

@@ -1,8 +1,8 @@
 #pragma once
 // Loopback peers of the port's network tests: a raw TCP listener that closes
-// each connection at once or keeps it and reads it to the end, a port
-// nothing listens on, a recorder of the network manager's link, and a test
-// fixture that puts the host's network and Wi-Fi stand-ins back after a test.
+// each connection at once or keeps it and reads it to the end, a recorder of
+// the network manager's link, and a test fixture that puts the host's
+// network and Wi-Fi stand-ins back after a test.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -63,19 +63,6 @@ class RawPeer {
   std::atomic<long> m_bytes{0};
   std::thread m_thread;
 };
-
-// A port nothing listens on.
-inline uint16_t closedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in in{};
-  in.sin_family = AF_INET;
-  in.sin_addr.s_addr = htonl(kLocalhost);
-  bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
-  socklen_t length = sizeof in;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length);
-  close(fd);
-  return ntohs(in.sin_port);
-}
 
 struct LinkRecorder : public JexNetworkLinkListener {
   std::vector<JexResult> established;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "JexTestContext.h"
 #include "qeltest/QelTest.h"
 
 extern char** environ;
@@ -33,8 +34,13 @@ class JexServiceTest : public qeltest::HostRootTest {
     EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
     return pid;
   }
-  pid_t Launch() { return Spawn({QEL_LAUNCH_PATH, "--root", Root(), "--res", JEX_RES_DIR, JEX_ENGINE_PATH}); }
+  // The engine listens on free ports, never on its defaults.
+  pid_t Launch() {
+    jextest::IPCOnFreePorts();
+    return Spawn({QEL_LAUNCH_PATH, "--root", Root(), "--res", JEX_RES_DIR, JEX_ENGINE_PATH});
+  }
   pid_t Supervise() {
+    jextest::IPCOnFreePorts();
     return Spawn({"/bin/bash", JEX_SUPERVISE_PATH, QEL_LAUNCH_PATH, Root(), JEX_RES_DIR, JEX_ENGINE_PATH});
   }
   int Wait(pid_t pid) {
@@ -86,6 +92,8 @@ TEST_F(JexServiceTest, StartsWritesItsInfoFileAndLogAndStopsCleanly) {
   pid_t pid = Launch();
   ASSERT_TRUE(Eventually([&] { return Contains("Home/jexinfo.log", "jexver="); }));
   ASSERT_TRUE(Eventually([&] { return Answers(); }));
+  // It writes the ports it took.
+  ASSERT_TRUE(Eventually([&] { return Contains("Home/jexports.ini", "xml_port=") && !Contains("Home/jexports.ini", "xml_port=0"); }));
   EXPECT_EQ(ReadFile("Home/jexinfo.log"),
             "brand=default\ngsd=off\ngsdurl=https://gsd.norwend.com/gsd/gsdService/getPos\nhost=relay.example.net\njexver=1.0.0.1\n");
   EXPECT_EQ(Command("app.terminate"), "ok");
@@ -100,11 +108,13 @@ TEST_F(JexServiceTest, StartsWritesItsInfoFileAndLogAndStopsCleanly) {
   EXPECT_EQ(log.find("310260000000001"), std::string::npos);
   EXPECT_NE(log.find("IMEI=***********3809"), std::string::npos);
   EXPECT_FALSE(Exists("Home/watchdog.dat"));
+  EXPECT_FALSE(Exists("Home/jexports.ini"));  // the ports went with the servers
 }
 
 TEST_F(JexServiceTest, AStartWithoutRoomForItsStoresEndsAndSaysWhy) {
   // Files of at most 40 KiB, a write past it refused (not a signal): the
   // phone's stores cannot be made.
+  jextest::IPCOnFreePorts();
   const std::string command = std::string("trap '' XFSZ; ulimit -f 40; exec '") + QEL_LAUNCH_PATH + "' --root '" + Root() +
                               "' --res '" + JEX_RES_DIR + "' '" + JEX_ENGINE_PATH + "'";
   pid_t pid = Spawn({"/bin/bash", "-c", command});

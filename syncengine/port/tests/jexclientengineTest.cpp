@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "JexDwmDebugConfig.h"
+#include "JexTestContext.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "jexclientengine.h"
 #include "qeltest/QelTest.h"
@@ -28,6 +29,11 @@ class jexclientengineTest : public qeltest::HostRootTest {
     HostRootTest::TearDown();
   }
   bool Exists(const std::string& relative) { return access(HostPath(relative).c_str(), F_OK) == 0; }
+  // The engine application, its IPC servers on free ports.
+  static Qel::App::Application* NewEngine() {
+    jextest::IPCOnFreePorts();
+    return static_cast<Qel::App::Application*>(jexclientengine::CreateInstance());
+  }
   static jexclientengine* Engine() { return static_cast<jexclientengine*>(Qel::App::Application::GetInstance()); }
 };
 }  // namespace
@@ -37,7 +43,7 @@ TEST_F(jexclientengineTest, FourthStartWaitsTwoMinutesThenRunsAndResetsTheCount)
   WriteFile("Home/watchdog.dat", "Count 3");
   qeltest::ManualClock clock;
   EXPECT_EQ(qeltest::RunOnMainLoop(
-                [] { return static_cast<Qel::App::Application*>(jexclientengine::CreateInstance()); },
+                NewEngine,
                 [&] {
                   EXPECT_EQ(ReadFile("Home/watchdog.dat"), "Count 4");
                   EXPECT_FALSE(Engine()->isStarted());
@@ -62,7 +68,7 @@ TEST_F(jexclientengineTest, StopWhileTheDelayedStartWaitsKeepsTheCount) {
   WriteFile("Home/watchdog.dat", "Count 13");
   qeltest::ManualClock clock;
   EXPECT_EQ(qeltest::RunOnMainLoop(
-                [] { return static_cast<Qel::App::Application*>(jexclientengine::CreateInstance()); },
+                NewEngine,
                 [&] { EXPECT_FALSE(Engine()->isStarted()); }),
             E_SUCCESS);
   EXPECT_EQ(ReadFile("Home/watchdog.dat"), "Count 14");
@@ -71,7 +77,7 @@ TEST_F(jexclientengineTest, StopWhileTheDelayedStartWaitsKeepsTheCount) {
 
 TEST_F(jexclientengineTest, ChargingChangesAreLoggedOncePerChange) {
   EXPECT_EQ(qeltest::RunOnMainLoop(
-                [] { return static_cast<Qel::App::Application*>(jexclientengine::CreateInstance()); },
+                NewEngine,
                 [&] {
                   ASSERT_TRUE(Engine()->isStarted());
                   Qel::Host::DeviceProfile::Set("battery.charging", "true");

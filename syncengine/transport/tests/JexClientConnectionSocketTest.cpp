@@ -16,6 +16,7 @@
 #include "JexNumbers.h"
 #include "JexTransportProfile.h"
 #include "JexRelayLinkFixture.h"
+#include "qeltest/Loopback.h"
 
 namespace {
 
@@ -145,23 +146,19 @@ TEST_F(ConnectionSocketTest, ALinkEndedWhileTheRegistrationWaitsGoesDownAndConne
 TEST_F(ConnectionSocketTest, FailedConnectsEndTheConnectTaskWithTheirReason) {
   struct Case {
     const char* name;
-    bool hostSet;
-    bool closedPort;
+    bool hostSet;  // on a port nothing listens on
     uint8_t reason;
   };
-  const Case cases[] = {{"nothing listens", true, true, JEX_CONN_REASON_SOCKET_ERROR},
-                        {"no relay host", false, false, JEX_CONN_REASON_HOST_NOT_RESOLVED}};
+  const Case cases[] = {{"nothing listens", true, JEX_CONN_REASON_SOCKET_ERROR},
+                        {"no relay host", false, JEX_CONN_REASON_HOST_NOT_RESOLVED}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    qeltest::ClosedPort closed;
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
                 SocketContext context;
                 JexClientConnectionManager* connection = context.getConnectionManager();
                 if (c.hostSet) {
-                  // A port taken and given back: nothing listens there.
-                  auto peer = relay("normal");
-                  const int port = peer->IntField("port");
-                  peer.reset();
-                  connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(port));
+                  connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(closed.Port()));
                 } else {
                   connection->setConnectionInfo("", 0);
                 }

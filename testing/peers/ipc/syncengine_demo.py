@@ -2,9 +2,14 @@
 """The sync engine's demo from the command line, over the IPC client
 (ipc_client.py) on the engine's XML port: --port, else the one of
 QEL_SYNC_IPC_PORTS ("binary xml observer", as tools/syncengine-demo takes
-it), else the one the running engine of the host root (--root, by default
-${QEL_HOME:-~/.qel}/syncengine) was given in its Home/jexdebug.ini, else
-4006.
+it; "0 0 0" names none), else the one of the engine of the host root
+(--root, by default ${QEL_HOME:-~/.qel}/syncengine): the port it took (it
+writes them to Home/jexports.ini once it listens), none while the root's
+demo is starting and has not written them (the client waits for them,
+never taking the defaults then), else the one its Home/jexdebug.ini asks
+for, else 4006. An engine reached there that runs in another host root
+(another demo's, on the defaults) is not taken: the client says so and
+waits for the root's own.
 
   syncengine_demo.py provision [--relay HOST:PORT]
                                           add the demo account on the demo
@@ -400,6 +405,15 @@ def push_window(text):
 
 
 DEFAULT_PORTS = (4005, 4006, 4050)
+# In a host root: the ports the running engine listens on (it writes them
+# once it listens and removes them when it stops), the ports asked of it
+# (0: any free one) and the run that claimed the root (tools/run or
+# tools/syncengine-demo: its process id and start time).
+TAKEN_PORTS = os.path.join("Home", "jexports.ini")
+ASKED_PORTS = os.path.join("Home", "jexdebug.ini")
+RUN_PID = "run.pid"
+
+
 # The engine's key-name table, the one its XML port reads names by.
 KEY_NAME_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "syncengine", "model",
                               "JexKeyNames.cpp")
@@ -461,47 +475,155 @@ def default_root():
     return os.path.join(os.environ.get("QEL_HOME") or os.path.expanduser("~/.qel"), "syncengine")
 
 
-def engine_ports(root=None):
-    """The (binary, XML, observer) ports of the engine: QEL_SYNC_IPC_PORTS,
-    else the [ipc] section of the host root's Home/jexdebug.ini (what
-    tools/syncengine-demo wrote for the running engine), else the defaults."""
+def named_ports():
+    """The ports QEL_SYNC_IPC_PORTS names ("binary xml observer", none 0), or None."""
     named = os.environ.get("QEL_SYNC_IPC_PORTS", "").split()
-    if len(named) == 3 and all(p.isdigit() for p in named):
+    if len(named) == 3 and all(p.isdigit() and int(p) > 0 for p in named):
         return tuple(int(p) for p in named)
+    return None
+
+
+def ini_ports(path):
+    """The binary, XML and observer ports of the [ipc] section of a file
+    (None for each it lacks, 0 for "any"), or None without the file."""
+    if not os.path.exists(path):
+        return None
     ini = configparser.ConfigParser(interpolation=None)
     try:
-        ini.read(os.path.join(root or default_root(), "Home", "jexdebug.ini"), encoding="utf-8")
+        ini.read(path, encoding="utf-8")
     except (configparser.Error, UnicodeDecodeError):
-        return DEFAULT_PORTS
-    ports = []
-    for key, default in zip(("binary_port", "xml_port", "observer_port"), DEFAULT_PORTS):
-        value = ini.get("ipc", key, fallback="").strip()
-        ports.append(int(value) if value.isdigit() else default)
-    return tuple(ports)
+        return (None, None, None)
+    values = (ini.get("ipc", key, fallback="").strip() for key in ("binary_port", "xml_port", "observer_port"))
+    return tuple(int(v) if v.isdigit() else None for v in values)
 
 
-def wait_for_engine(port, deadline):
+def process_start(pid):
+    """The start time of process pid since the boot, or None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rpartition(")")[2].split()[19]
+    except (OSError, IndexError):
+        return None
+
+
+def run_goes_on(root):
+    """Whether the run that claimed the host root (its run.pid) still runs."""
+    try:
+        with open(os.path.join(root, RUN_PID)) as f:
+            pid, start = f.read().split()[:2]
+        return process_start(int(pid)) == start
+    except (OSError, ValueError):
+        return False
+
+
+def root_ports(root):
+    """The (binary, XML, observer) ports of the host root's engine: those it
+    took (Home/jexports.ini); None while the root's run goes on and its
+    engine has not written them yet (it is starting: never the defaults,
+    which another engine may hold) or asked for any free port; else those
+    Home/jexdebug.ini asks for, else the defaults."""
+    taken = ini_ports(os.path.join(root, TAKEN_PORTS))
+    if taken and taken[1]:
+        return tuple(p or 0 for p in taken)   # 0: that server does not listen
+    if run_goes_on(root):
+        return None
+    asked = ini_ports(os.path.join(root, ASKED_PORTS)) or (None, None, None)
+    if asked[1] == 0:
+        return None
+    return tuple(p or d for p, d in zip(asked, DEFAULT_PORTS))
+
+
+def engine_ports(root=None):
+    """The (binary, XML, observer) ports of the engine: QEL_SYNC_IPC_PORTS,
+    else those of the host root's engine (root_ports), None while they are
+    not known yet."""
+    return named_ports() or root_ports(root or default_root())
+
+
+def listener_root(port):
+    """The host root (--root, a real path) of the process that listens on
+    loopback TCP port `port`: "" for a process without one (no engine);
+    None when it cannot be told (no such process of this user)."""
+    inodes = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as f:
+                rows = f.read().splitlines()[1:]
+        except OSError:
+            continue
+        for row in rows:
+            fields = row.split()
+            if len(fields) > 9 and fields[3] == "0A" and int(fields[1].rpartition(":")[2], 16) == port:
+                inodes.add("socket:[%s]" % fields[9])
+    for pid in (p for p in os.listdir("/proc") if p.isdigit()) if inodes else ():
+        try:
+            fds = "/proc/%s/fd" % pid
+            if not any(os.readlink(os.path.join(fds, fd)) in inodes for fd in os.listdir(fds)):
+                continue
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                args = f.read().decode("utf-8", "replace").split("\0")
+            if "--root" not in args[:-1]:
+                return ""
+            return os.path.realpath(os.path.join(os.readlink("/proc/%s/cwd" % pid), args[args.index("--root") + 1]))
+        except OSError:
+            continue
+    return None
+
+
+def wait_for_engine(port, deadline, root=None):
     """Until the engine listens on its port, at most deadline seconds (told
     past SAY_AFTER seconds); the port it listens on. The port is a number,
-    or a function asked again at each try (a demo started at the same
-    moment writes the ports it moved a little later)."""
+    or a function asked again at each try (None while it is not known: a
+    demo started at the same moment writes the ports its engine took a
+    little later). With a host root, an engine that answers there but runs
+    in another root is not taken: the wait goes on for the root's own, and
+    says so."""
     start = time.monotonic()
-    said = False
+    said = set()
     port_now = port if callable(port) else (lambda: port)
+
+    def say(what, text):
+        if what not in said:
+            said.add(what)
+            print(text, file=sys.stderr, flush=True)
+
     while True:
         listening = port_now()
-        try:
-            Client(listening, xml=True, timeout=5.0).close()
-            return listening
-        except OSError:
-            waited = time.monotonic() - start
-            if waited > deadline:
-                raise SystemExit("the engine does not answer on port %d" % listening)
-            if not said and waited > SAY_AFTER:
-                print("waiting for the engine to listen on port %d (at most %d s; Ctrl-C stops waiting)"
-                      % (listening, deadline), file=sys.stderr, flush=True)
-                said = True
-            time.sleep(0.2)
+        other = None
+        if listening is not None:
+            try:
+                Client(listening, xml=True, timeout=5.0).close()
+                owner = listener_root(listening) if root else None
+                if owner is None or owner == os.path.realpath(root):
+                    return listening
+                other = ("port %d is the engine of host root %s, not the one of %s" % (listening, owner, root) if owner
+                         else "port %d is held by a program of no host root, not by the engine of %s" % (listening, root))
+            except OSError:
+                pass
+        waited = time.monotonic() - start
+        if other:
+            say(other, other + ": waiting for this root's engine")
+        if waited > deadline:
+            if other:
+                raise SystemExit(other)
+            if listening is None:
+                raise SystemExit("the engine of %s did not say its ports within %d s" % (root, deadline))
+            raise SystemExit("the engine does not answer on port %d" % listening)
+        if waited > SAY_AFTER:
+            if listening is None:
+                say("ports", "waiting for the engine of %s to listen (at most %d s; Ctrl-C stops waiting)"
+                    % (root, deadline))
+            elif not other:
+                say(listening, "waiting for the engine to listen on port %d (at most %d s; Ctrl-C stops waiting)"
+                    % (listening, deadline))
+        time.sleep(0.2)
+
+
+def root_engine_ports(root, deadline):
+    """The (binary, XML, observer) ports of the host root's own engine, once
+    it answers on them (at most deadline seconds)."""
+    wait_for_engine(lambda: (root_ports(root) or (None, None, None))[1], deadline, root)
+    return root_ports(root)
 
 
 def provision(demo, relay):
@@ -546,7 +668,10 @@ def main():
     # A call's arguments are checked before the engine is asked anything.
     call_args = call_arguments(o.args[0], o.args[1] if len(o.args) > 1 else "[]") \
         if o.command == "call" and o.args else None
-    o.port = wait_for_engine(o.port or (lambda: engine_ports(root)[1]), o.timeout)
+    if o.port or named_ports():
+        o.port = wait_for_engine(o.port or named_ports()[1], o.timeout)
+    else:
+        o.port = root_engine_ports(root, o.timeout)[1]
     demo = Demo(o.port, o.account, o.timeout)
     a, args = demo.account, o.args
     if o.command in NEEDS:

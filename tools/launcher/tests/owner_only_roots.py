@@ -25,7 +25,6 @@ TREE = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
 import control_session  # noqa: E402  (judges the windows APP opens)
-import loopback_ports  # noqa: E402
 
 START_SECONDS = 120   # sanitizer builds start slowly on a loaded machine
 ANSWER_SECONDS = 30
@@ -151,7 +150,7 @@ def main(build, app):
     home = os.path.join(work, 'home')
     root = os.path.join(home, app)
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build),
-               QEL_SYNC_IPC_PORTS=' '.join(str(p) for p in loopback_ports.free_ports(3)))
+               QEL_SYNC_IPC_PORTS='0 0 0')   # an engine takes free ports
     log_path = os.path.join(work, 'run.log')
     proc = None
     try:
