@@ -51,17 +51,23 @@ def featured(s):
     wait_for('the featured tab', lambda: s.shows('IDC_TOP_ALBUMS_PANEL') and s.idle())
 
 
+# The header of the My device screen, which shows either the device's
+# tracks or, before any is in the media index, no list at all.
+DEVICE_HEADER = re.compile(r'Header \[[^]]*\] "My device"')
+
+
 def device_tracks(s, count):
     """From the featured tab: My device lists count tracks (it is opened
-    again until tools/run's media scan has put them into the index), then
-    back to My music."""
+    again until tools/run's media scan has put them into the index: before
+    it the screen lists fewer or, on a first start, has no list), then back
+    to My music."""
     s.ok('ui footer 2')                                  # the My music tab
     s.wait('my music', 'IDC_MY_MUSIC_LIST', 'My device')
 
     def listed():
         s.ok('ui choose IDC_MY_MUSIC_LIST "My device"')
-        wait_for('the device tracks', lambda: s.shows('IDC_TRACK_LIST'))
-        if s.shows('rows=%d' % count):
+        wait_for('the My device screen', lambda: DEVICE_HEADER.search(s.dump()))
+        if s.shows('IDC_TRACK_LIST', 'rows=%d' % count):
             return True
         s.ok('ui footer back')
         s.wait('my music again', 'IDC_MY_MUSIC_LIST', 'My device')
