@@ -115,7 +115,8 @@ TEST_F(StringTableTest, DatesAndTimesFollowThePhoneSettings) {
 }
 
 // The shipped tables, read apart from the application: every language has
-// every English text, with the same format directives in the same order.
+// every English text, with the same format directives in the same order,
+// and no text twice (the reader keeps the first, so a second one is dead).
 TEST(StringFilesTest, EveryLanguageHasEveryTextWithItsDirectives) {
     const std::string out = qeltest::RunShell(
         "/usr/bin/python3 -c 'import glob,re,sys\n"
@@ -124,12 +125,15 @@ TEST(StringFilesTest, EveryLanguageHasEveryTextWithItsDirectives) {
         "en = read(sys.argv[1] + \"/values-en/strings.xml\")\n"
         "for f in sorted(glob.glob(sys.argv[1] + \"/values-*/strings.xml\")):\n"
         "  other = read(f)\n"
+        "  names = [s.get(\"name\") for s in E.parse(f).getroot()]\n"
+        "  for k in sorted(set(n for n in names if names.count(n) > 1)): print(f, \"twice\", k)\n"
         "  for k in sorted(en):\n"
         "    if k not in other: print(f, \"lacks\", k)\n"
         "    elif other[k] != en[k]: print(f, k, other[k], \"for\", en[k])\n"
         "  print(f, len(other))' " PARLO_RES_DIR "/String");
     EXPECT_EQ(out.find("lacks"), std::string::npos) << out;
     EXPECT_EQ(out.find(" for "), std::string::npos) << out;
+    EXPECT_EQ(out.find("twice"), std::string::npos) << out;
     EXPECT_NE(out.find("values-ko"), std::string::npos) << out;
 }
 
