@@ -10,8 +10,9 @@ Counts the calls that make the disk sync (fsync, fdatasync, syncfs,
 sync_file_range, msync) and fails when there are more than the table below
 allows APP. Each store made at a first start is one commit of a few syncs
 (its journal twice, the journal's folder, the file), each settings file
-written aside and renamed one: a store made a table at a time, or a file
-written again for every value, shows as a count over its bound.
+written aside and renamed one: a store made a table at a time, a store made
+before anything is written to it, or a file written again for every value,
+shows as a count over its bound.
 Exit status 77 when strace cannot trace on this machine.
 """
 
@@ -38,9 +39,9 @@ START_SECONDS = 180
 FIRST_STARTS = {
     'store': (4, []),            # its settings file, written once a value (4)
     'messenger': (9, []),        # its store (a header, then the schema), the settings registry
-    'im-yahoo': (33, []),        # seven stores, the keyed session store (a header, then the schema), the key store
-    'im-gtalk': (24, []),        # six stores
-    'im-msn': (25, []),          # six stores, the test client's settings
+    'im-yahoo': (0, []),         # none: each store is made at its first write, the login form writes none
+    'im-gtalk': (0, []),         # none, likewise
+    'im-msn': (1, []),           # the test client's settings
     'music': (8, ['service.xml']),   # the download store, each missing setting made (3), the play list
     'sharing': (10, []),         # the content and buddy stores, the registry, the push registration
 }

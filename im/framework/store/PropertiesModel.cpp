@@ -247,10 +247,12 @@ void PropertiesModel::Init()
     if (savedProperties != nullptr) return;
     savedProperties = propertiesDB->GetSavedProperties();
     String holder;
-    if (!propertiesDB->ReadHolder(holder)) {
+    if (!propertiesDB->ReadHolder(holder) && propertiesDB->IsMade()) {
         // A file without the holder's row: the stored name is the holder's
         // unless a name was typed after its last sign-in (then whose data
         // the stores hold is not known, and the next sign-in empties them).
+        // A store not made yet holds nobody's data: its empty holder row
+        // comes with its tables.
         holder = savedProperties->IsResetRequired() ? String() : savedProperties->GetUserName();
         WriteHolder(holder);
     }

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <string>
 
 #include "Qel/Host/HostEnvironment.h"
@@ -14,6 +17,15 @@ using Qel::Io::DbStatement;
 bool StoreDatabase::Open()
 {
     if (db_) return CreateTable();
+    if (!IsExist()) {
+        deferred_ = true;
+        return true;
+    }
+    return Make(false);
+}
+
+bool StoreDatabase::Make(bool begin)
+{
     auto db = std::make_unique<Qel::Io::Database>();
     if (keyAlias_ != nullptr) {
         Qel::Base::ByteBuffer key;
@@ -33,22 +45,48 @@ bool StoreDatabase::Open()
     std::string hostPath;
     if (!IsFailed(Qel::Host::MapPath(String(location_), hostPath))) chmod(hostPath.c_str(), 0600);
     db_ = std::move(db);
+    deferred_ = false;
     // Every table in one transaction: a new file's header and its tables in
-    // one commit, a few syncs of the disk at a first start instead of a few
-    // a table; a failure leaves none of them.
-    if (Begin()) {
+    // one commit (with the first change, when one is under way), a few syncs
+    // of the disk instead of a few a table; a failure leaves none of them.
+    if (!IsFailed(db_->BeginTransaction())) {
+        tablesInTransaction_ = true;
         if (!CreateTable()) Rollback();
-        else if (Commit()) return true;
+        else if (begin || Commit()) return true;
     }
-    db_.reset();
+    if (db_) Unmake();
     return false;
+}
+
+void StoreDatabase::Unmake()
+{
+    // The file may stand empty; the next change makes its tables again.
+    db_.reset();
+    deferred_ = true;
+    tablesInTransaction_ = false;
+}
+
+bool StoreDatabase::MadeFor(const char* sql, bool& done)
+{
+    done = false;
+    if (db_) return true;
+    if (!deferred_) return false;
+    std::string head(sql, std::min<size_t>(std::strlen(sql), 6));
+    for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bool rowsOnly = head == "UPDATE" || head == "DELETE";
+    if (rowsOnly && createSql_.find("INSERT") == std::string::npos) {
+        done = true;   // no rows to change in a store not made yet
+        return false;
+    }
+    return Make(false);
 }
 
 bool StoreDatabase::CreateTable() { return db_ && !IsFailed(db_->ExecuteSql(String(createSql_.c_str()), true)); }
 
 bool StoreDatabase::Run(const char* sql, const Binder& bind)
 {
-    if (!db_) return false;
+    bool done = false;
+    if (!MadeFor(sql, done)) return done;
     std::unique_ptr<DbStatement> statement(db_->CreateStatementN(String(sql)));
     if (!statement || (bind && !bind(*statement))) return false;
     std::unique_ptr<DbEnumerator> rows(db_->ExecuteStatementN(*statement));
@@ -57,7 +95,7 @@ bool StoreDatabase::Run(const char* sql, const Binder& bind)
 
 bool StoreDatabase::Query(const char* sql, const Binder& bind, const RowReader& read)
 {
-    if (!db_) return false;
+    if (!db_) return deferred_;   // a store not made yet has no rows
     std::unique_ptr<DbStatement> statement(db_->CreateStatementN(String(sql)));
     if (!statement || (bind && !bind(*statement))) return false;
     std::unique_ptr<DbEnumerator> rows(db_->ExecuteStatementN(*statement));
@@ -83,18 +121,27 @@ int StoreDatabase::Count(const char* sql, const Binder& bind)
     return count < 0 ? 0 : count;
 }
 
-bool StoreDatabase::Begin() { return db_ && !IsFailed(db_->BeginTransaction()); }
+bool StoreDatabase::Begin()
+{
+    if (!db_ && deferred_) return Make(true);
+    return db_ && !IsFailed(db_->BeginTransaction());
+}
 
 bool StoreDatabase::Commit()
 {
-    if (db_ && !IsFailed(db_->CommitTransaction())) return true;
+    if (db_ && !IsFailed(db_->CommitTransaction())) {
+        tablesInTransaction_ = false;
+        return true;
+    }
     Rollback();
     return false;
 }
 
 void StoreDatabase::Rollback()
 {
-    if (db_) db_->RollbackTransaction();
+    if (!db_) return;
+    db_->RollbackTransaction();
+    if (tablesInTransaction_) Unmake();   // the tables went with the change
 }
 
 String LikeContaining(const String& text)

@@ -114,6 +114,13 @@ TEST_F(StoreTest, SavedConversationIsAllOrNothing)
 {
     OpenStores();
     SavedMessagesModel& saved = *SavedMessagesModel::GetInstance();
+    // The store made by a first conversation, then emptied.
+    auto* first = new ArrayList();
+    first->Construct(1);
+    first->Add(NewMessage("ann@mail.example", "first", 0, 0));
+    saved.SaveAllMessagesWithUser(first, String("first_key"));
+    saved.DeleteSavedConversation(String("first_key"));
+    ASSERT_EQ("0", Sql("/Home/vozuziduzezurodevi.va", "SELECT COUNT(*) FROM savedmessagetable"));
     // A conversation failing at each of its rows in turn saves nothing.
     for (int failing = 0; failing < 10; ++failing) {
         SCOPED_TRACE(failing);

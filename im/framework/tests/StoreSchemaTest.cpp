@@ -1,9 +1,26 @@
 // Each build's store files: their names, owner-only modes and the exact
-// tables, read from outside with sqlite3.
+// tables, read from outside with sqlite3; a store is made at its first
+// write, never at its opening (a first start writes no store it does not
+// change).
 
 #include <sys/stat.h>
 
+#include <memory>
+
+#include "Qel/Base/Collection/ArrayList.h"
 #include "StoreFixture.h"
+#include "store/Contact.h"
+#include "store/ContactIconModel.h"
+#include "store/ContactModel.h"
+#include "store/Group.h"
+#include "store/GroupModel.h"
+#include "store/Message.h"
+#include "store/MessageModel.h"
+#include "store/PropertiesModel.h"
+#include "store/QuickTextModel.h"
+#include "store/SavedMessagesModel.h"
+
+using Qel::Base::String;
 
 namespace {
 
@@ -58,6 +75,36 @@ TEST_F(StoreTest, EachBuildsFilesAndTables)
             {p + "contacts.db", contacts}, {p + "icons.db", icons},        {p + "groups.db", groups},
             {p + "message.db", messages},  {b.savedFile, saved},           {p + "prop.db", properties},
             {p + "quicktext.db", quick}};
+        // Opened and read, no store is made.
+        EXPECT_EQ(nullptr, ContactModel::GetInstance()->GetContactById(IMString("ann")));
+        EXPECT_FALSE(QuickTextModel::GetInstance()->FindTextById(1));
+        EXPECT_EQ(nullptr, SavedMessagesModel::GetInstance()->GetAllUserIds());
+        EXPECT_TRUE(MessageModel::GetInstance()->DeleteDatabase());
+        for (const auto& [file, schema] : files) {
+            struct stat info {};
+            EXPECT_NE(0, stat(HomeFile(file.c_str()).c_str(), &info)) << file << " made before its first write";
+        }
+        // One row written to each makes it.
+        std::unique_ptr<Contact> contact(ContactModel::GetInstance()->CreateContact());
+        contact->SetContactId(IMString("ann"));
+        ContactModel::GetInstance()->SaveOrUpdate(contact.get());
+        std::unique_ptr<ContactIcon> icon(ContactIconModel::GetInstance()->CreateContactIcon());
+        icon->SetContactId(IMString("ann"));
+        ContactIconModel::GetInstance()->SaveOrUpdate(icon.get());
+        std::unique_ptr<Group> group(GroupModel::GetInstance()->CreateGroup());
+        group->SetGroupId(IMString("friends"));
+        GroupModel::GetInstance()->SaveOrUpdate(group.get());
+        Message* message = MessageModel::GetInstance()->CreateMessage();
+        message->SetOtherUserId(IMString("ann"));
+        message->SetMessage(IMString("hi"));
+        MessageModel::GetInstance()->SaveOrUpdate(message);
+        auto* list = new Qel::Base::Collection::ArrayList();
+        list->Construct(1);
+        list->Add(message);
+        SavedMessagesModel::GetInstance()->SaveAllMessagesWithUser(list, String("ann_key"));
+        PropertiesModel::GetInstance()->SetUserName(String("pat"));
+        String text("hi");
+        QuickTextModel::GetInstance()->AddNewText(text);
         for (const auto& [file, schema] : files) {
             SCOPED_TRACE(file);
             EXPECT_EQ(schema, Sql(file.c_str(), ".schema"));

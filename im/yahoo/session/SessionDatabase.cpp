@@ -37,7 +37,8 @@ bool SessionDatabase::Open()
         Failed("open");
         return false;
     }
-    if (!CreateRow()) Failed("first row");
+    // A store not made yet gets its row with its table, at its first change.
+    if (db_.IsMade() && !CreateRow()) Failed("first row");
     return true;
 }
 

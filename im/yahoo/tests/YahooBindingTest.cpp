@@ -541,7 +541,7 @@ TEST_F(YahooServiceTest, ASilentPictureHostHoldsNeitherTheListNorTheMessages)
     out->SetMessage(IMString("while the pictures wait"));
     MessageModel::GetInstance()->SaveOrUpdate(out);
     controller_->SendMessage(out);
-    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat while the pictures wait", 10)) << "held behind the pictures";
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat while the pictures wait", 5)) << "held behind the pictures";
     reports_.Clear();
     controller_->refreshLists(false);
     ASSERT_TRUE(reports_.WaitFor("OnListsRefreshed", 10)) << "held behind the pictures";
@@ -589,7 +589,7 @@ TEST_F(YahooServiceTest, PicturesMissedWhileTheHostWasQuietComeAtTheNextSignIn)
         // The first lookup gets no answer; the picture host counts as silent.
         ASSERT_TRUE(proxy.WaitRequests(1, 20));
         std::this_thread::sleep_for(std::chrono::milliseconds(YahooSettings::Get().pictureIdleTimeoutMs + 1500));
-        for (const std::string& who : c.buddies) EXPECT_EQ(stored(who), "0") << who;
+        for (const std::string& who : c.buddies) EXPECT_NE(stored(who), "1") << who;
 
         // The host answers again.
         ASSERT_TRUE(proxy.Mode("pass"));
