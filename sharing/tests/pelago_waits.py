@@ -8,9 +8,10 @@ answer ("acted, never answered"), one row of the table a run:
   find_friends  find friends, its recommendation never answered: "The
                 network is slow. Try again later." within 30 s
   download      two contents announced, the first fetch held: the other is
-                fetched once the held one gave up (15 s), not after a minute;
-                a third announced with the service answering brings the
-                first along, each stored with its alarm once
+                fetched once the held one gave up (15 s), not after a minute,
+                and the service's answer to it brings the first along at
+                once; each stored with its alarm once, a third announced
+                after them too
   share         a share the service took and never answered: "The Ambrel
                 service did not answer, so the content may not have been
                 shared." within 30 s
@@ -125,25 +126,23 @@ def download(launcher, library, res, root, server, mode):
         fetched = lambda: [i for i in ids[:2] if e2e.stored(root, i)]  # noqa: E731
         low = 15 - 3 if mode in ('hold', 'stall') else 0
         within('the other content, fetched after the first fetch ended', fetched, low, 15 + MARGIN)
-        assert len(fetched()) == 1, fetched()
         counted = proxy.stats()['connections' if mode == 'refuse' else 'requests']
         assert counted.get(mode) == 1, proxy.stats()
-        first = [i for i in ids[:2] if i not in fetched()][0]
-        # The service answers again; the next content it announces brings
-        # the one that got no answer along.
+        # The service answered that fetch: the one that got no answer goes
+        # again at once, well before its 20-s back-off.
+        within('the first content, fetched once the service answered', lambda: len(fetched()) == 2, 0, 10)
+        # The next content announced is fetched and stored once too.
         e2e.share_from_friend(server, 'user-1', 'Note 3')
         with server.state.lock:
             third = server.state.pushes[-1]['push']
         assert run.channel.ask('push %s' % e2e.cs.channel_quote(third)) == 'ok'
-        within('the first content, fetched after the next announcement', lambda: e2e.stored(root, first),
-               0, 15 + MARGIN)
         e2e.wait_for('the third content', lambda: e2e.stored(root, ids[2]))
         for n in (1, 2, 3):
             e2e.wait_for('the alarm of Note %d' % n, lambda: alarms_of(root, 'Note %d' % n))
         run.end()
         shown = {n: alarms_of(root, 'Note %d' % n) for n in (1, 2, 3)}
         assert shown == {1: 1, 2: 1, 3: 1}, shown
-    return 'a fetch without an answer held the next one for its bound only, and went again at the next announcement'
+    return 'a fetch without an answer held the next one for its bound only, and went again once the service answered'
 
 
 def image_host(root):

@@ -244,6 +244,29 @@ void Pelago::StorageMayBeBack()
     replayPosted_ = !IsFailed(Post(PelagoEvent::TakeUnreadPushes));
 }
 
+void Pelago::ChangeNotification(bool on)
+{
+    int notification = 1;
+    GetNotificationFromReg(notification);
+    // The undo goes back to what the service had before the first change
+    // it has not taken yet.
+    if (!userNotificationChange_) notificationBeforeUser_ = notification > 0 ? 1 : 0;
+    userNotificationChange_ = true;
+    SetNotificationToReg(on ? 1 : 0);
+    Post(PelagoEvent::RequestNotificationChange);
+}
+
+void Pelago::ServiceAnswered(bool announced)
+{
+    if (PelagoContentManager* contents = PelagoContentManager::GetInstance()) contents->ServiceAnswered(announced);
+    // Only a registration the outage made fail goes again, and only with a
+    // token to send (never a sign-in or a push registration from here).
+    if (!registrationOwed_ || notificationChangeInProgress_ || !signedIn_ || !pushRegistered_ ||
+        IsPlaceholderToken(pushToken_) || pushToken_.GetLength() <= kTokenUsableLength)
+        return;
+    Post(PelagoEvent::RequestNotificationChange);
+}
+
 void Pelago::OnHandleRequestNotificationChange()
 {
     if (!signedIn_) {
@@ -254,12 +277,15 @@ void Pelago::OnHandleRequestNotificationChange()
         Post(PelagoEvent::RegisterPushService);
         return;
     }
+    // The change running goes on; its end sends the setting again when it
+    // changed meanwhile.
     if (notificationChangeInProgress_) return;
     notificationChangeInProgress_ = true;
     int notification = 1;
     GetNotificationFromReg(notification);
     PelagoContentManager* contents = PelagoContentManager::GetInstance();
     notificationChangeToken_ = pushToken_;
+    notificationChangeValue_ = notification > 0 ? 1 : 0;
     bool sent = contents && contents->RegisterPushService(pushToken_, notification > 0);
     Post(sent ? ProgressingNotificationChange : FailureNotificationChange);
 }
@@ -274,9 +300,20 @@ void Pelago::OnHandleFailureNotificationChange()
     }
     notificationChangeFailureCount_ = 0;
     notificationChangeInProgress_ = false;
-    int notification = 1;
-    GetNotificationFromReg(notification);
-    SetNotificationToReg(notification > 0 ? 0 : 1);
+    // Whatever the service holds now, it is sent again once it answers.
+    registrationOwed_ = true;
+    const bool usersChange = userNotificationChange_;
+    if (usersChange) {
+        // The switch goes back to what the service had.
+        userNotificationChange_ = false;
+        SetNotificationToReg(notificationBeforeUser_);
+    } else if (registrationFailureTold_) {
+        // A registration the user did not ask for keeps the setting and is
+        // told once in the run.
+        ForwardToSettings(FailureNotificationChange);
+        return;
+    }
+    registrationFailureTold_ = registrationFailureTold_ || !usersChange;
     PelagoContentManager* contents = PelagoContentManager::GetInstance();
     const bool unanswered = contents && contents->NotificationUnanswered();
     if (mainForm_)
@@ -291,11 +328,21 @@ void Pelago::OnHandleSuccessNotificationChange()
 {
     notificationChangeInProgress_ = false;
     notificationChangeFailureCount_ = 0;
+    registrationOwed_ = false;
+    int notification = 1;
+    GetNotificationFromReg(notification);
+    const bool settingMoved = (notification > 0 ? 1 : 0) != notificationChangeValue_;
+    // The service holds what went; a change the user made meanwhile goes
+    // next, and an undo of it would come back to what went.
+    if (userNotificationChange_) {
+        notificationBeforeUser_ = notificationChangeValue_;
+        userNotificationChange_ = settingMoved;
+    }
     ForwardToSettings(SuccessNotificationChange);
     // A token that arrived while the older one was on its way goes too.
-    if (notificationChangeToken_ != pushToken_ && !IsPlaceholderToken(pushToken_) &&
-        pushToken_.GetLength() > kTokenUsableLength)
-        Post(PelagoEvent::RequestNotificationChange);
+    const bool tokenMoved = notificationChangeToken_ != pushToken_ && !IsPlaceholderToken(pushToken_) &&
+                            pushToken_.GetLength() > kTokenUsableLength;
+    if (settingMoved || tokenMoved) Post(PelagoEvent::RequestNotificationChange);
 }
 
 void Pelago::OnHandleUnRegisterPushService()

@@ -99,6 +99,17 @@ public:
     bool IsProgressingPushRegistering() const { return pushRegistering_; }
     bool IsProgressingNotificationChange() const { return notificationChangeInProgress_; }
     bool IsProgressingPushUnregistering() const { return pushUnregistering_; }
+    // The user turned the notification switch: the setting is stored and
+    // sent to the service; a change the service never takes is undone (the
+    // switch as it was) and told. The registration every start sends, and
+    // any other the user did not make, never changes the setting: one that
+    // fails is told once in the run and sent again once the service
+    // answers (ServiceAnswered), or at the next start.
+    void ChangeNotification(bool on);
+    // The content service answered a request (or, `announced`, a content
+    // was announced): what its outage made miss goes again, the
+    // registration of the notification setting and the fetches put off.
+    void ServiceAnswered(bool announced = false);
     const String& GetPushToken() const { return pushToken_; }
     result ShowPushAlarm(const String& text);
     // One push: stored (or its change asked for) and alarmed; the result of
@@ -274,6 +285,14 @@ private:
     String previousPushToken_{L"-"};
     String pushToken_{L"-"};
     String notificationChangeToken_;   // the token the running change sends
+    int notificationChangeValue_ = -1;  // and the setting it sends
+    // A change the user made that the service has not taken yet, and the
+    // setting the service held before it (what an undo restores).
+    bool userNotificationChange_ = false;
+    int notificationBeforeUser_ = 1;
+    // The service does not hold the setting: the last registration failed.
+    bool registrationOwed_ = false;
+    bool registrationFailureTold_ = false;
     String deviceId_{L"-"};
     String pendingContentId_;
     String pendingContentType_;

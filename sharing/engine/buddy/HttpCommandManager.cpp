@@ -111,7 +111,10 @@ void HttpCommandManager::End(HttpSession& session, HttpTransaction& transaction,
 void HttpCommandManager::OnTransactionCompleted(HttpSession& session, HttpTransaction& transaction)
 {
     bool answered = ReadResponse(transaction, "HttpCommandManager::OnTransactionCompleted");
+    const bool succeeded = answered && statusCode_ >= 200 && statusCode_ < 300;
     End(session, transaction, answered ? 9961 : 9960);
+    // What the service's outage made miss goes again.
+    if (succeeded && pApp) pApp->ServiceAnswered();
 }
 
 void HttpCommandManager::OnTransactionAborted(HttpSession& session, HttpTransaction& transaction, result)

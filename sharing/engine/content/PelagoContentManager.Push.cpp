@@ -178,7 +178,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
             return E_STORAGE_FULL;   // a well-formed content the store refused
         }
         if (pApp) pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
-        RetryPutOffFetches();   // the service is announcing again
+        if (pApp) pApp->ServiceAnswered(true);   // the service is announcing again
         contentId = id;
         return E_SUCCESS;
     }
@@ -207,7 +207,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
     }
     if (pApp) pApp->StorageMayBeBack();
     contentId = id;
-    putOff_.clear();   // the fetches that got no answer go again too
+    if (pApp) pApp->ServiceAnswered(true);   // the fetches that got no answer go again too
     if (pApp && pApp->IsSignedIn()) {
         PostToApp(PelagoEvent::RequestRawContents);
         return E_SUCCESS;

@@ -8,6 +8,7 @@
 #include "Qel/Base/Utility/StringUtil.h"
 #include "Qel/Net/Http/HttpHeader.h"
 #include "Qel/Net/Http/HttpRequest.h"
+#include "Qel/Net/Http/HttpResponse.h"
 #include "Qel/Net/Http/QelServerUtil.h"
 #include "Qel/System/SystemTime.h"
 #include "app/Pelago.h"
@@ -112,17 +113,23 @@ PelagoContentManager::Exchange& PelagoContentManager::ExchangeOf(Kind kind)
 
 void PelagoContentManager::Finish(Kind kind, HttpResponse* response)
 {
+    bool succeeded = false;
     switch (kind) {
     case Kind::Registration: OnPushRegistered(response); break;
     case Kind::Retrieval:
-        if (!retrievalId_.IsEmpty()) OnPushMessage(response);
+        if (!retrievalId_.IsEmpty()) succeeded = OnPushMessage(response);
         break;
     case Kind::Share: OnShareResponse(response); break;
     case Kind::Sync: OnSyncResponse(response); break;
     case Kind::None: return;
     }
+    if (kind != Kind::Retrieval && response) {
+        const int status = response->GetHttpStatusCode();
+        succeeded = status >= 200 && status < 300;
+    }
     ExchangeOf(kind).Release();
     if (kind == Kind::Retrieval) retrievalId_.Clear();
+    if (succeeded && pApp) pApp->ServiceAnswered();
 }
 
 void PelagoContentManager::OnTransactionCompleted(HttpSession& session, HttpTransaction& transaction)

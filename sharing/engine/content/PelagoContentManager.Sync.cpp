@@ -102,6 +102,9 @@ void PelagoContentManager::PutOff(const String& id)
                                          : std::min(2 * putOffDelay_, Waits::kRetrievalRetryLongestS);
         putOffUntil_ = now_ + putOffDelay_;
     }
+    // The service answered while this fetch ran: it goes again at the next
+    // tick of the clock, not after the back-off.
+    if (answeredDuringFetch_) putOffUntil_ = now_;
     putOff_.push_back(id);
 }
 
@@ -110,6 +113,15 @@ void PelagoContentManager::RetryPutOffFetches()
     if (putOff_.empty()) return;
     putOff_.clear();
     if (pApp) pApp->SendUserEvent(PelagoEvent::RequestRawContents, nullptr);
+}
+
+void PelagoContentManager::ServiceAnswered(bool announced)
+{
+    if (!announced) putOffDelay_ = 0;
+    if (!putOff_.empty())
+        RetryPutOffFetches();
+    else if (!announced && retrieval_.InFlight())
+        answeredDuringFetch_ = true;
 }
 
 result PelagoContentManager::RequestRawContents()
@@ -137,6 +149,7 @@ result PelagoContentManager::RequestRawContents()
     // Only plain ids were recorded; one that is not cannot be asked for.
     if (IsAcceptableContentId(id) && Send(retrieval_, false, pApp->GetAmbrelContentRetrievalUrl(id), String())) {
         retrievalId_ = id;
+        answeredDuringFetch_ = false;
         pApp->DebugLog("PelagoContentManager::RequestRawContents", String(L"RequestNewContent Success"),
                        Pelago::MaskForLog(id));
         downloadRunning_ = true;
@@ -161,7 +174,7 @@ void PelagoContentManager::AlarmStored(const String& title)
     pApp->ShowPushAlarm(alarm);
 }
 
-void PelagoContentManager::OnPushMessage(HttpResponse* response)
+bool PelagoContentManager::OnPushMessage(HttpResponse* response)
 {
     ServiceReply reply = ServiceReply::Read(response, "contentRes");
     if (pApp->IsDebugMode() && reply.GetOutcome() != ServiceReply::Outcome::NoReply) {
@@ -209,6 +222,8 @@ void PelagoContentManager::OnPushMessage(HttpResponse* response)
         else
             Skip(retrievalId_);
     }
+    answeredDuringFetch_ = false;
     if (!stored) pApp->SendUserEventToActiveForm(RawContentDownloadFailed, nullptr);
     pApp->SendUserEvent(PelagoEvent::RequestRawContents, nullptr);
+    return stored;
 }

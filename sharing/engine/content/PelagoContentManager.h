@@ -113,7 +113,13 @@ public:
     result RequestRawContents();
     bool IsProgressingRawContents() const { return downloadRunning_; }
     void SetProgressingDownloadRawContents(bool running) { downloadRunning_ = running; }
-    void OnPushMessage(HttpResponse* response);
+    // The fetch's reply (null: none came); true when it stored the content.
+    bool OnPushMessage(HttpResponse* response);
+    // The service answered a request (Pelago::ServiceAnswered): the fetches
+    // put off go again now and their back-off starts over; one in flight
+    // goes again soon if it ends without an answer. A content announced
+    // only brings the fetches put off along.
+    void ServiceAnswered(bool announced);
 
     // Push texts: a content stored or recorded for download, or a change
     // that makes the application reload friends or the profile.
@@ -217,7 +223,8 @@ private:
     bool Send(Exchange& exchange, bool post, const String& url, const String& body);
     Kind KindOf(const HttpSession& session, const HttpTransaction& transaction) const;
     Exchange& ExchangeOf(Kind kind);
-    // Runs the reply handler of `kind` (null: no reply) and releases the exchange.
+    // Runs the reply handler of `kind` (null: no reply) and releases the
+    // exchange; a success tells the application the service answers.
     void Finish(Kind kind, HttpResponse* response);
     void DebugReply(const char* tag, const ServiceReply& reply, const char* failedTitle);
     // Stores one content row and recounts; false when nothing was stored.
@@ -283,6 +290,8 @@ private:
     // after the next fetch that gets no answer.
     int putOffUntil_ = 0;
     int putOffDelay_ = 0;
+    // The service answered another request while the fetch in flight ran.
+    bool answeredDuringFetch_ = false;
     int roomCheckedAt_ = 0;
     bool downloadRunning_ = false;
     Qel::Media::Image imageCodec_;

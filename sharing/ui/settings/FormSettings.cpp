@@ -33,7 +33,6 @@ enum : long {
     SwitchToFormMyaccount = 9920,
     SwitchToFormFacebook = 9921,
     SwitchToFormDebug = 9922,
-    RequestNotificationChange = 9962,
     ProgressingNotificationChange = 9963,
     FailureNotificationChange = 9964,
     SuccessNotificationChange = 9965,
@@ -241,8 +240,7 @@ void FormSettings::OnListViewItemStateChanged(ListView&, int index, int, ListIte
     }
     if (index != kNotificationItem) return;
     if (status != LIST_ITEM_STATUS_SELECTED && list_) {
-        pApp->SetNotificationToReg(list_->IsItemChecked(kNotificationItem) ? 1 : 0);
-        pApp->SendUserEvent(RequestNotificationChange, nullptr);
+        pApp->ChangeNotification(list_->IsItemChecked(kNotificationItem));
         if (GetHeader()) GetHeader()->PlayWaitingAnimation(HEADER_ANIMATION_POSITION_TITLE);
     }
     RefreshList();

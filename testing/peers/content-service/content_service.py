@@ -23,7 +23,9 @@ with 400 and recorded as refused. The test steers the emulator through
 /__control (JSON): the next replies' misbehaviour ("misbehave": [...], or
 "misbehave_on": {"/buddy/list": [...]} for the replies to one path only, so
 that requests the application makes meanwhile do not take it), the tokenRes
-variant, the recipients that fail. /__requests lists what was received (JSON).
+variant, the recipients that fail, the address the client was given
+("public_authority": "127.0.0.1:P", a proxy's, which it signs; null for the
+emulator's own). /__requests lists what was received (JSON).
 
 With --demo FILE (JSON: "recipient", "socket", "contents" with the fields
 of a share, "buddies" as for /__control) the emulator knows those users
@@ -465,6 +467,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.state.buddies = list(orders['buddies'])
             if 'buddy_reply' in orders:
                 self.state.buddy_reply = orders['buddy_reply']
+            if 'public_authority' in orders:
+                self.server.public_authority = orders['public_authority']
             if orders.get('reset'):
                 self.state.requests.clear()
                 self.state.pushes.clear()

@@ -117,6 +117,18 @@ class EmulatorTest(unittest.TestCase):
         self.assertEqual(refused[0].split(' ')[0], 'header')
         self.assertEqual(refused[1], 'authorization')
 
+    def test_signature_over_the_address_given(self):
+        """A client given a proxy's address signs that address."""
+        body = self.token_req()
+        path = cs.SERVICE + '/registry'
+        signed = lambda authority: [('Authorization', cs.expected_authorization(  # noqa: E731
+            SECRET, 'POST', 'http://%s%s' % (authority, path), body))] + headers_for(self.server, 'POST', path, body)[1:]
+        self.control({'public_authority': '127.0.0.1:1'})
+        self.assertEqual(self.request('POST', path, body, signed('127.0.0.1:1'))[0].status, 200)
+        self.assertEqual(self.request('POST', path, body, signed(self.server.authority))[0].status, 400)
+        self.control({'public_authority': None})
+        self.assertEqual(self.request('POST', path, body, signed(self.server.authority))[0].status, 200)
+
     def test_share_and_sync_with_failing_recipient(self):
         self.control({'failing': ['bob']})
         for letter, kind in [('U', 'share'), ('F', 'sync')]:

@@ -31,13 +31,13 @@ TEST_F(PelagoPushTest, RegistrationStoresTheToken)
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsNotificationChangePossible(); }));
         EXPECT_GT(app.GetPushToken().GetLength(), 10);
         EXPECT_FALSE(app.IsProgressingPushRegistering());
-        // The token cannot reach the content service yet: after one retry
-        // the setting is restored and the user is told.
+        // The token cannot reach the content service here: after one retry
+        // the user is told, and the setting nobody touched stays as it is.
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return MsgBoxesTitled(form, "IDS_AMBR_BODY_NOTIFICATIONS_ABB") == 1; }));
         EXPECT_FALSE(app.IsProgressingNotificationChange());
         int notification = -1;
-        EXPECT_FALSE(app.GetNotificationFromReg(notification));
-        EXPECT_EQ(notification, 0);
+        EXPECT_TRUE(app.GetNotificationFromReg(notification));
+        EXPECT_EQ(notification, 1);
     }), E_SUCCESS);
     std::string reg = Registry();
     EXPECT_EQ(reg.find("PUSHTKN=-"), std::string::npos) << reg;

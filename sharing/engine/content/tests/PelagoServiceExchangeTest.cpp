@@ -40,15 +40,22 @@ TEST_F(PelagoServiceTest, RegistrationRepliesThroughTheService)
             {"{\"token\": \"new\", \"misbehave\": [\"nolength\", \"close\"]}", 9964, 0},
             {"{\"token\": \"wrongroot:new\"}", 9964, 0},
         };
+        bool on = true;
         for (const Case& c : cases) {
             ASSERT_TRUE(service->Control(c.order));
             int before = EventCount(form, c.outcome), responded = EventCount(form, 7511);
-            app.SendUserEvent(PelagoEvent::RequestNotificationChange, nullptr);
+            on = !on;
+            app.ChangeNotification(on);   // the user turns the switch
             ASSERT_TRUE(WaitFor(form, c.outcome, before + 1)) << c.order;
             EXPECT_EQ(EventCount(form, 7511) - responded, c.responded) << c.order;
             EXPECT_FALSE(app.IsProgressingNotificationChange());
+            // A change the service did not take is undone.
+            int notification = -1;
+            app.GetNotificationFromReg(notification);
+            EXPECT_EQ(notification > 0, c.outcome == 9965 ? on : !on) << c.order;
+            on = notification > 0;
         }
-        // Each failure was tried twice, then told to the user.
+        // Each failure of a change the user made was tried twice, then told.
         EXPECT_EQ(form.MsgBoxes().size(), 6u);
         EXPECT_EQ(service->Query("len([q for q in r[\"requests\"] if q[\"refused\"]])"), "0");
     });
@@ -109,6 +116,9 @@ TEST_F(PelagoServiceTest, AnnouncedContentsAreDownloadedNewestFirst)
 
 TEST_F(PelagoServiceTest, AFetchWithoutAnAnswerGoesAgainAtTheNextAnnouncement)
 {
+    // No push registration, so no answer of the service to it brings the
+    // fetches back before the announcement does.
+    Qel::Host::DeviceProfile::Set("push.register", "silent");
     StartService();
     // Each content's first fetch ends so; only the service saying it has
     // none such (404, or an answer that is no content) keeps it out.
