@@ -6,6 +6,7 @@
 // does not answer hold no message.
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -228,8 +229,9 @@ TEST_F(ChatFaultsTest, APostThatNeverLeftEndsNotSentAtOnceAndOneTheGatewayMayHav
         {"refused (nothing listens)", kNotSent, 0,
          [&] { client->SetCmdServer(Qel::Base::String(("127.0.0.1:" + std::to_string(closed.Port())).c_str())); },
          [&] { client->SetCmdServer(Qel::Base::String(through.c_str())); }},
-        // A reset as the link opens: "not sent" when the client saw its request
-        // could not go, else "may have arrived" (it went into a link that died).
+        // A reset as the link opens: "not sent" when it beat the connection,
+        // else "may have arrived": the request was written whole into a link
+        // that then died, and the client cannot tell whether the far end read it.
         {"reset before the request went", kEither, 0, [&] { ASSERT_TRUE(proxy.Next(1, "refuse")); }, [] {}},
         {"reset after the gateway took it", kMaybeSent, 1,
          [&] { Control(R"({"op":"mode","mode":"message","value":"reset"})"); }, [] {}},
@@ -257,6 +259,7 @@ TEST_F(ChatFaultsTest, APostThatNeverLeftEndsNotSentAtOnceAndOneTheGatewayMayHav
             if (l.rfind(failed, 0) == 0) line = l;
         const std::string maybe = failed + std::to_string(kMayHaveArrived) + " ";
         bool mayHaveArrived = line.rfind(maybe, 0) == 0;
+        if (c.end == kEither) std::printf("%s: %s\n", c.what, mayHaveArrived ? "may have arrived" : "not sent");
         if (c.end == kNotSent) EXPECT_FALSE(mayHaveArrived) << line;
         if (c.end == kMaybeSent) EXPECT_TRUE(mayHaveArrived) << line;
         c.mend();
