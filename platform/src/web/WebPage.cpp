@@ -300,6 +300,17 @@ void WebPage::Progress(int percent) {
     if (ILoadingListener* l = owner_.loadingListener_) l->OnEstimatedProgress(percent);
 }
 
+void WebPage::Arrived(long long bytes) {
+    // Of a length declared, the share that came; of an unknown length, an
+    // estimate that grows with every part and stays below 90.
+    long long estimate = declared_ > 0 ? 70 * bytes / declared_ : 70 * bytes / (bytes + kUnknownLengthScale);
+    int percent = 20 + static_cast<int>(estimate < 70 ? estimate : 70);
+    // Told with every part, also when the share stands: the page still moves.
+    if (percent < lastProgress_) percent = lastProgress_;
+    lastProgress_ = percent;
+    if (ILoadingListener* l = owner_.loadingListener_) l->OnEstimatedProgress(percent);
+}
+
 void WebPage::OnTransactionHeaderCompleted(Net::Http::HttpSession&, Net::Http::HttpTransaction& transaction, int, bool) {
     auto token = owner_.GetLifeToken();
     Net::Http::HttpResponse* response = transaction.GetResponse();
@@ -444,7 +455,7 @@ void WebPage::OnTransactionReadyToRead(Net::Http::HttpSession&, Net::Http::HttpT
             return;
         }
         received_ += bytes;
-        if (declared_ > 0) Progress(20 + static_cast<int>(70 * static_cast<long long>(received_.size()) / declared_));
+        if (!bytes.empty()) Arrived(static_cast<long long>(received_.size()));
     } else if (state_ == State::Download) {
         downloaded_ += static_cast<long long>(bytes.size());
         if (downloaded_ > Web::MAX_DOWNLOAD_BYTES) {
@@ -455,7 +466,7 @@ void WebPage::OnTransactionReadyToRead(Net::Http::HttpSession&, Net::Http::HttpT
             d->OnWebChunkedDataReceived(*part);
             if (!*token) return;
         }
-        if (declared_ > 0) Progress(20 + static_cast<int>(70 * downloaded_ / declared_));
+        if (!bytes.empty()) Arrived(downloaded_);
     }
 }
 

@@ -60,7 +60,11 @@ private:
     void Fail(LoadingErrorType type, const std::string& reason);
     void FailDownload(LoadingErrorType type);
     void CloseTransaction();
+    // Tells the listener a percentage that rose.
     void Progress(int percent);
+    // Tells the listener that a part of the answer came, `bytes` in all so
+    // far: a percentage that never falls, told again when it stands.
+    void Arrived(long long bytes);
     void Finish();
 
     Web& owner_;
@@ -84,6 +88,8 @@ private:
     std::string authorization_;   // "Basic ..." once the listener gave credentials
     bool authTried_ = false;
     int lastProgress_ = -1;
+    // Bytes of a page of unknown length at which the estimate stands halfway.
+    static constexpr long long kUnknownLengthScale = 32 * 1024;
     HtmlDocument doc_;
     WebLayout layout_;
 };

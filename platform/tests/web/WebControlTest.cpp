@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@ struct Recorder : ILoadingListener, IWebDownloadListener {
     std::vector<std::string> events;      // everything but progress
     std::vector<std::string> requested;   // "<type> <path>"
     std::vector<int> progress;
+    std::atomic<int> progressCalls{0};    // read by a server's handler thread
     std::function<bool(const std::string&)> intercept = [](const std::string&) { return false; };
     std::function<bool(AuthenticationChallenge*)> onAuth = [](AuthenticationChallenge*) { return false; };
     std::function<void(const std::string&)> onEvent = [](const std::string&) {};
@@ -68,7 +70,10 @@ struct Recorder : ILoadingListener, IWebDownloadListener {
         Note("error " + std::to_string(error) + " " + reason.ToUtf8());
     }
     void OnLoadingCompleted() override { Note("completed"); }
-    void OnEstimatedProgress(int p) override { progress.push_back(p); }
+    void OnEstimatedProgress(int p) override {
+        progress.push_back(p);
+        ++progressCalls;
+    }
     void OnPageTitleReceived(const String& title) override { Note("title " + title.ToUtf8()); }
     bool OnLoadingRequested(const String& url, WebNavigationType type) override {
         std::string u = url.ToUtf8();
@@ -139,7 +144,60 @@ TEST_F(WebControlTest, EveryHopOfARedirectChainIsAskedInOrder) {
     EXPECT_EQ(std::string::npos, Text().find("no scripts here"));   // scripts are not run nor shown
     ASSERT_FALSE(recorder.progress.empty());
     EXPECT_EQ(100, recorder.progress.back());
-    for (std::size_t i = 1; i < recorder.progress.size(); ++i) EXPECT_GT(recorder.progress[i], recorder.progress[i - 1]);
+    for (std::size_t i = 1; i < recorder.progress.size(); ++i) EXPECT_GE(recorder.progress[i], recorder.progress[i - 1]);
+}
+
+// A slow page is told as it arrives, part by part, however it is framed:
+// chunked, ended by the server closing the link, or of a declared length
+// whose percentage stands while the first parts come. The server sends each
+// part only once the one before was told.
+TEST_F(WebControlTest, ProgressIsToldForEveryPartThatArrives) {
+    const std::vector<std::string> parts = {"<html><body><p>One ", "two ", "three ", "four ",
+                                            "five</p>" + std::string(20000, ' ') + "</body></html>"};
+    std::string page;
+    for (const auto& part : parts) page += part;
+    std::atomic<int> untold{0};
+    for (const char* framing : {"chunked", "close", "length"}) {
+        const std::string path = std::string("/slow-") + framing;
+        http->Route(path, [&, framing](QelPeer::Exchange& ex) {
+            const std::string how = framing;
+            QelPeer::Headers head = {{"Content-Type", "text/html"}};
+            if (how == "chunked") head.push_back({"Transfer-Encoding", "chunked"});
+            if (how == "length") head.push_back({"Content-Length", std::to_string(page.size())});
+            if (how == "close") head.push_back({"Connection", "close"});
+            // Waits until the client told what came so far; counts a part
+            // it never told.
+            auto told = [&](int before) {
+                for (int i = 0; i < 100 && recorder.progressCalls.load() == before; ++i)
+                    if (!ex.Pause(std::chrono::milliseconds(20))) return;
+                if (recorder.progressCalls.load() == before) ++untold;
+            };
+            int before = recorder.progressCalls.load();
+            ex.SendHead(200, head);
+            told(before);
+            for (const auto& part : parts) {
+                before = recorder.progressCalls.load();
+                if (how == "chunked") ex.SendChunk(part);
+                else ex.WriteRaw(part);
+                if (&part != &parts.back()) told(before);
+            }
+            if (how == "chunked") ex.EndChunks();
+            else ex.CloseConnection();
+        });
+        recorder.progress.clear();
+        Load(http->Url(path));
+        EXPECT_EQ("completed", recorder.events.back()) << framing;
+        EXPECT_NE(std::string::npos, Text().find("One two three four five")) << framing << ": " << Text();
+        EXPECT_EQ(0, untold.load()) << framing;
+        // 5, 20 for the head, at least one for each part, 100.
+        ASSERT_GE(recorder.progress.size(), parts.size() + 3) << framing;
+        EXPECT_EQ(100, recorder.progress.back()) << framing;
+        for (std::size_t i = 1; i < recorder.progress.size(); ++i)
+            EXPECT_GE(recorder.progress[i], recorder.progress[i - 1]) << framing;
+        // Below 90 until the page is whole.
+        EXPECT_LE(recorder.progress[recorder.progress.size() - 2], 90) << framing;
+        untold = 0;
+    }
 }
 
 TEST_F(WebControlTest, ARedirectTakenByTheListenerStopsTheLoading) {

@@ -1,7 +1,8 @@
 #pragma once
 // The URL viewer: the item's page in a web control, the loading progress in
-// the information header meanwhile; a page that shows no progress for its
-// bound (service/Waits.h) fails as one that did not load. Streaming video
+// the information header meanwhile; a page of which nothing arrives for its
+// bound (service/Waits.h; the web control tells every part that arrives)
+// fails as one that did not load. Streaming video
 // links go to the platform's video player, and only web pages are loaded.
 
 #include "Qel/Base/Runtime/ITimerEventListener.h"
