@@ -108,14 +108,22 @@ inline std::optional<std::chrono::steady_clock::time_point> Settle(
 // given, says when the first form is up; else it is up once the framework
 // has started) and the resident memory then. `reached` is false, and the
 // benchmark marked failed, when the first form did not come.
+// `counters` are what a caller's `after` (below) measured beyond the form.
 struct StartFigure {
     bool reached = false;
     double seconds = 0;
     long rssKib = 0;
+    std::vector<std::pair<std::string, double>> counters;
 };
 
+// What a start measures after its first form, still inside the running
+// application (what it goes on doing, its memory then); it adds counters to
+// the figure, or clears `reached` when what it waited for did not come.
+using AfterFirstForm = std::function<void(StartFigure&)>;
+
 inline StartFigure StartOnce(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
-                             const std::vector<std::string>& argv, const std::function<bool()>& shown = {})
+                             const std::vector<std::string>& argv, const std::function<bool()>& shown = {},
+                             const AfterFirstForm& after = {})
 {
     StartFigure figure;
     auto start = std::chrono::steady_clock::now();
@@ -126,6 +134,7 @@ inline StartFigure StartOnce(benchmark::State& state, Qel::App::ApplicationInsta
         figure.rssKib = ResidentKiB();
         figure.reached = true;
         KeepMappings(factory == &BareApp::CreateInstance ? "bare" : "start");
+        if (after) after(figure);
     }, argv);
     return figure;
 }
@@ -284,8 +293,14 @@ inline bool RunFreshProcess(const std::string& name, StartFigure& figure)
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
     int reached = 0;
-    if (std::sscanf(answer.c_str(), "%d %lf %ld", &reached, &figure.seconds, &figure.rssKib) != 3) return false;
+    int used = 0;
+    if (std::sscanf(answer.c_str(), "%d %lf %ld%n", &reached, &figure.seconds, &figure.rssKib, &used) != 3) return false;
     figure.reached = reached != 0;
+    // Then the counters, " name=value" each.
+    char counter[128];
+    double value = 0;
+    for (int more = 0; std::sscanf(answer.c_str() + used, " %127[^= ]=%lf%n", counter, &value, &more) == 2; used += more)
+        figure.counters.emplace_back(counter, value);
     return true;
 }
 
@@ -297,14 +312,20 @@ inline bool RunFreshProcess(const std::string& name, StartFigure& figure)
 // here, without making it again) and makes one start. The caller prepares
 // what all iterations share only outside such a process (InFreshProcess).
 // `rss_kib` is the fresh process's resident memory at its first form.
+// `after`, when given, runs in that process after its first form, and its
+// counters are the benchmark's (each the largest of the starts).
 inline void FreshProcessStarts(benchmark::State& state, const std::string& name, const std::function<void()>& prepare,
                                const std::function<void()>& enter, Qel::App::ApplicationInstanceFactory factory,
-                               const std::vector<std::string>& argv, const std::function<bool()>& shown = {})
+                               const std::vector<std::string>& argv, const std::function<bool()>& shown = {},
+                               const AfterFirstForm& after = {})
 {
     if (const char* fd = std::getenv("QEL_BENCH_FRESH_FD")) {
         enter();
-        StartFigure figure = StartOnce(state, factory, argv, shown);
-        dprintf(std::atoi(fd), "%d %.9f %ld\n", figure.reached ? 1 : 0, figure.seconds, figure.rssKib);
+        StartFigure figure = StartOnce(state, factory, argv, shown, after);
+        std::string line = std::to_string(figure.reached ? 1 : 0) + " " + std::to_string(figure.seconds) + " " +
+                           std::to_string(figure.rssKib);
+        for (const auto& [counter, value] : figure.counters) line += " " + counter + "=" + std::to_string(value);
+        dprintf(std::atoi(fd), "%s\n", line.c_str());
         for (auto _ : state) {
         }
         return;
@@ -323,6 +344,8 @@ inline void FreshProcessStarts(benchmark::State& state, const std::string& name,
         }
         rss = figure.rssKib;
         state.SetIterationTime(figure.seconds);
+        for (const auto& [counter, value] : figure.counters)
+            if (!state.counters.count(counter) || state.counters[counter] < value) state.counters[counter] = value;
     }
     state.counters["rss_kib"] = static_cast<double>(rss);
 }

@@ -4,9 +4,17 @@
 // platform application whose start-up adds one empty form, and next to an
 // application doing the featured tab's platform work (FeaturedFormWork.h).
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +23,13 @@
 #include "SonaraBenchRoot.h"
 #include "App/Sonara.h"
 #include "Form/FormManager.h"
+#include "Player/MusicPlayer.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 
@@ -66,21 +77,90 @@ void BM_MusicAppStartTakingTurns(benchmark::State& state) {
     fs::remove_all(own);
     fs::remove_all(anchor);
 }
+// A loopback listener that takes connections into its queue and never
+// reads or answers them, mapped as the catalogue's hosts while it lives.
+class SilentCatalogue {
+public:
+    SilentCatalogue() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd_, 64) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        for (int port : {80, 443}) Qel::Net::NetConnectionHost::MapEndpoint("localhost", port, ntohs(address.sin_port));
+    }
+    ~SilentCatalogue() {
+        Qel::Net::NetConnectionHost::ClearEndpointMaps();
+        if (fd_ >= 0) close(fd_);
+    }
+    SilentCatalogue(const SilentCatalogue&) = delete;
+    SilentCatalogue& operator=(const SilentCatalogue&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// After the first form, the loop turns until the play lists are whole (read
+// and their all-tracks map made, a part a turn): longest_turn_us is the
+// longest time the loop spent between two runs of a task posted again each
+// time it ran (the longest an input waited then), whole_us the time from
+// the framework's entry until the lists were whole, whole_rss_kib the
+// resident memory then and peak_rss_kib the process's peak.
+void UntilListsWhole(qelbench::StartFigure& figure) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point shown = Clock::now();
+    struct Probe {
+        Clock::time_point last = Clock::now();
+        Clock::duration longest{};
+        bool on = true;
+    };
+    auto probe = std::make_shared<Probe>();
+    Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
+    std::function<void()> step = [probe, loop, &step] {
+        const Clock::time_point now = Clock::now();
+        probe->longest = std::max(probe->longest, now - probe->last);
+        probe->last = now;
+        if (probe->on) loop->Post(step);
+    };
+    loop->Post(step);
+    const bool whole = qeltest::RunLoopUntil([] { return MusicPlayer::ms_this && MusicPlayer::ms_this->IsPlaylistLoaded(); },
+                                             std::chrono::milliseconds(20000));
+    // The turn that made the lists whole counts too.
+    step();
+    probe->on = false;
+    figure.reached = figure.reached && whole;
+    figure.counters.emplace_back(
+        "longest_turn_us", std::chrono::duration<double, std::micro>(probe->longest).count());
+    figure.counters.emplace_back(
+        "whole_us", figure.seconds * 1e6 + std::chrono::duration<double, std::micro>(Clock::now() - shown).count());
+    figure.counters.emplace_back("whole_rss_kib", static_cast<double>(qelbench::ResidentKiB()));
+    figure.counters.emplace_back("peak_rss_kib", static_cast<double>(qelbench::PeakResidentKiB()));
+}
+
 // A restart as a new process, as a user starts the application, in a root
 // whose play lists hold 40,000 entries (make_large_playlist.py): the parent
-// makes the root and starts once in it (the first start's writes), then
+// makes the root and starts once in it (the first start's writes, the play
+// lists saved as the player writes them), then
 // every iteration starts a process of this program that starts the
-// application once there, to its first form; rss_kib is that process's.
+// application once there, to its first form (its time; rss_kib is that
+// process's then), and on until the lists are whole (UntilListsWhole).
+// The catalogue is one that takes connections and answers nothing yet (a
+// slow network): the featured tab waits for it while the lists are read,
+// where no network at all would stop the start at its error box.
 const char kLargeRoot[] = "sonara-start-40000-bench";
 void BM_MusicStart40000FreshProcess(benchmark::State& state) {
     const std::string root = fs::temp_directory_path().string() + "/" + kLargeRoot;
+    SilentCatalogue catalogue;
     if (!qelbench::InFreshProcess()) {
-        FreshRoot(kLargeRoot);
+        sonarabench::FreshRoot(kLargeRoot, true);
         qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + root + "/Home/playlist.xml' 40000");
         if (!qelbench::StartOnce(state, &Sonara::CreateInstance, {"Sonara"}, FirstFormShown).reached) return;
     }
     qelbench::FreshProcessStarts(state, "BM_MusicStart40000FreshProcess", {}, [&] { EnterRoot(root); },
-                                 &Sonara::CreateInstance, {"Sonara"}, FirstFormShown);
+                                 &Sonara::CreateInstance, {"Sonara"}, FirstFormShown, UntilListsWhole);
     if (!qelbench::InFreshProcess()) fs::remove_all(root);
 }
 // The bare application alike, as the anchor of the process's own cost.

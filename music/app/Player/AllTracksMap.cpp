@@ -1,30 +1,141 @@
 #include "Player/AllTracksMap.h"
 
 #include <algorithm>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string_view>
+
+#include "Qel/Base/Character.h"
 
 using Qel::Base::String;
 
 namespace {
 
-String Lower(const String& text) {
-    String out;
-    text.ToLower(out);
-    return out;
+bool Before(const String& a, const String& b) { return a.CompareTo(b) < 0; }
+
+// A code unit's place in the order of String::CompareTo (code points:
+// surrogates, which stand for those above U+FFFF, after U+E000-FFFF).
+char32_t Order(char16_t unit) {
+    if (unit >= 0xE000) return unit - 0x800;
+    if (unit >= 0xD800) return unit + 0x2000;
+    return unit;
 }
 
-bool Before(const String& a, const String& b) { return a.CompareTo(b) < 0; }
+char16_t Lowered(char16_t unit) {
+    if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 0x20) : unit;
+    return Qel::Base::Character::ToLower(unit);
+}
+
+char16_t Raised(char16_t unit) {
+    if (unit < 0x80) return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
+    return Qel::Base::Character::ToUpper(unit);
+}
+
+// The order of the lower-cased titles, as String::CompareTo orders them,
+// without making them (the case is mapped a code unit at a time, as
+// String::ToLower does).
+int CompareLowered(const mchar* p, int lp, const mchar* q, int lq, int from = 0) {
+    const int common = std::min(lp, lq);
+    for (int i = from; i < common; ++i) {
+        if (p[i] == q[i]) continue;
+        const char16_t x = Lowered(p[i]), y = Lowered(q[i]);
+        if (x != y) return Order(x) < Order(y) ? -1 : 1;
+    }
+    return lp < lq ? -1 : (lp > lq ? 1 : 0);
+}
+
+int CompareLowered(const String& a, const String& b) {
+    return CompareLowered(a.GetPointer(), a.GetLength(), b.GetPointer(), b.GetLength());
+}
+
+// The key of a title: its first code unit upper-cased (none for no title).
+char16_t KeyUnit(const String& title) { return Raised(title[0]); }
+
+// A title's place in the map's order (key, then lower-cased title, then
+// where it came), for sorting: the ranks of the key and of the first five
+// lower-cased code units packed into two numbers (most titles differ
+// there), the whole titles compared only when those are equal.
+struct Ranked {
+    static constexpr int kUnits = 5;
+    std::uint64_t head, tail;
+    const mchar* text;
+    int length;
+    std::uint32_t at;
+    bool operator<(const Ranked& other) const {
+        if (head != other.head) return head < other.head;
+        if (tail != other.tail) return tail < other.tail;
+        if (const int byTitle = CompareLowered(text, length, other.text, other.length, kUnits)) return byTitle < 0;
+        return at < other.at;
+    }
+};
+
+Ranked RankOf(const String& title, std::size_t at) {
+    const mchar* p = title.GetPointer();
+    const int length = title.GetLength();
+    // A unit's rank is one more than its order, so a title that ends goes first.
+    auto unit = [&](int i) -> std::uint64_t { return i < length ? Order(Lowered(p[i])) + 1 : 0; };
+    return Ranked{(static_cast<std::uint64_t>(Order(Raised(p[0]))) << 42) | (unit(0) << 21) | unit(1),
+                  (unit(2) << 42) | (unit(3) << 21) | unit(4), p, length, static_cast<std::uint32_t>(at)};
+}
 
 String KeyOf(const String& title) {
     if (title.IsEmpty()) return String();
-    String key(title[0]);
-    key.ToUpperCase();
-    return key;
+    return String(KeyUnit(title));
 }
 
 }  // namespace
+
+// The ids (or paths) listed so far, each with its group's key, for finding
+// the duplicates of a build: an open-addressed table of the entries' own
+// texts, at most 70 % full.
+class AllTracksMap::Listed {
+public:
+    bool Contains(char16_t key, const String& text) const {
+        if (slots_.empty()) return false;
+        const std::uint32_t hash = Hash(key, text);
+        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (!slot.text) return false;
+            if (slot.hash == hash && slot.key == key && *slot.text == text) return true;
+        }
+    }
+    // The text must live as long as the table: an entry's own.
+    void Add(char16_t key, const String& text) {
+        if (10 * (used_ + 1) > 7 * slots_.size()) Grow();
+        Place(Slot{&text, Hash(key, text), key});
+        ++used_;
+    }
+
+private:
+    struct Slot {
+        const String* text = nullptr;   // null: a free slot
+        std::uint32_t hash = 0;
+        char16_t key = 0;
+    };
+    static std::uint32_t Hash(char16_t key, const String& text) {
+        const std::u16string_view view(text.GetPointer(), static_cast<std::size_t>(text.GetLength()));
+        return static_cast<std::uint32_t>(std::hash<std::u16string_view>()(view) * 31 + key);
+    }
+    void Place(const Slot& slot) {
+        std::size_t at = slot.hash & (slots_.size() - 1);
+        while (slots_[at].text) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = slot;
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.text) Place(slot);
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+AllTracksMap::AllTracksMap() = default;
+AllTracksMap::~AllTracksMap() = default;
+AllTracksMap::AllTracksMap(AllTracksMap&& other) noexcept = default;
+AllTracksMap& AllTracksMap::operator=(AllTracksMap&& other) noexcept = default;
 
 AllTracksMap::Entry AllTracksMap::NewEntry(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex) {
     auto entry = std::make_unique<IndexedMp3Info>();
@@ -48,21 +159,21 @@ bool AllTracksMap::ContainsKey(Text key, int& index) const {
     return at != m_groupNames.end() && at->CompareTo(key) == 0;
 }
 
+int AllTracksMap::GroupOf(Text key) {
+    int group = 0;
+    if (!ContainsKey(key, group)) {
+        m_groupNames.insert(m_groupNames.begin() + group, key);
+        m_groups.insert(m_groups.begin() + group, std::vector<Entry>());
+    }
+    return group;
+}
+
 bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex,
                               int& flatIndex) {
     flatIndex = -1;
     String key = KeyOf(title);
     if (key.IsEmpty()) return false;
-    int group = 0;
-    if (!ContainsKey(key, group)) {
-        std::vector<Entry> entries;
-        entries.push_back(NewEntry(title, trackId, path, myAlbumIndex, trackIndex));
-        m_groupNames.insert(m_groupNames.begin() + group, key);
-        m_groups.insert(m_groups.begin() + group, std::move(entries));
-        m_lowered.insert(m_lowered.begin() + group, std::vector<String>{Lower(title)});
-        flatIndex = GetIndex(group, 0);
-        return true;
-    }
+    const int group = GroupOf(key);
     std::vector<Entry>& entries = m_groups[group];
     for (const Entry& e : entries) {
         if (!trackId.IsEmpty() && e->m_strTrackId == trackId) {
@@ -74,64 +185,92 @@ bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIn
             return true;
         }
     }
-    // The lowered titles are in order: the entry goes after every title
-    // that is not greater than its own.
-    std::vector<String>& lowereds = m_lowered[group];
-    String lowered = Lower(title);
-    auto after = std::upper_bound(lowereds.begin(), lowereds.end(), lowered, Before);
-    const int position = static_cast<int>(after - lowereds.begin());
-    entries.insert(entries.begin() + position, NewEntry(title, trackId, path, myAlbumIndex, trackIndex));
-    lowereds.insert(after, std::move(lowered));
+    // The entries are in the order of their lower-cased titles: the entry
+    // goes after every title that is not greater than its own.
+    auto after = std::upper_bound(entries.begin(), entries.end(), title,
+                                  [](const String& t, const Entry& e) { return CompareLowered(t, e->m_strTitle) < 0; });
+    const int position = static_cast<int>(after - entries.begin());
+    entries.insert(after, NewEntry(title, trackId, path, myAlbumIndex, trackIndex));
     flatIndex = GetIndex(group, position);
     return true;
 }
 
 int AllTracksMap::Build(const std::vector<Source>& sources) {
+    BeginParts();
+    const int refused = AddPart(sources);
+    EndParts();
+    return refused;
+}
+
+void AllTracksMap::BeginParts() {
     RemoveAll();
-    // Groups in the order first met, each with the ids and paths it lists.
-    struct Group {
-        String key;
-        std::vector<std::pair<String, Entry>> entries;   // lowered title, entry
-        std::unordered_set<std::u16string> ids, paths;
-    };
-    std::vector<Group> groups;
-    std::unordered_map<std::u16string, size_t> groupOf;
+    m_listed = std::make_unique<Listed>();
+}
+
+void AllTracksMap::EndParts() { m_listed.reset(); }
+
+int AllTracksMap::AddPart(const std::vector<Source>& sources) {
+    if (!m_listed) m_listed = std::make_unique<Listed>();   // outside BeginParts: the parts' own duplicates only
     int refused = 0;
+    std::vector<Entry> part;
+    part.reserve(sources.size());
     for (const Source& s : sources) {
-        String key = KeyOf(s.title);
-        if (key.IsEmpty()) {
+        if (s.title.IsEmpty()) {
             ++refused;
             continue;
         }
-        auto [at, added] = groupOf.try_emplace(key.ToStdString(), groups.size());
-        if (added) groups.push_back(Group{key, {}, {}, {}});
-        Group& g = groups[at->second];
-        if (!s.trackId.IsEmpty() && g.ids.count(s.trackId.ToStdString())) {
+        // A track or file its group lists already is a duplicate.
+        const char16_t key = KeyUnit(s.title);
+        if (!s.trackId.IsEmpty() && m_listed->Contains(key, s.trackId)) {
             m_sameMp3List.push_back(NewEntry(s.title, s.trackId, String(), s.myAlbumIndex, s.trackIndex));
             continue;
         }
-        if (!s.path.IsEmpty() && g.paths.count(s.path.ToStdString())) {
+        if (!s.path.IsEmpty() && m_listed->Contains(key, s.path)) {
             m_sameMp3List.push_back(NewEntry(s.title, String(), s.path, s.myAlbumIndex, s.trackIndex));
             continue;
         }
-        if (!s.trackId.IsEmpty()) g.ids.insert(s.trackId.ToStdString());
-        if (!s.path.IsEmpty()) g.paths.insert(s.path.ToStdString());
-        g.entries.emplace_back(Lower(s.title), NewEntry(s.title, s.trackId, s.path, s.myAlbumIndex, s.trackIndex));
+        part.push_back(NewEntry(s.title, s.trackId, s.path, s.myAlbumIndex, s.trackIndex));
+        if (!s.trackId.IsEmpty()) m_listed->Add(key, part.back()->m_strTrackId);
+        if (!s.path.IsEmpty()) m_listed->Add(key, part.back()->m_strPath);
     }
-    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return Before(a.key, b.key); });
-    for (Group& g : groups) {
-        // Stable: an equal title goes after those added before it.
-        std::stable_sort(g.entries.begin(), g.entries.end(),
-                         [](const auto& a, const auto& b) { return Before(a.first, b.first); });
-        m_groupNames.push_back(g.key);
-        m_groups.emplace_back();
-        m_lowered.emplace_back();
-        m_groups.back().reserve(g.entries.size());
-        m_lowered.back().reserve(g.entries.size());
-        for (auto& [lowered, entry] : g.entries) {
-            m_lowered.back().push_back(std::move(lowered));
-            m_groups.back().push_back(std::move(entry));
+    // By key, then lower-cased title, an equal title after those before it
+    // in the play lists.
+    std::vector<Ranked> ranks;
+    ranks.reserve(part.size());
+    for (std::size_t i = 0; i < part.size(); ++i) ranks.push_back(RankOf(part[i]->m_strTitle, i));
+    std::sort(ranks.begin(), ranks.end());
+    {
+        std::vector<Entry> sorted;
+        sorted.reserve(part.size());
+        for (const Ranked& r : ranks) sorted.push_back(std::move(part[r.at]));
+        part.swap(sorted);
+    }
+    // Each key's run merged into its group, after the equal titles there.
+    auto lowered = [](const Entry& a, const Entry& b) { return CompareLowered(a->m_strTitle, b->m_strTitle) < 0; };
+    for (auto run = part.begin(); run != part.end();) {
+        const char16_t key = KeyUnit((*run)->m_strTitle);
+        auto end = std::find_if(run + 1, part.end(), [key](const Entry& e) { return KeyUnit(e->m_strTitle) != key; });
+        std::vector<Entry>& entries = m_groups[GroupOf(String(key))];
+        if (entries.empty() || !lowered(*run, entries.back())) {
+            entries.insert(entries.end(), std::make_move_iterator(run), std::make_move_iterator(end));
+        } else {
+            // Each new entry's place found by a binary search from the last
+            // one's, the entries between moved on in one step: a part of a
+            // few thousand costs its searches and a move of the group, not a
+            // comparison for every entry the group has.
+            std::vector<Entry> merged;
+            merged.reserve(entries.size() + static_cast<std::size_t>(end - run));
+            auto from = entries.begin();
+            for (auto next = run; next != end; ++next) {
+                auto at = std::upper_bound(from, entries.end(), *next, lowered);
+                merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(at));
+                merged.push_back(std::move(*next));
+                from = at;
+            }
+            merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(entries.end()));
+            entries.swap(merged);
         }
+        run = end;
     }
     return refused;
 }
@@ -171,13 +310,9 @@ bool AllTracksMap::DeleteMp3Info(Text title, Text trackId, Text path, int myAlbu
 bool AllTracksMap::DeleteMp3Info(int group, int index) {
     if (group < 0 || group >= GetGroupCount()) return false;
     std::vector<Entry>& entries = m_groups[group];
-    if (index >= 0 && index < static_cast<int>(entries.size())) {
-        entries.erase(entries.begin() + index);
-        m_lowered[group].erase(m_lowered[group].begin() + index);
-    }
+    if (index >= 0 && index < static_cast<int>(entries.size())) entries.erase(entries.begin() + index);
     if (entries.empty()) {
         m_groups.erase(m_groups.begin() + group);
-        m_lowered.erase(m_lowered.begin() + group);
         m_groupNames.erase(m_groupNames.begin() + group);
     }
     return true;
@@ -281,6 +416,6 @@ const IndexedMp3Info* AllTracksMap::GetSameAt(int index) const {
 void AllTracksMap::RemoveAll() {
     m_groupNames.clear();
     m_groups.clear();
-    m_lowered.clear();
     m_sameMp3List.clear();
+    m_listed.reset();
 }

@@ -26,6 +26,15 @@ public:
     // by one would make it, in the time of a sort; returns how many were
     // refused (no title).
     int Build(const std::vector<Source>& sources);
+    // The same a part at a time (a long play-list file read over turns of
+    // the loop): BeginParts empties the map, each AddPart takes the next
+    // entries in play-list order (sorted, then merged into their groups) and
+    // returns how many it refused, EndParts drops what the parts needed to
+    // find duplicates. A part costs its own sort and a pass over the groups
+    // it joins.
+    void BeginParts();
+    int AddPart(const std::vector<Source>& sources);
+    void EndParts();
 
     // Adds an entry; flatIndex is -1 unless it went into a group. False for an empty title.
     bool AddMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex, int& flatIndex);
@@ -54,14 +63,22 @@ public:
     int GetSameCount() const { return static_cast<int>(m_sameMp3List.size()); }
     const IndexedMp3Info* GetSameAt(int index) const;
 
+    AllTracksMap();
+    ~AllTracksMap() override;
+    AllTracksMap(AllTracksMap&& other) noexcept;
+    AllTracksMap& operator=(AllTracksMap&& other) noexcept;
+
 private:
     using Entry = std::unique_ptr<IndexedMp3Info>;
+    class Listed;
     static Entry NewEntry(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex);
     static bool Matches(const IndexedMp3Info& entry, Text trackId, Text path);
+    // The group of the key, made where it goes when there is none.
+    int GroupOf(Text key);
 
     std::vector<Qel::Base::String> m_groupNames;
     std::vector<std::vector<Entry>> m_groups;
-    // The lower-cased titles of the group entries, in step with m_groups.
-    std::vector<std::vector<Qel::Base::String>> m_lowered;
     std::vector<Entry> m_sameMp3List;
+    // Between BeginParts and EndParts: the ids and paths listed so far.
+    std::unique_ptr<Listed> m_listed;
 };

@@ -9,12 +9,45 @@ MP3Info::MP3Info(const StreamingMp3AddInfo& info)
       m_strAlbum(info.m_strAlbum),
       m_strTrackId(info.m_strTrackId),
       m_strAlbumId(info.m_strAlbumId),
-      m_strImageUrl(info.m_strImageUrl),
-      m_strMiddleImageUrl(info.m_strMiddleImageUrl),
-      m_strLargeImageUrl(info.m_strLargeImageUrl),
-      m_strPriceUnit(info.m_strPriceUnit),
       m_strFormattedPrice(info.m_strFormattedPrice),
-      m_fPrice(info.m_fPrice) {}
+      m_fPrice(info.m_fPrice) {
+    SetImageUrl(info.m_strImageUrl);
+    SetMiddleImageUrl(info.m_strMiddleImageUrl);
+    SetLargeImageUrl(info.m_strLargeImageUrl);
+    SetPriceUnit(info.m_strPriceUnit);
+}
+
+MP3Info::MP3Info(const MP3Info& other)
+    : Object(other),
+      m_eType(other.m_eType),
+      m_strPathOrUrl(other.m_strPathOrUrl),
+      m_strTitle(other.m_strTitle),
+      m_strArtist(other.m_strArtist),
+      m_strAlbum(other.m_strAlbum),
+      m_strTrackId(other.m_strTrackId),
+      m_strAlbumId(other.m_strAlbumId),
+      m_strFormattedPrice(other.m_strFormattedPrice),
+      m_fPrice(other.m_fPrice),
+      m_nDuration(other.m_nDuration),
+      m_pExtras(other.m_pExtras ? std::make_unique<Extras>(*other.m_pExtras) : nullptr) {}
+
+MP3Info& MP3Info::operator=(const MP3Info& other) {
+    if (this == &other) return *this;
+    m_eType = other.m_eType;
+    m_strPathOrUrl = other.m_strPathOrUrl;
+    m_strTitle = other.m_strTitle;
+    m_strArtist = other.m_strArtist;
+    m_strAlbum = other.m_strAlbum;
+    m_strTrackId = other.m_strTrackId;
+    m_strAlbumId = other.m_strAlbumId;
+    m_strFormattedPrice = other.m_strFormattedPrice;
+    m_fPrice = other.m_fPrice;
+    m_nDuration = other.m_nDuration;
+    m_pExtras = other.m_pExtras ? std::make_unique<Extras>(*other.m_pExtras) : nullptr;
+    return *this;
+}
+
+MP3Info::~MP3Info() = default;
 
 StreamingMp3AddInfo MP3Info::ToStreamingInfo() const {
     StreamingMp3AddInfo info;
@@ -23,13 +56,55 @@ StreamingMp3AddInfo MP3Info::ToStreamingInfo() const {
     info.m_strAlbum = m_strAlbum;
     info.m_strTrackId = m_strTrackId;
     info.m_strAlbumId = m_strAlbumId;
-    info.m_strImageUrl = m_strImageUrl;
-    info.m_strMiddleImageUrl = m_strMiddleImageUrl;
-    info.m_strLargeImageUrl = m_strLargeImageUrl;
-    info.m_strPriceUnit = m_strPriceUnit;
+    info.m_strImageUrl = ImageUrl();
+    info.m_strMiddleImageUrl = MiddleImageUrl();
+    info.m_strLargeImageUrl = LargeImageUrl();
+    info.m_strPriceUnit = PriceUnit();
     info.m_strFormattedPrice = m_strFormattedPrice;
     info.m_fPrice = m_fPrice;
     return info;
+}
+
+const Qel::Base::String& MP3Info::Extra(Qel::Base::String Extras::*text) const {
+    static const Qel::Base::String kNone;
+    return m_pExtras ? (*m_pExtras).*text : kNone;
+}
+
+void MP3Info::SetExtra(Qel::Base::String Extras::*text, const Qel::Base::String& value) {
+    if (!m_pExtras) {
+        if (value.IsEmpty()) return;
+        m_pExtras = std::make_unique<Extras>();
+    }
+    (*m_pExtras).*text = value;
+}
+
+const Qel::Base::String& MP3Info::ImageIdOf(int type) const {
+    static const Qel::Base::String kNone;
+    switch (type) {
+    case 10: return ImageId();
+    case 11: return MiddleImageId();
+    case 12: return LargeImageId();
+    default: return kNone;
+    }
+}
+
+void MP3Info::SetImageIdOf(int type, const Qel::Base::String& id) {
+    switch (type) {
+    case 10: SetImageId(id); break;
+    case 11: SetMiddleImageId(id); break;
+    case 12: SetLargeImageId(id); break;
+    default: break;
+    }
+}
+
+const Qel::Base::String& MP3Info::ListedTrackId() const {
+    static const Qel::Base::String kNone;
+    return m_eType == E_MP3_TYPE_STREAMING ? m_strTrackId : kNone;
+}
+
+const Qel::Base::String& MP3Info::ListedPath() const {
+    static const Qel::Base::String kNone;
+    return m_eType == E_MP3_TYPE_LOCAL ? m_strPathOrUrl : kNone;
 }
 
 Playlist::Playlist() : m_mp3List(ElementOwnership::Owned) { m_mp3List.Construct(10); }

@@ -224,11 +224,8 @@ namespace {
 Qel::Graphics::Bitmap* BitmapOf(const MP3Info* info, ImageType type, bool needsPath) {
     if (!info || !ResManager::ms_this) return nullptr;
     if (needsPath && info->m_strPathOrUrl.IsEmpty()) return nullptr;
-    const String* id = nullptr;
-    if (type == 10) id = &info->m_strImageId;
-    if (type == 11) id = &info->m_strMiddleImageId;
-    if (type == 12) id = &info->m_strLargeImageId;
-    return id ? ResManager::ms_this->GetNetBitmap(*id) : nullptr;
+    if (type < 10 || type > 12) return nullptr;
+    return ResManager::ms_this->GetNetBitmap(info->ImageIdOf(type));
 }
 
 }  // namespace

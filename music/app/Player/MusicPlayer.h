@@ -190,8 +190,11 @@ public:
     int m_nIndex = -1, m_nPrevIndex = -1, m_nNextIndex = -1;
     int m_nPreviewIndex = -1, m_nPreviewPrevIndex = -1, m_nPreviewNextIndex = -1;
 
-    // The largest play-list file that is read; a larger one fails to load.
-    static constexpr long long kMaxPlaylistFileSize = 16 * 1024 * 1024;
+    // The largest play-list file that is read; a larger one fails to load,
+    // and a save that would make one is refused. An entry takes about 460
+    // bytes (up to some 800 with a catalogue track's pictures and price),
+    // so tens of thousands of entries fit.
+    static constexpr long long kMaxPlaylistFileSize = 32 * 1024 * 1024;
 
 private:
     MusicPlayer();

@@ -3,6 +3,7 @@
 
 #include <tinyxml.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "Player/LocalTrackReader.h"
 #include "Player/PlaylistFileReader.h"
+#include "Player/PlaylistFileWriter.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Base/Float.h"
@@ -24,8 +26,6 @@
 #include "resource/ResManager.h"
 #include "util/Log.h"
 #include "util/StringTable.h"
-#include "util/UtilFile.h"
-#include "util/UtilXml.h"
 
 using Qel::Base::String;
 using Qel::Base::Collection::IList;
@@ -36,58 +36,74 @@ namespace {
 
 const String kRecentName(u"Recent playing list");
 
-// Free text goes into CDATA; a "]]>" inside is split over two sections.
-// Written into scratch, which keeps its room from one text to the next.
-const String& Cdata(const String& text, String& scratch) {
-    scratch.Clear();
-    scratch.Append(u"<![CDATA[");
-    scratch.Append(text);
-    if (text.ToStdString().find(u"]]>") != std::u16string::npos)
-        scratch.Replace(String(u"]]>"), String(u"]]]]><![CDATA[>"));
-    scratch.Append(u"]]>");
-    return scratch;
+// The lines of the file, in UTF-8: depth tabs, the markup and "\n".
+void OpenTag(std::string& out, int depth, std::string_view name) {
+    out.append(static_cast<std::size_t>(depth), '\t').append(1, '<').append(name).append(">\n");
 }
 
-// Ids, URLs and price texts come from outside too: markup characters are
-// escaped (in scratch; a text without any is written as it is).
-const String& Plain(const String& text, String& scratch) {
-    if (text.ToStdString().find_first_of(u"&<>") == std::u16string::npos) return text;
-    scratch = text;
-    scratch.Replace(String(u"&"), String(u"&amp;"));
-    scratch.Replace(String(u"<"), String(u"&lt;"));
-    scratch.Replace(String(u">"), String(u"&gt;"));
-    return scratch;
+void CloseTag(std::string& out, int depth, std::string_view name) {
+    out.append(static_cast<std::size_t>(depth), '\t').append("</").append(name).append(">\n");
 }
 
-bool AppendEntry(String& out, const MP3Info& e, String& scratch) {
-    static const String kMp3Info(u"Mp3Info"), kType(u"Type"), kPrice(u"Price");
+// Free text goes into CDATA (a "]]>" inside is split over two sections);
+// ids, URLs and price texts come from outside too: their markup characters
+// are escaped.
+void TagData(std::string& out, int depth, std::string_view name, const String& text, bool cdata) {
+    out.append(static_cast<std::size_t>(depth), '\t').append(1, '<').append(name).append(1, '>');
+    const std::string bytes = text.ToUtf8();
+    if (cdata) {
+        out.append("<![CDATA[");
+        for (std::size_t at = 0;;) {
+            const std::size_t end = bytes.find("]]>", at);
+            if (end == std::string::npos) {
+                out.append(bytes, at, std::string::npos);
+                break;
+            }
+            out.append(bytes, at, end - at).append("]]]]><![CDATA[>");
+            at = end + 3;
+        }
+        out.append("]]>");
+    } else {
+        for (char c : bytes) {
+            switch (c) {
+            case '&': out.append("&amp;"); break;
+            case '<': out.append("&lt;"); break;
+            case '>': out.append("&gt;"); break;
+            default: out.push_back(c);
+            }
+        }
+    }
+    out.append("</").append(name).append(">\n");
+}
+
+void AppendEntry(std::string& out, const MP3Info& e) {
+    using Text = const String& (*)(const MP3Info&);
     static const struct {
-        String name;
-        String MP3Info::*text;
+        std::string_view name;
+        Text text;
         bool cdata;
     } kTexts[] = {
-        {String(u"PathOrUrl"), &MP3Info::m_strPathOrUrl, true},
-        {String(u"Name"), &MP3Info::m_strTitle, true},
-        {String(u"Artist"), &MP3Info::m_strArtist, true},
-        {String(u"Album"), &MP3Info::m_strAlbum, true},
-        {String(u"TrackID"), &MP3Info::m_strTrackId, false},
-        {String(u"AlbumID"), &MP3Info::m_strAlbumId, false},
-        {String(u"Image"), &MP3Info::m_strImageUrl, false},
-        {String(u"MiddleImage"), &MP3Info::m_strMiddleImageUrl, false},
-        {String(u"LargeImage"), &MP3Info::m_strLargeImageUrl, false},
-        {String(u"PriceUnit"), &MP3Info::m_strPriceUnit, false},
-        {String(u"FormattedPrice"), &MP3Info::m_strFormattedPrice, false},
+        {"PathOrUrl", [](const MP3Info& m) -> const String& { return m.m_strPathOrUrl; }, true},
+        {"Name", [](const MP3Info& m) -> const String& { return m.m_strTitle; }, true},
+        {"Artist", [](const MP3Info& m) -> const String& { return m.m_strArtist; }, true},
+        {"Album", [](const MP3Info& m) -> const String& { return m.m_strAlbum; }, true},
+        {"TrackID", [](const MP3Info& m) -> const String& { return m.m_strTrackId; }, false},
+        {"AlbumID", [](const MP3Info& m) -> const String& { return m.m_strAlbumId; }, false},
+        {"Image", [](const MP3Info& m) -> const String& { return m.ImageUrl(); }, false},
+        {"MiddleImage", [](const MP3Info& m) -> const String& { return m.MiddleImageUrl(); }, false},
+        {"LargeImage", [](const MP3Info& m) -> const String& { return m.LargeImageUrl(); }, false},
+        {"PriceUnit", [](const MP3Info& m) -> const String& { return m.PriceUnit(); }, false},
+        {"FormattedPrice", [](const MP3Info& m) -> const String& { return m.m_strFormattedPrice; }, false},
     };
+    OpenTag(out, 2, "Mp3Info");
     String number;
     number.Append(static_cast<int>(e.m_eType));
-    if (!Util::AppendOpenTag(out, 2, kMp3Info) || !Util::AppendTagData(out, 3, kType, number)) return false;
-    for (const auto& f : kTexts) {
-        const String& text = e.*f.text;
-        if (!Util::AppendTagData(out, 3, f.name, f.cdata ? Cdata(text, scratch) : Plain(text, scratch))) return false;
-    }
+    TagData(out, 3, "Type", number, false);
+    for (const auto& f : kTexts) TagData(out, 3, f.name, f.text(e), f.cdata);
     number.Clear();
     number.Append(e.m_fPrice);
-    return Util::AppendTagData(out, 3, kPrice, number) && Util::AppendCloseTag(out, 2, kMp3Info);
+    TagData(out, 3, "Price", number, false);
+    CloseTag(out, 2, "Mp3Info");
 }
 
 // The text of an element, all its text and CDATA parts together.
@@ -145,30 +161,26 @@ MP3Info* ReadEntry(const TiXmlElement* mp3, bool recent) {
         }
     }
     if (entry->m_eType == E_MP3_TYPE_STREAMING) {
-        String* targets[7] = {&entry->m_strTrackId,        &entry->m_strAlbumId,        &entry->m_strImageUrl,
-                              &entry->m_strMiddleImageUrl, &entry->m_strLargeImageUrl, &entry->m_strPriceUnit,
-                              &entry->m_strFormattedPrice};
+        using Set = void (*)(MP3Info&, const String&);
+        static const Set kTargets[7] = {
+            [](MP3Info& m, const String& t) { m.m_strTrackId = t; },
+            [](MP3Info& m, const String& t) { m.m_strAlbumId = t; },
+            [](MP3Info& m, const String& t) { m.SetImageUrl(t); },
+            [](MP3Info& m, const String& t) { m.SetMiddleImageUrl(t); },
+            [](MP3Info& m, const String& t) { m.SetLargeImageUrl(t); },
+            [](MP3Info& m, const String& t) { m.SetPriceUnit(t); },
+            [](MP3Info& m, const String& t) { m.m_strFormattedPrice = t; }};
         for (int i = 0; i < 7; ++i)
-            if (catalogue[i]) *targets[i] = ElementText(catalogue[i]);
+            if (catalogue[i]) kTargets[i](*entry, ElementText(catalogue[i]));
         if (catalogue[7]) Qel::Base::Float::Parse(ElementText(catalogue[7]), entry->m_fPrice);
     } else if (recent && entry->m_eType == E_MP3_TYPE_LOCAL) {
         long duration = DurationOf(entry->m_strPathOrUrl);
         if (duration > 0) entry->m_nDuration = static_cast<int>(duration);
     } else if (recent) {
-        entry->m_strImageId = String(u"RES_COMMON_IMAGE_NO_IMAGE");
+        entry->SetImageId(String(u"RES_COMMON_IMAGE_NO_IMAGE"));
         entry->m_nDuration = 30000;
     }
     return entry;
-}
-
-// Whether the file holds exactly these bytes.
-bool FileHolds(const String& path, const std::string& bytes) {
-    Qel::Io::FileAttributes attributes;
-    if (Qel::Io::File::GetAttributes(path, attributes) != E_SUCCESS ||
-        attributes.GetFileSize() != static_cast<long long>(bytes.size()))
-        return false;
-    std::string content;
-    return Util::ReadWholeFile(path, content) && content == bytes;
 }
 
 // A file that cannot be read is moved aside, so a later save cannot lose it.
@@ -182,44 +194,37 @@ void KeepAside(const String& path) {
 
 bool MusicPlayer::SavePlaylist() {
     NeedPlaylists();
-    static const String kPlaylists(u"Playlists"), kRecent(u"RecentPlaylist"), kPlaylist(u"Playlist"), kName(u"Name");
     m_recentPlaylist.m_strName = kRecentName;
-    String text;
-    String scratch;
-    bool ok = Util::AppendOpenTag(text, 0, kPlaylists) && Util::AppendOpenTag(text, 1, kRecent) &&
-              Util::AppendTagData(text, 2, kName, kRecentName);
-    for (int i = 0; ok && i < m_recentPlaylist.GetCount(); ++i)
-        ok = AppendEntry(text, *m_recentPlaylist.GetAt(i), scratch);
-    ok = ok && Util::AppendCloseTag(text, 1, kRecent);
-    for (const auto& list : m_myAlbumList) {
-        ok = ok && Util::AppendOpenTag(text, 1, kPlaylist) &&
-             Util::AppendTagData(text, 2, kName, Cdata(list->m_strName, scratch));
-        for (int i = 0; ok && i < list->GetCount(); ++i) ok = AppendEntry(text, *list->GetAt(i), scratch);
-        ok = ok && Util::AppendCloseTag(text, 1, kPlaylist);
+    // Written as the text is made (PlaylistFileWriter): a file the loader
+    // would refuse is never written, and one that already holds the lists is
+    // left alone, so an exit that changed nothing writes and syncs nothing.
+    PlaylistFileWriter file(PlaylistFilePath(), kMaxPlaylistFileSize);
+    std::string& out = file.Text();
+    OpenTag(out, 0, "Playlists");
+    OpenTag(out, 1, "RecentPlaylist");
+    TagData(out, 2, "Name", kRecentName, false);
+    bool going = true;
+    for (int i = 0; going && i < m_recentPlaylist.GetCount(); ++i) {
+        AppendEntry(out, *m_recentPlaylist.GetAt(i));
+        going = file.Next();
     }
-    ok = ok && Util::AppendCloseTag(text, 0, kPlaylists);
-    m_bPlaylistTooLarge = false;
-    if (!ok) {
-        LOG(LOG_TYPE_ERROR, "Can't create file!!!");
-        return false;
+    CloseTag(out, 1, "RecentPlaylist");
+    for (std::size_t l = 0; going && l < m_myAlbumList.size(); ++l) {
+        const Playlist& list = *m_myAlbumList[l];
+        OpenTag(out, 1, "Playlist");
+        TagData(out, 2, "Name", list.m_strName, true);
+        for (int i = 0; going && i < list.GetCount(); ++i) {
+            AppendEntry(out, *list.GetAt(i));
+            going = file.Next();
+        }
+        CloseTag(out, 1, "Playlist");
     }
-    // A file the loader would refuse is never written: the old one stays.
-    const std::string bytes = text.ToUtf8();
-    m_bPlaylistTooLarge = static_cast<long long>(bytes.size()) > kMaxPlaylistFileSize;
-    if (m_bPlaylistTooLarge) {
-        LOG(LOG_TYPE_ERROR, "The play lists make %zu bytes, more than are read back", bytes.size());
-        return false;
-    }
-    // A file that already holds the lists is left alone: an exit that
-    // changed nothing writes and syncs nothing.
-    if (FileHolds(PlaylistFilePath(), bytes)) return true;
-    // Written beside the file and then put in its place: a kill or a full
-    // disk at any moment leaves the old file or the new one, never a part.
-    if (Util::ReplaceFile(PlaylistFilePath(), bytes) != E_SUCCESS) {
-        LOG(LOG_TYPE_ERROR, "Failed to write playlist.xml");
-        return false;
-    }
-    return true;
+    CloseTag(out, 0, "Playlists");
+    const PlaylistFileWriter::Outcome outcome = file.Finish();
+    m_bPlaylistTooLarge = outcome == PlaylistFileWriter::Outcome::kTooLarge;
+    if (m_bPlaylistTooLarge) LOG(LOG_TYPE_ERROR, "The play lists make more bytes than are read back");
+    if (outcome == PlaylistFileWriter::Outcome::kFailed) LOG(LOG_TYPE_ERROR, "Failed to write playlist.xml");
+    return outcome == PlaylistFileWriter::Outcome::kWritten || outcome == PlaylistFileWriter::Outcome::kUnchanged;
 }
 
 bool MusicPlayer::LoadPlaylist() {
@@ -241,17 +246,15 @@ bool MusicPlayer::LoadPlaylist() {
         KeepAside(path);
         return false;
     }
-    if (!UpdateAllTracksMap()) {
-        LOG(LOG_TYPE_ERROR, "LoadPlaylist failed : UpdateAllTracksMap()");
-        return false;
-    }
     return true;
 }
 
-// The lists read as the file streams by; they replace the player's only
+// The lists read as the file streams by, and their all-tracks map made a
+// part at a time as they come (IndexPart); they replace the player's only
 // once the whole file has read.
 class MusicPlayer::PlaylistLoad : public PlaylistFileReader::Listener {
 public:
+    PlaylistLoad() { map_.BeginParts(); }
     void OnList(bool recent) override {
         inRecent_ = recent;
         if (!recent) lists_.push_back(std::make_unique<Playlist>());
@@ -259,15 +262,39 @@ public:
     void OnListElement(const TiXmlElement& element) override {
         const bool name = element.ValueStr() == "Name";
         if (!name && element.ValueStr() != "Mp3Info") return;
-        if (inRecent_ && name) recentName_ = ElementText(&element);
-        else if (inRecent_) recent_.emplace_back(ReadEntry(&element, true));
-        else if (name) lists_.back()->m_strName = ElementText(&element);
-        else lists_.back()->m_mp3List.Add(ReadEntry(&element, false));
+        if (inRecent_ && name) {
+            recentName_ = ElementText(&element);
+        } else if (inRecent_) {
+            recent_.emplace_back(ReadEntry(&element, true));
+        } else if (name) {
+            lists_.back()->m_strName = ElementText(&element);
+        } else {
+            Playlist& list = *lists_.back();
+            MP3Info* entry = ReadEntry(&element, false);
+            list.m_mp3List.Add(entry);
+            part_.push_back({entry->m_strTitle, entry->ListedTrackId(), entry->ListedPath(),
+                             static_cast<int>(lists_.size()) - 1, list.GetCount() - 1});
+        }
     }
+    // The entries read since the last part go into the map (a part costs a
+    // pass over the map's groups: taken a few thousand entries at a time).
+    void IndexPart() {
+        refused_ += map_.AddPart(part_);
+        part_.clear();
+    }
+    bool PartReady() const { return part_.size() >= 2000; }
     void MoveInto(MusicPlayer& player) {
+        IndexPart();
+        map_.EndParts();
+        if (refused_) LOG(LOG_TYPE_ERROR, "UpdateAllTracksMap : %d entries without a title skipped", refused_);
         if (recentName_) player.m_recentPlaylist.m_strName = *recentName_;
         for (auto& entry : recent_) player.m_recentPlaylist.m_mp3List.Add(entry.release());
+        // The map names the lists from the first: it is the player's when
+        // the player had none before.
+        const bool first = player.m_myAlbumList.empty();
         for (auto& list : lists_) player.m_myAlbumList.push_back(std::move(list));
+        if (first) player.m_allTracksMap = std::move(map_);
+        else player.UpdateAllTracksMap();
     }
 
     PlaylistFileReader::Stream stream;
@@ -277,13 +304,19 @@ private:
     std::optional<String> recentName_;
     std::vector<std::unique_ptr<MP3Info>> recent_;
     std::vector<std::unique_ptr<Playlist>> lists_;
+    std::vector<AllTracksMap::Source> part_;
+    AllTracksMap map_;
+    int refused_ = 0;
 };
 
 void MusicPlayer::PlaylistLoadDeleter::operator()(PlaylistLoad* load) const { delete load; }
 
-// How many entries a turn of the loop reads while the start goes on, and
-// the size of a file that is read at once (a few thousand entries).
-constexpr int kEntriesATurn = 1000;
+// How long a turn of the loop reads while the start goes on (a hundred
+// entries at a time, so that a slow turn of the machine shortens the part
+// instead of the loop's answers waiting), and the size of a file that is
+// read at once (a few thousand entries).
+constexpr std::chrono::milliseconds kReadingATurn(4);
+constexpr int kEntriesAStep = 100;
 constexpr long long kReadAtOnceBytes = 1024 * 1024;
 
 void MusicPlayer::StartPlaylistLoad() {
@@ -305,7 +338,18 @@ void MusicPlayer::StartPlaylistLoad() {
 
 void MusicPlayer::ReadPlaylistPart() {
     if (!m_pPendingLoad) return;
-    switch (m_pPendingLoad->stream.Step(kEntriesATurn)) {
+    // A turn either reads or puts what it read into the map.
+    PlaylistFileReader::Status status = PlaylistFileReader::Status::kMore;
+    if (m_pPendingLoad->PartReady()) {
+        m_pPendingLoad->IndexPart();
+    } else {
+        const auto end = std::chrono::steady_clock::now() + kReadingATurn;
+        do {
+            status = m_pPendingLoad->stream.Step(kEntriesAStep);
+        } while (status == PlaylistFileReader::Status::kMore && !m_pPendingLoad->PartReady() &&
+                 std::chrono::steady_clock::now() < end);
+    }
+    switch (status) {
     case PlaylistFileReader::Status::kMore:
         if (!m_pLoadTimer || m_pLoadTimer->Start(0) != E_SUCCESS) ReadRestOfPlaylists();
         return;
@@ -333,10 +377,7 @@ bool MusicPlayer::EndPlaylistLoad(bool whole) {
         return false;
     }
     load->MoveInto(*this);
-    load.reset();
-    if (UpdateAllTracksMap()) return true;
-    LOG(LOG_TYPE_ERROR, "LoadPlaylist failed : UpdateAllTracksMap()");
-    return false;
+    return true;
 }
 
 bool MusicPlayer::LoadPlaylistFrom(const String& path) {
@@ -358,9 +399,8 @@ bool MusicPlayer::LoadPlaylistText(const std::string& text) {
 MP3Info* MusicPlayer::CreateLocalMp3InfoFromPath(String path) {
     auto* entry = new MP3Info();
     if (LocalTrackReader::Read(path, *entry) && ResManager::ms_this) {
-        entry->m_strImageId = ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(10), path);
-        entry->m_strMiddleImageId = ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(11), path);
-        entry->m_strLargeImageId = ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(12), path);
+        for (int type = 10; type <= 12; ++type)
+            entry->SetImageIdOf(type, ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(type), path));
     }
     return entry;
 }

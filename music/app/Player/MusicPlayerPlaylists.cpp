@@ -138,23 +138,11 @@ bool MusicPlayer::RenameMyAlbum(int index, const String& name) {
 
 namespace {
 
-// What the all-tracks index knows an entry by: its title, its track id when
-// streamed, its path when a file of the device.
-const String& TrackIdOf(const MP3Info& e) {
-    static const String kNone;
-    return e.m_eType == E_MP3_TYPE_STREAMING ? e.m_strTrackId : kNone;
-}
-
-const String& PathOf(const MP3Info& e) {
-    static const String kNone;
-    return e.m_eType == E_MP3_TYPE_LOCAL ? e.m_strPathOrUrl : kNone;
-}
-
-// The same, copied: for an entry about to go.
+// What the all-tracks index knows an entry by, copied: for an entry about to go.
 void KeyOf(const MP3Info& e, String& title, String& trackId, String& path) {
     title = e.m_strTitle;
-    trackId = TrackIdOf(e);
-    path = PathOf(e);
+    trackId = e.ListedTrackId();
+    path = e.ListedPath();
 }
 
 }  // namespace
@@ -402,7 +390,7 @@ bool MusicPlayer::UpdateAllTracksMap() {
         const Playlist& list = *m_myAlbumList[i];
         for (int j = 0; j < list.GetCount(); ++j) {
             const MP3Info& e = *list.GetAt(j);
-            sources.push_back({e.m_strTitle, TrackIdOf(e), PathOf(e), i, j});
+            sources.push_back({e.m_strTitle, e.ListedTrackId(), e.ListedPath(), i, j});
         }
     }
     // An entry the index refuses (no title) stays in its play list, unlisted.
@@ -418,9 +406,7 @@ bool MusicPlayer::SetMp3BitmapID(ImageType type, const String& trackId, const St
         for (int i = 0; i < list.GetCount(); ++i) {
             MP3Info* e = list.GetAt(i);
             if (e->m_strTrackId != trackId) continue;
-            if (type == 10) e->m_strImageId = imageId;
-            if (type == 11) e->m_strMiddleImageId = imageId;
-            if (type == 12) e->m_strLargeImageId = imageId;
+            e->SetImageIdOf(type, imageId);
         }
     };
     set(m_recentPlaylist);
@@ -439,6 +425,5 @@ Qel::Graphics::Bitmap* MusicPlayer::GetMp3Bitmap(ImageType type, const String& t
     const MP3Info* e = find(m_recentPlaylist);
     for (int i = 0; !e && i < GetMyAlbumCount(); ++i) e = find(*m_myAlbumList[i]);
     if (!e) return nullptr;
-    const String& id = type == 10 ? e->m_strImageId : type == 11 ? e->m_strMiddleImageId : e->m_strLargeImageId;
-    return ResManager::ms_this->GetNetBitmap(id);
+    return ResManager::ms_this->GetNetBitmap(e->ImageIdOf(type));
 }

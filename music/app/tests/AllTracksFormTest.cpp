@@ -60,7 +60,7 @@ TEST_F(AllTracksFormTest, GroupsIndexTotalAndATapPlays) {
         MP3Info* a = p.GetMyAlbumMP3Info(0, 0);
         MP3Info* b = p.GetMyAlbumMP3Info(0, 1);
         a->m_fPrice = 0.79f;
-        a->m_strPriceUnit = String(u"\u20ac");
+        a->SetPriceUnit(String(u"\u20ac"));
         a->m_strFormattedPrice = String(u"0.79\u20ac");
         b->m_fPrice = 0.99f;
         b->m_strFormattedPrice = String(u"0.99\u20ac");
@@ -76,7 +76,7 @@ TEST_F(AllTracksFormTest, GroupsIndexTotalAndATapPlays) {
         EXPECT_EQ(form->GetFooter()->GetItemCount(), 1);
         String total = form->TotalLine();
         EXPECT_TRUE(total.EndsWith(String(u"1.78\u20ac"))) << total.ToUtf8();
-        a->m_strPriceUnit = String(u"$");   // beta comes after Alpha: its currency wins
+        a->SetPriceUnit(String(u"$"));   // beta comes after Alpha: its currency wins
         EXPECT_TRUE(form->TotalLine().EndsWith(String(u": $1.78"))) << form->TotalLine().ToUtf8();
         Qel::Ui::UiDriver driver;
         driver.Settle();
@@ -160,7 +160,7 @@ TEST_F(AllTracksFormTest, PricesByAlbumAndPicturesForTheRowsShown) {
         const std::string text = total.ToUtf8();
         ASSERT_NE(text.find("GBP"), std::string::npos) << text;
         EXPECT_NEAR(std::stod(text.substr(text.find("GBP") + 3)), map.GetCount() * 0.79, 0.01) << text;
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !record(0, 0)->m_strImageId.IsEmpty(); }))
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !record(0, 0)->ImageId().IsEmpty(); }))
             << "the first row's picture";
         std::vector<std::string> pictures = QueryValues("/images/cover_350.png", "album");
         EXPECT_GE(pictures.size(), 1u);

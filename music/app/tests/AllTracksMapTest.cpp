@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -203,4 +204,49 @@ TEST(AllTracksMapTest, BuildMakesWhatAddingOneByOneMakes) {
             EXPECT_EQ(all.GetAt(g, i)->m_strTrackId, one.GetAt(g, i)->m_strTrackId);
             EXPECT_EQ(all.GetAt(g, i)->m_strPath, one.GetAt(g, i)->m_strPath);
         }
+}
+
+// Built a part at a time, as a long file is read over turns of the loop, the
+// map is what one build makes: equal titles of a later part after those of
+// an earlier one, a track listed in an earlier part a duplicate later.
+TEST(AllTracksMapTest, PartsMakeWhatOneBuildMakes) {
+    std::vector<AllTracksMap::Source> sources;
+    const char* titles[] = {"beta", "Beta", "Zebra", "apple", "9 lives", "", "alpha", "Beta", "zoo", "Äpfel", "äpfel"};
+    for (int i = 0; i < 120; ++i) {
+        const char* title = titles[(i * 7) % 11];
+        bool local = i % 3 == 0;
+        String id = local ? String() : String(std::to_string(i % 23).c_str());
+        String path = local ? String(("/Media/Sounds/" + std::to_string(i % 13) + ".mp3").c_str()) : String();
+        sources.push_back({String(title), id, path, i / 10, i % 10});
+    }
+    AllTracksMap whole;
+    const int refused = whole.Build(sources);
+    for (std::size_t size : {1u, 7u, 50u, 200u}) {
+        SCOPED_TRACE(size);
+        AllTracksMap parts;
+        int flat = 0;
+        parts.AddMp3Info(String("stale"), String("x"), String(), 9, 9, flat);   // gone with BeginParts
+        parts.BeginParts();
+        int refusedParts = 0;
+        for (std::size_t at = 0; at < sources.size(); at += size) {
+            std::vector<AllTracksMap::Source> part(sources.begin() + at,
+                                                   sources.begin() + std::min(sources.size(), at + size));
+            refusedParts += parts.AddPart(part);
+        }
+        parts.EndParts();
+        EXPECT_EQ(refusedParts, refused);
+        EXPECT_EQ(Titles(parts), Titles(whole));
+        ASSERT_EQ(parts.GetSameCount(), whole.GetSameCount());
+        for (int i = 0; i < whole.GetSameCount(); ++i) {
+            EXPECT_EQ(parts.GetSameAt(i)->m_strTrackId, whole.GetSameAt(i)->m_strTrackId);
+            EXPECT_EQ(parts.GetSameAt(i)->m_strPath, whole.GetSameAt(i)->m_strPath);
+            EXPECT_EQ(parts.GetSameAt(i)->m_nMyAlbumIndex, whole.GetSameAt(i)->m_nMyAlbumIndex);
+            EXPECT_EQ(parts.GetSameAt(i)->m_nTrackIndex, whole.GetSameAt(i)->m_nTrackIndex);
+        }
+        for (int g = 0; g < whole.GetGroupCount(); ++g)
+            for (int i = 0; i < whole.GetCount(g); ++i) {
+                EXPECT_EQ(parts.GetAt(g, i)->m_strTrackId, whole.GetAt(g, i)->m_strTrackId);
+                EXPECT_EQ(parts.GetAt(g, i)->m_strPath, whole.GetAt(g, i)->m_strPath);
+            }
+    }
 }

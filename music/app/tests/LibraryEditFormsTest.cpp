@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
@@ -203,9 +205,10 @@ TEST_F(PlaylistEditTest, PlayListsTooLargeToReadBackAreNotSavedAndSaySo) {
         ASSERT_TRUE(WaitFeatured());
         MusicPlayer& p = *MusicPlayer::ms_this;
         const std::string before = ReadFile("Home/playlist.xml");
-        // 1000 tracks (the most the play lists take) whose long picture addresses make 17 MB together.
+        // 1000 tracks (the most the play lists take) whose long picture addresses make 35 MB together
+        // (each "&" written as "&amp;").
         ASSERT_TRUE(p.CreateMyAlbum(String(u"Long")));
-        const String address(("http://img.example/" + std::string(17000, 'x')).c_str());
+        const String address(("http://img.example/?" + std::string(7000, '&')).c_str());
         for (int i = 0; i < TracksToPlaylist::kTrackLimit; ++i) {
             StreamingMp3AddInfo t;
             t.m_strTitle = String(("Track " + std::to_string(i)).c_str());
@@ -232,6 +235,85 @@ TEST_F(PlaylistEditTest, PlayListsTooLargeToReadBackAreNotSavedAndSaySo) {
         ASSERT_TRUE(p.DeleteMyAlbum(0));
         EXPECT_TRUE(p.SavePlaylist());
         EXPECT_FALSE(p.IsPlaylistTooLarge());
+    });
+}
+
+// A library of 40,000 entries (40 play lists of 1,000, written as the player
+// writes them: about 460 bytes an entry, 18 MB in all) keeps what the
+// screens change across a restart: a play list renamed, two tracks of
+// another removed, a new play list and one deleted, each saved without a
+// word; the file then reads as its 38,998 entries from outside as well.
+TEST_F(PlaylistEditTest, ChangesToALibraryOf40000EntriesAreKeptAcrossARestart) {
+    AcceptDisclaimer();
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40000 40");
+    auto loaded = [] {
+        return qeltest::RunLoopUntil([] { return MusicPlayer::ms_this->IsPlaylistLoaded(); },
+                                     std::chrono::milliseconds(60000));
+    };
+    std::string kept;   // the second list's entries after the removal, by title
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(loaded());
+        ASSERT_EQ(p.GetMyAlbumCount(), 40);
+        Qel::Ui::UiDriver driver;
+        BoxAnswerer boxes;
+        // The first list renamed.
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        forms.SetCurrentForm(FORM_EDIT_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<EditMyAlbumForm>() != nullptr; }));
+        Shown<EditMyAlbumForm>()->GetNameField()->SetText(String(u"Kept"));
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        // Two tracks of the second removed.
+        p.m_nSelectedMyAlbumIndex = 1;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        forms.SetCurrentForm(FORM_DELETE_MY_ALBUM_TRACKS, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<DeleteMyAlbumTracksForm>() != nullptr; }));
+        auto& tracks = *Shown<DeleteMyAlbumTracksForm>()->GetList();
+        ASSERT_EQ(driver.ChooseListItem(tracks, 1), E_SUCCESS);   // its first track
+        ASSERT_EQ(driver.ChooseListItem(tracks, 3), E_SUCCESS);   // its third
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        ASSERT_EQ(p.GetMyAlbum(1)->GetCount(), 998);
+        for (int i = 0; i < p.GetMyAlbum(1)->GetCount(); ++i) kept += p.GetMyAlbum(1)->GetAt(i)->m_strTitle.ToUtf8() + "|";
+        // A new list, and the last one deleted.
+        forms.SetCurrentForm(FORM_CREATE_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<CreateMyAlbumForm>() != nullptr; }));
+        Shown<CreateMyAlbumForm>()->GetNameField()->SetText(String(u"New"));
+        Shown<CreateMyAlbumForm>()->OnTextValueChanged(*Shown<CreateMyAlbumForm>()->GetNameField());
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return p.GetMyAlbumCount() == 41; }));
+        forms.SetCurrentForm(FORM_MY_MUSIC, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+        forms.SetCurrentForm(FORM_DELETE_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<DeleteMyAlbumForm>() != nullptr; }));
+        ASSERT_EQ(driver.ChooseListItemByText(*Shown<DeleteMyAlbumForm>()->GetList(), String(u"Large 40")), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];   // every change saved, none refused
+        EXPECT_FALSE(p.IsPlaylistTooLarge());
+    });
+    // Read from outside: a whole document of the entries left.
+    const std::string file = HostPath("Home/playlist.xml");
+    EXPECT_EQ(qeltest::RunShell("xmllint --noout '" + file + "' 2>&1 && echo valid"), "valid");
+    EXPECT_EQ(qeltest::RunShell("xmllint --xpath 'count(//Playlist/Mp3Info)' '" + file + "'"), "38998");
+    EXPECT_GT(std::stoll(qeltest::RunShell("stat -c %s '" + file + "'")), 16LL << 20);   // past the reader's old bound
+    Launch({}, [&](Sonara&, FormManager&) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(loaded());
+        ASSERT_EQ(p.GetMyAlbumCount(), 40);
+        EXPECT_EQ(p.GetMyAlbum(0)->m_strName.ToUtf8(), "Kept");
+        EXPECT_EQ(p.GetMyAlbum(38)->m_strName.ToUtf8(), "Large 39");
+        EXPECT_EQ(p.GetMyAlbum(39)->m_strName.ToUtf8(), "New");
+        EXPECT_EQ(p.GetMyAlbum(39)->GetCount(), 0);
+        std::string again;
+        for (int i = 0; i < p.GetMyAlbum(1)->GetCount(); ++i) again += p.GetMyAlbum(1)->GetAt(i)->m_strTitle.ToUtf8() + "|";
+        EXPECT_EQ(again, kept);
+        AllTracksMap& map = *p.GetAllTrackMap();
+        EXPECT_EQ(map.GetCount() + map.GetSameCount(), 38998);
     });
 }
 

@@ -62,7 +62,7 @@ TEST_F(PlaylistFileTest, HostileTextsSurviveASaveAndALoad) {
         EXPECT_EQ(s->m_strTitle, String(kHostile));
         EXPECT_EQ(s->m_strAlbum, String(kHostile));
         EXPECT_EQ(s->m_strTrackId, String("id&<1>"));
-        EXPECT_EQ(s->m_strImageUrl, String("http://img/a?x=1&y=<2>"));
+        EXPECT_EQ(s->ImageUrl(), String("http://img/a?x=1&y=<2>"));
         EXPECT_EQ(s->m_strFormattedPrice, String("£1.99"));
         EXPECT_FLOAT_EQ(s->m_fPrice, 1.99f);
         const MP3Info* l = p.GetMyAlbumMP3Info(0, 1);
@@ -91,7 +91,7 @@ TEST_F(PlaylistFileTest, UnreadableFilesAreKeptAsideAndUnknownTypesGetDefaults) 
             }
             const MP3Info* odd = p.GetRecentPlaylist()->GetAt(0);
             ASSERT_NE(odd, nullptr);
-            EXPECT_EQ(odd->m_strImageId, String("RES_COMMON_IMAGE_NO_IMAGE"));
+            EXPECT_EQ(odd->ImageId(), String("RES_COMMON_IMAGE_NO_IMAGE"));
             EXPECT_EQ(odd->m_nDuration, 30000);
             // An entry without title stays in its list but is not indexed.
             EXPECT_EQ(p.GetMyAlbum(0)->GetCount(), 1);
@@ -141,6 +141,59 @@ TEST_F(PlaylistFileTest, AFailedOrKilledSaveKeepsTheOldFile) {
     std::string after = ReadFile("Home/playlist.xml");
     EXPECT_TRUE(after == old || after.find("</Playlists>\n") == after.size() - 13);
     EXPECT_EQ(Lint(), "valid");
+}
+
+// A file of several of the writer's blocks: a save that changes nothing
+// leaves the file as it is (the same file, nothing beside it), a change
+// late in the text keeps the old start and writes the rest, and a full disk
+// in the middle of the text, whether the change comes early or late, keeps
+// the old file whole.
+TEST_F(PlaylistFileTest, ALongFileIsComparedAndWrittenABlockAtATime) {
+    auto identity = [&] { return qeltest::RunShell("stat -c %i '" + HostPath("Home/playlist.xml") + "'"); };
+    auto aside = [&] { return qeltest::RunShell("ls '" + HostPath("Home") + "' | grep -c tmp || true"); };
+    Run([&](MusicPlayer& p) {
+        ASSERT_TRUE(p.CreateMyAlbum(String("Big")));
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, Catalogue(std::to_string(i), "Track"), -1), 0);
+        ASSERT_TRUE(p.SavePlaylist());
+    });
+    const std::string first = ReadFile("Home/playlist.xml");
+    ASSERT_GT(first.size(), 2u * 64 * 1024);   // three of the writer's blocks
+    const std::string before = identity();
+    Run([&](MusicPlayer& p) { ASSERT_TRUE(p.SavePlaylist()); });
+    EXPECT_EQ(identity(), before) << "a save that changed nothing wrote the file";
+    EXPECT_EQ(aside(), "0");
+    // Late and early changes under a limit in the middle of the text.
+    for (bool late : {true, false}) {
+        Run([&](MusicPlayer& p) {
+            if (late) ASSERT_TRUE(p.CreateMyAlbum(String("Tail")));
+            else ASSERT_TRUE(p.RenameMyAlbum(0, String("Bigger")));
+            pid_t child = fork();
+            if (child == 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                struct rlimit rl = {100000, 100000};
+                setrlimit(RLIMIT_FSIZE, &rl);
+                _exit(p.SavePlaylist() ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_EQ(WEXITSTATUS(status), 1) << late;
+        });
+        EXPECT_EQ(ReadFile("Home/playlist.xml"), first) << late;
+        EXPECT_EQ(aside(), "0") << late;
+    }
+    Run([&](MusicPlayer& p) {
+        ASSERT_TRUE(p.CreateMyAlbum(String("Tail")));
+        ASSERT_TRUE(p.SavePlaylist());
+    });
+    const std::string second = ReadFile("Home/playlist.xml");
+    const std::size_t end = first.rfind("</Playlists>");
+    EXPECT_EQ(second.substr(0, end), first.substr(0, end));
+    EXPECT_EQ(second.substr(end), "\t<Playlist>\n\t\t<Name><![CDATA[Tail]]></Name>\n\t</Playlist>\n</Playlists>\n");
+    EXPECT_EQ(Lint(), "valid");
+    Run([&](MusicPlayer& p) {
+        ASSERT_EQ(p.GetMyAlbumCount(), 2);
+        EXPECT_EQ(p.GetMyAlbum(0)->GetCount(), 400);
+    });
 }
 
 // The file is read as a stream, block by block: markup that looks like a tag

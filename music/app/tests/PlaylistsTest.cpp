@@ -114,10 +114,10 @@ TEST_F(PlaylistsTest, ImageIdsFollowTheTrackIdInRecentAndUserLists) {
         p.AddStreamingMp3InfoToPreviewPlaylist(Catalogue("5", "Five"), -1);
         ASSERT_NE(Mp3BitmapIdTarget::ms_pTarget, nullptr);
         EXPECT_TRUE(Mp3BitmapIdTarget::ms_pTarget->SetMp3BitmapID(static_cast<ImageType>(11), String("5"), String("img")));
-        EXPECT_EQ(p.GetMyAlbumMP3Info(0, 0)->m_strMiddleImageId, String("img"));
-        EXPECT_EQ(p.GetRecentPlaylist()->GetAt(0)->m_strMiddleImageId, String("img"));
-        EXPECT_TRUE(p.GetPreviewPlaylist()->GetAt(0)->m_strMiddleImageId.IsEmpty());
+        EXPECT_EQ(p.GetMyAlbumMP3Info(0, 0)->MiddleImageId(), String("img"));
+        EXPECT_EQ(p.GetRecentPlaylist()->GetAt(0)->MiddleImageId(), String("img"));
+        EXPECT_TRUE(p.GetPreviewPlaylist()->GetAt(0)->MiddleImageId().IsEmpty());
         EXPECT_TRUE(p.SetMp3BitmapID(static_cast<ImageType>(3), String("5"), String("other")));
-        EXPECT_EQ(p.GetMyAlbumMP3Info(0, 0)->m_strImageId, String());
+        EXPECT_EQ(p.GetMyAlbumMP3Info(0, 0)->ImageId(), String());
     });
 }

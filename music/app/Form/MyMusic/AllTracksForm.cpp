@@ -213,7 +213,7 @@ void AllTracksForm::OnRequestCompleted(RequestType type, RequestData* data) {
             const int g = TrackRowFetcher::GroupOf(row), i = TrackRowFetcher::ItemOf(row);
             AllTracksRenderer* renderer = FindRenderer(g, i);
             MP3Info* record = RecordAt(g, i);
-            Bitmap* image = record && ResManager::ms_this ? ResManager::ms_this->GetNetBitmap(record->m_strImageId) : nullptr;
+            Bitmap* image = record && ResManager::ms_this ? ResManager::ms_this->GetNetBitmap(record->ImageId()) : nullptr;
             if (!renderer || !image) continue;
             renderer->SetAlbumBitmap(image);
             RefreshRow(g, i);

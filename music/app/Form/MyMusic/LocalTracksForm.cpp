@@ -258,9 +258,9 @@ ListItemBase* LocalTracksForm::CreateItem(int index, int itemWidth) {
     row->Construct(Qel::Graphics::Dimension(itemWidth, 100), LIST_ANNEX_STYLE_NORMAL);
     Qel::Graphics::Bitmap* art = nullptr;
     if (ResManager::ms_this) {
-        if (entry->m_strImageId.IsEmpty())
-            entry->m_strImageId = ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(10), entry->m_strPathOrUrl);
-        art = ResManager::ms_this->GetNetBitmap(entry->m_strImageId);
+        if (entry->ImageId().IsEmpty())
+            entry->SetImageId(ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(10), entry->m_strPathOrUrl));
+        art = ResManager::ms_this->GetNetBitmap(entry->ImageId());
         if (!art) art = Picture(String(u"RES_COMMON_IMAGE_LOADING_SMALL"));
     }
     if (art) row->AddElement(Rectangle(8, 2, 96, 96), kPictureElement, *art);

@@ -13,7 +13,7 @@ bool MyAlbumTracksImageRenderer::OnDraw(Qel::Graphics::Canvas& canvas, const Qel
 
 Qel::Graphics::Bitmap* MyAlbumTrackImages::SmallImageOf(const MP3Info& entry) {
     ResManager* res = ResManager::ms_this;
-    return res && !entry.m_strImageId.IsEmpty() ? res->GetNetBitmap(entry.m_strImageId) : nullptr;
+    return res && !entry.ImageId().IsEmpty() ? res->GetNetBitmap(entry.ImageId()) : nullptr;
 }
 
 Qel::Graphics::Bitmap* MyAlbumTrackImages::LoadingPicture() {
@@ -22,9 +22,9 @@ Qel::Graphics::Bitmap* MyAlbumTrackImages::LoadingPicture() {
 }
 
 void MyAlbumTrackImages::Request(const MP3Info& entry, int index) {
-    if (RequestManager::ms_this && !entry.m_strImageUrl.IsEmpty())
+    if (RequestManager::ms_this && !entry.ImageUrl().IsEmpty())
         RequestManager::ms_this->RequestImage(static_cast<ImageType>(kSmallImage), entry.m_strTrackId,
-                                              entry.m_strImageUrl, index, false, false, -1, -1, false);
+                                              entry.ImageUrl(), index, false, false, -1, -1, false);
 }
 
 MyAlbumTracksImageRenderer& MyAlbumTrackImages::For(int index, const MP3Info& entry, bool requestMissing) {

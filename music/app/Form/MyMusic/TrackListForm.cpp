@@ -180,7 +180,7 @@ void TrackListForm::OnRequestCompleted(RequestType type, RequestData* data) {
             const int index = static_cast<int>(row);
             MP3Info* record = list->GetAt(index);
             TrackRenderer* renderer = GetTrackRenderer(index);
-            Bitmap* image = record && ResManager::ms_this ? ResManager::ms_this->GetNetBitmap(record->m_strImageId) : nullptr;
+            Bitmap* image = record && ResManager::ms_this ? ResManager::ms_this->GetNetBitmap(record->ImageId()) : nullptr;
             if (!renderer || !image) continue;
             renderer->SetAlbumBitmap(image);
             RefreshRow(index);

@@ -30,10 +30,10 @@ Bitmap* Picture(const char16_t* key) { return ResManager::ms_this ? ResManager::
 CustomItem* TrackRow::Create(int itemWidth, MP3Info& record, TrackRenderer& renderer, BasketRenderer* basket,
                              int basketX, bool play, bool localArt) {
     ResManager* res = ResManager::ms_this;
-    Bitmap* art = res ? res->GetNetBitmap(record.m_strImageId) : nullptr;
+    Bitmap* art = res ? res->GetNetBitmap(record.ImageId()) : nullptr;
     if (!art && localArt && res && record.m_eType == E_MP3_TYPE_LOCAL) {
-        record.m_strImageId = res->LoadLocalBitmap(static_cast<ImageType>(10), record.m_strPathOrUrl);
-        art = res->GetNetBitmap(record.m_strImageId);
+        record.SetImageId(res->LoadLocalBitmap(static_cast<ImageType>(10), record.m_strPathOrUrl));
+        art = res->GetNetBitmap(record.ImageId());
     }
     if (!art) art = Picture(u"RES_COMMON_IMAGE_LOADING_SMALL");
     renderer.SetAlbumBitmap(art);
@@ -76,7 +76,7 @@ String TrackRow::TotalLine(const std::vector<const MP3Info*>& records) {
     String currency;
     for (const MP3Info* r : records) {
         sum += r->m_fPrice * 100;
-        if (!r->m_strPriceUnit.IsEmpty()) currency = r->m_strPriceUnit;
+        if (!r->PriceUnit().IsEmpty()) currency = r->PriceUnit();
     }
     String total;
     total.Append(sum / 100);

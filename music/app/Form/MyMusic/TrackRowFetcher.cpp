@@ -21,7 +21,7 @@ bool FillPrice(MP3Info& record) {
     DataManager::TrackPrice price;
     if (!DataManager::ms_this || !DataManager::ms_this->FindTrackPrice(record.m_strTrackId, price)) return false;
     record.m_fPrice = price.value;
-    record.m_strPriceUnit = price.currency;
+    record.SetPriceUnit(price.currency);
     record.m_strFormattedPrice = price.formatted;
     return true;
 }
@@ -79,16 +79,16 @@ void TrackRowFetcher::RowShown(Row row) {
     const std::u16string album = r->m_strAlbumId.ToStdString();
     if (Unpriced(r) && albums_.count(album) && !asked_.count(album)) Ask(album, 1, true);
     ResManager* res = ResManager::ms_this;
-    if (r->m_strImageUrl.IsEmpty() || !res || res->GetNetBitmap(r->m_strImageId)) return;
-    String id = ResManager::GenerateNetBitmapID(kRowPicture, r->m_strImageUrl);
+    if (r->ImageUrl().IsEmpty() || !res || res->GetNetBitmap(r->ImageId())) return;
+    String id = ResManager::GenerateNetBitmapID(kRowPicture, r->ImageUrl());
     if (res->GetNetBitmap(id)) {   // the picture of another row of the album
-        r->m_strImageId = id;
+        r->SetImageId(id);
         return;
     }
-    auto [asked, added] = pictures_.try_emplace(r->m_strImageUrl.ToStdString());
+    auto [asked, added] = pictures_.try_emplace(r->ImageUrl().ToStdString());
     asked->second.push_back(row);
     if (added && RequestManager::ms_this)
-        RequestManager::ms_this->RequestImage(kRowPicture, r->m_strTrackId, r->m_strImageUrl, -1, false, false,
+        RequestManager::ms_this->RequestImage(kRowPicture, r->m_strTrackId, r->ImageUrl(), -1, false, false,
                                               GroupOf(row), ItemOf(row), false);
 }
 
@@ -141,7 +141,7 @@ std::vector<TrackRowFetcher::Row> TrackRowFetcher::PictureAnswered(const Request
     String id = ResManager::GenerateNetBitmapID(kRowPicture, data.url);
     for (Row row : at->second)
         if (MP3Info* r = Record(row)) {
-            r->m_strImageId = id;
+            r->SetImageId(id);
             rows.push_back(row);
         }
     at->second.clear();

@@ -195,8 +195,8 @@ void AllTracksToBasketForm::RequestAllTracksToBasketImage() {
     for (int g = 0; g < map->GetGroupCount(); ++g)
         for (int i = 0; i < map->GetCount(g); ++i) {
             MP3Info* entry = EntryAt(g + 1, i);
-            if (entry && !SmallImage(*entry) && !entry->m_strImageUrl.IsEmpty())
-                requests->RequestImage(kSmallImage, entry->m_strTrackId, entry->m_strImageUrl, -1, false, false, g + 1,
+            if (entry && !SmallImage(*entry) && !entry->ImageUrl().IsEmpty())
+                requests->RequestImage(kSmallImage, entry->m_strTrackId, entry->ImageUrl(), -1, false, false, g + 1,
                                        i, false);
         }
 }

@@ -190,13 +190,13 @@ PlayerForm::Bitmap* PlayerForm::FetchPicture(Bitmap* current, const MP3Info* ent
     ResManager* res = ResManager::ms_this;
     if (entry->m_eType == E_MP3_TYPE_STREAMING) {
         if (RequestManager* r = RequestManager::ms_this)
-            r->RequestImage(kLargeImage, entry->m_strTrackId, entry->m_strLargeImageUrl, direction, false, false, -1,
+            r->RequestImage(kLargeImage, entry->m_strTrackId, entry->LargeImageUrl(), direction, false, false, -1,
                             -1, false);
     } else if (entry->m_eType == E_MP3_TYPE_LOCAL && res) {
-        Bitmap* own = entry->m_strLargeImageId.IsEmpty() ? nullptr : res->GetNetBitmap(entry->m_strLargeImageId);
+        Bitmap* own = entry->LargeImageId().IsEmpty() ? nullptr : res->GetNetBitmap(entry->LargeImageId());
         if (!own) {
             String id = res->LoadLocalBitmap(kLargeImage, entry->m_strPathOrUrl);
-            const_cast<MP3Info*>(entry)->m_strLargeImageId = id;
+            const_cast<MP3Info*>(entry)->SetLargeImageId(id);
             own = id.IsEmpty() ? nullptr : res->GetNetBitmap(id);
         }
         if (own) picture = own;

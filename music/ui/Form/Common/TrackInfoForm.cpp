@@ -94,10 +94,10 @@ bool TrackInfoForm::CreateHeaderAndFooter() {
     m_pTrackBitmap = player.GetNowMp3Bitmap(kPictureType);
     if (!m_pTrackBitmap && entry->m_eType == E_MP3_TYPE_STREAMING) {
         if (RequestManager::ms_this)
-            RequestManager::ms_this->RequestImage(kPictureType, entry->m_strTrackId, entry->m_strLargeImageUrl, -1,
+            RequestManager::ms_this->RequestImage(kPictureType, entry->m_strTrackId, entry->LargeImageUrl(), -1,
                                                   false, false, -1, -1, false);
     } else if (!m_pTrackBitmap && entry->m_eType == E_MP3_TYPE_LOCAL && res) {
-        m_pTrackBitmap = res->GetNetBitmap(entry->m_strImageId);
+        m_pTrackBitmap = res->GetNetBitmap(entry->ImageId());
         if (!m_pTrackBitmap) {
             String id = res->LoadLocalBitmap(kPictureType, entry->m_strPathOrUrl);
             m_pTrackBitmap = id.IsEmpty() ? nullptr : res->GetNetBitmap(id);
