@@ -4,7 +4,8 @@ catalogue, each screen a PNG whose texts must all be readable. The first
 start runs under a file-size limit below a bought track's size, with the
 album chart's reply cut at half: the chart's strip says it could not load
 and a tap asks again (the chart then comes); the download of a bought track
-stops at the limit with "There is not enough storage." The second start in
+stops at the limit with "There is not enough storage." and the notice
+"Download failed.". The second start in
 the same root, without the limit, downloads that track whole.
 
 sonara_failures_session.py LAUNCHER LIBRARY RES [OUTDIR]
@@ -29,6 +30,16 @@ FILE_LIMIT = 150000
 TRACK = os.path.join('Media', 'Sounds', 'Paper Lanterns', 'Paper Boats', 'Paper Boats_100301.MP3')
 NO_STORAGE = 'There is not enough storage.'
 CHART_FAILED = 'Could not load. Tap to try again.'
+DOWNLOAD_FAILED = 'Download failed.'
+
+
+def notified(root):
+    """The texts of the notifications the application posted so far."""
+    try:
+        with open(os.path.join(root, 'notifications.jsonl'), encoding='utf-8') as f:
+            return [json.loads(line).get('text') for line in f if line.strip()]
+    except FileNotFoundError:
+        return []
 
 
 def behave(ports, order):
@@ -86,6 +97,7 @@ def limited_start(s, ports):
     s.shot('03-download-no-storage')
     s.ok('ui answer OK')
     wait_for('the box answered', lambda: 'MessageBox' not in s.dump() and s.idle())
+    wait_for('the failure notice', lambda: DOWNLOAD_FAILED in notified(s.root))
     s.settled_shot('04-download-stopped')
 
 
@@ -109,7 +121,7 @@ def main():
     s = None
     try:
         emulator, ports, proc, s = start(launcher, library, res, root, limit=FILE_LIMIT, chart_cut=True)
-        s.out = out
+        s.out, s.root = out, root
         limited_start(s, ports)
         stop(s, emulator, proc)
         emulator, ports, proc, s = start(launcher, library, res, root)

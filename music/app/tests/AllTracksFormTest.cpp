@@ -7,6 +7,7 @@
 #include "AppHarness.h"
 #include "Control/SimplePopup.h"
 #include "Form/MyMusic/AllTracksForm.h"
+#include "Form/MyMusic/TrackRow.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Content/MetadataFixtures.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -35,6 +36,41 @@ protected:
 };
 
 }  // namespace
+
+// The total reads as the rows' prices read: the sign and its place, and the
+// decimal mark, of the last row's formatted price; "so far" while not whole.
+TEST_F(AllTracksFormTest, TheTotalTakesTheFormOfTheRowsPrices) {
+    Launch({}, [&](Sonara&, FormManager&) {
+        struct Case {
+            std::vector<std::pair<float, const char16_t*>> prices;   // value, formatted
+            const char16_t* unit;
+            bool whole;
+            const char16_t* line;
+        };
+        const Case cases[] = {
+            {{{0.79f, u"\u00a30.79"}, {0.79f, u"\u00a30.79"}}, u"GBP", true, u"Total: \u00a31.58"},
+            {{{0.79f, u"0,79 \u20ac"}, {1.21f, u"1,21 \u20ac"}}, u"EUR", true, u"Total: 2,00 \u20ac"},
+            {{{0.99f, u"US$0.99"}, {0.0f, u""}}, u"USD", false, u"Total so far: US$0.99"},
+            {{{10.0f, u"\u00a310"}}, u"GBP", true, u"Total: \u00a310.00"},
+            // 40,000 rows: whole cents, no drift of a float sum
+            {std::vector<std::pair<float, const char16_t*>>(40000, {0.79f, u"\u00a30.79"}), u"GBP", true,
+             u"Total: \u00a331600.00"},
+            {{{0.5f, u""}}, u"\u20ac", false, u"Total so far: 0.50\u20ac"},   // no row formatted yet
+            {{}, u"", true, u"Total: 0.00"},
+        };
+        for (const Case& c : cases) {
+            std::vector<MP3Info> rows(c.prices.size());
+            std::vector<const MP3Info*> records;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                rows[i].m_fPrice = c.prices[i].first;
+                rows[i].m_strFormattedPrice = String(c.prices[i].second);
+                rows[i].SetPriceUnit(String(c.unit));
+                records.push_back(&rows[i]);
+            }
+            EXPECT_EQ(TrackRow::TotalLine(records, c.whole), String(c.line)) << String(c.line).ToUtf8();
+        }
+    });
+}
 
 TEST_F(AllTracksFormTest, WithoutTracksOnlyTheEmptyPictureAndBack) {
     AcceptDisclaimer();
@@ -74,10 +110,10 @@ TEST_F(AllTracksFormTest, GroupsIndexTotalAndATapPlays) {
         EXPECT_EQ(p.GetAllTrackMap()->GetGroupName(1), String("A"));
         EXPECT_EQ(form->GetItemCount(1), 2);
         EXPECT_EQ(form->GetFooter()->GetItemCount(), 1);
-        String total = form->TotalLine();
-        EXPECT_TRUE(total.EndsWith(String(u"1.78\u20ac"))) << total.ToUtf8();
-        a->SetPriceUnit(String(u"$"));   // beta comes after Alpha: its currency wins
-        EXPECT_TRUE(form->TotalLine().EndsWith(String(u": $1.78"))) << form->TotalLine().ToUtf8();
+        EXPECT_EQ(form->TotalLine(), String(u"Total: 1.78\u20ac"));
+        a->SetPriceUnit(String(u"$"));   // beta comes after Alpha: its form wins
+        a->m_strFormattedPrice = String(u"$0.79");
+        EXPECT_EQ(form->TotalLine(), String(u"Total: $1.78"));
         Qel::Ui::UiDriver driver;
         driver.Settle();
         driver.SavePng(Root() + "/all-tracks.png");
@@ -150,16 +186,21 @@ TEST_F(AllTracksFormTest, PricesByAlbumAndPicturesForTheRowsShown) {
         ASSERT_TRUE(WaitForm(FORM_ALL_TRACKS));
         AllTracksForm* form = Shown();
         ASSERT_TRUE(form && form->GetListView());
+        // While prices come the total says it is not whole yet.
+        const int left = unpriced();
+        const std::string early = form->TotalLine().ToUtf8();
+        if (left > 0) EXPECT_EQ(early.rfind("Total so far: ", 0), 0u) << early;
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return unpriced() == 0; }, std::chrono::milliseconds(60000)))
             << unpriced() << " rows without a price";
         EXPECT_EQ(record(0, 0)->m_strFormattedPrice, String(u"\u00a30.79"));
         std::vector<std::string> albums = QueryValues("/1.2/release/tracks", "releaseid");
         EXPECT_EQ(albums.size(), 30u) << "one track list an album";
         EXPECT_EQ(std::set<std::string>(albums.begin(), albums.end()).size(), albums.size());
-        const String total = form->TotalLine();
-        const std::string text = total.ToUtf8();
-        ASSERT_NE(text.find("GBP"), std::string::npos) << text;
-        EXPECT_NEAR(std::stod(text.substr(text.find("GBP") + 3)), map.GetCount() * 0.79, 0.01) << text;
+        // Whole: in the rows' own form ("£0.79"), not the currency's code.
+        const long long cents = map.GetCount() * 79LL;
+        const std::string whole = "Total: \u00a3" + std::to_string(cents / 100) + "." +
+                                  (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+        EXPECT_EQ(form->TotalLine().ToUtf8(), whole);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !record(0, 0)->ImageId().IsEmpty(); }))
             << "the first row's picture";
         std::vector<std::string> pictures = QueryValues("/images/cover_350.png", "album");

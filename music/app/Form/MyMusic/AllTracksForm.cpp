@@ -278,7 +278,7 @@ String AllTracksForm::TotalLine() const {
     for (int g = 0; g < map->GetGroupCount(); ++g)
         for (int i = 0; i < map->GetCount(g); ++i)
             if (MP3Info* record = RecordAt(g, i)) records.push_back(record);
-    return TrackRow::TotalLine(records);
+    return TrackRow::TotalLine(records, m_fetcher.AllPriced());
 }
 
 result AllTracksForm::OnDraw() {

@@ -1,5 +1,8 @@
 #include "Form/MyMusic/TrackRow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Form/Base/TextColours.h"
 #include "Qel/Base/Float.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
@@ -71,23 +74,61 @@ bool TrackRow::ShowBasketLimit() {
     return true;
 }
 
-String TrackRow::TotalLine(const std::vector<const MP3Info*>& records) {
-    float sum = 0;
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// An amount in cents as a price reads: whole units, the mark, two digits.
+String Amount(long long cents, char16_t mark) {
+    String text;
+    text.Append(cents / 100);
+    text.Append(mark);
+    if (cents % 100 < 10) text.Append(u'0');
+    text.Append(static_cast<int>(cents % 100));
+    return text;
+}
+
+// The total in the form of a formatted price: what stands before and after
+// its number kept, the number the total's, with the price's decimal mark.
+String InFormOf(const String& formatted, long long cents) {
+    const std::u16string& text = formatted.ToStdString();
+    const std::size_t start = std::find_if(text.begin(), text.end(), IsDigit) - text.begin();
+    if (start == text.size()) return String();
+    std::size_t end = start;
+    char16_t mark = u'.';
+    while (end < text.size() && (IsDigit(text[end]) || ((text[end] == u'.' || text[end] == u',') &&
+                                                        end + 1 < text.size() && IsDigit(text[end + 1])))) {
+        if (!IsDigit(text[end])) mark = text[end];
+        ++end;
+    }
+    String out(text.substr(0, start).c_str());
+    out.Append(Amount(cents, mark));
+    out.Append(String(text.substr(end).c_str()));
+    return out;
+}
+
+}  // namespace
+
+String TrackRow::TotalLine(const std::vector<const MP3Info*>& records, bool whole) {
+    long long cents = 0;
+    const String* formatted = nullptr;
     String currency;
     for (const MP3Info* r : records) {
-        sum += r->m_fPrice * 100;
+        cents += std::llround(static_cast<double>(r->m_fPrice) * 100);
+        if (!r->m_strFormattedPrice.IsEmpty()) formatted = &r->m_strFormattedPrice;
         if (!r->PriceUnit().IsEmpty()) currency = r->PriceUnit();
     }
-    String total;
-    total.Append(sum / 100);
-    String line = Text(u"STR_MUSIC_ALBUM_PRICE_TOTAL");
+    String line = Text(whole ? u"STR_MUSIC_ALBUM_PRICE_TOTAL" : u"STR_MUSIC_ALBUM_PRICE_TOTAL_SO_FAR");
     line.Append(u": ");
-    if (currency == String(u"\u20ac")) {
+    String total = formatted ? InFormOf(*formatted, cents) : String();
+    if (!total.IsEmpty()) {
         line.Append(total);
+    } else if (currency == String(u"\u20ac")) {   // no row shows a price: the currency as it came
+        line.Append(Amount(cents, u'.'));
         line.Append(currency);
     } else {
         line.Append(currency);
-        line.Append(total);
+        line.Append(Amount(cents, u'.'));
     }
     return line;
 }

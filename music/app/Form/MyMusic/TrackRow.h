@@ -29,8 +29,11 @@ public:
                                                  BasketRenderer* basket, int basketX, bool play, bool localArt);
     // Shows the maximum message when the basket is full; true then.
     static bool ShowBasketLimit();
-    // "Total: " with the sum of the prices and the last currency given.
-    static Qel::Base::String TotalLine(const std::vector<const MP3Info*>& records);
+    // "Total: " with the sum of the prices in the form the rows show their
+    // own (the last row's formatted price gives the currency's sign, its
+    // place and the decimal mark: "£31287.16", "1,78 €"); "Total so far: "
+    // when the sum is not whole yet (prices still to come or missing).
+    static Qel::Base::String TotalLine(const std::vector<const MP3Info*>& records, bool whole);
     static void DrawEmpty(Qel::Graphics::Canvas& canvas);
     // The band above the footer that holds the total line; a list over a
     // total ends this much higher.

@@ -30,7 +30,7 @@ bool FillPrice(MP3Info& record) {
 
 void TrackRowFetcher::Start(const std::vector<Row>& rows, RecordOf record) {
     record_ = std::move(record);
-    stopped_ = linkFailed_ = false;
+    stopped_ = linkFailed_ = missed_ = false;
     outstanding_ = 0;
     albums_.clear();
     order_.clear();
@@ -125,8 +125,12 @@ std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceFailed(const RequestData
     if (stopped_ || at == albums_.end() || !asked_.count(album)) return priced;
     if (counted_.erase(album) > 0) --outstanding_;
     // What the pages read before the failure priced stays; the album is not asked again in this visit.
-    for (Row row : at->second.rows)
-        if (MP3Info* r = Record(row); r && FillPrice(*r)) priced.push_back(row);
+    for (Row row : at->second.rows) {
+        MP3Info* r = Record(row);
+        if (!r) continue;
+        if (FillPrice(*r)) priced.push_back(row);
+        else missed_ = true;
+    }
     albums_.erase(at);
     if (error != REQUEST_ERROR_BAD_REPLY) linkFailed_ = true;   // no answer: the link, not the album
     Pump();
