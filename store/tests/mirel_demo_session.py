@@ -138,7 +138,7 @@ def journeys(s):
     s.wait_current('the featured tab again', 'Lantern Keeper')
 
     # Search: a suggestion for every letter, then the search itself.
-    s.ok('ui tap Search')                                         # the search entry over the list
+    s.ok('ui tap SEARCH_LABEL_NAME')                              # the search entry over the list
     s.wait_current('the search', 'IDC_SEARCH')
     s.ok('ui type IDC_SEARCH t')
     s.screen('06-suggestions', 'Tide Clock', 'Trail Notes')

@@ -240,8 +240,8 @@ MIResult MirelListFormBase::CreateSearchItem()
     Label* back = nullptr;
     MIREL_VIEW_TRY(AddLabel(*this, Rectangle(0, topOffset_, client.width, SEARCH_BAR_HEIGHT), String(), &back));
     back->SetBackgroundBitmap(*bar);
-    back->SetName(String(SEARCH_LABEL_NAME));
     back->AddTouchEventListener(*this);
+    searchBar_ = back;
     Label* hint = nullptr;
     MIREL_VIEW_TRY(AddLabel(*this, Rectangle(45, topOffset_, client.width - 45, SEARCH_BAR_HEIGHT),
                             MirelViewUtil::LocalizedString("IDS_DELMA_SK_SEARCH"), &hint));
@@ -250,6 +250,7 @@ MIResult MirelListFormBase::CreateSearchItem()
     // A grey dark enough to read on the light bar.
     hint->SetTextColor(Color(96, 100, 110, 255));
     hint->AddTouchEventListener(*this);
+    searchText_ = hint;
     topOffset_ += SEARCH_BAR_HEIGHT;
     return E_SUCCESS;
 }
@@ -374,7 +375,7 @@ bool MirelListFormBase::DeleteItem(int, ListItemBase* item, int)
 void MirelListFormBase::OnTouchPressed(const Qel::Ui::Control& source, const Qel::Graphics::Point&,
                                        const Qel::Ui::TouchEventInfo&)
 {
-    if (source.GetName() != String(SEARCH_LABEL_NAME)) return;
+    if (&source != searchBar_ && &source != searchText_) return;
     MirelViewManager* manager = MirelViewManager::Existing();
     if (manager == nullptr) {
         MIREL_LOG("[MirelView] pViewManager is null!!");

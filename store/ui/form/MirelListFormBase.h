@@ -31,6 +31,7 @@ class MirelListFormBase : public MirelFormBase,
 public:
     static constexpr int PAGE_SIZE = 25;
     static constexpr int SEARCH_BAR_HEIGHT = 72;
+    // The search entry's name (its text over the bar; one control has it).
     static const char* const SEARCH_LABEL_NAME;  // "SEARCH_LABEL_NAME"
 
     MirelListFormBase();
@@ -107,5 +108,8 @@ protected:
     std::vector<MIString> rowKeys_;
     bool moreRowShown_ = false;
     Qel::Ui::Controls::Label* noDataLabel_ = nullptr;
+    // The search entry: its bar picture and, over it, its named text.
+    Qel::Ui::Controls::Label* searchBar_ = nullptr;
+    Qel::Ui::Controls::Label* searchText_ = nullptr;
     Qel::Ui::Controls::Panel* noDataPanel_ = nullptr;
 };

@@ -160,7 +160,10 @@ void MirelLoginConfirmForm::ConfirmLogin()
     if (!account_->GetText().Equals(account, true)) code = ERROR_ACCOUNT_CHANGED;
     else if (!password_->GetText().Equals(password, true)) code = ERROR_WRONG_PASSWORD;
     if (code != 0) {
-        // The typed text stays, so that it can be corrected.
+        // A refused password is not kept: the field is empty after the box,
+        // as on the sign-in forms, for the password to be typed again.
+        password_->Clear();
+        password_->RequestRedraw();
         MirelViewParam params;
         params.AddParam(100041, code);
         params.AddParam(100042, MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_INVALID_EMAIL_OR_PASSWORD"));

@@ -1,8 +1,8 @@
 // The login confirmation form over the featured tab: the platform account's
 // password is checked on the device; a match confirms the login and the tab
 // below sends the store login over HTTPS, a mismatch opens the error popup
-// and keeps the typed text, the keypad's back button and the back key leave
-// without a login.
+// and clears the field for the password to be typed again, the keypad's
+// back button and the back key leave without a login.
 
 #include <string>
 
@@ -73,7 +73,7 @@ TEST_F(MirelLoginConfirmFormTest, TheRightPasswordConfirmsAndTheTabBelowSignsIn)
     }), E_SUCCESS);
 }
 
-TEST_F(MirelLoginConfirmFormTest, AWrongPasswordShowsTheErrorAndKeepsTheText)
+TEST_F(MirelLoginConfirmFormTest, AWrongPasswordShowsTheErrorAndIsClearedFromItsField)
 {
     // The host's keypad types lower case only in this field, so the other
     // letter case is set directly, as a keypad with a shift key would type it.
@@ -92,12 +92,21 @@ TEST_F(MirelLoginConfirmFormTest, AWrongPasswordShowsTheErrorAndKeepsTheText)
             ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
             ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
             EXPECT_TRUE(Shows("(3007)")) << Qel::Ui::UiDriver().DumpTree();
-            EXPECT_EQ(form->PasswordField()->GetText().ToUtf8(), c.typed);
+            PressPopupButton(MIREL_POPUP_ERROR, "OK");
+            EXPECT_EQ(form->PasswordField()->GetText().ToUtf8(), "");
+            EXPECT_TRUE(c.typed[0] == '\0' || !Shows(c.typed));
             EXPECT_EQ(TopFormId(), MIREL_FORM_LOGIN_CONFIRM);
             EXPECT_FALSE(Config().GetLoginConfirmed());
+            // The right one typed next is taken.
+            ASSERT_EQ(Qel::Ui::UiDriver().Type(*form->PasswordField(), Qel::Base::String("demo-pass")), E_SUCCESS);
+            ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(1003));
+            EXPECT_TRUE(Config().GetLoginConfirmed());
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetLoggedIn(); }));
         }), E_SUCCESS);
     }
-    EXPECT_EQ(SecureLogins(), 0);
+    EXPECT_EQ(SecureLogins(), 3);
 }
 
 TEST_F(MirelLoginConfirmFormTest, LeavingWithBackSendsNoLogin)

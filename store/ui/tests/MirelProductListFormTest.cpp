@@ -20,6 +20,7 @@
 #include "view/MirelViewManager.h"
 #include "widget/MirelCustomListItem.h"
 
+#include "Qel/Host/ControlChannel.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/CustomList.h"
 #include "Qel/Ui/Controls/Header.h"
@@ -391,6 +392,19 @@ TEST_F(MirelShellTest, TheCustomListEndsWithGetMoreOrLoadingAndCountsItsRows)
         ASSERT_NE(search, nullptr);
         EXPECT_EQ(search->GetName(), String(MirelListFormBase::SEARCH_LABEL_NAME));
         ASSERT_EQ(driver.Tap(*search), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1008));
+        // One control has the name, and a tap by the name (as the README
+        // writes it) opens the search; so does one on the bar's icon.
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(MirelShellTest::TEST_FORM_ID));
+        const std::string dump = driver.DumpTree();
+        EXPECT_EQ(dump.find("SEARCH_LABEL_NAME", dump.find("SEARCH_LABEL_NAME") + 1), std::string::npos) << dump;
+        EXPECT_EQ(Qel::Host::ControlChannel::Dispatch("ui tap SEARCH_LABEL_NAME").rfind("ok", 0), 0u);
+        ASSERT_TRUE(WaitForTopForm(1008));
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(MirelShellTest::TEST_FORM_ID));
+        const Qel::Graphics::Rectangle bar = search->GetAbsoluteBounds();
+        ASSERT_EQ(driver.Tap(Qel::Graphics::Point(20, bar.y + bar.height / 2)), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(1008));
     }), E_SUCCESS);
 }
