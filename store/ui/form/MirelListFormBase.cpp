@@ -321,7 +321,7 @@ MIResult MirelListFormBase::FillImage(CMirelRespImgBase* response)
     MIREL_VIEW_TRY(MirelViewBase::FillImage(response));
     for (int index : indexes) {
         if (listView_ == nullptr) break;
-        result r = listView_->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
+        result r = listView_->RefreshList(RowOfImage(index), LIST_REFRESH_TYPE_ITEM_MODIFY);
         if (IsFailed(r)) {
             MIREL_LOG("[MirelView] [%s] Failed to draw image", __func__);
             return r;

@@ -52,7 +52,10 @@ public:
     virtual MIResult CreateListItemFormat(int height);
     void OnItemStateChanged(const Qel::Ui::Control&, int, int, int, Qel::Ui::ItemStatus) override {}
     void OnItemStateChanged(const Qel::Ui::Control&, int, int, Qel::Ui::ItemStatus) override {}
+    // Draws the rows of the arrived picture again, each by RowOfImage.
     MIResult FillImage(CMirelRespImgBase* response) override;
+    // The list row that shows the picture of image slot `slot`.
+    virtual int RowOfImage(int slot) const { return slot; }
     virtual MIResult SendMoreRequest();
     virtual MIResult AddMoreButton(int height);
     virtual MIResult AddRetrievingButton();

@@ -208,8 +208,10 @@ MIResult MirelFeaturedListForm::MakePromotionBannerListItem()
     InsertImageRequestAt(MIString(), 0);
     firstProductRow_ = 1;
     listViewItemCount_ = 1;
-    MIREL_VIEW_TRY(listView_->RefreshList(0, LIST_REFRESH_TYPE_ITEM_ADD));
+    // Before the row is drawn, which may be at once: its drawing asks for
+    // the banner's picture.
     bannerImagePending_ = true;
+    MIREL_VIEW_TRY(listView_->RefreshList(0, LIST_REFRESH_TYPE_ITEM_ADD));
     listView_->RequestRedraw();
     return E_SUCCESS;
 }
@@ -490,15 +492,10 @@ MIResult MirelFeaturedListForm::FillFormError(CMirelRespXmlBase* response)
     return r;
 }
 
-MIResult MirelFeaturedListForm::FillImage(CMirelRespImgBase* response)
+int MirelFeaturedListForm::RowOfImage(int slot) const
 {
-    MIREL_VIEW_REQUIRE(response);
-    int position = FindImageUrlIndex(response->GetImgPath());
-    MIREL_VIEW_TRY(MirelPageableProductListFormBase::FillImage(response));
-    if (position == 0 && HasBannerRow() && listView_ != nullptr &&
-        IsFailed(listView_->RefreshList(0, LIST_REFRESH_TYPE_ITEM_MODIFY)))
-        MIREL_LOG("[MirelView] [%s] Failed to draw banner image", __func__);
-    return E_SUCCESS;
+    if (!HasBannerRow()) return slot;
+    return slot == 0 ? 0 : firstProductRow_ + slot - 1;
 }
 
 MIResult MirelFeaturedListForm::Clean()

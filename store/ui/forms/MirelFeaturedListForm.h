@@ -26,7 +26,9 @@ public:
     MIResult SendInitialRequest() override;
     MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult FillFormError(CMirelRespXmlBase* response) override;
-    MIResult FillImage(CMirelRespImgBase* response) override;
+    // Slot 0 is the banner's (row 0); the products' follow the banner and,
+    // when it shows, the update row.
+    int RowOfImage(int slot) const override;
     MIResult Clean() override;
     MIResult Refresh() override;
     void OnPopupClosed(int popupId, int returnValue) override;

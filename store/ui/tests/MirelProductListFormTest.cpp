@@ -397,8 +397,10 @@ TEST_F(MirelShellTest, TheCustomListEndsWithGetMoreOrLoadingAndCountsItsRows)
         // writes it) opens the search; so does one on the bar's icon.
         ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(MirelShellTest::TEST_FORM_ID));
-        const std::string dump = driver.DumpTree();
-        EXPECT_EQ(dump.find("SEARCH_LABEL_NAME", dump.find("SEARCH_LABEL_NAME") + 1), std::string::npos) << dump;
+        const std::string all = driver.DumpTree();
+        const std::string dump = all.substr(all.rfind("\n  Form "));   // the form on top
+        EXPECT_NE(dump.find("SEARCH_LABEL_NAME"), std::string::npos) << all;
+        EXPECT_EQ(dump.find("SEARCH_LABEL_NAME", dump.find("SEARCH_LABEL_NAME") + 1), std::string::npos) << all;
         EXPECT_EQ(Qel::Host::ControlChannel::Dispatch("ui tap SEARCH_LABEL_NAME").rfind("ok", 0), 0u);
         ASSERT_TRUE(WaitForTopForm(1008));
         ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
