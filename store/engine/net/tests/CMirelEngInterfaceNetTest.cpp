@@ -213,8 +213,10 @@ TEST_F(EngineNetTest, AbortedStoreRequestIsRetriedOnce) {
 
 TEST_F(EngineNetTest, LostPurchaseIsNeverSentAgain) {
     // A purchase whose answer was lost may have been carried out: one post,
-    // then the error, so that the sender verifies instead of paying twice.
-    for (StoreServer::Mode mode : {StoreServer::Mode::AbortMidBody, StoreServer::Mode::Lost}) {
+    // then the unknown outcome, so that the sender verifies instead of
+    // paying twice: the store cutting its answer, closing the link once it
+    // read the purchase, or killed (stopped) while it held the answer.
+    for (StoreServer::Mode mode : {StoreServer::Mode::AbortMidBody, StoreServer::Mode::Lost, StoreServer::Mode::Hold}) {
         StoreServer peer;
         peer.SetReply("MicroPurchase", "<NorwendProtocol/>");
         peer.SetMode("MicroPurchase", mode);
@@ -226,10 +228,15 @@ TEST_F(EngineNetTest, LostPurchaseIsNeverSentAgain) {
             purchase.SetSecureConnection(false);  // the plain peer stands in for the secure host
             purchase.SetTransactionId(CMirelUtil::GetInstance()->GenerateUniqueTransactionId());
             ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &purchase), E_SUCCESS);
+            if (mode == StoreServer::Mode::Hold) {
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !peer.Documents().empty(); }));
+                peer.Stop();
+            }
             ASSERT_TRUE(WaitForCompletions(1));
         }, peer.Url("/store"));
         ASSERT_EQ(completions.size(), 2u);
         EXPECT_EQ(completions[0].type, EMirelInterface_Error);
+        EXPECT_EQ(completions[0].errorCode, 0xFF2Cu);
         EXPECT_EQ(peer.Documents().size(), 1u);
     }
 }
