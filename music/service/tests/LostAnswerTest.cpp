@@ -7,16 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <ostream>
 
 #include "RequestHarness.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "data/DataManager.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/Loopback.h"
 #include "request/BaseRequest.h"
 #include "request/RequestManager.h"
 
@@ -201,19 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A loopback port nobody listens on: a connection to it is refused.
-int RefusingPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 enum class Change { BasketAdd, BasketRemove, CardAdd, SignUp, Purchase };
 
 std::string ChangeName(Change c) {
@@ -241,7 +225,9 @@ TEST_P(RefusedChangeTest, IsAFailedNetworkNotALostAnswer) {
         ASSERT_EQ(Ask(m.RequestAddToBasket(basket, "7001", "", 0, 0, 0)).what, "done");
         const int before = Hits("/1.2/basket");
         const bool secure = c == Change::CardAdd || c == Change::SignUp || c == Change::Purchase;
-        Qel::Net::NetConnectionHost::MapEndpoint("localhost", secure ? 443 : 80, RefusingPort());
+        // A port nobody listens on, held while the change is asked: refused.
+        qeltest::ClosedPort refused;
+        Qel::Net::NetConnectionHost::MapEndpoint("localhost", secure ? 443 : 80, refused.Port());
         bool queued = false;
         switch (c) {
         case Change::BasketAdd: queued = m.RequestAddToBasket(basket, "7101", "123", 0, 0, 0); break;

@@ -18,6 +18,7 @@
 #include "Qel/Net/Sockets/ISocketEventListener.h"
 #include "Qel/Net/Sockets/Socket.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/Loopback.h"
 
 using namespace Qel::Net::Sockets;
 using Qel::Base::ByteBuffer;
@@ -488,11 +489,8 @@ TEST_F(SocketTest, UdpExchangeReportsOneEventPerDatagram) {
 }
 
 TEST_F(SocketTest, RefusedConnectEndsWithCloseAndNoConnectedEvent) {
-    Socket probe;
-    probe.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
-    probe.Bind(Loopback(0));
-    int port = probe.GetLocalEndPoint()->GetPort();
-    probe.Close();  // nobody listens there now
+    qeltest::ClosedPort closed;  // held bound, never listening
+    int port = closed.Port();
 
     Socket socket;
     socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
