@@ -21,6 +21,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "SMSConst.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 #include "qeltest/PythonPeerProcess.h"
 
 namespace pb = com::nrw::qmr::common;
@@ -91,11 +92,10 @@ private:
     std::vector<uint8_t> key_, iv_;
 };
 
+// The program's host root, removed when it ends.
 void Setup() {
     static bool done = [] {
-        std::string root = std::filesystem::temp_directory_path() / "parlo-chat-bench";
-        std::filesystem::create_directories(root);
-        Qel::Host::SetHostRoot(root);
+        Qel::Host::SetHostRoot(qelbench::ProcessTempRoot("parlo-chat-bench"));
         SMSConst::VM_KEY = kKey;
         return true;
     }();

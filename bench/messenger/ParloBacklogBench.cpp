@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "AppStartBench.h"
@@ -51,7 +52,8 @@ void EndRoot(const std::string& root) {
     DbAdapter().DBDestruct();
     SMSConst::ResetSecretKey();
     StringTable::ms_this.Clear();
-    fs::remove_all(root);
+    std::error_code ignored;   // what could not go is told by the bench pass
+    fs::remove_all(root, ignored);
 }
 
 std::string Line(long long index) { return "backlog line " + std::to_string(index); }
@@ -102,11 +104,11 @@ int SeededRoom(DbManager& db, int port) {
 void BM_ParloBacklogIntoOpenRoom(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::string root = Root("parlo-backlog");
-    parlotest::ChatServer server(root);
-    SMSConst::MU_URL = SMSConst::MUS_URL = "127.0.0.1";
-    SMSConst::MU_URL_PORT = Qel::Base::String(std::to_string(server.port).c_str());
-    SMSConst::MUS_URL_PORT = Qel::Base::String(std::to_string(server.port2).c_str());
+    auto server = std::make_unique<parlotest::ChatServer>(root);
     int acked = 0, expected = 0;
+    SMSConst::MU_URL = SMSConst::MUS_URL = "127.0.0.1";
+    SMSConst::MU_URL_PORT = Qel::Base::String(std::to_string(server->port).c_str());
+    SMSConst::MUS_URL_PORT = Qel::Base::String(std::to_string(server->port2).c_str());
     qeltest::RunOnMainLoop([&] {
         StringTable::ms_this.LoadStringTable();
         auto* manager = new FormMgr();
@@ -115,11 +117,11 @@ void BM_ParloBacklogIntoOpenRoom(benchmark::State& state) {
         auto* db = new DbManager();
         db->Construct();
         SingleTone::GetInstance()->__pDbManager = db;
-        int chat = SeededRoom(*db, server.port);
+        int chat = SeededRoom(*db, server->port);
         auto* room = new ChattingView();
         room->Init(chat);
         BaseForm::PushForm(room);
-        if (!qeltest::RunLoopUntil([&] { return room->IsInputEnabled() && server.Accepted(0) == 1; },
+        if (!qeltest::RunLoopUntil([&] { return room->IsInputEnabled() && server->Accepted(0) == 1; },
                                    std::chrono::seconds(30))) {
             state.SkipWithError("the room was not admitted");
             SingleTone::DeleteSelf();
@@ -130,7 +132,7 @@ void BM_ParloBacklogIntoOpenRoom(benchmark::State& state) {
             const int shownBefore = room->GetItemCount(), storedBefore = ReceivedRows(*db) - kEarlier;
             const std::string frames = Frames(next, count);
             auto start = std::chrono::steady_clock::now();
-            if (!server.Push(frames)) {
+            if (!server->Push(frames)) {
                 state.SkipWithError("the emulator took no push");
                 break;
             }
@@ -149,7 +151,7 @@ void BM_ParloBacklogIntoOpenRoom(benchmark::State& state) {
         expected = static_cast<int>(next);
         // What the emulator got acknowledged, read after the timing.
         qeltest::RunLoopUntil([&] {
-            std::string sums = server.Records("len(m.get(\"deliverychatreplyitems\", [])) if r[\"type\"] == 7 else 0");
+            std::string sums = server->Records("len(m.get(\"deliverychatreplyitems\", [])) if r[\"type\"] == 7 else 0");
             acked = 0;
             for (std::size_t at = 0; at < sums.size();) {
                 std::size_t end = sums.find('\n', at);
@@ -158,10 +160,18 @@ void BM_ParloBacklogIntoOpenRoom(benchmark::State& state) {
             }
             return acked >= expected;
         }, std::chrono::seconds(10));
+        // The room goes (it leaves the chat in the store and closes its
+        // link) while the store and the managers are there: a pop is
+        // handled on a later turn, which a loaded machine may not give
+        // within a set time.
         BaseForm::Pop();
-        qeltest::RunLoopFor(std::chrono::milliseconds(50));
+        qeltest::RunLoopUntil([] { return !parlobench::FormShown("CHATTING"); }, std::chrono::seconds(30));
         SingleTone::DeleteSelf();
     });
+    // The emulator writes a record of every frame the room sent: it ends
+    // before its folder goes (a file it made again meanwhile failed the
+    // removal, and the program ended on the uncaught error).
+    server.reset();
     if (acked < expected) state.SkipWithError("the backlog was not all acknowledged");
     state.counters["acknowledged"] = acked;
     EndRoot(root);

@@ -90,15 +90,18 @@ std::vector<int> SeedChats(int chats, int messages) {
 void RegisteredSession(benchmark::State& state, const char* name, const std::function<void()>& seed,
                        const std::function<void()>& session) {
     std::string root = Root(name);
-    parlotest::MessengerApiEmulator peer(root + "/tls");
-    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
-    Register();
-    seed();
-    qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
-        if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
-        session();
-        qelbench::Reach(state, StartUpCallsDone, "the end of the start-up calls");
-    }, {"Parlo"});
+    {
+        // The emulator ends before the root that holds its files goes.
+        parlotest::MessengerApiEmulator peer(root + "/tls");
+        Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
+        Register();
+        seed();
+        qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+            if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
+            session();
+            qelbench::Reach(state, StartUpCallsDone, "the end of the start-up calls");
+        }, {"Parlo"});
+    }
     Qel::Net::NetConnectionHost::ClearEndpointMaps();
     fs::remove_all(root);
 }

@@ -20,6 +20,7 @@
 #include "App/Sonara.h"
 #include "CatalogueEmulator.h"
 #include "SonaraBenchRoot.h"
+#include "TempRoot.h"
 #include "Form/FormManager.h"
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/MyMusic/AllTracksForm.h"
@@ -47,18 +48,18 @@ using Qel::Base::String;
 
 namespace {
 
-const std::string kTemp = fs::temp_directory_path().string();
-
 Qel::Ui::Controls::Frame* AppFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
 
-// The catalogue, whose release track lists never answer.
+// The catalogue, whose release track lists never answer. Its TLS folder
+// (a test CA's key and certificate) goes when the program ends, after the
+// emulator: statics end in the reverse order of their making.
 sonaratest::CatalogueEmulator& Catalogue() {
-    static sonaratest::CatalogueEmulator* emulator = [] {
-        auto* e = new sonaratest::CatalogueEmulator(kTemp + "/sonara-alltracks-bench-tls");
-        e->Behave(R"({"path": "/1.2/release/tracks", "mode": "silent", "seconds": 60})");
-        return e;
-    }();
-    return *emulator;
+    static qelbench::TempRoot tls("sonara-alltracks-bench-tls");
+    static sonaratest::CatalogueEmulator emulator(tls.Path());
+    static const bool silent =
+        (emulator.Behave(R"({"path": "/1.2/release/tracks", "mode": "silent", "seconds": 60})"), true);
+    (void)silent;
+    return emulator;
 }
 
 std::string RootWithTracks(int count) {

@@ -18,6 +18,7 @@
 #include "Player/MusicPlayer.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "TakingTurns.h"
+#include "TempRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +26,10 @@ namespace {
 
 constexpr int kEntries = 1000;
 
+// The program's host root, removed when it ends.
 std::string Root() {
     static std::string root = [] {
-        std::string r = fs::temp_directory_path().string() + "/sonara-playlist-bench";
-        fs::remove_all(r);
+        std::string r = qelbench::ProcessTempRoot("sonara-playlist-bench");
         fs::create_directories(r + "/Home");
         Qel::Host::SetHostRoot(r);
         return r;

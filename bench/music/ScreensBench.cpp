@@ -18,6 +18,7 @@
 #include "App/Sonara.h"
 #include "CatalogueEmulator.h"
 #include "SonaraBenchRoot.h"
+#include "TempRoot.h"
 #include "Form/FormManager.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
@@ -33,21 +34,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTemp = fs::temp_directory_path().string();
-
 Qel::Ui::Controls::Frame* AppFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
 
-// The demo catalogue and its emulator, made once for every benchmark.
+// The demo catalogue and its emulator, made once for every benchmark; the
+// folder of the catalogue and the emulator's TLS files goes when the
+// program ends, after the emulator (statics end in the reverse order of
+// their making).
 sonaratest::CatalogueEmulator& Demo() {
-    static sonaratest::CatalogueEmulator* emulator = [] {
-        std::string demo = kTemp + "/sonara-bench-demo";
-        qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost");
-        fs::remove(demo + "/state.json");   // what earlier runs bought and put in baskets
-        auto* e = new sonaratest::CatalogueEmulator(kTemp + "/sonara-bench-tls", demo,
-                                                    {"--demo", demo + "/demo.json"});
-        return e;
+    static qelbench::TempRoot folder("sonara-bench-demo");
+    static const std::string demo = [] {
+        std::string made = folder.Path() + "/catalogue";
+        qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + made + "' localhost");
+        return made;
     }();
-    return *emulator;
+    static sonaratest::CatalogueEmulator emulator(folder.Path() + "/tls", demo, {"--demo", demo + "/demo.json"});
+    return emulator;
 }
 
 using sonarabench::EnterRoot;

@@ -155,9 +155,12 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
 using qelbench::Statement;
 
 // Every repetition fills fresh stores whole; the shared ones stay with
-// their own root.
+// their own root (when they were made: the host root before this one is
+// an earlier repetition's fresh root, gone, which setting it again would
+// make anew).
 void BM_DatabaseAdd10000Mails(benchmark::State& state) {
-  const std::string shared = Qel::Host::GetHostRoot();
+  std::string shared = Qel::Host::GetHostRoot();
+  if (!shared.empty() && !std::filesystem::exists(shared)) shared.clear();
   for (auto _ : state) {
     state.PauseTiming();
     auto fresh = std::make_unique<Files>();
