@@ -51,7 +51,8 @@ void Judge(const Qel::Ui::WindowJudgement& judgement) {
     const std::string picture = PictureName(screen, ++judging.pictures);
     const bool saved = Qel::Ui::UiDriver().SavePng(picture) == E_SUCCESS;
     ADD_FAILURE() << "the " << judgement.kind << " this test opened, " << (judgement.landscape ? "landscape" : "portrait")
-                  << (judgement.afterTurn ? " after the turn" : "") << ": " << count << " of "
+                  << (judgement.afterTurn ? " after the turn" : "")
+                  << (judgement.afterChange ? " after its texts or controls changed" : "") << ": " << count << " of "
                   << judgement.findings.size() << " of its texts are unreadable on the screen \"" << screen << "\":"
                   << lines << (saved ? "\n  (the screen: " + picture + ")" : "") << "\n  "
                   << (judging.deliverable.empty() ? std::string("a deliverable's") : judging.deliverable + "/")

@@ -126,6 +126,9 @@ struct EventLoop::Impl {
     // Counted by the loop thread alone (a plain store, no locked add); read
     // from anywhere.
     std::atomic<std::uint64_t> callbacks{0};
+    // Run when a turn leaves nothing to run at once; not inside itself.
+    Task settledTask;
+    bool settling = false;
     void CountCallback() { callbacks.store(callbacks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
     struct Watch {
@@ -310,6 +313,18 @@ struct EventLoop::Impl {
         RunDueTimers();
         RunQueuedTasks();
         --depth;
+        if (settledTask) RunSettledTask();
+    }
+
+    void RunSettledTask() {
+        if (settling || quitting.load() || !ReadyEmpty() || queued.load(std::memory_order_acquire) != 0) return;
+        bool due = false;
+        NextWake(due);
+        if (due) return;
+        settling = true;
+        Task task = settledTask;   // it may set another
+        task();
+        settling = false;
     }
 
     void DispatchWatches(const std::vector<pollfd>& fds, const std::vector<WatchId>& ids) {
@@ -593,5 +608,7 @@ void EventLoop::RunPending() {
     if (currentLoop != this) BindToCurrentThread();
     impl_->Turn(false, Clock::time_point::max());
 }
+
+void EventLoop::SetSettledTask(Task task) { impl_->settledTask = std::move(task); }
 
 }}  // namespace Qel::Host

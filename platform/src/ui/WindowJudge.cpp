@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Controls/Animation.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
 #include "Qel/Ui/Controls/DatePicker.h"
 #include "Qel/Ui/Controls/Form.h"
@@ -18,6 +19,7 @@
 #include "Qel/Ui/Controls/ListViewBase.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/Progress.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
 #include "Qel/Web/Controls/Web.h"
@@ -34,11 +36,26 @@ struct Waiting {
     Control* window;
     std::shared_ptr<const bool> alive;
     bool afterTurn;
+    bool afterChange;
+};
+
+// A window judged while it stays open, with its texts and controls as the
+// judging left them: a change of them has it judged again.
+struct Judged {
+    Frame* frame;
+    std::shared_ptr<const bool> frameAlive;
+    Control* window;
+    std::shared_ptr<const bool> alive;
+    std::string look;
 };
 
 struct State {
     WindowJudge::Listener listener;
     std::vector<Waiting> waiting;
+    std::vector<Judged> judged;
+    // The loop whose settled turns look for changes, while it lives.
+    Host::EventLoop* watching = nullptr;
+    std::weak_ptr<const void> watchingAlive;
     // Windows another one covered when their turn came: judged once they
     // are on top again.
     std::vector<Waiting> covered;
@@ -91,7 +108,8 @@ bool ScreenTurns(const Frame& frame) {
 }
 
 // What a person sees of the window: its controls, their texts and places,
-// on the screen as it is.
+// on the screen as it is (an animation's frame and a progress bar's value
+// are no texts).
 std::string LookOf(const Frame& frame, const Control& window) {
     Graphics::Dimension screen = frame.GetScreenSize();
     std::string look = std::to_string(screen.width) + "x" + std::to_string(screen.height);
@@ -101,7 +119,8 @@ std::string LookOf(const Frame& frame, const Control& window) {
         look += std::string("\n") + c.GetTypeName() + " " + c.GetName().ToUtf8() + " " + std::to_string(r.x) + "," +
                 std::to_string(r.y) + "," + std::to_string(r.width) + "," + std::to_string(r.height) + " " +
                 c.GetDisplayText().ToUtf8();
-        c.DescribeState(look);
+        if (!dynamic_cast<const Controls::Animation*>(&c) && !dynamic_cast<const Controls::Progress*>(&c))
+            c.DescribeState(look);
         std::vector<Control*> children;
         c.CollectChildren(children);
         for (const Control* child : children) add(*child);
@@ -121,12 +140,13 @@ bool IsNewLook(const Frame& frame, const Control& window) {
     return true;
 }
 
-void Report(Frame& frame, Control& window, bool afterTurn) {
+void Report(Frame& frame, Control& window, bool afterTurn, bool afterChange) {
     WindowJudgement judgement;
     judgement.window = &window;
     judgement.kind = WindowJudge::KindOf(window);
     judgement.landscape = ShowsLandscape(frame);
     judgement.afterTurn = afterTurn;
+    judgement.afterChange = afterChange;
     for (TextFinding& f : UiDriver(&frame).TextReport())
         if (f.window == &window) judgement.findings.push_back(std::move(f));
     WindowJudge::Listener listener = TheState().listener;   // it may set another
@@ -182,6 +202,41 @@ private:
     std::vector<Kept> kept_;
 };
 
+void SettledTurn();
+
+// The loop's settled turns look for changes of the windows judged while
+// any stays open.
+void WatchForChanges(bool on) {
+    State& state = TheState();
+    Host::EventLoop* loop = state.watchingAlive.expired() ? nullptr : state.watching;
+    if (on && !loop) {
+        loop = Host::EventLoop::Current();
+        if (!loop) return;
+        loop->SetSettledTask(&SettledTurn);
+        state.watching = loop;
+        state.watchingAlive = loop->GetLifeToken();
+    } else if (!on && loop) {
+        loop->SetSettledTask(nullptr);
+        state.watching = nullptr;
+        state.watchingAlive.reset();
+    }
+}
+
+// The window as the judging leaves it, to be judged again once its texts
+// or controls differ.
+void Remember(Frame& frame, Control& window) {
+    State& state = TheState();
+    if (!*window.GetLifeToken() || !frame.IsWindowShown(window)) return;
+    std::string look = LookOf(frame, window);
+    for (Judged& j : state.judged)
+        if (j.window == &window && *j.alive) {
+            j.look = std::move(look);
+            return;
+        }
+    state.judged.push_back(Judged{&frame, frame.GetLifeToken(), &window, window.GetLifeToken(), std::move(look)});
+    WatchForChanges(true);
+}
+
 // The window where it is, then turned the other way and back.
 void Judge(const Waiting& w) {
     State& state = TheState();
@@ -191,9 +246,15 @@ void Judge(const Waiting& w) {
         state.covered.push_back(w);
         return;
     }
-    if (!IsNewLook(*w.frame, *w.window)) return;
-    Report(*w.frame, *w.window, w.afterTurn);
-    if (w.afterTurn || !shown() || !ScreenTurns(*w.frame)) return;
+    if (!IsNewLook(*w.frame, *w.window)) {
+        Remember(*w.frame, *w.window);
+        return;
+    }
+    Report(*w.frame, *w.window, w.afterTurn, w.afterChange);
+    if (w.afterTurn || !shown() || !ScreenTurns(*w.frame)) {
+        if (shown()) Remember(*w.frame, *w.window);
+        return;
+    }
     const OrientationStatus was = w.frame->GetOrientationStatus();
     const Scrolls scrolls(*w.frame);
     state.turning = true;
@@ -201,12 +262,14 @@ void Judge(const Waiting& w) {
     // The window on top then: this one, or the one its application made
     // anew for the turned screen.
     Control* turned = *w.frameAlive ? w.frame->GetTopWindow() : nullptr;
-    if (turned && (turned == w.window || !shown()) && IsNewLook(*w.frame, *turned)) Report(*w.frame, *turned, false);
+    if (turned && (turned == w.window || !shown()) && IsNewLook(*w.frame, *turned))
+        Report(*w.frame, *turned, false, w.afterChange);
     if (*w.frameAlive) w.frame->InjectOrientation(was);
     state.turning = false;
     if (!*w.frameAlive) return;
     UiDriver(w.frame).Settle();
     scrolls.Restore();
+    if (Control* top = w.frame->GetTopWindow()) Remember(*w.frame, *top);
 }
 
 void JudgeWaiting() {
@@ -238,8 +301,41 @@ void Enqueue(Frame& frame, Control& window, bool afterTurn) {
     State& state = TheState();
     for (const Waiting& w : state.waiting)
         if (w.window == &window && *w.alive && w.afterTurn == afterTurn) return;
-    state.waiting.push_back(Waiting{&frame, frame.GetLifeToken(), &window, window.GetLifeToken(), afterTurn});
+    state.waiting.push_back(Waiting{&frame, frame.GetLifeToken(), &window, window.GetLifeToken(), afterTurn, false});
     if (!state.judging) PostJudging();
+}
+
+// At the end of a turn that left nothing to run: each window judged that
+// is on top and waits for no judging is judged again when its texts or
+// controls changed since (a label given a long error, a control added, an
+// item added to an open menu).
+void SettledTurn() {
+    State& state = TheState();
+    if (!state.listener || state.judging || state.turning || state.screenTurns > 0) return;
+    std::vector<Waiting> changed;
+    for (auto it = state.judged.begin(); it != state.judged.end();) {
+        Judged& j = *it;
+        if (!*j.alive || !*j.frameAlive || !j.frame->IsWindowShown(*j.window)) {
+            it = state.judged.erase(it);
+            continue;
+        }
+        ++it;
+        auto waits = [&](const Waiting& w) { return w.window == j.window && *w.alive; };
+        if (j.frame->GetTopWindow() != j.window || std::any_of(state.waiting.begin(), state.waiting.end(), waits) ||
+            std::any_of(state.covered.begin(), state.covered.end(), waits))
+            continue;
+        std::string look = LookOf(*j.frame, *j.window);
+        if (look == j.look) continue;
+        j.look = std::move(look);
+        changed.push_back(Waiting{j.frame, j.frameAlive, j.window, j.alive, false, true});
+    }
+    if (state.judged.empty()) WatchForChanges(false);
+    if (changed.empty()) return;
+    state.judging = true;
+    for (const Waiting& w : changed) Judge(w);
+    state.judging = false;
+    // What opened meanwhile.
+    if (!state.waiting.empty()) PostJudging();
 }
 
 }  // namespace
@@ -258,6 +354,8 @@ WindowJudge::Listener WindowJudge::SetListener(Listener listener) {
     if (!state.listener) {
         state.waiting.clear();
         state.covered.clear();
+        state.judged.clear();
+        WatchForChanges(false);
     }
     return listener;
 }
@@ -306,17 +404,31 @@ void WindowJudge::WindowShown(Frame& frame, Control& window) {
 // turned screen), laid out for the screen before it, goes unjudged.
 void WindowJudge::WindowClosing(Frame& frame, Control& window) {
     State& state = TheState();
-    if (!IsOn() || state.turning || state.screenTurns > 0) return;
+    if (!IsOn()) return;
+    // One judged before, changed since the last settled turn: judged as it
+    // closes, as one the judging had not reached.
+    std::string judgedLook;
+    bool wasJudged = false;
+    for (auto it = state.judged.begin(); it != state.judged.end(); ++it)
+        if (it->window == &window && *it->alive) {
+            judgedLook = std::move(it->look);
+            wasJudged = true;
+            state.judged.erase(it);
+            break;
+        }
+    if (state.turning || state.screenTurns > 0) return;
     auto waits = [&](const Waiting& w) { return w.window == &window && *w.alive; };
     auto first = std::find_if(state.waiting.begin(), state.waiting.end(), waits);
-    if (first == state.waiting.end()) return;
-    const bool afterTurn = first->afterTurn;
+    if (first == state.waiting.end() && !wasJudged) return;
+    const bool afterTurn = first != state.waiting.end() && first->afterTurn;
+    const bool afterChange = first == state.waiting.end();
     state.waiting.erase(std::remove_if(state.waiting.begin(), state.waiting.end(), waits), state.waiting.end());
     if (frame.GetTopWindow() != &window) return;
     // A box or popup closing is marked hidden before the frame hears of it.
     const bool hidden = !window.GetShowState();
     if (hidden) window.Control::SetShowState(true);
-    if (IsNewLook(frame, window)) Report(frame, window, afterTurn);
+    if ((!afterChange || LookOf(frame, window) != judgedLook) && IsNewLook(frame, window))
+        Report(frame, window, afterTurn, afterChange);
     if (hidden) window.Control::SetShowState(false);
 }
 

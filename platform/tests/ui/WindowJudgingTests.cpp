@@ -22,6 +22,7 @@
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/Progress.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/IOrientationEventListener.h"
 #include "Qel/Ui/WindowJudge.h"
@@ -363,6 +364,130 @@ TEST_F(WindowJudgingTest, AWindowCoveredAtItsOpenIsJudgedOnceOnTopAgain) {
     }
 }
 
+// Windows whose texts or controls change while they stay open, each
+// readable when it opened: judged again at the next settled turn of the
+// loop (a popup turned and back, a menu where it is).
+struct Change {
+    const char* what;
+    std::function<std::shared_ptr<void>(WindowJudgingTest&)> open;
+    std::function<void()> change;
+    std::vector<const char*> says;
+};
+
+std::vector<Change> Changes() {
+    struct Opened {
+        std::unique_ptr<Popup> popup;
+        Label* label = nullptr;
+        std::unique_ptr<ContextMenu> menu;
+    };
+    auto opened = std::make_shared<Opened>();
+    // The window stays open while the handle lives.
+    auto handle = [opened] {
+        return std::shared_ptr<void>(opened.get(), [opened](void*) {
+            opened->popup.reset();
+            opened->menu.reset();
+            opened->label = nullptr;
+        });
+    };
+    auto progress = [opened, handle](WindowJudgingTest&) {
+        opened->popup = std::make_unique<Popup>();
+        opened->popup->Construct(true, Dimension(440, 300));
+        opened->popup->SetTitleText("Signing in");
+        opened->label = AddLabel(*opened->popup, Rectangle(10, 10, 400, 50), "Please wait", Color::COLOR_BLACK);
+        auto* bar = new Progress();
+        bar->Construct(Rectangle(10, 80, 400, 40), 0, 100);
+        opened->popup->AddControl(*bar);
+        opened->popup->SetShowState(true);
+        opened->popup->Show();
+        return handle();
+    };
+    auto menu = [opened, handle](WindowJudgingTest&) {
+        opened->menu = std::make_unique<ContextMenu>();
+        opened->menu->Construct(Point(240, 300), CONTEXT_MENU_STYLE_LIST);
+        opened->menu->AddItem("New chat", 1);
+        opened->menu->SetShowState(true);
+        opened->menu->Show();
+        return handle();
+    };
+    return {
+        {"a progress popup whose label becomes a long error", progress,
+         [opened] {
+             opened->label->SetText(
+                 "The server refused the sign-in: the account is locked after too many tries; try again in an hour");
+             opened->label->RequestRedraw();
+         },
+         {"the popup this test opened, portrait after its texts or controls changed: 1 of 2 of its texts are "
+          "unreadable on the screen \"a popup\":\n  cut ",
+          "landscape after its texts or controls changed: 1 of 2"}},
+        {"a pale label added to an open popup", progress,
+         [opened] {
+             AddLabel(*opened->popup, Rectangle(10, 140, 400, 50), "Step 2 of 3", Color(0xE8, 0xE8, 0xE8));
+             opened->popup->RequestRedraw();
+         },
+         {"portrait after its texts or controls changed: 1 of 3 of its texts are unreadable on the screen \"a "
+          "popup\":\n  contrast ",
+          "landscape after its texts or controls changed: 1 of 3"}},
+        {"a longer item added to an open menu", menu,
+         [opened] { opened->menu->AddItem("Invite everyone in the address book to a group chat", 2); },
+         {"the context menu this test opened, portrait after its texts or controls changed: 1 of 2 of its texts are "
+          "unreadable on the screen \"a context menu\":\n  cut "}},
+    };
+}
+
+TEST_F(WindowJudgingTest, AWindowWhoseTextsChangeIsJudgedAgain) {
+    for (const Change& c : Changes()) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<void> window;
+        std::vector<std::string> atOpen = FailuresOf([&] {
+            window = c.open(*this);
+            screen.driver.Settle();
+        });
+        EXPECT_THAT(atOpen, ::testing::IsEmpty());
+        std::vector<std::string> afterChange = FailuresOf([&] {
+            c.change();
+            screen.driver.Settle();
+        });
+        ASSERT_EQ(c.says.size(), afterChange.size()) << ::testing::PrintToString(afterChange);
+        for (size_t i = 0; i < afterChange.size(); ++i) EXPECT_THAT(afterChange[i], HasSubstr(c.says[i]));
+        EXPECT_EQ(ORIENTATION_STATUS_PORTRAIT, screen.frame.GetOrientationStatus());
+        // Judged once for the change: the next turns find it as judged.
+        EXPECT_THAT(FailuresOf([&] { screen.driver.Settle(); }), ::testing::IsEmpty());
+        window.reset();
+    }
+}
+
+// A change the window closes after, in the same turn, is judged at the
+// close; a window whose progress bar alone moves is not judged again (and
+// the screen is not turned for it).
+TEST_F(WindowJudgingTest, AChangeBeforeTheCloseIsJudgedThereAndAMovingBarIsNone) {
+    std::vector<Change> changes = Changes();
+    std::shared_ptr<void> window;
+    std::vector<std::string> failures = FailuresOf([&] {
+        window = changes[0].open(*this);
+        screen.driver.Settle();
+        changes[0].change();
+        window.reset();
+        screen.driver.Settle();
+    });
+    ASSERT_EQ(1u, failures.size()) << ::testing::PrintToString(failures);
+    EXPECT_THAT(failures[0], HasSubstr("portrait after its texts or controls changed: 1 of 2"));
+
+    std::unique_ptr<Popup> popup = ShowPopup(360, 10, Color::COLOR_BLACK);
+    auto* bar = new Progress();
+    bar->Construct(Rectangle(10, 100, 400, 40), 0, 100);
+    popup->AddControl(*bar);
+    screen.driver.Settle();
+    turns.seen.clear();
+    failures = FailuresOf([&] {
+        for (int value = 10; value <= 100; value += 10) {
+            bar->SetValue(value);
+            screen.driver.Settle();
+        }
+    });
+    EXPECT_THAT(failures, ::testing::IsEmpty());
+    EXPECT_THAT(turns.seen, ::testing::IsEmpty());
+}
+
 // The deliverable's list passes what it names, for that screen only.
 TEST_F(WindowJudgingTest, TheListOfExpectedFindingsPassesWhatItNames) {
     const std::string previous = qeltest::JudgeWindowsFor("testing/fixtures/platform/ui/window-judging");
@@ -409,6 +534,37 @@ TEST_F(WindowJudgingTest, AHostJudgesIntoTheFileItIsGiven) {
     EXPECT_THAT(lines[0], ::testing::StartsWith("a popup\tcontrast 44,300,392,60 contrast=1."));
     EXPECT_THAT(lines[0], ::testing::EndsWith(" size=32 Popup:IDP_ASK/Label \"Delete the chat?\""));
     EXPECT_THAT(lines[1], ::testing::StartsWith("a popup in landscape\tcontrast "));
+}
+
+// A host judging into its file (a scripted session's) writes the changed
+// windows' unreadable texts too, each under its screen.
+TEST_F(WindowJudgingTest, AHostJudgesChangedWindowsIntoItsFile) {
+    const std::string file = ::testing::TempDir() + "window-changes-" + std::to_string(::getpid()) + ".txt";
+    std::remove(file.c_str());
+    {
+        qeltest::UnjudgedWindows programs;
+        WindowJudge::JudgeIntoFile(file);
+        for (const Change& c : Changes()) {
+            std::shared_ptr<void> window = c.open(*this);
+            screen.driver.Settle();
+            c.change();
+            screen.driver.Settle();
+        }
+        WindowJudge::SetListener(nullptr);
+    }
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::remove(file.c_str());
+    ASSERT_EQ(5u, lines.size()) << ::testing::PrintToString(lines);
+    EXPECT_THAT(lines[0], ::testing::StartsWith("a popup\tcut "));
+    EXPECT_THAT(lines[0], HasSubstr("\"The server refused the sign-in"));
+    EXPECT_THAT(lines[1], ::testing::StartsWith("a popup in landscape\tcut "));
+    EXPECT_THAT(lines[2], ::testing::StartsWith("a popup\tcontrast "));
+    EXPECT_THAT(lines[2], ::testing::EndsWith("\"Step 2 of 3\""));
+    EXPECT_THAT(lines[3], ::testing::StartsWith("a popup in landscape\tcontrast "));
+    EXPECT_THAT(lines[4], ::testing::StartsWith("a context menu\tcut "));
+    EXPECT_THAT(lines[4], HasSubstr("\"Invite everyone"));
 }
 
 }  // namespace

@@ -98,6 +98,12 @@ public:
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
     // Runs every task and timer that is due now, without waiting.
     void RunPending();
+    // Runs the task at the end of each turn that leaves nothing to run at
+    // once (no task queued, no timer due): the loop has settled until its
+    // next wake. One a loop (an empty task takes it away), for observers
+    // of the screen (the window judging); the task may run turns itself,
+    // which do not run it again inside it. It counts as no callback.
+    void SetSettledTask(Task task);
 
     // Expires when the loop is destroyed: an object that may outlive the loop
     // it registered with (a timer, a socket) checks it before touching it.

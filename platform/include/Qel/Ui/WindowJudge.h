@@ -6,12 +6,17 @@
 // With a listener, each window the frame shows is judged on the next turn
 // of the main loop, if it is still shown then (a message box before a
 // scripted answer takes it; one that another window covers by then once it
-// is on top again): its texts in the orientation it opened in, then, where the screen turns (the current form follows the orientation;
-// a context menu, which a turn closes, is judged where it opened), turned
-// to the other orientation, judged again and turned back, the main loop's
-// pending work run so that what lies under it is as before. A turn of the
-// screen while windows are open judges them again, where they were turned
-// to, on the next turn of the loop. One that closes before its judging, is
+// is on top again): its texts in the orientation it opened in, then, where
+// the screen turns (the current form follows the orientation; a context
+// menu, which a turn closes, is judged where it opened), turned to the
+// other orientation, judged again and turned back, the main loop's pending
+// work run so that what lies under it is as before. A turn of the screen
+// while windows are open judges them again, where they were turned to, on
+// the next turn of the loop. A window whose texts or controls change while
+// it stays open (a label given another text, a control added or moved, an
+// item added to an open menu) is judged again as a new one is, at the end
+// of the next turn that leaves the loop nothing to run (a settled turn), or
+// at its close when it closes first. One that closes before its judging, is
 // hidden or destroyed (by a timer or a reply, which a loop turn runs before
 // posted work, or by the application at once), is judged at its close, as
 // it stands and in that orientation only, unless it closes inside a turn of
@@ -40,6 +45,8 @@ struct WindowJudgement {
     bool landscape = false;
     // Judged again after the screen was turned with it open (not by the judge).
     bool afterTurn = false;
+    // Judged again because its texts or controls changed while it was open.
+    bool afterChange = false;
     // The report's findings of the window's own texts, readable or not.
     std::vector<TextFinding> findings;
 
