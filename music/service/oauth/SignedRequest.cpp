@@ -34,7 +34,9 @@ String SignedAccountUrl(const String& method, const String& pathAndQuery, Signed
 }
 
 SignedRequest::SignedRequest(const RequestData& data, BaseRequestManager* manager, RequestType type)
-    : XmlRequest(data, manager, type) {}
+    : XmlRequest(data, manager, type) {
+    oneTime_ = true;   // a nonce the catalogue refuses the second time
+}
 
 bool SignedRequest::SendSigned(const char16_t* method, const String& pathAndQuery, Token token, const char* what) {
     method_ = String(method);

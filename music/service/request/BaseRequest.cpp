@@ -168,6 +168,7 @@ bool BaseRequest::Submit(bool post, HttpHeader& header) {
     }
     if (r == E_SUCCESS) r = request->SetMethod(post ? NET_HTTP_METHOD_POST : NET_HTTP_METHOD_GET);
     if (r == E_SUCCESS && (changing_ || !resendable_)) r = request->MarkChanging();
+    else if (r == E_SUCCESS && oneTime_) r = request->ForbidRepeat();
     if (r == E_SUCCESS) r = transaction->Submit();
     if (r != E_SUCCESS) {
         delete transaction;
@@ -176,6 +177,7 @@ bool BaseRequest::Submit(bool post, HttpHeader& header) {
         return false;
     }
     reached_ = true;
+    headed_ = false;
     StartWait();
     return true;
 }
@@ -285,6 +287,7 @@ const TiXmlElement* BaseRequest::ParseWhole(const ByteBuffer* body, TiXmlDocumen
 void BaseRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& transaction, int, bool) {
     LOG(LOG_TYPE_INFO, "Call OnTransactionHeaderCompleted()");
     if (finished_) return;
+    headed_ = true;
     HandleHeader(transaction);
 }
 
@@ -434,6 +437,13 @@ void BaseRequest::OnTransactionAborted(HttpSession&, HttpTransaction&, result r)
     // These end a request that never left: the server cannot have acted on it.
     if (r == E_CONNECTION_FAILED || r == E_TIMEOUT || r == E_DNS || r == E_NETWORK_UNAVAILABLE) reached_ = false;
     if (r == E_SYSTEM && resendable_ && ++abortRetries_ < 3) return Resend();
+    // A one-time read whose link died before its answer began: once more,
+    // signed afresh, as the platform sends other reads again.
+    if (r == E_CONNECTION_RESET && oneTime_ && resendable_ && !headed_ && !deadLinkResent_) {
+        deadLinkResent_ = true;
+        LOG(LOG_TYPE_INFO, "The link died before the answer: signed afresh and sent again");
+        return Resend();
+    }
     abortRetries_ = 0;
     Fail(REQUEST_ERROR_ABORTED);
 }

@@ -200,6 +200,11 @@ protected:
     int redirects_ = 0;
     bool resendable_ = true;   // false: an abort or time-out is never sent again
     bool changing_ = false;    // a GET the server acts on; the platform never sends it twice (nor one not resendable)
+    // Carries a one-time signature: the platform never sends the same bytes
+    // again. A resendable one whose link died before any answer byte (what
+    // the platform sends other reads again for) is signed afresh and sent
+    // once more by the request itself.
+    bool oneTime_ = false;
 
     // Opens a session with the header as its common header and submits the
     // GET, or the POST of the post data.
@@ -220,6 +225,8 @@ private:
     bool sent_ = false;
     bool reached_ = false;    // the last attempt may have reached the server
     bool answered_ = false;   // an HTTP error status or a whole reply came
+    bool headed_ = false;     // the current attempt's answer began (its head came)
+    bool deadLinkResent_ = false;
     long attemptMs_;
     long totalMs_;
     int callbackDepth_ = 0;

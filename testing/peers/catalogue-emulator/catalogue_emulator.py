@@ -35,7 +35,9 @@ Control (plain HTTP):
        never answered: the connection is held for seconds, 30 by default,
        and closed), "reset" (the call is carried out, then the connection
        is reset without an answer; with count, only that many calls, the
-       later ones answered as usual), "fixture" (name: another fixture file), "skew"
+       later ones answered as usual; hold and reset with "reused": true
+       take only calls that come on a link that carried a call before, the
+       others pass and are not counted), "fixture" (name: another fixture file), "skew"
        (seconds: the "Date" header of the path's answers that far off),
        "locker" (albums, tracks, downloads: a locker of that many albums
        made up on the fly, paged by the call's pagesize and page and sorted
@@ -48,7 +50,8 @@ Control (plain HTTP):
        below per_release, each at that price, paged by the call's pagesize
        and page)
 Each request recorded holds the answer's status code as "answer" once it
-is sent ("lost" when a hold or reset behaviour kept it back).
+is sent ("lost" when a hold or reset behaviour kept it back) and as "link"
+the place of the call on its connection (1: the connection's first).
 A wrong user name or password answers the authorisation with error 1002.
 Sign-up (/1.2/user/signup, signed without a token) adds an account that can
 then sign in; an address that has one answers error 2003.
@@ -291,15 +294,20 @@ class Handler(BaseHTTPRequestHandler):
 
     def handle_call(self, method, body):
         self.cut = self.drop = self.lost = self.record = None
+        # One handler serves one connection, a call after the other.
+        self.calls_on_link = getattr(self, "calls_on_link", 0) + 1
         parts = urlsplit(self.path)
         path, query = parts.path, parts.query
         record = {"method": method, "path": path, "query": query, "secure": self.secure,
-                  "body": body.decode("utf-8", "replace"), "headers": dict(self.headers.items()), "answer": None}
+                  "body": body.decode("utf-8", "replace"), "headers": dict(self.headers.items()), "answer": None,
+                  "link": self.calls_on_link}
         if path.startswith("/__control/"):
             return self.control(path, body)
         with STATE.lock:
             STATE.requests.append(record)
             behaviour = STATE.behaviours.get(path)
+            if behaviour and behaviour.get("reused") and self.calls_on_link == 1:
+                behaviour = None
             if behaviour and behaviour["mode"] in ("hold", "reset") and "count" in behaviour:
                 if behaviour["count"] > 0:
                     behaviour["count"] -= 1
