@@ -463,12 +463,12 @@ def wished_through_a_lost_answer(s):
 
 
 def agent_ports(home):
-    """The agent link's ports tools/run chose for the demo in HOME: (the
-    stand-in's, the store's)."""
+    """The agent link's ports tools/run chose for the demo in HOME: the
+    stand-in's, and the store's when it has a set one (not "a free port")."""
     with open(os.path.join(home, 'run.log'), encoding='utf-8', errors='replace') as log:
-        found = re.findall(r'download agent stand-in on UDP (\d+), the store\'s end on (\d+)', log.read())
+        found = re.findall(r'download agent stand-in on UDP (\d+), the store\'s end on (\d+|a free port)', log.read())
     assert found, 'no agent ports in ' + home
-    return tuple(int(port) for port in found[-1])
+    return tuple(int(port) for port in found[-1] if port.isdigit())
 
 
 def run_session(root, out, check=journeys):
@@ -494,14 +494,16 @@ def run_session(root, out, check=journeys):
 
 def start_demo(build, home=None, **settings):
     """tools/run store from the build folder in a fresh host root (or again
-    in that of HOME), the agent link on the ports tools/run chooses, with
-    these settings besides: the process (its own group, with the demo
-    store) and the folder of roots."""
+    in that of HOME), the agent link on free ports (the stand-in's told by
+    tools/run, the store's learnt by the stand-in: never the phone's, which
+    another test's demo may hold), with these settings besides: the process
+    (its own group, with the demo store) and the folder of roots."""
     home = home or tempfile.mkdtemp(prefix='mirel-demo-')
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), **settings)
-    for name in ('QEL_STORE_HUB', 'QEL_STORE_AGENT_PORTS', 'QEL_STORE_DEMO_ACCOUNT', 'QEL_STORE_FAULT_PROXY'):
+    for name in ('QEL_STORE_HUB', 'QEL_STORE_DEMO_ACCOUNT', 'QEL_STORE_FAULT_PROXY'):
         if name not in settings:
             env.pop(name, None)
+    env.setdefault('QEL_STORE_AGENT_PORTS', '0,0')
     log = open(os.path.join(home, 'run.log'), 'a')
     demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'store'], cwd=TREE, env=env,
                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)

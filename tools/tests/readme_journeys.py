@@ -242,7 +242,7 @@ def run_journey(build, app, block, say, expired=False):
         os.makedirs(root, mode=0o700)
         write_expired_certificates(os.path.join(root, 'demo-tls'))
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), QEL_UI_WAIT='30',
-               QEL_SYNC_IPC_PORTS='0 0 0')   # an engine takes free ports
+               QEL_SYNC_IPC_PORTS='0 0 0', QEL_STORE_AGENT_PORTS='0,0')   # free ports
     run_log = os.path.join(work, 'run.log')
     proc = None
     try:

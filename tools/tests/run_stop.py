@@ -151,7 +151,8 @@ def main(build, app, signame):
     work = tempfile.mkdtemp(prefix='qel-stop-%s-' % app)
     home = os.path.join(work, 'home')
     root = os.path.join(home, app)
-    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), QEL_SYNC_IPC_PORTS='0 0 0')
+    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), QEL_SYNC_IPC_PORTS='0 0 0',
+               QEL_STORE_AGENT_PORTS='0,0')
     log_path = os.path.join(work, 'run.log')
     with open(log_path, 'wb') as log:
         proc = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), app], cwd=TREE, env=env,

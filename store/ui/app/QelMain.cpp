@@ -15,11 +15,12 @@ extern "C" __attribute__((visibility("default"))) int QelMain(int argc, char** a
 {
     AppLog("Application started.");
     // On this host the download agent link may use other loopback ports than
-    // the phone's ("<client port>,<agent port>"), so that several stores and
-    // their agent stand-ins run side by side.
+    // the phone's ("<client port>,<agent port>"; client port 0: any free one,
+    // which the agent stand-in learns from the client's datagrams), so that
+    // several stores and their agent stand-ins run side by side.
     if (const char* ports = std::getenv("QEL_STORE_AGENT_PORTS")) {
         int client = 0, agent = 0;
-        if (std::sscanf(ports, "%d,%d", &client, &agent) == 2 && client > 0 && agent > 0)
+        if (std::sscanf(ports, "%d,%d", &client, &agent) == 2 && client >= 0 && agent > 0)
             MirelViewManager::SetAgentLinkPorts(client, agent);
     }
     Qel::Base::Collection::ArrayList args;

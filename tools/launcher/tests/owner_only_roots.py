@@ -150,7 +150,7 @@ def main(build, app):
     home = os.path.join(work, 'home')
     root = os.path.join(home, app)
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build),
-               QEL_SYNC_IPC_PORTS='0 0 0')   # an engine takes free ports
+               QEL_SYNC_IPC_PORTS='0 0 0', QEL_STORE_AGENT_PORTS='0,0')   # free ports
     log_path = os.path.join(work, 'run.log')
     proc = None
     try:

@@ -47,7 +47,8 @@ int BoundSocket(int port, int* actual, std::uint32_t address = INADDR_LOOPBACK) 
 
 }  // namespace
 
-DownloadAgentPeer::DownloadAgentPeer(int port, int clientPort) : clientPort_(clientPort) {
+DownloadAgentPeer::DownloadAgentPeer(int port, int clientPort)
+    : clientPort_(clientPort), learnClientPort_(clientPort == 0) {
     fd_ = BoundSocket(port, &port_);
     if (::pipe(wakeFd_) != 0) std::abort();
     thread_ = std::thread([this] { Loop(); });
@@ -116,8 +117,11 @@ void DownloadAgentPeer::Loop() {
         if (fds[1].revents) return;
         if (!(fds[0].revents & POLLIN)) continue;
         char buffer[65536];
-        ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (n < 0) continue;
+        if (learnClientPort_ && from.sin_addr.s_addr == htonl(INADDR_LOOPBACK)) clientPort_ = ntohs(from.sin_port);
         std::string datagram(buffer, static_cast<std::size_t>(n));
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -3,9 +3,10 @@
 // the demo pictures, and the download agent stand-in on the agent's port,
 // which carries out every download with progress and installs it into the
 // client's package list when one is named; what the demo account buys,
-// wishes and writes is kept in the state file when one is named. Prints one line, "<hub
-// address> <plain port> <secure port> <CA file>", and serves until its input
-// closes or it is stopped. The client reaches the two servers as
+// wishes and writes is kept in the state file when one is named. Prints one
+// line, "<hub address> <plain port> <secure port> <agent port> <CA file>",
+// and serves until its input closes or it is stopped. Agent port 0 takes a
+// free one; client port 0 answers the port the client's datagrams come from. The client reaches the two servers as
 // store.example:80 and store.example:443 (qel-launch --map) and trusts the CA
 // through QEL_CA_FILE. An agent port in use is refused: the server then
 // says so on its error output and ends with status 3, printing nothing.
@@ -46,8 +47,8 @@ int main(int argc, char** argv)
     QelPeer::DemoStore& store = *demo;
     store.Server().SetLogUnanswered(true);
     store.SecureServer().SetLogUnanswered(true);
-    std::cout << store.HubUrl() << ' ' << store.PlainPort() << ' ' << store.SecurePort() << ' ' << store.CaFile()
-              << std::endl;
+    std::cout << store.HubUrl() << ' ' << store.PlainPort() << ' ' << store.SecurePort() << ' '
+              << store.Agent().Port() << ' ' << store.CaFile() << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
     }

@@ -31,8 +31,9 @@ class DownloadAgentPeer {
 public:
     enum class Mode { Answering, Silent };
 
-    // clientPort: where the store client listens. A port in use is refused
-    // with std::system_error.
+    // clientPort: where the store client listens; 0: the port the client's
+    // datagrams come from (a client on a free port of its own), learnt from
+    // each. A port in use is refused with std::system_error.
     explicit DownloadAgentPeer(int port = 8081, int clientPort = 8082);
     ~DownloadAgentPeer();
     DownloadAgentPeer(const DownloadAgentPeer&) = delete;
@@ -99,6 +100,7 @@ private:
     int wakeFd_[2] = {-1, -1};
     int port_ = 0;
     std::atomic<int> clientPort_;
+    const bool learnClientPort_;
     std::atomic<Mode> mode_{Mode::Answering};
     std::atomic<bool> ackRequests_{true};
     mutable std::mutex mutex_;
