@@ -340,12 +340,15 @@ result PushManager::UnregisterPushService(Base::RequestId& reqId) {
     return E_SUCCESS;
 }
 
-Base::Collection::IList* PushManager::GetUnreadMessagesN() {
+Base::Collection::IList* PushManager::GetUnreadMessagesN() { return GetUnreadMessagesN(-1); }
+
+Base::Collection::IList* PushManager::GetUnreadMessagesN(int count) {
     RecoverUndelivered();
     auto* list = new Base::Collection::ArrayList();
     list->Construct();
     std::vector<HandedOut> taken;
     for (const std::string& path : ListRecords(kUnreadFolder)) {
+        if (count >= 0 && list->GetCount() >= count) break;
         std::ifstream in(path, std::ios::binary);
         std::string stamp;
         if (!in || !std::getline(in, stamp)) continue;

@@ -216,6 +216,38 @@ TEST_F(MessagingTest, PushWhileNotRunningIsSpooledAndHandedOutOnce) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+// A long spool handed out a part at a time: the oldest first, each once,
+// the rest left unread for the next call (and for the next start).
+TEST_F(MessagingTest, UnreadPushesAreHandedOutAPartAtATime) {
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(PushManager::InjectPushMessage(String::FromUtf8("p" + std::to_string(i))), E_SUCCESS);
+    PushRecorder recorder;
+    std::vector<std::string> taken;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  PushManager push;
+                  push.Construct(recorder, recorder);
+                  std::unique_ptr<Collection::IList> part(push.GetUnreadMessagesN(2));
+                  ASSERT_EQ(part->GetCount(), 2);
+                  for (int i = 0; i < part->GetCount(); ++i)
+                      taken.push_back(static_cast<PushMessage*>(part->GetAt(i))->GetText().ToUtf8());
+                  part->RemoveAll(true);
+                  EXPECT_EQ(Records("Push/Unread").size(), 3u);
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  PushManager push;
+                  push.Construct(recorder, recorder);
+                  for (int count : {2, 2}) {
+                      std::unique_ptr<Collection::IList> part(push.GetUnreadMessagesN(count));
+                      for (int i = 0; i < part->GetCount(); ++i)
+                          taken.push_back(static_cast<PushMessage*>(part->GetAt(i))->GetText().ToUtf8());
+                      part->RemoveAll(true);
+                  }
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(taken, (std::vector<std::string>{"p0", "p1", "p2", "p3", "p4"}));
+    EXPECT_TRUE(Records("Push/Unread").empty());
+}
+
 // A listener that cannot take a push now leaves it unread: its sender hears
 // "ok unread", and the next start's GetUnreadMessagesN hands it out once,
 // or again when the listener puts it back.

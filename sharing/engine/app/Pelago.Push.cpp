@@ -4,6 +4,8 @@
 
 #include "app/Pelago.h"
 
+#include <chrono>
+
 #include "Qel/App/AppRegistry.h"
 #include "Qel/App/AppResource.h"
 #include "Qel/App/NotificationManager.h"
@@ -27,6 +29,10 @@ constexpr int kTokenPresentLength = 10;
 constexpr int kTokenUsableLength = 9;
 constexpr int kAlarmTitleLimit = 127;
 constexpr std::size_t kRefusedPushLimit = 100;
+// The unread pushes taken in one turn of the loop: at most so many, for at
+// most so long.
+constexpr int kUnreadPart = 50;
+constexpr auto kUnreadTurn = std::chrono::milliseconds(30);
 
 enum PushEvent : long {
     RegisterPushServiceProgressing = 9711,
@@ -186,46 +192,85 @@ void Pelago::OnHandleJustAfterSuccessRegisterPushService()
         }
     }
     if (!pushManager_ || !contents) return;
-    TakeUnreadPushes(true);
+    // Taken from the next turn on, after the screen shown now is drawn.
+    unreadAtStart_ = true;
+    if (!replayPosted_) replayPosted_ = !IsFailed(Post(PelagoEvent::TakeUnreadPushes));
 }
 
 void Pelago::TakeUnreadPushes(bool atStart)
 {
     replayPosted_ = false;
-    if (!pushManager_) return;
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    if (!pushManager_ || !contents) return;
+    unreadAtStart_ = unreadAtStart_ || atStart;
+    // The part of this turn ends once it took this long (the machine's
+    // clock, which tests do not stop), and the loop goes on meanwhile.
+    const auto began = std::chrono::steady_clock::now();
+    auto timeIsUp = [&] { return std::chrono::steady_clock::now() - began >= kUnreadTurn; };
     // What the platform cannot put back stays here (never in both places).
     std::vector<std::pair<String, Qel::Base::DateTime>> kept;
     kept.swap(refusedPushes_);
-    std::unique_ptr<IList> unread(pushManager_->GetUnreadMessagesN());
+    std::unique_ptr<IList> unread(pushManager_->GetUnreadMessagesN(kUnreadPart));
+    const int handedOut = unread ? unread->GetCount() : 0;
     pushesLeftUnread_ = false;
-    bool full = false;
-    for (const auto& push : kept) {
+    // One transaction for the part; the alarms once it is kept.
+    struct Stored {
+        String text;
+        Qel::Base::DateTime received;
+        const Qel::Messaging::PushMessage* message;
         String id;
-        full = full || HandlePush(push.first, push.second, id, false) == E_STORAGE_FULL;
-        if (full) refusedPushes_.push_back(push);
-    }
+        bool notify;
+    };
+    std::vector<Stored> stored;
+    const bool batch = contents->BeginPushBatch();
+    bool full = !batch, cut = false;
+    auto store = [&](const String& text, const Qel::Base::DateTime& received,
+                     const Qel::Messaging::PushMessage* message) {
+        Stored push{text, received, message, String(), false};
+        result r = StorePush(text, received, push.id, push.notify);
+        full = r == E_STORAGE_FULL;
+        if (!IsFailed(r)) stored.push_back(push);
+        cut = timeIsUp();
+        return !full;
+    };
+    for (const auto& push : kept)
+        if (full || cut || !store(push.first, push.second, nullptr)) refusedPushes_.push_back(push);
     for (int i = 0; unread && i < unread->GetCount(); ++i) {
         auto* message = dynamic_cast<Qel::Messaging::PushMessage*>(unread->GetAt(i));
         if (message == nullptr) continue;
         String body = message->GetText();
-        if (IsPushMsgOfSyncFriendList(body) || IsPushMsgOfSyncInbox(body) || IsPushMsgOfSyncMyProfile(body)) continue;
-        String id;
-        // Once the store refuses one, it and the rest go back unread as they
-        // are, in their order.
-        result r = full ? E_STORAGE_FULL : HandlePush(body, message->GetReceivedTime(), id, false);
-        if (r == E_STORAGE_FULL) {
-            full = true;
-            LeaveUnread(*message);
-            continue;
+        if (IsPushMsgOfSync(body)) continue;
+        // Once the store refuses one, or the turn's time is up, it and the
+        // rest go back unread as they are, in their order.
+        if (full || cut || !store(body, message->GetReceivedTime(), message)) LeaveUnread(*message);
+    }
+    if (batch && !contents->EndPushBatch()) {
+        // The store refused the part as a whole: none of it is kept.
+        for (const Stored& push : stored) {
+            if (push.message)
+                LeaveUnread(*push.message);
+            else if (refusedPushes_.size() < kRefusedPushLimit)
+                refusedPushes_.emplace_back(push.text, push.received);
         }
-        if (IsFailed(r) || !atStart) continue;
-        if (!pendingContentId_.IsEmpty() && id == pendingContentId_ &&
-            !IsFailed(Post(PelagoEvent::SwitchToFormMyContentDetail, PairN(pendingContentId_, pendingContentType_)))) {
+        stored.clear();
+        full = true;
+    }
+    for (const Stored& push : stored) {
+        AlarmPush(push.text, push.id, push.notify, false);
+        if (!unreadAtStart_ || push.message == nullptr || pendingContentId_.IsEmpty() || push.id != pendingContentId_)
+            continue;
+        if (!IsFailed(Post(PelagoEvent::SwitchToFormMyContentDetail, PairN(pendingContentId_, pendingContentType_)))) {
             pendingContentId_.Clear();
             pendingContentType_.Clear();
         }
     }
     if (unread) unread->RemoveAll(true);
+    // The rest of a long spool comes in the next turns.
+    if (!full && (cut || handedOut >= kUnreadPart)) {
+        if (!replayPosted_) replayPosted_ = !IsFailed(Post(PelagoEvent::TakeUnreadPushes));
+        return;
+    }
+    unreadAtStart_ = false;
 }
 
 void Pelago::LeaveUnread(const Qel::Messaging::PushMessage& message)
@@ -378,10 +423,23 @@ void Pelago::OnPushMessageReceived(const Qel::Messaging::PushMessage& message)
 
 result Pelago::HandlePush(const String& text, const Qel::Base::DateTime& received, String& contentId, bool arriving)
 {
-    PelagoContentManager* contents = PelagoContentManager::GetInstance();
     bool notify = false;
-    result stored = contents ? contents->OnPushMessage(text, received, contentId, notify) : E_FAILURE;
-    if (IsFailed(stored)) return stored;
+    result stored = StorePush(text, received, contentId, notify);
+    if (!IsFailed(stored)) AlarmPush(text, contentId, notify, arriving);
+    return stored;
+}
+
+result Pelago::StorePush(const String& text, const Qel::Base::DateTime& received, String& contentId, bool& notify)
+{
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    notify = false;
+    return contents ? contents->OnPushMessage(text, received, contentId, notify) : E_FAILURE;
+}
+
+void Pelago::AlarmPush(const String& text, const String& contentId, bool notify, bool arriving)
+{
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    if (contents == nullptr) return;
     int notification = 1;
     GetNotificationFromReg(notification);
     String alarm;
@@ -395,10 +453,7 @@ result Pelago::HandlePush(const String& text, const Qel::Base::DateTime& receive
             pendingContentType_ = type;
         }
     }
-    if (notification > 0 && notify && !IsPushMsgOfSyncFriendList(text) && !IsPushMsgOfSyncInbox(text) &&
-        !IsPushMsgOfSyncMyProfile(text))
-        ShowPushAlarm(alarm);
-    return stored;
+    if (notification > 0 && notify && !IsPushMsgOfSync(text)) ShowPushAlarm(alarm);
 }
 
 result Pelago::ShowPushAlarm(const String& text)
@@ -432,8 +487,9 @@ bool Pelago::IsSyncMsgOfType(const String& input, const wchar_t* typeField)
         else
             fields.back().push_back(c == kPlaceholder ? L';' : c);
     }
-    if (fields.size() < 3) return false;
-    return fields[1].rfind(L"cid=", 0) == 0 && fields[2] == typeField;
+    if (fields.size() < 3 || fields[1].rfind(L"cid=", 0) != 0) return false;
+    if (typeField != nullptr) return fields[2] == typeField;
+    return fields[2] == L"type=F" || fields[2] == L"type=E" || fields[2] == L"type=X";
 }
 
 result Pelago::AddSyncMessage(const wchar_t* type, const String& title, const IList& userIds)

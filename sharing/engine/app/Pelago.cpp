@@ -375,9 +375,16 @@ int Pelago::TakeContentSeed()
     contentSeed_ = contentSeed_ >= kContentSeedLimit ? 0 : contentSeed_ + 1;
     if (Registry()) {
         if (IsFailed(Registry()->Set(String(L"CONTENTSEED"), contentSeed_))) Registry()->Add(String(L"CONTENTSEED"), contentSeed_);
-        Registry()->Save();
+        if (!contentSeedHeld_) Registry()->Save();
     }
     return seed;
+}
+
+void Pelago::HoldContentSeed(bool hold)
+{
+    const bool wasHeld = contentSeedHeld_;
+    contentSeedHeld_ = hold;
+    if (wasHeld && !hold && Registry()) Registry()->Save();
 }
 
 result Pelago::GetSimICCID(String& value) { return ReadRegString(String(L"SIMICCID"), value); }

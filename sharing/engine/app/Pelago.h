@@ -95,6 +95,8 @@ public:
     static bool IsPushMsgOfSyncFriendList(const String& text) { return IsSyncMsgOfType(text, L"type=F"); }
     static bool IsPushMsgOfSyncMyProfile(const String& text) { return IsSyncMsgOfType(text, L"type=E"); }
     static bool IsPushMsgOfSyncInbox(const String& text) { return IsSyncMsgOfType(text, L"type=X"); }
+    // Any of the three, read once.
+    static bool IsPushMsgOfSync(const String& text) { return IsSyncMsgOfType(text, nullptr); }
     bool IsNotificationChangePossible() const { return pushRegistered_; }
     bool IsProgressingPushRegistering() const { return pushRegistering_; }
     bool IsProgressingNotificationChange() const { return notificationChangeInProgress_; }
@@ -157,8 +159,10 @@ public:
     result GetPrevPushTokenFromReg(String& value);
     result GetPrevUserIdFromReg(String& value);
     int GetContentSeed() const { return contentSeed_; }
-    // Hands out the next content seed and stores the advanced value at once.
+    // Hands out the next content seed and stores the advanced value at once,
+    // or, while held (a batch of pushes stored together), when let go.
     int TakeContentSeed();
+    void HoldContentSeed(bool hold);
     const String& GetPreviousUserId() const { return previousUserId_; }
     const String& GetPreviousPushToken() const { return previousPushToken_; }
 
@@ -249,6 +253,7 @@ private:
     // Facebook friends and what came of them are dropped (sign-out, another account).
     void ForgetFacebookFriends();
     void RemoveAmbrelNotification();
+    // A sync message whose type field is `typeField` (null: any of F, E, X).
     static bool IsSyncMsgOfType(const String& text, const wchar_t* typeField);
     static bool IsPlaceholderToken(const String& token);
     bool DispatchPushEvent(long id, IList* args);
@@ -256,9 +261,14 @@ private:
     void OnHandleRegisterPushServiceFailure();
     void OnHandleRegisterPushServiceSuccess();
     void OnHandleJustAfterSuccessRegisterPushService();
-    // Hands the unread pushes to the store (those it refuses go back
-    // unread); at the start, one that is the pending content opens.
+    // Hands the unread pushes to the store, a part in each turn of the loop
+    // (one transaction, a few tens of milliseconds), the next part asked
+    // for in a later turn; those it refuses go back unread. Of the start's,
+    // one that is the pending content opens.
     void TakeUnreadPushes(bool atStart);
+    // One push stored (or its change asked for), and its alarm afterwards.
+    result StorePush(const String& text, const Qel::Base::DateTime& received, String& contentId, bool& notify);
+    void AlarmPush(const String& text, const String& contentId, bool notify, bool arriving);
     void LeaveUnread(const Qel::Messaging::PushMessage& message);
     void OnHandleRequestNotificationChange();
     void OnHandleFailureNotificationChange();
@@ -300,6 +310,9 @@ private:
     // back (kept in memory only, at most kRefusedPushLimit).
     bool pushesLeftUnread_ = false;
     bool replayPosted_ = false;
+    // The start's unread pushes are being taken, over several turns.
+    bool unreadAtStart_ = false;
+    bool contentSeedHeld_ = false;
     std::vector<std::pair<String, Qel::Base::DateTime>> refusedPushes_;
     String platformAndModel_;
     String friendRequesterUserId_;

@@ -98,7 +98,7 @@ bool PelagoContentManager::StoreContentRow(const String& id, int typeId, const S
                                            const String& sender)
 {
     int group = (pApp ? pApp->TakeContentSeed() : 0) >> 7;
-    if (IsFailed(db_->BeginTransaction())) return false;
+    if (!BeginWrite()) return false;
     std::unique_ptr<DbStatement> insert(db_->CreateStatementN(String(
         L"INSERT OR REPLACE INTO contents (cntid,typeid,timestamp,hrefpage,hrefcontent,title,itemdesc,listheight,"
         L"filepath,viewcnt,sender) VALUES (?,?,?,?,?,?,?,?,?,?,?)")));
@@ -118,14 +118,58 @@ bool PelagoContentManager::StoreContentRow(const String& id, int typeId, const S
         std::unique_ptr<DbEnumerator> done(db_->ExecuteStatementN(*insert));
         ok = GetLastResult() == E_SUCCESS;
     }
-    if (!ok || IsFailed(db_->CommitTransaction())) {
-        db_->RollbackTransaction();
-        return false;
-    }
+    if (!EndWrite(ok)) return false;
+    if (batch_) return true;   // the batch's end recounts
     // The counts are recounted from the table, so they never drift from it.
     RefreshCategories();
     if (pApp) pApp->StorageMayBeBack();
     return true;
+}
+
+bool PelagoContentManager::BeginWrite() { return batch_ || !IsFailed(db_->BeginTransaction()); }
+
+bool PelagoContentManager::EndWrite(bool ok)
+{
+    if (batch_) {
+        batchWrote_ = batchWrote_ || ok;
+        return ok;
+    }
+    if (ok && !IsFailed(db_->CommitTransaction())) return true;
+    db_->RollbackTransaction();
+    return false;
+}
+
+void PelagoContentManager::ContentsChanged()
+{
+    if (batch_)
+        batchChanged_ = true;
+    else if (pApp)
+        pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
+}
+
+bool PelagoContentManager::BeginPushBatch()
+{
+    if (batch_ || !EnsureStore() || IsFailed(db_->BeginTransaction())) return false;
+    batch_ = true;
+    batchWrote_ = batchChanged_ = batchFetches_ = false;
+    if (pApp) pApp->HoldContentSeed(true);
+    return true;
+}
+
+bool PelagoContentManager::EndPushBatch()
+{
+    if (!batch_) return false;
+    batch_ = false;
+    // The seeds handed out are stored before the rows that name them, so a
+    // kill between the two skips seeds rather than handing them out again.
+    if (pApp) pApp->HoldContentSeed(false);
+    const bool kept = !IsFailed(db_->CommitTransaction());
+    if (!kept) db_->RollbackTransaction();
+    if (batchWrote_) RefreshCategories();
+    if (kept && batchWrote_ && pApp) pApp->StorageMayBeBack();
+    if (batchChanged_) ContentsChanged();
+    if (kept && batchFetches_) PostToApp(PelagoEvent::RequestRawContents);
+    return kept;
 }
 
 result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::DateTime&, String& contentId,
@@ -177,7 +221,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
         } else if (!StoreContentRow(id, typeId, values[0], values[1], values[2], values[5], values[4])) {
             return E_STORAGE_FULL;   // a well-formed content the store refused
         }
-        if (pApp) pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
+        ContentsChanged();
         if (pApp) pApp->ServiceAnswered(true);   // the service is announcing again
         contentId = id;
         return E_SUCCESS;
@@ -186,11 +230,11 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
     // A content announced again keeps its row as the user left it (its
     // time, views and files): nothing to fetch, nothing to tell.
     if (IsContentExistInContentDB(id)) {
-        if (pApp) pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
+        ContentsChanged();
         contentId = id;
         return E_SUCCESS;
     }
-    if (IsFailed(db_->BeginTransaction())) return E_FAILURE;
+    if (!BeginWrite()) return E_FAILURE;
     std::unique_ptr<DbStatement> insert(
         db_->CreateStatementN(String(L"INSERT OR REPLACE INTO rawcontents (cntid,typeid,timestamp) VALUES(?,?,?)")));
     bool ok = insert != nullptr;
@@ -201,15 +245,15 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
         std::unique_ptr<DbEnumerator> done(db_->ExecuteStatementN(*insert));
         ok = GetLastResult() == E_SUCCESS;
     }
-    if (!ok || IsFailed(db_->CommitTransaction())) {
-        db_->RollbackTransaction();
-        return E_STORAGE_FULL;
-    }
-    if (pApp) pApp->StorageMayBeBack();
+    if (!EndWrite(ok)) return E_STORAGE_FULL;
+    if (pApp && !batch_) pApp->StorageMayBeBack();
     contentId = id;
     if (pApp) pApp->ServiceAnswered(true);   // the fetches that got no answer go again too
     if (pApp && pApp->IsSignedIn()) {
-        PostToApp(PelagoEvent::RequestRawContents);
+        if (batch_)
+            batchFetches_ = true;
+        else
+            PostToApp(PelagoEvent::RequestRawContents);
         return E_SUCCESS;
     }
     PostToApp(PelagoEvent::SignInNorwendAccount);

@@ -124,6 +124,13 @@ public:
     // Push texts: a content stored or recorded for download, or a change
     // that makes the application reload friends or the profile.
     result OnPushMessage(const String& text, const Qel::Base::DateTime& received, String& contentId, bool& notify);
+    // Pushes stored as one batch: the writes between the two calls go in
+    // one transaction, with one recount, one ContentsUpdated and one fetch
+    // asked for at the end. Begin is false when the store cannot take any
+    // (a full disk); End is false when it refused the batch, none of which
+    // is then kept.
+    bool BeginPushBatch();
+    bool EndPushBatch();
     static result GetContentIdFromPushMsg(const String& text, String& contentId, String& type);
     // "ambrel://" content links: 0 valid, 1 not a content link, 2 unknown type.
     static int ParseAmbrelContentsUrl(String& link, String& id, String& type, String& title, String& mainUrl,
@@ -227,6 +234,12 @@ private:
     // exchange; a success tells the application the service answers.
     void Finish(Kind kind, HttpResponse* response);
     void DebugReply(const char* tag, const ServiceReply& reply, const char* failedTitle);
+    // One write's transaction, or the batch's when one is open; EndWrite
+    // commits it (a batch at its end) and is false when the store refused it.
+    bool BeginWrite();
+    bool EndWrite(bool ok);
+    // Tells the shown form the contents changed (a batch once, at its end).
+    void ContentsChanged();
     // Stores one content row and recounts; false when nothing was stored.
     bool StoreContentRow(const String& id, int typeId, const String& mainUrl, const String& subUrl,
                          const String& title, const String& text, const String& sender);
@@ -294,6 +307,12 @@ private:
     bool answeredDuringFetch_ = false;
     int roomCheckedAt_ = 0;
     bool downloadRunning_ = false;
+    // A batch of pushes is open (BeginPushBatch): a row went in, the
+    // contents changed, an announced content waits for its fetch.
+    bool batch_ = false;
+    bool batchWrote_ = false;
+    bool batchChanged_ = false;
+    bool batchFetches_ = false;
     Qel::Media::Image imageCodec_;
     std::vector<ThumbnailEntry> thumbnails_;   // sorted by id
     std::vector<DownloadRecord> downloads_;    // sorted by id

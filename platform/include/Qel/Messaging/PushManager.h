@@ -53,6 +53,10 @@ public:
     // before then hands them out again at the next start), so store them
     // in this turn, each once by an id of its own.
     Base::Collection::IList* GetUnreadMessagesN();
+    // Host: at most `count` of them, the oldest; the others stay unread for
+    // a later call (an application that stores a long spool a part at a
+    // time, in turns of the loop short enough to keep its screen moving).
+    Base::Collection::IList* GetUnreadMessagesN(int count);
     // Leaves a push unread, on the main loop. Called while the event
     // listener is handed `message`, the push is not taken: once the
     // listeners returned it moves to the unread spool (nothing is written,

@@ -98,5 +98,6 @@ TEST(PelagoPushText, SyncMessageKinds)
         EXPECT_EQ(Pelago::IsPushMsgOfSyncFriendList(text), c.friends) << text.ToUtf8();
         EXPECT_EQ(Pelago::IsPushMsgOfSyncMyProfile(text), c.profile) << text.ToUtf8();
         EXPECT_EQ(Pelago::IsPushMsgOfSyncInbox(text), c.inbox) << text.ToUtf8();
+        EXPECT_EQ(Pelago::IsPushMsgOfSync(text), c.friends || c.profile || c.inbox) << text.ToUtf8();
     }
 }
