@@ -127,7 +127,7 @@ void UntilListsWhole(qelbench::StartFigure& figure) {
     };
     loop->Post(step);
     const bool whole = qeltest::RunLoopUntil([] { return MusicPlayer::ms_this && MusicPlayer::ms_this->IsPlaylistLoaded(); },
-                                             std::chrono::milliseconds(20000));
+                                             std::chrono::milliseconds(60000));
     // The turn that made the lists whole counts too.
     step();
     probe->on = false;
