@@ -6,6 +6,7 @@ that fail, the retrieval fixtures and each misbehaviour."""
 import http.client
 import json
 import os
+import shutil
 import tempfile
 import threading
 import unittest
@@ -38,6 +39,7 @@ class EmulatorTest(unittest.TestCase):
     def tearDown(self):
         self.server.shutdown()
         self.server.server_close()
+        shutil.rmtree(self.fixtures, ignore_errors=True)
 
     def request(self, method, path, body=b'', headers=None):
         conn = http.client.HTTPConnection('127.0.0.1', self.server.server_address[1], timeout=10)

@@ -6,6 +6,7 @@ request framing, the control port and the command line."""
 import http.server
 import json
 import os
+import shutil
 import socket
 import ssl
 import subprocess
@@ -313,6 +314,10 @@ class TlsModesTest(unittest.TestCase):
                         '/CN=localhost', '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', cls.key,
                         '-out', cls.cert], check=True, capture_output=True)
 
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
     def setUp(self):
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
         self.server.handle_error = lambda *args: None
@@ -451,7 +456,9 @@ class ControlAndCommandLineTest(unittest.TestCase):
         server.bind(('127.0.0.1', 0))
         server.listen(4)
         self.addCleanup(server.close)
-        port_file = os.path.join(tempfile.mkdtemp(), 'ports.json')
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        port_file = os.path.join(folder, 'ports.json')
         proc = subprocess.Popen([sys.executable, os.path.join(HERE, 'fault_proxy.py'), '--target',
                                  str(server.getsockname()[1]), '--mode', 'cut 2', '--port-file', port_file],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE)

@@ -1,6 +1,9 @@
 // The nickname exchange against the chat-server emulator, which reads and
 // writes frames and messages by hand: the request frame as recorded, the
 // pairs handed to the listener, and the ways an exchange ends early.
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -127,11 +130,13 @@ TEST(ChatManagerLiteFrameTest, TheFrameCarriesTheUidTypeAndLength) {
     EXPECT_EQ(frame[37], 18);
     EXPECT_EQ((frame[38] << 8) | frame[39], 16);
     // The payload deciphers with openssl to 08 01 12 03 61 62 63.
-    std::string file = ::testing::TempDir() + "/nick.bin";
+    // A file of this process's own, removed once read: runs side by side.
+    std::string file = ::testing::TempDir() + "/nick-" + std::to_string(getpid()) + ".bin";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(frame.data() + 40), 16);
     EXPECT_EQ(qeltest::RunShell(std::string("openssl enc -d -aes-128-cbc -K ") + std::string(kKey, 32) + " -iv " +
                                 std::string(kKey + 32, 32) + " -in " + file + " | xxd -p"),
               "08011203616263");
+    std::remove(file.c_str());
     SMSConst::VM_KEY = String();
     InitConst::UID = InitConst::NOTFOUND;
 }

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "qeltest/QelTest.h"
@@ -25,8 +26,10 @@ std::string Etree(const String& document, const std::string& expression)
     // One file per process: the cases run side by side.
     std::string file = ::testing::TempDir() + "/service-document-" + std::to_string(getpid()) + ".xml";
     std::ofstream(file, std::ios::binary) << document.ToUtf8();
-    return qeltest::RunShell("/usr/bin/python3 -c 'import sys,xml.etree.ElementTree as E; d=E.parse(sys.argv[1])"
-                             ".getroot(); print(" + expression + ")' '" + file + "'");
+    const std::string read = qeltest::RunShell("/usr/bin/python3 -c 'import sys,xml.etree.ElementTree as E; "
+                                               "d=E.parse(sys.argv[1]).getroot(); print(" + expression + ")' '" + file + "'");
+    std::remove(file.c_str());
+    return read;
 }
 
 }  // namespace
