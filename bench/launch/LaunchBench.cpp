@@ -16,10 +16,12 @@
 // and the device account signed in) and the sign-in provider the host's
 // stand-in answers. What an installation brings: the package's resources
 // (the launcher's --res) and the files a package delivers into its home
-// folder. Counters: own_us and anchor_us (a start), own_over_anchor,
-// drawn_us (a start of the deliverable until its first form was drawn),
-// rss_kib and anchor_rss_kib (the largest resident memory of a side's
-// starts).
+// folder. Counters: own_us and anchor_us (a start, the mean of a side's
+// starts), own_over_anchor, slowest_us and anchor_slowest_us (a side's
+// slowest start: a start is judged as the user who waits for it, so one
+// slow start in five is not averaged away), drawn_us (a start of the
+// deliverable until its first form was drawn), rss_kib and anchor_rss_kib
+// (the largest resident memory of a side's starts).
 
 #include <benchmark/benchmark.h>
 
@@ -125,6 +127,7 @@ struct Side {
     qelbench::Launch launch;
     std::vector<const char*> delivered;
     long rssKib = 0;
+    double slowestSeconds = 0;
     double drawnSeconds = 0;
     int starts = 0;
 };
@@ -139,6 +142,7 @@ double TimedStart(benchmark::State& state, Side& side, bool fresh)
         return -1;
     }
     if (figure.rssKib > side.rssKib) side.rssKib = figure.rssKib;
+    if (figure.seconds > side.slowestSeconds) side.slowestSeconds = figure.seconds;
     side.drawnSeconds += figure.drawnSeconds;
     ++side.starts;
     return figure.seconds;
@@ -175,6 +179,8 @@ void LaunchStarts(benchmark::State& state, const Deliverable& d, bool fresh)
         }
     }
     if (own.starts > 0) state.counters["drawn_us"] = own.drawnSeconds / own.starts * 1e6;
+    state.counters["slowest_us"] = own.slowestSeconds * 1e6;
+    state.counters["anchor_slowest_us"] = anchor.slowestSeconds * 1e6;
     state.counters["rss_kib"] = static_cast<double>(own.rssKib);
     state.counters["anchor_rss_kib"] = static_cast<double>(anchor.rssKib);
     for (Side* side : {&own, &anchor}) {

@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -238,8 +239,17 @@ class EchoServer {
   ~EchoServer() {
     for (auto& c : m_clients) close(c.first);
     close(m_fd);
+    close(m_wake);
   }
   uint16_t port() const { return m_port; }
+  // Ends the wait of serveUntil, from any thread, so that it asks its done
+  // again at once (as a post wakes the server's loop): else a round whose
+  // clients ended just after the echo last asked waited out a poll of 10 ms,
+  // which at one client was four times the round's calls.
+  void wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof one);
+  }
   // The accepted sockets set to send without delay, and whether each peer
   // runs as this user (the kernel's socket table asked by the connections'
   // addresses, the sockets taken together asked together, as the engine's
@@ -270,9 +280,13 @@ class EchoServer {
   template <typename Done>
   void serveUntil(Done done) {
     while (!done()) {
-      std::vector<pollfd> fds{{m_fd, POLLIN, 0}};
+      std::vector<pollfd> fds{{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
       for (auto& c : m_clients) fds.push_back({c.first, POLLIN, 0});
       if (poll(fds.data(), fds.size(), 10) <= 0) continue;
+      if (fds[1].revents & POLLIN) {
+        uint64_t woken = 0;
+        [[maybe_unused]] const ssize_t taken = read(m_wake, &woken, sizeof woken);
+      }
       // Every connection waiting is taken and admitted as the engine's
       // server does: no delay on its sends, its peer's user looked up with
       // those of the others taken in the same turn; what it sent already is
@@ -286,7 +300,7 @@ class EchoServer {
           else close(taken[i]);
         }
       }
-      for (size_t i = 1; i < fds.size(); ++i)
+      for (size_t i = 2; i < fds.size(); ++i)
         if (fds[i].revents & (POLLIN | POLLHUP)) serve(fds[i].fd);
     }
   }
@@ -312,6 +326,7 @@ class EchoServer {
 
   std::string m_request, m_response;
   int m_fd;
+  int m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   uint16_t m_port = 0;
   std::map<int, std::string> m_clients;
 };
@@ -406,11 +421,12 @@ class SmallRequestServer {
         if (!driveClients(port, share, m_request, m_xml, perDriver[static_cast<size_t>(d)],
                           firstPerDriver[static_cast<size_t>(d)]))
           ++failed;
-        // Counted after the closes, whose ends of file wake the server's
-        // loop to see it (else the loop sleeps out its poll slice, 10 to
-        // 20 ms, before it looks again).
+        // Counted after the closes, and the serving side woken to see it
+        // (else it sleeps out its poll, 10 to 20 ms, before it looks
+        // again: the closes' ends of file may have woken it before).
         ++finished;
-        if (!m_echo) m_loop.Post([] {});
+        if (m_echo) m_echo->wake();
+        else m_loop.Post([] {});
       });
     }
     if (m_echo) m_echo->serveUntil([&] { return finished.load() == drivers; });
@@ -513,11 +529,13 @@ void reportSide(benchmark::State& state, const std::string& side, const ThreadUs
   state.counters[side + "_first_share"] = slow > 0 ? slowFirsts / slow : 0;
 }
 
-// The IPC server and its echo taking turns in one run: one round of each an
-// iteration, the side that goes first changing, each side's latencies kept
-// apart, so that a phase of the machine falls on both. Counters: each side's
-// p50, p99 and p99 of its connections' first calls, p99_over_anchor (the
-// server's p99 over the echo's), own_us, anchor_us and own_over_anchor
+// The IPC server and its echo taking turns in one run, at one client and at
+// 200: one round of each an iteration, the side that goes first changing,
+// each side's latencies kept apart, so that a phase of the machine falls on
+// both (measured apart, one client's rates moved with whichever side a slow
+// phase fell on). Counters: each side's p50, p99 and p99 of its
+// connections' first calls, p99_over_anchor (the server's p99 over the
+// echo's), own_us, anchor_us and own_over_anchor
 // (each side's wall time a call), and what each side's serving thread used
 // a call (reportSide).
 void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
@@ -566,7 +584,7 @@ double turnsMinSeconds() { return std::getenv("QEL_BENCH_SHORT_PASS") != nullptr
 
 BENCHMARK(BM_IPCSmallRequestTakingTurns)
     ->ArgNames({"server", "clients", "request"})
-    ->ArgsProduct({{kBinary, kXml}, {200}, {kGetFilter, kSettingsValue}})
+    ->ArgsProduct({{kBinary, kXml}, {1, 200}, {kGetFilter, kSettingsValue}})
     ->MinTime(turnsMinSeconds())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
-// Applying a received updates package of 1,000, 10,000 and 30,000 adds
-// through the content handler (sync map, change counters, results list) into
-// an in-memory data store, next to the anchor: the same rows inserted into a
-// SQLite file table in one transaction.
+// Applying a received updates package of 1,000, 10,000, 30,000 and 100,000
+// adds through the content handler (sync map, change counters, results list)
+// into an in-memory data store, next to the anchor: the same rows inserted
+// into a SQLite file table in one transaction. Whether the apply stays
+// linear is read from the cost an item at 10,000 and at 100,000 adds: a
+// package of 1,000 is mostly the syncs every package makes, whatever its
+// size, so against it even a growth with the square of the items could read
+// as linear.
 
 #include <benchmark/benchmark.h>
 
@@ -203,5 +207,5 @@ void BM_SqliteInsertRowsInOneTransaction(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_ApplyPackageOfAdds)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyPackageOfAdds)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteInsertRowsInOneTransaction)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
