@@ -343,6 +343,22 @@ MIResult CMirelEngInterface::CancelRequest(TransactionId tId) {
     return E_SUCCESS;
 }
 
+MIResult CMirelEngInterface::AbandonRequest(TransactionId tId) {
+    auto it = inFlight_.find(tId);
+    if (it == inFlight_.end() || !it->second.param || it->second.param->kind != EMIRELNET_HTTP_REQ_DOC) {
+        return E_OBJ_NOT_FOUND;
+    }
+    // A change handed to the link may have reached the store.
+    const bool mayHaveBeenMade = it->second.started && !IsRepeatable(it->second.request.functionId);
+    MIREL_LOG("[MIRELENG][Interface]Wait stopped tId = 0x%x", static_cast<unsigned>(tId));
+    connection_->CancelRequest(it->second.param.get());
+    RemovePending(tId);
+    ArmBoundTimer();
+    Complete(EMirelInterface_Error, new CMirelRespErrorBase(
+        mayHaveBeenMade ? EMirelLocalError_StoppedWaiting : EMirelLocalError_Cancelled, tId));
+    return E_SUCCESS;
+}
+
 void CMirelEngInterface::EnableSingleTransactionMode(bool on) {
     connection_->EnableSingleTransactionMode(on);
 }

@@ -24,7 +24,9 @@
 // A read left unanswered completes as NoAnswer (0xFF2B). A request the phone
 // has no room to write is never sent and completes at once as StorageFull
 // (0xFF2D); an answer it has no room to store ends a read as StorageFull and
-// a change as AnswerNotStored (0xFF2E). An image has a shorter bound of its own (12 s), so that a
+// a change as AnswerNotStored (0xFF2E). A request the user stopped waiting
+// for (AbandonRequest) is cancelled and completes as Cancelled (0xFF2F) or,
+// a change that went out, StoppedWaiting (0xFF30). An image has a shorter bound of its own (12 s), so that a
 // picture that never comes gives up its place soon; an image asked for
 // again while its file is being fetched joins that fetch, and each asker
 // gets the completion.
@@ -91,6 +93,12 @@ public:
     MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
     // No completion follows a successful cancel; E_FAILURE when not in flight.
     MIResult CancelRequest(TransactionId tId);
+    // The user stopped waiting for the store request: it is cancelled and
+    // completes, as every request does, on a later turn: as Cancelled
+    // (0xFF2F) when it was a read or never went out, as StoppedWaiting
+    // (0xFF30) when it was a change that went out. E_OBJ_NOT_FOUND when no
+    // store request of the id is in flight.
+    MIResult AbandonRequest(TransactionId tId);
     void EnableSingleTransactionMode(bool on);
     // The whole wait of a store request from now on (tests shorten it).
     static void SetStoreRequestBound(long milliseconds);

@@ -46,16 +46,26 @@ enum EMirelLocalErrorCode : std::uint32_t {
     // A change went out but the phone had no room for its answer: it may
     // have been made.
     EMirelLocalError_AnswerNotStored = 0xFF2E,
+    // The user stopped waiting for a read, or for a change that never went
+    // out: nothing was done.
+    EMirelLocalError_Cancelled = 0xFF2F,
+    // The user stopped waiting for a change that went out: it may have been
+    // made.
+    EMirelLocalError_StoppedWaiting = 0xFF30,
 };
 
 // A change that went out and whose outcome the phone does not know.
 inline bool IsOutcomeUnknown(std::uint32_t code) {
-    return code == EMirelLocalError_OutcomeUnknown || code == EMirelLocalError_AnswerNotStored;
+    return code == EMirelLocalError_OutcomeUnknown || code == EMirelLocalError_AnswerNotStored ||
+           code == EMirelLocalError_StoppedWaiting;
 }
 
-// A request whose answer was lost on the way: it may have been carried out.
+// A request whose answer was lost on the way: it may have been carried out,
+// and its sender may find out. (One the user stopped waiting for is not
+// waited for any more.)
 inline bool IsLostAnswer(std::uint32_t code) {
-    return code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted || IsOutcomeUnknown(code);
+    return code == EMirelLocalError_SendFailed || code == EMirelLocalError_Aborted ||
+           code == EMirelLocalError_OutcomeUnknown || code == EMirelLocalError_AnswerNotStored;
 }
 
 class CMirelRespBase : public Qel::Base::Object {

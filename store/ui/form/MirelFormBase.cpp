@@ -147,6 +147,13 @@ MIResult MirelFormBase::SetShowProcessing(bool show)
     return E_SUCCESS;
 }
 
+void MirelFormBase::EndProcessing()
+{
+    if (processingCount_ <= 0) return;
+    processingCount_ = 1;
+    SetShowProcessing(false);
+}
+
 void MirelFormBase::OnActionPerformed(const Qel::Ui::Control&, int actionId)
 {
     if (actionId >= 100 && actionId <= 198) HandleTabAction(actionId);

@@ -51,6 +51,8 @@ public:
     virtual void HandleButtonAction(int actionId);
     MIResult SetShowRetrieving(bool show) override;
     MIResult SetShowProcessing(bool show) override;
+    bool ShowsProcessing() const override { return processingCount_ > 0; }
+    void EndProcessing() override;
     MIResult CleanControls() override;
     virtual Qel::Graphics::Rectangle ClientRect() const;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;

@@ -341,6 +341,8 @@ MIResult MirelFormBase::FillError(CMirelRespErrorBase* error)
     MIREL_VIEW_REQUIRE(manager);
     MIREL_VIEW_REQUIRE(error);
     if (manager->CurrentForm() != this) return E_SUCCESS;
+    // The user stopped waiting for it and nothing was done: nothing to tell.
+    if (error->GetErrCode() == EMirelLocalError_Cancelled) return E_SUCCESS;
     if (!ErrorShown()) {
         int code = error->GetErrCode();
         lastEngineError_ = code;

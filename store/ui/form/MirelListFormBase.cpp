@@ -339,7 +339,8 @@ MIResult MirelListFormBase::FillError(CMirelRespErrorBase* error)
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
     // A change of this list that the store never confirmed: read what it
     // holds (not when the phone had no room for the answer: nor would it now).
-    if (error != nullptr && error->GetErrCode() == EMirelLocalError_OutcomeUnknown) {
+    if (error != nullptr && (error->GetErrCode() == EMirelLocalError_OutcomeUnknown ||
+                             error->GetErrCode() == EMirelLocalError_StoppedWaiting)) {
         Clean();
         Load();
     }

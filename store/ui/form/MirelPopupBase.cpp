@@ -89,10 +89,18 @@ MIResult MirelPopupBase::SetShowRetrieving(bool show)
     return Redraw();
 }
 
+bool MirelPopupBase::OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed)
+{
+    if (keyCode != Qel::Ui::KEY_BACK || !pressed || !processing_) return false;
+    StopWaiting();
+    return true;
+}
+
 MIResult MirelPopupBase::SetShowProcessing(bool show)
 {
     MIREL_VIEW_REQUIRE(detail_);
     MIREL_VIEW_REQUIRE(waiting_);
+    processing_ = show;
     for (int i = 0; i < detail_->GetControlCount(); ++i) detail_->GetControl(i)->SetShowState(!show);
     return SetShowRetrieving(show);
 }

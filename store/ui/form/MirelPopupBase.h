@@ -38,6 +38,11 @@ public:
     virtual void HandleButtonAction(int) {}
     MIResult SetShowRetrieving(bool show) override;
     MIResult SetShowProcessing(bool show) override;
+    bool ShowsProcessing() const override { return processing_; }
+    void EndProcessing() override
+    {
+        if (processing_) SetShowProcessing(false);
+    }
     MIResult CleanControls() override;
     virtual MIResult GetBigWaitAnimationN(const Qel::Graphics::Rectangle& bounds,
                                           Qel::Ui::Controls::Animation** animation);
@@ -67,6 +72,9 @@ protected:
     // Sets the return value and closes; a failed close is logged.
     void CloseWith(int value);
     Qel::Ui::Controls::Animation* WaitingAnimation() const { return waiting_; }
+    // Back while the popup waits stops the wait (StopWaiting); other keys
+    // and a popup that does not wait are left to the platform.
+    bool OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) override;
 
     Qel::Graphics::Dimension content_;
     MIString popupTitle_;
@@ -76,6 +84,7 @@ private:
     MirelPopupId popupId_ = -1;
     Qel::Ui::Controls::Panel* detail_ = nullptr;
     Qel::Ui::Controls::Animation* waiting_ = nullptr;
+    bool processing_ = false;
 };
 
 // A popup whose content lies in a scroll panel below the detail: 300 pixels

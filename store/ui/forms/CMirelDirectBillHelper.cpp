@@ -83,6 +83,17 @@ MIResult CMirelDirectBillHelper::DirectBillPurchase(MIString& productId, MIStrin
     return SendInitDirectBillRequest();
 }
 
+EMirelLocalErrorCode CMirelDirectBillHelper::StopWaiting()
+{
+    if (finished_) return EMirelLocalError_None;
+    finished_ = true;
+    if (timerReady_) timer_->Cancel();
+    for (int id : {initTransactionId_, confirmTransactionId_})
+        if (id != 0 && engine_ != nullptr) engine_->CancelRequest(id);
+    if (operatorCalled_) return EMirelLocalError_OptConfirmFailed;
+    return initTransactionId_ != 0 ? EMirelLocalError_StoppedWaiting : EMirelLocalError_None;
+}
+
 bool CMirelDirectBillHelper::IsHelperTid(int id) const
 {
     return id != 0 && (id == initTransactionId_ || id == confirmTransactionId_);

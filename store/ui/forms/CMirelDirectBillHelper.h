@@ -66,6 +66,12 @@ public:
     void NotifyDirectBillConnectionResult(bool succeeded) override;
 
     EMirelDirectBillHelperState State() const { return state_; }
+    // The user stopped waiting: the request under way, the waits and the
+    // verification end, and nothing is reported any more. Gives what the
+    // user is to read: 0xFF1B (EMirelLocalError_OptConfirmFailed) once the
+    // payment went out, StoppedWaiting after another change, None when
+    // nothing went out.
+    EMirelLocalErrorCode StopWaiting();
     // The operator call was made: from then on the payment may have been taken.
     bool OperatorCallSubmitted() const { return operatorCalled_; }
     const CMirelDirectBillNetConnection& Connection() const { return *connection_; }

@@ -295,6 +295,18 @@ void CMirelPrepaidCardHelper::HandleCheckPrepaidCardResult()
     ReportError(0, EMirelLocalError_Aborted);
 }
 
+EMirelLocalErrorCode CMirelPrepaidCardHelper::StopWaiting()
+{
+    if (reported_) return EMirelLocalError_None;
+    reported_ = true;
+    if (timerReady_) timer_->Cancel();
+    verifier_.Stop();
+    for (int id : {purchaseTransactionId_, registerTransactionId_, checkTransactionId_})
+        if (id != 0) engine_->CancelRequest(id);
+    if (purchaseTransactionId_ != 0) return EMirelLocalError_OptConfirmFailed;
+    return registerTransactionId_ != 0 ? EMirelLocalError_StoppedWaiting : EMirelLocalError_None;
+}
+
 void CMirelPrepaidCardHelper::NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase)
 {
     Report(PREPAID_CARD_STATE_PURCHASE_COMPLETED, purchase);

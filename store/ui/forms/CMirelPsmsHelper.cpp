@@ -514,6 +514,16 @@ void CMirelPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
     Fail(code);
 }
 
+EMirelLocalErrorCode CMirelPsmsHelper::StopWaiting()
+{
+    if (finished_) return EMirelLocalError_None;
+    finished_ = true;
+    if (timer_) timer_->Cancel();
+    if (transactionId_ != 0 && engine_ != nullptr) engine_->CancelRequest(transactionId_);
+    if (paymentSmsHandedOver_) return EMirelLocalError_OptConfirmFailed;
+    return state_ != PSMS_STATE_READY ? EMirelLocalError_StoppedWaiting : EMirelLocalError_None;
+}
+
 void CMirelPsmsHelper::OnTimerExpired(Qel::Base::Runtime::Timer&)
 {
     MIREL_LOG("[MirelPsmsHelper]Wait timer expired currentState = %d, SMSsent = %d", static_cast<int>(state_),

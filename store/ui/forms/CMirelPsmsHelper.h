@@ -87,6 +87,12 @@ public:
     void OnSmsMessageSent(result r) override;
 
     EMirelPsmsHelperState State() const { return state_; }
+    // The user stopped waiting: the request under way, the waits and the
+    // verification end, and nothing is reported any more. Gives what the
+    // user is to read: 0xFF1B (EMirelLocalError_OptConfirmFailed) once the
+    // payment went out, StoppedWaiting after another change, None when
+    // nothing went out.
+    EMirelLocalErrorCode StopWaiting();
     // The payment SMS has been handed to the SMS manager: from then on a
     // failure may follow a payment the operator has taken.
     bool PaymentSmsHandedOver() const { return paymentSmsHandedOver_; }

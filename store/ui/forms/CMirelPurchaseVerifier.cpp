@@ -72,6 +72,15 @@ bool CMirelPurchaseVerifier::IsVerifierTid(int id) const
     return id != 0 && (id == detailTransactionId_ || id == downloadTransactionId_);
 }
 
+void CMirelPurchaseVerifier::Stop()
+{
+    if (!running_) return;
+    running_ = false;
+    timer_->Cancel();
+    for (int id : {detailTransactionId_, downloadTransactionId_})
+        if (id != 0) engine_->CancelRequest(id);
+}
+
 void CMirelPurchaseVerifier::Unverified(int transactionId)
 {
     running_ = false;

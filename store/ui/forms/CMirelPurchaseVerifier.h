@@ -48,6 +48,9 @@ public:
     // carries `function` (the lost purchase's). Fails without a timer.
     MIResult Start(const MIString& productId, const MIString& knownOrderId, EMirelXmlFunctionId function);
     bool Running() const { return running_; }
+    // The user stopped waiting: the wait and the request under way end,
+    // and nothing is reported.
+    void Stop();
     bool IsVerifierTid(int transactionId) const;
     int DetailRequestCount() const { return detailRequestCount_; }
 

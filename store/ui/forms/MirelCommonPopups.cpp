@@ -4,6 +4,7 @@
 
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
+#include "view/MirelViewManager.h"
 
 #include "Qel/Ui/Controls/Label.h"
 
@@ -34,6 +35,14 @@ MIResult MirelWaitPopup::CreateWaitingLabel()
                               MirelViewUtil::LocalizedString("IDS_DELMA_BODY_WAITING_ING"), 34, &label));
     content_.height += 2 * (label->GetHeight() + 20);
     return E_SUCCESS;
+}
+
+bool MirelWaitPopup::OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed)
+{
+    if (keyCode != Qel::Ui::KEY_BACK || !pressed) return false;
+    // The form's ending closes this popup.
+    if (MirelViewManager* manager = MirelViewManager::Existing()) manager->StopWaiting();
+    return true;
 }
 
 // ---- error popup ----
@@ -124,6 +133,8 @@ constexpr ErrorText kErrorTexts[] = {
     {0xFF2C, 0xFF2C, "IDS_DELMA_POP_STORE_DID_NOT_CONFIRM"},
     {0xFF2D, 0xFF2D, "IDS_DELMA_POP_NOT_ENOUGH_STORAGE"},
     {0xFF2E, 0xFF2E, "IDS_DELMA_POP_NOT_ENOUGH_STORAGE_FOR_ANSWER"},
+    {0xFF2F, 0xFF2F, "IDS_DELMA_POP_STOPPED_WAITING"},
+    {0xFF30, 0xFF30, "IDS_DELMA_POP_STOPPED_WAITING_MAY_HAVE_BEEN_DONE"},
     {5001, 5100, "IDS_DELMA_HEADER_CREDIT_CARD_ERROR"},
 };
 

@@ -6,12 +6,16 @@
 
 // Popup 2000: no title and no button, a large wait animation with one line
 // of text under it, opened while a form's request runs (the form base's
-// processing indication). The view base's Load starts the animation.
+// processing indication). The view base's Load starts the animation. Back
+// ends the wait of the form that shows it (MirelViewManager::StopWaiting).
 class MirelWaitPopup : public MirelPopupBase {
 public:
     MirelWaitPopup() { hasTitle_ = false; }
     MIResult CreateDetail() override;
     MIResult CreateWaitingLabel() override;
+
+protected:
+    bool OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) override;
 };
 
 // Popup 2003: a title (error or information), one message and OK. Reads

@@ -99,6 +99,13 @@ public:
     void NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase) override;
     void NotifyPurchaseUnverified(int transactionId) override;
     bool VerifyingPurchase() const { return verifier_ != nullptr && verifier_->Running(); }
+    // Back on the wait: nothing is sent again and nothing more is waited
+    // for. A card or cyber-cash purchase under way completes as of unknown
+    // outcome (0xFF30); one being verified, and a helper's payment, are told
+    // at once: "...may have been done" (0xFF30), or, once a helper's
+    // payment went out, "not confirmed yet" (0xFF1B). The box's OK closes
+    // the screen and the product page is read again.
+    void StopWaiting() override;
 
     // ---- helper-run payments ----
     MIResult SendPsmsPurchaseRequest();

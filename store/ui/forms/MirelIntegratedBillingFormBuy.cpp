@@ -265,6 +265,34 @@ void MirelIntegratedBillingForm::NotifyPurchaseUnverified(int)
         manager->OpenErrorMessageBox(EMirelLocalError_OutcomeUnknown, MIString());
 }
 
+void MirelIntegratedBillingForm::StopWaiting()
+{
+    EMirelLocalErrorCode told = EMirelLocalError_None;
+    auto take = [&told](EMirelLocalErrorCode code) {
+        if (code == EMirelLocalError_OptConfirmFailed || told == EMirelLocalError_None) told = code;
+    };
+    if (VerifyingPurchase()) {
+        verifier_->Stop();
+        take(EMirelLocalError_StoppedWaiting);
+    }
+    verifier_.reset();
+    if (psmsHelper_) take(psmsHelper_->StopWaiting());
+    if (koreanHelper_) take(koreanHelper_->StopWaiting());
+    if (prepaidHelper_) take(prepaidHelper_->StopWaiting());
+    if (directBillHelper_) take(directBillHelper_->StopWaiting());
+    psmsHelper_.reset();
+    koreanHelper_.reset();
+    prepaidHelper_.reset();
+    directBillHelper_.reset();
+    // The screen's own requests: their completions tell the rest.
+    MirelDetailFormBase::StopWaiting();
+    if (told == EMirelLocalError_None) return;
+    // Told as an engine error, so that the box's OK closes the screen.
+    CMirelRespErrorBase error(told, 0);
+    SetErrorShown(false);
+    FillError(&error);
+}
+
 MIResult MirelIntegratedBillingForm::SendCyberCashPurchaseRequest()
 {
     CMirelConfiguration* config = Config();

@@ -195,6 +195,16 @@ void MirelKoreanPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelResp
     Next();
 }
 
+EMirelLocalErrorCode MirelKoreanPsmsHelper::StopWaiting()
+{
+    if (finished_) return EMirelLocalError_None;
+    finished_ = true;
+    verifier_.Stop();
+    if (transactionId_ == 0) return EMirelLocalError_None;
+    engine_->CancelRequest(transactionId_);
+    return EMirelLocalError_OptConfirmFailed;
+}
+
 void MirelKoreanPsmsHelper::NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase)
 {
     purchaseResponse_.reset(new CMirelRespXmlMicroPurchase());

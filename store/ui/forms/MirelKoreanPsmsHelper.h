@@ -53,6 +53,12 @@ public:
     void NotifyPurchaseUnverified(int transactionId) override;
 
     EMirelKoreanPsmsHelperState State() const { return state_; }
+    // The user stopped waiting: the request under way, the waits and the
+    // verification end, and nothing is reported any more. Gives what the
+    // user is to read: 0xFF1B (EMirelLocalError_OptConfirmFailed) once the
+    // payment went out, StoppedWaiting after another change, None when
+    // nothing went out.
+    EMirelLocalErrorCode StopWaiting();
 
 private:
     MIResult Next();

@@ -108,7 +108,7 @@ TEST_F(MirelShellTest, TheUnknownOutcomeAndStorageBoxesReadInBothOrientations)
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
         UiDriver driver;
-        for (int code : {0xFF2C, 0xFF1B, 0xFF2D, 0xFF2E}) {
+        for (int code : {0xFF2C, 0xFF1B, 0xFF2D, 0xFF2E, 0xFF2F, 0xFF30}) {
             for (OrientationStatus turn : {ORIENTATION_STATUS_PORTRAIT, ORIENTATION_STATUS_LANDSCAPE}) {
                 SCOPED_TRACE(std::to_string(code) + (turn == ORIENTATION_STATUS_LANDSCAPE ? " turned" : ""));
                 ASSERT_EQ(driver.Rotate(turn), E_SUCCESS);

@@ -29,6 +29,7 @@
 #include "view/MirelViewManager.h"
 
 #include "QelPeer/DemoLedger.h"
+#include "QelPeer/OperatorBillingServer.h"
 #include "qeltest/FaultProxy.h"
 
 #include "Qel/Net/NetConnectionHost.h"
@@ -297,6 +298,63 @@ INSTANTIATE_TEST_SUITE_P(PaymentsAndFaults, MirelLostDemoPurchaseTest,
                                          kFaults[std::get<1>(info.param)]);
                          });
 
+// ---- Back on the wait of a purchase the store holds the answer of ----
+
+// The purchase goes out and the store charges it; its answer is held. Back
+// ends the wait at once, nothing is sent again, and the user reads that it
+// may have been done; the page read again offers Get, which downloads it by
+// its order.
+class MirelStoppedDemoPurchaseTest : public MirelLostDemoPurchaseTest {
+protected:
+    void SetUp() override
+    {
+        MirelLostDemoPurchaseTest::SetUp();
+        // Far past the test: only Back ends the wait.
+        CMirelEngInterface::SetStoreRequestBound(120000);
+    }
+};
+
+TEST_P(MirelStoppedDemoPurchaseTest, BackEndsTheWaitAndGetDownloadsTheCharge)
+{
+    SCOPED_TRACE(Pay().name);
+    ASSERT_EQ(RunStore([&] {
+        MirelProductDetailFormBase* page = nullptr;
+        ASSERT_NO_FATAL_FAILURE(BuyUnderTheFault(page));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return SentToStore("EasybuyPurchase") == 1; }));
+        ASSERT_EQ(CurrentPopupId(), MIREL_POPUP_WAIT);
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        EXPECT_NE(CurrentPopupId(), MIREL_POPUP_WAIT);
+        const std::string stopped = Text("IDS_DELMA_POP_STOPPED_WAITING_MAY_HAVE_BEEN_DONE");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Shows(stopped); }, std::chrono::seconds(3)))
+            << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_TRUE(Shows("(0xff30)"));
+        EXPECT_EQ(TopFormId(), 1043);
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr && page->OrderId().GetLength() > 1; }))
+            << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_BUTTON_GET"));
+        ExpectChargedOnce();
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        const std::string package = std::string("/packages/") + Pay().product + ".pkg";
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, package); }));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
+                                          std::chrono::seconds(20)));
+        EXPECT_EQ(SentToStore("EasybuyPurchase"), 1);
+        EXPECT_EQ(SentToStore("download"), 1);
+        ExpectBoughtAfterwards();
+    }), E_SUCCESS);
+    ExpectBoughtAfterARestart();
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, MirelStoppedDemoPurchaseTest,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kDemoPayments))),
+                                            ::testing::Values(3)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return Name(kDemoPayments[std::get<0>(info.param)].name);
+                         });
+
 // ---- cyber cash and premium SMS, against the store's own replies ----
 
 class MirelLostPaymentTest : public MirelLostPurchaseBase, public ::testing::WithParamInterface<int> {
@@ -423,6 +481,240 @@ TEST_P(MirelLostPaymentTest, APremiumSmsOrderWhoseAnswerIsLostSendsNoSms)
     EXPECT_EQ(SmsSent(), 0);
     EXPECT_EQ(SentToStore("InitiatePSMSPurchaseNS"), 1);
 }
+
+// ---- Back on the wait of the other payments, the store holding the answer ----
+
+// Each payment's request is held once the store has it; Back ends the wait
+// at once, nothing is sent again or verified, and the box says what may
+// have happened; its OK leaves the purchase screen for the tab below.
+class MirelStoppedPaymentTest : public MirelLostPaymentTest {
+protected:
+    void SetUp() override
+    {
+        MirelLostPaymentTest::SetUp();
+        CMirelEngInterface::SetStoreRequestBound(120000);
+    }
+    // The proxy holds the answer of `function`, which the store has (its
+    // `count`-th); Back closes the wait at once and the box with `text` (and
+    // nothing else) follows.
+    void BackOnTheWait(const std::string& function, int count, const char* text, const char* code)
+    {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return proxy->Stats().Requests("hold") >= 1 && SentToStore(function) == count;
+        }));
+        BackOnTheWait(text, code);
+    }
+    static void BackOnTheWait(const char* text, const char* code)
+    {
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return CurrentPopupId() == MIREL_POPUP_WAIT; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        EXPECT_NE(CurrentPopupId(), MIREL_POPUP_WAIT);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Shows(Text(text)); }, std::chrono::seconds(3)))
+            << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_TRUE(Shows(code));
+        // Nothing more comes by itself, the verifications' waits included.
+        qeltest::ManualClock clock;
+        for (int i = 0; i < 60; ++i) {
+            clock.Advance(std::chrono::milliseconds(500));
+            qeltest::RunLoopFor(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(Shows(Text(text)));
+        EXPECT_EQ(TopFormId(), 1043);
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(HandedOrder(), "(none)");
+    }
+    void AnswerPremiumSms()
+    {
+        Answer("InitiatePSMSPurchaseNS",
+               Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
+                                                {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
+                                                {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
+        Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
+        Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
+                                                                      {"successYn", "Y"}, {"downLoadURI", "http://dl.example/p1"}}));
+    }
+};
+
+TEST_P(MirelStoppedPaymentTest, CyberCashIsToldItMayHaveBeenDone)
+{
+    Answer("CyberCashPurchase", Reply("CyberCashPurchase", {{"productID", "P-1"}, {"orderID", "O-C"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("CHN"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({{100052, "Sunpay@10@https://sunpay.example/join"}}, 100035);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1039));
+        auto* form = dynamic_cast<MirelCyberCashPurchaseForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*form->IdField(), String("lee")), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*form->PasswordField(), String("s3cret")), E_SUCCESS);
+        ASSERT_TRUE(proxy->Next(1, "hold"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        BackOnTheWait("CyberCashPurchase", 1, "IDS_DELMA_POP_STOPPED_WAITING_MAY_HAVE_BEEN_DONE", "(0xff30)");
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("CyberCashPurchase"), 1);
+    EXPECT_EQ(SentToStore("productDetail"), 0);
+}
+
+// The answer was lost (reset) and the store is being asked for the order:
+// Back ends that wait too, and nothing more is asked.
+TEST_P(MirelStoppedPaymentTest, TheVerificationOfALostPurchaseEndsOnBack)
+{
+    Answer("CyberCashPurchase", Reply("CyberCashPurchase", {{"productID", "P-1"}, {"orderID", "O-C"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("CHN"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({{100052, "Sunpay@10@https://sunpay.example/join"}}, 100035);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1039));
+        auto* form = dynamic_cast<MirelCyberCashPurchaseForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*form->IdField(), String("lee")), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*form->PasswordField(), String("s3cret")), E_SUCCESS);
+        ASSERT_TRUE(proxy->Next(1, "reset"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1043));
+        screen = dynamic_cast<MirelIntegratedBillingForm*>(Manager().CurrentForm());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen->VerifyingPurchase(); }));
+        BackOnTheWait("IDS_DELMA_POP_STOPPED_WAITING_MAY_HAVE_BEEN_DONE", "(0xff30)");
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("CyberCashPurchase"), 1);
+    EXPECT_EQ(SentToStore("productDetail"), 0);
+}
+
+// Premium SMS: Back while the order is opened sends no SMS; Back once the
+// payment SMS went says the payment is not confirmed yet, and no second SMS
+// or confirmation goes.
+TEST_P(MirelStoppedPaymentTest, APremiumSmsOrderStoppedSendsNoSms)
+{
+    AnswerPremiumSms();
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(proxy->Next(1, "hold"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        BackOnTheWait("InitiatePSMSPurchaseNS", 1, "IDS_DELMA_POP_STOPPED_WAITING_MAY_HAVE_BEEN_DONE", "(0xff30)");
+    }), E_SUCCESS);
+    EXPECT_EQ(SmsSent(), 0);
+    EXPECT_EQ(SentToStore("InitiatePSMSPurchaseNS"), 1);
+}
+
+TEST_P(MirelStoppedPaymentTest, APremiumSmsPaymentStoppedAfterItsSmsIsToldUnconfirmed)
+{
+    AnswerPremiumSms();
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
+        ASSERT_NE(screen, nullptr);
+        // The order opens; what follows the SMS is held.
+        ASSERT_TRUE(proxy->Mode("hold") && proxy->Next(1, "pass"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2010));
+        PressPopupButton(2010, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        BackOnTheWait("MODeliveryResult", 1, "IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG", "(0xff1b)");
+    }), E_SUCCESS);
+    EXPECT_EQ(SmsSent(), 1);
+    EXPECT_EQ(SentToStore("InitiatePSMSPurchaseNS"), 1);
+    EXPECT_EQ(proxy->Stats().Requests("hold"), 1);
+}
+
+// Prepaid card: Back on the balance check (a read) leaves the screen as it
+// was, and Purchase then goes on; Back on the purchase says the payment is
+// not confirmed yet.
+TEST_P(MirelStoppedPaymentTest, APrepaidCardCheckStoppedIsAskedAgainAndItsPurchaseToldUnconfirmed)
+{
+    Answer("checkPrepaidCard", Reply("checkPrepaidCard", {{"balanceInfo", "5678@50.00"}}));
+    Answer("PrepaidCardPurchase", Reply("PrepaidCardPurchase", {{"productID", "P-1"}, {"orderID", "O-5"},
+                                                                {"downLoadURI", "http://dl.example/p1"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen(
+            {{100055, "Lantern Cards@PM-7@http://terms.example@3"}, {100005, "http://img.example/p1.png"}}, 100036);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(proxy->Next(1, "hold"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return proxy->Stats().Requests("hold") == 1 && SentToStore("checkPrepaidCard") == 1;
+        }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return CurrentPopupId() == MIREL_POPUP_WAIT; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        EXPECT_EQ(CurrentPopupId(), -1);
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(CurrentPopupId(), -1);
+        EXPECT_EQ(TopFormId(), 1043);
+        EXPECT_TRUE(screen->PurchaseEnabled());
+        // The next Purchase checks again and goes on to the cards.
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1041));
+        ASSERT_TRUE(proxy->Next(1, "hold"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1043));
+        BackOnTheWait("PrepaidCardPurchase", 1, "IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG", "(0xff1b)");
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("checkPrepaidCard"), 2);
+    EXPECT_EQ(SentToStore("PrepaidCardPurchase"), 1);
+    EXPECT_EQ(SentToStore("productDetail"), 0);
+}
+
+// The phone bill of the Korean store (a micro purchase).
+TEST_P(MirelStoppedPaymentTest, APhoneBillPurchaseStoppedIsToldUnconfirmed)
+{
+    Answer("MicroPurchase", Reply("MicroPurchase", {{"orderID", "O-7"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("KOR"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1056));
+        screen->ViewParam().AddParam(100102, String("01012345678"));
+        screen->ViewParam().AddParam(100103, String("8001011234567"));
+        screen->ViewParam().AddParam(100107, false);
+        Manager().CurrentForm()->SetReturnValue(static_cast<MirelReturnValueId>(7070));
+        ASSERT_TRUE(proxy->Next(1, "hold"));
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+        BackOnTheWait("MicroPurchase", 1, "IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG", "(0xff1b)");
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("MicroPurchase"), 1);
+    EXPECT_EQ(SentToStore("productDetail"), 0);
+}
+
+// The operator's bill: the operator charged; the store's confirmation is held.
+TEST_P(MirelStoppedPaymentTest, AnOperatorBillStoppedIsToldUnconfirmedAndChargedOnce)
+{
+    QelPeer::OperatorBillingServer billing;
+    billing.Start();
+    Qel::Net::NetConnectionHost::MapEndpoint("billing.operator.example", 80, billing.Port());
+    Answer("InitiateOptBillingPurchase",
+           Reply("InitiateOptBillingPurchase", {{"orderID", "O-6"}, {"paymentID", "PAY-6"}, {"retryCount", "1"},
+                                                {"optUrl", "http://billing.operator.example/bill"}}));
+    Answer("ConfirmOptBillingPurchase", Reply("ConfirmOptBillingPurchase", {{"productID", "P-1"}, {"orderID", "O-6"},
+                                                                            {"successYn", "Y"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100037);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2002));
+        ASSERT_TRUE(proxy->Mode("hold"));
+        PressPopupButton(2002, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        BackOnTheWait("ConfirmOptBillingPurchase", 1, "IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG", "(0xff1b)");
+    }), E_SUCCESS);
+    EXPECT_EQ(billing.Charges(), 1);
+    EXPECT_EQ(SentToStore("InitiateOptBillingPurchase"), 1);
+    EXPECT_EQ(SentToStore("ConfirmOptBillingPurchase"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, MirelStoppedPaymentTest, ::testing::Values(3),
+                         [](const ::testing::TestParamInfo<int>&) { return std::string("hold"); });
 
 INSTANTIATE_TEST_SUITE_P(Faults, MirelLostPaymentTest, ::testing::Range(0, static_cast<int>(std::size(kFaults))),
                          [](const ::testing::TestParamInfo<int>& info) { return Name(kFaults[info.param]); });

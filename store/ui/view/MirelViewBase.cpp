@@ -74,6 +74,21 @@ void MirelViewBase::RemoveExpectedTransactionId(int id)
 {
     auto it = std::find(expected_.begin(), expected_.end(), id);
     if (it != expected_.end()) expected_.erase(it);
+    waitedFor_.erase(std::remove(waitedFor_.begin(), waitedFor_.end(), id), waitedFor_.end());
+}
+
+void MirelViewBase::StopWaiting()
+{
+    std::vector<int> ids;
+    ids.swap(waitedFor_);
+    EndProcessing();
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (manager == nullptr) return;
+    for (int id : ids) {
+        // Its completion follows and is handled as every error is.
+        if (ContainsExpectedTransactionId(id) && IsFailed(manager->AbandonRequest(id)))
+            MIREL_LOG("[MirelView] The request waited for (%d) was not running", id);
+    }
 }
 
 void MirelViewBase::PrintExpectedTransactionList() const
@@ -128,6 +143,7 @@ MIResult MirelViewBase::SendRequest(EMirelInterfaceType type, CMirelReqBase* req
     MIREL_VIEW_TRY(manager->SendRequest(type, request));
     if (type == EMirelInterface_Xml) {
         AddExpectedTransactionId(id);
+        if (ShowsProcessing()) waitedFor_.push_back(id);
         errorShown_ = false;
     }
     return E_SUCCESS;

@@ -77,12 +77,28 @@ public:
     int ImageRequestsUnderWay() const { return static_cast<int>(imagesUnderWay_.size()); }
     virtual void AddExpectedTransactionId(int id) { expected_.push_back(id); }
     virtual void RemoveExpectedTransactionId(int id);
-    virtual void ResetExpectedTransactionId() { expected_.clear(); }
+    virtual void ResetExpectedTransactionId()
+    {
+        expected_.clear();
+        waitedFor_.clear();
+    }
+    // Back on the view's wait: the wait goes at once and every store request
+    // sent while it showed is given up (MirelViewManager::AbandonRequest: it
+    // completes as Cancelled, or, a change that went out, as StoppedWaiting,
+    // which the view's error handling tells). Views with waits of their own
+    // (payment helpers, verifications) end them too.
+    virtual void StopWaiting();
+    // The store requests the view's wait stands for.
+    const std::vector<int>& WaitedForTransactions() const { return waitedFor_; }
     // The downloaded image of `url` as a new bitmap (loaded = true), or the
     // repository's shared default bitmap (loaded = false), or null.
     virtual Qel::Graphics::Bitmap* LoadBitmapByUrl(const MIString& url, MirelBitmapId defaultId, bool& loaded);
     virtual MIResult SetShowRetrieving(bool show) = 0;
     virtual MIResult SetShowProcessing(bool show) = 0;
+    // The view shows its wait (the wait popup of a form, a popup's own wait).
+    virtual bool ShowsProcessing() const = 0;
+    // Takes the wait away whatever its count.
+    virtual void EndProcessing() = 0;
     virtual MIResult CleanControls() = 0;
 
     void SetReturnValue(MirelReturnValueId value) { returnValue_ = value; }
@@ -106,6 +122,7 @@ private:
 
     CMirelRespBase* kept_ = nullptr;
     std::vector<int> expected_;
+    std::vector<int> waitedFor_;   // sent while the wait showed
     MIString title_;
     MirelViewParam params_;
     std::vector<MIString> imagePaths_;

@@ -109,6 +109,8 @@ public:
     bool AgentLinkAvailable();
     MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
     MIResult CancelRequest(int transactionId);
+    // The user stopped waiting for the store request (CMirelEngInterface::AbandonRequest).
+    MIResult AbandonRequest(int transactionId);
     void RequestBdPendingJobs();
     void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override;
     void ReportPendingJobs(Qel::Base::Collection::ArrayList* jobs) override;
@@ -123,6 +125,9 @@ public:
     int LastClosedPopupId() const { return lastClosedId_; }
     int LastClosedPopupValue() const { return lastClosedValue_; }
     MIResult OpenErrorMessageBox(int code, const MIString& text);
+    // Back on the wait popup: the form that shows it, the uppermost that
+    // waits, stops waiting (MirelViewBase::StopWaiting).
+    void StopWaiting();
 
     void AddProductIdByTransactionId(int id, const MIString& productId);
     void RemoveProductIdByTransactionId(int id);

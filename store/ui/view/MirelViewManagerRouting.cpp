@@ -100,6 +100,25 @@ MIResult MirelViewManager::CancelRequest(int transactionId)
     return E_SUCCESS;
 }
 
+MIResult MirelViewManager::AbandonRequest(int transactionId)
+{
+    MIREL_VIEW_REQUIRE(engine_);
+    return engine_->AbandonRequest(transactionId);
+}
+
+void MirelViewManager::StopWaiting()
+{
+    std::vector<MirelFormBase*> forms = FormsOnFrame();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        if ((*it)->ProcessingCount() > 0) {
+            (*it)->StopWaiting();
+            return;
+        }
+    }
+    // No form counts a wait: the popup goes all the same.
+    ClosePopup(MIREL_POPUP_WAIT);
+}
+
 void MirelViewManager::RequestBdPendingJobs()
 {
     if (engine_) engine_->RequestBdPendingJobs();
