@@ -17,6 +17,11 @@ It forwards what each side sends, or, per request (or per connection with
   silent      forward nothing either way from now on, links kept open;
               "silent existing" makes the links open now silent and lets
               new connections through
+  drop        forward nothing of what the client sends from now on (this
+              request included), while what the server sends still
+              reaches the client, the link kept open: the client's answers
+              to what the server pushes are lost (UDP: the datagram is
+              dropped)
 
 A request is what the client sends before the server's next answer, or with
 --http one HTTP request (its head and its Content-Length or chunked body).
@@ -47,7 +52,7 @@ import sys
 import threading
 import time
 
-MODE_NAMES = ('pass', 'refuse', 'hold', 'reset', 'cut', 'stall', 'silent')
+MODE_NAMES = ('pass', 'refuse', 'hold', 'reset', 'cut', 'stall', 'silent', 'drop')
 COUNTED = ('cut', 'stall')
 # A reset request resets the client this long after its last byte went on
 # when the server says nothing.
@@ -229,7 +234,7 @@ class TcpLink:
         self.framer = HttpFramer() if proxy.http else None
         self.whole = None           # the request gathered whole while a match is set
         self.mode = None            # the mode of the current request
-        self.terminal = None        # hold, stall or silent: no answer from now on
+        self.terminal = None        # hold, stall or silent: no answer from now on; drop: no request
         self.answered = 0           # answer bytes forwarded for the current request
         self.answer_since = True    # the server spoke since the client last did
         self.reset_due = None
@@ -298,7 +303,7 @@ class TcpLink:
     def begin(self, mode):
         """Starts a request (or, per connection, the link) under mode."""
         self.mode, self.answered, self.reset_due = mode, 0, None
-        if mode.name in ('hold', 'silent'):
+        if mode.name in ('hold', 'silent', 'drop'):
             self.terminal = mode.name
 
     def from_client(self):
@@ -320,7 +325,7 @@ class TcpLink:
         for piece, starts in pieces:
             if starts and self.start_request() == 'end':
                 return 'end'
-            if self.terminal == 'silent' or self.upstream is None:
+            if self.terminal in ('silent', 'drop') or self.upstream is None:
                 continue
             self.upstream.sendall(piece)
             if self.mode is not None and self.mode.name == 'reset':
@@ -337,7 +342,7 @@ class TcpLink:
                 self.whole = b''
             if self.whole is not None:
                 self.whole += piece
-            elif self.terminal != 'silent' and self.upstream is not None:
+            elif self.terminal not in ('silent', 'drop') and self.upstream is not None:
                 self.upstream.sendall(piece)   # the rest of one begun before the match was set
         if self.whole is not None and self.framer.state == 'idle':
             return self.send_whole()
@@ -347,7 +352,7 @@ class TcpLink:
         data, self.whole = self.whole, None
         if self.start_request(data) == 'end':
             return 'end'
-        if self.terminal == 'silent' or self.upstream is None:
+        if self.terminal in ('silent', 'drop') or self.upstream is None:
             return None
         self.upstream.sendall(data)
         if self.mode is not None and self.mode.name == 'reset':
@@ -381,7 +386,7 @@ class TcpLink:
             self.client.shutdown(socket.SHUT_WR)
             self.deadline = time.monotonic() + 5
             return None
-        if self.terminal:
+        if self.terminal and self.terminal != 'drop':
             return None
         name = self.mode.name if self.mode else 'pass'
         if name == 'reset':
@@ -458,7 +463,7 @@ class UdpRelay:
             if session.mode.name == 'silent':
                 session.terminal = 'silent'
         session.answered = 0
-        if session.terminal == 'silent' or session.mode.name == 'refuse':
+        if session.terminal == 'silent' or session.mode.name in ('refuse', 'drop'):
             return
         session.upstream.send(data)
 

@@ -131,6 +131,7 @@ class TcpModesTest(unittest.TestCase):
             ('cut 120', 120, 'closed', True),
             ('stall 120', 120, 'open', True),
             ('silent', 'nothing', 'open', False),
+            ('drop', 'nothing', 'open', False),
         ]
         for mode, reads, ends, delivered in cases:
             with self.subTest(mode=mode):
@@ -246,6 +247,43 @@ class TcpModesTest(unittest.TestCase):
         last = self.connect()
         last.sendall(request('GET', '/after'))
         self.assertTrue(read_answer(last).endswith(BODY))
+
+    def test_drop_loses_what_the_client_sends_and_passes_what_the_server_pushes(self):
+        # A server that pushes a line on each connection and then one for
+        # every line it gets: once the link drops, the client's lines go
+        # nowhere while the server's pushes still come.
+        server = socket.create_server(('127.0.0.1', 0))
+        self.addCleanup(server.close)
+        got, ends = [], []
+
+        def serve():
+            conn, _ = server.accept()
+            ends.append(conn)
+            conn.sendall(b'hello\n')
+            for line in conn.makefile('rb'):
+                got.append(line)
+                conn.sendall(b'push after ' + line)
+        threading.Thread(target=serve, daemon=True).start()
+        proxy = fp.FaultProxy(('127.0.0.1', server.getsockname()[1])).start()
+        try:
+            link = socket.create_connection(('127.0.0.1', proxy.port), timeout=10)
+            self.links.append(link)
+            self.assertEqual(link.recv(100), b'hello\n')
+            link.sendall(b'one\n')
+            self.assertEqual(link.recv(100), b'push after one\n')
+            proxy.mode('drop')
+            link.sendall(b'two\n')
+            self.assertEqual(read_all(link), (b'', 'open'))
+            # The server pushes by itself: it reaches the client.
+            ends[0].sendall(b'unasked\n')
+            self.assertEqual(read_all(link), (b'unasked\n', 'open'))
+            proxy.mode('pass')
+            link.sendall(b'three\n')
+            self.assertEqual(read_all(link), (b'', 'open'))
+            self.assertEqual(got, [b'one\n'])
+            self.assertEqual(proxy.stats()['requests'], {'pass': 1, 'drop': 2})
+        finally:
+            proxy.close()
 
     def test_bursts_count_as_requests_without_http(self):
         proxy = fp.FaultProxy(('127.0.0.1', self.server.server_address[1])).start()
@@ -409,7 +447,7 @@ class UdpModesTest(unittest.TestCase):
         # mode, the answer the client gets, whether the server got the datagram
         cases = [('pass', b'echo:ping', True), ('refuse', None, False), ('hold', None, True),
                  ('reset', None, True), ('cut 3', b'ech', True), ('stall 6', b'echo:p', True),
-                 ('silent', None, False)]
+                 ('silent', None, False), ('drop', None, False)]
         for mode, answer, delivered in cases:
             with self.subTest(mode=mode):
                 self.received.clear()
