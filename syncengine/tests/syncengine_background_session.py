@@ -15,7 +15,10 @@ default all):
 - settings: a setting the relay holds changed on the phone (the mail
   service's age limit): the settings request into the silence is sent again
   on the new link as soon as the relay's status there shows that it never
-  had it, and the relay takes it.
+  had it, and the relay takes it, once; any other settings request the
+  relay has meanwhile is the engine's own (the contacts service's hold of
+  server updates, let go once the first sync's contacts reload ended),
+  never the change again.
 
 Each row prints one line with its figures; the session exits 1 at the first
 failure.
@@ -38,6 +41,11 @@ Short = session.Short
 NEW_LINK_BOUND = 60
 # The new link, then the status exchange on it, a margin.
 SETTINGS_BOUND = NEW_LINK_BOUND + 30
+# How long after the change reached the relay a repeat is looked for.
+SETTLE = 10
+# Settings the engine changes by itself that the relay holds: the contacts
+# service's hold of server updates (service:context:property).
+OWN_SETTINGS = ("258:0:4",)
 
 
 class Silence:
@@ -121,8 +129,16 @@ def settings_row(s, root, proxy):
         if time.monotonic() > end:
             raise SystemExit("FAILED: the changed setting did not reach the relay within %d s" % SETTINGS_BOUND)
         time.sleep(1)
+    took = quiet.took()
+    time.sleep(SETTLE)
+    if len(taken()) != 1:
+        raise SystemExit("FAILED: the changed setting reached the relay %d times: %r" % (len(taken()), taken()))
+    others = [e for e in quiet.events() if e.startswith("settings-request ") and wanted not in e]
+    if any(e.split(" values=", 1)[-1] not in ("%s/0" % v for v in OWN_SETTINGS) for e in others):
+        raise SystemExit("FAILED: settings requests besides the change that are not the engine's own: %r" % others)
     session.step("settings request: a new link %.0f s after the silence, the change at the relay after %.0f s, "
-                 "%d time(s)" % (quiet.new_link(), quiet.took(), len(taken())))
+                 "once%s" % (quiet.new_link(), took,
+                             " (and the engine's own %d)" % len(others) if others else ""))
 
 
 ROWS = {"im-state": im_state_row, "upgrade": upgrade_row, "settings": settings_row}

@@ -78,12 +78,17 @@ class _GatewayRole:
     def handle(self, p, key):
         return [(a, key) for a in self.gateway.answer(p)]
 
+    def again(self, held, key):
+        return [(a, key) for a in self.gateway.again(held)]
+
     def state(self):
-        return {"greeted": self.gateway.greeted, "next_id": self.gateway.next_id}
+        return {"greeted": self.gateway.greeted, "next_id": self.gateway.next_id,
+                "awaiting": list(self.gateway.awaiting.values())}
 
     def restore(self, kept):
         self.gateway.greeted = bool(kept.get("greeted"))
         self.gateway.next_id = int(kept.get("next_id", self.gateway.next_id))
+        self.gateway.awaiting = {q["id"]: q for q in kept.get("awaiting", [])}
 
 
 class Endpoint:
@@ -140,6 +145,14 @@ class Endpoint:
                 return True
         return False
 
+    def _roles(self):
+        """Each role once (one serves several contents)."""
+        seen = []
+        for role in self.roles.values():
+            if all(role is not r for r in seen):
+                seen.append(role)
+        return seen
+
     def mine(self, p):
         return p.get("dst", [0, 0])[1] in (self.address[1], FOREIGN_HOST)
 
@@ -164,8 +177,17 @@ class Endpoint:
             # none, as an answer that never went is lost with its link, so
             # the device sends at once what it sent before and saw no
             # answer to (an item it sends again is taken once, relay_sync).
-            return [({"op": "status", "src": p["dst"], "dst": p["src"], "id": p["id"],
-                      "status_flags": STATUS_RESPONSE | STATUS_PACKET_LIST, "ids": []}, self.key_for(p["src"]))]
+            # The device's own list tells the same of the roles' requests:
+            # one it does not hold and never answered goes again.
+            key = self.key_for(p["src"])
+            self.events.append("endpoint-status held=%s" % ",".join(str(i) for i in sorted(p.get("ids") or [])))
+            out = [({"op": "status", "src": p["dst"], "dst": p["src"], "id": p["id"],
+                     "status_flags": STATUS_RESPONSE | STATUS_PACKET_LIST, "ids": []}, key)]
+            held = set(p.get("ids") or [])
+            for role in self._roles():
+                if hasattr(role, "again"):
+                    out += role.again(held, key)
+            return out
         if p.get("op") != "data":
             return []
         role = self.roles.get(p.get("content"))

@@ -14,7 +14,15 @@ status notification (10, online, acknowledgement wanted), the first one also
 by the gateway's own requests: the complete roster (one buddy, bob@example.org),
 bob's presence on one resource with his avatar hash, and one message from
 bob sent twice (the same server time, sender and body). A later change
-that asks for a reset gets the roster and the presence again.
+that asks for a reset gets the roster and the presence again. A message to
+bob whose text begins with "reply:" is answered, after its own answer, by
+a message of bob's: "bob's reply to" and the rest of the text.
+
+A request of the gateway's own (the roster, a presence, a message) waits
+for the device's answer: one still unanswered when a new link's status
+exchange shows that the device does not hold it (its answer was lost with
+the old link) is sent again, under its id, and logged as
+"im-again command=<n> id=<id>".
 
 Every IM packet that arrives is printed (or, with an event log, logged) as
 one line:
@@ -52,6 +60,10 @@ class Gateway:
         self.codecs = [32, 64, 97, 96]
         self.greeted = False
         self.events = None  # an event log taking the "im in=" lines instead of stdout
+        # The gateway's own requests the device has not answered, by id.
+        self.awaiting = {}
+        # The server time of bob's latest reply.
+        self.next_time = SERVER_TIME
 
     def _say(self, line):
         if self.events is not None:
@@ -99,6 +111,14 @@ class Gateway:
                                             1 if any(e.get(DELETE) for e in entries) else 0)
         return ""
 
+    def again(self, held):
+        """The gateway's requests still unanswered that the device does not
+        hold (ids not in held), to be sent again as they were."""
+        out = [packet for packet_id, packet in sorted(self.awaiting.items()) if packet_id not in held]
+        for packet in out:
+            self._say("im-again command=%d id=%d" % (packet["command"], packet["id"]))
+        return out
+
     def answer(self, p):
         if p["op"] == "ack":
             self._say("im in=ack command=0")
@@ -114,16 +134,23 @@ class Gateway:
             self._say("im in=%s command=%d error=%s" % (kind, p["command"], str(e).replace(" ", "_")))
             return []
         self._say("im in=%s command=%d %s" % (kind, p["command"], self._describe(p["command"], value, kind)))
+        if kind == "response":
+            self.awaiting.pop(p["id"], None)
         if kind != "request":
             return []
         command = p["command"]
         answer = {USER: value.get(USER), HASH: AVATAR_HASH, IMAGE_TYPE: "image/png", IMAGE: PICTURE} \
             if command == 17 else {}
         out = [self._packet(command + 1, RESPONSE, answer, p["id"], p["codecs"])]
+        if command == 13 and value.get(TO) == BUDDY and str(value.get(BODY)).startswith("reply:"):
+            self.next_time += 1000
+            out.append(self._packet(13, REQUEST, {FROM: BUDDY, TO: "ann", TIMESTAMP: ro.DateTime(self.next_time),
+                                                  BODY: "bob's reply to" + str(value.get(BODY))[len("reply:"):]}))
         if command == 8 and value.get(MODE, 0) != 0:
             # A device that asks for a reset (it lost its IM state) gets the
             # roster and the presence again; the message went once.
             again = self._greeting()[:3] if value.get(RESET) else self._greeting()[:1]
             out += again if self.greeted else self._greeting()
             self.greeted = True
+        self.awaiting.update((q["id"], q) for q in out if q["flags"] & REQUEST)
         return out

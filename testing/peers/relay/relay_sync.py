@@ -20,6 +20,15 @@ Configuration ("sync" of the content file):
                      request, or data such as a check for updates: its
                      service runs by then); sync_server's package form:
                      {"type": n, "changes": n, "items": [item dicts]}
+  "push_at": {"256": k, ...}
+                     the packages of a service go after its k-th sync
+                     packet instead (counted from 1, requests and data
+                     alike): a push that comes later than the first sync
+
+A pushed package waits for the device's results: one still unanswered when
+a new link's status exchange shows that the device does not hold it (the
+results were lost with the old link) is sent again, under its id, and
+logged as "sync-again <content> id=<id>".
 
 The device's sync requests are answered under their id with a results
 package (a result per item: 0, or the temporary failure while refusing);
@@ -72,11 +81,16 @@ class Sync:
         self.cut = False
         self.requests = {}
         self.push = {int(k): v for k, v in config.get("push", {}).items()}
+        self.push_at = {int(k): int(v) for k, v in config.get("push_at", {}).items()}
+        # The sync packets of the device so far, by service.
+        self.packets = {}
         self.next_id = 8000
         # The server's change count of each service, as its last push said.
         self.changes = {}
         # The services whose packages were pushed.
         self.pushed = set()
+        # The pushed packages the device has not answered, by id.
+        self.awaiting = {}
 
     def state(self):
         """What the sync role keeps between runs (relay_state): the services
@@ -85,7 +99,8 @@ class Sync:
         return {"pushed": sorted(self.pushed), "changes": {str(k): v for k, v in self.changes.items()},
                 "requests": {str(k): v for k, v in self.requests.items()},
                 "refuse": {"all" if k is None else str(k): v for k, v in self.refuse.items()}, "next_id": self.next_id,
-                "taken": {str(k): v for k, v in self.taken.items()}}
+                "taken": {str(k): v for k, v in self.taken.items()}, "awaiting": list(self.awaiting.values()),
+                "packets": {str(k): v for k, v in self.packets.items()}}
 
     def restore(self, kept):
         self.pushed = set(int(c) for c in kept.get("pushed", []))
@@ -96,10 +111,22 @@ class Sync:
         self.refuse.update({None if k == "all" else int(k): v for k, v in kept.get("refuse", {}).items()})
         self.next_id = int(kept.get("next_id", self.next_id))
         self.taken = {int(k): dict(v) for k, v in kept.get("taken", {}).items()}
+        self.awaiting = {q["id"]: q for q in kept.get("awaiting", [])}
+        self.packets = {int(k): v for k, v in kept.get("packets", {}).items()}
+
+    def again(self, held, key):
+        """The pushed packages still unanswered that the device does not
+        hold (ids not in held), to be sent again as they were."""
+        out = [(packet, key) for packet_id, packet in sorted(self.awaiting.items()) if packet_id not in held]
+        for packet, _ in out:
+            self.events.append("sync-again %d id=%d" % (packet["content"], packet["id"]))
+        return out
 
     def handle(self, p, key):
         """Answers, as (packet, key) pairs, to a sync packet of the device."""
         kind = "request" if p["flags"] & REQUEST else "response" if p["flags"] & RESPONSE else "data"
+        if kind != "response":
+            self.packets[p["content"]] = self.packets.get(p["content"], 0) + 1
         try:
             value, _ = sc.read(bytes.fromhex(p.get("object", "")))
             text = sc.describe(value)
@@ -108,6 +135,7 @@ class Sync:
             return []
         if kind == "response":
             self.events.append("sync-results %d %s" % (p["content"], text))
+            self.awaiting.pop(p["id"], None)
             return []
         if kind == "data":
             # A check for updates, for instance: acknowledged, then the pushes.
@@ -172,7 +200,10 @@ class Sync:
                                       remaining=sc.number(value, sc.REMAINING)))
 
     def _pushes(self, service, p, key):
-        """The packages pushed for the service, once."""
+        """The packages pushed for the service, once, from its push_at-th
+        packet on."""
+        if self.packets.get(service, 0) < self.push_at.get(service, 1):
+            return []
         packages = self.push.pop(service, [])
         out = []
         for pkg in packages:
@@ -182,6 +213,7 @@ class Sync:
             out.append(({"op": "data", "src": p["dst"], "dst": p["src"], "id": self.next_id, "prio": 1,
                          "flags": REQUEST, "codecs": p["codecs"], "content": service, "command": pkg["type"],
                          "object": sc.write(value).hex()}, key))
+            self.awaiting[self.next_id] = out[-1][0]
         if packages:
             self.pushed.add(service)
             self.changes[service] = packages[-1].get("changes", 0)
