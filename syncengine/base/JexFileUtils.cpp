@@ -85,11 +85,11 @@ JexResult writeChecked(JexAbstractFile* file, const uint8_t* header, const JexDy
 }
 }  // namespace
 
-JexResult JexFileUtils::writeToBinaryFile(JexAbstractFile* file, const JexObject& value) {
-  JexDynamicBufferOutputStream body(1024);
+namespace {
+// The value's body and its file header.
+JexResult checkedForm(const JexObject& value, JexDynamicBufferOutputStream& body, uint8_t (&header)[kHeaderSize]) {
   JexResult r = value.serializeAll(&body);
   if (JexFailed(r)) return r;
-  uint8_t header[kHeaderSize];
   header[0] = kMagic[0];
   header[1] = kMagic[1];
   header[2] = kMagic[2];
@@ -98,6 +98,22 @@ JexResult JexFileUtils::writeToBinaryFile(JexAbstractFile* file, const JexObject
   putLittleEndian(header + 8, JexsuperFastHash(body.getBuffer(), static_cast<int32_t>(body.getCount())));
   putLittleEndian(header + 12, body.getCount());
   putLittleEndian(header + 16, 0);
+  return JEX_S_OK;
+}
+}  // namespace
+
+JexResult JexFileUtils::writeToBinaryFileInPlace(JexAbstractFile* file, const JexObject& value) {
+  JexDynamicBufferOutputStream body(1024);
+  uint8_t header[kHeaderSize];
+  JexResult r = checkedForm(value, body, header);
+  return JexFailed(r) ? r : writeChecked(file, header, body);
+}
+
+JexResult JexFileUtils::writeToBinaryFile(JexAbstractFile* file, const JexObject& value) {
+  JexDynamicBufferOutputStream body(1024);
+  uint8_t header[kHeaderSize];
+  JexResult r = checkedForm(value, body, header);
+  if (JexFailed(r)) return r;
   // An encrypted file cannot have a plain temporary twin: it is written in
   // place, and a cut write is found by the checksum.
   if (dynamic_cast<JexEncryptedFile*>(file)) return writeChecked(file, header, body);

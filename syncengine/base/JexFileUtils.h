@@ -20,6 +20,11 @@ class JexFileUtils {
   // step, then the folder synced, so neither a cut write nor a power loss
   // loses the earlier version.
   static JexResult writeToBinaryFile(JexAbstractFile* file, const JexObject& value);
+  // Writes the value as a checked file in place, whole and synced: for a
+  // file that is itself the aside copy of another (a store's temporary file,
+  // verified and renamed over the primary by its owner), which a cut write
+  // leaves unverifiable rather than wrong.
+  static JexResult writeToBinaryFileInPlace(JexAbstractFile* file, const JexObject& value);
   // Verifies the file and reads its value into the caller's handle, which is
   // untouched when the file does not check out.
   static JexResult readFromBinaryFile(JexAbstractFile* file, JexObject& value);

@@ -2,7 +2,9 @@
 
 #include "JexClientTxStore.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "JexAbstractFile.h"
 #include "JexLogger.h"
@@ -21,12 +23,41 @@ bool deleteIfThere(const JexString& path) {
   std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(path.c_str()));
   return file && (!file->exists() || file->deleteFile(false));
 }
+
+// The depth of the holds, and the stores whose commit waits for their end.
+int g_holds = 0;
+std::vector<JexClientTxStore*>& heldStores() {
+  static std::vector<JexClientTxStore*> stores;
+  return stores;
+}
 }  // namespace
 
 JexClientTxStore::JexClientTxStore(JexTransactionalStore* store, const JexString& primary)
     : m_store(store), m_primary(primary) {}
 
-JexClientTxStore::~JexClientTxStore() {}
+JexClientTxStore::~JexClientTxStore() {
+  // What waited for the hold's end is written now.
+  if (m_commitHeld) {
+    std::vector<JexClientTxStore*>& held = heldStores();
+    held.erase(std::remove(held.begin(), held.end(), this), held.end());
+    commitNow();
+  }
+}
+
+void JexClientTxStore::holdCommits() { ++g_holds; }
+
+JexResult JexClientTxStore::releaseCommits() {
+  if (g_holds == 0 || --g_holds > 0) return JEX_S_OK;
+  JexResult first = JEX_S_OK;
+  std::vector<JexClientTxStore*> held;
+  held.swap(heldStores());
+  for (JexClientTxStore* store : held) {
+    store->m_commitHeld = false;
+    const JexResult r = store->commitNow();
+    if (JexFailed(r) && JexSucceeded(first)) first = r;
+  }
+  return first;
+}
 
 JexClientTxStore* JexClientTxStore::open(const JexString& primary, const JexString& scratch, JexResult* out) {
   JexAbstractFile* main = JexAbstractFile::instantiate(primary.c_str());
@@ -70,6 +101,17 @@ JexResult JexClientTxStore::put(const char* key, const JexObject& value) { retur
 JexResult JexClientTxStore::remove(const char* key) { return m_store->remove(key); }
 
 JexResult JexClientTxStore::commit() {
+  if (g_holds > 0) {
+    if (!m_commitHeld && m_store->hasChanges()) {
+      m_commitHeld = true;
+      heldStores().push_back(this);
+    }
+    return JEX_S_OK;
+  }
+  return commitNow();
+}
+
+JexResult JexClientTxStore::commitNow() {
   // A commit with nothing to write leaves the file as the last one left it.
   const bool writes = m_store->hasChanges();
   JexResult result = m_store->commit();
@@ -78,6 +120,13 @@ JexResult JexClientTxStore::commit() {
 }
 
 JexResult JexClientTxStore::rollback() {
+  // What a held commit took stays: it is written before going back to it.
+  if (m_commitHeld) {
+    std::vector<JexClientTxStore*>& held = heldStores();
+    held.erase(std::remove(held.begin(), held.end(), this), held.end());
+    m_commitHeld = false;
+    commitNow();
+  }
   JexResult result = m_store->rollback();
   protect();
   return result;

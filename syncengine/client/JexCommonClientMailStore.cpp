@@ -32,6 +32,8 @@ JexCommonClientMailStore::~JexCommonClientMailStore() {
 }
 
 JexResult JexCommonClientMailStore::initialize() {
+  if (m_opened) return JEX_S_OK;
+  m_opened = true;
   JexString messagePath = m_context->getServiceDataFilePath(nullptr, kMailService, JexString(u"maildb"));
   JexString folderPath = m_context->getServiceDataFilePath(nullptr, kMailService, JexString(u"folderdb"));
   JexString keywordPath = m_context->getServiceDataFilePath(nullptr, kMailService, JexString(u"keyworddb"));

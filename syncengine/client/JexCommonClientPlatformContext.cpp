@@ -84,12 +84,9 @@ JexCommonClientMailStore* JexCommonClientPlatformContext::createMailStore() {
 }
 
 JexResult JexCommonClientPlatformContext::initMailStore() {
-  std::unique_ptr<JexCommonClientMailStore> store(createMailStore());
-  if (!store) return JEX_E_OUT_OF_MEMORY;
-  const JexResult result = store->initialize();
-  if (JexFailed(result)) return result;
-  m_mailStore = std::move(store);
-  return JEX_S_OK;
+  // Its databases are made when a mail service first asks for them.
+  m_mailStore.reset(createMailStore());
+  return m_mailStore ? JEX_S_OK : JEX_E_OUT_OF_MEMORY;
 }
 
 JexDeviceAddressBook* JexCommonClientPlatformContext::getAddressBook(JexClientAccount*) { return m_addressBook.get(); }

@@ -91,16 +91,19 @@ JexResult JexDwmCalendarBookManager::initialize() {
   std::unique_ptr<JexAbstractFile> dir(JexAbstractFile::instantiate(folder.c_str()));
   if (dir && !dir->exists()) dir->createDir();
   JexSimpleDb* db = nullptr;
-  const JexResult opened = JexSimpleDb::open(path, true, 4096, &db);
+  // Its indexes are made with its tables: a new file is one commit.
+  const JexResult opened = JexSimpleDb::open(path, true, 4096, &db, [](JexSimpleDb& folders) {
+    for (int32_t key : {JEX_FDB_ACCOUNT_ID, JEX_FDB_PARENT_FOLDER_ID}) {
+      const JexKeyPath index(static_cast<uint32_t>(key));
+      if (!folders.hasIndex(index) && !folders.addIndex(index, JEX_TYPE_INT)) return false;
+    }
+    return true;
+  });
   if (opened != JEX_S_OK || !db) {
     if (JexLogger* l = log()) l->warning("failed to open calendar folder db (%d)", static_cast<int>(opened));
     return JEX_E_FAILED;
   }
   m_folderDb.reset(db);
-  for (int32_t key : {JEX_FDB_ACCOUNT_ID, JEX_FDB_PARENT_FOLDER_ID}) {
-    const JexKeyPath path(static_cast<uint32_t>(key));
-    if (!m_folderDb->hasIndex(path) && !m_folderDb->addIndex(path, JEX_TYPE_INT)) return JEX_E_FAILED;
-  }
   const result r = m_calendarManager.Construct();
   if (IsFailed(r))
     if (JexLogger* l = log()) l->warning("failed to construct CalendarbookManager");

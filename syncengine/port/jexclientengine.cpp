@@ -6,6 +6,7 @@
 
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
+#include "JexClientTxStore.h"
 #include "JexDwmDailyRollingFileAppender.h"
 #include "JexDwmDebugConfig.h"
 #include "JexDwmLogging.h"
@@ -77,6 +78,10 @@ bool jexclientengine::Start() {
   JexDwmDebugConfig::getBool(u"general", u"zip_logs", zipLogs);
   JexDwmLogging::createLogger(bufferSize, zipLogs);
   loadMasterKey();
+  // The start's many changes of the configuration and the settings are
+  // written once each, as it ends, not once a change (a first start made
+  // some twenty synced writes of each).
+  JexClientTxStore::CommitHold oneWriteEach;
 
   m_context = JexContextCreate(nullptr);
   if (!m_context) {

@@ -100,7 +100,9 @@ JexResult JexTransactionalStore::remove(const char* key) {
 
 JexResult JexTransactionalStore::commit() {
   if (!m_dirty) return JEX_S_OK;
-  JexResult r = JexFileUtils::writeToBinaryFile(m_temporary.get(), m_map);
+  // The temporary file is the aside copy: written in place, verified, then
+  // renamed over the primary (a cut write of it fails the verification).
+  JexResult r = JexFileUtils::writeToBinaryFileInPlace(m_temporary.get(), m_map);
   if (r == JEX_S_OK) r = JexFileUtils::verifyBinaryFile(m_temporary.get());
   if (r == JEX_S_OK) r = renameTemporary();
   if (r != JEX_S_OK) logger()->error("Failed to commit the store '%lls': %#x", m_primary->getFullFileName().c_str(), r);
@@ -133,8 +135,11 @@ JexResult JexTransactionalStore::rollback() {
     }
   }
   if (!primary) {
+    // A new store is empty until its first commit writes it: no file
+    // stands for an empty map.
     m_map = JexArrayMap();
-    return commit();
+    m_dirty = false;
+    return JEX_S_OK;
   }
   r = readPrimary();
   if (r == JEX_S_OK) {

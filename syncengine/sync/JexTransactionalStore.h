@@ -1,9 +1,11 @@
 #pragma once
 // A transactional store kept whole in one checked binary file (the primary)
 // with a temporary file beside it. Every commit, the first one included,
-// writes the temporary file, verifies it, deletes the primary and renames the
-// temporary over it, so a stop at any point leaves either the old or the new
-// content readable; opening finishes or discards an interrupted commit. A
+// writes the temporary file (synced), verifies it and renames it over the
+// primary in one step (the folder synced), so a stop at any point leaves
+// either the old or the new content readable; opening finishes or discards
+// an interrupted commit. A new store writes nothing until its first commit
+// (no file is an empty store). A
 // primary that cannot be read and has no valid temporary file is moved aside
 // (name + ".bad"): the store starts empty and reports that its owner must
 // fetch everything again (isFullRefreshRequired), instead of failing at

@@ -32,6 +32,8 @@ def main():
     root, port = sys.argv[1], int(sys.argv[2])
     demo.wait_for_engine(port, session.DEADLINE)
     session.wait_for("the demo's first sync", lambda: demo.first_sync(root) == "done")
+    # The demo has gone past adding its account (it then says what to try).
+    session.wait_for("the demo to say what to try", lambda: "tools/syncengine-demo: try " in terminal(root))
     pid = session.engine_pid(root)
     os.kill(pid, signal.SIGKILL)
     session.step("the engine (process %d) killed" % pid)

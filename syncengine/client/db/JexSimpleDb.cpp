@@ -54,7 +54,8 @@ JexSimpleDb::~JexSimpleDb() {
   m_database.reset();
 }
 
-JexResult JexSimpleDb::open(const JexString& path, bool create, int64_t idBase, JexSimpleDb** out) {
+JexResult JexSimpleDb::open(const JexString& path, bool create, int64_t idBase, JexSimpleDb** out,
+                            const std::function<bool(JexSimpleDb&)>& setUp) {
   JexString name = storeNameOf(path);
   *out = nullptr;
   if (!isValidStoreName(name)) return JEX_E_INVALID_PARAMETER;
@@ -63,8 +64,20 @@ JexResult JexSimpleDb::open(const JexString& path, bool create, int64_t idBase, 
   JexResult result = JexSchemaDb::open(path, create, &database);
   if (JexFailed(result)) return result;
   JexSimpleDb* store = new (std::nothrow) JexSimpleDb();
-  result = store ? store->initialize(name, idBase, database) : JEX_E_OUT_OF_MEMORY;
+  result = store ? JEX_S_OK : JEX_E_OUT_OF_MEMORY;
+  // With setUp, the tables and what it makes are one transaction.
+  const bool batched = JexSucceeded(result) && setUp;
+  if (batched) result = database->beginBatch();
+  const bool began = batched && JexSucceeded(result);
+  if (JexSucceeded(result)) result = store->initialize(name, idBase, database);
+  if (JexSucceeded(result) && setUp && !setUp(*store)) result = JEX_E_FAILED;
+  if (began) {
+    const JexResult ended = database->endBatch(JexSucceeded(result));
+    if (JexSucceeded(result)) result = ended;
+  }
   if (JexFailed(result)) {
+    // The store may have taken the database: it goes once, after the store.
+    if (store) store->m_database.release();
     delete store;
     delete database;
     // A half-initialised new file goes; an existing file may hold mail and

@@ -8,6 +8,7 @@
 // its own transaction. Made by open, owned by the caller; main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "JexKeyPath.h"
@@ -30,8 +31,12 @@ class JexSimpleDb {
   JexSimpleDb& operator=(const JexSimpleDb&) = delete;
 
   // Opens (with create: creates when missing) the database file; on success
-  // out holds a store the caller owns, else null.
-  static JexResult open(const JexString& path, bool create, int64_t idBase, JexSimpleDb** out);
+  // out holds a store the caller owns, else null. setUp, when given, makes
+  // what the caller's store needs beyond the tables (its indexes, say;
+  // false when it could not): it runs with them in one transaction, so a
+  // new file is made in one commit, and a failure leaves no store.
+  static JexResult open(const JexString& path, bool create, int64_t idBase, JexSimpleDb** out,
+                        const std::function<bool(JexSimpleDb&)>& setUp = nullptr);
   static bool exists(const JexString& path);
   static JexResult dlete(const JexString& path);
 

@@ -56,11 +56,13 @@ JexResult JexCommonClientRecentContactsSyncDatabase::initialize(const JexString&
   if (!m_context || !m_service) return JEX_E_INVALID_STATE;
   const JexString path = m_context->getServiceDataFilePath(getAccount(), m_service->getServiceId(), JexString(u"rcdb"));
   JexSimpleDb* db = nullptr;
-  result = JexSimpleDb::open(path, true, kIdBase, &db);
+  // Its index is made with its tables: a new file is one commit.
+  result = JexSimpleDb::open(path, true, kIdBase, &db, [](JexSimpleDb& recent) {
+    const JexKeyPath lastUsed(JEX_KEY_CONT_LAST_USED);
+    return recent.hasIndex(lastUsed) || recent.addIndex(lastUsed, JEX_TYPE_DATE_TIME);
+  });
   if (JexFailed(result)) return result;
   m_simpleDb.reset(db);
-  const JexKeyPath lastUsed(JEX_KEY_CONT_LAST_USED);
-  if (!m_simpleDb->hasIndex(lastUsed) && !m_simpleDb->addIndex(lastUsed, JEX_TYPE_DATE_TIME)) return JEX_E_FAILED;
   return JEX_S_OK;
 }
 

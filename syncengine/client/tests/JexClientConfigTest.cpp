@@ -1,11 +1,12 @@
 // The client configuration on its store: global keys, account records and
 // ids, services, week days and addresses; kills at each step of a commit;
-// a damaged file at the engine's start.
+// a damaged file at the engine's start; commits held over a start.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <memory>
+#include <string>
 
 #include "../../sync/tests/JexKillMatrix.h"
 #include "JexClientConfig.h"
@@ -241,7 +242,60 @@ TEST_F(JexClientConfigTest, ADamagedFileAtStartIsKeptAsideAndTheEngineStartsEmpt
   EXPECT_TRUE(reopened()->hasAccount(1));
   for (const char* file : {"Home/data/a0/cfg.bin", "Home/data/a0/settings.bin", "Home/data/a0"}) {
     struct stat info;
+    // The settings were never written: an empty store has no file yet.
+    if (std::string(file) == "Home/data/a0/settings.bin" && stat(HostPath(file).c_str(), &info) != 0) continue;
     ASSERT_EQ(stat(HostPath(file).c_str(), &info), 0) << file;
     EXPECT_EQ(info.st_mode & 077, 0u) << file;
   }
+}
+
+TEST_F(JexClientConfigTest, CommitsHeldOverAStartWriteEachStoreOnceAsTheHoldEnds) {
+  // A change committed while commits are held is kept in memory and
+  // written once the last hold ends; a rollback meanwhile keeps it; a store
+  // that goes while holding writes what it held.
+  const auto stored = [&](const char16_t* name) {
+    const JexString base = JexString(u"/Home/data/a0/").append(name);
+    JexResult opened = JEX_E_FAILED;
+    std::unique_ptr<JexClientTxStore> store(
+        JexClientTxStore::open(JexString(base).append(u".bin"), JexString(base).append(u".tmp"), &opened));
+    EXPECT_EQ(opened, JEX_S_OK);
+    return store;
+  };
+  const auto value = [&](const char16_t* name) {
+    std::unique_ptr<JexClientTxStore> store = stored(name);
+    return store && !store->get("n").isNull() ? JexInteger(store->get("n")).getValue() : -1;
+  };
+  std::unique_ptr<JexClientTxStore> cfg = stored(u"cfg"), settings = stored(u"settings");
+  {
+    JexClientTxStore::CommitHold outer;
+    {
+      JexClientTxStore::CommitHold inner;
+      for (int n = 1; n <= 3; ++n) {
+        cfg->put("n", JexInteger(n));
+        EXPECT_EQ(cfg->commit(), JEX_S_OK);
+      }
+      settings->put("n", JexInteger(7));
+      EXPECT_EQ(settings->commit(), JEX_S_OK);
+    }
+    struct stat info;
+    EXPECT_NE(stat(HostPath("Home/data/a0/cfg.bin").c_str(), &info), 0);
+    EXPECT_EQ(value(u"cfg"), -1);
+    // Gone back to the last commit, which the held one is.
+    EXPECT_EQ(settings->rollback(), JEX_S_OK);
+    EXPECT_EQ(JexInteger(settings->get("n")).getValue(), 7);
+    EXPECT_EQ(value(u"settings"), 7);
+    cfg->put("n", JexInteger(4));
+    EXPECT_EQ(cfg->commit(), JEX_S_OK);
+    EXPECT_EQ(value(u"cfg"), -1);
+  }
+  EXPECT_EQ(value(u"cfg"), 4);
+  EXPECT_EQ(value(u"settings"), 7);
+  {
+    JexClientTxStore::CommitHold hold;
+    settings->put("n", JexInteger(8));
+    EXPECT_EQ(settings->commit(), JEX_S_OK);
+    settings.reset();
+    EXPECT_EQ(value(u"settings"), 8);
+  }
+  EXPECT_EQ(value(u"settings"), 8);
 }

@@ -1,6 +1,6 @@
 // The engine's mail stores in account 0's mail folder, checked with the
-// sqlite3 tool: which files and tables are made, the id bases, the message
-// cache, and a message file that cannot be opened.
+// sqlite3 tool: which files and tables are made (and when), the id bases,
+// the message cache, and a message file that cannot be opened.
 
 #include <cstdio>
 #include <string>
@@ -57,6 +57,26 @@ TEST_F(JexCommonClientMailStoreTest, OpensTheFourStoresInTheMailFolderOfAccountZ
   EXPECT_EQ(Sqlite("maildb", ".tables"), "conversation          maildb_info0        \nconversation_message  maildb_table0       \n");
   EXPECT_EQ(Sqlite("folderdb", ".tables"), "folderdb_info0   folderdb_table0\n");
   EXPECT_EQ(Sqlite("keyworddb", ".tables"), "keywords  messages\n");
+}
+
+TEST_F(JexCommonClientMailStoreTest, NothingIsMadeUntilAStoreIsFirstAskedFor) {
+  // A start without a mail account makes no mail file; the first getter
+  // opens them all, once.
+  TestContext context;
+  JexCommonClientMailStore store(&context, true, true);
+  EXPECT_FALSE(store.isOpened());
+  for (const char16_t* file : {u"/Home/data/a0/s256/maildb", u"/Home/data/a0/s256/folderdb",
+                               u"/Home/data/a0/s256/keyworddb"})
+    EXPECT_FALSE(JexSimpleDb::exists(JexString(file)));
+  JexSimpleDb* folders = store.getFolderDb();
+  ASSERT_NE(folders, nullptr);
+  EXPECT_TRUE(store.isOpened());
+  EXPECT_NE(store.getMessageDb(), nullptr);
+  EXPECT_NE(store.getKeywordIndex(), nullptr);
+  EXPECT_EQ(store.getFolderDb(), folders);
+  EXPECT_EQ(store.initialize(), JEX_S_OK);
+  EXPECT_EQ(store.getFolderDb(), folders);
+  EXPECT_EQ(Sqlite("folderdb", ".tables"), "folderdb_info0   folderdb_table0\n");
 }
 
 TEST_F(JexCommonClientMailStoreTest, WithoutTheKeywordFlagNoKeywordFileIsMade) {

@@ -56,8 +56,17 @@ class Store : public qeltest::HostRootTest {
 };
 }  // namespace
 
-TEST_F(Store, OpeningWithNoFileWritesAnEmptyPrimary) {
+TEST_F(Store, OpeningWithNoFileWritesNothingUntilTheFirstCommit) {
+  // A new store costs no write at its start: no file is an empty store.
   ASSERT_EQ(open(), JEX_S_OK);
+  EXPECT_FALSE(exists("Home/store.bin"));
+  EXPECT_FALSE(exists("Home/store.tmp"));
+  EXPECT_FALSE(store()->hasChanges());
+  EXPECT_EQ(value("a"), -1);
+  ASSERT_EQ(open(), JEX_S_OK);
+  EXPECT_FALSE(exists("Home/store.bin"));
+  m_store->put("a", JexLong(4));
+  ASSERT_EQ(m_store->commit(), JEX_S_OK);
   EXPECT_TRUE(exists("Home/store.bin"));
   EXPECT_FALSE(exists("Home/store.tmp"));
   close();
@@ -65,7 +74,7 @@ TEST_F(Store, OpeningWithNoFileWritesAnEmptyPrimary) {
   JexObject content;
   ASSERT_EQ(JexFileUtils::readFromBinaryFile(file.get(), content), JEX_S_OK);
   ASSERT_EQ(content.getType(), JEX_TYPE_MAP);
-  EXPECT_EQ(JexArrayMap(content).getSize(), 0);
+  EXPECT_EQ(JexLong(JexArrayMap(content).get(JexString(u"a"))).getValue(), 4);
 }
 
 TEST_F(Store, PutCommitRollbackAndReopen) {
@@ -182,7 +191,8 @@ TEST_F(Store, OpeningFinishesOrDiscardsAnInterruptedCommit) {
     EXPECT_EQ(value("a"), c.expected) << c.name;
     EXPECT_EQ(store()->isFullRefreshRequired(), c.refresh) << c.name;
     EXPECT_FALSE(exists("Home/store.tmp")) << c.name;
-    EXPECT_TRUE(exists("Home/store.bin")) << c.name;
+    // Only a store that never held anything has no primary yet.
+    EXPECT_EQ(exists("Home/store.bin"), c.expected >= 0 || c.refresh) << c.name;
     EXPECT_EQ(exists("Home/store.bin.bad"), c.refresh) << c.name;
     // The next start is clean.
     ASSERT_EQ(open(), JEX_S_OK) << c.name;
@@ -229,14 +239,19 @@ TEST_F(Store, KillDuringTheVeryFirstCommit) {
   int steps = runKillMatrix(
       [&] {
         if (open() != JEX_S_OK) _exit(2);
+        m_store->put("a", JexLong(1));
+        m_store->commit();
         close();
       },
       [&](int step) {
         JexSteps::arm(0, JexSteps::kNone);
         ASSERT_EQ(open(), JEX_S_OK) << step;
         EXPECT_FALSE(store()->isFullRefreshRequired()) << step;
+        const int64_t a = value("a");
+        EXPECT_TRUE(a == -1 || a == 1) << step;
         close();
         std::remove(HostPath("Home/store.bin").c_str());
+        std::remove(HostPath("Home/store.tmp").c_str());
       });
   EXPECT_GE(steps, 2);
 }

@@ -1,0 +1,139 @@
+#!/usr/bin/python3
+"""The engine's first start killed at each sync of the disk, and started
+again in the same root: at the N-th fdatasync (and then the N-th fsync) of
+a first start under the host launcher, strace kills the process as it
+calls it (its writes so far in the files, the sync not made); the next start
+in that root comes up, answers on its XML port with its accounts, and logs
+no store found damaged, kept aside or unopened. The kills go on until a
+start gets to its answer before the N-th sync. Prints one line a kill;
+exits 1 at the first failure, 77 when strace cannot trace here.
+
+syncengine_first_start_kill_test.py BUILD
+"""
+
+import importlib.machinery
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TREE = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(TREE, "testing", "support", "python"))
+sys.path.insert(0, os.path.join(TREE, "testing", "peers", "ipc"))
+import loopback_ports  # noqa: E402
+from ipc_client import KEY_DATA, Client  # noqa: E402
+
+ctl = importlib.machinery.SourceFileLoader("ctl", os.path.join(TREE, "tools", "ctl")).load_module()
+DEADLINE = float(os.environ.get("SYNCENGINE_DEADLINE", "120"))
+# What a start that found a store it could not read writes to its log.
+DAMAGE = ("was corrupt", "is corrupt", "cannot start", "failed to open", "Failed to commit")
+MOST_KILLS = 60
+
+
+class Start:
+    """One start of the engine in root, under strace when inject is given."""
+
+    def __init__(self, build, root, inject=None):
+        self.root = root
+        command = [os.path.join(build, "tools", "launcher", "qel-launch"), "--root", root, "--res",
+                   os.path.join(TREE, "syncengine", "res"), os.path.join(build, "apps", "libjexclientengine.so")]
+        if inject:
+            command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync",
+                       "-e", "inject=%s:signal=KILL:when=%d" % inject] + command
+        self.proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def answered(self, port):
+        """The engine's accounts once it answers on its XML port; None when
+        it ended first."""
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            if self.proc.poll() is not None:
+                return None
+            try:
+                client = Client(port, xml=True, timeout=DEADLINE)
+            except OSError:
+                time.sleep(0.05)
+                continue
+            try:
+                return client.call("Application.GetAccounts", [None, None]).get(KEY_DATA)
+            except (OSError, ValueError):
+                if self.proc.poll() is not None:
+                    return None
+                raise
+            finally:
+                client.close()
+        raise SystemExit("FAILED: no answer from the engine within %d s" % DEADLINE)
+
+    def stop(self):
+        try:
+            ctl.Channel(os.path.join(self.root, "control.sock")).ask("app.terminate")
+            self.proc.wait(timeout=60)
+        except (OSError, subprocess.TimeoutExpired, ConnectionError):
+            pass
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def fresh_root(base, ports):
+    root = tempfile.mkdtemp(prefix="first-start-", dir=base)
+    os.makedirs(os.path.join(root, "Home"))
+    with open(os.path.join(root, "Home", "jexdebug.ini"), "w") as f:
+        f.write("[ipc]\nbinary_port=%d\nxml_port=%d\nobserver_port=%d\n" % ports)
+    return root
+
+
+def damage_logged(root):
+    found = []
+    for folder in (os.path.join(root, "Home", "logs"), os.path.join(root, "Log")):
+        if not os.path.isdir(folder):
+            continue
+        for name in os.listdir(folder):
+            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                found += [line.strip() for line in f if any(d in line for d in DAMAGE)]
+    return found
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    if subprocess.run(["strace", "-qq", "-e", "trace=none", "true"], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        print("strace cannot trace here: not run")
+        return 77
+    base = tempfile.mkdtemp(prefix="syncengine-kills-")
+    try:
+        for call in ("fdatasync", "fsync"):
+            for n in range(1, MOST_KILLS + 1):
+                ports = tuple(loopback_ports.free_ports(3))
+                root = fresh_root(base, ports)
+                killed = Start(build, root, (call, n))
+                accounts = killed.answered(ports[1])
+                if accounts is not None:
+                    killed.stop()
+                    print("ok: a first start makes %d %s calls before it answers" % (n - 1, call), flush=True)
+                    break
+                again = Start(build, root)
+                accounts = again.answered(ports[1])
+                again.stop()
+                if accounts is None:
+                    raise SystemExit("FAILED: killed at %s %d, the next start ended before answering" % (call, n))
+                if not isinstance(accounts, list):
+                    raise SystemExit("FAILED: killed at %s %d, the next start's accounts: %r" % (call, n, accounts))
+                damaged = damage_logged(root)
+                if damaged:
+                    raise SystemExit("FAILED: killed at %s %d, the next start logged: %r" % (call, n, damaged))
+                print("ok: killed at %s %d, the next start answered clean" % (call, n), flush=True)
+                shutil.rmtree(root, ignore_errors=True)
+            else:
+                raise SystemExit("FAILED: a first start still made a %s call after %d" % (call, MOST_KILLS))
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+    print("passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
