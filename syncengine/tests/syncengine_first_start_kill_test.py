@@ -21,9 +21,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(TREE, "testing", "support", "python"))
 sys.path.insert(0, os.path.join(TREE, "testing", "peers", "ipc"))
-import loopback_ports  # noqa: E402
+import syncengine_demo  # noqa: E402
 from ipc_client import KEY_DATA, Client  # noqa: E402
 
 ctl = importlib.machinery.SourceFileLoader("ctl", os.path.join(TREE, "tools", "ctl")).load_module()
@@ -45,16 +44,19 @@ class Start:
                        "-e", "inject=%s:signal=KILL:when=%d" % inject] + command
         self.proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def answered(self, port):
-        """The engine's accounts once it answers on its XML port; None when
-        it ended first."""
+    def answered(self):
+        """The engine's accounts once it answers on its XML port (the free
+        one it took); None when it ended first."""
         end = time.monotonic() + DEADLINE
         while time.monotonic() < end:
             if self.proc.poll() is not None:
                 return None
+            ports = syncengine_demo.root_ports(self.root)
             try:
-                client = Client(port, xml=True, timeout=DEADLINE)
+                client = Client(ports[1], xml=True, timeout=DEADLINE) if ports else None
             except OSError:
+                client = None
+            if client is None:
                 time.sleep(0.05)
                 continue
             try:
@@ -78,11 +80,12 @@ class Start:
             self.proc.wait()
 
 
-def fresh_root(base, ports):
+def fresh_root(base):
+    """A root whose engine takes free ports (never its defaults)."""
     root = tempfile.mkdtemp(prefix="first-start-", dir=base)
     os.makedirs(os.path.join(root, "Home"))
     with open(os.path.join(root, "Home", "jexdebug.ini"), "w") as f:
-        f.write("[ipc]\nbinary_port=%d\nxml_port=%d\nobserver_port=%d\n" % ports)
+        f.write("[ipc]\nbinary_port=0\nxml_port=0\nobserver_port=0\n")
     return root
 
 
@@ -107,16 +110,15 @@ def main():
     try:
         for call in ("fdatasync", "fsync"):
             for n in range(1, MOST_KILLS + 1):
-                ports = tuple(loopback_ports.free_ports(3))
-                root = fresh_root(base, ports)
+                root = fresh_root(base)
                 killed = Start(build, root, (call, n))
-                accounts = killed.answered(ports[1])
+                accounts = killed.answered()
                 if accounts is not None:
                     killed.stop()
                     print("ok: a first start makes %d %s calls before it answers" % (n - 1, call), flush=True)
                     break
                 again = Start(build, root)
-                accounts = again.answered(ports[1])
+                accounts = again.answered()
                 again.stop()
                 if accounts is None:
                     raise SystemExit("FAILED: killed at %s %d, the next start ended before answering" % (call, n))

@@ -5,7 +5,9 @@ Deliverable APP's first start after install, as a user starts it: the host
 launcher in a fresh host root holding the handset's own state (its device
 profile with a SIM and the device account, the stand-in sign-in provider)
 and what the package delivers into Home, traced by strace until the first
-form is drawn and the application answers that it is in the foreground.
+form is drawn and the application answers that it is in the foreground (a
+service: until it answers its clients, the sync engine on its XML port,
+which it takes free in place of its default ports, Home/jexdebug.ini).
 Counts the calls that make the disk sync (fsync, fdatasync, syncfs,
 sync_file_range, msync) and fails when there are more than the table below
 allows APP. Each store made at a first start is one commit of a few syncs
@@ -44,7 +46,21 @@ FIRST_STARTS = {
     'im-msn': (1, []),           # the test client's settings
     'music': (8, ['service.xml']),   # the download store, each missing setting made (3), the play list
     'sharing': (10, []),         # the content and buddy stores, the registry, the push registration
+    # the address book, the calendar's folders and the recent contacts (a
+    # commit each), the settings and the configuration written once each as
+    # the start ends; the mail stores wait for a mail account
+    'syncengine': (16, []),
 }
+
+
+def kind_of(name):
+    """'app' or 'service' (tools/deliverables)."""
+    with open(os.path.join(TREE, 'tools', 'deliverables'), encoding='utf-8') as f:
+        for line in f:
+            words = line.split('#', 1)[0].split()
+            if len(words) >= 4 and words[0] == name:
+                return words[3]
+    raise SystemExit('no deliverable %s in tools/deliverables' % name)
 
 
 def deliverable(name):
@@ -59,6 +75,9 @@ def deliverable(name):
 
 def installed_root(root, resources, delivered):
     os.makedirs(os.path.join(root, 'Home'))
+    with open(os.path.join(root, 'Home', 'jexdebug.ini'), 'w', encoding='utf-8') as f:
+        # The sync engine's IPC ports: free ones it takes, never the defaults.
+        f.write('[ipc]\nbinary_port=0\nxml_port=0\nobserver_port=0\n')
     with open(os.path.join(root, 'device-profile.ini'), 'w', encoding='utf-8') as f:
         f.write('[sim]\nmcc=234\nmnc=10\n[account]\nlogin_id=one@example.com\nuser_id=user-1\n')
     with open(os.path.join(root, 'appcontrols.txt'), 'w', encoding='utf-8') as f:
@@ -90,6 +109,31 @@ def first_form(channel, deadline):
     raise RuntimeError('no form in the foreground after %d s' % START_SECONDS)
 
 
+def answering(root, proc, deadline):
+    """Waits until the sync engine answers a client on its XML port (the
+    free one it took and wrote into the root)."""
+    sys.path.insert(0, os.path.join(TREE, 'testing', 'peers', 'ipc'))
+    import syncengine_demo
+    from ipc_client import Client
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            raise RuntimeError('ended (exit %d) before it answered' % proc.returncode)
+        ports = syncengine_demo.root_ports(root)
+        try:
+            client = Client(ports[1], xml=True, timeout=START_SECONDS) if ports else None
+        except OSError:
+            client = None
+        if client is None:
+            time.sleep(0.05)
+            continue
+        try:
+            client.call('Application.GetAppStatus', [])
+            return
+        finally:
+            client.close()
+    raise RuntimeError('no answer on its XML port after %d s' % START_SECONDS)
+
+
 def traced_start(build, name):
     """The sync calls of a first start up to its first form, each with the
     path of what it synced (strace -y)."""
@@ -107,7 +151,10 @@ def traced_start(build, name):
     try:
         deadline = time.monotonic() + START_SECONDS
         channel = connect(os.path.join(root, 'control.sock'), proc, deadline)
-        first_form(channel, deadline)
+        if kind_of(name) == 'service':
+            answering(root, proc, deadline)
+        else:
+            first_form(channel, deadline)
         # Read before the end, which may save settings again.
         with open(trace, encoding='utf-8', errors='replace') as f:
             lines = [line for line in f if re.search(r'\b(%s)\(' % '|'.join(SYNCS), line)]
@@ -138,7 +185,8 @@ def main():
     most = FIRST_STARTS[options.app][0]
     if options.show or len(lines) > most:
         sys.stdout.write(''.join(lines))
-    print('%s: first start to the first form: %d syncs (at most %d)' % (options.app, len(lines), most))
+    end = 'its first answer' if kind_of(options.app) == 'service' else 'the first form'
+    print('%s: first start to %s: %d syncs (at most %d)' % (options.app, end, len(lines), most))
     return 0 if len(lines) <= most else 1
 
 
