@@ -253,14 +253,17 @@ void MessageBox::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     // The whole text, scrolled within its area.
     const Rectangle area = TextArea();
     const Rectangle shown(screen.x + area.x, screen.y + area.y, area.width, area.height);
+    const int height = std::max(area.height, MeasureWrappedHeight(text_, kTextSize, kTextWidth));
     painter.PushClip(shown);
     {
         UiPainter::PartScope textPart(painter, "text");
-        const int height = std::max(area.height, MeasureWrappedHeight(text_, kTextSize, kTextWidth));
         painter.WrappedText(Rectangle(shown.x, shown.y - scroll_, shown.width, height), text_, kTextSize,
                             Color::COLOR_BLACK, ALIGNMENT_CENTER);
     }
     painter.PopClip();
+    // A text taller than its area shows that it goes on: a bar in the
+    // margin on its right.
+    painter.ScrollBar(*this, Rectangle(shown.x, shown.y, shown.width + 14, shown.height), scroll_, height);
     std::vector<int> results = GetButtonResults();
     for (int i = 0; i < static_cast<int>(results.size()); ++i) {
         UiPainter::PartScope part(painter, "button:" + std::to_string(i));

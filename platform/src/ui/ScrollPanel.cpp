@@ -5,6 +5,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/TextEditBase.h"
 #include "ui/UiDispatch.h"
+#include "ui/UiPainter.h"
 
 namespace Qel { namespace Ui { namespace Controls {
 
@@ -122,6 +123,23 @@ void ScrollPanel::OnOverlayKeypadClosed(Control& edit) {
 
 void ScrollPanel::OnOtherControlTouched(Control& edit) {
     NotifyPanel([&](IScrollPanelEventListener& l) { l.OnOtherControlSelected(edit); });
+}
+
+void ScrollPanel::Paint(UiPainter& painter) {
+    Panel::Paint(painter);
+    const int most = MaxScroll();
+    if (!GetShowState() || most == 0) return;
+    const Graphics::Rectangle screen = GetAbsoluteBounds();
+    if (painter.CanSkip(screen)) return;
+    UiPainter::ControlScope painting(painter, *this);
+    painter.PushClip(screen);
+    // Above an open keypad, whichever field it types into.
+    Graphics::Rectangle view = screen;
+    Frame* frame = Frame::GetActiveFrame();
+    if (auto* edit = frame ? dynamic_cast<TextEditBase*>(frame->GetFocusedControl()) : nullptr; edit && edit->IsKeypadOpen())
+        view.height = std::clamp(edit->GetKeypadBounds().y - screen.y, 0, screen.height);
+    painter.ScrollBar(*this, view, scroll_, view.height + most);
+    painter.PopClip();
 }
 
 void ScrollPanel::DescribeState(std::string& out) const {

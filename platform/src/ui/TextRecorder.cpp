@@ -189,6 +189,15 @@ struct TextRecorder::Block {
     std::vector<std::pair<int, long>> lostTo;   // ink pixels each painting entry took
 };
 
+// A viewport's scroll sign: the pixels of its area before it was painted,
+// as it left them, and whether the finished screen shows it.
+struct TextRecorder::Sign {
+    const Control* viewport = nullptr;   // compared, never followed
+    Rectangle area;
+    std::vector<std::uint32_t> before, after;
+    bool seen = false;
+};
+
 // How a run's clips bear on it: the area of the scroll viewports around it
 // (unbounded along the axes they do not scroll) and the clips that cut.
 struct TextRecorder::View {
@@ -215,6 +224,7 @@ void TextRecorder::Attach(Graphics::Canvas& screen, const Rectangle& clip) {
     inactive_.clear();
     blocks_.clear();
     clips_.assign(1, Clip{clip, -1, 0});
+    signs_.clear();
     openDepth_ = 0;
     layer_ = LAYER_FORM;
     windows_ = false;
@@ -227,6 +237,7 @@ void TextRecorder::Detach() {
     if (!screen_ || screen_->GetTextDrawObserver() != this) return;
     SwitchSegment(-1);
     MeasureContrast();
+    MeasureSigns();
     screen_->SetTextDrawObserver(nullptr);
 }
 
@@ -597,6 +608,49 @@ void TextRecorder::OnBakedTextEnd() {
     for (size_t i = bakedFirst_; i < blocks_.size(); ++i) Close(blocks_[i]);
 }
 
+void TextRecorder::BeginScrollSign(const Control& viewport, const Rectangle& area) {
+    if (!screen_) return;
+    Sign sign;
+    sign.viewport = &viewport;
+    // Where the painter lets it draw.
+    sign.area = area.GetIntersection(Rectangle(0, 0, screen_->GetWidth(), screen_->GetHeight()));
+    for (const Clip& clip : clips_) sign.area = sign.area.GetIntersection(clip.rect);
+    for (int y = sign.area.y; y < sign.area.y + sign.area.height; ++y)
+        for (int x = sign.area.x; x < sign.area.x + sign.area.width; ++x) sign.before.push_back(screen_->GetRawPixel(x, y));
+    signs_.push_back(std::move(sign));
+}
+
+void TextRecorder::EndScrollSign() {
+    if (!screen_ || signs_.empty() || !signs_.back().after.empty()) return;
+    Sign& sign = signs_.back();
+    for (int y = sign.area.y; y < sign.area.y + sign.area.height; ++y)
+        for (int x = sign.area.x; x < sign.area.x + sign.area.width; ++x) sign.after.push_back(screen_->GetRawPixel(x, y));
+}
+
+// A sign shows when a good part of its area was changed by it, clearly,
+// and still is so on the finished screen (nothing painted over it).
+void TextRecorder::MeasureSigns() {
+    constexpr int kSignal = 24;
+    for (Sign& sign : signs_) {
+        if (sign.after.size() != sign.before.size() || sign.after.empty()) continue;
+        int drawn = 0, kept = 0;
+        for (size_t i = 0; i < sign.after.size(); ++i) {
+            const std::uint32_t was = sign.before[i], now = sign.after[i];
+            const int c = MostDifferent(was, now);
+            if (std::abs(Channel(was, c) - Channel(now, c)) < kSignal) continue;
+            ++drawn;
+            const int x = sign.area.x + static_cast<int>(i) % sign.area.width;
+            const int y = sign.area.y + static_cast<int>(i) / sign.area.width;
+            if (screen_->GetRawPixel(x, y) == now) ++kept;
+        }
+        sign.seen = drawn * 3 >= static_cast<int>(sign.after.size()) && kept * 2 >= drawn;
+    }
+}
+
+bool TextRecorder::ShowsItScrolls(const Control* viewport) const {
+    return std::any_of(signs_.begin(), signs_.end(), [&](const Sign& s) { return s.viewport == viewport && s.seen; });
+}
+
 bool TextRecorder::Place(const Block& block, const Run& run, View& view) const {
     const Graphics::TextRunInfo& info = run.info;
     const int masked = static_cast<int>(std::count(info.mask.begin(), info.mask.end(), true));
@@ -607,8 +661,9 @@ bool TextRecorder::Place(const Block& block, const Run& run, View& view) const {
         if (viewport && owner->list) {
             // A row partly scrolled out of its list is not meant to be read.
             if (LosesInk(masked, InkIn(info, clip.rect))) return false;
-        } else if (viewport) {
-            // A scroll viewport's scrolling edges only show less of it.
+        } else if (viewport && ShowsItScrolls(owner->control)) {
+            // The scrolling edges of a viewport that shows it scrolls only
+            // show less of it; one that shows no sign cuts as any clip.
             view.scroll = view.scroll.GetIntersection(Along(clip.rect, owner->scrollsX, owner->scrollsY));
             if (owner->scrollsX && owner->scrollsY) continue;
             view.cuts.emplace_back(Along(clip.rect, !owner->scrollsX, !owner->scrollsY), static_cast<int>(i));

@@ -4,15 +4,16 @@
 // pushes and the texts it lays out; the screen canvas tells it of every run
 // of glyphs with its ink and the pixels before and after. Findings() then
 // judges each text on the lines a person can see: cut (ink outside its
-// clips other than a scroll viewport's edge, an ellipsis nobody asked for,
-// lines that did not fit, lines drawn as one), covered (a glyph that lost ink to a later
-// opaque paint: another control, its own control, the form's bars, the
-// keypad; any control but the bars lying under the open keypad), its
-// contrast (a translucent paint over it folded in) and its size. Texts no
-// person could see by design are left out: those wholly scrolled out of a
-// scroll panel, rows partly or wholly scrolled out of a list, those behind
-// a shown window, and the form's bars and what a scroll viewport holds
-// under the keypad. Main thread; one report paint at a time.
+// clips other than the edge of a scroll viewport that shows it scrolls,
+// an ellipsis nobody asked for, lines that did not fit, lines drawn as
+// one), covered (a glyph that lost ink to a later opaque paint: another
+// control, its own control, the form's bars, the keypad; any control but
+// the bars lying under the open keypad), its contrast (a translucent paint
+// over it folded in) and its size. Texts no person could see by design are
+// left out: those wholly scrolled out of a scroll panel that shows it
+// scrolls, rows partly or wholly scrolled out of a list, those behind a
+// shown window, and the form's bars and what a scroll viewport holds under
+// the keypad. Main thread; one report paint at a time.
 
 #include <memory>
 #include <string>
@@ -65,6 +66,11 @@ public:
     // together on one.
     void BeginText(const Graphics::Rectangle& box, const Base::String& text, bool abbreviationAsked);
     void EndText(bool shortened, bool linesLost, bool joined = false);
+    // The sign that a scroll viewport scrolls (its scroll bar) is painted
+    // over the area: what changed under it, and stays so on the finished
+    // screen, is the sign a person sees.
+    void BeginScrollSign(const Control& viewport, const Graphics::Rectangle& area);
+    void EndScrollSign();
 
     // Graphics::TextDrawObserver
     void OnTextBlockBegin(const Graphics::TextBlockInfo& block) override;
@@ -84,6 +90,7 @@ private:
     struct Run;
     struct Block;
     struct View;
+    struct Sign;
 
     int NewEntry(const Control& control, const Graphics::Rectangle& area);
     // The painting moves on to another entry (-1: the frame itself).
@@ -92,6 +99,10 @@ private:
     void CheckCovers(int entry);
     // The contrast of every run, once the screen is finished.
     void MeasureContrast();
+    // Which scroll signs the finished screen shows.
+    void MeasureSigns();
+    // Whether the viewport's sign that it scrolls shows.
+    bool ShowsItScrolls(const Control* viewport) const;
     Block& OpenBlock(const Graphics::Rectangle& box, const Base::String& text, bool abbreviationAsked);
     void CloseBlock();
     void Close(Block& block);
@@ -111,6 +122,7 @@ private:
     std::vector<bool> inactive_;         // and whether each is disabled
     std::vector<Clip> clips_;
     std::vector<Block> blocks_;
+    std::vector<Sign> signs_;
     int openDepth_ = 0;                  // nested texts inside the open block
     Layer layer_ = LAYER_FORM;
     bool windows_ = false;

@@ -1,5 +1,6 @@
 #include "ui/UiPainter.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
@@ -348,6 +349,24 @@ void UiPainter::Image(const Rectangle& box, const Graphics::Bitmap& bitmap) {
         canvas_.DrawBitmap(box.GetTopLeft(), bitmap);
     else
         canvas_.DrawBitmap(box, bitmap);
+}
+
+void UiPainter::ScrollBar(const Control& viewport, const Rectangle& area, int offset, int content) {
+    if (content <= area.height || area.height <= 0 || clips_.back().IsEmpty()) return;
+    constexpr int kWidth = 6, kInset = 2, kShortest = 32;
+    const int length = std::clamp(static_cast<int>(static_cast<long long>(area.height) * area.height / content),
+                                  std::min(kShortest, area.height), area.height);
+    const int travel = area.height - length;
+    const int y = area.y + static_cast<int>(static_cast<long long>(travel) * std::clamp(offset, 0, content - area.height) /
+                                            (content - area.height));
+    const Rectangle thumb(area.x + area.width - kWidth - kInset, y, kWidth, length);
+    // Dark over a light background, light over a dark one.
+    const std::uint32_t under = canvas_.GetRawPixel(thumb.x + kWidth / 2, thumb.y + length / 2);
+    const int light = static_cast<int>(((under >> 16) & 0xFF) * 3 + ((under >> 8) & 0xFF) * 6 + (under & 0xFF)) / 10;
+    const Color tint = light > 0x80 ? Color(0x40, 0x40, 0x40, 0xA0) : Color(0xE0, 0xE0, 0xE0, 0xA0);
+    if (recorder_) recorder_->BeginScrollSign(viewport, thumb);
+    canvas_.FillRoundRectangle(tint, thumb, Graphics::Dimension(kWidth, kWidth));
+    if (recorder_) recorder_->EndScrollSign();
 }
 
 void UiPainter::Enriched(const Rectangle& box, const Graphics::EnrichedText& text) {

@@ -69,6 +69,13 @@ public:
     void WrappedText(const Graphics::Rectangle& box, const Base::String& text, int size, const Graphics::Color& color,
                      HorizontalAlignment h = ALIGNMENT_LEFT, bool bold = false, bool abbreviate = false);
     void Image(const Graphics::Rectangle& box, const Graphics::Bitmap& bitmap);
+    // The sign that a viewport shows part of a taller content: a rounded
+    // thumb at the right edge of its area, as long as the share in view and
+    // where the view stands (offset: the content's pixels above the view).
+    // A translucent tint darker or lighter than what lies under it, so a
+    // text it passes over is tinted, not covered. The readable-text report
+    // takes the viewport's edge for a scrolling one only where it sees this.
+    void ScrollBar(const Control& viewport, const Graphics::Rectangle& area, int offset, int content);
     void Enriched(const Graphics::Rectangle& box, const Graphics::EnrichedText& text);
     int TextWidth(const Base::String& text, int size, bool bold = false);
     // The height of one line of WrappedText.

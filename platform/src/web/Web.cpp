@@ -160,6 +160,7 @@ void Web::PaintSelf(Ui::UiPainter& painter, const Graphics::Rectangle& screen) {
     painter.PushClip(screen);
     Ui::UiPainter::PartScope part(painter, "page");
     page_->Layout().Paint(painter, screen, scroll_, page_->Document());
+    painter.ScrollBar(*this, screen, scroll_, GetContentHeight());
     painter.PopClip();
 }
 

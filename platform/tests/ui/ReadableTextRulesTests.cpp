@@ -161,6 +161,13 @@ public:
     bool DeleteItem(int, ListItemBase*, int) override { return false; }
 };
 
+// A text that wraps onto many more lines than a scroll panel 250 high shows.
+const char* const kManyWords =
+    "Words of a long description, line after line of them, more than the panel shows at once, so that a person "
+    "scrolls to read the rest of it: the panel shows that it goes on, with its scroll bar at the right edge, in "
+    "either orientation of the screen, and the report takes its edge for one that scrolls only while it sees "
+    "that bar. Words of a long description, line after line of them, more than the panel shows at once.";
+
 // Grey text that reads 4:1 on white.
 const Color kGrey4To1(0x7F, 0x7F, 0x7F);
 
@@ -213,8 +220,10 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
              EXPECT_EQ(view.y + view.height, f.box.y + f.box.height);
              EXPECT_NEAR(1.21, f.contrast, 0.05);
              EXPECT_FALSE(f.cut);
-             // The pixels: the lines in view show, as faint as reported.
-             EXPECT_NEAR(f.contrast, s.Strongest(view, Color(0xAA, 0xAA, 0xAA)), 0.05);
+             // The pixels: the lines in view show, as faint as reported (left
+             // of the panel's scroll bar).
+             const Rectangle lines(view.x, view.y, view.width - 12, view.height);
+             EXPECT_NEAR(f.contrast, s.Strongest(lines, Color(0xAA, 0xAA, 0xAA)), 0.05);
          }},
         {"a wrapped label taller than its scroll panel", "", "ok", "",
          [](Screen& s) {
@@ -226,7 +235,34 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
          [](Screen& s, const TextFinding& f) {
              EXPECT_EQ(Rectangle(4, 38, 472, 250), f.box);   // within its padding
              EXPECT_GT(s.Distinct(s.Part("IDC_SCROLL", 0, 200, 480, 50), kWhite, 3), 100);   // the last lines in view show
+             // Its scroll bar at the right edge, at the top, a quarter of the height long.
+             EXPECT_GT(s.Distinct(s.Part("IDC_SCROLL", 470, 0, 10, 60), kWhite, 2.5), 200);
+             EXPECT_EQ(0, s.Distinct(s.Part("IDC_SCROLL", 470, 100, 10, 150), kWhite, 1.2));
          }},
+        {"the same, the screen turned", kManyWords, "ok", "",
+         [](Screen& s) {
+             s.form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+             ASSERT_EQ(E_SUCCESS, s.driver.Rotate(ORIENTATION_STATUS_LANDSCAPE));
+             ASSERT_GT(s.frame.GetScreenSize().width, s.frame.GetScreenSize().height);
+             ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 200));
+             s.AddLabel(*panel, "IDC_LONG", Rectangle(0, 0, 440, 900), kManyWords);
+         },
+         [](Screen& s, const TextFinding&) {
+             EXPECT_GT(s.Distinct(s.Part("IDC_SCROLL", 470, 0, 10, 40), kWhite, 2.5), 100);
+         }},
+        {"the same, its bar painted over: the edge cuts", kManyWords, "cut", "ScrollPanel:IDC_SCROLL",
+         [](Screen& s) {
+             ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
+             s.AddLabel(*panel, "IDC_LONG", Rectangle(0, 0, 440, 900), kManyWords);
+             s.AddPanel("IDC_OVER", Rectangle(450, 0, 30, 250), kWhite);
+         },
+         nullptr},
+        {"a label that fits its scroll panel: no bar", "Short words", "ok", "",
+         [](Screen& s) {
+             ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
+             s.AddLabel(*panel, "IDC_SHORT", Rectangle(0, 0, 480, 100), "Short words");
+         },
+         [](Screen& s, const TextFinding&) { EXPECT_EQ(0, s.Distinct(s.Part("IDC_SCROLL", 470, 0, 10, 250), kWhite, 1.2)); }},
         {"a text box wider than its scroll panel", "", "cut", "ScrollPanel:IDC_SCROLL",
          [](Screen& s) {
              ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 300, 250));

@@ -1,6 +1,6 @@
 #pragma once
 // A container whose children may reach past its bottom; a vertical drag
-// scrolls them. Closing the overlay window hides the keypad of the edit
+// scrolls them, and a scroll bar shows that they go on. Closing the overlay window hides the keypad of the edit
 // field being typed into; a panel scrolled to keep that field above the
 // keypad goes back where it was. Belongs to its container; main thread.
 
@@ -37,6 +37,9 @@ public:
     void RemoveScrollPanelEventListener(IScrollPanelEventListener& listener) { RemoveListenerFrom(panelListeners_, listener); }
 
     const char* GetTypeName() const override { return "ScrollPanel"; }
+    // Its children, then the scroll bar while its content goes on past its
+    // edge (above the keypad open over it).
+    void Paint(UiPainter& painter) override;
     void DescribeState(std::string& out) const override;
     bool CanScroll(int dx, int dy) const override;
 
