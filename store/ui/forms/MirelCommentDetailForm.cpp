@@ -370,3 +370,9 @@ void MirelCommentDetailForm::OpenSNSErrorPopup(MIResult r)
 }
 
 void MirelCommentDetailForm::EndShare() { snsManager_.reset(); }
+
+void MirelCommentDetailForm::StopWaiting()
+{
+    EndShare();
+    MirelScrollableDetailFormBase::StopWaiting();
+}

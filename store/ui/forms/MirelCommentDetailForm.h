@@ -31,6 +31,8 @@ public:
     void NotifySnsManagerLoggedInStatus(MIResult r, bool isLoggedIn, SnsProviderID provider) override;
     void NotifySnsManagerAuthenticated(MIResult r, bool isAuthenticated, SnsProviderID provider) override;
     void NotifySnsManagerUpdateStatusText(MIResult r) override;
+    // Back on the wait: a sharing under way ends with it.
+    void StopWaiting() override;
     virtual MIResult RefreshFooterItem();
     MIResult SendInitialRequest() override { return SendCommentDetailRequest(); }
     virtual MIResult CreateContextMenu();

@@ -215,7 +215,29 @@ MIResult MirelCommentListForm::FillError(CMirelRespErrorBase* error)
 {
     SetShowProcessing(false);
     OfferMoreAgain();
+    MirelViewManager* manager = MirelViewManager::Existing();
+    MIREL_VIEW_REQUIRE(manager);
+    MIREL_VIEW_REQUIRE(error);
+    const unsigned code = error->GetErrCode();
+    // Back on the wait for the first page: nothing to show, the user leaves.
+    if (code == EMirelLocalError_Cancelled && CommentList() == nullptr) {
+        if (manager->CurrentForm() == this) manager->RemoveForm(false);
+        return E_SUCCESS;
+    }
+    if (code == EMirelLocalError_OutcomeUnknown || code == EMirelLocalError_StoppedWaiting) {
+        readAgainAfterBox_ = true;
+        return MirelFormBase::FillError(error);
+    }
     return MirelListFormBase::FillError(error);
+}
+
+void MirelCommentListForm::OnPopupClosed(int popupId, int returnValue)
+{
+    MirelListFormBase::OnPopupClosed(popupId, returnValue);
+    if (popupId != MIREL_POPUP_ERROR || !readAgainAfterBox_) return;
+    readAgainAfterBox_ = false;
+    Clean();
+    Load();
 }
 
 MIString MirelCommentListForm::MaskedLoginId(const MIString& loginId)

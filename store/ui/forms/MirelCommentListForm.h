@@ -4,7 +4,8 @@
 // icon (deleted at once, then the list starts again) and a modify icon
 // (form 1015); a row opens the comment (form 1013); the footer adds a
 // comment (form 1014), signing in first when needed. Other users' login ids
-// are shown masked. Main thread.
+// are shown masked. Its pages are waited for in the wait popup: Back on the
+// first one's wait leaves the list. Main thread.
 
 #include "form/MirelListFormBase.h"
 
@@ -45,6 +46,7 @@ public:
                                     Qel::Ui::Controls::ListItemStatus status) override;
     void HandleButtonAction(int actionId) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
+    void OnPopupClosed(int popupId, int returnValue) override;
     MIResult Login() override;
     MIResult FillLoginForm(CMirelRespXmlBase* response) override;
 
@@ -69,6 +71,9 @@ private:
 
     int moreRowState_ = 1;
     bool addAfterLogin_ = false;
+    // A deletion whose outcome is not known: the list is read again once
+    // its box is closed (the list's wait would close the box at once).
+    bool readAgainAfterBox_ = false;
     MIString selectedCommentId_;
     int dx_ = 0, dy_ = 0, dh_ = 0, dc_ = 0;
 };

@@ -82,6 +82,9 @@ public:
     virtual MIResult DownloadPurchased(CMirelRespXmlBase* response);
     void OnUpperFormClosed(int formId, int returnValue) override;
     void OnPopupClosed(int popupId, int returnValue) override;
+    // Back on the wait: a sharing under way ends with it (no form or box
+    // follows late), and the store requests end as the base's do.
+    void StopWaiting() override;
     void NotifyAgeAuthorityStatus(EMirelAgeAuthorityCheckerState state) override;
     MIResult FillLoginForm(CMirelRespXmlBase* response) override;
     void OnQelLoginFailed() override;

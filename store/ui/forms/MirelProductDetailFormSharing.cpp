@@ -98,6 +98,12 @@ void MirelProductDetailForm::EndSnsFlow(const char* why)
     if (why != nullptr) MIREL_LOG("[MIRELVIEW]func: %s, error message=%s", __func__, why);
 }
 
+void MirelProductDetailForm::StopWaiting()
+{
+    if (snsManager_) EndSnsFlow("the user stopped waiting");
+    MirelProductDetailFormBase::StopWaiting();
+}
+
 bool MirelProductDetailForm::NewSnsManager()
 {
     snsManager_.reset(new (std::nothrow) MirelSnsManager(this));

@@ -100,15 +100,8 @@ protected:
         SetProfile("storage.internal_free", std::to_string(500LL * 1048576));
         SetProfile("storage.external_free", "0");
         WriteFile("downloadui.txt", "icons=40\nwidgets=10\n");
-        WriteFile("proxy-cert.pem", storeCa->ServerCertPem());
-        WriteFile("proxy-key.pem", storeCa->ServerKeyPem());
-        qeltest::FaultProxyOptions options;
-        options.http = true;
-        options.tlsCertFile = HostPath("proxy-cert.pem");
-        options.tlsKeyFile = HostPath("proxy-key.pem");
-        proxy = std::make_unique<qeltest::FaultProxy>(server.Port(), options);
-        ASSERT_TRUE(proxy->Started());
-        Qel::Net::NetConnectionHost::MapEndpoint("store.example", 443, proxy->Port());
+        proxy = SecureStoreThroughFaultProxy();
+        ASSERT_NE(proxy, nullptr);
         CMirelEngInterface::SetStoreRequestBound(kBound);
     }
     void TearDown() override

@@ -78,6 +78,20 @@ void MirelShellTest::UseSecureStore()
     SetDemoReplies();
 }
 
+std::unique_ptr<qeltest::FaultProxy> MirelShellTest::SecureStoreThroughFaultProxy()
+{
+    WriteFile("proxy-cert.pem", storeCa->ServerCertPem());
+    WriteFile("proxy-key.pem", storeCa->ServerKeyPem());
+    qeltest::FaultProxyOptions options;
+    options.http = true;
+    options.tlsCertFile = HostPath("proxy-cert.pem");
+    options.tlsKeyFile = HostPath("proxy-key.pem");
+    auto proxy = std::make_unique<qeltest::FaultProxy>(server.Port(), options);
+    if (!proxy->Started()) return nullptr;
+    Qel::Net::NetConnectionHost::MapEndpoint("store.example", 443, proxy->Port());
+    return proxy;
+}
+
 void MirelShellTest::SetSetting(int key, const std::string& value)
 {
     std::regex line("MirelC" + std::to_string(key) + "=[^\n]*");

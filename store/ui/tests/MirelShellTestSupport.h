@@ -14,6 +14,7 @@
 
 #include "QelPeer/DownloadAgentPeer.h"
 #include "QelPeer/StoreServer.h"
+#include "qeltest/FaultProxy.h"
 #include "qeltest/QelTest.h"
 
 #include "Qel/Base/Collection/IList.h"
@@ -47,6 +48,11 @@ protected:
     // requests at `server`, secure ones (sign-in, purchases) at `secureServer`
     // over TLS with a certificate of a per-test CA. Call before setting replies.
     void UseSecureStore();
+    // After UseSecureStore: the secure port reached through a fault proxy
+    // (counting HTTP requests) that ends the client's TLS with the store's
+    // certificate and hands the requests on to `server`; null when it did
+    // not start.
+    std::unique_ptr<qeltest::FaultProxy> SecureStoreThroughFaultProxy();
     // The whole demo store (every reply and picture of tools/run's demo), on
     // the plain and, when in use, the secure server; the agent peer carries
     // out downloads with progress and installs them into packages.txt.
