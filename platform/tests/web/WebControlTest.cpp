@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../ui/StoredPicture.h"
@@ -157,6 +159,8 @@ TEST_F(WebControlTest, ProgressIsToldForEveryPartThatArrives) {
     std::string page;
     for (const auto& part : parts) page += part;
     std::atomic<int> untold{0};
+    std::atomic<int> served{0};
+    int asked = 0;
     for (const char* framing : {"chunked", "close", "length"}) {
         const std::string path = std::string("/slow-") + framing;
         http->Route(path, [&, framing](QelPeer::Exchange& ex) {
@@ -183,9 +187,16 @@ TEST_F(WebControlTest, ProgressIsToldForEveryPartThatArrives) {
             }
             if (how == "chunked") ex.EndChunks();
             else ex.CloseConnection();
+            ++served;
         });
         recorder.progress.clear();
         Load(http->Url(path));
+        // The page can be whole before the server's last send returned: the
+        // parts it sends from stay alive until its handler is done.
+        ++asked;
+        for (int i = 0; i < 500 && served.load() < asked; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(asked, served.load()) << framing;
         EXPECT_EQ("completed", recorder.events.back()) << framing;
         EXPECT_NE(std::string::npos, Text().find("One two three four five")) << framing << ": " << Text();
         EXPECT_EQ(0, untold.load()) << framing;
