@@ -347,6 +347,49 @@ TEST_F(EngineNetTest, WithoutRoomARequestEndsAtOnceAndAnAnswerSaysStorage) {
     peer.Stop();
 }
 
+// The user stops waiting: the request is cancelled and ends at once (well
+// within its bound) as a read, or, a change the store has, as possibly
+// made; nothing is sent again and no other completion follows.
+TEST_F(EngineNetTest, AnAbandonedRequestEndsAtOnceAsCancelledOrPossiblyMade) {
+    StoreServer peer;
+    peer.SetReplyFile("productDetail", kReplies + "/product-detail/product_detail.xml");
+    peer.SetReplyFile("commentRegister", kReplies + "/product-detail/product_detail.xml");
+    peer.SetMode("productDetail", StoreServer::Mode::Hold);
+    peer.SetMode("commentRegister", StoreServer::Mode::Hold);
+    peer.Start();
+    CMirelEngInterface::SetStoreRequestBound(60000);
+    for (const auto& c : {std::pair{EMirelXmlFunction_productDetail, 0xFF2Fu},
+                          std::pair{EMirelXmlFunction_commentRegister, 0xFF30u}}) {
+        const EMirelXmlFunctionId function = c.first;
+        const unsigned code = c.second;
+        SCOPED_TRACE(code);
+        peer.ClearDocuments();
+        completions.clear();
+        WithEngine([&](CMirelEngInterface& engine) {
+            CMirelReqXmlProductDetails request;
+            request.SetFunctionId(function);
+            const int tId = CMirelUtil::GetInstance()->GenerateUniqueTransactionId();
+            request.SetTransactionId(tId);
+            EXPECT_EQ(engine.AbandonRequest(tId), E_OBJ_NOT_FOUND);
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return peer.Documents().size() == 1; }));
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(engine.AbandonRequest(tId), E_SUCCESS);
+            ASSERT_TRUE(WaitForCompletions(1));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+            EXPECT_FALSE(RequestFileExists(tId));
+            EXPECT_EQ(engine.GetPendingCount(), 0);
+            qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        }, peer.Url("/store"));
+        ASSERT_EQ(completions.size(), 2u);
+        EXPECT_EQ(completions[0].type, EMirelInterface_Error);
+        EXPECT_EQ(completions[0].errorCode, code);
+        EXPECT_EQ(peer.Documents().size(), 1u);
+    }
+    CMirelEngInterface::SetStoreRequestBound(0);
+    peer.Stop();
+}
+
 // A store request's whole wait, a read's retry included, stays within the
 // request's bound; a read the store never answers ends saying so, a
 // purchase never answered is sent once and ends as possibly carried out.
