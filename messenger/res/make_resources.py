@@ -353,7 +353,9 @@ def profile_pictures():
     png("setting/parlo_favourite_button_dim.png", 36, 36, shape("star", GREY, 36))
     for name, kind in (("setting/parlo_log_parlo", "talk"), ("buddy/parlo_log_call", "phone"),
                        ("setting/parlo_log_v_call_icon", "camera")):
-        png(name + ".png", 48, 48, shape(kind, DARK, 48))
+        # The call is also the buddies tab's swipe button, on the dark row.
+        normal = shape(kind, DARK, 48)
+        png(name + ".png", 48, 48, haloed(normal, WHITE, 48) if kind == "phone" else normal)
         png(name + "_press.png", 48, 48, shape(kind, ORANGE, 48))
     png("setting/parlo_list_btn_calendar.png", 60, 60, shape("calendar", LIGHT, 60))
     png("setting/parlo_list_btn_calendar_press.png", 60, 60, shape("calendar", ORANGE, 60))
@@ -387,6 +389,41 @@ def chat_list_pictures():
     png("chat/common/broadcast_icon.png", 48, 48, glyph("broadcast", GREY))
     png("chat/chat_list/parlo_chats_bubble.9.png", 44, 27, nine_patch(44, 27, (0xE0, 0x30, 0x20, 0xFF),
                                                                       (0xE0, 0x30, 0x20, 0xFF), 10))
+
+
+def buddy_context_pictures():
+    """The buddies tab's swipe buttons: message, video call, favourite on and
+    off and block, white on the swiped row (orange pressed, dark dimmed), and
+    the dimmed call (its other two are the profile's call button)."""
+    def unstar(colour, size):
+        star = shape("star", colour, size)
+        return lambda x, y: CLEAR if abs(x - y) < size * 0.07 else star(x, y)
+    icons = {"parlo_icon_message": lambda c: glyph("message", c, 56),
+             "parlo_log_v_call_icon": lambda c: glyph("videocall", c, 56),
+             "parlo_icon_add_favorites": lambda c: shape("star", c, 56),
+             "parlo_icon_remove_favorites": lambda c: unstar(c, 56),
+             "parlo_icon_block_02": lambda c: glyph("block", c, 56)}
+    for name, draw in icons.items():
+        png("buddy/%s.png" % name, 56, 56, draw(WHITE))
+        png("buddy/%s_press.png" % name, 56, 56, draw(ORANGE))
+    for name in ("parlo_icon_message", "parlo_log_v_call_icon"):
+        png("buddy/%s_dim.png" % name, 56, 56, icons[name](DARK))
+    png("buddy/parlo_log_call_dim.png", 48, 48, shape("phone", GREY, 48))
+
+
+def haloed(draw, halo, size, width=3):
+    """A picture with a rim of the halo colour around its shape, so that it
+    reads on a light button face and on the dark swiped row alike."""
+    def pixel(x, y):
+        own = draw(x, y)
+        if own != CLEAR:
+            return own
+        for dx in range(-width, width + 1):
+            for dy in range(-width, width + 1):
+                if 0 <= x + dx < size and 0 <= y + dy < size and draw(x + dx, y + dy) != CLEAR:
+                    return halo
+        return CLEAR
+    return pixel
 
 
 def popup_pictures():
@@ -442,6 +479,7 @@ def main():
     chat_pictures()
     media_pictures()
     chat_list_pictures()
+    buddy_context_pictures()
     popup_pictures()
     emoticons()
     profile_pictures()

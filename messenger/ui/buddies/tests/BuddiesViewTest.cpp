@@ -16,6 +16,7 @@
 #include "InitConst.h"
 #include "Qel/Base/Integer.h"
 #include "Qel/Io/Database.h"
+#include "Qel/Ui/Controls/ListContextItem.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/SearchBar.h"
 #include "Qel/Ui/TextFinding.h"
@@ -358,6 +359,38 @@ TEST_F(BuddiesViewTest, TheBlockPopupReadsInEveryOrientation) {
             EXPECT_NE(driver.FindByText(String("Block Dmitri Haas?")), nullptr) << driver.TextReportLines();
             parlotest::ExpectTurnsWithThePhone(driver, "block-popup");
         });
+}
+
+// A swiped row shows its buttons as pictures, for a favourite and not, the
+// number shown and not (each button stood as its bare action id, "613",
+// where its picture was missing).
+TEST_F(BuddiesViewTest, TheSwipeButtonsArePictures) {
+    qeltest::RunShell("mkdir -p '" + Root() + "/Res' && cp -r " PARLO_RES_DIR "/. '" + Root() + "/Res/'");
+    auto seed = [](DbManager& db) {
+        Seed(db);
+        delete db.ExecuteSqlWithQuery(String("UPDATE BUDDY SET phoneNumberShowFlag = 'Y' WHERE buddyID = 'b1'"));
+    };
+    OnTab(seed, 0, [&](DbManager&, BuddiesView&, Qel::Ui::UiDriver& driver) {
+        // The favourite anna, bert without his number shown and Bob with it.
+        for (int row : {1, 5, 7}) {
+            const auto* item = List(driver).GetRowItem(row, true);
+            ASSERT_NE(item, nullptr) << row;
+            const auto* context = item->GetContextItem();
+            ASSERT_NE(context, nullptr) << row;
+            EXPECT_EQ(context->GetElements().size(), 5u) << row;
+            for (const auto& button : context->GetElements()) {
+                EXPECT_NE(button.bitmaps[0], nullptr) << row << " " << button.id;
+                EXPECT_NE(button.bitmaps[1], nullptr) << row << " " << button.id;
+                if (!button.enabled) EXPECT_NE(button.bitmaps[2], nullptr) << row << " " << button.id;
+            }
+            ASSERT_EQ(driver.SweepListItem(List(driver), row), E_SUCCESS) << row;
+            for (const Qel::Ui::TextFinding& text : driver.TextReport())
+                EXPECT_EQ(text.path.find("/context:"), std::string::npos) << row << " " << text.path << " "
+                                                                          << text.text.ToUtf8();
+            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-swiped-" + std::to_string(row) + ".png"),
+                      E_SUCCESS);
+        }
+    });
 }
 
 // A new buddy's row is orange the first time it is shown: the mark is
