@@ -302,6 +302,31 @@ TEST_F(MirelStopWaitingTest, ACommentDeletionStoppedIsToldAndTheListReadAgainAft
     EXPECT_EQ(SentToStore("commentDelete"), 1);
 }
 
+// A popup's own wait (the card's removal from my page): Back ends it and
+// the box says the removal may have been done.
+TEST_F(MirelStopWaitingTest, APopupsOwnWaitEndsOnBack)
+{
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        SignedInWithACard();
+        Config().SetUserId(String("U-1"));
+        HoldNext(*plain, "resetEasybuySetting");
+        HoldNext(*secure, "resetEasybuySetting");
+        ASSERT_EQ(Manager().OpenPopup(2008), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2008));
+        EXPECT_NE(PressPopupButton(2008, Text("IDS_DELMA_SK_YES_ABB").c_str()), -2);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return plain->Stats().Requests("hold") + secure->Stats().Requests("hold") == 1 &&
+                   SentToStore("resetEasybuySetting") == 1;
+        }));
+        ASSERT_EQ(CurrentPopupId(), 2008);
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(ExpectMayHaveBeenDone());
+        EXPECT_EQ(TopFormId(), 1003);
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("resetEasybuySetting"), 1);
+}
+
 // The wait popup reads upright and turned, and Back takes it away even
 // when nothing is waited for.
 TEST_F(MirelStopWaitingTest, TheWaitPopupReadsInBothOrientations)
