@@ -362,7 +362,16 @@ TEST_P(LostPurchaseTest, AsksTheBasketAndTheLockerAgainBeforeShowingTheBasket) {
                                  ".png"),
                   E_SUCCESS);   // an artifact
         Answer(0);   // the purchased music
-        EXPECT_TRUE(WaitForm(FORM_PURCHASED_LIST));
+        ASSERT_TRUE(WaitForm(FORM_PURCHASED_LIST));
+        // The locker the check read is read afresh, and its rows show what was bought.
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !SimplePopup::ms_pGlobalSimplePopup; },
+                                          std::chrono::milliseconds(20000)));
+        driver.Settle();
+        const std::string rows = driver.TextReportLines();
+        EXPECT_NE(rows.find("\"Morning Walk\""), std::string::npos) << rows;
+        EXPECT_NE(rows.find("\"Paper Boats\""), std::string::npos) << rows;
+        EXPECT_EQ(rows.find("Loading albums"), std::string::npos) << rows;
+        qeltest::ExpectScreenReadable(driver, "the purchased music after a lost purchase answer");
     });
 }
 

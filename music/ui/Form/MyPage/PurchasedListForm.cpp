@@ -79,10 +79,17 @@ result PurchasedListForm::OnInitializing() {
     InitializeHeader(GetHeader());
     InitializeFooter(GetFooter());
     InitializePopupListby();
+    // Back from an album's tracks, the held window is shown as it was;
+    // otherwise what another screen held (the locker a purchase in doubt
+    // read) goes before the list counts its rows.
+    const bool back = forms && forms->m_previousFormType == FORM_PURCHASED_ALBUM && d->GetPurchasedAlbumCount() > 0;
+    if (!back) {
+        d->RemoveAllPurchasedTracks();
+        d->RemoveAllPurchasedAlbums();
+    }
     if (!CreateListView()) return E_FAILURE;
     d->SetUserLockerPageSize(kPageSize);
-    if (forms && forms->m_previousFormType == FORM_PURCHASED_ALBUM && d->GetPurchasedAlbumCount() > 0) {
-        // Back from an album's tracks: the held window as it was.
+    if (back) {
         m_nPage = d->GetUserLockerPage();
         m_strSortKey = d->GetUserLockerSortBy();
         AddCustomElement(0, HeldAlbums());
@@ -90,8 +97,6 @@ result PurchasedListForm::OnInitializing() {
         if (d->GetUserLockerSortIndex() > 0) m_pList->ScrollToItem(d->GetUserLockerSortIndex());
         for (int i = 0; i < HeldAlbums(); ++i) RequestCover(i);
     } else {
-        d->RemoveAllPurchasedTracks();
-        d->RemoveAllPurchasedAlbums();
         CatalogueFrame::ShowLoading(*this, *this, kLoadingPopup);
         d->SetUserLockerSortBy(m_strSortKey);
         if (RequestManager::ms_this) RequestManager::ms_this->RequestUserLocker(1, m_strSortKey);
