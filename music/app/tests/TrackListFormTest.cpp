@@ -106,3 +106,27 @@ TEST_F(TrackListFormTest, AnEmptyRecentListShowsNoList) {
         EXPECT_EQ(recent->GetFooter()->GetItemCount(), 0);
     });
 }
+
+// A play list longer than the screen ends above its total line: scrolled to
+// its end, its last row reads whole.
+TEST_F(TrackListFormTest, APlayListsLastRowEndsAboveItsTotal) {
+    AcceptDisclaimer();
+    Tracks({"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"});
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String("Mine")));
+        for (const std::string& path : m_paths) ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String(path.c_str()), -1), 0);
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        MyAlbumForm* form = Shown<MyAlbumForm>();
+        ASSERT_TRUE(form && form->GetListView());
+        ASSERT_FALSE(form->TotalLine().IsEmpty());
+        form->GetListView()->ScrollToItem(7);
+        Qel::Ui::UiDriver driver;
+        driver.Settle();
+        const std::string texts = driver.TextReportLines();
+        EXPECT_NE(texts.find("\"Eight\""), std::string::npos) << texts;
+        qeltest::ExpectScreenReadable(driver, "a play list scrolled to its end");
+    });
+}

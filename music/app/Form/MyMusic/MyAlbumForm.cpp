@@ -74,8 +74,9 @@ void MyAlbumForm::OnActionPerformed(const Qel::Ui::Control& source, int actionId
 }
 
 String MyAlbumForm::TotalLine() const {
+    // Asked before the list is made too: the list ends above the line.
     Playlist* list = GetPlaylist();
-    if (!m_pList || !list) return String();
+    if (!list) return String();
     std::vector<const MP3Info*> records;
     for (int i = 0; i < list->GetCount(); ++i)
         if (MP3Info* record = list->GetAt(i)) records.push_back(record);
