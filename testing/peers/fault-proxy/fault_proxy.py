@@ -30,7 +30,10 @@ those bytes take the modes; the others pass, and each request is held whole
 at the proxy until it is known whether it matches.
 With --tls CERT KEY the client's side is TLS: the proxy ends it with that
 certificate and forwards the plain bytes, so every mode and the HTTP framing
-act per request on an HTTPS link too.
+act per request on an HTTPS link too. With --target-tls CA as well, the
+proxy speaks TLS to the target too (its certificate checked against CA and
+the target's host), so the target sees the HTTPS requests as the client
+sent them (a signature over the scheme and host still holds).
 The modes are switched on a line-based control port (see README.md), from
 the command line (--mode) or from python through the FaultProxy class.
 
@@ -267,7 +270,11 @@ class TcpLink:
         if self.terminal != 'silent':
             try:
                 self.upstream = socket.create_connection(self.proxy.target, timeout=5)
-            except OSError:
+                if self.proxy.target_tls is not None:
+                    self.upstream = self.proxy.target_tls.wrap_socket(self.upstream,
+                                                                      server_hostname=self.proxy.target[0])
+                    self.upstream.settimeout(None)   # a record read whole once select saw its start
+            except (OSError, ValueError):
                 reset_socket(self.client)
                 return
         while not self.proxy.closed:
@@ -275,12 +282,13 @@ class TcpLink:
                      if s is not None and o]
             if not socks or (self.deadline and time.monotonic() > self.deadline):
                 return
-            ready, _, _ = select.select(socks, [], [], 0 if self.client_ready([]) else TICK)
+            waiting = self.client_ready([]) or self.upstream_ready([])
+            ready, _, _ = select.select(socks, [], [], 0 if waiting else TICK)
             if self.reset_due and time.monotonic() >= self.reset_due:
                 return reset_socket(self.client)
             if self.client_ready(ready) and self.from_client() == 'end':
                 return
-            if self.upstream is not None and self.upstream in ready and self.from_upstream() == 'end':
+            if self.upstream_ready(ready) and self.from_upstream() == 'end':
                 return
 
     def end_tls(self):
@@ -300,6 +308,12 @@ class TcpLink:
         pending = isinstance(self.client, ssl.SSLSocket) and self.client_open and self.client.pending() > 0
         return self.client in ready or pending
 
+    def upstream_ready(self, ready):
+        if self.upstream is None:
+            return False
+        pending = isinstance(self.upstream, ssl.SSLSocket) and self.upstream_open and self.upstream.pending() > 0
+        return self.upstream in ready or pending
+
     def begin(self, mode):
         """Starts a request (or, per connection, the link) under mode."""
         self.mode, self.answered, self.reset_due = mode, 0, None
@@ -315,7 +329,9 @@ class TcpLink:
             self.client_open = False
             if self.terminal == 'silent' or self.upstream is None or not self.upstream_open:
                 return 'end'
-            self.upstream.shutdown(socket.SHUT_WR)
+            # (A TLS link to the target cannot be half closed and still read.)
+            if not isinstance(self.upstream, ssl.SSLSocket):
+                self.upstream.shutdown(socket.SHUT_WR)
             self.deadline = time.monotonic() + 5
             return None
         pieces = self.framer.feed(data) if self.framer else [(data, self.answer_since or self.mode is None)]
@@ -490,7 +506,7 @@ class FaultProxy(Commands):
     """
 
     def __init__(self, target, listen=('127.0.0.1', 0), udp=False, http=False, mode='pass',
-                 per_connection=False, control=('127.0.0.1', 0), match=None, tls=None):
+                 per_connection=False, control=('127.0.0.1', 0), match=None, tls=None, target_tls=None):
         self.target = parse_address(target) if isinstance(target, (str, int)) else tuple(target)
         self.listen_at = parse_address(listen) if isinstance(listen, (str, int)) else tuple(listen)
         self.control_at = parse_address(control) if isinstance(control, (str, int)) else tuple(control)
@@ -500,6 +516,8 @@ class FaultProxy(Commands):
         if tls is not None:
             self.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             self.tls.load_cert_chain(tls[0], tls[1])
+        # target_tls: the CA file the target's certificate is checked against, or None.
+        self.target_tls = ssl.create_default_context(cafile=target_tls) if target_tls is not None else None
         self.standing, _ = parse_mode(mode.split())
         self.match = parse_match(match, http) if match is not None else None
         self.queue, self.links, self.stats_ = [], set(), Stats()
@@ -542,7 +560,7 @@ class FaultProxy(Commands):
     def first_line(self):
         return json.dumps({'listen': self.port, 'control': self.control_port, 'udp': self.udp,
                            'target': '%s:%d' % self.target, 'mode': str(self.standing),
-                           'tls': self.tls is not None})
+                           'tls': self.tls is not None, 'target_tls': self.target_tls is not None})
 
     def close(self):
         self.closed = True
@@ -765,6 +783,8 @@ def main(argv=None):
     parser.add_argument('--match', help='with --http: only requests carrying these bytes (hex) take the modes')
     parser.add_argument('--tls', nargs=2, metavar=('CERT', 'KEY'),
                         help="end the client's TLS with this certificate and key (PEM files), forward plain bytes")
+    parser.add_argument('--target-tls', metavar='CA',
+                        help='speak TLS to the target too, its certificate checked against this CA file (PEM)')
     parser.add_argument('--port-file', help='also write the first line to this file')
     args = parser.parse_args(argv)
     try:
@@ -773,12 +793,12 @@ def main(argv=None):
             parse_match(args.match, args.http)
     except ValueError as e:
         parser.error(str(e))
-    if args.tls and args.udp:
-        parser.error('--tls is for TCP links')
+    if (args.tls or args.target_tls) and args.udp:
+        parser.error('--tls and --target-tls are for TCP links')
     try:
         proxy = FaultProxy(args.target, listen=args.listen, udp=args.udp, http=args.http, mode=args.mode,
                            per_connection=args.per_connection, control=args.control, match=args.match,
-                           tls=args.tls).start()
+                           tls=args.tls, target_tls=args.target_tls).start()
     except (OSError, ssl.SSLError) as e:
         parser.error('cannot start: %s' % e)
     line = proxy.first_line()

@@ -406,6 +406,41 @@ class TlsModesTest(unittest.TestCase):
 
     def test_the_first_line_says_tls(self):
         self.assertTrue(json.loads(self.proxy.first_line())['tls'])
+        self.assertFalse(json.loads(self.proxy.first_line())['target_tls'])
+
+
+class TlsToTheTargetTest(TlsModesTest):
+    """With a CA for the target as well, the proxy speaks TLS to an HTTPS
+    target: the target reads each request as the client sent it, over TLS,
+    and the modes act per request as before."""
+
+    def setUp(self):
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(self.cert, self.key)
+        self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
+        self.server.handle_error = lambda *args: None
+        self.server.seen = []
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.proxy = fp.FaultProxy(('127.0.0.1', self.server.server_address[1]), http=True,
+                                   tls=(self.cert, self.key), target_tls=self.cert).start()
+        self.client = ssl.create_default_context(cafile=self.cert)
+
+    def test_the_first_line_says_tls(self):
+        self.assertTrue(json.loads(self.proxy.first_line())['target_tls'])
+
+    def test_a_target_whose_certificate_fails_the_check_resets_the_client(self):
+        self.proxy.close()
+        other = os.path.join(self.folder, 'other.pem')
+        subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj',
+                        '/CN=other', '-keyout', os.path.join(self.folder, 'other.key'), '-out', other],
+                       check=True, capture_output=True)
+        self.proxy = fp.FaultProxy(('127.0.0.1', self.server.server_address[1]), http=True,
+                                   tls=(self.cert, self.key), target_tls=other).start()
+        link = self.connect()
+        link.sendall(request('GET', '/first'))
+        self.assertEqual(read_all(link, 2), (b'', 'ended'))
+        self.assertEqual(self.server.seen, [])
 
 
 class UdpModesTest(unittest.TestCase):
