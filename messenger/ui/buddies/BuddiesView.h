@@ -141,6 +141,11 @@ public:
     // The end of a block: the buddies blocked (marked in the store) and
     // the requests that failed.
     void OnBlockDone(int kind, int blocked, int failed, bool deleteChats);
+    // The end of a block whose wait Back ended: what the server blocked is
+    // in the store, the list shows it, no box tells it.
+    void OnUnwaitedBlockDone(int kind, int blocked);
+    // Back on the block's wait ends it; the requests go on.
+    void OnProcessingBack() override;
 
     // The 1.5 s notice.
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;

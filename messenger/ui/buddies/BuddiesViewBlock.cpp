@@ -74,6 +74,8 @@ public:
         if (--pending_ == 0) Finish();
     }
     void Detach() { form_ = nullptr; }
+    // Back ended the wait: the outcome is stored and drawn, not told.
+    void Unwait() { waited_ = false; }
 
 private:
     long RequestId(bool last) const {
@@ -83,8 +85,12 @@ private:
         return deleteChats_ ? 50 : 41;
     }
     void Finish() {
-        if (form_) form_->SetWriteOutcomeUnknown(unknown_ > 0);
-        if (form_) form_->OnBlockDone(kind_, blocked_, failed_, deleteChats_);
+        if (form_ && !waited_) {
+            form_->OnUnwaitedBlockDone(kind_, blocked_);
+        } else if (form_) {
+            form_->SetWriteOutcomeUnknown(unknown_ > 0);
+            form_->OnBlockDone(kind_, blocked_, failed_, deleteChats_);
+        }
         delete this;
     }
 
@@ -93,6 +99,7 @@ private:
     bool deleteChats_;
     int pending_ = 0, blocked_ = 0, failed_ = 0;
     int unknown_ = 0;   // failed without an answer: the server may have blocked
+    bool waited_ = true;
 };
 
 void BuddiesView::DetachBlocker() {
@@ -206,6 +213,20 @@ void BuddiesView::OnBlockDone(int kind, int blocked, int failed, bool deleteChat
     }
     if (kind == BLOCK_CONTEXT) RedrawListView();
     else Pop();
+}
+
+void BuddiesView::OnProcessingBack() {
+    if (__pBlocker == nullptr) return;
+    QMRSystemUtil::WriteLog("[INFO] The block's wait ended by Back");
+    __pBlocker->Unwait();
+    AnimationPopupStop_Setting(true);
+}
+
+void BuddiesView::OnUnwaitedBlockDone(int kind, int blocked) {
+    __pBlocker = nullptr;
+    if (blocked == 0) return;
+    if (kind != BLOCK_CONTEXT) checkMoveTab = 1;
+    RedrawListView();
 }
 
 void BuddiesView::BlockOneBuddyConfirmPopup(bool deleteChats, bool fromContext) {

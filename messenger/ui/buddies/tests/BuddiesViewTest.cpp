@@ -14,6 +14,7 @@
 #include "DbAdapter.h"
 #include "DbManager.h"
 #include "InitConst.h"
+#include "MediaFormFixture.h"
 #include "Qel/Base/Integer.h"
 #include "Qel/Io/Database.h"
 #include "Qel/Ui/Controls/ListContextItem.h"
@@ -321,6 +322,33 @@ TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne
     Strings calls = Requests();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (Strings{"POST /block/a1", "POST /block/b1", "POST /block/b2"}));
+}
+
+// Back on the wait of a block from a row's swipe menu ends it at once (the
+// popup stayed for the whole 20 s bound); the request goes on, and what the
+// server then blocked is stored and leaves the list, with no box.
+TEST_F(BuddiesViewTest, BackEndsTheBlocksWaitAndTheServersBlockIsStillKept) {
+    StringTable::ms_this.SetString("IDS_COMMON_YES", "Yes");
+    emulator_->Behave("{\"path\": \"/block/b1\", \"hold\": true, \"status\": 200, \"body\": \"\"}");
+    OnTab(Seed, 0, [&](DbManager& db, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        const int rows = view.GetItemCount();
+        ASSERT_EQ(driver.SweepListItem(List(driver), 7), E_SUCCESS);   // Bob
+        ASSERT_TRUE(List(driver).TapContextElement(7, BuddiesView::CONTEXT_BLOCK));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String("Yes")) != nullptr; }));
+        parlotest::BoxWatcher boxes;
+        ASSERT_EQ(driver.Tap(*driver.FindByText(String("Yes"))), E_SUCCESS);
+        ASSERT_NE(view.GetProcessingPopup(), nullptr);
+        ASSERT_TRUE(view.GetProcessingPopup()->IsVisible());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Requests() == Strings{"POST /block/b1"}; }));
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        EXPECT_FALSE(view.GetProcessingPopup() && view.GetProcessingPopup()->IsVisible());
+        emulator_->Release("/block/b1");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return view.GetItemCount() == rows - 2; }, std::chrono::seconds(20)))
+            << view.GetItemCount();   // Bob and his section's header
+        EXPECT_EQ(db.ExecuteSqlCount(String("SELECT COUNT(*) FROM BUDDY WHERE buddyID = 'b1' AND friendStatus = 'B'")), 1);
+        EXPECT_EQ(driver.FindByName(String("IDC_WARNING_POPUP")), nullptr);
+        EXPECT_EQ(boxes.boxes, Strings{});
+    });
 }
 
 // The result of blocking several ticked buddies, a box that closes by
