@@ -56,6 +56,13 @@ void LaunchCode::OnEndSMS(int) {
     busy_.Stop();
 }
 
+void LaunchCode::OnSendingBack() {
+    if (client_ == nullptr) return;
+    client_->RemoveDelegate();   // it ends by itself
+    client_ = nullptr;
+    busy_.Stop();
+}
+
 void LaunchCode::ReInitialize(Qel::Base::Collection::IList* args) {
     BaseForm::ReInitialize(args);
     bool typed = pCode.GetLength() > 0;

@@ -27,6 +27,9 @@ public:
     void CompareCode();
     void Congratulations();
     void OnEndSMS(int result) override;
+    // Back on "Sending...": the request goes on and reports to nobody; the
+    // code it asked for is still taken if it comes.
+    void OnSendingBack();
     int GetSendCount() const { return sendCount_; }
     bool IsSending() const { return client_ != nullptr; }
     const Qel::Base::String& GetCode() const { return code_; }
@@ -36,7 +39,7 @@ private:
     Qel::Base::String code_;
     long long sendTick_ = 0;
     SMSTokenSend* client_ = nullptr;
-    BusyPopup busy_{"IDS_LAUNCH_SMS_ANIMATION"};
+    BusyPopup busy_{"IDS_LAUNCH_SMS_ANIMATION", [this] { OnSendingBack(); }};
     std::unique_ptr<MessagePopup> congratulations_;
     Qel::Ui::Controls::Button* codeButton_ = nullptr;
 };

@@ -34,8 +34,11 @@ void LaunchMSISDN::OnReceiveNetN(long requestId, ResultBean* bean) {
         if (listener_) listener_->OnEndAddress();
     } else if (status == 400) {
         owned.reset();
-        if (listener_) listener_->OnLookupBusy(false);
-        ModalBox::ShowKey("IDS_INVALID_PHONE_NUMBER", MSGBOX_STYLE_OK);
+        // Nobody waits for it once the form went or Back ended its wait.
+        if (listener_) {
+            listener_->OnLookupBusy(false);
+            ModalBox::ShowKey("IDS_INVALID_PHONE_NUMBER", MSGBOX_STYLE_OK);
+        }
         if (listener_) listener_->NetworkCancel();
     } else {
         owned.reset();

@@ -73,6 +73,7 @@ void BusyPopup::Build() {
     label->Construct(Rectangle(10, 140, 360, 60), Text(labelKey_));
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
     popup_->AddControl(*label);
+    popup_->AddKeyEventListener(back_);
 }
 
 void BusyPopup::Start() {

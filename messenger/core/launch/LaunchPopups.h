@@ -1,12 +1,15 @@
 #pragma once
 // The popups of the registration road: the busy popup (a processing
-// animation above a label, no cancel control) and the message popups (a
+// animation above a label; the back key ends its wait when the owner gives
+// what ending it does) and the message popups (a
 // guide text, white on the popup's dark body and as tall as it needs up to
 // a screen's worth, then scrolling, above buttons that report action ids).
 // Each is built on first use and then only shown and hidden; the owner
 // keeps them.
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Qel/Base/String.h"
@@ -21,7 +24,8 @@
 
 class BusyPopup {
 public:
-    explicit BusyPopup(const char* labelKey) : labelKey_(labelKey) {}
+    explicit BusyPopup(const char* labelKey, std::function<void()> onBack = {})
+        : labelKey_(labelKey), back_(std::move(onBack)) {}
     ~BusyPopup();
     void Start();
     // Stops the animation, hides the popup and redraws the current form.
@@ -33,6 +37,7 @@ private:
     const char* labelKey_;
     Qel::Ui::Controls::Popup* popup_ = nullptr;
     Qel::Ui::Controls::Animation* animation_ = nullptr;
+    PopupBackKey back_;
 };
 
 class MessagePopup {

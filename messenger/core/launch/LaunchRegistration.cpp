@@ -98,6 +98,13 @@ void LaunchRegistration::OnEndAddress() {
     AnimationStop();
 }
 
+void LaunchRegistration::OnLoadingBack() {
+    if (lookup_ == nullptr) return;
+    lookup_->RemoveDelegate();   // it ends by itself; Done asks again
+    lookup_ = nullptr;
+    AnimationStop();
+}
+
 void LaunchRegistration::NetworkCancel() {
     lookup_ = nullptr;
     AnimationStop();

@@ -34,6 +34,8 @@ public:
     void OnEndAddress() override;
     void NetworkCancel() override;
     void OnLookupBusy(bool busy) override { busy ? AnimationStart() : AnimationStop(); }
+    // Back on "Loading...": the lookup goes on and reports to nobody.
+    void OnLoadingBack();
 
     void SetNumber(const Qel::Base::String& number) { number_ = number; }
     const Qel::Base::String& GetNumber() const { return number_; }
@@ -44,7 +46,7 @@ private:
     Qel::Base::String number_;
     LaunchCertification* certification_ = nullptr;
     LaunchMSISDN* lookup_ = nullptr;
-    BusyPopup busy_{"IDS_COMMON_LOADING"};
+    BusyPopup busy_{"IDS_COMMON_LOADING", [this] { OnLoadingBack(); }};
     Qel::Ui::Controls::Button* countryButton_ = nullptr;
     Qel::Ui::Controls::Button* numberButton_ = nullptr;
 };

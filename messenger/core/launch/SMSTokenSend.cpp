@@ -84,9 +84,11 @@ void SMSTokenSend::NetworkFault() { FailWith("IDS_SERVER_OR_NETWORK_ERROR"); }
 
 void SMSTokenSend::FailWith(const char* textId) {
     // The form's "Sending..." goes before the box opens; this client may
-    // be gone once the form heard the end.
+    // be gone once the form heard the end. Nobody waits any more when the
+    // form went or Back ended its wait: no box then.
+    const bool waited = codeForm_ != nullptr;
     Finish(0);
-    ModalBox::ShowKey(textId, MSGBOX_STYLE_OK);
+    if (waited) ModalBox::ShowKey(textId, MSGBOX_STYLE_OK);
 }
 
 void SMSTokenSend::Finish(int result) {

@@ -3,7 +3,7 @@
 // per process (kept until the code form clears it), then asks the service
 // to text the code to the typed number. Reports the end to the code form,
 // when it is still there; a failure's box opens once the form heard the end
-// (its busy popup gone).
+// (its busy popup gone), and only while the form waits for it.
 
 #include "IHttpCallBack.h"
 #include "Qel/Base/Collection/HashMap.h"
@@ -29,7 +29,8 @@ public:
     void CompleteSendSMS(ResultBean* bean);
     void MissionComplete(ResultBean* bean);
     void NetworkFault();
-    // The code form is going away: later answers are not reported to it.
+    // The code form is going away or stopped waiting: later answers are
+    // not reported to it.
     void RemoveDelegate() { codeForm_ = nullptr; }
 
 private:

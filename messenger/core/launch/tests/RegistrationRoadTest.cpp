@@ -416,6 +416,62 @@ TEST_F(RegistrationRoadTest, TheCodeFormsSendingPopupGivesWayToItsBoxes) {
               "/sms/authtoken /sms/send /sms/authtoken /sms/send");
 }
 
+// The back key ends the waits of the number's lookup ("Loading...") and of
+// the code by text ("Sending...") at once, each request held by the server
+// (they stayed up until the 20 s bound): the form takes the next try, and
+// the late answers tell nothing, no box and no question. The lookup asked
+// again goes on to the SMS question; each request went once.
+TEST_F(RegistrationRoadTest, BackEndsTheLookupsAndTheCodeByTextsWaits) {
+    StringTable::ms_this.SetString("IDS_COMMON_LOADING", "Loading...");
+    StringTable::ms_this.SetString("IDS_SERVER_OR_NETWORK_ERROR", "refused");
+    emulator_->Behave("{\"path\": \"/prov3\", \"hold\": true, \"times\": 1, \"body\": \"\"}");
+    Reply("/prov3", lookup_);
+    Reply("/sms/authtoken", "<r><token>t-1</token></r>");
+    emulator_->Behave("{\"path\": \"/sms/send\", \"hold\": true, \"status\": 500, \"body\": \"<r/>\"}");
+    std::vector<std::string> boxes;
+    MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+        boxes.push_back(box.GetDisplayText().ToUtf8());
+        box.Close(MSGBOX_RESULT_OK);
+    });
+    // The requests the server had, gathered as they come.
+    Strings had;
+    const auto reached = [&](const std::string& last) {
+        return qeltest::RunLoopUntil([&] {
+            for (const std::string& line : Requests()) had.push_back(line);
+            return !had.empty() && had.back() == last;
+        });
+    };
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        StringTable::ms_this.SetString("IDS_LAUNCH_SMS_ANIMATION", "Sending...");
+        ToLookup(driver, "1701234567");
+        ASSERT_TRUE(Shown("Loading..."));
+        ASSERT_TRUE(reached("GET /prov3"));
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        EXPECT_EQ(driver.FindByText(String("Loading...")), nullptr);
+        ASSERT_NE(Current<LaunchRegistration>(), nullptr);
+        emulator_->Release("/prov3");
+        ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);   // done again
+        ASSERT_TRUE(Shown("Send SMS"));
+
+        auto* code = new LaunchCode();
+        BaseForm::PushForm(code);
+        ASSERT_TRUE(Reach<LaunchCode>());
+        ASSERT_TRUE(Shown("Sending..."));
+        ASSERT_TRUE(reached("GET /sms/send"));
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        EXPECT_EQ(driver.FindByText(String("Sending...")), nullptr);
+        EXPECT_FALSE(code->IsSending());
+        EXPECT_EQ(Current<LaunchCode>(), code);
+        // The refusal that comes now tells nobody.
+        emulator_->Release("/sms/send");
+        qeltest::RunLoopFor(std::chrono::milliseconds(500));
+    });
+    MessageBox::SetOpenHook(previous);
+    EXPECT_EQ(boxes, Strings{});
+    EXPECT_EQ(had, (Strings{"GET /prov3", "GET /prov3", "GET /sms/authtoken", "GET /sms/send"}));
+    SMSTokenSend::pToken = String();
+}
+
 // The back key on the registration's popups that have a Back, Cancel or No
 // button closes each as that button does (qeltest/PopupBackKeyCheck.h): the
 // SMS question, the countdown while the text is awaited, and the question
