@@ -25,6 +25,7 @@ bool ReadUpTo(Qel::Io::File& file, std::string& out, std::size_t count) {
 PlaylistFileWriter::PlaylistFileWriter(const String& path, long long maxBytes)
     : path_(path), aside_(path + String(u".tmp")), maxBytes_(maxBytes) {
     block_.reserve(kBlock + 4096);
+    Qel::Io::File::Remove(aside_);   // what a save killed half way left (as large as the file)
     from_ = std::make_unique<Qel::Io::File>();
     if (from_->Construct(path, String(u"r")) != E_SUCCESS) from_.reset();
 }

@@ -6,7 +6,8 @@
 // one's place in one step. A save so holds one block of the text whatever
 // the size of the lists, a save that changes nothing writes nothing, and a
 // kill or a full disk at any moment leaves the old file or the new one,
-// never a part. A text longer than the bound is refused, the old file kept.
+// never a part; what a killed save left beside it goes with the next save.
+// A text longer than the bound is refused, the old file kept.
 
 #include <memory>
 #include <string>

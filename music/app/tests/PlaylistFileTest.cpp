@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +196,52 @@ TEST_F(PlaylistFileTest, ALongFileIsComparedAndWrittenABlockAtATime) {
         ASSERT_EQ(p.GetMyAlbumCount(), 2);
         EXPECT_EQ(p.GetMyAlbum(0)->GetCount(), 400);
     });
+}
+
+// A save of many of the writer's blocks killed at any moment, the change
+// early in the text so that the whole text goes aside: the file is the old
+// one or the new one, whole, and the next save takes away what the killed
+// one left beside it.
+TEST_F(PlaylistFileTest, ALongSaveKilledAnywhereLeavesOneWholeFile) {
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 3000 3");
+    Run([&](MusicPlayer& p) {
+        ASSERT_EQ(p.GetMyAlbumCount(), 3);
+        ASSERT_TRUE(p.SavePlaylist());   // in the player's own form
+    });
+    ASSERT_GT(ReadFile("Home/playlist.xml").size(), 8u * 64 * 1024);
+    auto aside = [&] { return qeltest::RunShell("ls -a '" + HostPath("Home") + "' | grep -c 'playlist.xml.tmp$' || true"); };
+    std::string outcomes;
+    for (int delayUs : {0, 1000, 3000, 6000, 10000, 20000, 40000, 80000}) {
+        const std::string before = ReadFile("Home/playlist.xml");
+        const std::string name = "Renamed " + std::to_string(delayUs);
+        Run([&](MusicPlayer& p) {
+            ASSERT_TRUE(p.RenameMyAlbum(0, String(name.c_str())));
+            pid_t child = fork();
+            if (child == 0) {
+                p.SavePlaylist();
+                for (;;) pause();   // killed here at the latest
+            }
+            usleep(static_cast<useconds_t>(delayUs));
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        });
+        const std::string now = ReadFile("Home/playlist.xml");
+        outcomes += now == before ? (aside() == "1" ? 'a' : 'o') : 'n';
+        if (now == before) continue;
+        EXPECT_EQ(Lint(), "valid") << delayUs;
+        EXPECT_NE(now.find("<![CDATA[" + name + "]]>"), std::string::npos) << delayUs;
+        EXPECT_EQ(qeltest::RunShell("xmllint --xpath 'count(//Playlist/Mp3Info)' '" + HostPath("Home/playlist.xml") + "'"),
+                  "3000") << delayUs;
+    }
+    // (o: the old file, a: the old file and a part beside it, n: the new file)
+    std::cout << "killed saves: " << outcomes << std::endl;
+    // A part left beside by a kill goes with the next save, one that
+    // changes nothing as well.
+    const std::string last = ReadFile("Home/playlist.xml");
+    WriteFile("Home/playlist.xml.tmp", last.substr(0, 100000));
+    Run([&](MusicPlayer& p) { ASSERT_TRUE(p.SavePlaylist()); });
+    EXPECT_EQ(aside(), "0");
+    EXPECT_EQ(ReadFile("Home/playlist.xml"), last);
 }
 
 // The file is read as a stream, block by block: markup that looks like a tag
