@@ -317,6 +317,7 @@ TEST_P(SignedCallOnADeadLinkTest, IsSignedAfreshOrSentOnce) {
         const std::vector<std::string> nonces = AllNonces(all);
         EXPECT_EQ(std::set<std::string>(nonces.begin(), nonces.end()).size(), nonces.size()) << "each nonce seen once";
         if (c.call != Signed::Locker && c.call != Signed::CardList && c.call != Signed::Purchase) {
+            ASSERT_NE(Shown<MyPageForm>(), nullptr) << "my page, signed in";
             EXPECT_EQ(Shown<MyPageForm>()->GetEmailLabel()->GetText().ToUtf8(), "listener@example.com");
         }
     });
