@@ -374,22 +374,33 @@ JexResult JexAccountSettingsMediator::store() {
     r = out.writeShort(static_cast<uint16_t>(m_outgoing.size()));
     for (size_t i = 0; i < m_outgoing.size() && !JexFailed(r); ++i) r = m_outgoing[i]->serialize(&out);
   }
-  // A cut write must not replace the stored queue.
-  if (!JexFailed(r)) r = m_tempFile->flush();
+  // The new queue is written whole beside the stored one and synced, then
+  // renamed over it in one step and the folder synced: a kill, a power loss
+  // or a full disk at any point leaves the stored queue or the new one,
+  // whole, under the settings file's name. A cut write never replaces it.
+  if (!JexFailed(r)) r = m_tempFile->sync();
   m_tempFile->close();
-  if (JexFailed(r)) return r;
-  if (m_settingsFile->exists() && !m_settingsFile->deleteFile(false)) return m_settingsFile->getLastErrorCode();
+  if (JexFailed(r)) {
+    m_tempFile->deleteFile(false);
+    return r;
+  }
   JexResult renamed =
-      m_tempFile->rename(m_tempFile->getFullFileName().c_str(), m_settingsFile->getFullFileName().c_str());
-  return JexFailed(renamed) ? renamed : r;
+      m_settingsFile->renameOver(m_tempFile->getFullFileName().c_str(), m_settingsFile->getFullFileName().c_str());
+  if (JexFailed(renamed)) return renamed;
+  m_settingsFile->syncFolder();
+  return r;
 }
 
 JexResult JexAccountSettingsMediator::restore() {
   if (!m_settingsFile || !m_tempFile) return JEX_E_INVALID_STATE;
+  // The settings file is always whole (a temporary file beside it is a
+  // store that was cut before its rename).
   if (m_settingsFile->exists()) return restoreFromFile(m_settingsFile.get());
   JexResult r = restoreFromFile(m_tempFile.get());
-  // A store cut between deleting the settings file and renaming: the whole
-  // temporary file is the only copy, and the next store would truncate it.
+  // No settings file: the first store was cut before its rename, or a
+  // store of an earlier version between deleting the settings file and
+  // renaming; a whole temporary file is then the only copy, and the next
+  // store would truncate it.
   if (r == JEX_S_OK && m_tempFile->exists())
     r = m_tempFile->rename(m_tempFile->getFullFileName().c_str(), m_settingsFile->getFullFileName().c_str());
   return r;

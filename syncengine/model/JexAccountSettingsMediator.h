@@ -104,6 +104,8 @@ class JexAccountSettingsMediator : public JexTransportContentHandler, public Jex
   JexResult commitMessage(std::unique_ptr<JexAccountServiceMessage> message);
   JexResult resumeSending();
   JexResult scheduleResumeSendingIfNecessary(uint32_t delay);
+  // Writes the queue beside the settings file ("<name>_") and renames it
+  // over that file in one step.
   JexResult store();
   JexResult restore();
   JexResult restoreFromFile(JexAbstractFile* file);

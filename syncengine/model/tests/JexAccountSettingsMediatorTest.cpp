@@ -1,9 +1,15 @@
 // The account settings mediator: per-service mediators and storage
 // handlers, the outgoing queue (merging, retry, splitting), the settings
-// file read back from outside and cut at every step, requests and responses
-// from the server, and messages from foreign addresses.
+// file read back from outside, cut at every step and over a file-size
+// limit, requests and responses from the server, and messages from foreign
+// addresses.
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -217,6 +223,10 @@ TEST_F(SettingsMediator, StoringCutAtEveryStepKeepsAWholeQueue) {
   };
   auto check = [&](int step) {
     SCOPED_TRACE(step);
+    // The settings file alone holds a whole queue at every step: what lies
+    // beside it is a store cut before its rename, never the only copy.
+    ASSERT_TRUE(std::ifstream(HostPath("Home/settings_mediator.bin")).good());
+    std::remove(HostPath("Home/settings_mediator.bin_").c_str());
     auto m = std::make_unique<TestSettingsMediator>();
     ASSERT_EQ(m->initialize(JexString(kFile), nullptr), JEX_E_INVALID_STATE);
     ASSERT_EQ(m->getQueuedRequestCount(), 1u);
@@ -231,6 +241,40 @@ TEST_F(SettingsMediator, StoringCutAtEveryStepKeepsAWholeQueue) {
     JexSteps::arm(0, JexSteps::kNone);
     check(step);
   }
+}
+
+TEST_F(SettingsMediator, AStoreOverTheFileSizeLimitLeavesTheStoredQueueWhole) {
+  // A storage that takes no more than a few bytes past the stored queue (the
+  // process's file-size limit, as a full disk refuses a write): the new
+  // queue cannot be written, the stored one stays as it was, nothing is left
+  // beside it, and the request is still queued.
+  commitAge(1);
+  const std::string stored = fileBytes();
+  ASSERT_FALSE(stored.empty());
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = stored.size() + 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    transport.requests.clear();
+    mediator->getSettingsMediator(kMail)->setValue(0, kSignature.property, JexString(std::u16string(2000, u's').c_str()),
+                                                  false, false, false);
+    mediator->getSettingsMediator(kMail)->commit();
+    const bool queued = mediator->hasPendingValue(kSignature);
+    _exit(queued ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(fileBytes(), stored);
+  EXPECT_FALSE(std::ifstream(HostPath("Home/settings_mediator.bin_")).good());
+  mediator = makeMediator();
+  EXPECT_EQ(mediator->getQueuedRequestCount(), 1u);
+  EXPECT_NE(mediator->getQueuedRequest(0)->getSettingValue(kMaxAge), nullptr);
+  EXPECT_FALSE(mediator->hasPendingValue(kSignature));
 }
 
 TEST_F(SettingsMediator, RequestStatesResolveAgainstQueuedChanges) {
