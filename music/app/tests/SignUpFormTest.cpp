@@ -9,6 +9,7 @@
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
+#include "request/BaseRequest.h"
 
 using Qel::Base::String;
 using sonaratest::BoxAnswerer;
@@ -228,6 +229,63 @@ TEST_F(SignUpFormTest, FailuresSayWhyAndKeepNoSecret) {
             EXPECT_EQ(Hits("/1.2/user/signup"), signUps + 1) << c.name;
         });
         if (!c.behave.empty()) Emulator().Behave(R"({"path": "/1.2/oauth/requesttoken"})");
+    }
+}
+
+// A sign-up whose answer is lost is never sent again and never told as a
+// failure on its own: signing in with the account tells whether it was
+// made. Made (the catalogue acted, then the link was reset): the user is
+// signed in. Not made (the catalogue never acted, the wait ended): the
+// sign-in finds no such account and the failure is told. The sign-in
+// failing too: the box says the account may have been made.
+TEST_F(SignUpFormTest, ASignUpWhoseAnswerWasLostIsCheckedBySigningIn) {
+    struct Case {
+        const char* name;
+        const char* email;
+        std::vector<std::string> behave;
+        bool signedIn;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"made", "new+3@example.com", {R"({"path": "/1.2/user/signup", "mode": "reset"})"}, true, {}},
+        {"not made", "new+4@example.com", {R"({"path": "/1.2/user/signup", "mode": "silent", "seconds": 4})"}, false,
+         {"The network connection failed. Try again later."}},
+        {"not known", "new+5@example.com",
+         {R"({"path": "/1.2/user/signup", "mode": "reset"})",
+          R"({"path": "/1.2/oauth/requesttoken", "mode": "status", "code": 500})"},
+         false, {"The answer was lost: your account may have been created. Signing in with it shows whether it was."}},
+    };
+    for (const Case& c : cases) {
+        Launch({}, [&](Sonara&, FormManager& forms) {
+            SignUpForm& form = Open(forms);
+            const int signUps = Hits("/1.2/user/signup");
+            const int signIns = Hits("/1.2/oauth/requestToken/authorise");
+            for (const std::string& b : c.behave) Emulator().Behave(b);
+            BaseRequest::SetTimeouts(1500, 3000);
+            ASSERT_EQ(Qel::Ui::UiDriver().Tap(String(u"IDC_SIGN_UP_AGREE_BOX")), E_SUCCESS);
+            Fill(c.email, "pa55word", "pa55word");
+            BoxAnswerer boxes;
+            Submit();
+            if (c.signedIn) {
+                ASSERT_TRUE(WaitForm(FORM_MY_PAGE)) << c.name;
+                EXPECT_TRUE(Data().IsSignedIn()) << c.name;
+                EXPECT_EQ(Data().GetLoginId().ToUtf8(), c.email) << c.name;
+                EXPECT_TRUE(Data().GetLoginPassword().IsEmpty()) << c.name;
+            } else {
+                EXPECT_EQ(Box(boxes, c.boxes.size()), c.boxes.back()) << c.name;
+                EXPECT_EQ(Shown(), &form) << c.name;
+                EXPECT_FALSE(Data().IsSignedIn()) << c.name;
+                EXPECT_FALSE(form.IsAccountInDoubt()) << c.name;
+                ExpectNoSecrets();
+            }
+            qeltest::RunLoopFor(std::chrono::milliseconds(200));
+            EXPECT_EQ(boxes.texts, c.boxes) << c.name;
+            EXPECT_EQ(Hits("/1.2/user/signup"), signUps + 1) << c.name << ": sent once";
+            EXPECT_EQ(Hits("/1.2/oauth/requestToken/authorise") > signIns, std::string(c.name) != "not known") << c.name;
+            EXPECT_EQ(Emulator().Requests().find("\"verified\": false"), std::string::npos) << c.name;
+        });
+        for (const char* path : {"/1.2/user/signup", "/1.2/oauth/requesttoken"})
+            Emulator().Behave(std::string(R"({"path": ")") + path + "\"}");
+        BaseRequest::ResetTimeouts();
     }
 }
 

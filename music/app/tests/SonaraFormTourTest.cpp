@@ -355,6 +355,7 @@ const std::vector<Message>& Messages() {
         {"the card in doubt box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_UNKNOWN"), Shows::BOX},
         {"the signed-up box", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_SUCCESS"), Shows::BOX},
         {"the address taken box", over(FORM_SIGN_UP), Key(u"STR_EMAIL_ADDRESS_ALREADY_REGISTERED"), Shows::BOX},
+        {"the sign-up in doubt box", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_UNKNOWN"), Shows::BOX},
         {"the sign-up connection box", over(FORM_SIGN_UP), Key(u"STR_NETWORK_CONNECTION_ERROR_MSG"), Shows::BOX},
         {"the preview not found box", album(FORM_ALBUM_DETAIL),
          [] { return BasketPurchase::PlayerErrorText(0xA0000643UL); }, Shows::TIMED_BOX},

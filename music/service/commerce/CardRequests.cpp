@@ -136,6 +136,7 @@ UserSignUpRequest::UserSignUpRequest(const RequestData& data, BaseRequestManager
 
 bool UserSignUpRequest::Request() {
     requestType_ = REQUEST_TYPE_USER_SIGN_UP;
+    if (DataManager::ms_this) Data().SetSignUpInDoubt(false);
     String query = String(u"/1.2/user/signup?emailAddress=") + OAuth::UrlEncode(Data().GetLoginId()) +
                    String(u"&password=") + OAuth::UrlEncode(Data().GetLoginPassword());
     return SendSigned(u"POST", query, Token::None, "User sign up request");
@@ -144,4 +145,9 @@ bool UserSignUpRequest::Request() {
 bool UserSignUpRequest::RequestCompleted(ByteBuffer* body) {
     TiXmlDocument document;
     return ParseReply(body, document) && ReportCompleted();
+}
+
+void UserSignUpRequest::RequestErrorOccurred() {
+    if (DataManager::ms_this) Data().SetSignUpInDoubt(OutcomeUnknown());
+    XmlRequest::RequestErrorOccurred();
 }

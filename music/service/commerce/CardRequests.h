@@ -63,4 +63,6 @@ public:
 
 protected:
     bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
+    // One whose outcome is unknown leaves the sign-up in doubt.
+    void RequestErrorOccurred() override;
 };

@@ -161,6 +161,9 @@ public:
     SONARA_TEXT_STATE(LoginPassword, loginPassword_)
     void SetSignedIn(bool signedIn);
     bool IsSignedIn() const { return signedIn_; }
+    // The last sign-up failed with its outcome unknown (it was sent and no
+    // whole answer came): the account may have been made.
+    SONARA_VALUE_STATE(bool, SignUpInDoubt, signUpInDoubt_)
     SONARA_TEXT_STATE(OauthRequestToken, requestToken_)
     SONARA_TEXT_STATE(OauthRequestTokenSecret, requestTokenSecret_)
     SONARA_TEXT_STATE(OauthAccessToken, accessToken_)
@@ -256,6 +259,7 @@ private:
     Qel::Base::String countryCode_, helpUrl_;
     Qel::Base::String loginId_, loginPassword_;
     bool signedIn_ = false;
+    bool signUpInDoubt_ = false;
     bool rememberAddress_ = false;
     Qel::Base::String basketId_, basketPriceUnit_, basketFormattedPrice_;
     float basketPrice_ = 0;

@@ -306,6 +306,7 @@ void SignUpForm::OnRequestCompleted(RequestType type, RequestData*) {
     case REQUEST_TYPE_OAUTH_REQUEST_TOKEN: requests->RequestOauthAuthenticating(); break;
     case REQUEST_TYPE_OAUTH_AUTHENTICATING: requests->RequestOauthAccessToken(); break;
     case REQUEST_TYPE_OAUTH_ACCESS_TOKEN:
+        m_bAccountInDoubt = false;
         WipePassword();
         SimplePopup::ClosePopup();
         d->SetSignedIn(true);
@@ -319,12 +320,27 @@ void SignUpForm::OnRequestErrorOccurred(RequestType type, RequestError error, Re
     CatalogueFrame::LogError(kClass, type);
     SimplePopup::ClosePopup();
     DataManager* d = Data();
+    RequestManager* requests = RequestManager::ms_this;
+    // A sign-up whose answer was lost may have made the account: signing in
+    // with it tells, the chain going on as after a sign-up.
+    if (type == REQUEST_TYPE_USER_SIGN_UP && d && d->GetSignUpInDoubt() && requests) {
+        m_bAccountInDoubt = true;
+        SimplePopup::CreateAndShow(this, this, kProcessingPopup, String(), Text(u"STR_LOGIN"), E_POPUP_TYPE_LOADING);
+        requests->RequestOauthToken();
+        return;
+    }
     const bool taken = d && d->GetErrorCode() == String(u"2003");
+    // Still in doubt unless the catalogue said the account is not there.
+    const bool unknown = m_bAccountInDoubt && !(type == REQUEST_TYPE_OAUTH_AUTHENTICATING && d &&
+                                                d->GetErrorCode() == String(u"1002"));
+    m_bAccountInDoubt = false;
     // A failed step forgets the password, and the tokens of a half-done chain.
     WipePassword();
     if (d && !d->IsSignedIn() && type != REQUEST_TYPE_IMAGE) d->SetSignedIn(false);
     const void* shown = this;
-    FormText::ShowMessage(Text(taken ? u"STR_EMAIL_ADDRESS_ALREADY_REGISTERED" : u"STR_NETWORK_CONNECTION_ERROR_MSG"));
+    FormText::ShowMessage(Text(taken     ? u"STR_EMAIL_ADDRESS_ALREADY_REGISTERED"
+                               : unknown ? u"STR_SIGN_UP_MSG_UNKNOWN"
+                                         : u"STR_NETWORK_CONNECTION_ERROR_MSG"));
     FormManager* forms = FormManager::ms_this;
     if (forms && forms->m_pFrame && forms->m_pFrame->GetCurrentForm() == shown)
         BaseForm::OnRequestErrorOccurred(type, error, data);

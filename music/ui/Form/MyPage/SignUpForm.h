@@ -56,6 +56,7 @@ public:
 
     // For tests.
     bool IsAgreed() const { return m_bAgree; }
+    bool IsAccountInDoubt() const { return m_bAccountInDoubt; }
     Qel::Ui::Controls::EditField* GetEmailField() const { return m_pEmailField; }
     Qel::Ui::Controls::EditField* GetPasswordField() const { return m_pPasswordField; }
     Qel::Ui::Controls::EditField* GetConfirmField() const { return m_pConfirmField; }
@@ -86,6 +87,7 @@ private:
     Qel::Ui::Controls::Label* m_pCheckMark = nullptr;
     Qel::Ui::Controls::Label* m_pTermsLink = nullptr;
     bool m_bAgree = false;
+    bool m_bAccountInDoubt = false;   // signing in after a sign-up whose answer was lost
     Qel::Graphics::Bitmap* m_pCheckOnBitmap = nullptr;
     Qel::Graphics::Bitmap* m_pCheckBoxBitmap = nullptr;
 };
