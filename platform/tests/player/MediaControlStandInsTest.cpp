@@ -111,3 +111,23 @@ TEST_F(MediaControlStandInsTest, AppControlsFileCopiesFixtures) {
         EXPECT_EQ(std::vector<std::string>{"Canceled"}, Ask(APPCONTROL_MEDIA, OPERATION_PICK, {"type:image"}));
     }));
 }
+
+// A gallery of a photo and a clip in appcontrols.txt: each pick copies the
+// fixture of the kind it asks for, whichever comes first on the line (a
+// video pick was given the photo).
+TEST_F(MediaControlStandInsTest, AGalleryOfSeveralFixturesGivesEachPickItsKind) {
+    WriteFile("appcontrols.txt",
+              "qel.appcontrol.MEDIA|qel.appcontrol.operation.PICK|Succeeded|copy:/Home/fixtures/photo.jpg|"
+              "copy:/Home/fixtures/clip.3gp\n");
+    EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
+        EXPECT_EQ((std::vector<std::string>{"Succeeded", "/Media/Videos/Picked_1.3gp"}),
+                  Ask(APPCONTROL_MEDIA, OPERATION_PICK, {"type:video", "selectionType:single"}));
+        EXPECT_EQ(ReadFile("Home/fixtures/clip.3gp"), ReadFile("Media/Videos/Picked_1.3gp"));
+        EXPECT_EQ((std::vector<std::string>{"Succeeded", "/Media/Images/Picked_1.jpg"}),
+                  Ask(APPCONTROL_MEDIA, OPERATION_PICK, {"type:image", "selectionType:single"}));
+        EXPECT_EQ(ReadFile("Home/fixtures/photo.jpg"), ReadFile("Media/Images/Picked_1.jpg"));
+        // A kind the gallery lacks gets its first fixture, as one fixture always did.
+        EXPECT_EQ((std::vector<std::string>{"Succeeded", "/Media/Sounds/Picked_1.jpg"}),
+                  Ask(APPCONTROL_MEDIA, OPERATION_PICK, {"type:audio"}));
+    }));
+}

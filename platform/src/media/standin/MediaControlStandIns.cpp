@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cctype>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +63,17 @@ std::string FolderFor(const String& type) {
     std::string t = type.ToUtf8();
     if (t == "video" || t == "camcorder") return "/Media/Videos";
     if (t == "audio") return "/Media/Sounds";
+    return "/Media/Images";
+}
+
+// The media folder a file of this extension belongs in.
+std::string FolderOfFile(const std::string& path) {
+    std::string extension = ExtensionOf(path);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* video : {".mp4", ".3gp", ".3g2", ".avi", ".mov", ".mkv"})
+        if (extension == video) return "/Media/Videos";
+    for (const char* sound : {".amr", ".mp3", ".wav", ".aac", ".m4a", ".ogg", ".wma"})
+        if (extension == sound) return "/Media/Sounds";
     return "/Media/Images";
 }
 
@@ -149,6 +162,15 @@ void MediaControlStandIns::ResolveFileAnswer(const App::AppControlRequest& reque
     if (answer.results.size() < 2 || answer.results[0] != String(App::APPCONTROL_RESULT_SUCCEEDED)) return;
     std::string value = answer.results[1].ToUtf8();
     if (value.rfind("copy:", 0) != 0) return;
+    // Of several fixtures, the first of the kind asked for ("type:").
+    const std::string wanted = FolderFor(ArgumentOf(request, "type"));
+    for (std::size_t i = 1; i < answer.results.size(); ++i) {
+        std::string other = answer.results[i].ToUtf8();
+        if (other.rfind("copy:", 0) == 0 && FolderOfFile(other) == wanted) {
+            value = other;
+            break;
+        }
+    }
     String fixture(value.substr(5).c_str());
     bool crop = request.appControlId == String(App::APPCONTROL_PROVIDER_IMAGE_EDITOR);
     const char* stem = request.appControlId == String(App::APPCONTROL_CAMERA) ? "Camera" : "Picked";
