@@ -6,7 +6,8 @@ buddies that the first sync brings (with their pictures), a buddy's
 profile, adding a buddy by number, a new group, a chat with a demo user who
 reads and answers (through the fault proxy, which then silences the link:
 the next text fails within its reply time, and Send again and the text
-after it go on a new link), and the own page.
+after it go on a new link), a photo from the phone's gallery sent and
+answered, and the own page.
 
 parlo_demo_session.py [ROOT] [OUTDIR]
 parlo_demo_session.py --start BUILD OUTDIR
@@ -21,9 +22,12 @@ its own demo from the build folder BUILD (tools/run with QEL_RUN_BUILD) in
 a fresh host root, ends the application as a user does, runs tools/run a
 second time on the same root and checks that the registered user comes
 back to the buddies tab without an error box, his start's calls answered
-by the new emulator; then it stops the demo, as the test does.
+by the new emulator, and that Ada's answers to two texts come as new
+messages, those of the first run kept as they were (sqlcipher); then it
+stops the demo, as the test does.
 """
 
+import hashlib
 import json
 import os
 import re
@@ -160,6 +164,44 @@ def silent_link(s, proxy, root):
         raise AssertionError('no new link after the silent one: %s' % proxy.stats())
 
 
+def chat_messages(root, kind):
+    """What the chat server got of a kind (2 and 4: a room's first message
+    and the later ones), in order."""
+    with open(os.path.join(root, 'chat-records.jsonl')) as records:
+        lines = [json.loads(line) for line in records]
+    return [r.get('message', {}) for r in lines if r.get('type') in kind]
+
+
+def photo(s, root):
+    """A photo from the phone's gallery (tools/run gives it one): uploaded
+    to the file server, sent in the room once and answered by Ada."""
+    before = len([m for m in chat_messages(root, (2, 4)) if m.get('msgtype', 0) != 0])
+    s.ok('ui tap 40 93')                                 # the room's more menu
+    s.menu('Insert')
+    s.wait('the insert menu', 'IDC_INSERT_MENU')
+    s.ok('ui choose IDC_INSERT_MENU 0')                  # Image: the gallery's photo
+    s.wait("Ada's word on the photo", 'Thanks, that came through.')
+    s.settled_shot('11-chat-photo')
+    sent = [m for m in chat_messages(root, (2, 4)) if m.get('msgtype', 0) != 0]
+    if len(sent) != before + 1 or not sent[-1].get('chatmsg', '').startswith('image\n'):
+        raise AssertionError('the photo reached the chat server %d times: %s' % (len(sent) - before, sent[before:]))
+
+
+def received(root):
+    """The messages the application stored from others, "id|text" each in
+    order, read from outside with sqlcipher under the store's key (the
+    SHA-256 of the built-in key's bytes, as the platform keys a file)."""
+    key = hashlib.sha256(bytes.fromhex('e57a0c93d1b64f28a9c03e7d15b86f42')).hexdigest()
+    sql = ('.timeout 10000\nPRAGMA key="x\'%s\'";\n'
+           "SELECT msgID || '|' || message FROM CHAT_MESSAGE WHERE buddyNO != 0 AND msgType = 'T' "
+           'ORDER BY chatMsgNO;\n' % key)
+    run = subprocess.run(['sqlcipher', os.path.join(root, 'Home', 'qmr.db')], input=sql, capture_output=True,
+                         text=True)
+    if run.returncode != 0:
+        raise AssertionError('sqlcipher could not read the store: %s' % run.stderr.strip())
+    return [line for line in run.stdout.splitlines() if '|' in line]
+
+
 def saved_status(current):
     return 'name=MYPAGE' in current.split('\n', 1)[0] and 'Trying out Parlo' in current and 'Popup' not in current
 
@@ -215,6 +257,21 @@ def restart(demo, build, home, root, out):
         s.settled_shot('16-restarted')
         if 'MessageBox' in s.current():
             raise AssertionError('a message box over the buddies tab after the restart')
+        # Ada answers on the new run as a new row; her earlier answers keep
+        # their texts (a new run's chat server once gave her answers the
+        # ids of the first run's, and the stored ones took the new texts).
+        earlier = received(root)
+        s.ok('ui choose IDC_BUDDY_LIST "Ada Lindqvist"')
+        s.wait('the chat room after the restart', 'name=CHATTING')
+        for number, text in enumerate(('Back after a restart', 'And a second text'), 1):
+            s.ok('ui type Input "%s"' % text)
+            s.ok('ui tap SendButton')
+            wait_for("Ada's answer %d after the restart" % number,
+                     lambda: len(received(root)) >= len(earlier) + number)
+        s.settled_shot('17-restarted-chat')
+        now = received(root)
+        if now[:len(earlier)] != earlier:
+            raise AssertionError("the stored answers changed after the restart: %s, now %s" % (earlier, now))
         if s.unreadable:
             raise AssertionError('unreadable texts after the restart:\n%s' % '\n'.join(s.unreadable))
         print('parlo demo session: the second start asked the emulator for %s' % ' '.join(paths))
@@ -328,6 +385,7 @@ def run_session(root, out):
         s.wait("Ada's answer", 'row 2 "Ada Lindqvist')
         s.settled_shot('11-chat')
         silent_link(s, proxy, root)
+        photo(s, root)
         s.header_right()                                     # back: the chats tab
         s.wait('the chats tab', 'name=CHAT ')
         s.shot('12-chats')

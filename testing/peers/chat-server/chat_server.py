@@ -41,7 +41,13 @@ connection it came on.
 --demo NAMES (JSON {user id: name}) makes the demo users of those ids
 answer: a text sent to them (in an InitChatRequest or a ChatRequest) is
 marked read by each after a second and answered by the first two of them
-shortly after, in the same session.
+shortly after, in the same session; a picture, video or other file (a
+message of another type than text) is answered with a word about it.
+
+--state FILE keeps the count behind the session ids ("S<n>") and the demo
+users' message ids across runs (JSON {"counter": n}, written aside and
+renamed as it grows), so that a later run never hands out an id an earlier
+one gave (a stored message of that id would take the new text).
 
 --mode changes every answer: "silent" (none), "close" (the connection
 closes after the first request), "split" (answers in pieces, the header cut
@@ -58,6 +64,7 @@ Control (HTTP on the control port, bodies JSON):
 import argparse
 import http.server
 import json
+import os
 import socket
 import struct
 import sys
@@ -281,6 +288,18 @@ def build(desc, request):
     return uid + bytes([flags, kind]) + len(payload).to_bytes(2, "big") + payload
 
 
+def next_count():
+    """The next session or message number (called with LOCK held), kept in
+    the --state file when one is named."""
+    SESSIONS[0] += 1
+    if ARGS.state:
+        aside = ARGS.state + ".new"
+        with open(aside, "w") as out:
+            json.dump({"counter": SESSIONS[0]}, out)
+        os.replace(aside, ARGS.state)
+    return SESSIONS[0]
+
+
 def now_ms():
     return int(time.time() * 1000)
 
@@ -292,8 +311,7 @@ def default_answer(kind, request):
         with LOCK:
             session = SEEN.get(key)
             if not session:
-                SESSIONS[0] += 1
-                session = SEEN[key] = "S%d" % SESSIONS[0]
+                session = SEEN[key] = "S%d" % next_count()
         return [{"type": 1, "message": {"msgid": "$msgid", "sessionid": session,
                                         "msgreceivedtime": now_ms(), "result": ok}}]
     if kind == 2:
@@ -446,6 +464,7 @@ def serve(conn, listener, number):
 
 
 DEMO_REPLIES = ["Got it: \"%s\"", "Sounds good to me.", "Ha, nice one [^^]", "Talk later, I'm on the train."]
+DEMO_FILE_REPLY = "Thanks, that came through."
 
 
 def demo_answers(conn, request):
@@ -461,10 +480,11 @@ def demo_answers(conn, request):
         for number, user in enumerate(receivers[:2]):
             time.sleep(1.5)
             with LOCK:
-                SESSIONS[0] += 1
-                msgid = 900000 + SESSIONS[0]
+                msgid = 900000 + next_count()
             text = DEMO_REPLIES[(msgid + number) % len(DEMO_REPLIES)]
-            if "%s" in text:
+            if request.get("msgtype", 0) != 0:
+                text = DEMO_FILE_REPLY
+            elif "%s" in text:
                 text = text % request.get("chatmsg", "")[:40]
             message = {"sender": user, "receivers": [request.get("sender", "")], "msgid": msgid,
                        "senttime": now_ms(), "chatmsg": text, "msgtype": 0,
@@ -542,7 +562,11 @@ def main():
     parser.add_argument("--script", default="")
     parser.add_argument("--listeners", type=int, default=1)
     parser.add_argument("--demo", default="{}")
+    parser.add_argument("--state", default="")
     ARGS = parser.parse_args()
+    if ARGS.state and os.path.exists(ARGS.state):
+        with open(ARGS.state) as source:
+            SESSIONS[0] = int(json.load(source).get("counter", 0))
     ARGS.nicknames = json.loads(ARGS.nicknames)
     ARGS.demo = json.loads(ARGS.demo)
     if ARGS.script:

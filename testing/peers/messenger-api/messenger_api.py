@@ -14,7 +14,7 @@ calls is deciphered with the session key given by --session-key (AES-128-CBC
 through openssl) and recorded as "param_plain".
 
 Replies come from --fixtures: "<path with / as _>.xml" (or .json, .jpg
-served as image/jpeg, .html served as text/html; a path that ends in
+served as image/jpeg, .txt as text/plain, .html served as text/html; a path that ends in
 ".html" names its file as it stands), else an empty 200. Control (either listener):
   GET  /__control/requests   the requests so far (JSON list), then forgotten
   POST /__control/behave     {"path": "/reg", ...} for the next calls of that
@@ -174,7 +174,7 @@ class Handler(BaseHTTPRequestHandler):
         if name.endswith(".html"):
             name = name[:-len(".html")]
         for ext, kind in ((".xml", "text/xml;charset=utf-8"), (".json", "application/json"), (".jpg", "image/jpeg"),
-                          (".html", "text/html;charset=utf-8")):
+                          (".txt", "text/plain"), (".html", "text/html;charset=utf-8")):
             file = os.path.join(folder, name + ext) if folder else None
             if file and os.path.exists(file):
                 with open(file, "rb") as f:
