@@ -104,7 +104,14 @@ JexResult JexTransactionalStore::commit() {
   // renamed over the primary (a cut write of it fails the verification).
   JexResult r = JexFileUtils::writeToBinaryFileInPlace(m_temporary.get(), m_map);
   if (r == JEX_S_OK) r = JexFileUtils::verifyBinaryFile(m_temporary.get());
-  if (r == JEX_S_OK) r = renameTemporary();
+  if (r == JEX_S_OK) {
+    r = renameTemporary();
+  } else {
+    // A cut write holds nothing to go back to, and on a full storage it
+    // would hold the space the next try (or another store) needs.
+    m_temporary->close();
+    m_temporary->deleteFile(false);
+  }
   if (r != JEX_S_OK) logger()->error("Failed to commit the store '%lls': %#x", m_primary->getFullFileName().c_str(), r);
   m_dirty = r != JEX_S_OK;
   return r;

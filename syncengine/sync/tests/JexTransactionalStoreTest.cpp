@@ -299,6 +299,8 @@ TEST_F(Store, FullDiskLeavesTheLastCommitReadable) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     JexResult r = m_store->commit();
     setrlimit(RLIMIT_FSIZE, &saved);
+    // A cut write leaves nothing beside the store to take the space.
+    if (JexFailed(r)) EXPECT_FALSE(exists("Home/store.tmp")) << cut;
     ASSERT_EQ(open(), JEX_S_OK) << cut;
     EXPECT_FALSE(store()->isFullRefreshRequired()) << cut;
     if (JexSucceeded(r)) {
