@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 namespace qelbench {
@@ -60,6 +61,25 @@ inline void ReportTurns(benchmark::State& state, double calls, double ownSeconds
     state.counters["own_over_anchor"] = ownSeconds / anchorSeconds;
 }
 
+// As TakingTurns, with before() run untimed ahead of each turn of either
+// side.
+template <class Own, class Anchor, class Before>
+void TakingTurnsEachAfter(benchmark::State& state, int turn, Own&& own, Anchor&& anchor, Before&& before,
+                          TurnClock clock = TurnClock::ThreadCpu)
+{
+    auto now = clock == TurnClock::Wall ? WallSeconds : ThreadCpuSeconds;
+    double ownSeconds = 0, anchorSeconds = 0;
+    auto run = [&](auto& side, double& seconds) {
+        before();
+        double start = now();
+        for (int i = 0; i < turn; ++i)
+            if (!side()) state.SkipWithError("a side's work failed");
+        seconds += now() - start;
+    };
+    InTurns(state, [&] { run(own, ownSeconds); }, [&] { run(anchor, anchorSeconds); });
+    ReportTurns(state, double(state.iterations()) * turn, ownSeconds, anchorSeconds);
+}
+
 // Runs own() and anchor() `turn` times a turn each, every iteration of the
 // benchmark; each returns false when its work failed. Counters: own_us and
 // anchor_us, each side's time a call, and own_over_anchor, the ratio of the
@@ -68,16 +88,21 @@ template <class Own, class Anchor>
 void TakingTurns(benchmark::State& state, int turn, Own&& own, Anchor&& anchor,
                  TurnClock clock = TurnClock::ThreadCpu)
 {
-    auto now = clock == TurnClock::Wall ? WallSeconds : ThreadCpuSeconds;
-    double ownSeconds = 0, anchorSeconds = 0;
-    auto run = [&](auto& side, double& seconds) {
-        double start = now();
-        for (int i = 0; i < turn; ++i)
-            if (!side()) state.SkipWithError("a side's work failed");
-        seconds += now() - start;
-    };
-    InTurns(state, [&] { run(own, ownSeconds); }, [&] { run(anchor, anchorSeconds); });
-    ReportTurns(state, double(state.iterations()) * turn, ownSeconds, anchorSeconds);
+    TakingTurnsEachAfter(state, turn, own, anchor, [] {}, clock);
+}
+
+// Merges the small blocks the C library keeps as they were freed (its fast
+// bins), as any request of a block of 1 KB or more does. A parse that
+// builds a tree of many small blocks takes them from those bins when they
+// hold any, in the order the last frees left them: cJSON's parse of a 1 MB
+// list took 3.2 ms from merged room and 8-11 ms for seconds at a time from
+// scattered blocks, whichever side's frees had scattered them. Run before
+// each turn (TakingTurnsEachAfter), every pass of both sides starts alike.
+inline void MergeFreedSmallBlocks()
+{
+    void* block = std::malloc(4096);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
 }
 
 // As TakingTurns, one call of each side an iteration, for sides whose work

@@ -6,9 +6,12 @@
 // BM_CJsonWholeList_Anchor: cJSON_Parse over the whole text.
 // The goals are judged on the pairs taking turns in one thread, one parse of
 // each a turn (BM_JsonLibraryWholeListTakingTurns,
-// BM_SplitterThenJsonLibraryTakingTurns against cJSON): measured apart, a
-// slow phase of the machine that fell on the anchor's repetitions alone made
-// the library read as twice as fast as cJSON.
+// BM_SplitterThenJsonLibraryTakingTurns against cJSON), each turn after the
+// C library's freed small blocks are merged (qelbench::MergeFreedSmallBlocks):
+// measured apart, or taking turns without the merge, cJSON's parse went from
+// 3.2 ms to 8-12 ms for seconds at a time, building its tree from the
+// scattered blocks that the frees before it had left, and the library read
+// as twice as fast as cJSON.
 
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>
@@ -101,13 +104,15 @@ void BM_JsonLibraryWholeListTakingTurns(benchmark::State& state)
 {
     IMString text = Qel::Base::String::FromUtf8(ContactList());
     const std::string& body = ContactList();
-    qelbench::TakingTurns(state, 1, [&] { return JsonLibraryPass(text); }, [&] { return CJsonPass(body); });
+    qelbench::TakingTurnsEachAfter(state, 1, [&] { return JsonLibraryPass(text); }, [&] { return CJsonPass(body); },
+                                   qelbench::MergeFreedSmallBlocks);
 }
 
 void BM_SplitterThenJsonLibraryTakingTurns(benchmark::State& state)
 {
     const std::string& body = ContactList();
-    qelbench::TakingTurns(state, 1, [&] { return SplitterPass(body); }, [&] { return CJsonPass(body); });
+    qelbench::TakingTurnsEachAfter(state, 1, [&] { return SplitterPass(body); }, [&] { return CJsonPass(body); },
+                                   qelbench::MergeFreedSmallBlocks);
 }
 
 }  // namespace
