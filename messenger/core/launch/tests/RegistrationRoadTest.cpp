@@ -472,6 +472,41 @@ TEST_F(RegistrationRoadTest, BackEndsTheLookupsAndTheCodeByTextsWaits) {
     SMSTokenSend::pToken = String();
 }
 
+// The code form asks for a code three times; the next Send again asks for
+// none and says so in the shipped texts (it said the text message could not
+// be sent, though nothing had been tried); the press after it asks again.
+TEST_F(RegistrationRoadTest, TheFourthAskForACodeSaysThreeWereAskedFor) {
+    qeltest::RunShell("mkdir -p '" + HostPath("Res") + "' && cp -r '" PARLO_RES_DIR "/String' '" + HostPath("Res") +
+                      "/'");
+    ASSERT_TRUE(StringTable::ms_this.LoadStringTable());
+    Reply("/sms/authtoken", "<r><token>t-1</token></r>");
+    Reply("/sms/send", "<r/>");
+    std::vector<std::string> boxes;
+    MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+        boxes.push_back(box.GetDisplayText().ToUtf8());
+        box.Close(MSGBOX_RESULT_OK);
+    });
+    Strings had;
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        auto* code = new LaunchCode();
+        BaseForm::PushForm(code);
+        ASSERT_TRUE(Reach<LaunchCode>());
+        for (int press = 0; press < 5; ++press) {
+            if (press > 0) ASSERT_EQ(driver.Tap(String("IDC_RESEND")), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !code->IsSending(); }, std::chrono::seconds(30)));
+            for (const std::string& line : Requests()) had.push_back(line);
+        }
+        EXPECT_EQ(code->GetSendCount(), 1);
+    });
+    MessageBox::SetOpenHook(previous);
+    EXPECT_EQ(boxes, Strings{"You have asked for the code three times. Look for it in your text messages; Send again "
+                             "asks once more."});
+    // The box starts the count again with a new token.
+    EXPECT_EQ(had, (Strings{"GET /sms/authtoken", "GET /sms/send", "GET /sms/send", "GET /sms/send", "GET /sms/authtoken",
+                            "GET /sms/send"}));
+    SMSTokenSend::pToken = String();
+}
+
 // The back key on the registration's popups that have a Back, Cancel or No
 // button closes each as that button does (qeltest/PopupBackKeyCheck.h): the
 // SMS question, the countdown while the text is awaited, and the question
