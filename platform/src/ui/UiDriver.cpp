@@ -1126,6 +1126,10 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
     }
     if (cmd == "rotate" && n >= 2 && ParseInt(args[1], a)) {
         if (std::string e = extra(2); !e.empty()) return e;
+        // Checked before it becomes an orientation: no other number is one.
+        if (a < ORIENTATION_STATUS_PORTRAIT || a > ORIENTATION_STATUS_LANDSCAPE_REVERSE)
+            return "error E_INVALID_ARG no orientation " + args[1] +
+                   " (1 portrait, 2 landscape, 3 portrait reversed, 4 landscape reversed)";
         return Reply(driver.Rotate(static_cast<OrientationStatus>(a)));
     }
     if (cmd == "clip" && n >= 2) {

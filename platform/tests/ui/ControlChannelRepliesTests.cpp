@@ -40,6 +40,7 @@ struct Taps : IActionEventListener {
 class ControlChannelRepliesTest : public qeltest::HostRootTest {};
 
 TEST_F(ControlChannelRepliesTest, EveryLineGetsOneReplyAndNothingAnswersOkForNothing) {
+    const std::string turns = " (1 portrait, 2 landscape, 3 portrait reversed, 4 landscape reversed)";
     const std::string keys = " (keys: 1 side up, 2 side down, 16 enter, 32 back, 33 menu, 34 camera, 35 power)";
     struct Case {
         std::string line;
@@ -56,6 +57,8 @@ TEST_F(ControlChannelRepliesTest, EveryLineGetsOneReplyAndNothingAnswersOkForNot
         {"ui key 0", "error E_INVALID_ARG no key has the code 0" + keys},
         {"ui key 4294967297", "error E_INVALID_ARG no key has the code 4294967297" + keys},   // not key 1
         {"ui rotate 4294967297", "error bad ui command rotate"},
+        {"ui rotate 90", "error E_INVALID_ARG no orientation 90" + turns},
+        {"ui rotate 0", "error E_INVALID_ARG no orientation 0" + turns},
         {"app.event 99999999999999999999", "error E_OUT_OF_RANGE event id 99999999999999999999 does not fit a request id"},
         {"", "error empty command"},
         {"  \t ", "error empty command"},
