@@ -20,9 +20,10 @@ changed card is kept, and the terms are not asked again. Beside
 that demo a second one starts for a new account in a root of its own:
 its agent link gets ports of its own, its empty downloads list shows its
 notice, and what it installs lands in its own root only; its store's plain
-port goes through the fault proxy, which loses the answer to a wish-list
-addition: the box says the change may have been made, and the wish list,
-read again, holds it once.
+and secure ports go through fault proxies, which lose the answer to a
+wish-list addition (the box says the change may have been made, and the
+wish list, read again, holds it once) and to a purchase (the store is
+asked for its order, and the product is installed, bought once).
 
 mirel_demo_session.py [ROOT] [OUTDIR]
 mirel_demo_session.py --start BUILD OUTDIR
@@ -433,18 +434,48 @@ def new_account(s):
     s.screen('34-wished-once', 'Kettle Timer')
     rows = [text for text in s.rows().values() if 'Kettle Timer' in text]
     assert len(rows) == 1, 'the wish list holds Kettle Timer %d times: %s' % (len(rows), rows)
+    s.ok('ui back')
+    s.wait_current('my page again', 'MirelMyPageListForm')
+    s.ok('ui footer 0')
+    s.wait_current('the featured tab again', 'Paper Orchard')
+    bought_through_a_lost_answer(s)
 
 
-def fault_proxy(root, *line):
+def fault_proxy(root, *line, port='plain'):
     """One control line to the fault proxy tools/run put before the store's
-    plain port of the demo in ROOT (QEL_STORE_FAULT_PROXY=1); its answer."""
-    with open(os.path.join(root, 'fault-proxy.json'), encoding='utf-8') as f:
+    plain (or secure) port of the demo in ROOT (QEL_STORE_FAULT_PROXY=1);
+    its answer (the stats line read as JSON)."""
+    name = 'fault-proxy.json' if port == 'plain' else 'fault-proxy-secure.json'
+    with open(os.path.join(root, name), encoding='utf-8') as f:
         control = json.load(f)['control']
     done = subprocess.run(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'fault-proxy', 'fault_proxy.py'),
                            'ask', str(control)] + list(line), stdout=subprocess.PIPE, timeout=30)
     answer = done.stdout.decode('utf-8', 'replace').strip()
+    if line[0] == 'stats':
+        return json.loads(answer)
     assert answer.startswith('ok'), 'the fault proxy answered ' + answer
     return answer
+
+
+def bought_through_a_lost_answer(s):
+    """Paper Orchard bought with the card while the fault proxy before the
+    secure port resets the link once the store has the purchase: the store
+    is asked for the product's order, which it has, and the product is
+    installed; sent once, it is bought once in the demo's ledger."""
+    s.ok('ui choose IDC_STORE_LIST "Paper Orchard"')
+    s.wait_for('the buy button', lambda: s.download_button() == 'Buy' and s.idle(s.current()))
+    s.ok('ui tap IDC_PRODUCT_DOWNLOAD')
+    s.wait_current('the purchase screen', 'Credit card')
+    s.ok('ui choose IDC_PURCHASE_LIST "Credit card"')
+    fault_proxy(s.root, 'match', b'EasybuyPurchase'.hex(), port='secure')
+    fault_proxy(s.root, 'next', '1', 'reset', port='secure')
+    s.ok('ui footer 0')                                           # Purchase: its answer lost
+    s.wait_for('the lost purchase found and installed', lambda: s.download_button() == 'Launch')
+    s.screen('35-lost-purchase-installed', 'MirelProductDetailForm', '"Launch"')
+    assert fault_proxy(s.root, 'stats', port='secure')['requests'].get('reset') == 1, 'the purchase went out again'
+    with open(os.path.join(s.root, 'demo-store.txt'), encoding='utf-8') as f:
+        bought = [line for line in f.read().split('\n') if line.startswith('bought\tD-2\t')]
+    assert len(bought) == 1, 'Paper Orchard bought %d times: %s' % (len(bought), bought)
 
 
 def wished_through_a_lost_answer(s):
