@@ -36,6 +36,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import traceback
 import urllib.request
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -279,6 +280,9 @@ def restart(demo, build, home, root, out):
     except AssertionError as error:
         print('parlo demo session: %s' % error, file=sys.stderr)
         print(s.last, file=sys.stderr)
+        return demo, 1
+    except Exception:   # the second demo is stopped all the same
+        traceback.print_exc()
         return demo, 1
 
 
