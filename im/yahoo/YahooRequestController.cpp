@@ -5,6 +5,7 @@
 #include "app/IMManager.h"
 #include "runtime/IMSystemTime.h"
 #include "commands/ContactCommands.h"
+#include "commands/DisplayImageCommands.h"
 #include "commands/ListCommands.h"
 #include "commands/OfflineNotificationRegisterCommand.h"
 #include "commands/PresenceCommands.h"
@@ -169,6 +170,7 @@ void YahooRequestController::SignIn(PresenceStatus* presence)
     if (resetDatabase_.exchange(false) && transportProperties_) transportProperties_->clean();
     // The pictures a silent host made miss are asked for again after this sign-in.
     pictureHostSilentAt_ = 0;
+    picturesMissed_ = false;   // this sign-in asks for them
     auto* command = new SignInCommand();
     command->setInitialPresence(presence != nullptr ? new PresenceStatus(*presence) : nullptr);
     Queue(command);
@@ -323,7 +325,18 @@ bool YahooRequestController::PictureHostSilent() const
     return at != 0 && IMSystemTime::Ticks() - at < kPictureSilenceMs;
 }
 
-void YahooRequestController::MarkPictureHostSilent() { pictureHostSilentAt_ = IMSystemTime::Ticks(); }
+void YahooRequestController::MarkPictureHostSilent()
+{
+    pictureHostSilentAt_ = IMSystemTime::Ticks();
+    picturesMissed_ = true;
+}
+
+void YahooRequestController::PictureHostAnswered()
+{
+    if (picturesMissed_.exchange(false)) FetchWantedPictures();
+}
+
+void YahooRequestController::FetchWantedPictures() { addToPictureQueue(new FetchWantedIconsCommand()); }
 
 void YahooRequestController::addToPictureQueue(BaseCommand* command)
 {

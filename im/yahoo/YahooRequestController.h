@@ -102,10 +102,17 @@ public:
     // picture bound.
     void addToPictureQueue(BaseCommand* command);
     // A picture exchange got no answer within the last minute: the picture
-    // lookups queued meanwhile are dropped (they come again at their next
-    // change) instead of each waiting out the picture bound.
+    // lookups queued meanwhile are dropped (they stay wanted, asked for
+    // again later) instead of each waiting out the picture bound.
     bool PictureHostSilent() const;
     void MarkPictureHostSilent();
+    // A picture exchange got an answer: after a silence, the pictures still
+    // wanted are asked for again (once).
+    void PictureHostAnswered();
+    // Queues the fetch of every picture still wanted (once the lists are in,
+    // at each sign-in and refresh: a rejoined session's channel announces
+    // nothing again).
+    void FetchWantedPictures();
     void addToResponseQueue(YahooNotification* notification);
     void refreshInvisibleToList();
     void startAsyncNotificationProcessor();
@@ -131,6 +138,7 @@ private:
     std::unique_ptr<RequestProcessor> requestProcessor_;
     std::unique_ptr<RequestProcessor> pictureProcessor_;
     std::atomic<long long> pictureHostSilentAt_{0};
+    std::atomic<bool> picturesMissed_{false};   // since the host was last silent
     std::unique_ptr<ResponseProcessor> responseProcessor_;
     std::unique_ptr<YahooTransportProperties> transportProperties_;
     std::unique_ptr<YahooIMClientProperties> clientProperties_;

@@ -76,6 +76,21 @@ void ContactIconDatabase::deleteContactIcon(ContactIcon* icon)
     Run("DELETE FROM icontable1 WHERE emailid=?", [&](DbStatement& s) { return Ok(s.BindString(0, id)); });
 }
 
+std::vector<std::pair<IMString, IMString>> ContactIconDatabase::StampsStartingWith(const String& prefix)
+{
+    std::vector<std::pair<IMString, IMString>> found;
+    if (!IsOpened() || prefix.IsEmpty()) return found;
+    Query("SELECT emailid,iconvalidity FROM icontable1 WHERE substr(iconvalidity,1,length(?1))=?1",
+          [&](DbStatement& s) { return Ok(s.BindString(0, prefix)); },
+          [&](DbEnumerator& row) {
+              String id, stamp;
+              row.GetStringAt(0, id);
+              row.GetStringAt(1, stamp);
+              found.emplace_back(IMString(id), IMString(stamp));
+          });
+    return found;
+}
+
 bool ContactIconDatabase::DeleteAll() { return IsOpened() && Run("DELETE FROM icontable1"); }
 
 ContactIconModel* ContactIconModel::contactIconModel = nullptr;
@@ -121,6 +136,12 @@ ContactIcon* ContactIconModel::GetImage(const IMString& id)
 void ContactIconModel::deleteContactIcon(ContactIcon* icon)
 {
     dbSyncLock.Do([&] { contactIconDB->deleteContactIcon(icon); });
+}
+
+std::vector<std::pair<IMString, IMString>> ContactIconModel::GetStampsStartingWith(const IMString& prefix)
+{
+    return dbSyncLock.Run<std::vector<std::pair<IMString, IMString>>>(
+        {}, [&] { return contactIconDB->StampsStartingWith(prefix); });
 }
 
 bool ContactIconModel::DeleteDatabase()

@@ -13,6 +13,7 @@ public:
     bool SaveOrUpdate(ContactIcon* icon);
     ContactIcon* GetImage(const Qel::Base::String& id);
     void deleteContactIcon(ContactIcon* icon);
+    std::vector<std::pair<IMString, IMString>> StampsStartingWith(const Qel::Base::String& prefix);
     bool DeleteAll();
     bool DeleteDatabase() { return DeleteAll(); }
     static bool BindValues(Qel::Io::DbStatement& statement, ContactIcon* icon);
@@ -29,6 +30,7 @@ public:
     bool SaveOrUpdate(ContactIcon* icon) override;
     ContactIcon* GetImage(const IMString& id) override;
     void deleteContactIcon(ContactIcon* icon) override;
+    std::vector<std::pair<IMString, IMString>> GetStampsStartingWith(const IMString& prefix) override;
     bool DeleteDatabase() override;
 
 private:

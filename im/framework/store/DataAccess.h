@@ -3,6 +3,9 @@
 // request controller is handed. Records and lists returned belong to the
 // caller.
 
+#include <utility>
+#include <vector>
+
 #include "store/Contact.h"
 #include "store/ContactIcon.h"
 #include "store/Group.h"
@@ -37,6 +40,8 @@ public:
     virtual ContactIcon* GetImage(const IMString& id) = 0;
     virtual ContactIcon* CreateContactIcon() = 0;
     virtual void deleteContactIcon(ContactIcon* icon) = 0;
+    // The contact id and stamp of every picture whose stamp begins with prefix.
+    virtual std::vector<std::pair<IMString, IMString>> GetStampsStartingWith(const IMString& prefix) = 0;
 
 protected:
     ~ContactIconDAO() = default;

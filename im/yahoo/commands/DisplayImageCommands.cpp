@@ -115,6 +115,21 @@ void Download(YahooTransportProperties* props, ContactIcon* icon, ContactIconDAO
 
 const IMString ContactIconFetcher::AVATAR_IMAGE_PREFIX("1:");
 const IMString ContactIconFetcher::CUSTOM_IMAGE_PREFIX("2:");
+const IMString ContactIconFetcher::WANTED_PREFIX("?");
+
+void ContactIconFetcher::MarkWanted(ContactIconDAO* icons, const IMString& id, const IMString& stamp)
+{
+    if (icons == nullptr || id.IsEmpty() || stamp.IsEmpty()) return;
+    std::unique_ptr<ContactIcon> icon(icons->GetImage(id));
+    if (!icon) icon.reset(icons->CreateContactIcon());
+    if (!icon) return;
+    IMString marked(WANTED_PREFIX);
+    marked.Append(stamp);
+    if (icon->GetIconValidity().Equals(marked, false)) return;
+    icon->SetContactId(id);
+    icon->SetIconValidity(marked);
+    icons->SaveOrUpdate(icon.get());
+}
 
 IMString ContactIconFetcher::LookupUrl(YahooTransportProperties* props, const char* kind, const IMString& id)
 {
@@ -185,6 +200,10 @@ void ContactIconFetcher::fetchIconForContact(Contact* contact, const IMString& s
         return;
     }
     std::unique_ptr<ContactIcon> icon(icons->GetImage(contact->GetContactId()));
+    if (icon && icon->GetIconValidity().Equals(stamp, false)) {
+        *err = 0;   // fetched already
+        return;
+    }
     if (!icon) icon.reset(icons->CreateContactIcon());
     if (!icon) {
         *err = kFailure;
@@ -194,7 +213,8 @@ void ContactIconFetcher::fetchIconForContact(Contact* contact, const IMString& s
     icon->SetIconValidity(stamp);
     getImage(contact, icon.get(), url, err);
     // Answered without a picture: the stamp is kept, not asked again until
-    // it changes. No answer: nothing kept, asked again at its next notice.
+    // it changes. No answer: the wanted mark stays, asked again later.
+    if (*err != BaseCommand::kConnectionFailure) yahoo->PictureHostAnswered();
     if (*err != 0 && *err != BaseCommand::kConnectionFailure) icons->SaveOrUpdate(icon.get());
     if (*err != 0) return;
     contact->SetIsHavingAvatar(true);
@@ -254,6 +274,7 @@ void FetchIconForSelfCommand::getImageOfKind(const char* kind, unsigned long* er
     IMString url = ContactIconFetcher::LookupUrl(props, kind, id);
     ContactIconDAO* icons = yahoo->GetContactIconDAO();
     std::unique_ptr<ContactIcon> icon(icons->GetImage(id));
+    if (icon && !stamp_.IsEmpty() && icon->GetIconValidity().Equals(stamp_, false)) return;   // fetched already
     if (!icon) icon.reset(icons->CreateContactIcon());
     if (url.IsEmpty() || !icon || stamp_.IsEmpty()) {
         *err = kFailure;
@@ -263,8 +284,38 @@ void FetchIconForSelfCommand::getImageOfKind(const char* kind, unsigned long* er
     icon->SetContactId(id);
     icon->SetIconValidity(stamp_);
     ContactIconFetcher::Load(yahoo, icon.get(), url, true, err);
-    if (*err == kConnectionFailure) yahoo->MarkPictureHostSilent();
-    else if (*err != 0) icons->SaveOrUpdate(icon.get());   // answered without a picture
+    if (*err == kConnectionFailure) {
+        yahoo->MarkPictureHostSilent();
+    } else {
+        yahoo->PictureHostAnswered();
+        if (*err != 0) icons->SaveOrUpdate(icon.get());   // answered without a picture
+    }
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (*err == 0 && delegate != nullptr) delegate->OnMyIconChanged();
+}
+
+void FetchWantedIconsCommand::executeCommand(unsigned long* err)
+{
+    YahooRequestController* yahoo = Yahoo();
+    YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
+    ContactIconDAO* icons = yahoo != nullptr ? yahoo->GetContactIconDAO() : nullptr;
+    if (props == nullptr || icons == nullptr) return;
+    IMString own = props->getprimaryLoginId();
+    RefreshContactIconCommands buddies;
+    buddies.setRequestController(yahoo);
+    const int skip = ContactIconFetcher::WANTED_PREFIX.GetLength();
+    for (const auto& [id, marked] : icons->GetStampsStartingWith(ContactIconFetcher::WANTED_PREFIX)) {
+        IMString stamp;
+        if (IsFailed(marked.SubString(skip, stamp)) || stamp.IsEmpty()) continue;
+        if (!own.IsEmpty() && id.Equals(own, false)) {
+            FetchIconForSelfCommand self;
+            self.setRequestController(yahoo);
+            self.setAvatarPreference(stamp.StartsWith(ContactIconFetcher::AVATAR_IMAGE_PREFIX, 0) ? 1 : 2);
+            self.SetStamp(stamp);
+            self.checkIconForSelf();
+        } else {
+            buddies.Want(id, stamp);
+        }
+    }
+    if (!buddies.IsEmpty()) buddies.executeCommand(err);
 }

@@ -7,11 +7,16 @@
 // Only http and https addresses are fetched, and the session cookies go
 // only to the configured display-image and REST hosts. Failures are not
 // reported; stored images change only on success. A picture is fetched for
-// the stamp its notice gave, and that stamp is stored with the picture (or,
-// when the host answered without one, alone): a fetch that got no answer,
-// or was dropped, leaves the stamp before it, so the next notice of the
-// picture (the next sign-in's) asks for it again. They run on the picture
-// queue (YahooRequestController::addToPictureQueue), each exchange with the
+// the stamp its notice gave. The notice's handler stores that stamp marked
+// as wanted (MarkWanted, the picture before it kept), and the fetch stores
+// the stamp with the picture (or, when the host answered without one,
+// alone): a fetch that got no answer, was dropped while the host was
+// silent or never ran (the client stopped) leaves the mark, so the picture
+// is asked for again at its next notice, at every sign-in, a rejoined
+// session too, whose channel does not announce it again
+// (FetchWantedIconsCommand), and once the host answers again after a
+// silence. They run on the picture queue
+// (YahooRequestController::addToPictureQueue), each exchange with the
 // picture bound; a round of lookups stops at the first that got no answer.
 
 #include <utility>
@@ -21,12 +26,18 @@
 
 class Contact;
 class ContactIcon;
+class ContactIconDAO;
 class YahooTransportProperties;
 
 class ContactIconFetcher {
 public:
     static const IMString AVATAR_IMAGE_PREFIX;
     static const IMString CUSTOM_IMAGE_PREFIX;
+    // Put before the stamp of a picture wanted and not fetched yet.
+    static const IMString WANTED_PREFIX;
+
+    // Stores the stamp of id's picture marked as wanted, its picture as it was.
+    static void MarkWanted(ContactIconDAO* icons, const IMString& id, const IMString& stamp);
 
     ContactIconFetcher() = default;
     virtual ~ContactIconFetcher() = default;
@@ -76,4 +87,11 @@ private:
 
     int preference_ = 0;
     IMString stamp_;
+};
+
+// Every picture whose stamp is marked as wanted, own or a buddy's, fetched
+// for that stamp (queued at each sign-in and when the host answers again).
+class FetchWantedIconsCommand : public BaseCommand {
+public:
+    void executeCommand(unsigned long* err) override;
 };

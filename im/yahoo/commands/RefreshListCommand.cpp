@@ -212,6 +212,7 @@ void RefreshListCommand::callRefreshListDelegateIfComplete()
         yahoo->GetContactDAO()->OnContactListRefreshed();
         yahoo->GetResponseDelegate()->OnListsRefreshed();
         yahoo->GetResponseDelegate()->OnAllPresenceReceived();
+        yahoo->FetchWantedPictures();
     }
     yahoo->startAsyncNotificationProcessor();
 }

@@ -14,7 +14,9 @@
 
 void FetchContactIconNow(YahooRequestController* controller, const IMString& sender, const IMString& stamp)
 {
-    // On the picture queue: the response thread goes on with the events.
+    // Marked as wanted first, so that it is asked for again however this
+    // fetch ends; on the picture queue: the response thread goes on.
+    ContactIconFetcher::MarkWanted(controller->GetContactIconDAO(), sender, stamp);
     auto* command = new RefreshContactIconCommands();
     command->setRequestController(controller);
     command->Want(sender, stamp);
@@ -60,7 +62,9 @@ void BuddyInfoHandler::handle(YahooNotification* notification)
             continue;
         }
         IMString stamp = Stamp(entry, preference);
-        if (!stamp.IsEmpty() && !SameStamp(stamp, old)) command->Want(*sender, stamp);
+        if (stamp.IsEmpty() || SameStamp(stamp, old)) continue;
+        ContactIconFetcher::MarkWanted(icons, *sender, stamp);
+        command->Want(*sender, stamp);
     }
     if (command->IsEmpty()) return;
     command->setRequestController(yahoo);

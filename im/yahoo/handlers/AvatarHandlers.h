@@ -1,9 +1,10 @@
 #pragma once
 // Handlers that keep buddies' pictures current: several buddies' details at
 // once, a changed picture and changed picture settings. They decide whether
-// a download is needed (the stamp a notice gives is not the one stored); the
-// downloads are the picture commands', which store the stamp with the
-// picture, so a download that never came is wanted again at the next notice.
+// a download is needed (the stamp a notice gives is not the one stored) and
+// store that stamp marked as wanted; the downloads are the picture
+// commands', which store the stamp with the picture, so a download that
+// never came stays wanted (asked for again at the next sign-in).
 
 #include "handlers/NotificationHandler.h"
 

@@ -79,6 +79,7 @@ void InvisibleToListHandler::callRefreshListDelegateIfComplete()
     contacts->OnContactListRefreshed();
     delegate->OnListsRefreshed();
     delegate->OnAllPresenceReceived();
+    yahoo->FetchWantedPictures();
     yahoo->RefreshIgnoreList();
     yahoo->startAsyncNotificationProcessor();
 }

@@ -96,8 +96,9 @@ void SignInHandler::buildFetchIconForSelfCommand(IMString id, JSONObject* payloa
         delegate->OnMyIconChanged();
         return;
     }
-    // The stamp is stored with the picture: one that never came is asked
-    // for again at the next sign-in.
+    // The stamp is stored with the picture, marked as wanted until then:
+    // one that never came is asked for again at the next sign-in.
+    ContactIconFetcher::MarkWanted(icons, id, stamp);
     auto* command = new FetchIconForSelfCommand();
     command->setRequestController(yahoo);
     command->setAvatarPreference(preference.Equals(IMString("1"), true) ? 1 : 2);

@@ -553,8 +553,10 @@ TEST_F(YahooServiceTest, ASilentPictureHostHoldsNeitherTheListNorTheMessages)
 }
 
 // Pictures the host did not give at a sign-in (held there by the proxy)
-// are asked for again at the next one, once it answers: after a sign-out
-// and sign-in, and after a restart of the client.
+// are asked for again at the next one, once it answers: after a restart of
+// the client that rejoins its session (whose channel announces nothing
+// again), after a sign-out and sign-in, and after a restart that follows a
+// sign-out. The own picture likewise.
 TEST_F(YahooServiceTest, PicturesMissedWhileTheHostWasQuietComeAtTheNextSignIn)
 {
     YahooSettings::Get().pictureIdleTimeoutMs = 2000;
@@ -565,14 +567,20 @@ TEST_F(YahooServiceTest, PicturesMissedWhileTheHostWasQuietComeAtTheNextSignIn)
     struct Case {
         const char* how;
         std::vector<std::string> buddies;   // each announced with a picture at every sign-in
-        bool restart;
+        bool restart, signOut;
     };
-    const Case cases[] = {{"signed out and in again", {"bob", "carol"}, false},
-                          {"the client restarted", {"dan", "eve"}, true}};
-    auto stored = [&](const std::string& who) {
-        return Sql("/Home/yahooicons.db",
-                   "SELECT count(*) FROM icontable1 WHERE emailid='" + who + "' AND length(image) > 0 AND iconvalidity='2:c-" +
-                       who + "'");
+    // The first case's sign-in is the user's first: its own picture is missed too.
+    const Case cases[] = {{"the client restarted, its session rejoined", {"fin", "gil"}, true, false},
+                          {"signed out and in again", {"bob", "carol"}, false, true},
+                          {"the client restarted after a sign-out", {"dan", "eve"}, true, true}};
+    auto stored = [&](const std::string& who, const std::string& stamp) {
+        return Sql("/Home/yahooicons.db", "SELECT count(*) FROM icontable1 WHERE emailid='" + who +
+                                              "' AND length(image) > 0 AND iconvalidity='" + stamp + "'");
+    };
+    auto newSessions = [&] {
+        int posted = 0;
+        for (const std::string& r : Requests()) posted += r.rfind("messenger POST /v1/session?", 0) == 0;
+        return posted;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -589,12 +597,16 @@ TEST_F(YahooServiceTest, PicturesMissedWhileTheHostWasQuietComeAtTheNextSignIn)
         // The first lookup gets no answer; the picture host counts as silent.
         ASSERT_TRUE(proxy.WaitRequests(1, 20));
         std::this_thread::sleep_for(std::chrono::milliseconds(YahooSettings::Get().pictureIdleTimeoutMs + 1500));
-        for (const std::string& who : c.buddies) EXPECT_NE(stored(who), "1") << who;
+        for (const std::string& who : c.buddies) EXPECT_NE(stored(who, "2:c-" + who), "1") << who;
+        if (&c == &cases[0]) EXPECT_NE(stored("pat", "1:h-pat"), "1");
 
         // The host answers again.
         ASSERT_TRUE(proxy.Mode("pass"));
-        controller_->SignOut();
-        ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
+        if (c.signOut) {
+            controller_->SignOut();
+            ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
+        }
+        int sessions = newSessions();
         if (c.restart) {
             StopController();
             delete SessionModel::GetInstance();
@@ -606,13 +618,55 @@ TEST_F(YahooServiceTest, PicturesMissedWhileTheHostWasQuietComeAtTheNextSignIn)
         }
         reports_.Clear();
         ASSERT_TRUE(SignInWithLists());
+        if (!c.signOut) EXPECT_EQ(newSessions(), sessions) << "the session was not rejoined";
         for (const std::string& who : c.buddies) {
             EXPECT_TRUE(reports_.WaitFor("OnContactImageUpdated " + who)) << who;
-            EXPECT_EQ(stored(who), "1") << who;
+            EXPECT_EQ(stored(who, "2:c-" + who), "1") << who;
         }
+        for (int i = 0; i < 100 && stored("pat", "1:h-pat") != "1"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(stored("pat", "1:h-pat"), "1");
         controller_->SignOut();
         ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
     }
+}
+
+// Within one session: the pictures missed while the host was quiet are
+// asked for again once it answers a later picture exchange (a buddy's new
+// picture, after the minute of silence), not only at the next sign-in.
+TEST_F(YahooServiceTest, PicturesMissedInASessionComeOnceTheHostAnswersAgain)
+{
+    qeltest::ManualClock clock;
+    YahooSettings::Get().pictureIdleTimeoutMs = 2000;
+    StartService();
+    qeltest::FaultProxy proxy(service_->IntField("media"), {.http = true, .mode = "hold"});
+    ASSERT_TRUE(proxy.Started());
+    YahooSettings::Get().iconHost = "127.0.0.1:" + std::to_string(proxy.Port());
+    AddUser(R"({"op":"user","id":"pat","password":"secret","contacts":[)"
+            R"({"id":"hal","groups":["Friends"],"presenceState":0,"checksum":"c-hal"},)"
+            R"({"id":"ivy","groups":["Friends"],"presenceState":0,"checksum":"c-ivy"},)"
+            R"({"id":"jo","groups":["Friends"],"presenceState":0}]})");
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    ASSERT_TRUE(proxy.WaitRequests(1, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(YahooSettings::Get().pictureIdleTimeoutMs + 1500));
+    auto stored = [&](const std::string& who) {
+        return Sql("/Home/yahooicons.db", "SELECT count(*) FROM icontable1 WHERE emailid='" + who +
+                                              "' AND length(image) > 0 AND iconvalidity='2:c-" + who + "'");
+    };
+    EXPECT_NE(stored("hal"), "1");
+    EXPECT_NE(stored("ivy"), "1");
+
+    // The host answers again; the silence is over; jo's picture changes.
+    ASSERT_TRUE(proxy.Mode("pass"));
+    clock.Advance(std::chrono::seconds(61));
+    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"jo","checksum":"c-jo"}}]})");
+    EXPECT_TRUE(reports_.WaitFor("OnContactImageUpdated jo"));
+    for (const char* who : {"hal", "ivy"}) {
+        EXPECT_TRUE(reports_.WaitFor(std::string("OnContactImageUpdated ") + who)) << who;
+        EXPECT_EQ(stored(who), "1") << who;
+    }
+    EXPECT_EQ(stored("jo"), "1");
 }
 
 // A push portal that takes the registration and answers nothing holds no

@@ -318,7 +318,9 @@ void YahooServiceTest::SendToBobAsTheMessagePathExpires(const char* text)
 
 std::string YahooServiceTest::Sql(const char* virtualPath, const std::string& sql)
 {
-    std::string out = qeltest::RunShell("sqlite3 '" + HostPath(std::string("Home") + (virtualPath + 5)) + "' \"" + sql + "\"");
+    // A read that meets the client's write waits for it instead of failing.
+    std::string out = qeltest::RunShell("sqlite3 -cmd '.timeout 5000' '" + HostPath(std::string("Home") + (virtualPath + 5)) +
+                                        "' \"" + sql + "\"");
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
