@@ -51,6 +51,8 @@ Contact* ContactModel::CreateContact(Contact* source)
     copy->SetOnBuddyList(source->GetOnBuddyList());
     copy->SetPresenceType(source->GetPresenceType());
     copy->SetUserName(source->GetUserName());
+    copy->SetDeviceType(source->GetDeviceType());
+    copy->SetIsHavingAvatar(source->IsHavingAvatar());
     return copy;
 }
 

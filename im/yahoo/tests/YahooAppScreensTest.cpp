@@ -30,6 +30,7 @@
 #include "navigation/ScreenStates.h"
 #include "screens/AddContactView.h"
 #include "screens/BlockedListScreen.h"
+#include "screens/BuddyController.h"
 #include "screens/BlockedListAddScreen.h"
 #include "screens/BlockedListSelectScreens.h"
 #include "screens/ProfileScreens.h"
@@ -359,6 +360,34 @@ TEST_F(YahooAppTest, ASilentPictureHostLeavesTheListWholeAndMessagesComing)
         EXPECT_EQ(std::string::npos, ui.TextReportLines().find(again.ToUtf8()));
         EXPECT_EQ(nullptr, ui.FindByName(String("IDC_BUDDY_LIST_WAIT")));
         EXPECT_NE(std::string::npos, ui.TextReportLines().find("bob"));
+    });
+}
+
+// A buddy's picture that comes while the buddy list is shown is drawn on
+// the buddy's row at once (the row was drawn again with the plain picture:
+// the contact the binding reported lost its picture mark on the way).
+TEST_F(YahooAppTest, APictureThatComesWhileTheListShowsIsDrawnOnItsRow)
+{
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(ui.FindByName(String("IDC_BUDDY_LIST")));
+        ASSERT_NE(nullptr, list);
+        int row = RowShowing(*list, "bob");
+        ASSERT_GE(row, 0);
+        auto listed = [&] { return BuddyController::Get()->GetContactByIndex(RowShowing(*list, "bob")); };
+        ASSERT_NE(nullptr, listed());
+        EXPECT_FALSE(listed()->IsHavingAvatar());
+        Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"new"}}]})");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return Sql("/Home/yahooicons.db",
+                       "SELECT count(*) FROM icontable1 WHERE emailid='bob' AND length(image) > 0 AND iconvalidity='2:new'") == "1";
+        }, std::chrono::seconds(20)));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return listed() != nullptr && listed()->IsHavingAvatar(); }))
+            << "the row still draws the plain picture";
+        Dump(ui, "yahoo-picture-on-the-list.png");
     });
 }
 
