@@ -74,7 +74,8 @@ void ChatController::processAction(const Qel::Ui::Control&, int actionId, IMView
         return;
     }
     if (ImBuild().refuseSendToOffline && IsOffline(contact->GetPresenceType()) && OnContactList(*contact)) {
-        chat->GetChatEditField()->Clear();
+        // The typed text stays in the field, to be sent once the buddy is
+        // online (right after a sign-in, before the presences came, too).
         chat->InitializeAndShowPopup(
             kMessagePopup, IMManager::GetStringFromResource(String("IDS_IM_POP_UNABLE_TO_SEND_MESSAGE_TO_OFFLINE_CONTACT")));
         return;

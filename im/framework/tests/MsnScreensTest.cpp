@@ -133,8 +133,8 @@ TEST_F(ManagerTest, MsnChatRefusesBlockedAndOfflineBuddies)
                                                     : std::string(c.id);
                     Qel::Ui::UiDriver ui(IMManager::getFrame());
                     EXPECT_NE(std::string::npos, ui.DumpTree().find(text));
-                    // The offline refusal drops the text; the blocked one keeps it.
-                    EXPECT_EQ(c.popup == 0, chat->GetChatEditField()->GetText().IsEmpty());
+                    // Neither refusal loses the typed text.
+                    EXPECT_EQ(String(words.c_str()), chat->GetChatEditField()->GetText());
                     chat->RemovePopup(c.popup);
                 }
                 IMManager::notifyEvent(BuildEvent(ImEvent::ToBuddyList));
