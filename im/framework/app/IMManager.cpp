@@ -159,6 +159,7 @@ void IMManager::OnMessageStored(bool kept, bool received)
 {
     if (kept) {
         if (received) receivedRefusalTold = false;
+        if (PropertiesModel* properties = GetPropertiesModel()) properties->WriteUnwrittenHolder();
         return;
     }
     AppLog("the message store refused a message");

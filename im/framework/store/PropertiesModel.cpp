@@ -198,6 +198,7 @@ Properties* PropertiesModel::savedProperties = nullptr;
 String PropertiesModel::currentDBHolder;
 String PropertiesModel::currentDBHolderPw;
 bool PropertiesModel::resetDBRequired = false;
+bool PropertiesModel::holderUnwritten = false;
 String PropertiesModel::emailId;
 ModelLock PropertiesModel::dbSyncLock;
 
@@ -230,6 +231,7 @@ PropertiesModel::~PropertiesModel()
     currentDBHolder.Clear();
     currentDBHolderPw.Clear();
     resetDBRequired = false;
+    holderUnwritten = false;
     emailId.Clear();
     dbSyncLock.Drop();
 }
@@ -269,7 +271,18 @@ void PropertiesModel::Write() { propertiesDB->SaveProperties(savedProperties); }
 
 void PropertiesModel::WriteHolder(const String& name)
 {
-    if (!propertiesDB->SaveHolder(name)) AppLog("the stores' holder could not be written");
+    holderUnwritten = !propertiesDB->SaveHolder(name);
+    if (holderUnwritten) AppLog("the stores' holder could not be written");
+}
+
+void PropertiesModel::WriteUnwrittenHolder()
+{
+    Locked<bool>([&] {
+        if (!holderUnwritten) return false;
+        Write();
+        WriteHolder(currentDBHolder);
+        return true;
+    });
 }
 
 bool PropertiesModel::SaveProperties(Properties* p)

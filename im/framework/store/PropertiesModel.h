@@ -96,6 +96,11 @@ public:
     void SetResetRequired(bool value);
     void SetEmailId(const Qel::Base::String& text);
     Qel::Base::String GetEmailId();
+    // A holder that a full disk kept from its file at a sign-in is written
+    // now, with the settings (called as the stores take the account's data
+    // again, at each message stored): left unwritten, the next start would
+    // take the account's data for nobody's and empty it at its sign-in.
+    void WriteUnwrittenHolder();
 
 private:
     PropertiesModel();
@@ -108,6 +113,7 @@ private:
     bool nameMismatch_ = false;
     bool passwordMismatch_ = false;
     bool loginStarted_ = false;   // a fresh login that has not succeeded yet
+    static bool holderUnwritten;   // its last write failed
     static PropertiesModel* propertiesModel;
     static PropertiesDatabase* propertiesDB;
     static Properties* savedProperties;

@@ -24,6 +24,7 @@
 #include "YahooRequestController.h"
 #include "YahooServiceFixture.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/FileSizeLimit.h"
 #include "app/IMManager.h"
 #include "build/BuildProfile.h"
 #include "navigation/ImEvents.h"
@@ -262,6 +263,39 @@ TEST_F(YahooAppTest, SigningInAgainKeepsTheAccountsDataAndAnotherAccountEmptiesI
                                    {"sue", "other-secret", "dan"},
                                    [this](const std::function<void()>& body) { RunClient(body); },
                                    [this](const std::string& path) { return HostPath(path); }});
+}
+
+// The disk full as the first sign-in writes the settings (their file not
+// made yet), with room again by the time a message comes: the message and
+// the account's holder are stored, so the next start's sign-in of the same
+// account keeps the message (the holder left unwritten made it take the
+// stores for nobody's and empty them).
+TEST_F(YahooAppTest, AFullDiskAtTheFirstSignInLeavesTheAccountsDataToTheNextStart)
+{
+    StartService();
+    AddUser(kPat);
+    const std::string kept = "SELECT count(*) FROM messagetable WHERE message='after the disk had room'";
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        {
+            qeltest::FileSizeLimit full(0);
+            ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
+        }
+        EXPECT_EQ("", Sql("/Home/yahooprop.db", "SELECT username FROM storeholder"));
+        Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"after the disk had room"}}]})");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sql("/Home/yahoomessage.db", kept) == "1"; },
+                                          std::chrono::seconds(30)));
+        EXPECT_EQ("pat", Sql("/Home/yahooprop.db", "SELECT username FROM storeholder"));
+    });
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        EXPECT_EQ("1", Sql("/Home/yahoomessage.db", kept)) << "the account's data was emptied at its sign-in";
+    });
 }
 
 TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
