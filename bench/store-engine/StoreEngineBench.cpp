@@ -21,6 +21,7 @@
 #include "util/IMirelEventSubscription.h"
 
 #include "QelPeer/StoreServer.h"
+#include "qeltest/Loopback.h"
 #include "qeltest/QelTest.h"
 
 #include "Qel/Host/HostEnvironment.h"
@@ -90,6 +91,10 @@ void BM_EngineStoreRequests(benchmark::State& state) {
         CMirelUtil* util = CMirelUtil::GetInstance();
         util->Config()->SetHostAddr(String::FromUtf8(setup.server.Url("/store")));
         CMirelEngInterface engine;
+        // The agent link on a free port, sending to one held here: never
+        // the handset's, which a test beside may hold.
+        qeltest::HeldUdpPort agent;
+        engine.GetBDConnection()->SetPorts(0, agent.Port());
         Counter counter;
         if (engine.Construct() != E_SUCCESS || engine.AppendInterfaceCb(&counter) != E_SUCCESS) {
             state.SkipWithError("engine not constructed");

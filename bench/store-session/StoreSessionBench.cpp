@@ -100,8 +100,10 @@ void OpenFirstProduct()
 
 void BM_DemoStoreScreenChanges(benchmark::State& state)
 {
-    QelPeer::DemoStore demo(DEMO_REPLIES, DEMO_IMAGES, 0, QelPeer::DownloadAgentPeer::FreeUdpPort(),
-                            fs::temp_directory_path().string());
+    // The agent link on free ports: the store's end takes one of its own,
+    // which the agent stand-in learns from its datagrams.
+    QelPeer::DemoStore demo(DEMO_REPLIES, DEMO_IMAGES, 0, 0, fs::temp_directory_path().string());
+    MirelViewManager::SetAgentLinkPorts(0, demo.Agent().Port());
     Qel::Net::NetConnectionHost::MapEndpoint(QelPeer::DemoStore::HOST, 80, demo.PlainPort());
     Qel::Net::NetConnectionHost::MapEndpoint(QelPeer::DemoStore::HOST, 443, demo.SecurePort());
     Qel::Net::NetConnectionHost::SetCaFile(demo.CaFile());

@@ -13,6 +13,7 @@ BUILD is a configured build folder (its launcher and store library).
 import os
 import resource
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -64,8 +65,15 @@ def main():
     launcher = os.path.join(build, 'tools', 'launcher', 'qel-launch')
     library = os.path.join(build, 'apps', 'libMirel.so')
     log = open(os.path.join(home, 'run.log'), 'w')
+    # The agent link on a free port of the store's, sending to a port held
+    # here that nothing answers from: never the phone's, which a test
+    # beside may hold.
+    agent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    agent.bind(('127.0.0.1', 0))
+    env = dict(os.environ, QEL_STORE_AGENT_PORTS='0,%d' % agent.getsockname()[1])
     app = subprocess.Popen([launcher, '--root', root, '--res', os.path.join(TREE, 'store', 'res'), library],
-                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, preexec_fn=limited)
+                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, preexec_fn=limited,
+                           env=env)
     try:
         s = Session(root, home, DEADLINE)
         text = 'At least 10 MB is required to run.'
@@ -90,6 +98,7 @@ def main():
             app.kill()
             app.wait()
         log.close()
+        agent.close()
         shutil.rmtree(home, ignore_errors=True)
 
 

@@ -23,6 +23,7 @@ import importlib.machinery
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -147,7 +148,12 @@ def traced_start(build, name):
     lib = os.path.join(build, 'apps', 'lib%s.so' % library)
     command = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(SYNCS),
                launcher, '--root', root, '--res', resources, lib]
-    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The store's agent link on a free port of its own, sending to a port
+    # held here that nothing answers from: never the phone's ports.
+    agent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    agent.bind(('127.0.0.1', 0))
+    env = dict(os.environ, QEL_STORE_AGENT_PORTS='0,%d' % agent.getsockname()[1])
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     try:
         deadline = time.monotonic() + START_SECONDS
         channel = connect(os.path.join(root, 'control.sock'), proc, deadline)
@@ -165,6 +171,7 @@ def traced_start(build, name):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
+        agent.close()
         shutil.rmtree(root, ignore_errors=True)
         if os.path.exists(trace):
             os.remove(trace)

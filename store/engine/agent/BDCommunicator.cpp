@@ -55,6 +55,11 @@ void BDCommunicator::CreateSocket() {
     }
 }
 
+int BDCommunicator::LocalPort() const {
+    const Qel::Net::NetEndPoint* local = bound_ ? socket_->GetLocalEndPoint() : nullptr;
+    return local != nullptr ? local->GetPort() : 0;
+}
+
 bool BDCommunicator::Bind() {
     if (bound_) return true;
     // A socket whose bind failed may have been given another port since

@@ -56,6 +56,9 @@ public:
     MIResult PostProcessSocketReceive(Qel::Base::ByteBuffer* datagram);
 
     bool IsBound() const { return bound_; }
+    // The port the client's end is bound to (one the system chose when it
+    // was given 0); 0 while unbound.
+    int LocalPort() const;
     // Binds the client's port when an earlier try found it taken; true once bound.
     bool Bind();
 

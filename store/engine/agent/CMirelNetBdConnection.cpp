@@ -22,9 +22,17 @@ const char* const CMirelNetBdConnection::CONFIG_PATH = "/Home/MirelConfig.ini";
 
 namespace {
 std::atomic<long> downloadQuietMs{CMirelNetBdConnection::DOWNLOAD_QUIET_MS};
+std::atomic<int> defaultLocalPort{MirelAgentWire::CLIENT_PORT};
+std::atomic<int> defaultAgentPort{MirelAgentWire::AGENT_PORT};
 }  // namespace
 
-CMirelNetBdConnection::CMirelNetBdConnection(IMirelNetBdConnectionObserver* observer) : observer_(observer) {}
+CMirelNetBdConnection::CMirelNetBdConnection(IMirelNetBdConnectionObserver* observer)
+    : observer_(observer), localPort_(defaultLocalPort), agentPort_(defaultAgentPort) {}
+
+void CMirelNetBdConnection::SetDefaultPorts(int localPort, int agentPort) {
+    defaultLocalPort = localPort;
+    defaultAgentPort = agentPort;
+}
 
 CMirelNetBdConnection::~CMirelNetBdConnection() {
     if (communicator_) {

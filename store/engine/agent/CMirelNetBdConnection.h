@@ -54,6 +54,10 @@ public:
     CMirelNetBdConnection(const CMirelNetBdConnection&) = delete;
     CMirelNetBdConnection& operator=(const CMirelNetBdConnection&) = delete;
 
+    // The ports a link made from now on takes unless SetPorts names others
+    // (the handset's until set; tests: a free client port, 0, and an agent
+    // port of their own, so that none takes the handset's).
+    static void SetDefaultPorts(int localPort, int agentPort);
     // Ports of the link (before Construct): the client's and the agent's.
     void SetPorts(int localPort, int agentPort) {
         localPort_ = localPort;
@@ -132,6 +136,6 @@ private:
     bool startAcked_ = false;
     // Products whose downloads the agent had not taken when it was relaunched.
     std::vector<MIString> relaunchWaiting_;
-    int localPort_ = MirelAgentWire::CLIENT_PORT;
-    int agentPort_ = MirelAgentWire::AGENT_PORT;
+    int localPort_;
+    int agentPort_;
 };

@@ -54,7 +54,7 @@ TEST_F(MirelShellTest, TheEngineTestFormListsPaidProductsWithThumbnails)
         ASSERT_TRUE(WaitForTopForm(1003));
         Qel::Ui::Controls::Frame* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
         auto* form = new CMirelEngTestForm();
-        form->Engine()->GetBDConnection()->SetPorts(QelPeer::DownloadAgentPeer::FreeUdpPort(), agent->Port());
+        form->Engine()->GetBDConnection()->SetPorts(0, agent->Port());
         ASSERT_EQ(form->Construct(frame), E_SUCCESS);
         ASSERT_EQ(form->TestGetList(), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetList()->GetItemCount() == 2; }));

@@ -3,11 +3,6 @@
 // per product state, the free download to the agent with its progress, the
 // age gates and the hand-over to the purchase screen.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -29,6 +24,7 @@
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Panel.h"
 #include "Qel/Ui/Controls/TextBox.h"
+#include "qeltest/Loopback.h"
 
 using Qel::Base::String;
 
@@ -190,30 +186,6 @@ TEST_F(MirelProductDetailFormTest, AFreeProductIsFetchedAndItsDownloadProgressSh
 
 namespace {
 
-// A loopback UDP port held by another program for as long as it lives.
-class HeldUdpPort {
-public:
-    explicit HeldUdpPort(int port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0))
-    {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        held_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~HeldUdpPort() { Release(); }
-    bool Held() const { return held_; }
-    void Release()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-    bool held_ = false;
-};
-
 int DownloadsOf(const QelPeer::DownloadAgentPeer& agent, const std::u16string& productId)
 {
     int count = 0;
@@ -276,10 +248,9 @@ TEST_F(MirelProductDetailFormTest, ADownloadNothingIsHeardOfEndsInTheBoxAndGetCo
     AnswerFreeProduct();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int agentPort = agent->Port(), clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
-        agent.reset();   // its port goes to the new one
-        agent.reset(new QelPeer::DownloadAgentPeer(agentPort, clientPort));
-        MirelViewManager::SetAgentLinkPorts(clientPort, agentPort);
+        agent.reset(new QelPeer::DownloadAgentPeer(0, 0));
+        const int agentPort = agent->Port();
+        MirelViewManager::SetAgentLinkPorts(0, agentPort);
         ASSERT_EQ(RunStore([&] {
             MirelProductDetailForm* page = OpenSignedIn();
             ASSERT_NE(page, nullptr);
@@ -300,7 +271,7 @@ TEST_F(MirelProductDetailFormTest, ADownloadNothingIsHeardOfEndsInTheBoxAndGetCo
             EXPECT_EQ(page->DownloadButton()->GetText().ToUtf8(), Text("IDS_DELMA_BUTTON_GET"));
             EXPECT_TRUE(page->DownloadButton()->IsEnabled());
             EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), 7000);
-            if (!agent) agent.reset(new QelPeer::DownloadAgentPeer(agentPort, clientPort));
+            if (!agent) agent.reset(new QelPeer::DownloadAgentPeer(agentPort, 0));
             agent->ClearReceived();
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
             ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
@@ -317,11 +288,9 @@ TEST_F(MirelProductDetailFormTest, ADownloadNothingIsHeardOfEndsInTheBoxAndGetCo
 // and once the port is free the download goes to the agent.
 TEST_F(MirelProductDetailFormTest, AHeldAgentLinkSaysSoAndADownloadGoesOnceItIsFree)
 {
-    const int clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
-    agent->SetClientPort(clientPort);
-    MirelViewManager::SetAgentLinkPorts(clientPort, agent->Port());
-    HeldUdpPort other(clientPort);
-    ASSERT_TRUE(other.Held());
+    qeltest::HeldUdpPort other;   // another program on the store's end
+    ASSERT_NE(other.Port(), 0);
+    MirelViewManager::SetAgentLinkPorts(other.Port(), agent->Port());
     AnswerFreeProduct();
     ASSERT_EQ(RunStore([&] {
         MirelProductDetailForm* page = OpenSignedIn();
@@ -347,11 +316,9 @@ TEST_F(MirelProductDetailFormTest, AHeldAgentLinkSaysSoAndADownloadGoesOnceItIsF
 // purchase screen.
 TEST_F(MirelProductDetailFormTest, APaidProductIsNotBoughtWhileTheAgentLinkIsHeld)
 {
-    const int clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
-    agent->SetClientPort(clientPort);
-    MirelViewManager::SetAgentLinkPorts(clientPort, agent->Port());
-    HeldUdpPort other(clientPort);
-    ASSERT_TRUE(other.Held());
+    qeltest::HeldUdpPort other;   // another program on the store's end
+    ASSERT_NE(other.Port(), 0);
+    MirelViewManager::SetAgentLinkPorts(other.Port(), agent->Port());
     AnswerFreeProduct({{"sellingPrice", "2.99"}, {"reducePrice", "2.99"}});
     auto purchases = [&] {
         int count = 0;

@@ -44,9 +44,10 @@ void MirelShellTest::SetUp()
     storeBase_ = server.BaseUrl();
     SetSetting(0, server.Url("/hub"));
     SetDemoReplies();
-    int clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
-    agent.reset(new QelPeer::DownloadAgentPeer(0, clientPort));
-    MirelViewManager::SetAgentLinkPorts(clientPort, agent->Port());
+    // The store's end takes a free port of its own; the agent answers the
+    // port its datagrams come from.
+    agent.reset(new QelPeer::DownloadAgentPeer(0, 0));
+    MirelViewManager::SetAgentLinkPorts(0, agent->Port());
     Qel::App::AppManager::GetInstance()->Reset();
 }
 

@@ -61,8 +61,10 @@ class BdConnectionTest : public MirelRequestFixture {
 protected:
     void SetUp() override {
         MirelRequestFixture::SetUp();
-        clientPort = DownloadAgentPeer::FreeUdpPort();
-        peer.reset(new DownloadAgentPeer(0, clientPort));
+        // The client takes a free port of its own; the peer answers the
+        // port its datagrams come from, and is told it for what it sends
+        // first.
+        peer.reset(new DownloadAgentPeer(0, 0));
         Qel::App::AppManager::GetInstance()->Reset();
     }
 
@@ -70,9 +72,11 @@ protected:
         ASSERT_EQ(qeltest::RunOnMainLoop([&] {
             ASSERT_NE(CMirelUtil::GetInstance(), nullptr);
             CMirelNetBdConnection link(&observer);
-            link.SetPorts(clientPort, peer->Port());
+            link.SetPorts(0, peer->Port());
             ASSERT_EQ(link.Construct(), E_SUCCESS);
             ASSERT_TRUE(link.GetCommunicator()->IsBound());
+            ASSERT_NE(link.GetCommunicator()->LocalPort(), 0);
+            peer->SetClientPort(link.GetCommunicator()->LocalPort());
             body(link);
         }), E_SUCCESS);
     }
@@ -97,7 +101,6 @@ protected:
     // have taken them off its socket yet.
     bool PeerHas(std::size_t count) { return peer->WaitForCount(count, std::chrono::seconds(10)); }
 
-    int clientPort = 0;
     std::unique_ptr<DownloadAgentPeer> peer;
     RecordingLink observer;
 };
@@ -306,8 +309,9 @@ TEST_F(BdConnectionTest, SilentAgentFailsItsDownloadsAfterTheRelaunch) {
 // answer that program), a download is refused until the port is free, and
 // an agent of its own is refused a port in use rather than sharing it.
 TEST_F(BdConnectionTest, APortInUseIsNeitherSharedNorSentFrom) {
-    EXPECT_THROW(DownloadAgentPeer(peer->Port(), clientPort), std::system_error);
-    auto other = std::make_unique<DownloadAgentPeer>(clientPort, peer->Port());
+    EXPECT_THROW(DownloadAgentPeer(peer->Port(), 0), std::system_error);
+    auto other = std::make_unique<DownloadAgentPeer>(0, peer->Port());
+    const int clientPort = other->Port();
     ASSERT_EQ(qeltest::RunOnMainLoop([&] {
         CMirelNetBdConnection link(&observer);
         link.SetPorts(clientPort, peer->Port());

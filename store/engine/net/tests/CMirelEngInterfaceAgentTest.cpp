@@ -53,14 +53,15 @@ protected:
         MirelRequestFixture::SetUp();
         WriteFile("Res/MirelConfig.ini", std::string(kShippedSettings) +
                                              "MirelC5=/Home/Img/\nMirelC6=/Home/App/\nMirelC8=/Home/Temp/\n");
-        clientPort = DownloadAgentPeer::FreeUdpPort();
-        peer.reset(new DownloadAgentPeer(0, clientPort));
+        // The client takes a free port of its own, which the peer learns
+        // from its datagrams.
+        peer.reset(new DownloadAgentPeer(0, 0));
     }
 
     void WithEngine(const std::function<void(CMirelEngInterface&)>& body) {
         ASSERT_EQ(qeltest::RunOnMainLoop(&MirelNetTestApp::CreateInstance, [&] {
             CMirelEngInterface engine;
-            engine.GetBDConnection()->SetPorts(clientPort, peer->Port());
+            engine.GetBDConnection()->SetPorts(0, peer->Port());
             ASSERT_EQ(engine.Construct(), E_SUCCESS);
             ASSERT_EQ(engine.AppendInterfaceCb(&callback), E_SUCCESS);
             body(engine);
@@ -68,7 +69,6 @@ protected:
         }), E_SUCCESS);
     }
 
-    int clientPort = 0;
     std::unique_ptr<DownloadAgentPeer> peer;
     JobsCallback callback;
 };
@@ -169,7 +169,7 @@ TEST_F(EngineAgentTest, ADownloadNothingIsHeardOfIsCheckedAndFailsUnlessTheAgent
     CMirelNetBdConnection::SetDownloadQuietBound(quiet.count());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        peer.reset(new DownloadAgentPeer(0, clientPort));
+        peer.reset(new DownloadAgentPeer(0, 0));
         if (c.shape == Shape::AgentStillHasIt)
             peer->SetPendingJobs({DownloadAgentPeer::PendingJobRecord(u"P1", u"a.oap", u"http://x/a.oap", 10)});
         callback = JobsCallback();
@@ -209,7 +209,7 @@ TEST_F(EngineAgentTest, ADownloadNothingIsHeardOfIsCheckedAndFailsUnlessTheAgent
             EXPECT_EQ(callback.types[0], EMirelInterface_Error);
             EXPECT_EQ(callback.codes, std::vector<unsigned>{0xFF01});
             EXPECT_EQ(engine.GetPendingCount(), 0);
-            if (!peer) peer.reset(new DownloadAgentPeer(agentPort, clientPort));
+            if (!peer) peer.reset(new DownloadAgentPeer(agentPort, 0));
             peer->ClearReceived();
             ASSERT_EQ(get(61), E_SUCCESS);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadRequests(*peer, u"P1") == 1; }));

@@ -1,13 +1,19 @@
 #pragma once
 // A fresh host root with a shipped settings file, so the utility singleton
 // and its settings object start as on a handset; the singleton is removed
-// after each test.
+// after each test. The download agent link of an engine made meanwhile
+// takes a free port and sends to a port held here that nobody answers from
+// (never the handset's ports, which another test may hold); a test of the
+// link names its own.
 
 #include <string>
 
+#include "agent/CMirelNetBdConnection.h"
+#include "agent/MirelAgentWire.h"
 #include "config/CMirelConfiguration.h"
 #include "util/CMirelUtil.h"
 
+#include "qeltest/Loopback.h"
 #include "qeltest/QelTest.h"
 
 // The shipped settings with test overrides of the handset's values, so the
@@ -29,9 +35,11 @@ protected:
     void SetUp() override {
         qeltest::HostRootTest::SetUp();
         WriteFile("Res/MirelConfig.ini", kShippedSettings);
+        CMirelNetBdConnection::SetDefaultPorts(0, silentAgent_.Port());
     }
 
     void TearDown() override {
+        CMirelNetBdConnection::SetDefaultPorts(MirelAgentWire::CLIENT_PORT, MirelAgentWire::AGENT_PORT);
         CMirelUtil::RemoveInstance();
         qeltest::HostRootTest::TearDown();
     }
@@ -41,4 +49,7 @@ protected:
         EXPECT_NE(util, nullptr);
         return *util->Config();
     }
+
+private:
+    qeltest::HeldUdpPort silentAgent_;
 };

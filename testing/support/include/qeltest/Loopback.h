@@ -1,7 +1,8 @@
 #pragma once
 // A plain TCP client of a loopback port, for tests and benchmarks that play
-// the other end of a socket the code under test listens on, and a loopback
-// port that refuses every connection.
+// the other end of a socket the code under test listens on, a loopback port
+// that refuses every connection, and a loopback UDP port held by nobody who
+// reads it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -45,6 +46,35 @@ public:
     ClosedPort(const ClosedPort&) = delete;
     ClosedPort& operator=(const ClosedPort&) = delete;
     int Port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+// A free loopback UDP port held bound until Release (or the object's end),
+// nothing read from it: a peer that never answers, or a port another
+// program holds. Given to the code under test while held, so no other
+// process has it meanwhile.
+class HeldUdpPort {
+public:
+    HeldUdpPort() : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~HeldUdpPort() { Release(); }
+    HeldUdpPort(const HeldUdpPort&) = delete;
+    HeldUdpPort& operator=(const HeldUdpPort&) = delete;
+    int Port() const { return port_; }
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
 
 private:
     int fd_;

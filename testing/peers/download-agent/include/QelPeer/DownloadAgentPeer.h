@@ -40,8 +40,6 @@ public:
     DownloadAgentPeer& operator=(const DownloadAgentPeer&) = delete;
 
     int Port() const { return port_; }
-    // A loopback UDP port that is free now, for the store client's side.
-    static int FreeUdpPort();
     void SetClientPort(int port) { clientPort_ = port; }
     void SetMode(Mode mode) { mode_ = mode; }
     void SetAckRequests(bool on) { ackRequests_ = on; }
