@@ -12,7 +12,9 @@ signal goes to the first tools/run process only (as a run started in the
 background from another shell is stopped by its process id, which reaches
 none of its children). tools/run must end, and then no process it started
 may be left (the application, its demo peers and helpers), nor any other
-process naming the run's folder.
+process naming the run's folder; the application must have stopped as
+app.terminate stops it (its control socket and the sync engine's ports file
+removed).
 """
 
 import collections
@@ -146,6 +148,20 @@ def second_start(app, root, env, work, run):
     return failures
 
 
+# What an application's stop removes from its root, and a process that
+# ended where it stood leaves: the control channel's socket, the sync
+# engine's file of the ports it listens on.
+STOP_REMOVES = ('control.sock', 'Home/jexports.ini')
+
+
+def unclean_stop(root):
+    """Failures of the application's stop: what a stop removes is gone (the
+    launcher's TERM from tools/run stopped it as app.terminate does)."""
+    left = [name for name in STOP_REMOVES if os.path.lexists(os.path.join(root, name))]
+    return ['the application did not stop as app.terminate stops it: %s stayed in its root' % ', '.join(left)
+            ] if left else []
+
+
 def main(build, app, signame):
     journeys.control_session.judge_windows_of(journeys.control_session.deliverable_folder(app))
     work = tempfile.mkdtemp(prefix='qel-stop-%s-' % app)
@@ -181,6 +197,7 @@ def main(build, app, signame):
             left = left_over(started, work)
         if left:
             failures.append('left running after tools/run ended:\n  ' + '\n  '.join(left))
+        failures += unclean_stop(root)
     except (RuntimeError, OSError) as error:
         failures.append(str(error))
     finally:

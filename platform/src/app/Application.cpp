@@ -14,6 +14,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "app/AppRegistryLink.h"
 #include "app/ApplicationRun.h"
+#include "app/StopSignals.h"
 #include "runtime/UserEventArgs.h"
 
 namespace Qel { namespace App {
@@ -222,6 +223,12 @@ result ApplicationRun::Run(Factory factory) {
     AppFrame::FrameFactory frameFactory = AppFrame::GetFrameFactory();
     if (withUi_ && frameFactory != nullptr) frame_.SetFrame(frameFactory());
     RegisterCommands();
+    // A TERM or an INT (a stop from a shell or a supervisor) ends the
+    // application as app.terminate does, until everything here is gone.
+    StopSignals stopSignals(loop_, [this](int number) {
+        AppLog("Signal %d: the application ends as app.terminate ends it.", number);
+        if (app_ != nullptr) app_->Terminate();
+    });
 
     result outcome = E_SUCCESS;
     if (app_->OnAppInitializing(*registry_)) {

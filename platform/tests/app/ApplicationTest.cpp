@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -95,6 +97,38 @@ TEST_F(ApplicationTest, LifecycleRunsInOrderAndTerminateFromACallbackEndsIt) {
     EXPECT_EQ(r, E_SUCCESS);
     EXPECT_EQ(journal, (std::vector<std::string>{"initializing", "foreground", "timer", "terminating", "deleted"}));
     EXPECT_EQ(Application::GetInstance(), nullptr);
+}
+
+// A TERM or an INT to the process (a stop from a shell or a supervisor)
+// ends the application as Terminate does, even one sent before its loop
+// runs; a second one while it ends changes nothing, and once it has ended
+// the process's own handler is back.
+std::atomic<int> earlierHandlerRan{0};
+void EarlierHandler(int) { ++earlierHandlerRan; }
+
+TEST_F(ApplicationTest, ATermOrAnIntEndsTheApplicationAsTerminateDoes) {
+    for (int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        journal.clear();
+        earlierHandlerRan = 0;
+        struct sigaction earlier = {}, saved = {};
+        earlier.sa_handler = EarlierHandler;
+        sigemptyset(&earlier.sa_mask);
+        ASSERT_EQ(sigaction(number, &earlier, &saved), 0);
+        result r = qeltest::RunOnMainLoop(&LifecycleApp::CreateInstance, [number] {
+            ASSERT_EQ(raise(number), 0);
+            qeltest::RunLoopUntil([] { return false; }, std::chrono::milliseconds(10000));
+            journal.push_back("after the wait");
+            ASSERT_EQ(raise(number), 0);
+        });
+        EXPECT_EQ(r, E_SUCCESS);
+        EXPECT_EQ(journal, (std::vector<std::string>{"initializing", "foreground", "after the wait", "terminating",
+                                                     "deleted"}));
+        EXPECT_EQ(earlierHandlerRan, 0);
+        ASSERT_EQ(raise(number), 0);
+        EXPECT_EQ(earlierHandlerRan, 1);
+        sigaction(number, &saved, nullptr);
+    }
 }
 
 TEST_F(ApplicationTest, InitializingFalseEndsWithoutTerminatingOrLoop) {

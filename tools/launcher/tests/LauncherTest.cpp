@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -145,6 +146,26 @@ TEST_F(LauncherTest, ControlChannelDrivesTheLaunchedApplication) {
     EXPECT_EQ(command("app.terminate"), "ok");
     close(fd);
     EXPECT_EQ(Wait(pid), 0);
+}
+
+// A TERM or an INT to the launcher (a stop from a shell or a supervisor)
+// ends the application as app.terminate does: its terminating step runs,
+// its control channel goes and the launcher exits 0.
+TEST_F(LauncherTest, ATermOrAnIntStopsTheApplicationAsATerminateDoes) {
+    for (int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        pid_t pid = Spawn({"--root", Root(), QEL_PROBE_PATH, "wait"});
+        int fd = ConnectChannel();
+        ASSERT_GE(fd, 0) << "the control channel never appeared";
+        EXPECT_EQ(Command(fd, "app.state"), "ok foreground");
+        close(fd);
+        ASSERT_EQ(kill(pid, number), 0);
+        EXPECT_EQ(Wait(pid), 0);
+        EXPECT_EQ(ReadFile("Home/ended.txt"), "ended\n");
+        struct stat info;
+        EXPECT_NE(lstat((Root() + "/control.sock").c_str(), &info), 0) << "the control socket stayed";
+        ASSERT_EQ(unlink((Root() + "/Home/ended.txt").c_str()), 0);
+    }
 }
 
 TEST_F(LauncherTest, CtlToolDrivesTheLaunchedApplication) {

@@ -12,7 +12,8 @@
 // "later" unread, as an application whose storage is full would; while
 // "<root>/Home/stall-after-unread" exists it stops after keeping the unread
 // ones, before that turn ends, writing "<root>/Home/unread-taken" and
-// waiting there to be killed; anything else terminates at once.
+// waiting there to be killed; anything else terminates at once. Its
+// terminating step writes "ended" to "<root>/Home/ended.txt".
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -163,6 +164,9 @@ public:
     }
     bool OnAppTerminating(App::AppRegistry&, bool) override {
         pushes_.reset();
+        std::string hostPath;
+        Host::MapPath(Base::String("/Home/ended.txt"), hostPath);
+        std::ofstream(hostPath) << "ended\n";
         return true;
     }
 
