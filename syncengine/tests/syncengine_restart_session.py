@@ -49,20 +49,21 @@ class Demo:
         self.process = None
         self.ports = None
 
-    def start(self, n, other_root=None):
+    def start(self, n, other=None):
         """The demo's start n, the demo client started in the same instant,
         as the README has it (no ports named): it finds the root's ports once
-        its engine wrote them, never another root's engine. With other_root
-        (the host root of an engine on the default ports) the client starts
-        first, before the root has any ports, meets that engine, says that
-        it is another root's and waits for this root's."""
+        its engine wrote them, never another root's engine. With other (an
+        engine on the default ports) the client starts first, before the
+        root has any ports, meets that engine, says that it is another
+        root's and waits for this root's."""
         client, client_env = session.journey_client(self.root)
         command = client + ["contacts", "ann"]
         said = ""
-        if other_root:
+        if other:
+            other_root = other.answering()
             asking = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=client_env)
             said = asking.stderr.readline()
-            wanted = "is the engine of host root %s, not the one of %s" % (os.path.realpath(other_root), self.root)
+            wanted = "is the engine of host root %s, not the one of %s" % (other_root, self.root)
             if wanted not in said:
                 asking.kill()
                 raise SystemExit("FAILED: the demo client started before demo start %d said %r, not %r"
@@ -73,7 +74,7 @@ class Demo:
         self.process = subprocess.Popen([os.path.join(TREE, "tools", "syncengine-demo"), self.build, self.root],
                                         stdout=log, stderr=subprocess.STDOUT, env=env,
                                         preexec_fn=lambda: os.umask(0o022))
-        if other_root:
+        if other:
             out, err = asking.communicate(timeout=demo.FIRST_SYNC_BOUND)
             found = subprocess.CompletedProcess(command, asking.returncode, out, said + err)
         else:
@@ -82,7 +83,7 @@ class Demo:
         if found.returncode != 0 or "Ann Lee" not in found.stdout:
             raise SystemExit("FAILED: the demo client started with demo start %d said: %s%s" %
                              (n, found.stdout, found.stderr))
-        if other_root:
+        if other:
             session.step("the demo client started before demo start %d said: %s" % (n, said.strip()))
         self.ports = demo.root_engine_ports(self.root, session.DEADLINE)
 
@@ -103,11 +104,18 @@ class DefaultEngine:
             [os.path.join(build, "tools", "launcher", "qel-launch"), "--root", self.root, "--res",
              os.path.join(TREE, "syncengine", "res"), os.path.join(build, "apps", "libjexclientengine.so")],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port = demo.DEFAULT_PORTS[1]
-        session.wait_for("an engine of another root on port %d" % port,
-                         lambda: demo.listener_root(port) not in (None, os.path.realpath(root_of(home))))
+        self.tested = os.path.realpath(root_of(home))
         session.step("an engine of another host root (%s) answers on the default port %d"
-                     % (demo.listener_root(port), port))
+                     % (self.answering(), demo.DEFAULT_PORTS[1]))
+
+    def answering(self):
+        """The host root of the engine that answers on the default XML port
+        now: this one's, or, when another program's engine held the
+        defaults first (another run's on this machine), that one's."""
+        port = demo.DEFAULT_PORTS[1]
+        return session.wait_for("an engine of another root on port %d" % port,
+                                lambda: (lambda r: r if r not in (None, "", self.tested) else None)(
+                                    demo.listener_root(port)))
 
     def stop(self):
         subprocess.run([os.path.join(TREE, "tools", "ctl"), "--root", self.root, "app.terminate"],
@@ -206,7 +214,7 @@ def main():
     try:
         if sys.argv[2:] == ["--beside-default-engine"]:
             other = DefaultEngine(build, home)
-        return run(d, root, other.root if other else None)
+        return run(d, root, other)
     except SystemExit:
         tell_the_end(root)
         raise
@@ -219,10 +227,10 @@ def main():
         shutil.rmtree(home, ignore_errors=True)
 
 
-def run(d, root, other_root):
+def run(d, root, other):
     # First start: the demo account syncs, bob writes, the phone adds a
     # contact, a second account comes.
-    d.start(1, other_root)
+    d.start(1, other)
     s = demo.Demo(d.ports[1], 1, session.DEADLINE)
     session.wait_for("the first sync of mail, calendar and contacts",
                      lambda: all(count(root, "sync-results %d " % c) for c in (256, 257, 258)))
