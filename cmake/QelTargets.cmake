@@ -27,11 +27,12 @@ if(QEL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# qel_add_tests(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels>])
-# One GoogleTest executable; each test case becomes a CTest test. Nothing
-# without QEL_TESTS.
+# qel_add_tests(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels>]
+#               [PROPERTIES <name> <value>...])
+# One GoogleTest executable; each test case becomes a CTest test, with the
+# further test properties given. Nothing without QEL_TESTS.
 function(qel_add_tests)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   if(NOT QEL_TESTS)
     return()
   endif()
@@ -50,16 +51,17 @@ function(qel_add_tests)
     target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/support/each-test/JudgeWindows.cpp)
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
+                       PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120 ${T_PROPERTIES})
 endfunction()
 
-# qel_add_test_dir(NAME <name> DIR <folder> LIBS <libs...> [LABELS <labels>])
+# qel_add_test_dir(NAME <name> DIR <folder> LIBS <libs...> [LABELS <labels>]
+#                  [PROPERTIES <name> <value>...])
 # Every *.cpp in the folder is part of one test executable.
 function(qel_add_test_dir)
-  cmake_parse_arguments(T "" "NAME;DIR" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR" "LIBS;LABELS;PROPERTIES" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(_srcs)
-    qel_add_tests(NAME ${T_NAME} SOURCES ${_srcs} LIBS ${T_LIBS} LABELS ${T_LABELS})
+    qel_add_tests(NAME ${T_NAME} SOURCES ${_srcs} LIBS ${T_LIBS} LABELS ${T_LABELS} PROPERTIES ${T_PROPERTIES})
   endif()
 endfunction()
 

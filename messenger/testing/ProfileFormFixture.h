@@ -114,7 +114,7 @@ protected:
         return qeltest::RunLoopUntil([&] { return popup.GetMessagePopup() == nullptr; }, std::chrono::seconds(10));
     }
     static void SavePng(const std::string& name) {
-        Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "parlo-" + name + ".png");
+        Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "parlo-" + name + ".png");
     }
 };
 

@@ -45,7 +45,7 @@ inline void ExpectTurnsWithThePhone(Qel::Ui::UiDriver& driver, const std::string
         }
         qeltest::ExpectScreenReadable(driver, name);
         if (alsoCheck) alsoCheck(name);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-turn-" + std::to_string(static_cast<int>(status)) +
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-turn-" + std::to_string(static_cast<int>(status)) +
                                  "-" + screen + ".png"),
                   E_SUCCESS);   // an artifact
     }

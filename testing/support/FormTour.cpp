@@ -53,7 +53,7 @@ void Judge(const TourCase& c, UiDriver& driver, const std::string& deliverable) 
     for (char ch : label)
         if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
         else if (!name.empty() && name.back() != '-') name += '-';
-    const std::string picture = ::testing::TempDir() + "form-tour-" + name + ".png";
+    const std::string picture = ArtifactFolder(deliverable) + "form-tour-" + name + ".png";
     const bool saved = driver.SavePng(picture) == E_SUCCESS;
     ADD_FAILURE() << label << ": " << readable.message() << (saved ? "\n  (the screen: " + picture + ")" : "");
 }

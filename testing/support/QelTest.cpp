@@ -64,6 +64,22 @@ std::string HostRootTest::ReadFile(const std::string& relative) const {
     return content.str();
 }
 
+// ---- Artifacts -----------------------------------------------------------
+
+std::string ArtifactFolder(const std::string& deliverable) {
+    std::string test = "outside-a-test";
+    if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        test = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& ch : test)
+            if (ch == '/') ch = '_';   // parameterised names
+    }
+    const std::filesystem::path folder =
+        std::filesystem::path(QEL_TEST_ARTIFACTS_ROOT) / (deliverable.empty() ? "platform" : deliverable) / test;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder.string() + "/";
+}
+
 // ---- TestApplication ---------------------------------------------------
 
 Application* TestApplication::CreateInstance() { return new TestApplication(); }

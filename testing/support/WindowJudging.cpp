@@ -8,6 +8,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "Qel/Ui/WindowJudge.h"
 #include "include/qeltest/ExpectedFindings.h"
+#include "include/qeltest/QelTest.h"
 
 namespace qeltest {
 
@@ -26,12 +27,12 @@ Judging& TheJudging() {
     return judging;
 }
 
-std::string PictureName(const std::string& screen, int number) {
+std::string PictureName(const std::string& screen, int number, const std::string& deliverable) {
     std::string name;
     for (char ch : screen)
         if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
         else if (!name.empty() && name.back() != '-') name += '-';
-    return ::testing::TempDir() + "window-" + name + "-" + std::to_string(number) + ".png";
+    return ArtifactFolder(deliverable) + "window-" + name + "-" + std::to_string(number) + ".png";
 }
 
 void Judge(const Qel::Ui::WindowJudgement& judgement) {
@@ -48,7 +49,7 @@ void Judge(const Qel::Ui::WindowJudgement& judgement) {
         listed += "\n  " + ExpectedFindingLine(f, screen);
     }
     if (count == 0) return;
-    const std::string picture = PictureName(screen, ++judging.pictures);
+    const std::string picture = PictureName(screen, ++judging.pictures, judging.deliverable);
     const bool saved = Qel::Ui::UiDriver().SavePng(picture) == E_SUCCESS;
     ADD_FAILURE() << "the " << judgement.kind << " this test opened, " << (judgement.landscape ? "landscape" : "portrait")
                   << (judgement.afterTurn ? " after the turn" : "")

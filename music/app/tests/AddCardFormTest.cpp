@@ -94,7 +94,7 @@ TEST_F(AddCardFormTest, MissingFieldsAreAskedForInOrderAndTheTypeTripKeepsEveryt
         EXPECT_TRUE(Field(u"IDC_ADD_CARD_EXPIRY_YEAR")->IsKeypadOpen());
         EXPECT_EQ(Hits("/1.2/user/payment/card/add"), 0);
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-add-card.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-add-card.png"), E_SUCCESS);   // an artifact
     });
 }
 

@@ -51,7 +51,7 @@ protected:
                                                       DataManager::ms_this->GetGenreTopAlbumCount() > 0; },
                                           std::chrono::milliseconds(20000)));
         driver.Settle();
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-genre-albums.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-genre-albums.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.ChooseListItem(*Shown<AddTrackGenreAlbumsForm>()->GetList(), 0), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_ADD_TRACK_TO_MY_ALBUM));
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<AddTrackToMyAlbum>()->GetList() != nullptr; },

@@ -82,7 +82,7 @@ TEST_F(AlbumDetailFormTest, TracksThenSimilarAlbumsComePageByPage) {
         EXPECT_NE(form.GetList()->GetRowText(form.GetList()->RowOf(2, 0)).ToUtf8().find("Similar"), std::string::npos);
         Qel::Ui::UiDriver driver;
         driver.Settle();
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-album-page.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-album-page.png"), E_SUCCESS);   // an artifact
         // 1 of 7 similar albums: the list's end asks for the next page once, behind a loading row.
         ReachEnd();
         ReachEnd();

@@ -52,7 +52,7 @@ TEST_F(AlbumInfoFormTest, AFeaturedAlbumsDescriptionAndItsWays) {
         EXPECT_EQ(form.GetTextBox()->GetAutoLinkMask(), 0u);
         EXPECT_TRUE(form.GetHeader()->IsButtonSet(Qel::Ui::Controls::BUTTON_POSITION_RIGHT));
         EXPECT_EQ(form.GetFooter()->GetItemCount(), 3);
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-album-info.png"), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-album-info.png"), E_SUCCESS);
         struct Step { int action; FormType to; } steps[] = {
             {AlbumInfoForm::kSearchAction, FORM_SEARCH}, {AlbumInfoForm::kPlaylistAction, 26},
             {AlbumInfoForm::kToBasketAction, 27}, {AlbumInfoForm::kBasketAction, FORM_BASKET}};

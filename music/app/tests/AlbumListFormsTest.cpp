@@ -64,7 +64,7 @@ TEST_F(AlbumListFormsTest, TheChartListsItsAlbumsAndARowOpensItsPage) {
         EXPECT_TRUE(form.GetFooter()->IsItemEnabled(1) && form.GetFooter()->IsItemEnabled(2));
         EXPECT_NE(form.GetList()->GetRowText(0).ToUtf8().find("Chart One"), std::string::npos);
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-top-albums.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-top-albums.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 0), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_ALBUM_DETAIL));
         EXPECT_EQ(Data().GetCurrentAlbumID(), String("7101"));

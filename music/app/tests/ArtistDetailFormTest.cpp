@@ -55,7 +55,7 @@ TEST_F(ArtistDetailFormTest, TheTopTracksRowAndTheAlbumsLeadToTheirScreens) {
         EXPECT_EQ(form.GetList()->GetItemCountAt(1), 1);
         EXPECT_TRUE(form.GetFooter()->IsItemEnabled(1) && form.GetFooter()->IsItemEnabled(2));
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-artist.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-artist.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetList(), 0, 0), E_SUCCESS);
         ASSERT_TRUE(WaitForm(31));
         forms.HistoryBack();

@@ -82,7 +82,7 @@ TEST_F(BasketAlbumDetailFormTest, TheAlbumsHeaderAndTracksArriveAndPreview) {
         EXPECT_TRUE(form.GetFooter()->IsItemEnabled(0));
         EXPECT_FALSE(form.IsPreOrderAlbum());
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-basket-album.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-basket-album.png"), E_SUCCESS);   // an artifact
 
         // The whole album previews in album order; a single track leaves album play.
         Tap(form, 0, 0, Form::kAlbumPlayElement);
@@ -229,7 +229,7 @@ TEST_P(LostBuyNowTest, AsksAgainAndTakesTheSoldAlbumOut) {
         EXPECT_EQ(Data().GetBasketItemCount(), 0);
         EXPECT_EQ(Shown(), form);
         qeltest::ExpectScreenReadable(driver, "the basket album after a lost purchase answer");
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-basket-album-lost-" + mode + ".png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-basket-album-lost-" + mode + ".png"), E_SUCCESS);
         Answer(1);
         EXPECT_TRUE(WaitForm(FORM_BASKET));
     });

@@ -134,7 +134,7 @@ TEST_F(BasketListFormTest, ATracksOnlyBasketStillTitlesAlbumsAndPreviewsATrack) 
         EXPECT_EQ(p.m_eType, E_PLAYER_TYPE_PREVIEW);
         ASSERT_EQ(p.GetPreviewPlaylist()->GetCount(), 1);
         EXPECT_EQ(Utf8(p.GetPreviewPlaylist()->GetAt(0)->m_strTrackId), "9301");
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-basket.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-basket.png"), E_SUCCESS);   // an artifact
 
         // A preview that cannot be stored says so for a while and clears the row's bar.
         BoxAnswerer boxes;
@@ -358,7 +358,7 @@ TEST_P(LostPurchaseTest, AsksTheBasketAndTheLockerAgainBeforeShowingTheBasket) {
             EXPECT_EQ(FooterItems(), 0);
         }
         qeltest::ExpectScreenReadable(driver, "the basket after a lost purchase answer");
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-basket-lost-" + c.mode + (c.buyNow ? "-item" : "") +
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-basket-lost-" + c.mode + (c.buyNow ? "-item" : "") +
                                  ".png"),
                   E_SUCCESS);   // an artifact
         Answer(0);   // the purchased music

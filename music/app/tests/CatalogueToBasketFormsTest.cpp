@@ -168,7 +168,7 @@ TEST_F(CatalogueToBasketFormsTest, CheckedAlbumsGoIntoTheBasketAndTheListSaysSo)
             EXPECT_EQ(list.IsItemChecked(0, 0), s.selectAll) << s.count;
             EXPECT_EQ(AddEnabled(), s.count != "No albums selected") << s.count;
         }
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-top-albums-to-basket.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-top-albums-to-basket.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         EXPECT_TRUE(form.IsAdding());
         EXPECT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);   // busy until every answer is in
@@ -301,7 +301,7 @@ TEST_F(CatalogueToBasketFormsTest, TheAlbumPagesTracksAndSimilarAlbumsCountToget
         EXPECT_EQ(form.GetCountText().ToUtf8(), "2 items selected");
         ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetList(), 1, 2), E_SUCCESS);   // the gone track
         EXPECT_EQ(form.GetCountText().ToUtf8(), "3 items selected");
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-album-to-basket.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-album-to-basket.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_FEATURED));
         std::vector<std::string> adds = AddQueries();
@@ -418,7 +418,7 @@ TEST_F(CatalogueToMyAlbumFormsTest, ThePickerRoundTripFillsThePlayList) {
         Qel::Ui::UiDriver driver;
         ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetList(), 2, 0), E_SUCCESS);   // 7501, a new release
         EXPECT_EQ(form.GetCountText().ToUtf8(), "1 album selected");
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-genre-to-play-list.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-genre-to-play-list.png"), E_SUCCESS);   // an artifact
         Pick(forms, -1);
         ASSERT_TRUE(WaitForm(23));
         driver.Settle();

@@ -62,7 +62,7 @@ TEST_F(CatalogueTrackListsTest, TheChartListsItsTracksPreviewsAndAddsToTheBasket
         ASSERT_NE(form.GetBasketRenderer(0), nullptr);
         EXPECT_FALSE(form.GetBasketRenderer(0)->GetEnable());   // no price known yet
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-top-tracks.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-top-tracks.png"), E_SUCCESS);   // an artifact
 
         // A tap previews the row's track; a second row replaces it.
         MusicPlayer& p = *MusicPlayer::ms_this;

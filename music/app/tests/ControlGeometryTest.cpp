@@ -135,7 +135,7 @@ TEST_F(ControlGeometryTest, PopupAnswersAndNoticesOnAScreen) {
         ASSERT_EQ(second.heard.size(), 1u);
         EXPECT_EQ(second.heard[0], "no 8");
         EXPECT_EQ(SimplePopup::CreateAndShow(form, &first, 9, String(), String("Wait"), E_POPUP_TYPE_LOADING), 0);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-loading-popup.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-loading-popup.png"), E_SUCCESS);   // an artifact
         SimplePopup::ClosePopup();
         EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
 

@@ -88,7 +88,7 @@ TEST_F(DisclaimerFormTest, TheShippedTextInThePhonesLanguage) {
             EXPECT_EQ(form.GetHeader()->GetTitleText().ToUtf8(), "Terms of use");
             EXPECT_EQ(form.GetFooter()->GetItemCount(), 1);
             Qel::Ui::UiDriver driver;
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-disclaimer-" + c.language + ".png"), E_SUCCESS);
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-disclaimer-" + c.language + ".png"), E_SUCCESS);
             ASSERT_EQ(driver.TapFooterBackButton(), E_SUCCESS);   // the application ends
         });
         EXPECT_EQ(ReadFile("Home/.appregistry.ini").find("REG_SONARA_DISCLAIMER=1"), std::string::npos) << c.language;
@@ -120,7 +120,7 @@ TEST_F(DisclaimerFormTest, TheTextFitsTheClientAreaAndScrollsToItsEnd) {
         EXPECT_EQ(panel->GetScrollPosition(), box->GetHeight() - client.height) << "at its end";
         qeltest::ExpectScreenReadable(driver, "the end of the terms");
         EXPECT_TRUE(TermsReported(driver)) << driver.TextReportLines();
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-disclaimer-end.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-disclaimer-end.png"), E_SUCCESS);
     });
 }
 

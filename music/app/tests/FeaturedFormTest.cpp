@@ -52,7 +52,7 @@ TEST_F(FeaturedFormTest, TheBasketComesFirstThenThePanelsLeadToTheirListsAndPage
         EXPECT_EQ(Hits("/1.2/basket/create"), 1);
         EXPECT_EQ(Hits("/1.2/release/chart"), 1);
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-featured.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-featured.png"), E_SUCCESS);   // an artifact
 
         TapPanel(FeaturedPanel::TOP_ALBUMS, 100, 10);   // the title strip: the whole chart
         ASSERT_TRUE(WaitForm(5));
@@ -129,7 +129,7 @@ TEST_F(FeaturedFormTest, AChartThatCannotBeReadSaysSoAndATapAsksAgain) {
             said = said || (f.text == String(u"Could not load. Tap to try again.") && f.IsReadable());
         EXPECT_TRUE(said) << driver.TextReportLines();
         qeltest::ExpectScreenReadable(driver, "the featured tab with a chart that failed");
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-featured-chart-failed.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-featured-chart-failed.png"), E_SUCCESS);   // an artifact
         const int asked = Hits("/1.2/release/chart");
         Emulator().Behave(R"({"path": "/1.2/release/chart"})");
         TapPanel(FeaturedPanel::TOP_ALBUMS, 240, 120);

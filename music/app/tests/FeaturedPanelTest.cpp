@@ -57,7 +57,7 @@ TEST_F(FeaturedPanelTest, ChartsAndNewReleasesFetchTheirListsAndPictures) {
         EXPECT_EQ(DataManager::ms_this->GetTopAlbumID(0), String("7101"));
         EXPECT_EQ(albums.GetRetryCount(), 0);
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-featured-panels.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-featured-panels.png"), E_SUCCESS);   // an artifact
     });
 }
 

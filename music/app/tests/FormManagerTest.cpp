@@ -136,6 +136,6 @@ TEST_F(FormManagerTest, StandInScreensKeepTheirDuties) {
         ASSERT_EQ(driver.ChooseListItem(*types, 1), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_ADD_CARD));
         EXPECT_EQ(DataManager::ms_this->GetSelectedCardType(), 1);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-add-card.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-add-card.png"), E_SUCCESS);   // an artifact
     });
 }

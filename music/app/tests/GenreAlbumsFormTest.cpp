@@ -57,7 +57,7 @@ TEST_F(GenreAlbumsFormTest, BothSectionsShowTheGenresAlbumsAndOpenTheirPages) {
         EXPECT_TRUE(form.GetFooter()->IsItemEnabled(1) && form.GetFooter()->IsItemEnabled(2));
         Qel::Ui::UiDriver driver;
         driver.Settle();
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-genre-albums-form.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-genre-albums-form.png"), E_SUCCESS);   // an artifact
 
         ASSERT_TRUE(form.GetStrip()->TapItem(1));   // a most popular album
         ASSERT_TRUE(WaitForm(FORM_ALBUM_DETAIL));

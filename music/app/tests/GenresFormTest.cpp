@@ -36,7 +36,7 @@ TEST_F(GenresFormTest, TheEighteenGenresShowWithTheirPictures) {
         EXPECT_EQ(form.GetList()->GetItemCount(), 18);
         EXPECT_EQ(form.GetList()->GetRowText(0).ToUtf8(), "Pop");
         EXPECT_EQ(form.GetList()->GetRowText(1).ToUtf8(), "Rock");
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-genres.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-genres.png"), E_SUCCESS);   // an artifact
         auto* item = form.CreateItem(17, 480);
         EXPECT_NE(item->GetText().ToUtf8().find("Classical"), std::string::npos) << item->GetText().ToUtf8();
         form.DeleteItem(17, item, 480);

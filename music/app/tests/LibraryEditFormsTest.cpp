@@ -88,7 +88,7 @@ TEST_F(PickToBasketTest, AllTracksChecksCountAndAddAfterCreatingABasket) {
             EXPECT_EQ(list.IsItemChecked(0, 0), s.selectAll) << s.count;
             EXPECT_EQ(ConfirmEnabled(), std::string(s.count) != "No tracks selected");
         }
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-pick-to-basket.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-pick-to-basket.png"), E_SUCCESS);   // an artifact
         int created = Hits("/1.2/basket/create");   // the store tab's own basket, if it asked already
         DataManager::ms_this->SetBasketID(String());
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
@@ -224,7 +224,7 @@ TEST_F(PlaylistEditTest, PlayListsTooLargeToReadBackAreNotSavedAndSaySo) {
         BoxAnswerer boxes;
         boxes.onOpen = [&] {
             qeltest::ExpectScreenReadable(driver, "the play lists too large to save");
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-playlists-too-large.png"), E_SUCCESS);
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-playlists-too-large.png"), E_SUCCESS);
         };
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(30000)));

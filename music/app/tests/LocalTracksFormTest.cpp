@@ -101,7 +101,7 @@ TEST_F(LocalTracksFormTest, NoTracksMeansNoListAndGoneDownloadsAreForgotten) {
         EXPECT_EQ(Shown()->GetFooter()->GetItemCount(), 0);
         int status = -1;
         EXPECT_FALSE(db.GetFileStatusFromDB(String("gone"), status));
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-no-downloads.png"), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-no-downloads.png"), E_SUCCESS);
 
         // A download on a card that is not there keeps its row: its folder is gone, not the file.
         ASSERT_TRUE(db.InsertFileInfoToDB(String("card"), String("A"), String("B"), String("C"),

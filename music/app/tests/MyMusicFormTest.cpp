@@ -66,7 +66,7 @@ TEST_F(MyMusicFormTest, RowsListTheFixedEntriesAndPlayListsNewestFirst) {
         size_t c = tree.find("row 2 \"C |"), b = tree.find("row 3 \"B |"), a = tree.find("row 4 \"A |");
         ASSERT_NE(c, std::string::npos) << tree;
         EXPECT_TRUE(c < b && b < a) << tree;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-my-music.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-my-music.png"), E_SUCCESS);   // an artifact
 
         // The text of row 2 opens the newest play list; its picture would play it.
         ASSERT_EQ(driver.ChooseListItem(*static_cast<Qel::Ui::Control*>(Shown()->GetListView()), 2), E_SUCCESS);

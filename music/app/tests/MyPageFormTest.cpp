@@ -43,7 +43,7 @@ TEST_F(MyPageFormTest, SignedOutTheAccountEntriesAreDimmed) {
         EXPECT_FALSE(form.GetList()->IsItemEnabled(MyPageForm::kPaymentEntry));
         EXPECT_TRUE(Present(u"IDC_MY_PAGE_SIGN_IN") && Present(u"IDC_MY_PAGE_SIGN_UP"));
         EXPECT_EQ(form.GetEmailLabel(), nullptr);
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-my-page.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-my-page.png"), E_SUCCESS);   // an artifact
         for (int entry : {MyPageForm::kPurchasedEntry, MyPageForm::kPaymentEntry}) {
             form.OnListViewItemStateChanged(*form.GetList(), entry, -1, Qel::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
             qeltest::RunLoopFor(std::chrono::milliseconds(100));

@@ -68,7 +68,7 @@ TEST_F(PaymentCardFormsTest, TheListMarksTheDefaultAndMovesIt) {
         EXPECT_TRUE(form.GetList()->IsItemChecked(1));
         EXPECT_EQ(form.GetFooter()->GetItemCount(), 2);   // add card and the remove mode
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-payment-cards.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-payment-cards.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 1), E_SUCCESS);
         EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
         EXPECT_EQ(Hits(kSelect), 0);
@@ -128,7 +128,7 @@ TEST_F(PaymentCardFormsTest, TheRemoveModeDeletesTheTickedCards) {
         EXPECT_FALSE(form.GetList()->IsItemChecked(0, 0));
         EXPECT_TRUE(form.GetList()->IsItemChecked(1, 0) && form.GetList()->IsItemChecked(1, 2));
         EXPECT_EQ(form.GetCountText().ToUtf8(), "2 items selected");
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-remove-cards.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-remove-cards.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_PAYMENT_INFO));
         EXPECT_EQ(DeletedIds().size(), 6u);

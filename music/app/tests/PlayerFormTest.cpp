@@ -111,7 +111,7 @@ TEST_F(PlayerFormTest, TransportButtonsDriveThePlayer) {
         ASSERT_EQ(driver.Tap(String(u"IDC_PLAYER_SHUFFLE")), E_SUCCESS);
         EXPECT_EQ(p.m_eShuffleState, E_SHUFFLE_ON);
         EXPECT_FALSE(form.HasBasketButton());   // device tracks never offer the basket
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-player.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-player.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.Tap(String(u"IDC_PLAYER_PLAYLIST")), E_SUCCESS);   // back to the list being played
         ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
         EXPECT_EQ(p.m_nSelectedMyAlbumIndex, 0);
@@ -338,7 +338,7 @@ TEST_F(PlayerFormTest, VolumeFollowsButtonKeysAndIcons) {
         ASSERT_EQ(driver.Tap(Point(at.x + down.x + down.width / 2, at.y + down.y + down.height / 2)), E_SUCCESS);
         EXPECT_EQ(Volume(), 11);
         EXPECT_TRUE(bar.GetShowState());
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-player-volume.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-player-volume.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.Tap(Point(300, 300)), E_SUCCESS);
         EXPECT_FALSE(bar.GetShowState());
         EXPECT_TRUE(form.AreControlsShown());   // that tap only closed the bar

@@ -94,7 +94,7 @@ TEST_F(PurchasedListFormTest, SignInFirstThenTheAlbumsAndTheirWays) {
         EXPECT_EQ(form.GetElementCount(), 2);
         EXPECT_TRUE(form.GetFooter()->IsItemEnabled(0));
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-purchased.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-purchased.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 1, PurchasedListForm::kTitleElement), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_PURCHASED_ALBUM));
         EXPECT_EQ(Data().GetSelectedPurchasedAlbumID(), String("7002"));
@@ -163,7 +163,7 @@ TEST_F(PurchasedListFormTest, TheSortPopupReloadsInTheOtherOrder) {
         EXPECT_EQ(AlbumAt(0), "8100");
         form.OnActionPerformed(*form.GetFooter(), PurchasedListForm::kListByAction);
         ASSERT_TRUE(form.GetSortPopup()->GetShowState());
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-purchased-sort.png"), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-purchased-sort.png"), E_SUCCESS);
         EXPECT_TRUE(form.GetPopupList()->IsItemChecked(0));
         Qel::Ui::UiDriver driver;
         ASSERT_EQ(driver.ChooseListItem(*form.GetPopupList(), 0), E_SUCCESS);
@@ -198,7 +198,7 @@ TEST_F(PurchasedListFormTest, AnEmptyLockerAndAFailingPage) {
         EXPECT_EQ(form.GetList()->GetItemCount(), 0);
         EXPECT_EQ(form.GetList()->GetTextOfEmptyList().ToUtf8(), "No tracks");
         EXPECT_FALSE(form.GetFooter()->IsItemEnabled(0));
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-purchased-empty.png"), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-purchased-empty.png"), E_SUCCESS);
         Locker(30);
         form.OnActionPerformed(*form.GetFooter(), PurchasedListForm::kListByAction);
         ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*form.GetPopupList(), 1), E_SUCCESS);
@@ -282,7 +282,7 @@ TEST_F(PurchasedListFormTest, TheIconStartsAndStopsAnAlbumsDownloads) {
         ASSERT_TRUE(downloader.GetAlbumDownProgress(String("8101"), done, total, percent));
         EXPECT_EQ(total, 2);
         EXPECT_EQ(SecondLine(1), "0 / 2");
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-purchased-downloading.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-purchased-downloading.png"), E_SUCCESS);
         ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 1, PurchasedListForm::kIconElement), E_SUCCESS);
         EXPECT_FALSE(downloader.GetAlbumDownProgress(String("8101"), done, total, percent));
         EXPECT_EQ(SecondLine(1),
@@ -377,7 +377,7 @@ TEST_F(PurchasedAlbumDetailsTest, DownloadsStartWaitStopAndResume) {
         EXPECT_EQ(Track(1).m_nStatus, PurchasedTrackInfo::QUEUED);
         EXPECT_EQ(Icon(1), "RES_COMMON_IMAGE_ICON_DOWNLOAD_CANCEL");
         EXPECT_EQ(Line(1), "The Harbour Band");
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-purchased-album.png"), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-purchased-album.png"), E_SUCCESS);
         TapIcon(1);   // out of the queue again
         EXPECT_EQ(Track(1).m_nStatus, PurchasedTrackInfo::NOT_DOWNLOADED);
         TapIcon(0);   // stopped: the part stays for a resume

@@ -62,7 +62,7 @@ TEST_F(SearchFormTest, ResultsAreSplitIntoTopAndSimilarAndCachedPerKeyword) {
         EXPECT_TRUE(FooterEnabled(1));
         EXPECT_NE(Emulator().Requests().find("found"), std::string::npos);
         Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-search.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-search.png"), E_SUCCESS);   // an artifact
 
         // Tracks: a search of their own; back to albums: the stored results, no request.
         ASSERT_EQ(driver.Tap(String(u"IDC_SEARCH_TRACKS")), E_SUCCESS);

@@ -74,7 +74,7 @@ TEST_F(SignInFormTest, TheTokenChainSignsInAndGoesBack) {
         EXPECT_FALSE(form.IsRemember());
         EXPECT_FALSE(form.GetCheckMark()->GetShowState());
         EXPECT_TRUE(form.GetEmailField()->IsKeypadOpen());
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-sign-in.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-sign-in.png"), E_SUCCESS);   // an artifact
         TypeSignIn("listener@example.com", "pa ss&word");
         ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
         EXPECT_TRUE(Data().IsSignedIn());

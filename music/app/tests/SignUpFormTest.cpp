@@ -106,7 +106,7 @@ TEST_F(SignUpFormTest, ChecksComeInOrderAndSendNothing) {
         EXPECT_EQ(form.GetHeader()->GetTitleText().ToUtf8(), "Sign up");
         EXPECT_FALSE(form.IsAgreed());
         EXPECT_FALSE(form.GetCheckMark()->GetShowState());
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-sign-up.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "sonara-sign-up.png"), E_SUCCESS);   // an artifact
         struct Case {
             const char *email, *password, *confirm;
             bool agree;

@@ -92,7 +92,7 @@ TEST_F(TrackInfoFormTest, TheInfoButtonShowsTheTracksDetails) {
                                                      "Bit rate: 320k", "Recording date: 2009"}));
         EXPECT_EQ(form.GetList()->GetItemCount(), 8);
         EXPECT_NE(form.GetList()->GetRowText(3).ToUtf8().find("01:02:05"), std::string::npos);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-track-info.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "sonara-track-info.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 1), E_SUCCESS);
         qeltest::RunLoopFor(std::chrono::milliseconds(100));
         EXPECT_EQ(ShownForm(), FORM_TRACK_INFO);

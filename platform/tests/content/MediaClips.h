@@ -34,14 +34,28 @@ struct Oracle {
     bool picture = false;
 };
 
-// The clips are made once per machine and version of this list into a
-// folder of their own: made aside, then renamed into place, so parallel
-// test processes share them.
+// The folder of the clips: the run's, QEL_MEDIA_CLIPS, made once for a
+// whole ctest run (the media_clips fixture, which removes it at the end),
+// else one of this process's own in the temporary folder, removed when the
+// process ends. Made aside, then renamed into place, so the processes that
+// share it never see it half made.
 inline std::string Folder() {
-    static std::string folder = (std::filesystem::temp_directory_path() /
-                                 ("qel-media-clips-v2-" + std::to_string(::getuid()))).string();
+    static const std::string folder = [] {
+        if (const char* run = std::getenv("QEL_MEDIA_CLIPS"); run != nullptr && *run != '\0') return std::string(run);
+        return (std::filesystem::temp_directory_path() / ("qel-media-clips-" + std::to_string(::getpid()))).string();
+    }();
     return folder;
 }
+
+// Removes a folder of the process's own at its end (not a fork's end).
+struct OwnFolder {
+    std::string path;
+    pid_t owner = ::getpid();
+    ~OwnFolder() {
+        std::error_code ignored;
+        if (!path.empty() && ::getpid() == owner) std::filesystem::remove_all(path, ignored);
+    }
+};
 
 inline bool Run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -65,8 +79,11 @@ inline std::string AmrBytes(int frames) {
 inline bool MakeInto(const std::string& d);
 
 inline void MakeAll() {
+    static OwnFolder own;
     static bool made = [] {
         if (std::filesystem::exists(Folder() + "/complete")) return true;
+        const char* run = std::getenv("QEL_MEDIA_CLIPS");
+        if (run == nullptr || *run == '\0') own.path = Folder();
         std::string aside = Folder() + "-XXXXXX";
         if (::mkdtemp(aside.data()) == nullptr) return false;
         bool ok = MakeInto(aside);

@@ -64,9 +64,10 @@ TEST_F(SharedIndexTest, DISABLED_Registrar) {
 }
 
 TEST_F(SharedIndexTest, ManyProcessesRegisterAtOnce) {
-    MediaClips::Folder();   // made once, before the children read it
+    MediaClips::MakeAll();   // made once, before the children read it
     qeltest::ChildGroup group;
-    group.Start(kRegistrars, "SharedIndexTest.DISABLED_Registrar", {{"QEL_CONTENT_SHARED_ROOT", Root()}});
+    group.Start(kRegistrars, "SharedIndexTest.DISABLED_Registrar",
+                {{"QEL_CONTENT_SHARED_ROOT", Root()}, {"QEL_MEDIA_CLIPS", MediaClips::Folder()}});
     for (const qeltest::ChildResult& child : group.Wait()) EXPECT_TRUE(child.passed) << child.output;
     EXPECT_EQ(IndexSql(Root(), "SELECT count(*) FROM contents WHERE path LIKE '/Media/Sounds/p%'"),
               std::to_string(kRegistrars * kFilesEach));
@@ -94,11 +95,12 @@ TEST_F(SharedIndexTest, DISABLED_Opener) {
 }
 
 TEST_F(SharedIndexTest, TwoProcessesOpenTheIndexTogether) {
-    MediaClips::Folder();
+    MediaClips::MakeAll();
     ContentManager first;
     ASSERT_EQ(first.Construct(), E_SUCCESS);   // the index exists
     qeltest::ChildGroup group;
-    group.Start(2, "SharedIndexTest.DISABLED_Opener", {{"QEL_CONTENT_SHARED_ROOT", Root()}});
+    group.Start(2, "SharedIndexTest.DISABLED_Opener",
+                {{"QEL_CONTENT_SHARED_ROOT", Root()}, {"QEL_MEDIA_CLIPS", MediaClips::Folder()}});
     for (const qeltest::ChildResult& child : group.Wait()) EXPECT_TRUE(child.passed) << child.output;
     EXPECT_EQ(IndexSql(Root(), "SELECT count(*) FROM contents WHERE path LIKE '/Media/Sounds/o%'"),
               std::to_string(2 * kOpenRounds));

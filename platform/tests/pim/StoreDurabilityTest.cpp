@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "PimTestSupport.h"
+#include "Qel/Host/HostEnvironment.h"
 #include "Qel/Social/Addressbook.h"
 
 using namespace Qel;
@@ -20,10 +21,13 @@ namespace {
 class StoreDurabilityTest : public pimtest::PimTest {};
 
 // The child: adds contacts (3 numbers, 2 e-mails, a category) and updates
-// them, reporting each finished write on standard output, until killed.
-TEST_F(StoreDurabilityTest, DISABLED_WriterUntilKilled) {
+// them, reporting each finished write on standard output, until killed. It
+// works in the parent's root and makes none of its own, which its kill
+// would leave behind.
+TEST(StoreDurabilityChild, DISABLED_WriterUntilKilled) {
     const char* root = std::getenv("QEL_PIM_CHILD_ROOT");
     ASSERT_NE(root, nullptr);
+    ASSERT_EQ(Host::SetHostRoot(root), E_SUCCESS);
     PimHost::SetStorePath(std::string(root) + "/pim.db");
     Addressbook book;
     ASSERT_EQ(book.Construct(), E_SUCCESS);
@@ -53,7 +57,7 @@ TEST_F(StoreDurabilityTest, KilledWriterLeavesWholeContacts) {
             ::close(out[0]);
             ::setenv("QEL_PIM_CHILD_ROOT", Root().c_str(), 1);
             ::execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
-                    "--gtest_filter=StoreDurabilityTest.DISABLED_WriterUntilKilled", static_cast<char*>(nullptr));
+                    "--gtest_filter=StoreDurabilityChild.DISABLED_WriterUntilKilled", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);

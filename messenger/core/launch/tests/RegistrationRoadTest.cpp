@@ -574,7 +574,7 @@ TEST_F(RegistrationRoadTest, EveryFormTurnsWithThePhoneAndStaysReadable) {
                     }
                 }
                 qeltest::ExpectScreenReadable(driver, name);
-                EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-road-" +
+                EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-road-" +
                                          std::to_string(static_cast<int>(status)) + "-" + screen + ".png"),
                           E_SUCCESS);
             }

@@ -139,7 +139,7 @@ TEST_F(BuddiesViewTest, SectionsAndRowsFollowTheListOrderAndTheMode) {
             EXPECT_EQ(Sections(view), c.sections) << c.listBy << " " << c.mode;
             EXPECT_EQ(view.GetItemCount(), c.rows) << c.listBy << " " << c.mode;
             EXPECT_EQ(List(driver).GetItemCount(), c.rows);
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-" + std::to_string(c.listBy) + "-" +
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-buddies-" + std::to_string(c.listBy) + "-" +
                                      std::to_string(c.mode) + ".png"),
                       E_SUCCESS);
         });
@@ -174,7 +174,7 @@ TEST_F(BuddiesViewTest, GroupsAndGradesMakeTheirOwnSections) {
         InitConst::LIST_BY = c.first;
         OnTab(seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
             EXPECT_EQ(Sections(view), c.second) << c.first;
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-sections-" + std::to_string(c.first) + ".png"),
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-buddies-sections-" + std::to_string(c.first) + ".png"),
                       E_SUCCESS);
         });
     }
@@ -188,7 +188,7 @@ TEST_F(BuddiesViewTest, AnEmptyListShowsThePictureWithoutSearchBarOrList) {
         EXPECT_EQ(driver.FindByName(String("IDC_SEARCH_BAR")), nullptr);
         EXPECT_NE(driver.FindByName(String("IDC_NO_BUDDY_TEXT")), nullptr);
         EXPECT_EQ(InitConst::SAVED_OPENCLOSE.ToUtf8(), "");   // an empty list wipes the collapsed state
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-empty.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-buddies-empty.png"), E_SUCCESS);
     });
 }
 
@@ -207,7 +207,7 @@ TEST_F(BuddiesViewTest, ACollapsedSectionStaysCollapsedInANewForm) {
     EXPECT_EQ(InitConst::SAVED_OPENCLOSE.ToUtf8(), "#a");
     OnTab(Seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
         EXPECT_EQ(view.__sectionVisibleCounts, (std::vector<int>{1, 0, 1, 1, 2}));
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-collapsed.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-buddies-collapsed.png"), E_SUCCESS);
         ASSERT_EQ(driver.ChooseListItem(List(driver), 2), E_SUCCESS);
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return InitConst::SAVED_OPENCLOSE == String("#"); }));
         EXPECT_EQ(view.__sectionVisibleCounts, (std::vector<int>{1, 1, 1, 1, 2}));
@@ -252,7 +252,7 @@ TEST_F(BuddiesViewTest, TheGroupChatPickerStopsAtFortyNine) {
         EXPECT_NE(driver.FindByText(String("IDS_COMMON_MAXIMUM_NUMBER 50")), nullptr);
         EXPECT_TRUE(List(driver).IsItemChecked(49));
         EXPECT_FALSE(List(driver).IsItemChecked(50));
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-groupchat-limit.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-buddies-groupchat-limit.png"), E_SUCCESS);
         // The notice closes by itself; unticking frees a place.
         clock.Advance(std::chrono::milliseconds(BuddiesView::NOTICE_MS));
         EXPECT_TRUE(qeltest::RunLoopUntil(
@@ -309,7 +309,7 @@ TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne
         EXPECT_EQ(view.SetMarkBuddyID().ToUtf8(), "a1,b2,b1");
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String("IDS_COMMON_YES")) != nullptr; }));
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-block-confirm.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-buddies-block-confirm.png"), E_SUCCESS);
         ASSERT_EQ(driver.Tap(*driver.FindByText(String("IDS_COMMON_YES"))), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String("IDS_COMMON_OK")) != nullptr; },
                                           std::chrono::seconds(30)));
@@ -415,7 +415,7 @@ TEST_F(BuddiesViewTest, TheSwipeButtonsArePictures) {
             for (const Qel::Ui::TextFinding& text : driver.TextReport())
                 EXPECT_EQ(text.path.find("/context:"), std::string::npos) << row << " " << text.path << " "
                                                                           << text.text.ToUtf8();
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-swiped-" + std::to_string(row) + ".png"),
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-buddies-swiped-" + std::to_string(row) + ".png"),
                       E_SUCCESS);
         }
     });

@@ -169,7 +169,7 @@ TEST_F(ChatBlockBuddyTest, NoSendsNothingAndASilentServerPostsNothing) {
             block.Init(&room, String("1,2,3"));
             EXPECT_EQ(block.GetScrollPanel(), nullptr);
             EXPECT_EQ(block.GetPopup()->GetBounds().height, 36 + 250);
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-block-popup.png"), E_SUCCESS);
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-block-popup.png"), E_SUCCESS);
             block.OnActionPerformed(room, ChatBlockBuddy::ACTION_NO);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !room.events.empty(); }));
             EXPECT_EQ(room.events, (std::vector<std::string>{"7102 0 0"}));
@@ -254,7 +254,7 @@ TEST_F(ChatSelectBuddyTest, CheckedBuddiesAreBlockedAndReportedToTheCaller) {
         EXPECT_EQ(select->GetLabel()->GetText().ToUtf8(), "1 buddy selected");
         EXPECT_TRUE(select->GetFooter()->IsItemEnabled(0));
         ASSERT_EQ(driver.ChooseListItem(list, 2), E_SUCCESS);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-select-buddies.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-select-buddies.png"), E_SUCCESS);
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Block
         EXPECT_EQ(select->GetPicked().ToUtf8(), "2,3");
         ASSERT_NE(select->GetBlockBuddy(), nullptr);

@@ -125,7 +125,7 @@ TEST_F(ChatFormsTest, TheMessageViewerShowsTheWholeTextWithLiveLinks) {
         Qel::Ui::Controls::ListView* list = viewer->GetList();
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetItemCount(), 1);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-message-viewer.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-message-viewer.png"), E_SUCCESS);
         const Qel::Graphics::EnrichedText* rich = viewer->GetText();
         ASSERT_NE(rich, nullptr);
         // One row taller than the list: the message scrolls as a whole.
@@ -227,7 +227,7 @@ TEST_F(ChattingViewDeleteTest, SelectAllSkipsSeparatorsAndDeleteKeepsTheRest) {
         ASSERT_EQ(driver.ChooseListItem(list, 4), E_SUCCESS);
         EXPECT_EQ(form->GetStrip()->GetText().ToUtf8(), "1 message selected");
         ASSERT_EQ(driver.ChooseListItem(list, 6), E_SUCCESS);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-delete-messages.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-delete-messages.png"), E_SUCCESS);
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(Reach("Room"));
         EXPECT_EQ(Texts(db, chat), "hello|how are you?|");

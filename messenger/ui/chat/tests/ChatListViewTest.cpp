@@ -186,7 +186,7 @@ TEST_F(ChatListViewTest, RowsShowTitleCountPreviewTimeAndBadgeNewestFirst) {
             EXPECT_EQ(over.height, ChatListView::BADGE_HEIGHT);
             EXPECT_EQ(ChatListView::GetStringFromCounter(150).ToUtf8(), "+99");
             EXPECT_EQ(ChatListView::GetStringFromCounter(99).ToUtf8(), "99");
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-chats-tab.png"), E_SUCCESS);
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-chats-tab.png"), E_SUCCESS);
             // The badges' numbers are drawn into their pictures: the report sees them there.
             qeltest::ExpectScreenReadable(driver, "chats with unread badges");
         });
@@ -270,7 +270,7 @@ TEST_F(ChatListViewTest, SwipeItemsAndTheHeaderFollowTheStore) {
             EXPECT_EQ(SwipeItems(tab, 2), "7261 7263 7264 ");
             EXPECT_EQ(SwipeItems(tab, 3), "7261 7263 7264 ");
             EXPECT_EQ(driver.SweepListItem(*tab.GetList(), 0), E_SUCCESS);
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-chats-tab-swipe.png"), E_SUCCESS);
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-chats-tab-swipe.png"), E_SUCCESS);
             // A disabled item does nothing.
             EXPECT_TRUE(tab.GetList()->TapContextElement(0, ChatListView::CONTEXT_BLOCK));
             EXPECT_EQ(tab.GetBlockBuddy(), nullptr);
@@ -460,7 +460,7 @@ TEST_F(ChatListViewTest, EmptyStateUntilAPushBringsAChat) {
               Qel::Graphics::Rectangle area = tab.GetClientRect();
               EXPECT_EQ(tab.GetEmptyText()->GetBounds(),
                         Qel::Graphics::Rectangle(0, ((area.height - 240) / 5 + 120) * 2, area.width, 42));
-              EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-chats-tab-empty.png"), E_SUCCESS);
+              EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-chats-tab-empty.png"), E_SUCCESS);
               for (long event : {ChatListView::EVENT_PUSH, ChatListView::EVENT_NICKNAMES}) {
                   Last(db, db.StartChat(Person(db, event == 104 ? "b1" : "a1", "Ann")), "x", 1, 0);
                   tab.SendUserEvent(event, nullptr);

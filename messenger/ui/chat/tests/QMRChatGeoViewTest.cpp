@@ -74,7 +74,7 @@ TEST_F(QMRChatGeoViewTest, PickModeFailsRetriesAndSendsTheCentreOnce) {
         // The map's own deepest level (the host's 17) replaces the form's 14.
         EXPECT_EQ(view->GetMaxZoomLevel(), 17.0f);
         EXPECT_EQ(view->GetMap()->GetZoomLevel(), 14.0f);
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "parlo-map-picker.png"), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "parlo-map-picker.png"), E_SUCCESS);
         // Zoom by halves; at the maximum and at 1 nothing changes.
         struct Step {
             float from;

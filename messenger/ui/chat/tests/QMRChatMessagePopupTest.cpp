@@ -137,7 +137,7 @@ TEST_F(QMRChatMessagePopupTest, InsertMenuRowsAndCancel) {
         EXPECT_EQ(popup->GetPopup()->GetSize(), Qel::Graphics::Dimension(448, 476));
         EXPECT_EQ(popup->GetItemCount(), 8);
         EXPECT_EQ(Rows(*popup), "Image;Video;Take photo;Take video;Voice recording;Contact;Calendar;Location;");
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "parlo-insert-menu.png"), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "parlo-insert-menu.png"), E_SUCCESS);
         ASSERT_EQ(Qel::Ui::UiDriver().Tap(*popup->GetCancelButton()), E_SUCCESS);
         ASSERT_TRUE(Wait([&] { return !room.events.empty(); }));
         EXPECT_EQ(room.events, (std::vector<std::string>{"7661"}));
@@ -164,7 +164,7 @@ TEST_F(QMRChatMessagePopupTest, EmoticonPickerLimitClearInsertAndRotation) {
         ASSERT_EQ(driver.ChooseListItem(*grid, 0), E_SUCCESS);
         EXPECT_EQ(popup->GetCodeField()->GetText(), code + code);
         EXPECT_TRUE(popup->GetInsertButton()->IsEnabled());
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-emoticon-picker.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-emoticon-picker.png"), E_SUCCESS);
         // The third would pass 2000: refused with the notice, the field unchanged.
         parlotest::BoxWatcher boxes;
         ASSERT_EQ(driver.ChooseListItem(*grid, 0), E_SUCCESS);
@@ -260,7 +260,7 @@ TEST_F(QMRChatMessagePopupTest, ParticipantsPopupButtonsPerKind) {
         ListView* list = List(*popup);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetItemCount(), 3);
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "parlo-participants-popup.png"), E_SUCCESS);
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "parlo-participants-popup.png"), E_SUCCESS);
         using P = QMRChatMessagePopup;
         const struct {
             int row;

@@ -91,7 +91,7 @@ TEST_F(MediaViewersTest, PicturesAreTurnedByTheirOrientation) {
             viewer->GetGallery()->UpdateGallery();
             viewer->Draw();   // the gallery takes its item again
             if (std::string(c.name) == "o6.jpg")
-                EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "parlo-picture-viewer.png"), E_SUCCESS);
+                EXPECT_EQ(Qel::Ui::UiDriver().SavePng(qeltest::ArtifactFolder() + "parlo-picture-viewer.png"), E_SUCCESS);
             // Turning keeps the gallery at the top of the client area.
             ASSERT_EQ(Qel::Ui::UiDriver().Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
             EXPECT_EQ(viewer->GetGallery()->GetBounds().y, 0);
@@ -203,7 +203,7 @@ TEST_F(MediaViewersTest, VideoFramesArePlacedByTheirSizeAndTheTapStartsThePlayer
             int expected = c.small ? viewer->GetClientAreaBounds().width : c.width;
             EXPECT_EQ(item->GetBitmap()->GetWidth(), expected) << c.name;
             viewer->DeleteItem(0, item.release());
-            if (c.small) EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-video-viewer-small.png"), E_SUCCESS);
+            if (c.small) EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-video-viewer-small.png"), E_SUCCESS);
             EXPECT_NE(viewer->GetPlayer(), nullptr);
             ASSERT_EQ(driver.Tap(*viewer->GetGallery()), E_SUCCESS);
             EXPECT_EQ(viewer->GetPlayer(), nullptr);   // released before the player application
@@ -269,7 +269,7 @@ TEST_F(MediaViewersTest, TheSoundFormPlaysSavesAndDeletes) {
         ASSERT_EQ(driver.Tap(*sound->GetGallery()), E_SUCCESS);
         ASSERT_NE(sound->GetPicture(), nullptr);
         EXPECT_EQ(sound->GetPicture()->GetWidth(), 300);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-sound-viewer.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-sound-viewer.png"), E_SUCCESS);
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Save, action 103, not the back of BaseForm
         ASSERT_TRUE(Reach("Room"));
         EXPECT_TRUE(Exists("Media/Sounds/s.amr"));

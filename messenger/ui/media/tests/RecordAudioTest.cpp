@@ -121,7 +121,7 @@ TEST_F(RecordAudioTest, RecordingsStopAtTheLimitAndReachTheRoom) {
         EXPECT_EQ(recorder->GetElapsedSeconds(), 2);
         clock.Advance(std::chrono::seconds(5));
         EXPECT_GE(recorder->GetSizeKb(), 1);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-voice-recorder.png"), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-voice-recorder.png"), E_SUCCESS);
         // The counter, the size and the file's name all show.
         qeltest::ExpectScreenReadable(driver, "the recorder while recording");
         clock.Advance(std::chrono::seconds(120));

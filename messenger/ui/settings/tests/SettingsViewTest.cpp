@@ -132,11 +132,11 @@ TEST_F(SettingsViewTest, EachEntryOpensItsScreen) {
     OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView&) {
         Qel::Ui::Control* list = driver.FindByName(String("IDC_SETTINGS_LIST"));
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-settings.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-settings.png"), E_SUCCESS);   // an artifact
         for (const Entry& c : kEntries) {
             ASSERT_EQ(driver.ChooseGroupedListItem(*list, c.group, c.item), E_SUCCESS);
             ASSERT_TRUE(Reach(c.screen)) << c.group << c.item;
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-" + c.screen + std::to_string(c.group) +
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-" + c.screen + std::to_string(c.group) +
                                      std::to_string(c.item) + ".png"),
                       E_SUCCESS);   // an artifact
             if (std::string(c.screen) == "SettingWebView") {
@@ -156,7 +156,7 @@ TEST_F(SettingsViewTest, EachEntryOpensItsScreen) {
         // The deletion entry asks first; No changes nothing.
         ASSERT_EQ(driver.ChooseGroupedListItem(*list, 2, 1), E_SUCCESS);
         ASSERT_TRUE(Shown("IDS_COMMON_NO"));
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-delete-account.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-delete-account.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.Tap(*driver.FindByText(String("IDS_COMMON_NO"))), E_SUCCESS);
         EXPECT_TRUE(qeltest::RunLoopUntil([] { return SettingsView::inst && !SettingsView::inst->GetDeletePopup(); }));
     });
@@ -478,7 +478,7 @@ TEST_F(SettingsViewTest, AboutWithAndWithoutAnUpdate) {
             EXPECT_EQ(text("IDC_LATEST_VERSION"), c.latest);
             qeltest::ExpectScreenReadable(driver, *c.footer ? "about with an update" : "about");
             if (!*c.footer) return;
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-about-update.png"), E_SUCCESS);   // an artifact
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-about-update.png"), E_SUCCESS);   // an artifact
             ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
             EXPECT_TRUE(qeltest::RunLoopUntil(
                 [] { return !Qel::App::AppManager::GetInstance()->GetLaunches().empty(); }, std::chrono::seconds(30)));
@@ -536,7 +536,7 @@ TEST_F(SettingsViewTest, ASyncLeftAndReopenedEndsOnTheNewScreen) {
             // Running again on the new screen: its animation keeps the entry off.
             EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !syncEntryEnabled(); }));
             EXPECT_EQ(SettingsView::inst->GetSyncState(), SettingsView::SYNC_RUNNING);
-            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-sync-reopened.png"), E_SUCCESS);   // an artifact
+            EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-sync-reopened.png"), E_SUCCESS);   // an artifact
             emulator_->Release("/address");
             EXPECT_TRUE(Shown(c.message)) << c.status;
             EXPECT_FALSE(SettingsView::__aniDuring);
@@ -619,7 +619,7 @@ TEST_F(SettingsViewTest, UnhideClearsTheCheckedFlagsAndReloadsTheList) {
         ASSERT_NE(rows, nullptr);
         ASSERT_EQ(driver.ChooseGroupedListItem(*rows, 1, 0), E_SUCCESS);
         ASSERT_EQ(driver.ChooseGroupedListItem(*rows, 1, 2), E_SUCCESS);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-unhide.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-unhide.png"), E_SUCCESS);   // an artifact
         qeltest::ExpectScreenReadable(driver, "the hidden buddies' remove list");
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);                       // Remove the checked
         ASSERT_TRUE(Reach("SettingBlockList"));

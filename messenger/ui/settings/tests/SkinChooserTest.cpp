@@ -109,7 +109,7 @@ TEST_F(SkinChooserTest, PhotosFromThePicturesAndTheCameraBecomeTheSkin) {
             EXPECT_EQ(chooser.GetIconList()->GetItemCount(), 3);
             EXPECT_EQ(chooser.ThumbnailOf(0), 5);
         }
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-skins-own-photo.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-skins-own-photo.png"), E_SUCCESS);   // an artifact
     });
 }
 
@@ -150,7 +150,7 @@ TEST_F(SkinChooserTest, ThePreviewSetsTheSecondSkinOrGoesBack) {
         EXPECT_EQ(preview->GetCurrentPath(), String(ChatResourceManager::DEFAULT_BG_2));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return preview->GetGallery()->GetCurrentItemIndex() == 1; }));
         EXPECT_EQ(preview->GetGallery()->GetItemCount(), 2);
-        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-skin-preview.png"), E_SUCCESS);   // an artifact
+        EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-skin-preview.png"), E_SUCCESS);   // an artifact
         // A tap on the picture hides the bars, another shows them.
         ASSERT_EQ(driver.Tap(*preview->GetGallery()), E_SUCCESS);
         EXPECT_FALSE(preview->AreBarsShown());

@@ -44,7 +44,7 @@ TEST_F(ListByPopupTest, ChooseCancelAndElsewhere) {
             EXPECT_TRUE(chooser->GetList()->IsItemChecked(c.stored));
             Qel::Ui::UiDriver driver;
             if (c.onBuddies && c.tap == 2)
-                EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-list-by.png"), E_SUCCESS);   // an artifact
+                EXPECT_EQ(driver.SavePng(qeltest::ArtifactFolder() + "parlo-list-by.png"), E_SUCCESS);   // an artifact
             if (c.tap >= 0) ASSERT_EQ(driver.ChooseListItem(*chooser->GetList(), c.tap), E_SUCCESS);
             else ASSERT_EQ(driver.Tap(String("IDC_LISTBY_CANCEL")), E_SUCCESS);
             EXPECT_FALSE(chooser->GetPopup()->GetShowState());

@@ -144,6 +144,13 @@ void ExpectScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen =
                           const std::string& deliverable = QEL_EXPECTED_FINDINGS);
 #define EXPECT_SCREEN_READABLE(driver) EXPECT_TRUE(::qeltest::ScreenReadable(driver))
 
+// The folder, ending in '/', where the running test keeps what it saves for
+// a person to look at (its screens) and the pictures its failures name:
+// <build>/test-artifacts/<deliverable, or platform>/<suite>.<test>/, made
+// when asked for, so that tests running side by side never share a file.
+// Never the temporary folder: a test leaves nothing there.
+std::string ArtifactFolder(const std::string& deliverable = QEL_EXPECTED_FINDINGS);
+
 class AppControlProviders {
 public:
     AppControlProviders() = default;
