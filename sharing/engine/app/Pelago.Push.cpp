@@ -4,6 +4,7 @@
 
 #include "app/Pelago.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "Qel/App/AppRegistry.h"
@@ -15,6 +16,7 @@
 #include "app/PelagoEvents.h"
 #include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
+#include "service/Waits.h"
 
 using Qel::Base::String;
 using Qel::Base::Collection::ArrayList;
@@ -301,15 +303,25 @@ void Pelago::ChangeNotification(bool on)
     Post(PelagoEvent::RequestNotificationChange);
 }
 
+bool Pelago::RegistrationOwedAndSendable() const
+{
+    // Only a registration an outage made fail goes again, and only with a
+    // token to send (never a sign-in or a push registration from here).
+    return registrationOwed_ && !notificationChangeInProgress_ && signedIn_ && pushRegistered_ &&
+           !IsPlaceholderToken(pushToken_) && pushToken_.GetLength() > kTokenUsableLength;
+}
+
 void Pelago::ServiceAnswered(bool announced)
 {
     if (PelagoContentManager* contents = PelagoContentManager::GetInstance()) contents->ServiceAnswered(announced);
-    // Only a registration the outage made fail goes again, and only with a
-    // token to send (never a sign-in or a push registration from here).
-    if (!registrationOwed_ || notificationChangeInProgress_ || !signedIn_ || !pushRegistered_ ||
-        IsPlaceholderToken(pushToken_) || pushToken_.GetLength() <= kTokenUsableLength)
-        return;
+    if (!RegistrationOwedAndSendable()) return;
+    registrationRetryDelay_ = 0;   // the service answers: its back-off starts over
     Post(PelagoEvent::RequestNotificationChange);
+}
+
+void Pelago::ClockTicked(int now)
+{
+    if (now >= registrationRetryAt_ && RegistrationOwedAndSendable()) Post(PelagoEvent::RequestNotificationChange);
 }
 
 void Pelago::OnHandleRequestNotificationChange()
@@ -345,8 +357,14 @@ void Pelago::OnHandleFailureNotificationChange()
     }
     notificationChangeFailureCount_ = 0;
     notificationChangeInProgress_ = false;
-    // Whatever the service holds now, it is sent again once it answers.
+    // Whatever the service holds now, it is sent again once it answers
+    // another request, or else after a back-off that doubles while it fails.
     registrationOwed_ = true;
+    registrationRetryDelay_ = registrationRetryDelay_ == 0
+                                  ? Waits::kRegistrationRetryFirstS
+                                  : std::min(2 * registrationRetryDelay_, Waits::kRegistrationRetryLongestS);
+    if (PelagoContentManager* contents = PelagoContentManager::GetInstance())
+        registrationRetryAt_ = contents->GetNow() + registrationRetryDelay_;
     const bool usersChange = userNotificationChange_;
     if (usersChange) {
         // The switch goes back to what the service had.
@@ -354,11 +372,12 @@ void Pelago::OnHandleFailureNotificationChange()
         SetNotificationToReg(notificationBeforeUser_);
     } else if (registrationFailureTold_) {
         // A registration the user did not ask for keeps the setting and is
-        // told once in the run.
+        // told once in the run: the start's, or none when a failure was
+        // told already (a change the user made; its retries are not).
         ForwardToSettings(FailureNotificationChange);
         return;
     }
-    registrationFailureTold_ = registrationFailureTold_ || !usersChange;
+    registrationFailureTold_ = true;
     PelagoContentManager* contents = PelagoContentManager::GetInstance();
     const bool unanswered = contents && contents->NotificationUnanswered();
     if (mainForm_)
@@ -374,6 +393,7 @@ void Pelago::OnHandleSuccessNotificationChange()
     notificationChangeInProgress_ = false;
     notificationChangeFailureCount_ = 0;
     registrationOwed_ = false;
+    registrationRetryDelay_ = 0;
     int notification = 1;
     GetNotificationFromReg(notification);
     const bool settingMoved = (notification > 0 ? 1 : 0) != notificationChangeValue_;

@@ -106,12 +106,17 @@ public:
     // switch as it was) and told. The registration every start sends, and
     // any other the user did not make, never changes the setting: one that
     // fails is told once in the run and sent again once the service
-    // answers (ServiceAnswered), or at the next start.
+    // answers (ServiceAnswered), else on its back-off (ClockTicked), and at
+    // the next start.
     void ChangeNotification(bool on);
     // The content service answered a request (or, `announced`, a content
     // was announced): what its outage made miss goes again, the
     // registration of the notification setting and the fetches put off.
     void ServiceAnswered(bool announced = false);
+    // The content manager's clock (seconds, as GetNow): a registration that
+    // failed goes again once its back-off is over, whether or not the
+    // service answered anything else meanwhile.
+    void ClockTicked(int now);
     const String& GetPushToken() const { return pushToken_; }
     result ShowPushAlarm(const String& text);
     // One push: stored (or its change asked for) and alarmed; the result of
@@ -270,6 +275,7 @@ private:
     result StorePush(const String& text, const Qel::Base::DateTime& received, String& contentId, bool& notify);
     void AlarmPush(const String& text, const String& contentId, bool notify, bool arriving);
     void LeaveUnread(const Qel::Messaging::PushMessage& message);
+    bool RegistrationOwedAndSendable() const;
     void OnHandleRequestNotificationChange();
     void OnHandleFailureNotificationChange();
     void OnHandleSuccessNotificationChange();
@@ -303,6 +309,9 @@ private:
     // The service does not hold the setting: the last registration failed.
     bool registrationOwed_ = false;
     bool registrationFailureTold_ = false;
+    // When it goes again by itself, and the back-off that brought it there.
+    int registrationRetryAt_ = 0;
+    int registrationRetryDelay_ = 0;
     String deviceId_{L"-"};
     String pendingContentId_;
     String pendingContentType_;

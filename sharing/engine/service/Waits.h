@@ -20,6 +20,11 @@ constexpr long kRetrievalMs = 15000;
 // starts it over.
 constexpr int kRetrievalRetryFirstS = 20;
 constexpr int kRetrievalRetryLongestS = 320;
+// The notification setting the service was not given (both tries failed):
+// sent again at the service's next answer to another request, or else
+// after this delay, doubled after each such failure up to the longest.
+constexpr int kRegistrationRetryFirstS = 20;
+constexpr int kRegistrationRetryLongestS = 320;
 // A picture, a thumbnail or a map: three tries when the host is silent
 // after it took the request, one when the link never opens.
 constexpr long kPictureMs = 10000;

@@ -78,6 +78,14 @@ protected:
         reg.replace(at, reg.find('\n', at) - at, "SERVICE_ADDRESS=" + address);
         SetRegistry(reg);
     }
+    // The application reaches the service through the proxy.
+    void ThroughProxy(qeltest::FaultProxy& proxy)
+    {
+        ASSERT_TRUE(proxy.Started());
+        const std::string proxied = "127.0.0.1:" + std::to_string(proxy.Port());
+        ASSERT_TRUE(service->Control("{\"public_authority\": \"" + proxied + "\"}"));
+        PointAt(proxied);
+    }
 };
 
 TEST_P(PelagoStartRegistrationTest, KeepsTheSettingAndGoesAgainOnceTheServiceAnswers)
@@ -172,10 +180,7 @@ TEST_F(PelagoStartRegistrationTest, AChangeTheServiceNeverTakesIsUndoneAndTold)
 {
     StartService();
     qeltest::FaultProxy proxy(service->Port(), {.http = true, .mode = "refuse"});
-    ASSERT_TRUE(proxy.Started());
-    const std::string proxied = "127.0.0.1:" + std::to_string(proxy.Port());
-    ASSERT_TRUE(service->Control("{\"public_authority\": \"" + proxied + "\"}"));
-    PointAt(proxied);
+    ASSERT_NO_FATAL_FAILURE(ThroughProxy(proxy));
     Signed([&](Pelago& app, FormMain& form, PelagoContentManager&) {
         form.SwitchForm(kSettingsForm, nullptr, -1, -1);
         ASSERT_TRUE(WaitFor(form, kFailureNotificationChange));
@@ -192,5 +197,63 @@ TEST_F(PelagoStartRegistrationTest, AChangeTheServiceNeverTakesIsUndoneAndTold)
         EXPECT_EQ(NotificationBoxes(form), 2);
     });
     EXPECT_EQ(Registered(), "['alert']");
+    EXPECT_EQ(Setting(), 1);
+}
+
+// The start's registration failed and nothing else is asked of the service:
+// the registration goes again by itself after 20 s, then after 40 s, told
+// nothing more, until the service takes it. The host clock stands still
+// between the steps.
+TEST_F(PelagoStartRegistrationTest, AFailedRegistrationGoesAgainOnItsBackOff)
+{
+    StartService("", "", "[Integer]\nNOTIFICATION=0\n");
+    qeltest::FaultProxy proxy(service->Port(), {.http = true, .mode = "refuse"});
+    ASSERT_NO_FATAL_FAILURE(ThroughProxy(proxy));
+    Signed([&](Pelago&, FormMain& form, PelagoContentManager&) {
+        form.SwitchForm(kSettingsForm, nullptr, -1, -1);
+        ASSERT_TRUE(WaitFor(form, kFailureNotificationChange));
+        EXPECT_EQ(NotificationBoxes(form), 1);
+        EXPECT_EQ(proxy.Stats().Connections("refuse"), 2);
+        qeltest::ManualClock clock;
+        clock.Advance(std::chrono::seconds(23));
+        ASSERT_TRUE(WaitFor(form, kFailureNotificationChange, 2));
+        EXPECT_EQ(proxy.Stats().Connections("refuse"), 4);
+        EXPECT_EQ(NotificationBoxes(form), 1);
+        // The service is back; the next try comes 40 s after the last.
+        ASSERT_TRUE(proxy.Mode("pass"));
+        clock.Advance(std::chrono::seconds(43));
+        ASSERT_TRUE(WaitFor(form, kSuccessNotificationChange));
+        EXPECT_EQ(NotificationBoxes(form), 1);
+        EXPECT_EQ(Setting(), 0);
+    });
+    EXPECT_EQ(Registered(), "['silent']");
+    EXPECT_EQ(proxy.Stats().Connections("refuse"), 4);
+}
+
+// A change the user made fails and is told; what goes again by itself
+// afterwards (the setting as it was) is not told when it fails too.
+TEST_F(PelagoStartRegistrationTest, TheRetriesOfAChangeToldFailedAreNotTold)
+{
+    StartService();
+    qeltest::FaultProxy proxy(service->Port(), {.http = true});
+    ASSERT_NO_FATAL_FAILURE(ThroughProxy(proxy));
+    Signed([&](Pelago& app, FormMain& form, PelagoContentManager&) {
+        form.SwitchForm(kSettingsForm, nullptr, -1, -1);
+        ASSERT_TRUE(WaitFor(form, kSuccessNotificationChange));
+        ASSERT_TRUE(proxy.Mode("refuse"));
+        app.ChangeNotification(false);
+        ASSERT_TRUE(WaitFor(form, kFailureNotificationChange));
+        EXPECT_EQ(NotificationBoxes(form), 1);
+        EXPECT_EQ(Setting(), 1);
+        qeltest::ManualClock clock;
+        clock.Advance(std::chrono::seconds(23));
+        ASSERT_TRUE(WaitFor(form, kFailureNotificationChange, 2));
+        EXPECT_EQ(NotificationBoxes(form), 1);
+        ASSERT_TRUE(proxy.Mode("pass"));
+        clock.Advance(std::chrono::seconds(43));
+        ASSERT_TRUE(WaitFor(form, kSuccessNotificationChange, 2));
+        EXPECT_EQ(NotificationBoxes(form), 1);
+    });
+    EXPECT_EQ(Registered(), "['alert', 'alert']");
     EXPECT_EQ(Setting(), 1);
 }
