@@ -243,8 +243,9 @@ TEST_F(EngineNetTest, LostPurchaseIsNeverSentAgain) {
 
 // Each change, purchases too, through the fault proxy: taken by the store
 // and never answered (hold), taken and then reset (reset), its answer cut
-// before a byte or half-way (cut): one request at the store, never a
-// second, and the completion says the outcome is unknown.
+// before a byte or half-way (cut), or answered whole with a document that
+// is not (pass: the store's reply ends inside its response): one request at
+// the store, never a second, and the completion says the outcome is unknown.
 TEST_F(EngineNetTest, ChangeWhoseAnswerIsLostIsSentOnceAndEndsUnconfirmed) {
     const EMirelXmlFunctionId changes[] = {
         EMirelXmlFunction_commentRegister,      EMirelXmlFunction_commentModify,
@@ -257,13 +258,15 @@ TEST_F(EngineNetTest, ChangeWhoseAnswerIsLostIsSentOnceAndEndsUnconfirmed) {
     const struct {
         const char* mode;
         unsigned code;   // 0: the store's reply arrives
-    } cases[] = {{"hold", 0xFF2C}, {"reset", 0xFF2C}, {"cut 0", 0xFF2C}, {"cut 100", 0xFF2C}};
+    } cases[] = {{"hold", 0xFF2C}, {"reset", 0xFF2C}, {"cut 0", 0xFF2C}, {"cut 100", 0xFF2C}, {"pass", 0xFF2C}};
     CMirelEngInterface::SetStoreRequestBound(2000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         StoreServer peer;
-        // Longer than what a cut lets through.
-        const std::string reply = "<NorwendProtocol><!--" + std::string(400, 'x') + "--></NorwendProtocol>";
+        // Longer than what a cut lets through, and cut short by the store
+        // itself: its response never ends.
+        const std::string reply = "<NorwendProtocol version=\"0.9\"><response name=\"EasybuyPurchase\" returnCode=\"0\">"
+                                  "<!--" + std::string(400, 'x') + "-->";
         for (EMirelXmlFunctionId f : changes) peer.SetReply(CMirelXmlAttrPicker::GetXmlFunctionName(f), reply);
         peer.Start();
         qeltest::FaultProxyOptions options;
@@ -290,8 +293,6 @@ TEST_F(EngineNetTest, ChangeWhoseAnswerIsLostIsSentOnceAndEndsUnconfirmed) {
                                                   std::chrono::seconds(30)));
             }
         }, "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/store");
-        // (The bare reply document is no decodable answer: refused, the
-        // change ends as the store's reply does, not as unknown.)
         for (const MirelCompletion& done : completions) EXPECT_EQ(done.errorCode == 0xFF2Cu, c.code != 0);
         std::map<std::string, int> sent;
         for (const StoreServer::Document& d : peer.Documents()) ++sent[d.function];
