@@ -1,13 +1,14 @@
 // A purchase the store took and charged whose answer never came whole: the
 // fault proxy, ending the client's TLS, resets the link, cuts the answer or
 // holds it once the store has the purchase. Per payment (card, a rental for
-// a week and for a month, card with a voucher, cyber cash, premium SMS):
-// charged once (the demo store's ledger, the documents and SMS the store
-// and the phone saw), nothing sent again by itself, what the user reads and
-// the next step: the purchase found by its order goes on to the download,
-// the purchased list shows it and a restart finds it bought; one the store
-// cannot confirm says it may have been done, and the page read again then
-// offers Get, which downloads without buying again.
+// a week and for a month, card with a voucher, cyber cash, prepaid card,
+// phone bill, premium SMS): charged once (the demo store's ledger, the
+// documents and SMS the store and the phone saw), nothing sent again by
+// itself, what the user reads and the next step: the purchase found by its
+// order goes on to the download, the purchased list shows it and a restart
+// finds it bought; one the store cannot confirm says it may have been done,
+// and the page read again then offers Get, which downloads without buying
+// again.
 
 #include <filesystem>
 #include <memory>
@@ -348,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Payments, MirelStoppedDemoPurchaseTest,
                              return Name(kDemoPayments[std::get<0>(info.param)].name);
                          });
 
-// ---- cyber cash and premium SMS, against the store's own replies ----
+// ---- cyber cash, prepaid card, phone bill and premium SMS, against the store's own replies ----
 
 class MirelLostPaymentTest : public MirelLostPurchaseBase, public ::testing::WithParamInterface<int> {
 protected:
@@ -412,6 +413,68 @@ TEST_P(MirelLostPaymentTest, ACyberCashPurchaseIsFoundByItsOrder)
     }), E_SUCCESS);
     EXPECT_EQ(SentToStore("CyberCashPurchase"), 1);
     EXPECT_EQ(SentToStore("productDetail"), 1);
+}
+
+// Prepaid card: its purchase (after the balance check) gets no whole
+// answer; the store's page of the product names a new order, which is
+// handed over as bought, with no box on the way.
+TEST_P(MirelLostPaymentTest, APrepaidCardPurchaseIsFoundByItsOrder)
+{
+    SCOPED_TRACE(Fault());
+    Answer("checkPrepaidCard", Reply("checkPrepaidCard", {{"balanceInfo", "5678@50.00"}}));
+    Answer("PrepaidCardPurchase", Reply("PrepaidCardPurchase", {{"productID", "P-1"}, {"orderID", "O-5"},
+                                                                {"downLoadURI", "http://dl.example/p1"}}));
+    Answer("productDetail", MirelProductDetailFixtures::Detail({{"orderID", "O-5"}}));
+    Answer("download", Reply("download", {{"productID", "P-1"}, {"downLoadURI", "http://dl.example/p1"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen(
+            {{100055, "Lantern Cards@PM-7@http://terms.example@3"}, {100005, "http://img.example/p1.png"}}, 100036);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1041));
+        ASSERT_TRUE(proxy->Next(1, Fault()));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        bool networkBox = false;
+        ASSERT_TRUE(DriveUntil([&] { return TopFormId() == 1003; }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_EQ(HandedOrder(), "O-5");
+        EXPECT_EQ(CurrentPopupId(), -1);
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("PrepaidCardPurchase"), 1);
+    EXPECT_EQ(SentToStore("download"), 1);
+}
+
+// The phone bill of the Korean store (a micro purchase) gets no whole
+// answer: found by its order the same way.
+TEST_P(MirelLostPaymentTest, APhoneBillPurchaseIsFoundByItsOrder)
+{
+    SCOPED_TRACE(Fault());
+    Answer("MicroPurchase", Reply("MicroPurchase", {{"orderID", "O-7"}}));
+    Answer("productDetail", MirelProductDetailFixtures::Detail({{"orderID", "O-7"}}));
+    Answer("download", Reply("download", {{"productID", "P-1"}, {"downLoadURI", "http://dl.example/p1"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("KOR"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1056));
+        screen->ViewParam().AddParam(100102, String("01012345678"));
+        screen->ViewParam().AddParam(100103, String("8001011234567"));
+        screen->ViewParam().AddParam(100107, false);
+        Manager().CurrentForm()->SetReturnValue(static_cast<MirelReturnValueId>(7070));
+        ASSERT_TRUE(proxy->Next(1, Fault()));
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+        bool networkBox = false;
+        ASSERT_TRUE(DriveUntil([&] { return TopFormId() == 1003; }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_EQ(HandedOrder(), "O-7");
+        EXPECT_EQ(CurrentPopupId(), -1);
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("MicroPurchase"), 1);
+    EXPECT_EQ(SentToStore("download"), 1);
 }
 
 // Premium SMS: the payment SMS went and the confirmation gets no whole
