@@ -314,6 +314,9 @@ MIResult MirelProductDetailForm::StackIntegratedBillingForm(unsigned char method
     MIREL_VIEW_TRY(p.AddParam(100073, d->GetOptBillYN()));
     MIREL_VIEW_TRY(p.AddParam(100005, d->GetProductImgUrl()));
     MIREL_VIEW_TRY(p.AddParam(100055, d->GetPrepaidCardList()));
+    // An order the page names already (a rental bought before) is not the
+    // one a purchase whose answer is lost is looked for by.
+    if (!d->GetOrderId().IsEmpty()) MIREL_VIEW_TRY(p.AddParam(100018, d->GetOrderId()));
     const MIString terms = d->GetRentalTermArray(), prices = d->GetRentalPriceArray(),
                    billPrices = d->GetRentalPhoneBillPriceArray();
     if (!terms.IsEmpty() && (!prices.IsEmpty() || !billPrices.IsEmpty())) {

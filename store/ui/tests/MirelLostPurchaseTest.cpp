@@ -415,6 +415,44 @@ TEST_P(MirelLostPaymentTest, ACyberCashPurchaseIsFoundByItsOrder)
     EXPECT_EQ(SentToStore("productDetail"), 1);
 }
 
+// A product whose page names an order from before (a rental bought
+// earlier) is bought again and the answer is lost; the store did not take
+// it, so its page names that order still: the old order is not taken for
+// the purchase, nothing is downloaded, and the user reads that it may have
+// been done.
+TEST_P(MirelLostPaymentTest, AnOrderFromBeforeIsNotTakenForTheLostPurchase)
+{
+    SCOPED_TRACE(Fault());
+    Answer("productDetail",
+           MirelProductDetailFixtures::Detail({{"orderID", "O-OLD"}, {"sellingPrice", "1.99"}, {"reducePrice", "1.99"}}));
+    Answer("EasybuyPurchase", Reply("EasybuyPurchase", {{"productID", "P-1"}, {"orderID", "O-NEW"},
+                                                        {"downLoadURI", "http://dl.example/p1"}}));
+    Answer("download", Reply("download", {{"productID", "P-1"}, {"downLoadURI", "http://dl.example/p1"}}));
+    Answer("purchaseCouponList", MirelProductDetailFixtures::ListReply("purchaseCouponList", {}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        SignedInWithACard();
+        MirelProductDetailFormBase* page = OpenProduct("P-1");
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(ButtonText(*page), Text("IDS_DELMA_BUTTON_BUY"));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        MirelIntegratedBillingForm* screen = PurchaseScreen();
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_TRUE(proxy->Next(1, Fault()));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        bool networkBox = false;
+        const std::string unconfirmed = Text("IDS_DELMA_POP_STORE_DID_NOT_CONFIRM");
+        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed) || TopFormId() != 1043; }, networkBox))
+            << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_TRUE(Shows(unconfirmed));
+        EXPECT_EQ(TopFormId(), 1043);
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("EasybuyPurchase"), 1);
+    EXPECT_EQ(SentToStore("download"), 0);
+}
+
 // Prepaid card: its purchase (after the balance check) gets no whole
 // answer; the store's page of the product names a new order, which is
 // handed over as bought, with no box on the way.
