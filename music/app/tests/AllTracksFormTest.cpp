@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "AppHarness.h"
+#include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
 #include "Form/MyMusic/AllTracksForm.h"
+#include "Form/MyMusic/TrackListForm.h"
 #include "Form/MyMusic/TrackRow.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Content/MetadataFixtures.h"
@@ -38,7 +40,9 @@ protected:
 }  // namespace
 
 // The total reads as the rows' prices read: the sign and its place, and the
-// decimal mark, of the last row's formatted price; "so far" while not whole.
+// decimal mark, of the last row's formatted price; "so far" while prices can
+// come; once all are answered, of the priced rows when catalogue tracks have
+// none, and "No prices known" when no row has one.
 TEST_F(AllTracksFormTest, TheTotalTakesTheFormOfTheRowsPrices) {
     Launch({}, [&](Sonara&, FormManager&) {
         struct Case {
@@ -46,6 +50,7 @@ TEST_F(AllTracksFormTest, TheTotalTakesTheFormOfTheRowsPrices) {
             const char16_t* unit;
             bool whole;
             const char16_t* line;
+            int unpriced = 0;   // catalogue tracks after them without a price
         };
         const Case cases[] = {
             {{{0.79f, u"\u00a30.79"}, {0.79f, u"\u00a30.79"}}, u"GBP", true, u"Total: \u00a31.58"},
@@ -57,14 +62,22 @@ TEST_F(AllTracksFormTest, TheTotalTakesTheFormOfTheRowsPrices) {
              u"Total: \u00a331600.00"},
             {{{0.5f, u""}}, u"\u20ac", false, u"Total so far: 0.50\u20ac"},   // no row formatted yet
             {{}, u"", true, u"Total: 0.00"},
+            {{{0.79f, u"\u00a30.79"}, {0.0f, u""}}, u"GBP", true, u"Priced tracks: \u00a30.79", 2},
+            {{{0.5f, u""}}, u"\u20ac", true, u"Priced tracks: 0.50\u20ac", 1},
+            {{}, u"", true, u"No prices known", 3},
+            {{{0.0f, u""}}, u"", true, u"No prices known", 1},
+            {{}, u"", false, u"Total so far: 0.00", 3},
         };
         for (const Case& c : cases) {
-            std::vector<MP3Info> rows(c.prices.size());
+            std::vector<MP3Info> rows(c.prices.size() + c.unpriced);
             std::vector<const MP3Info*> records;
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                rows[i].m_fPrice = c.prices[i].first;
-                rows[i].m_strFormattedPrice = String(c.prices[i].second);
-                rows[i].SetPriceUnit(String(c.unit));
+                if (i < c.prices.size()) {
+                    rows[i].m_fPrice = c.prices[i].first;
+                    rows[i].m_strFormattedPrice = String(c.prices[i].second);
+                    rows[i].SetPriceUnit(String(c.unit));
+                }
+                rows[i].m_eType = E_MP3_TYPE_STREAMING;
                 records.push_back(&rows[i]);
             }
             EXPECT_EQ(TrackRow::TotalLine(records, c.whole), String(c.line)) << String(c.line).ToUtf8();
@@ -210,4 +223,68 @@ TEST_F(AllTracksFormTest, PricesByAlbumAndPicturesForTheRowsShown) {
         Qel::Ui::UiDriver().Settle();
         Qel::Ui::UiDriver().SavePng(Root() + "/all-tracks-priced.png");
     });
+}
+
+// A library whose albums the catalogue does not know, all or some of them:
+// each album's list is asked once and answered empty; the total is then
+// whole, of the tracks priced ("Priced tracks: £..." in the rows' form), or
+// "No prices known" when none is, readable above the footer, on all
+// tracks and on the play list's own screen alike; no box says the network
+// failed for an album (the network did not).
+TEST_F(AllTracksFormTest, ATotalOfAlbumsTheCatalogueDoesNotKnowIsWhole) {
+    AcceptDisclaimer();
+    struct Case {
+        int firstKnown;   // the albums from this one on are known (5000 to 5029 are listed)
+        const char* line;
+    };
+    const Case cases[] = {{5015, "Priced tracks: \u00a3"}, {9000, "No prices known"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstKnown);
+        qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 300 1");
+        ReplaceEmulator(SONARA_FIXTURES "/catalogue", {});
+        Emulator().Behave(R"({"path": "/1.2/release/tracks", "mode": "tracks", "first_release": )" +
+                          std::to_string(c.firstKnown) + R"(, "first_track": )" +
+                          std::to_string(100000 + (c.firstKnown - 5000) * 10) + R"(, "per_release": 10, "price": 0.79})");
+        Launch({}, [&](Sonara&, FormManager& forms) {
+            sonaratest::BoxAnswerer boxes;
+            MusicPlayer& p = *MusicPlayer::ms_this;
+            for (FormType type : {FORM_ALL_TRACKS, FORM_MY_ALBUM}) {
+                p.m_nSelectedMyAlbumIndex = 0;
+                forms.SetCurrentForm(type, true, false);
+                ASSERT_TRUE(WaitForm(type));
+                auto* form = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+                auto line = [&] {
+                    if (auto* all = dynamic_cast<AllTracksForm*>(form)) return all->TotalLine().ToUtf8();
+                    return dynamic_cast<TrackListForm&>(*form).TotalLine().ToUtf8();
+                };
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return line().rfind("Total so far", 0) != 0; },
+                                                  std::chrono::milliseconds(60000)))
+                    << line();
+                long long cents = 0;
+                const Playlist& list = *p.GetMyAlbum(0);
+                for (int i = 0; i < list.GetCount(); ++i) {
+                    const MP3Info& r = *list.GetAt(i);
+                    EXPECT_EQ(r.m_strFormattedPrice.IsEmpty(), r.m_strAlbumId.ToUtf8() < std::to_string(c.firstKnown))
+                        << r.m_strAlbumId.ToUtf8();
+                    cents += r.m_strFormattedPrice.IsEmpty() ? 0 : 79;
+                }
+                std::string expected = c.line;
+                if (cents > 0)
+                    expected += std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+                                std::to_string(cents % 100);
+                EXPECT_EQ(line(), expected);
+                bool shown = false;
+                for (const Qel::Ui::TextFinding& f : Qel::Ui::UiDriver().TextReport())
+                    if (f.text.ToUtf8() == expected) {
+                        shown = true;
+                        EXPECT_TRUE(f.IsReadable() && !f.ellipsis) << f.ToLine();
+                    }
+                EXPECT_TRUE(shown) << Qel::Ui::UiDriver().TextReportLines();
+                // Every album asked.
+                std::vector<std::string> albums = QueryValues("/1.2/release/tracks", "releaseid");
+                EXPECT_EQ(std::set<std::string>(albums.begin(), albums.end()).size(), 30u);
+                EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+            }
+        });
+    }
 }

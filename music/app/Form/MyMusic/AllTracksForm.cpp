@@ -192,7 +192,8 @@ void AllTracksForm::ShowPrices(const std::vector<TrackRowFetcher::Row>& rows) {
             RefreshRow(g, i);
         }
     }
-    if (rows.empty()) return;
+    // The last answer makes the total whole, though it priced nothing.
+    if (rows.empty() && !m_fetcher.Answered()) return;
     m_totalStale = true;
     RequestRedraw();
 }
@@ -224,7 +225,13 @@ void AllTracksForm::OnRequestCompleted(RequestType type, RequestData* data) {
 }
 
 void AllTracksForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
-    if (type == REQUEST_TYPE_TRACK_PRICE && data) ShowPrices(m_fetcher.PriceFailed(*data, error));
+    // A price not had leaves its row without one and the total of those
+    // priced: no box for each album the catalogue does not know.
+    if (type == REQUEST_TYPE_TRACK_PRICE) {
+        if (data) ShowPrices(m_fetcher.PriceFailed(*data, error));
+        BaseForm::OnRequestErrorOccurred(type, error, data);
+        return;
+    }
     if (type == REQUEST_TYPE_ADD_TO_BASKET) SimplePopup::ClosePopup();
     if (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1) ShowNetworkError();
     BaseForm::OnRequestErrorOccurred(type, error, data);
@@ -278,7 +285,7 @@ String AllTracksForm::TotalLine() const {
     for (int g = 0; g < map->GetGroupCount(); ++g)
         for (int i = 0; i < map->GetCount(g); ++i)
             if (MP3Info* record = RecordAt(g, i)) records.push_back(record);
-    return TrackRow::TotalLine(records, m_fetcher.AllPriced());
+    return TrackRow::TotalLine(records, m_fetcher.Answered());
 }
 
 result AllTracksForm::OnDraw() {

@@ -80,5 +80,5 @@ String MyAlbumForm::TotalLine() const {
     std::vector<const MP3Info*> records;
     for (int i = 0; i < list->GetCount(); ++i)
         if (MP3Info* record = list->GetAt(i)) records.push_back(record);
-    return TrackRow::TotalLine(records, m_fetcher.AllPriced());
+    return TrackRow::TotalLine(records, m_fetcher.Answered());
 }

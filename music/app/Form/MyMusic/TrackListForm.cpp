@@ -163,7 +163,8 @@ void TrackListForm::ShowPrices(const std::vector<TrackRowFetcher::Row>& rows) {
         basket->SetPrice(record->m_strFormattedPrice);
         RefreshRow(index);
     }
-    if (!rows.empty()) RequestRedraw();
+    // The last answer makes the total whole, though it priced nothing.
+    if (!rows.empty() || m_fetcher.Answered()) RequestRedraw();
 }
 
 void TrackListForm::OnRequestCompleted(RequestType type, RequestData* data) {
@@ -191,7 +192,13 @@ void TrackListForm::OnRequestCompleted(RequestType type, RequestData* data) {
 }
 
 void TrackListForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
-    if (type == REQUEST_TYPE_TRACK_PRICE && data) ShowPrices(m_fetcher.PriceFailed(*data, error));
+    // A price not had leaves its row without one and the total of those
+    // priced: no box for each album the catalogue does not know.
+    if (type == REQUEST_TYPE_TRACK_PRICE) {
+        if (data) ShowPrices(m_fetcher.PriceFailed(*data, error));
+        BaseForm::OnRequestErrorOccurred(type, error, data);
+        return;
+    }
     if (type == REQUEST_TYPE_ADD_TO_BASKET) SimplePopup::ClosePopup();
     if (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1) ShowNetworkError();
     BaseForm::OnRequestErrorOccurred(type, error, data);

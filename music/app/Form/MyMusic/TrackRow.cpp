@@ -109,16 +109,20 @@ String InFormOf(const String& formatted, long long cents) {
 
 }  // namespace
 
-String TrackRow::TotalLine(const std::vector<const MP3Info*>& records, bool whole) {
+String TrackRow::TotalLine(const std::vector<const MP3Info*>& records, bool answered) {
     long long cents = 0;
     const String* formatted = nullptr;
     String currency;
+    int unpriced = 0;
     for (const MP3Info* r : records) {
         cents += std::llround(static_cast<double>(r->m_fPrice) * 100);
         if (!r->m_strFormattedPrice.IsEmpty()) formatted = &r->m_strFormattedPrice;
+        else if (r->m_eType == E_MP3_TYPE_STREAMING) ++unpriced;
         if (!r->PriceUnit().IsEmpty()) currency = r->PriceUnit();
     }
-    String line = Text(whole ? u"STR_MUSIC_ALBUM_PRICE_TOTAL" : u"STR_MUSIC_ALBUM_PRICE_TOTAL_SO_FAR");
+    if (answered && unpriced > 0 && !formatted && currency.IsEmpty()) return Text(u"STR_MUSIC_NO_PRICES_KNOWN");
+    String line = Text(!answered ? u"STR_MUSIC_ALBUM_PRICE_TOTAL_SO_FAR"
+                                 : unpriced > 0 ? u"STR_MUSIC_PRICE_TOTAL_OF_PRICED" : u"STR_MUSIC_ALBUM_PRICE_TOTAL");
     line.Append(u": ");
     String total = formatted ? InFormOf(*formatted, cents) : String();
     if (!total.IsEmpty()) {

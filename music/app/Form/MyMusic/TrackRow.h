@@ -32,8 +32,11 @@ public:
     // "Total: " with the sum of the prices in the form the rows show their
     // own (the last row's formatted price gives the currency's sign, its
     // place and the decimal mark: "£31287.16", "1,78 €"); "Total so far: "
-    // when the sum is not whole yet (prices still to come or missing).
-    static Qel::Base::String TotalLine(const std::vector<const MP3Info*>& records, bool whole);
+    // while prices can still come. Once every price was answered, known or
+    // not, the sum is whole: of the priced rows ("Priced tracks: ") when
+    // catalogue tracks are left without a price, "No prices known" when
+    // none of them has one.
+    static Qel::Base::String TotalLine(const std::vector<const MP3Info*>& records, bool answered);
     static void DrawEmpty(Qel::Graphics::Canvas& canvas);
     // The band above the footer that holds the total line; a list over a
     // total ends this much higher.

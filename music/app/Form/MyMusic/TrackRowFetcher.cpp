@@ -30,7 +30,7 @@ bool FillPrice(MP3Info& record) {
 
 void TrackRowFetcher::Start(const std::vector<Row>& rows, RecordOf record) {
     record_ = std::move(record);
-    stopped_ = linkFailed_ = missed_ = false;
+    stopped_ = linkFailed_ = false;
     outstanding_ = 0;
     albums_.clear();
     order_.clear();
@@ -129,7 +129,6 @@ std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceFailed(const RequestData
         MP3Info* r = Record(row);
         if (!r) continue;
         if (FillPrice(*r)) priced.push_back(row);
-        else missed_ = true;
     }
     albums_.erase(at);
     if (error != REQUEST_ERROR_BAD_REPLY) linkFailed_ = true;   // no answer: the link, not the album

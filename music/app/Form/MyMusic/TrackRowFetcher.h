@@ -53,9 +53,10 @@ public:
     // use it, whose records now hold its id.
     std::vector<Row> PictureAnswered(const RequestData& data);
 
-    // Whether every row has its price: none still to come, none whose
-    // album's list failed in this visit (a total of the rows is whole).
-    bool AllPriced() const { return albums_.empty() && !missed_; }
+    // Whether every price that can come in this visit has been answered,
+    // known or not (none still to ask or under way): a total of the rows
+    // is then whole, of the rows priced.
+    bool Answered() const { return albums_.empty(); }
 
     // For tests: the albums asked so far and those still to ask.
     int AlbumsAsked() const { return static_cast<int>(asked_.size()); }
@@ -72,7 +73,6 @@ private:
     RecordOf record_;
     bool stopped_ = true;
     bool linkFailed_ = false;
-    bool missed_ = false;   // an album's list failed with rows of it unpriced
     int outstanding_ = 0;                            // price requests of rows not shown
     std::unordered_map<std::u16string, Album> albums_;   // the albums with rows to price
     std::deque<std::u16string> order_;               // albums to ask, in list order
