@@ -290,6 +290,11 @@ TEST_F(YahooAppTest, AFullDiskAtTheFirstSignInLeavesTheAccountsDataToTheNextStar
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sql("/Home/yahoomessage.db", kept) == "1"; },
                                           std::chrono::seconds(30)));
         EXPECT_EQ("pat", Sql("/Home/yahooprop.db", "SELECT username FROM storeholder"));
+        // The client takes the message by its next poll; one ended before
+        // that is given it again at the next sign-in.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("\"pending\": 0") != std::string::npos; },
+                                          std::chrono::seconds(30)))
+            << PatState();
     });
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());

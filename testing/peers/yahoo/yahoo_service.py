@@ -649,6 +649,10 @@ def make_handler(service, role):
             idle = min(float(q.get('idle', [service.idle])[0]), service.idle)
             deadline = time.time() + idle if not fallback else time.time()
             with user.cond:
+                # The poll acknowledges every entry before seq as it comes, as
+                # a server does, not only once it is answered: a client that
+                # is stopped during its next poll has still taken them.
+                user.entries = [e for e in user.entries if self.sequence_of(e) is None or self.sequence_of(e) >= seq]
                 while True:
                     waiting = [e for e in user.entries if self.sequence_of(e) is None or self.sequence_of(e) >= seq]
                     if waiting or time.time() >= deadline or not user.sid:
