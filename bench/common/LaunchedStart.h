@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "qeltest/ChannelClient.h"
+#include "qeltest/Loopback.h"
 
 namespace qelbench {
 
@@ -58,8 +59,12 @@ inline long long MonotonicNanoseconds()
 
 // The launcher for `launch` with the report's pipe as descriptor 3 and its
 // output and errors appended to <root>.log. The spawn's result (0: started).
+// The store's agent link takes a free port, sending to one this program
+// holds that nothing answers from: never the phone's, which a test or
+// benchmark beside may hold.
 inline int SpawnLauncher(const Launch& launch, int reportFd, pid_t& child)
 {
+    static const qeltest::HeldUdpPort silentAgent;
     std::vector<std::string> words = {QEL_LAUNCHER_PATH, "--root", launch.root};
     if (!launch.resources.empty()) words.insert(words.end(), {"--res", launch.resources});
     words.push_back(launch.library);
@@ -68,8 +73,10 @@ inline int SpawnLauncher(const Launch& launch, int reportFd, pid_t& child)
     args.push_back(nullptr);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QEL_FORM_REPORT_FD=", 19) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "QEL_FORM_REPORT_FD=", 19) != 0 && std::strncmp(*e, "QEL_STORE_AGENT_PORTS=", 22) != 0)
+            env.emplace_back(*e);
     env.emplace_back("QEL_FORM_REPORT_FD=3");
+    env.emplace_back("QEL_STORE_AGENT_PORTS=0," + std::to_string(silentAgent.Port()));
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
