@@ -46,8 +46,7 @@ def first(s):
     s.wait('the disclaimer', 'IDC_DISCLAIMER_TEXT')
     s.ok('ui footer 0')                                      # Agree
     featured(s, '1-featured')
-    s.ok('ui tap IDC_TOP_ALBUMS_PANEL')
-    wait_for('the album page', lambda: s.shows('IDC_ALBUM_DETAIL_LIST', 'Bakery Queue') and s.idle())
+    s.open_top_album('Bakery Queue')
     s.ok('ui choose IDC_ALBUM_DETAIL_LIST 1 330')            # the album's basket button
     wait_for('the album in the basket', s.idle)
 

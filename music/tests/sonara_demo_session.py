@@ -152,6 +152,22 @@ class Session:
     def wait(self, what, *texts):
         wait_for(what, lambda: self.shows(*texts))
 
+    def open_top_album(self, *texts):
+        """Taps the chart's middle album until its page shows its texts: a
+        tap before the chart's list is in finds no album there and opens
+        nothing, so the tap goes again (at most once a second)."""
+        tapped = [0.0]
+
+        def opened():
+            if self.shows('IDC_ALBUM_DETAIL_LIST', *texts) and self.idle():
+                return True
+            if (time.monotonic() - tapped[0] > 1.0 and 'IDC_ALBUM_DETAIL_LIST' not in self.last
+                    and 'IDC_TOP_ALBUMS_PANEL' in self.last and self.idle()):
+                self.ok('ui tap IDC_TOP_ALBUMS_PANEL')
+                tapped[0] = time.monotonic()
+            return False
+        wait_for('the album page', opened)
+
     def idle(self):
         """No popup up (the loading popup has closed)."""
         return 'Popup [' not in self.dump()
@@ -247,8 +263,7 @@ def session(s, root):
     s.settled_shot('02-featured')
     genres(s)
 
-    s.ok('ui tap IDC_TOP_ALBUMS_PANEL')                      # the middle album of the chart
-    wait_for('the album page', lambda: s.shows('IDC_ALBUM_DETAIL_LIST', 'Bakery Queue') and s.idle())
+    s.open_top_album('Bakery Queue')                         # the middle album of the chart
     s.settled_shot('03-album')
     s.ok('ui choose IDC_ALBUM_DETAIL_LIST "Bakery Queue"')   # a track row plays its preview
     s.wait('the preview playing', 'IDC_ALBUM_DETAIL_LIST')

@@ -102,8 +102,7 @@ def buy_the_basket(links, s):
     purchase's link reset after the catalogue sold it."""
     s.ok('ui footer 0')
     wait_for('the featured tab', lambda: s.shows('IDC_TOP_ALBUMS_PANEL') and s.idle())
-    s.ok('ui tap IDC_TOP_ALBUMS_PANEL')
-    wait_for('an album', lambda: s.shows('IDC_ALBUM_DETAIL_LIST') and s.idle())
+    s.open_top_album()
     s.ok('ui choose IDC_ALBUM_DETAIL_LIST 1 330')            # the album into the basket
     wait_for('the album in the basket', lambda: s.idle())
     s.ok('ui tap 430 93')                                    # the header's basket button

@@ -141,6 +141,27 @@ TEST_F(FeaturedFormTest, AChartThatCannotBeReadSaysSoAndATapAsksAgain) {
     });
 }
 
+// A cover tapped while the chart's list has not come holds no album: the tap
+// opens nothing (it opened an album page asking for no release, which failed
+// with the network box), and once the list is in the same tap opens it.
+TEST_F(FeaturedFormTest, ACoverTappedBeforeTheChartCameOpensNothing) {
+    Emulator().Behave(R"({"path": "/1.2/release/chart", "mode": "silent", "seconds": 5})");
+    Launch({}, [&](Sonara&, FormManager&) {
+        ASSERT_TRUE(WaitFeatured());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown() && Shown()->GetPanel(FeaturedPanel::TOP_ALBUMS); },
+                                          std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Hits("/1.2/release/chart") == 1; },
+                                          std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(DataManager::ms_this->GetTopAlbumID(1).IsEmpty());
+        TapPanel(FeaturedPanel::TOP_ALBUMS, 240, 120);   // the middle cover's place
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(ShownForm(), FORM_FEATURED);
+        for (const std::string& release : QueryValues("/1.2/release/details", "releaseid"))
+            EXPECT_FALSE(release.empty()) << "an album page asked for no release";
+        Emulator().Behave(R"({"path": "/1.2/release/chart"})");
+    });
+}
+
 // The tab opens its loading popup while it is made, before it is on screen:
 // the screen it comes up with already holds the popup (what a repaint then
 // shows is what was there), and the popup says it is loading, readable.

@@ -170,7 +170,9 @@ void FeaturedForm::OnPlayerStateChanged(MusicPlayerType type, const MP3Info*, Mu
 }
 
 void FeaturedForm::OpenAlbum(const String& albumId) {
-    if (!DataManager::ms_this || !FormManager::ms_this) return;
+    // A place whose list has not come yet holds no album: nothing to open
+    // (the album page would ask the catalogue for no release and fail).
+    if (albumId.IsEmpty() || !DataManager::ms_this || !FormManager::ms_this) return;
     DataManager::ms_this->SetCurrentAlbumID(albumId);
     FormManager::ms_this->SetCurrentForm(FORM_ALBUM_DETAIL, true, false);
 }
