@@ -1,5 +1,7 @@
 #include "Qel/Ui/Controls/ActionBarBase.h"
 
+#include <algorithm>
+
 #include "Qel/Graphics/Font.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
@@ -247,10 +249,13 @@ void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
                                            : DimmedTextColor(kDisabledText, back);
         PaintItemText(painter, textBox, e.item.GetText(), text);
         if (e.badge > 0) {
-            Rectangle badge(s.x + s.width - 44, s.y + 4, 36, 30);
-            painter.Fill(badge, kBadge);
             Base::String n;
             n.Append(e.badge);
+            // As wide as its number needs (an unread count of 1,024 was cut
+            // to "1..."), from the item's right edge.
+            const int width = std::min(std::max(36, painter.TextWidth(n, 20, true) + 12), s.width - 8);
+            Rectangle badge(s.x + s.width - 8 - width, s.y + 4, width, 30);
+            painter.Fill(badge, kBadge);
             painter.Text(badge, n, 20, Color::COLOR_WHITE, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
         }
         if (i > 0) painter.Fill(Rectangle(s.x, s.y + 12, 1, s.height - 24), Color(0x60, 0x60, 0x60));

@@ -4,8 +4,9 @@
 // ellipsis asked for and one that was not, texts scrolled out of sight or
 // partly in view, a header title that fits between its buttons only smaller
 // or on two lines, captions of buttons and bar items holding line breaks
-// (drawn and judged line by line), lines run together on one; and a
-// readable screen that reports nothing. The same report through the control channel.
+// (drawn and judged line by line), lines run together on one, a bar item's
+// count badge as wide as its number; and a readable screen that reports
+// nothing. The same report through the control channel.
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,27 @@ TEST_F(TextReportTest, FooterItemsTooWideForOneLineTakeTwoAndDisabledRowsStayRea
         EXPECT_EQ("ok", f.States()) << text << "\n" << Lines(driver.TextReport());
     }
     EXPECT_TRUE(qeltest::ScreenReadable(driver));
+}
+
+TEST_F(TextReportTest, ANumberedBadgeShowsItsWholeNumber) {
+    // Three tabs of 160 pixels: a badge grows leftwards with its digits.
+    form->GetFooter()->SetStyle(FOOTER_STYLE_TAB);
+    for (const char* text : {"My content", "Friends", "Settings"}) {
+        FooterItem item;
+        item.Construct(1);
+        item.SetText(text);
+        form->GetFooter()->AddItem(item);
+    }
+    const struct {
+        int number;
+        const char* text;
+    } badges[] = {{6, "6"}, {1024, "1024"}, {1234567, "1234567"}};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(E_SUCCESS, form->GetFooter()->SetItemNumberedBadgeIcon(i, badges[i].number));
+    for (const auto& badge : badges) {
+        TextFinding f = Find(badge.text);
+        EXPECT_EQ("ok", f.States()) << badge.text << "\n" << Lines(driver.TextReport());
+    }
+    EXPECT_TRUE(qeltest::ScreenReadable(driver)) << Lines(driver.TextReport());
 }
 
 TEST_F(TextReportTest, RowsRunningUnderTheFooterAreCovered) {
