@@ -25,6 +25,7 @@ namespace Qel { namespace Net { namespace Http {
 namespace {
 
 constexpr int kChunkSize = 16384;
+constexpr long kMaxRedirects = 10;
 // The most header bytes a reply may carry (all its fields together); curl
 // itself takes at most 100 KB a field.
 constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
@@ -89,6 +90,52 @@ int VerifyCallback(int preverifyOk, X509_STORE_CTX* store) {
     return preverifyOk;
 }
 
+// What automatic redirection does with a request answered with a redirect:
+// a 303 makes a GET without body of anything but a HEAD; a 301 or 302 makes
+// a GET of a POST, keeps a GET or HEAD and is not followed for any other
+// method (a PUT or DELETE ends with the answer, its caller decides); a 307
+// or 308 keeps the method and the whole body.
+enum class Hop { NotFollowed, Kept, AsGet };
+
+Hop RedirectHop(NetHttpMethod method, int status) {
+    switch (status) {
+        case 303: return method == NET_HTTP_METHOD_HEAD ? Hop::Kept : Hop::AsGet;
+        case 307:
+        case 308: return Hop::Kept;
+        case 301:
+        case 302:
+            if (method == NET_HTTP_METHOD_POST) return Hop::AsGet;
+            return method == NET_HTTP_METHOD_GET || method == NET_HTTP_METHOD_HEAD ? Hop::Kept : Hop::NotFollowed;
+        default: return Hop::NotFollowed;
+    }
+}
+
+// curl follows a GET or HEAD as RedirectHop says; the platform follows any
+// other method itself. curl keeps any other method's name on every hop (a
+// DELETE answered 303 went on as a DELETE, a PUT answered 301, 302 or 303 as
+// a PUT without its body), and a POST it turns into a GET keeps the fields
+// that described its body (a chunked one its chunked framing).
+bool CurlFollows(NetHttpMethod method) { return method == NET_HTTP_METHOD_GET || method == NET_HTTP_METHOD_HEAD; }
+
+bool IsChunked(const HttpHeader& header) {
+    const auto& fields = header.Fields();
+    return std::any_of(fields.begin(), fields.end(), [](const auto& field) {
+        return SameName(field.first, "Transfer-Encoding") && field.second.find("chunked") != std::string::npos;
+    });
+}
+
+// Fields that describe a body, which a request turned into a GET loses.
+bool DescribesBody(const std::string& name) {
+    return SameName(name, "Content-Type") || SameName(name, "Content-Encoding") ||
+           SameName(name, "Content-Language") || SameName(name, "Content-Location") ||
+           SameName(name, "Transfer-Encoding");
+}
+
+bool SameOrigin(const std::string& a, const std::string& b) {
+    std::string x = Origin(a), y = Origin(b);
+    return x.size() == y.size() && strncasecmp(x.data(), y.data(), x.size()) == 0;
+}
+
 }  // namespace
 
 HttpTransfer::HttpTransfer(HttpTransaction& transaction, HttpDriver& driver) : transaction_(transaction), driver_(driver) {}
@@ -132,8 +179,14 @@ result HttpTransfer::Start() {
 result HttpTransfer::Build() {
     HttpSession& session = *transaction_.session_;
     HttpRequest& request = *transaction_.request_;
-    url_ = againUrl_.empty() ? request.uri_ : againUrl_;
-    if (!url_.empty() && url_[0] == '/') url_ = Origin(session.GetHostAddress()) + url_;
+    std::string first = request.uri_;
+    if (!first.empty() && first[0] == '/') first = Origin(session.GetHostAddress()) + first;
+    url_ = againUrl_.empty() ? first : againUrl_;
+    // A start at a hop to another origin (one the platform follows, or a
+    // repeat after one of curl's): the request's credentials go no further
+    // than on curl's own hops, Authorization and Cookie stay with their origin.
+    const bool otherOrigin = !SameOrigin(url_, first);
+    const NetHttpMethod method = asGet_ ? NET_HTTP_METHOD_GET : request.method_;
 
     easy_ = curl_easy_init();
     if (!easy_) return E_OUT_OF_MEMORY;
@@ -148,9 +201,15 @@ result HttpTransfer::Build() {
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    if (session.IsAutoRedirectionEnabled()) {
+    const bool chunked = !asGet_ && (IsChunked(session.GetCommonHeader()) || IsChunked(request.header_));
+    // A request with a one-time signature or nonce is not sent on to a new
+    // place either: its caller reads the redirect and signs a new one.
+    follow_ = session.IsAutoRedirectionEnabled() && !request.once_;
+    selfFollow_ = follow_ && !CurlFollows(method);
+    hopUrl_.clear();
+    if (follow_ && !selfFollow_) {
         curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, std::max(0L, 10L - hopsBefore_));
+        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, std::max(0L, kMaxRedirects - hopsBefore_));
     }
 
     NetHostState& state = NetHostState::Get();
@@ -172,7 +231,8 @@ result HttpTransfer::Build() {
     changing_ = request.IsChanging();
     noRepeat_ = request.IsRepeatForbidden();
     asked_ = answered_ = repeatRefused_ = newLink_ = false;
-    if (changing_ || fresh_) curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    // A hop the platform follows may go on the link its redirect came on.
+    if (fresh_ || (changing_ && !onHop_)) curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &HttpTransfer::OnNewSocket);
     curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, this);
     // Mapped endpoints: the connection goes to loopback while the URL, the
@@ -206,11 +266,11 @@ result HttpTransfer::Build() {
 
     // Header fields: the session's common ones, then the request's. The
     // platform frames the body itself, so a caller's Content-Length goes.
-    bool chunked = false;
     auto addFields = [&](const HttpHeader& header) {
         for (const auto& [name, value] : header.Fields()) {
             if (SameName(name, "Content-Length")) continue;
-            if (SameName(name, "Transfer-Encoding") && value.find("chunked") != std::string::npos) chunked = true;
+            if (asGet_ && DescribesBody(name)) continue;
+            if (otherOrigin && (SameName(name, "Authorization") || SameName(name, "Cookie"))) continue;
             std::string line = value.empty() ? name + ";" : name + ": " + value;
             headers_ = curl_slist_append(headers_, line.c_str());
         }
@@ -220,8 +280,8 @@ result HttpTransfer::Build() {
     headers_ = curl_slist_append(headers_, "Expect:");
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
 
-    NetHttpMethod method = request.method_;
-    bool hasBody = !request.body_.empty() || chunked || method == NET_HTTP_METHOD_POST || method == NET_HTTP_METHOD_PUT;
+    bool hasBody = !asGet_ && (!request.body_.empty() || chunked || method == NET_HTTP_METHOD_POST ||
+                               method == NET_HTTP_METHOD_PUT);
     streaming_ = chunked && transaction_.readyToWrite_;
     if (method == NET_HTTP_METHOD_HEAD) {
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
@@ -292,6 +352,40 @@ bool HttpTransfer::AllowRepeat(bool newLink) {
     hopsBefore_ += hops;
     startAgain_ = true;
     return false;
+}
+
+// A redirect of a request curl does not follow (see CurlFollows): true when
+// the platform follows it (from OnDone, once this answer has been read),
+// false when the answer ends the request.
+bool HttpTransfer::TakeHop(int status) {
+    const HttpRequest& request = *transaction_.request_;
+    Hop hop = RedirectHop(asGet_ ? NET_HTTP_METHOD_GET : request.method_, status);
+    if (hop == Hop::NotFollowed) return false;
+    std::string location;
+    for (const auto& [name, value] : transaction_.response_->GetHeader()->Fields())
+        if (SameName(name, "Location")) location = value;
+    // The Location taken against the address just asked.
+    CURLU* address = curl_url();
+    char* next = nullptr;
+    bool resolved = address && curl_url_set(address, CURLUPART_URL, url_.c_str(), 0) == CURLUE_OK &&
+                    curl_url_set(address, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+                    curl_url_get(address, CURLUPART_URL, &next, 0) == CURLUE_OK;
+    if (resolved) hopUrl_ = next;
+    curl_free(next);
+    curl_url_cleanup(address);
+    hopAsGet_ = hop == Hop::AsGet;
+    return resolved;
+}
+
+void HttpTransfer::FollowHop() {
+    Stop();
+    if (++hopsBefore_ > kMaxRedirects) return Finish(MapResult(CURLE_TOO_MANY_REDIRECTS));
+    againUrl_ = hopUrl_;
+    asGet_ = asGet_ || hopAsGet_;
+    onHop_ = true;
+    sent_ = 0;
+    result r = Start();
+    if (r != E_SUCCESS) Finish(r);
 }
 
 void HttpTransfer::StartAgainFresh() {
@@ -374,12 +468,12 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     }
     if (line == "\r\n" || line == "\n") {
         int status = response.GetHttpStatusCode();
-        bool hop = self->transaction_.session_->IsAutoRedirectionEnabled() &&
-                   (status == 301 || status == 302 || status == 303 || status == 307 || status == 308);
+        bool hop = self->follow_ && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308);
         if (hop) {
             const auto& fields = response.GetHeader()->Fields();
             hop = std::any_of(fields.begin(), fields.end(), [](const auto& f) { return SameName(f.first, "Location"); });
         }
+        if (hop && self->selfFollow_) hop = self->TakeHop(status);
         if (status >= 200 && !hop) {
             response.GetHeader()->SetRawText(self->rawHeader_ + line);
             self->headerReady_ = true;
@@ -458,6 +552,7 @@ void HttpTransfer::OnBodyWritten() {
 
 void HttpTransfer::OnDone(CURLcode code) {
     if (startAgain_) return StartAgainFresh();
+    if (!hopUrl_.empty() && code == CURLE_OK) return FollowHop();
     bool certFailure = code == CURLE_PEER_FAILED_VERIFICATION && !insecure_ && !certSlot_->empty();
     result r = MapResult(code);
     Stop();

@@ -57,7 +57,8 @@ public:
     // Forbids the platform (and libcurl below it) to send the request a
     // second time, for a read that carries a one-time signature or nonce:
     // a kept-alive link that dies before any answer byte ends it with
-    // E_CONNECTION_RESET, and the caller sends a new one if it wants.
+    // E_CONNECTION_RESET, and the caller sends a new one if it wants. Nor
+    // does it follow a redirect of it: the redirect is its answer.
     // E_INVALID_STATE once submitted.
     result ForbidRepeat();
     // Forbidden, or changing (which is never sent twice either).

@@ -9,9 +9,13 @@
 // Normal mode runs the submitted transactions side by side; pipelining mode
 // runs them one at a time in submission order over the kept-alive
 // connection. Redirects are reported to the caller as they are (301, 302,
-// 303 ...) unless SetAutoRedirectionEnabled(true). HTTPS verifies the server
-// against the trusted certificates (NetConnectionHost::SetCaFile,
-// QEL_CA_FILE, or the host's store).
+// 303 ...) unless SetAutoRedirectionEnabled(true), which follows them as
+// HTTP says: a 303 as a GET (a HEAD as a HEAD); a 301 or 302 of a POST as
+// a GET, of a GET or HEAD as it was, of a PUT or DELETE not at all (the
+// answer ends it); a 307 or 308 with method and body; a request marked
+// HttpRequest::ForbidRepeat not at all (docs/net.md). HTTPS
+// verifies the server against the trusted certificates
+// (NetConnectionHost::SetCaFile, QEL_CA_FILE, or the host's store).
 //
 // Deleting the session closes and deletes the transactions still attached;
 // it may be deleted from inside one of its own callbacks. At most
