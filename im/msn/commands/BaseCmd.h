@@ -27,6 +27,9 @@ public:
     ~BaseCmd() override = default;
     virtual result Execute() = 0;
     int GetType() const { return type_; }
+    // The chat message whose echo on the long poll ends this command's wait
+    // for its reply (the gateway took it), 0 for none.
+    virtual int EchoedBy() const { return 0; }
 
     void HandleHeader(int, Qel::Net::Http::HttpTransaction&) override {}
     void HandleBody(int, Qel::Base::ByteBuffer*) override {}

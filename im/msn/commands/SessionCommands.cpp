@@ -89,6 +89,12 @@ result SetClientPresenceCmd::Execute()
     return Post(client_, this, kService, type_, body);
 }
 
+SendMessageCmd::SendMessageCmd(MsnIm* client, Message* message)
+    : BaseCmd(client), message_(message), messageId_(message != nullptr ? message->GetMessageId() : 0)
+{
+    type_ = 4011;
+}
+
 SendMessageCmd::~SendMessageCmd() { delete message_; }
 
 result SendMessageCmd::SendMessage()
@@ -103,6 +109,8 @@ result SendMessageCmd::SendMessage()
     if (IsFailed(r)) ReportFailed();
     return r;
 }
+
+int SendMessageCmd::EchoedBy() const { return messageId_; }
 
 void SendMessageCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transaction)
 {

@@ -61,14 +61,16 @@ private:
 // Owns the message; a failure report hands it on.
 class SendMessageCmd : public BaseCmd {
 public:
-    SendMessageCmd(MsnIm* client, Message* message) : BaseCmd(client), message_(message) { type_ = 4011; }
+    SendMessageCmd(MsnIm* client, Message* message);
     ~SendMessageCmd() override;
     result Execute() override { return SendMessage(); }
     result SendMessage();
+    int EchoedBy() const override;
     void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
     void HandleAbort(int type, unsigned long error) override;
 
 private:
     void ReportFailed();
     Message* message_;
+    const int messageId_;   // read from other threads, after the report took the message
 };

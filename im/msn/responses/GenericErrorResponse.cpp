@@ -4,6 +4,7 @@
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
 #include "store/DataAccess.h"
+#include "threads/CmdProcessor.h"
 
 using Qel::Base::String;
 
@@ -46,6 +47,8 @@ result GenericErrorResponse::HandleGenericError()
     String built;
     switch (rt) {
     case 4011: {
+        // The gateway's word on it: its post waits for its reply no longer.
+        if (client_->GetCmdProcessor() != nullptr) client_->GetCmdProcessor()->EchoArrived(mi);
         MessageDAO* messages = client_->GetMsgDAO();
         Message* message = messages != nullptr ? messages->FindMessageById(mi) : nullptr;
         if (message != nullptr && message->GetMessageId() == mi) {

@@ -349,16 +349,20 @@ result MsnIm::OpenSession(String host)
 
 void MsnIm::CloseSession()
 {
+    CloseCmdTransactions();
+    cmdSession_.reset();
+}
+
+void MsnIm::CloseCmdTransactions()
+{
     if (cmdSession_) cmdSession_->CloseAllTransactions();
     cmdTransaction_.reset();
-    cmdSession_.reset();
 }
 
 Qel::Net::Http::HttpTransaction* MsnIm::NewCmdTransaction(bool listened)
 {
     if (!cmdSession_) return nullptr;
-    cmdSession_->CloseAllTransactions();
-    cmdTransaction_.reset();
+    CloseCmdTransactions();
     cmdTransaction_.reset(cmdSession_->OpenTransactionN());
     if (cmdTransaction_ && listened && cmdProcessor_ != nullptr) cmdTransaction_->AddHttpTransactionListener(*cmdProcessor_);
     return cmdTransaction_.get();

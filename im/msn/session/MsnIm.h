@@ -135,6 +135,9 @@ public:
     // Opens a transaction on the command session whose earlier ones are
     // closed and deleted; null without a session.
     Qel::Net::Http::HttpTransaction* NewCmdTransaction(bool listened);
+    // Closes and deletes the command session's transactions (the session
+    // and its kept-alive link stay); no event of theirs comes afterwards.
+    void CloseCmdTransactions();
     // The long-poll session (long-poll thread only).
     void SetCometSession(Qel::Net::Http::HttpSession* session) { cometSession_.reset(session); }
     Qel::Net::Http::HttpSession* GetCometSession() const { return cometSession_.get(); }

@@ -206,6 +206,57 @@ TEST_F(ChatFaultsTest, AHandshakeAndASubscriptionReplyTheLinkFailsAreNotRepeated
     EXPECT_EQ(count("4036 id=pen@lumora.example"), 1) << ::testing::PrintToString(Posted());
 }
 
+// A post the gateway took and told of on the long poll (its echo, or its
+// failure report) while its reply is held back by the fault proxy: the
+// gateway's word ends the post's wait, so the next message goes at once
+// rather than after the whole command bound (a minute here, never reached).
+TEST_F(ChatFaultsTest, APostWhoseReplyIsHeldEndsWithTheGatewaysWordAndHoldsNoMessage)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 60000;
+    MsnSettings::Get().echoTimeoutMs = 3000;
+    qeltest::FaultProxy& proxy = CommandsThroughAProxy();
+    ASSERT_TRUE(proxy.Started());
+    // The header of a chat message: marker 'Y', version 4, channel 121, type 4011.
+    ASSERT_TRUE(proxy.Match("59040000007900000fab"));
+    StartController();
+    ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+
+    struct Case {
+        const char* what;
+        const char* gatewayMode;   // "" : echoed
+        bool sent;
+    };
+    const Case cases[] = {
+        {"echoed", "", true},
+        {"the gateway reports it failed", "fail-4011", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.Clear();
+        if (*c.gatewayMode != '\0') Control(std::string(R"({"op":"mode","mode":")") + c.gatewayMode + "\"}");
+        ASSERT_TRUE(proxy.Next(1, "hold"));
+        std::string text = std::string("reply held, ") + c.what;
+        int id = 0, nextId = 0;
+        controller_->SendMessage(StoredMessage("alice@lumora.example", text, id));
+        controller_->SendMessage(StoredMessage("bob@lumora.example", std::string("after ") + c.what, nextId));
+        const std::string sent = "OnMessageSentToChat " + std::to_string(id) + " ";
+        const std::string failed = "OnMessageSentToChatFailed " + text + " ";
+        ASSERT_TRUE(reports_.WaitFor(c.sent ? sent : failed, 1, 20)) << ::testing::PrintToString(reports_.All());
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + std::to_string(nextId) + " ", 1, 20))
+            << "held behind the unanswered post: " << ::testing::PrintToString(reports_.All());
+        // Past the echo bound: nothing more is said of it, and it went once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(MsnSettings::Get().echoTimeoutMs + 1500));
+        EXPECT_EQ(reports_.Count(sent), c.sent ? 1 : 0) << ::testing::PrintToString(reports_.All());
+        EXPECT_EQ(reports_.Count(failed), c.sent ? 0 : 1) << ::testing::PrintToString(reports_.All());
+        int posts = 0;
+        for (const std::string& line : Posted())
+            posts += line.rfind("4011 to=alice@lumora.example|mi=" + std::to_string(id) + "|", 0) == 0;
+        EXPECT_EQ(posts, 1);
+    }
+    EXPECT_EQ(proxy.Stats().Requests("hold"), 2);
+}
+
 // How a post ends by what became of it: one that never left ends "not sent"
 // at once (its failure code is not the one of a post that may have arrived,
 // which only the echo's bound gives), one the gateway may have taken ends

@@ -30,11 +30,12 @@ private:
     Monitor& monitor_;
 };
 
-// Names the command an execute event is for.
+// Names the command an event is for (and, for an echo, its message).
 class CommandRef : public Qel::Base::Object {
 public:
-    explicit CommandRef(BaseCmd* c) : command(c) {}
+    explicit CommandRef(BaseCmd* c, int id = 0) : command(c), messageId(id) {}
     BaseCmd* command;
+    int messageId;
 };
 
 // A message handed to the command thread.
@@ -262,6 +263,12 @@ void CmdProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Bas
             client_->DoHttpPost(&post->bytes, post->length, post->listened);
         }
         break;
+    case kEchoed:
+        if (args != nullptr && args->GetCount() > 0) {
+            auto* ref = static_cast<CommandRef*>(args->GetAt(0));
+            EndEchoedPost(ref->command, ref->messageId);
+        }
+        break;
     case kReleaseSignInLock: {
         bool same = false;
         if (args != nullptr && args->GetCount() > 0) {
@@ -367,6 +374,29 @@ void CmdProcessor::EchoArrived(int messageId)
     // The post it answers may still be waiting for its reply.
     if (echoedEarly_.size() >= 256) echoedEarly_.clear();
     echoedEarly_.insert(messageId);
+    // A reply the gateway holds back would keep the next message waiting
+    // for the whole command bound: the echo is its word that it took it.
+    if (messageId == 0 || current_ == nullptr || current_ != posted_ || current_->EchoedBy() != messageId) return;
+    auto* args = new Qel::Base::Collection::ArrayList();
+    args->Construct(1);
+    args->Add(new CommandRef(current_, messageId));
+    if (IsFailed(SendUserEvent(kEchoed, args))) {
+        args->RemoveAll(true);
+        delete args;
+    }
+}
+
+void CmdProcessor::EndEchoedPost(BaseCmd* command, int messageId)
+{
+    {
+        Hold hold(client_->GetQueueMonitor());
+        // Its reply came meanwhile (and the next command may be out).
+        if (command == nullptr || command != current_ || current_ != posted_ || command->EchoedBy() != messageId)
+            return;
+        echoedEarly_.erase(messageId);
+    }
+    client_->CloseCmdTransactions();
+    Processed();
 }
 
 void CmdProcessor::ArmEchoTimer()

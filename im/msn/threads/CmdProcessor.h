@@ -33,8 +33,8 @@ public:
     enum State { kIdle = 1, kBusy = 2, kSignInLock = 3 };
     // User events: execute the given command, stop, close the command
     // session, post a message handed over from another thread, release the
-    // sign-in lock.
-    enum Event { kExecute = 0, kStop = 1, kCloseSession = 2, kPost = 3, kReleaseSignInLock = 4 };
+    // sign-in lock, end the chat post whose echo came.
+    enum Event { kExecute = 0, kStop = 1, kCloseSession = 2, kPost = 3, kReleaseSignInLock = 4, kEchoed = 5 };
 
     CmdProcessor() = default;
     ~CmdProcessor() override;
@@ -63,7 +63,9 @@ public:
     // waited for up to the settings' bound (from the command thread); one
     // still being sent when the bound passes is reported failed.
     void AwaitEcho(int messageId);
-    // The echo (or the gateway's failure report) came: from any thread.
+    // The echo (or the gateway's failure report) came: from any thread. A
+    // post of that message still waiting for its reply is over (the gateway
+    // has it): its transaction is closed and the next command goes.
     void EchoArrived(int messageId);
 
     void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override;
@@ -85,6 +87,9 @@ private:
     void DropQueues();
     void ArmEchoTimer();
     void FailUnechoed(int messageId);
+    // On the command thread: ends the command's post when it is still the
+    // one in flight and waits for that message's reply.
+    void EndEchoedPost(BaseCmd* command, int messageId);
 
     // The command whose post the HTTP events belong to: the current one
     // once it has executed, else null (events of an earlier post that
