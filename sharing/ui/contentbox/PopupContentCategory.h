@@ -5,6 +5,7 @@
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Listeners.h"
+#include "common/PopupBackKey.h"
 
 class PelagoContentManager;
 
@@ -39,4 +40,6 @@ private:
     Qel::Ui::Controls::ListView* List() const;
 
     PelagoContentManager* manager_;
+    // Back closes it as Cancel does.
+    PopupBackKey backKey_{*this, L"IDC_BTNCANCEL", *this};
 };

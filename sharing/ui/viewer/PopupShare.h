@@ -7,6 +7,7 @@
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Listeners.h"
+#include "common/PopupBackKey.h"
 
 class PelagoContentDetailViewer;
 
@@ -37,4 +38,6 @@ private:
 
     PelagoContentDetailViewer* owner_;
     Qel::Base::String contentId_;
+    // Back closes it as Cancel does.
+    PopupBackKey backKey_{*this, L"IDC_BTNCANCEL", *this};
 };
