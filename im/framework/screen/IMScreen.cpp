@@ -142,7 +142,7 @@ void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text)
     case ImEvent::DenyFailed:
         if (text != nullptr) InitializeAndShowPopup(0, *text);
         break;
-    case ImEvent::ServiceError: InitializeAndShowPopup(0, resource("IDS_IM_POP_SERVER_ERR") + String("   ")); break;
+    case ImEvent::ServiceError: InitializeAndShowPopup(0, resource("IDS_IM_POP_SERVER_ERR")); break;
     case ImEvent::AddToGroupFailed: InitializeAndShowPopup(0, resource("IDS_ADD_FAILED")); break;
     case ImEvent::SignedInFirst:
         IMManager::RefreshLists(false);

@@ -17,6 +17,7 @@
 #include "runtime/IMThread.h"
 #include "runtime/IMVector.h"
 #include "runtime/ImDQueue.h"
+#include "runtime/Sentences.h"
 #include "qeltest/QelTest.h"
 
 using Qel::Base::String;
@@ -62,6 +63,26 @@ TEST(ValueTypes, UrlEncodingReadsBackAsOneValue)
                                                std::string(text) + "'");
         EXPECT_EQ(python, encoded);
     }
+}
+
+// Texts joined as sentences: one space between, one full stop each, never
+// a stray space at an end or a second stop.
+TEST(ValueTypes, SentencesJoinWithOneSpaceAndOneStop)
+{
+    struct Case {
+        std::initializer_list<String> parts;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{String("Please check your ID and password")}, "Please check your ID and password."},
+        {{String("Could not sign in"), String("The network is not available")},
+         "Could not sign in. The network is not available."},
+        {{String("Signed out"), String("  session replaced  ")}, "Signed out. session replaced."},
+        {{String("Sent?"), String("Done!"), String("Twice.")}, "Sent? Done! Twice."},
+        {{String("Could not sign in"), String(), String("   ")}, "Could not sign in."},
+        {{String(), String("")}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text, Sentences(c.parts).ToUtf8());
 }
 
 TEST(Collections, DequeEnds)

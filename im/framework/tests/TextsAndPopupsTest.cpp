@@ -124,7 +124,7 @@ TEST_F(ManagerTest, ViewEventsBecomePopups)
             {0xA026, "", 0, "[Your status could not be changed]<OK 3010>"},
             {0xA029, "", 0, "[Deleting failed]<OK 3010>"},
             {0xA02A, "Not allowed", 0, "[Not allowed]<OK 3010>"},
-            {0xA02D, "", 0, "[Server error   ]<OK 3010>"},
+            {0xA02D, "", 0, "[Server error]<OK 3010>"},
             {0xA02E, "", 0, "[Adding failed]<OK 3010>"},
         };
         for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "Qel/Text/Utf8Encoding.h"
 #include "commands/ContactCommands.h"
 #include "message/Util.h"
+#include "runtime/Sentences.h"
 #include "responses/BaseResponse.h"
 #include "session/MsnIm.h"
 #include "session/MsnSettings.h"
@@ -203,9 +204,5 @@ void SignInCmd::HandleAbort(int type, unsigned long error)
 {
     if (ended_) return;
     AppLog("sign-in: the exchange of step %d was cut (%lu)", type, error);
-    String text = BaseResponse::Resource("IDS_SIGNIN_ERROR");
-    text.Append(". ");
-    text.Append(BaseResponse::Resource("IDS_NETWORK_NOT_AVAILABLE"));
-    text.Append(".  ");
-    Fail("no answer", text);
+    Fail("no answer", Sentences({BaseResponse::Resource("IDS_SIGNIN_ERROR"), BaseResponse::Resource("IDS_NETWORK_NOT_AVAILABLE")}));
 }

@@ -1,6 +1,7 @@
 #include "responses/GenericErrorResponse.h"
 
 #include "Qel/Base/Log.h"
+#include "runtime/Sentences.h"
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
 #include "store/DataAccess.h"
@@ -15,13 +16,6 @@ constexpr int kBlockFailed = 0xA021;
 constexpr int kDeleteContactFailed = 0xA025;
 constexpr int kUnblockFailed = 0xA028;
 constexpr int kAddContactFailed = 0xA02A;
-
-String Joined(const String& head, const String& tail)
-{
-    String text = head;
-    if (!tail.IsEmpty()) text.Append(tail);
-    return text;
-}
 
 }  // namespace
 
@@ -52,7 +46,7 @@ result GenericErrorResponse::HandleGenericError()
         MessageDAO* messages = client_->GetMsgDAO();
         Message* message = messages != nullptr ? messages->FindMessageById(mi) : nullptr;
         if (message != nullptr && message->GetMessageId() == mi) {
-            built = Joined(Resource("IDS_MESSAGE_SEND_FAILED"), t);
+            built = Sentences({Resource("IDS_MESSAGE_SEND_FAILED"), t});
             IMString report(built);
             delegate->OnMessageSentToChatFailed(message, &report, 1000);
         } else {
@@ -88,12 +82,7 @@ result GenericErrorResponse::HandleGenericError()
 
     if (k == 100014) {
         client_->CloseAllSession();
-        String text = Resource("IDS_SERVER_INITIATED_SIGNOUT");
-        if (!t.IsEmpty()) {
-            text.Append("  ");
-            text.Append(t);
-        }
-        IMString report(text);
+        IMString report(Sentences({Resource("IDS_SERVER_INITIATED_SIGNOUT"), t}));
         delegate->OnServerInitiatedSignOut(&report);
         handled = true;
     }
@@ -103,7 +92,7 @@ result GenericErrorResponse::HandleGenericError()
     }
     if (fatal && !handled) {
         if (client_->GetConnectState() != 0) {
-            IMString report(Joined(Resource("IDS_SESSION_EXPIRED"), t));
+            IMString report(Sentences({Resource("IDS_SESSION_EXPIRED"), t}));
             delegate->OnServerInitiatedSignOut(&report);
         } else {
             AppLog("sign-in failed: the gateway reported error %d for request %d", k, rt);
@@ -113,13 +102,9 @@ result GenericErrorResponse::HandleGenericError()
             } else if (t.IsEmpty()) {
                 text = built;
             } else if (t.Contains(String("connection error"))) {
-                text = Resource("IDS_SIGNIN_ERROR");
-                text.Append(". ");
-                text.Append(Resource("IDS_NETWORK_NOT_AVAILABLE"));
-                text.Append(".   ");
+                text = Sentences({Resource("IDS_SIGNIN_ERROR"), Resource("IDS_NETWORK_NOT_AVAILABLE")});
             } else {
-                text = Resource("IDS_SIGNIN_ERROR");
-                text.Append(".   ");
+                text = Sentences({Resource("IDS_SIGNIN_ERROR")});
             }
             IMString report(text);
             delegate->OnSignInError(kSignInFailed, &report);
@@ -127,7 +112,7 @@ result GenericErrorResponse::HandleGenericError()
         client_->CloseAllSession();
     }
     if (!fatal && !handled) {
-        IMString report(Joined(Resource("IDS_UNKNOWN_ERROR"), t));
+        IMString report(Sentences({Resource("IDS_UNKNOWN_ERROR"), t}));
         delegate->OnError(&report);
     }
     return E_SUCCESS;

@@ -5,6 +5,7 @@
 #include "json/JSONWriter.h"
 #include "login/YahooAuthenticator.h"
 #include "login/YahooCrumbHelper.h"
+#include "runtime/Sentences.h"
 #include "seam/ResponseDelegates.h"
 #include "threads/YahooNotification.h"
 #include "transport/HttpConnectionHelper.h"
@@ -15,9 +16,7 @@ IMString SignInCommand::Text(const char* id) { return IMString(IMManager::GetStr
 
 void SignInCommand::ReportPasswordRefused()
 {
-    IMString message = Text("IDS_CHECK_USERNAME_PASSWORD");
-    message.Append(".  ");
-    Report(31, message);
+    Report(31, IMString(Sentences({Text("IDS_CHECK_USERNAME_PASSWORD")})));
 }
 
 void SignInCommand::Report(int code, const IMString& message)
@@ -52,11 +51,7 @@ void SignInCommand::executeCommand(unsigned long* result)
     unsigned long step = kFailure;
     getTokenIfNecessary(&step);
     if (step == 1) {
-        IMString message = Text("IDS_SIGNIN_ERROR");
-        message.Append(". ");
-        message.Append(Text("IDS_NETWORK_NOT_AVAILABLE"));
-        message.Append(".  ");
-        return Report(1, message);
+        return Report(1, IMString(Sentences({Text("IDS_SIGNIN_ERROR"), Text("IDS_NETWORK_NOT_AVAILABLE")})));
     }
     if (step == kPasswordRefused) return ReportPasswordRefused();
     if (step != 0) return Report(-1, Text("IDS_SIGNIN_ERROR"));

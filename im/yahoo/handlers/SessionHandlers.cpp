@@ -6,6 +6,7 @@
 #include "app/IMManager.h"
 #include "commands/DisplayImageCommands.h"
 #include "json/JSONObject.h"
+#include "runtime/Sentences.h"
 #include "seam/ResponseDelegates.h"
 #include "store/ContactIcon.h"
 #include "store/DataAccess.h"
@@ -24,8 +25,7 @@ void SignInHandler::handleSignInFailure(YahooNotification*)
 {
     ResponseDelegate* delegate = Yahoo()->GetResponseDelegate();
     if (delegate == nullptr) return;
-    IMString message(IMManager::GetStringFromResource(Qel::Base::String("IDS_CHECK_USERNAME_PASSWORD")));
-    message.Append(".  ");
+    IMString message(Sentences({IMManager::GetStringFromResource(Qel::Base::String("IDS_CHECK_USERNAME_PASSWORD"))}));
     delegate->OnSignInError(0, &message);
 }
 

@@ -29,6 +29,7 @@
 #include "build/BuildProfile.h"
 #include "navigation/ImEvents.h"
 #include "navigation/ScreenStates.h"
+#include "screen/IMScreen.h"
 #include "screens/AddContactView.h"
 #include "screens/BlockedListScreen.h"
 #include "screens/BuddyController.h"
@@ -263,6 +264,27 @@ TEST_F(YahooAppTest, SigningInAgainKeepsTheAccountsDataAndAnotherAccountEmptiesI
                                    {"sue", "other-secret", "dan"},
                                    [this](const std::function<void()>& body) { RunClient(body); },
                                    [this](const std::string& path) { return HostPath(path); }});
+}
+
+// A password the service refuses is told in one whole sentence on the
+// login form (it ended in a stop and two stray spaces).
+TEST_F(YahooAppTest, ARefusedPasswordIsToldInOneWholeSentence)
+{
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("wrong")));
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        auto* login = Current<IMScreen>();
+        ASSERT_NE(nullptr, login);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return login->HasPopup(0); }, std::chrono::seconds(30)));
+        const String said("Please check your Yahoo ID and password.");
+        EXPECT_NE(nullptr, ui.FindByText(said)) << ui.DumpTree();
+        qeltest::ExpectScreenReadable(ui, "the refused password");
+    });
 }
 
 // The disk full as the first sign-in writes the settings (their file not
