@@ -107,10 +107,10 @@ JexResult JexDwmFile::rename(const char16_t* from, const char16_t* to) {
   return getLastErrorCode();
 }
 
-// The platform's move refuses an existing target; the host's rename
-// replaces it in one step.
+// The platform's move refuses an existing target; its replace renames over
+// it in one step (the file and its folder synced).
 JexResult JexDwmFile::renameOver(const char16_t* from, const char16_t* to) {
-  m_lastResult = dwm_renameOver(Qel::Base::String(from), Qel::Base::String(to));
+  m_lastResult = Qel::Io::File::Replace(Qel::Base::String(from), Qel::Base::String(to));
   return getLastErrorCode();
 }
 

@@ -183,11 +183,10 @@ MP3Info* ReadEntry(const TiXmlElement* mp3, bool recent) {
     return entry;
 }
 
-// A file that cannot be read is moved aside, so a later save cannot lose it.
+// A file that cannot be read is moved aside (over the one kept before), so
+// a later save cannot lose it.
 void KeepAside(const String& path) {
-    String aside = path + String(u".bad");
-    Qel::Io::File::Remove(aside);
-    Qel::Io::File::Move(path, aside);
+    Qel::Io::File::Replace(path, path + String(u".bad"));
 }
 
 }  // namespace

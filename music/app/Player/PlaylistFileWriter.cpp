@@ -96,7 +96,8 @@ PlaylistFileWriter::Outcome PlaylistFileWriter::Finish() {
     }
     result r = to_->Flush();
     to_.reset();
-    if (r == E_SUCCESS) r = Qel::Io::File::Copy(aside_, path_, false);
+    if (r == E_SUCCESS) r = Qel::Io::File::Replace(aside_, path_);
+    if (r == E_SUCCESS) return Outcome::kWritten;
     Qel::Io::File::Remove(aside_);
-    return r == E_SUCCESS ? Outcome::kWritten : Outcome::kFailed;
+    return Outcome::kFailed;
 }

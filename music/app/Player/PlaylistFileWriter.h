@@ -2,11 +2,12 @@
 // Writes the play-list file as its text is made, a block at a time. The
 // text is compared with the file there as it comes; from the first byte
 // that differs it is written beside it ("<path>.tmp", the bytes before
-// copied from the old file), and at the end that file is put in the old
-// one's place in one step. A save so holds one block of the text whatever
-// the size of the lists, a save that changes nothing writes nothing, and a
-// kill or a full disk at any moment leaves the old file or the new one,
-// never a part; what a killed save left beside it goes with the next save.
+// copied from the old file), and at the end that file is renamed over the
+// old one in one step. A save so holds one block of the text whatever the
+// size of the lists, writes the file once and keeps at most the old file
+// and the new one; a save that changes nothing writes nothing, and a kill
+// or a full disk at any moment leaves the old file or the new one, never a
+// part; what a killed save left beside it goes with the next save.
 // A text longer than the bound is refused, the old file kept.
 
 #include <memory>

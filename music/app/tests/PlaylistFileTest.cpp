@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
 
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "PlayerHarness.h"
+#include "qeltest/FileSizeLimit.h"
 
 using Qel::Base::String;
 using sonaratest::PlayerTest;
@@ -76,15 +78,18 @@ TEST_F(PlaylistFileTest, HostileTextsSurviveASaveAndALoad) {
 }
 
 TEST_F(PlaylistFileTest, UnreadableFilesAreKeptAsideAndUnknownTypesGetDefaults) {
-    struct Case { const char* content; bool loads; } cases[] = {
+    // (held: a file kept aside before, which the new one takes the place of)
+    struct Case { const char* content; bool loads; bool held = false; } cases[] = {
         {"", false},
         {"<NotPlaylists/>", false},
+        {"<Playlists><Playlist>", false, true},
         {"<Playlists><RecentPlaylist><Mp3Info><Type>7</Type><Name>Odd</Name><Extra>x</Extra></Mp3Info>"
          "</RecentPlaylist><Playlist><Mp3Info><Type>1</Type></Mp3Info></Playlist></Playlists>", true},
     };
     for (const Case& c : cases) {
         WriteFile("Home/playlist.xml", c.content);
-        qeltest::RunShell("rm -f '" + HostPath("Home/playlist.xml.bad") + "'");
+        if (c.held) WriteFile("Home/playlist.xml.bad", "an older unreadable file");
+        else qeltest::RunShell("rm -f '" + HostPath("Home/playlist.xml.bad") + "'");
         Run([&](MusicPlayer& p) {
             if (!c.loads) {
                 EXPECT_EQ(ReadFile("Home/playlist.xml.bad"), c.content);
@@ -242,6 +247,54 @@ TEST_F(PlaylistFileTest, ALongSaveKilledAnywhereLeavesOneWholeFile) {
     Run([&](MusicPlayer& p) { ASSERT_TRUE(p.SavePlaylist()); });
     EXPECT_EQ(aside(), "0");
     EXPECT_EQ(ReadFile("Home/playlist.xml"), last);
+}
+
+// A library of 40,000 entries (some 18 MB): a save writes the file's bytes
+// once, renamed over the old file, and leaves nothing beside it; under a
+// file-size limit (no room at all, room for half) the save fails with the
+// old file kept byte for byte and nothing beside it; the last save is what
+// the next start reads. (Kills in the middle of a save are the test above's.)
+TEST_F(PlaylistFileTest, ALibraryOf40000EntriesIsWrittenOnceAndKeptWholeOnAFullDisk) {
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40000 40");
+    auto aside = [&] { return qeltest::RunShell("ls -a '" + HostPath("Home") + "' | grep -c '^playlist.xml.' || true"); };
+    auto written = [] {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value)
+            if (key == "wchar:") return value;
+        return -1LL;
+    };
+    Run([&](MusicPlayer& p) {
+        ASSERT_EQ(p.GetMyAlbumCount(), 40);
+        ASSERT_TRUE(p.RenameMyAlbum(0, String("First")));
+        const long long before = written();
+        ASSERT_TRUE(p.SavePlaylist());
+        const long long size = static_cast<long long>(ReadFile("Home/playlist.xml").size());
+        ASSERT_GT(size, 15LL * 1024 * 1024);
+        EXPECT_GE(written() - before, size);
+        EXPECT_LT(written() - before, size + size / 10) << "the file's bytes written once, not copied again";
+        EXPECT_EQ(aside(), "0");
+
+        const std::string kept = ReadFile("Home/playlist.xml");
+        ASSERT_TRUE(p.RenameMyAlbum(0, String("Refused")));
+        for (rlim_t limit : {rlim_t(0), rlim_t(kept.size() / 2)}) {
+            {
+                qeltest::FileSizeLimit full(limit);
+                EXPECT_FALSE(p.SavePlaylist()) << limit;
+            }
+            EXPECT_EQ(ReadFile("Home/playlist.xml"), kept) << limit;
+            EXPECT_EQ(aside(), "0") << limit;
+        }
+        ASSERT_TRUE(p.RenameMyAlbum(0, String("Last")));
+        ASSERT_TRUE(p.SavePlaylist());
+    });
+    EXPECT_EQ(qeltest::RunShell("xmllint --xpath 'count(//Playlist/Mp3Info)' '" + HostPath("Home/playlist.xml") + "' 2>&1"),
+              "40000");
+    Run([&](MusicPlayer& p) {
+        ASSERT_EQ(p.GetMyAlbumCount(), 40);
+        EXPECT_EQ(p.GetMyAlbum(0)->m_strName, String("Last"));
+    });
 }
 
 // The file is read as a stream, block by block: markup that looks like a tag

@@ -143,8 +143,8 @@ result ReplaceFile(const String& path, const std::string& content) {
         if (r == E_SUCCESS) r = file.Write(content.data(), static_cast<int>(content.size()));
         if (r == E_SUCCESS) r = file.Flush();
     }
-    if (r == E_SUCCESS) r = Qel::Io::File::Copy(temp, path, false);
-    Qel::Io::File::Remove(temp);
+    if (r == E_SUCCESS) r = Qel::Io::File::Replace(temp, path);
+    if (r != E_SUCCESS) Qel::Io::File::Remove(temp);
     return r;
 }
 

@@ -292,6 +292,36 @@ result File::Move(const String& oldFilePath, const String& newFilePath) {
     return E_SUCCESS;
 }
 
+result File::Replace(const String& newFilePath, const String& filePath) {
+    std::string from;
+    std::string to;
+    result r = Internal::MapVirtualPath(newFilePath, true, from);
+    if (IsFailed(r)) return r;
+    r = Internal::MapVirtualPath(filePath, true, to);
+    if (IsFailed(r)) return r;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return E_INVALID_ARG;
+    int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno == ELOOP ? E_INVALID_ARG : ResultFromErrno(errno);
+    int error = 0;
+    if (::fstat(fd, &st) != 0) error = errno;
+    else if (!S_ISREG(st.st_mode)) error = EISDIR;
+    if (error == 0 && ::fchmod(fd, Internal::kOwnerOnlyFile) != 0) error = errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    ::close(fd);
+    if (error == 0 && ::rename(from.c_str(), to.c_str()) != 0) error = errno;
+    if (error == EXDEV) return E_INVALID_OPERATION;
+    if (error != 0) return ResultFromErrno(error);
+    // The rename itself lasts a power cut once the folder is on the storage.
+    const std::size_t slash = to.rfind('/');
+    int folder = ::open(slash == 0 ? "/" : to.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return E_SUCCESS;
+}
+
 result File::Copy(const String& srcFilePath, const String& destFilePath, bool failIfExist) {
     std::string from;
     std::string to;

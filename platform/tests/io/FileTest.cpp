@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include "../../src/io/HostFile.h"
@@ -187,6 +190,85 @@ TEST_F(FileTest, RemoveMoveAndExistence) {
     EXPECT_EQ(File::Move(String("/Home/a.txt"), String("/Home/c.txt")), E_FILE_NOT_FOUND);
     EXPECT_EQ(File::Remove(String("/Home/b.txt")), E_SUCCESS);
     EXPECT_EQ(File::Remove(String("/Home/b.txt")), E_FILE_NOT_FOUND);
+}
+
+// Replace renames the file written beside over the target: the target is
+// then that very file (no copy), owner-only; one held open before reads on
+// as it was; a reader never finds a part of either or none; what cannot be
+// replaced leaves both as they were.
+TEST_F(FileTest, ReplacePutsTheFileBesideInTheTargetsPlaceInOneStep) {
+    WriteHostFile("Home/list.xml", "old");
+    WriteHostFile("Home/list.xml.new", "new");
+    std::filesystem::permissions(Host("Home/list.xml.new"), std::filesystem::perms(0644));
+    struct stat before {};
+    ASSERT_EQ(::stat(Host("Home/list.xml.new").c_str(), &before), 0);
+    File held;
+    ASSERT_EQ(held.Construct(String("/Home/list.xml"), String("r")), E_SUCCESS);
+    ASSERT_EQ(File::Replace(String("/Home/list.xml.new"), String("/Home/list.xml")), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/list.xml"), "new");
+    EXPECT_FALSE(HostExists("Home/list.xml.new"));
+    struct stat after {};
+    ASSERT_EQ(::stat(Host("Home/list.xml").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "renamed, not copied";
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    char bytes[8] = {};
+    EXPECT_EQ(held.Read(bytes, sizeof(bytes)), 3);
+    EXPECT_EQ(std::string(bytes, 3), "old");
+
+    // An absent target is made.
+    WriteHostFile("Home/fresh.new", "fresh");
+    EXPECT_EQ(File::Replace(String("/Home/fresh.new"), String("/Home/Share/fresh")), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/Share/fresh"), "fresh");
+
+    // Refusals: the target and what was beside it stay.
+    std::filesystem::create_directories(Host("Home/folder"));
+    WriteHostFile("Home/again.new", "again");
+    struct Refused {
+        const char* from;
+        const char* to;
+        result r;
+    } refused[] = {
+        {"/Home/none.new", "/Home/list.xml", E_FILE_NOT_FOUND},
+        {"/Home/again.new", "/Home/folder", E_INVALID_ARG},
+        {"/Home/folder", "/Home/list.xml", E_INVALID_ARG},
+        {"/Home/again.new", "/Res/list.xml", E_ILLEGAL_ACCESS},
+        {"/Home/again.new", "/Home/nofolder/list.xml", E_FILE_NOT_FOUND},
+    };
+    for (const Refused& c : refused) {
+        EXPECT_EQ(File::Replace(String(c.from), String(c.to)), c.r) << c.from << " " << c.to;
+        EXPECT_EQ(ReadHostFile("Home/list.xml"), "new") << c.from << " " << c.to;
+        EXPECT_EQ(ReadHostFile("Home/again.new"), "again") << c.from << " " << c.to;
+        EXPECT_TRUE(std::filesystem::is_directory(Host("Home/folder")));
+    }
+
+    // A reader meanwhile finds one whole file or the other, every time.
+    const std::string one(100000, '1'), two(100000, '2');
+    WriteHostFile("Home/list.xml", one);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, wrong{0};
+    std::thread reader([&] {
+        while (!done) {
+            File file;
+            if (file.Construct(String("/Home/list.xml"), String("r")) != E_SUCCESS) {
+                ++wrong;
+                continue;
+            }
+            std::string text(200000, '\0');
+            int got = 0, n = 0;
+            while ((n = file.Read(text.data() + got, static_cast<int>(text.size()) - got)) > 0) got += n;
+            text.resize(got);
+            if (text != one && text != two) ++wrong;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        WriteHostFile("Home/list.xml.new", i % 2 ? one : two);
+        ASSERT_EQ(File::Replace(String("/Home/list.xml.new"), String("/Home/list.xml")), E_SUCCESS);
+    }
+    while (reads + wrong < 50) std::this_thread::yield();
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong, 0) << "of " << reads << " reads";
 }
 
 TEST_F(FileTest, AttributesAndNames) {

@@ -4,6 +4,12 @@
 
 #include "tests/PelagoUiTestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/Directory.h"
@@ -13,6 +19,7 @@
 #include "viewer/FormContentViewLocation.h"
 #include "viewer/FormContentViewLocationFull.h"
 #include "viewer/WebBrowserPanelFull.h"
+#include "qeltest/FileSizeLimit.h"
 
 using Qel::Base::String;
 
@@ -122,5 +129,55 @@ TEST_F(LocationViewerTest, WithoutAMapTheFailurePictureHidesTheFitButton)
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetShownPicture() == 3; }));
         EXPECT_FALSE(viewer->GetFitButton()->GetShowState());
         SaveScreen("viewer_location_failed");
+    });
+}
+
+// The full-screen map's page is written beside its place and renamed over
+// an older one: under a file-size limit (nothing at all, part of the page)
+// the screen fails to open with the older page kept byte for byte and
+// nothing beside it; an opening killed at any moment leaves the older page
+// or the new one whole.
+TEST_F(LocationViewerTest, TheFullScreenPageIsReplacedWholeUnderAFullDiskOrAKill)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id = StoreLocation(L"{37.5,127.25}Some street 1", false);
+        const std::string page = "Home/C/" + id.ToUtf8() + ".html";
+        const std::string older = "<html><body>an older page</body></html>";
+        auto beside = [&] { return qeltest::RunShell("ls -a '" + HostPath("Home/C") + "' | grep -c 'part$' || true"); };
+        auto isNew = [&](const std::string& text) {
+            return text.find("showMap(37.5, 127.25,'')") != std::string::npos && text.size() > 100 &&
+                   text.compare(text.size() - 7, 7, "</html>") == 0;
+        };
+        for (rlim_t limit : {rlim_t(0), rlim_t(100)}) {
+            WriteFile(page, older);
+            {
+                qeltest::FileSizeLimit full(limit);
+                main.SwitchForm(FormId::ViewLocationFull, &id, -1, -1);
+            }
+            EXPECT_NE(main.GetCurrentFormId(), FormId::ViewLocationFull) << limit;
+            EXPECT_EQ(ReadFile(page), older) << limit;
+            EXPECT_EQ(beside(), "0") << limit;
+            main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
+        }
+        std::string outcomes;
+        for (int delayUs : {0, 200, 1000, 3000, 10000}) {
+            WriteFile(page, older);
+            pid_t child = ::fork();
+            if (child == 0) {
+                main.SwitchForm(FormId::ViewLocationFull, &id, -1, -1);
+                for (;;) ::pause();   // killed here at the latest
+            }
+            ::usleep(static_cast<useconds_t>(delayUs));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            const std::string now = ReadFile(page);
+            outcomes += now == older ? (beside() == "0" ? 'o' : 'a') : 'n';
+            if (now != older) EXPECT_TRUE(isNew(now)) << delayUs << ": " << now;
+        }
+        // (o: the older page, a: the older page and a part beside it, n: the new page)
+        std::cout << "killed openings: " << outcomes << std::endl;
+        ASSERT_EQ(main.SwitchForm(FormId::ViewLocationFull, &id, -1, -1), E_SUCCESS);
+        EXPECT_TRUE(isNew(ReadFile(page)));
+        EXPECT_EQ(beside(), "0");
     });
 }

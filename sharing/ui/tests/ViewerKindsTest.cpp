@@ -6,6 +6,8 @@
 
 #include "tests/PelagoUiTestSupport.h"
 
+#include "qeltest/FileSizeLimit.h"
+
 #include "QelPeer/HttpPeer.h"
 #include "QelPeer/WebSite.h"
 #include "Qel/App/AppControlConstants.h"
@@ -188,6 +190,30 @@ TEST_F(ViewerKindsTest, TextViewerWritesItsPageShowsItAndRemovesIt)
         EXPECT_FALSE(viewer->GetWeb()->GetShowState());
         EXPECT_EQ(viewer->GetTitle(), String(L"Failed to download"));
         SaveScreen("viewer_text_failed");
+    });
+}
+
+// Under a file-size limit (nothing at all, part of the page) the text
+// viewer's page is not written: an older page of the content stays byte for
+// byte with nothing beside it.
+TEST_F(ViewerKindsTest, TextViewerUnderAFullDiskKeepsAnOlderPage)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id = Store(L"T", String(L""), String(L""), L"Note", String(L"first line"));
+        const std::string page = "Home/C/" + id.ToUtf8() + ".html";
+        const std::string older = "<html><body>an older page</body></html>";
+        for (rlim_t limit : {rlim_t(0), rlim_t(100)}) {
+            WriteFile(page, older);
+            {
+                qeltest::FileSizeLimit full(limit);
+                auto* viewer = Open<FormContentViewText>(main, FormId::ViewText, id);
+                ASSERT_NE(viewer, nullptr);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !viewer->GetPagePath().IsEmpty(); }));
+            }
+            EXPECT_EQ(ReadFile(page), older) << limit;
+            EXPECT_EQ(qeltest::RunShell("ls -a '" + HostPath("Home/C") + "' | grep -c 'part$' || true"), "0") << limit;
+            main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
+        }
     });
 }
 

@@ -3,11 +3,11 @@
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Base/Double.h"
 #include "Qel/Io/Directory.h"
-#include "Qel/Io/File.h"
 #include "app/Pelago.h"
 #include "common/ScreenEvents.h"
 #include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
+#include "viewer/ViewerPage.h"
 #include "viewer/WebBrowserPanelFull.h"
 
 using Qel::Base::String;
@@ -100,17 +100,7 @@ result FormContentViewLocationFull::OnInitializing()
     if (!PelagoContentManager::IsAcceptableContentId(contentId_)) return initResult_ = E_INVALID_ARG;
     pagePath_.Format(256, L"/Home/C/%ls.html", contentId_.GetPointer());
     Qel::Io::Directory::Create(String(L"/Home/C"), false);
-    String temporary(pagePath_);
-    temporary.Append(L".part");
-    result written;
-    {
-        Qel::Io::File file;
-        written = file.Construct(temporary, String(L"w+"));
-        if (!IsFailed(written)) written = file.Write(BuildPage(latitude_, longitude_, pApp ? pApp->GetMapScriptUrl() : String()));
-        if (!IsFailed(written)) written = file.Flush();
-    }
-    if (!IsFailed(written)) written = Qel::Io::File::Copy(temporary, pagePath_, false);
-    Qel::Io::File::Remove(temporary);
+    result written = ViewerPage::WriteWhole(pagePath_, BuildPage(latitude_, longitude_, pApp ? pApp->GetMapScriptUrl() : String()));
     if (IsFailed(written)) return initResult_ = written;
     panel_ = new WebBrowserPanelFull(this);
     if (IsFailed(panel_->Construct(Rectangle(0, 0, 480, 762))) || IsFailed(AddControl(*panel_))) {

@@ -13,6 +13,7 @@
 #include "content/PelagoContentManager.h"
 #include "nimbo/NimboUtil.h"
 #include "viewer/ShareTexts.h"
+#include "viewer/ViewerPage.h"
 #include "viewer/ViewerPictures.h"
 
 using Qel::Base::String;
@@ -28,23 +29,6 @@ void DeleteList(Qel::Base::Collection::IList* args)
     if (args == nullptr) return;
     args->RemoveAll(true);
     delete args;
-}
-
-// Writes the text to a file beside the target and puts it in place in one step.
-result WriteWhole(const String& path, const String& text)
-{
-    String temporary(path);
-    temporary.Append(L".part");
-    result r;
-    {
-        Qel::Io::File file;
-        r = file.Construct(temporary, String(L"w+"));
-        if (!IsFailed(r)) r = file.Write(text);
-        if (!IsFailed(r)) r = file.Flush();
-    }
-    if (!IsFailed(r)) r = Qel::Io::File::Copy(temporary, path, false);
-    Qel::Io::File::Remove(temporary);
-    return r;
 }
 
 }  // namespace
@@ -190,7 +174,7 @@ result FormContentViewText::CreateTextContentHtmlFile()
     Qel::Io::Directory::Create(String(L"/Home/C"), false);
     description_.Replace(String(L"\r\n"), String(L"<br>"));
     description_.Replace(String(L"\n"), String(L"<br>"));
-    return WriteWhole(pagePath_, BuildPage(description_));
+    return ViewerPage::WriteWhole(pagePath_, BuildPage(description_));
 }
 
 void FormContentViewText::DrawLoadingImg()

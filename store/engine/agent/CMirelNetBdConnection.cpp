@@ -629,7 +629,7 @@ MIResult CMirelNetBdConnection::WriteAgentSettings() {
         if (r == E_SUCCESS) r = copy.Flush();
     }
     // The copy replaces the shared file in one step.
-    if (r == E_SUCCESS) r = Qel::Io::File::Copy(part, MIString(SHARED_CONFIG_PATH), false);
-    Qel::Io::File::Remove(part);
+    if (r == E_SUCCESS) r = Qel::Io::File::Replace(part, MIString(SHARED_CONFIG_PATH));
+    if (r != E_SUCCESS) Qel::Io::File::Remove(part);
     return r;
 }

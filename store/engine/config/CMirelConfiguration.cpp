@@ -692,8 +692,8 @@ void CMirelConfiguration::SetCurrentTermsVersion(MIString version, MIString mcc,
     }
     // The record is written whole in one step, so that a kill or a full disk
     // leaves the earlier one as it was: an existing file is rewritten by the
-    // registry, whose flush replaces it; a new one is written aside and then
-    // renamed into place.
+    // registry, whose flush replaces it; a new one (or one the registry cannot
+    // read) is written aside and then renamed into place.
     const MIString file(TERMS_FILE), aside(TERMS_ASIDE);
     Qel::Io::Registry reg;
     bool replacing = !IsFailed(reg.Construct(file, false));
@@ -702,7 +702,6 @@ void CMirelConfiguration::SetCurrentTermsVersion(MIString version, MIString mcc,
         for (int i = 0; sections && i < sections->GetCount(); ++i)
             reg.RemoveSection(*static_cast<const MIString*>(sections->GetAt(i)));
     } else {
-        if (Qel::Io::File::IsFileExist(file) && IsFailed(Qel::Io::File::Remove(file))) return;
         if (Qel::Io::File::IsFileExist(aside)) Qel::Io::File::Remove(aside);
         if (IsFailed(reg.Construct(aside, true))) return;
     }
@@ -713,7 +712,7 @@ void CMirelConfiguration::SetCurrentTermsVersion(MIString version, MIString mcc,
     if (!IsFailed(r)) r = reg.AddValue(MIString("Country"), MIString("mnc"), mnc);
     if (!IsFailed(r)) r = reg.AddValue(MIString("Country"), MIString("csc"), csc);
     if (!IsFailed(r)) r = reg.Flush();
-    if (!replacing && !IsFailed(r)) r = Qel::Io::File::Move(aside, file);
+    if (!replacing && !IsFailed(r)) r = Qel::Io::File::Replace(aside, file);
     if (IsFailed(r)) {
         MIREL_LOG("[Mirel terms] Terms record not written: %s", GetErrorMessage(r));
         if (!replacing) Qel::Io::File::Remove(aside);

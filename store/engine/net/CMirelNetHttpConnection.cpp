@@ -411,16 +411,14 @@ MIResult CMirelNetHttpConnection::ReplaceDestinationFile(const Running& run) {
         MIREL_LOG("[MIRELENG][NET]no temp file path = %s", run.tempPath.ToUtf8().c_str());
         return E_FAILURE;
     }
+    // Renamed over an older answer in one step: a kill leaves one whole.
     MIString target = run.param->GetRespPath();
-    if (Qel::Io::File::IsFileExist(target)) {
-        Qel::Io::File::Remove(target);
-    }
-    MIResult r = Qel::Io::File::Move(run.tempPath, target);
+    MIResult r = Qel::Io::File::Replace(run.tempPath, target);
     if (r == E_SUCCESS) {
         return E_SUCCESS;
     }
     MIREL_LOG("[MIRELENG][NET]Fail to move complete temp file to resp folder - %s", GetErrorMessage(r));
-    r = Qel::Io::File::Copy(run.tempPath, target, true);
+    r = Qel::Io::File::Copy(run.tempPath, target, false);
     if (r != E_SUCCESS) {
         MIREL_LOG("[MIRELENG][NET]2nd failed to copy reason = %s", GetErrorMessage(r));
         return r;

@@ -73,6 +73,14 @@ public:
     static result Remove(const Base::String& filePath);
     // Fails with E_FILE_ALREADY_EXIST when the target exists.
     static result Move(const Base::String& oldFilePath, const Base::String& newFilePath);
+    // Puts the file at newFilePath in the place of filePath in one step (a
+    // rename over it): a reader, a failure or a kill at any moment finds the
+    // old file or the new one whole, never a part nor none; the file moved is
+    // synced before, its folder after, and it is owner-only. An absent
+    // target is made. The new file is what a writer wrote beside the target
+    // (on one file system: else E_INVALID_OPERATION); E_FILE_NOT_FOUND when
+    // it is missing (the target kept), E_INVALID_ARG when either is a folder.
+    static result Replace(const Base::String& newFilePath, const Base::String& filePath);
     // The target is replaced in one step, so a failed copy leaves an older
     // target whole; failIfExist refuses an existing target.
     static result Copy(const Base::String& srcFilePath, const Base::String& destFilePath, bool failIfExist);

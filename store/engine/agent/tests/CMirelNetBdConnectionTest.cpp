@@ -11,7 +11,12 @@
 #include <gtest/gtest.h>
 
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "protocol/tests/MirelRequestFixture.h"
 
 #include "QelPeer/DownloadAgentPeer.h"
+#include "qeltest/FileSizeLimit.h"
 
 #include "Qel/App/AppManager.h"
 
@@ -359,6 +365,64 @@ TEST_F(BdConnectionTest, SharedSettingsCopyHoldsOnlyWhatTheAgentReads) {
         EXPECT_EQ(copy.find(gone), std::string::npos) << gone;
     }
     EXPECT_FALSE(std::ifstream(HostPath("Home/Share/MirelConfig.ini.part")).good());
+}
+
+// The copy for the agent is written beside the shared file and renamed over
+// it: under a file-size limit (nothing at all, part of the copy) the old
+// file stays byte for byte with nothing beside it and the copy is asked
+// again at the next wake-up; a write killed at any moment leaves the old
+// file or the new one whole, and the next write clears what it left.
+TEST_F(BdConnectionTest, TheSharedSettingsCopyIsReplacedWholeUnderAFullDiskOrAKill) {
+    peer->SetMode(DownloadAgentPeer::Mode::Silent);
+    const std::string old = "[MirelConfigSection]\nMirelC0=https://old.example/\n";
+    const std::string copy = "[MirelConfigSection]\nMirelC0=https://hub.example/\nMirelC45=cfg-7\n";
+    const std::string part = "Home/Share/MirelConfig.ini.part";
+    auto exists = [&](const std::string& path) { return std::ifstream(HostPath(path)).good(); };
+    // A new link whose agent went silent (the watchdog ran out, the agent
+    // relaunched) and then wakes, which writes the copy while it is asked for.
+    auto wake = [&](const std::function<void(CMirelNetBdConnection&)>& around) {
+        ASSERT_TRUE(Config().SetIsTransferMirelConfig(true, false));
+        WithLink([&](CMirelNetBdConnection& link) {
+            Qel::Base::Runtime::Timer watchdog;
+            link.OnTimerExpired(watchdog);
+            ASSERT_FALSE(link.IsDravikAlive());
+            around(link);
+        });
+    };
+    WriteFile("Home/MirelConfig.ini", copy);
+    WriteFile("Home/Share/MirelConfig.ini", old);
+    for (rlim_t limit : {rlim_t(0), rlim_t(30)}) {
+        wake([&](CMirelNetBdConnection& link) {
+            qeltest::FileSizeLimit full(limit);
+            link.OnBDCommBdAwakeCallback();
+        });
+        EXPECT_EQ(ReadFile("Home/Share/MirelConfig.ini"), old) << limit;
+        EXPECT_FALSE(exists(part)) << limit;
+        EXPECT_TRUE(Config().GetIsTransferMirelConfig()) << limit;
+    }
+    std::string outcomes;
+    for (int delayUs : {0, 100, 300, 1000, 3000, 10000}) {
+        WriteFile("Home/Share/MirelConfig.ini", old);
+        wake([&](CMirelNetBdConnection& link) {
+            pid_t child = ::fork();
+            if (child == 0) {
+                link.OnBDCommBdAwakeCallback();
+                for (;;) ::pause();   // killed here at the latest
+            }
+            ::usleep(static_cast<useconds_t>(delayUs));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        const std::string now = ReadFile("Home/Share/MirelConfig.ini");
+        outcomes += now == old ? (exists(part) ? 'a' : 'o') : 'n';
+        if (now != old) EXPECT_EQ(now, copy) << delayUs;
+    }
+    // (o: the old file, a: the old file and a part beside it, n: the new file)
+    std::cout << "killed copies: " << outcomes << std::endl;
+    WriteFile(part, "[MirelConfigSection]\nMirelC0=https://half");
+    wake([&](CMirelNetBdConnection& link) { link.OnBDCommBdAwakeCallback(); });
+    EXPECT_EQ(ReadFile("Home/Share/MirelConfig.ini"), copy);
+    EXPECT_FALSE(exists(part));
 }
 
 TEST_F(BdConnectionTest, ForeignShortMalformedAndDuplicateDatagramsAreDropped) {

@@ -487,16 +487,20 @@ TEST_F(TermsRecordTest, RecordWithoutCountrySection)
 // A child process writes the record over and over, telling the parent after
 // each write; the parent kills it in the middle of a later one. Whatever the
 // moment, the file is the earlier record or the new one, whole, and never an
-// empty or cut file; from no file at all it is whole or still absent.
+// empty or cut file; from no file at all it is whole or still absent; over
+// a file the registry cannot read (sealed by someone else, put back before
+// each write) it is that file or a record, whole.
 TEST_F(TermsRecordTest, AKilledWriteLeavesARecordWholeOrNone)
 {
     const std::string file = "Home/Share/MirelTermsInfo.ini";
     const std::string first = "[Terms]\nVersion=1.0\n[Country]\nmcc=450\nmnc=5\ncsc=\n";
     const std::string second = "[Terms]\nVersion=2.0\n[Country]\nmcc=262\nmnc=1\ncsc=DBT\n";
+    const std::string unreadable = "QELSEAL1 sealed by another key";
+    enum Before { EARLIER, NOTHING, UNREADABLE };
     for (int round = 0; round < 24; ++round) {
-        const bool fromNothing = round % 2 == 1;
+        const Before before = static_cast<Before>(round % 3);
         std::filesystem::remove_all(HostPath("Home/Share"));
-        if (!fromNothing) WriteFile(file, first);
+        if (before == EARLIER) WriteFile(file, first);
         int pipeEnds[2];
         ASSERT_EQ(::pipe(pipeEnds), 0);
         pid_t child = ::fork();
@@ -504,7 +508,11 @@ TEST_F(TermsRecordTest, AKilledWriteLeavesARecordWholeOrNone)
             ::close(pipeEnds[0]);
             CMirelConfiguration config;
             for (int n = 0;; ++n) {
-                if (fromNothing) std::filesystem::remove(HostPath(file));
+                if (before == NOTHING) std::filesystem::remove(HostPath(file));
+                if (before == UNREADABLE) {
+                    WriteFile("Home/Share/unreadable", unreadable);
+                    std::filesystem::rename(HostPath("Home/Share/unreadable"), HostPath(file));
+                }
                 const bool even = n % 2 == 0;
                 config.SetCurrentTermsVersion(MIString(even ? "2.0" : "1.0"), MIString(even ? "262" : "450"),
                                               MIString(even ? "1" : "5"), MIString(even ? "DBT" : ""));
@@ -513,13 +521,14 @@ TEST_F(TermsRecordTest, AKilledWriteLeavesARecordWholeOrNone)
         }
         ::close(pipeEnds[1]);
         char seen;
-        for (int n = 0; n <= round / 2; ++n) ASSERT_EQ(::read(pipeEnds[0], &seen, 1), 1);
+        for (int n = 0; n <= round / 3; ++n) ASSERT_EQ(::read(pipeEnds[0], &seen, 1), 1);
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         ::close(pipeEnds[0]);
-        if (fromNothing && !Exists(file)) continue;
+        if (before == NOTHING && !Exists(file)) continue;
         const std::string text = ReadFile(file);
-        EXPECT_TRUE(text == first || text == second) << "round " << round << ": \"" << text << "\"";
+        EXPECT_TRUE(text == first || text == second || (before == UNREADABLE && text == unreadable))
+            << "round " << round << ": \"" << text << "\"";
     }
     // The next write clears what a killed one left aside.
     CMirelConfiguration config;
@@ -529,14 +538,22 @@ TEST_F(TermsRecordTest, AKilledWriteLeavesARecordWholeOrNone)
 }
 
 // Under a file-size limit too small for the record, the write fails and the
-// earlier record stays as it was; a first record is not left empty.
+// earlier record stays as it was, as does a file the registry cannot read;
+// a first record is not left empty.
 TEST_F(TermsRecordTest, AWriteThatDoesNotFitLeavesTheEarlierRecord)
 {
     const std::string file = "Home/Share/MirelTermsInfo.ini";
-    const std::string earlier = "[Terms]\nVersion=1.0\n[Country]\nmcc=450\nmnc=5\ncsc=\n";
-    for (bool fromNothing : {false, true}) {
+    struct Case {
+        bool exists;
+        std::string earlier;
+    } cases[] = {
+        {true, "[Terms]\nVersion=1.0\n[Country]\nmcc=450\nmnc=5\ncsc=\n"},
+        {false, ""},
+        {true, "QELSEAL1 sealed by another key"},
+    };
+    for (const Case& c : cases) {
         std::filesystem::remove_all(HostPath("Home/Share"));
-        if (!fromNothing) WriteFile(file, earlier);
+        if (c.exists) WriteFile(file, c.earlier);
         pid_t child = ::fork();
         if (child == 0) {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -547,9 +564,10 @@ TEST_F(TermsRecordTest, AWriteThatDoesNotFitLeavesTheEarlierRecord)
             ::_exit(0);
         }
         ::waitpid(child, nullptr, 0);
-        if (fromNothing)
+        if (!c.exists)
             EXPECT_FALSE(Exists(file));
         else
-            EXPECT_EQ(ReadFile(file), earlier);
+            EXPECT_EQ(ReadFile(file), c.earlier);
+        EXPECT_FALSE(Exists("Home/Share/MirelTermsInfo.ini.new")) << c.earlier;
     }
 }
