@@ -237,10 +237,18 @@ void Frame::HandOverDrag(const Point& screenPoint) {
     if (!*capturedToken_) captured_ = nullptr;
 }
 
+bool Frame::FocusTakesKeys() {
+    if (!focused_) return false;
+    Control* top = GetTopWindow();
+    if (!top || top == focused_) return true;
+    auto* window = dynamic_cast<Container*>(top);
+    return window && window->IsAncestorOf(*focused_);
+}
+
 void Frame::InjectKey(KeyCode keyCode, bool longPress) {
     DispatchScope scope;
     auto live = liveFlag_;
-    if (focused_) {
+    if (FocusTakesKeys()) {
         Control* target = focused_;
         auto token = target->GetLifeToken();
         bool consumed = target->DispatchKey(keyCode, true, longPress);
@@ -263,7 +271,7 @@ void Frame::InjectKey(KeyCode keyCode, bool longPress) {
 void Frame::InjectKeyRelease(KeyCode keyCode) {
     DispatchScope scope;
     auto live = liveFlag_;
-    if (focused_) {
+    if (FocusTakesKeys()) {
         Control* target = focused_;
         if (target->DispatchKey(keyCode, false, false) || !*live) return;
     }

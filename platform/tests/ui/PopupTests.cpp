@@ -97,6 +97,34 @@ TEST_F(UiLoopTest, ShownPopupTakesTouchesAwayFromTheForm) {
     EXPECT_EQ(1, taps);
 }
 
+// A shown popup takes every key, though a control of the form below still
+// has the focus (a field whose keypad was open); once it goes, the focused
+// control hears keys again.
+TEST_F(UiLoopTest, AShownPopupTakesTheKeysAwayFromTheFocusedControlBelow) {
+    struct Keys : IKeyEventListener {
+        int pressed = 0;
+        void OnKeyPressed(const Control&, KeyCode) override { ++pressed; }
+        void OnKeyReleased(const Control&, KeyCode) override {}
+        void OnKeyLongPressed(const Control&, KeyCode) override {}
+    } field, window;
+    auto* below = new Button();
+    below->Construct(Rectangle(0, 0, 200, 80), "field");
+    below->AddKeyEventListener(field);
+    form->AddControl(*below);
+    ASSERT_EQ(E_SUCCESS, below->SetFocus());
+    Popup popup;
+    popup.Construct(false, Dimension(200, 200));
+    popup.AddKeyEventListener(window);
+    popup.SetShowState(true);
+    frame.InjectKey(KEY_BACK);
+    EXPECT_EQ(0, field.pressed);
+    EXPECT_EQ(1, window.pressed);
+    popup.SetShowState(false);
+    frame.InjectKey(KEY_BACK);
+    EXPECT_EQ(1, field.pressed);
+    EXPECT_EQ(1, window.pressed);
+}
+
 TEST_F(UiLoopTest, WindowsFollowARotationOfTheScreen) {
     form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
     Popup popup;

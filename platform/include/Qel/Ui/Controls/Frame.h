@@ -47,12 +47,14 @@ public:
 
     // Input as the screen delivers it, in screen coordinates. Touches go to
     // the top window, or the current form's control under the point.
-    // `flick` marks a release that ends a fast move.
+    // `flick` marks a release that ends a fast move. A key goes to the
+    // focused control, then (unless it consumed it) to the top window or the
+    // current form; while a window is up, a focused control outside it (a
+    // field of the form below, its keypad open) does not hear keys: the
+    // window takes every key.
     void InjectTouch(TouchStatus status, const Graphics::Point& screenPoint, bool flick = false);
     void InjectKey(KeyCode keyCode, bool longPress = false);
-    // The release of a key held past its long press, routed as its press:
-    // the focused control, then (unless it consumed it) the top window or
-    // the current form.
+    // The release of a key held past its long press, routed as its press.
     void InjectKeyRelease(KeyCode keyCode);
     // Rotates the screen; forms that follow the orientation hear of it.
     void InjectOrientation(OrientationStatus status);
@@ -83,6 +85,9 @@ public:
     void CollectChildren(std::vector<Control*>& out) const override;
 
 private:
+    // Whether the focused control hears keys first: there is one, and no
+    // window above it is up.
+    bool FocusTakesKeys();
     void PromoteTopForm();
     Form* FindForm(const Control& control) const;
     void LayoutForms();
