@@ -7,7 +7,7 @@
 using Qel::Base::String;
 
 LaunchName::~LaunchName() {
-    if (completion_) completion_->RemoveForm();
+    if (LaunchVerification* completion = LaunchVerification::Running()) completion->RemoveForm(this);
 }
 
 bool LaunchName::Initialize() {
@@ -21,10 +21,12 @@ bool LaunchName::Initialize() {
 }
 
 void LaunchName::Take() {
-    if (edit_ == nullptr || edit_->GetText().GetLength() == 0 || completion_ != nullptr) return;
-    InitConst::MYNAME = edit_->GetText();
-    completion_ = new LaunchVerification(this);
-    completion_->Registering();
+    if (edit_ == nullptr || edit_->GetText().GetLength() == 0) return;
+    LaunchVerification* running = LaunchVerification::Running();
+    if (running && running->IsWaited()) return;
+    // The name goes with the registration; one still under way has its own.
+    if (running == nullptr) InitConst::MYNAME = edit_->GetText();
+    LaunchVerification::Start(this);
 }
 
 void LaunchName::OnKeypadActionPerformed(Qel::Ui::Control&, Qel::Ui::KeypadAction action) {
@@ -38,7 +40,6 @@ void LaunchName::OnActionPerformed(const Qel::Ui::Control& source, int actionId)
 }
 
 void LaunchName::OnCustomCallBack(Qel::Base::Collection::IList* args) {
-    completion_ = nullptr;   // it ends after this report
     Draw();
     if (args != nullptr) {
         BaseForm::OnCustomCallBack(args);   // failure: stay for another try

@@ -1,12 +1,11 @@
 #pragma once
 // The name form: the keypad's "done" with a name typed starts the
-// registration completion; its report either opens the buddies tab or
-// leaves the form as it is for another try.
+// registration completion (or waits again for the one Back stopped waiting
+// for, still under way); its report either opens the buddies tab or leaves
+// the form as it is for another try.
 
 #include "LaunchForms.h"
 #include "Qel/Ui/Controls/EditField.h"
-
-class LaunchVerification;
 
 class LaunchName : public LaunchForm, public Qel::Ui::IKeypadEventListener {
 public:
@@ -22,5 +21,4 @@ public:
 private:
     void Take();
     Qel::Ui::Controls::EditField* edit_ = nullptr;
-    LaunchVerification* completion_ = nullptr;
 };

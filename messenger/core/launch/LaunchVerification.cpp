@@ -18,14 +18,52 @@ String Text(const char* key) { return QMRSystemUtil::GetStringTableStr(String(ke
 PushHandler* Push() { return SingleTone::GetInstance()->__pPushHandler; }
 }  // namespace
 
+LaunchVerification* LaunchVerification::running_ = nullptr;
+
 LaunchVerification::LaunchVerification(BaseForm* form) : form_(form) {
+    running_ = this;
     failurePopup_.reset(new MessagePopup(nullptr, {{"IDS_COMMON_TRY_AGAIN", ACTION_TRY_AGAIN}}, *this));
     sendingPopup_.reset(new MessagePopup(nullptr, {{"IDS_COMMON_CANCEL", ACTION_CANCEL_SENDING}}, *this));
     noticePopup_.reset(new MessagePopup(nullptr, {{"IDS_COMMON_OK", ACTION_PUSH_NOTICE_OK}}, *this));
 }
 
 LaunchVerification::~LaunchVerification() {
-    if (PushHandler* push = Push()) push->DeletePushCallBack();
+    if (PushHandler* push = Push()) push->DeletePushCallBack(this);
+    if (running_ == this) running_ = nullptr;
+}
+
+void LaunchVerification::Start(BaseForm* form) {
+    if (running_) {
+        running_->Rejoin(form);
+        return;
+    }
+    (new LaunchVerification(form))->Registering();
+}
+
+void LaunchVerification::Rejoin(BaseForm* form) {
+    form_ = form;
+    if (waited_) return;
+    QMRSystemUtil::WriteLog("[INFO] The registration still under way is waited for again");
+    waited_ = true;
+    busy_.Start();
+}
+
+void LaunchVerification::OnBusyBack() {
+    if (!waited_ || !busy_.IsShown()) return;
+    busy_.Stop();
+    if (chainStarted_) {
+        // The registration went out: it goes on, and tells the form only
+        // how it ended.
+        QMRSystemUtil::WriteLog("[INFO] The registration's wait ended by Back");
+        waited_ = false;
+        return;
+    }
+    // Nothing went to the server: the completion ends here.
+    QMRSystemUtil::WriteLog("[INFO] The push registration's wait ended by Back");
+    BaseForm* form = form_;
+    form_ = nullptr;
+    delete this;
+    if (form) form->Draw();
 }
 
 void LaunchVerification::Registering() {
@@ -37,7 +75,10 @@ void LaunchVerification::RegistererPush() {
     if (PushHandler* push = Push()) push->PushServiceRegisters(this, true);
 }
 
-void LaunchVerification::StartChain() { BuilderVerify::BuilderVerfifyRegister(this); }
+void LaunchVerification::StartChain() {
+    chainStarted_ = true;
+    BuilderVerify::BuilderVerfifyRegister(this);
+}
 
 void LaunchVerification::OnPushRegisterCompleted(int result) {
     if (result != 0) {
@@ -75,6 +116,7 @@ void LaunchVerification::OnActionPerformed(const Qel::Ui::Control&, int actionId
 }
 
 void LaunchVerification::OnRecieveVerify(bool ok) {
+    running_ = nullptr;
     BaseForm* form = form_;
     if (ok) {
         if (InitConst::ADDRESS_MODE == String("new")) (new ContactManager())->SyncConstacts();
@@ -95,10 +137,12 @@ void LaunchVerification::OnRecieveVerify(bool ok) {
     delete this;   // the destructor makes the push handler forget this object
 }
 
+void LaunchVerification::OnVerifyFailedUnwaited(bool) { OnRecieveVerify(false); }
+
 void LaunchVerification::RegisteringStop() { busy_.Stop(); }
 
 void LaunchVerification::OnVerifyBusy(bool busy) {
-    if (busy)
+    if (busy && waited_)
         busy_.Start();
     else
         busy_.Stop();
@@ -114,5 +158,5 @@ void LaunchVerification::DeleteSendingPP() {
     sendingPopup_->Hide();
     busy_.Stop();
     SetPushPP();
-    if (PushHandler* push = Push()) push->DeletePushCallBack();
+    if (PushHandler* push = Push()) push->DeletePushCallBack(this);
 }

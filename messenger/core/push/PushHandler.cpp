@@ -204,9 +204,9 @@ void PushHandler::RemoveListener(IPushHandlerListener* listener) {
     if (__pPushHandlerListener == listener) __pPushHandlerListener = nullptr;
 }
 
-bool PushHandler::DeletePushCallBack() {
+bool PushHandler::DeletePushCallBack(const LaunchVerification* form) {
     QMRSystemUtil::WriteLog("DeletePushCallBack");
-    __pLaunchVerification = nullptr;
+    if (__pLaunchVerification == form) __pLaunchVerification = nullptr;
     return true;
 }
 

@@ -53,8 +53,9 @@ public:
     // The same for the first-run form, which hears 1 (registered) or 0.
     bool PushServiceRegisters(LaunchVerification* form, bool skipVersionCall);
     unsigned long PushServiceUnregister(IPushHandlerListener* listener);
-    // Forgets the waiting first-run form; no later result reaches it.
-    bool DeletePushCallBack();
+    // Forgets the first-run form when it is the waiting one; no later
+    // result reaches it.
+    bool DeletePushCallBack(const LaunchVerification* form);
     // Forgets the listener if it is the waiting one (a screen that goes).
     void RemoveListener(IPushHandlerListener* listener);
     // Forgets a screen that goes away.

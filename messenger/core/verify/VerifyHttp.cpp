@@ -164,6 +164,14 @@ void VerifyHttp::GetVersionFC(ResultBean* bean) {
 }
 
 void VerifyHttp::ShowMessage(int step, unsigned long status) {
+    // A registration nobody waits for any more ends without a box (the
+    // delegate may say how it ended when it is seen again).
+    const bool registrationUnknown = step == STEP_REGISTER && ErrorCode::OutcomeUnknown(status);
+    if (delegate && !delegate->IsWaited() && status != 401) {
+        delegate->OnVerifyFailedUnwaited(registrationUnknown);
+        End();
+        return;
+    }
     if (!ModalBox::HasCurrentForm()) {
         RepeatLater(step);
         return;
@@ -181,7 +189,6 @@ void VerifyHttp::ShowMessage(int step, unsigned long status) {
     }
     // A registration whose link died once it went out may have gone
     // through; Retry registers the phone again.
-    const bool registrationUnknown = step == STEP_REGISTER && ErrorCode::OutcomeUnknown(status);
     int answer = ModalBox::ShowKey(
         registrationUnknown ? "IDS_LAUNCH_REGISTER_NO_ANSWER_UNKNOWN" : ErrorCode::FailureTextId(status),
         MSGBOX_STYLE_RETRYCANCEL);

@@ -345,15 +345,15 @@ void BuddyProfileView::OpenContact() {
 void BuddyProfileView::SendAdd() {
     AnimationPopupStart_Setting(Text("IDS_COMMON_WAITING"));
     auto* manager = new MypageDataManager();
-    manager->SetValueAddBuddy_Profile(__buddyId);
     manager->SetCommonPopupInstance(this);
+    manager->SetValueAddBuddy_Profile(__buddyId);
 }
 
 void BuddyProfileView::SendBlock() {
     AnimationPopupStart_Setting(Text("IDS_COMMON_WAITING"));
     auto* manager = new MypageDataManager();
-    manager->SetBlockBuddy(__buddyId, __pHistoryCheck && __pHistoryCheck->IsSelected());
     manager->SetCommonPopupInstance(this);
+    manager->SetBlockBuddy(__buddyId, __pHistoryCheck && __pHistoryCheck->IsSelected());
 }
 
 void BuddyProfileView::BlockOneBuddyPopup(const String& name) {

@@ -91,6 +91,8 @@ public:
 
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnCallBack(bool, bool) override {}
+    // The buddy read again from the store.
+    void OnUnwaitedEnd() override { SyncUpdate(); }
     void OnCallBack_BuddyStatus(bool failed, bool addResult, bool blockResult, bool historyDeleted,
                                 const Qel::Base::String& faultCode) override;
     void OnForegroundTask(long, Qel::Base::Collection::IList*) override { AniTimerOnOff(true); }

@@ -29,6 +29,7 @@ using Qel::Base::String;
 using Qel::Base::Collection::LinkedList;
 
 MypageDataManager::Snapshot MypageDataManager::__mypageCurrentValue, MypageDataManager::__mypagePreValue;
+int MypageDataManager::__nUpdatesUnderWay = 0;
 
 namespace {
 std::array<String*, 5> ProfileValues() {
@@ -87,17 +88,27 @@ result LoadRanking(LinkedList& rows, Load load) {
 }
 }  // namespace
 
-MypageDataManager::~MypageDataManager() { delete __pAddedBuddies; }
+MypageDataManager::~MypageDataManager() {
+    if (__bUpdating) --__nUpdatesUnderWay;
+    delete __pAddedBuddies;
+}
 
 void MypageDataManager::SetMyInfo(bool current) {
+    // While an update is under way the saved values stay the server's.
+    if (!current && __nUpdatesUnderWay > 0) return;
     Snapshot& target = current ? __mypageCurrentValue : __mypagePreValue;
     auto values = ProfileValues();
     for (size_t i = 0; i < values.size(); ++i) target[i] = *values[i];
 }
 
-void MypageDataManager::RetrunMyInfo() {
+void MypageDataManager::EndUpdate(bool accepted) {
     auto values = ProfileValues();
-    for (size_t i = 0; i < values.size(); ++i) *values[i] = __mypagePreValue[i];
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (accepted) __mypagePreValue[i] = __sent[i];
+        else if (*values[i] == __sent[i]) *values[i] = __mypagePreValue[i];
+    }
+    __bUpdating = false;
+    --__nUpdatesUnderWay;
 }
 
 bool MypageDataManager::ProfileImagePath(const String& buddyId, String& path) {
@@ -111,6 +122,9 @@ bool MypageDataManager::ProfileImagePath(const String& buddyId, String& path) {
 
 void MypageDataManager::SetValueUpdateUserProfile(const String& name, const String& status, const String& birthday,
                                                   const String& email, const String& account) {
+    __sent = {name, status, birthday, email, account};
+    __bUpdating = true;
+    ++__nUpdatesUnderWay;
     if (SMSNetwork::UpdateUserProfile(this, new HttpCodeBean(), ID_UPDATE_PROFILE, name, status, birthday, email,
                                       account) != E_SUCCESS)
         OnReceiveNetN(ID_UPDATE_PROFILE, nullptr);
@@ -187,24 +201,28 @@ void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     std::unique_ptr<ResultBean> owned(bean);
     bool ok = bean && bean->httpStatus == 200;
     String fault = bean ? bean->faultCode : String();
-    CommonPopup* popup = __pPopup;
-    if (popup) popup->SetWriteOutcomeUnknown(!ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus));
+    if (CommonPopup* popup = Told())
+        popup->SetWriteOutcomeUnknown(!ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus));
+    if (!ok && requestId != ID_PREVIEW_IMAGE && requestId != ID_ADDED_IMAGE)
+        for (const auto& putBack : __putBack) putBack();
     switch (requestId) {
     case ID_UPDATE_PROFILE:
-        if (ok) {
-            InitialAppParent::SaveRegister();
-            SetMyInfo(false);
-        } else {
-            RetrunMyInfo();
-        }
-        if (popup) popup->OnCallBack(!ok, false);
+        if (ok) InitialAppParent::SaveRegister();
+        EndUpdate(ok);
+        Report(!ok, false);
         break;
-    case ID_UPLOAD_IMAGE:
-        if (popup) popup->OnCallBack(!(ok && dynamic_cast<GetHttpContent*>(bean)), true);
+    case ID_UPLOAD_IMAGE: {
+        const bool done = ok && dynamic_cast<GetHttpContent*>(bean);
+        if (done) PreViewImage::KeepOwnPicture(true);
+        Report(!done, true);
         break;
+    }
     case ID_DELETE_IMAGE:
+        if (ok) PreViewImage::KeepOwnPicture(false);
+        Report(!ok, false);
+        break;
     case ID_PRIVACY:
-        if (popup) popup->OnCallBack(!ok, false);
+        Report(!ok, false);
         break;
     case ID_BLOCK:
     case ID_BLOCK_END_CHAT:
@@ -237,8 +255,14 @@ void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     if (!__bWaiting) delete this;
 }
 
+void MypageDataManager::Report(bool failed, bool flag) {
+    if (CommonPopup* popup = Told()) popup->OnCallBack(failed, flag);
+    else if (CommonPopup* form = __link.Form()) form->OnUnwaitedEnd();
+}
+
 void MypageDataManager::ReportStatus(bool failed, bool add, bool block, bool historyDeleted, const String& fault) {
-    if (__pPopup) __pPopup->OnCallBack_BuddyStatus(failed, add, block, historyDeleted, fault);
+    if (CommonPopup* popup = Told()) popup->OnCallBack_BuddyStatus(failed, add, block, historyDeleted, fault);
+    else if (CommonPopup* form = __link.Form()) form->OnUnwaitedEnd();
 }
 
 void MypageDataManager::OnAddBuddy(ResultBean* reply) {
@@ -246,7 +270,7 @@ void MypageDataManager::OnAddBuddy(ResultBean* reply) {
     String fault = reply ? reply->faultCode : String();
     int status = reply ? reply->httpStatus : ResultBean::NOT_SUBMITTED;
     if (status != 200) {
-        if (status != 204) {
+        if (status != 204 && Told()) {
             int kind = 0;
             ErrorCode::ShowWriteError(static_cast<unsigned long>(status), true, kind);
         }
@@ -316,16 +340,17 @@ void MypageDataManager::OnAddedImage(ResultBean* reply) {
 
 void MypageDataManager::OnPreviewImage(ResultBean* reply) {
     // A form gone or left, or a preview closed meanwhile, hears nothing.
-    if (!__pPopup) return;
+    CommonPopup* popup = __link.Form();
+    if (!popup) return;
     Qel::Ui::Controls::Form* form = CurrentForm();
     if (!form || form->GetName() != String(PreViewImage::FORM_NAME)) return;
     auto* content = dynamic_cast<GetHttpContent*>(reply);
     if (reply && reply->httpStatus == 200 && content) {
         if (PreViewImage::formCheck)
-            __pPopup->OnCallBack_ByteBuffer(content->content, content->content == nullptr, content->tag);
+            popup->OnCallBack_ByteBuffer(content->content, content->content == nullptr, content->tag);
         return;
     }
-    __pPopup->OnCallBack_ByteBuffer(nullptr, true, String());
+    popup->OnCallBack_ByteBuffer(nullptr, true, String());
 }
 
 result MypageDataManager::GetAllRelationshipData(LinkedList& rows) {

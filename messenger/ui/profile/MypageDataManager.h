@@ -3,19 +3,24 @@
 // own profile update, picture upload and removal, the phone-number privacy,
 // block and add-buddy requests for one buddy and the download of a buddy's
 // full-size picture. Replies are written into the store and the settings
-// values and reported to the asking form's CommonPopup callbacks. A manager
-// deletes itself after its last callback. It also reads the relationship
-// ranking for the ranking screens.
+// values and reported to the asking form's CommonPopup callbacks while it
+// waits; once Back ended the wait, what the request did is still stored
+// (a failed change put back) and told the same way when the form is on
+// screen with nothing open over it; a form busy otherwise hears
+// OnUnwaitedEnd, a form that went hears nothing. A manager deletes itself after its last
+// callback. It also reads the relationship ranking for the ranking screens.
 
 #include <array>
+#include <functional>
+#include <vector>
 
+#include "CommonPopup.h"
 #include "IHttpCallBack.h"
 #include "Qel/Base/String.h"
 
 class AddBuddyBean;
 class ArrayListBean;
 class BuddyServerInfoBean;
-class CommonPopup;
 namespace Qel { namespace Base { class ByteBuffer; namespace Collection { class LinkedList; } } }
 
 class MypageDataManager : public IHttpCallBack {
@@ -27,17 +32,28 @@ public:
     using Snapshot = std::array<Qel::Base::String, 5>;
     // The values being sent, and the values the server last accepted.
     static Snapshot __mypageCurrentValue, __mypagePreValue;
+    // Own-profile updates sent and not yet answered.
+    static int UpdatesUnderWay() { return __nUpdatesUnderWay; }
 
     // The snapshots are kept: emptying them here would make a failed update
     // put back empty values.
     MypageDataManager() = default;
     ~MypageDataManager() override;
-    void SetCommonPopupInstance(CommonPopup* popup) { __pPopup = popup; }
+    // The form that waits (its wait now shown), before the request goes.
+    void SetCommonPopupInstance(CommonPopup* popup) { __link = popup ? popup->WaitLink() : CommonPopup::Link(); }
     // Copies the five own-profile values into the current (true) or the
-    // saved (false) snapshot.
+    // saved (false) snapshot; the saved one stays the server's while an
+    // update is under way.
     static void SetMyInfo(bool current);
-    // Puts the saved snapshot back into the settings values.
-    static void RetrunMyInfo();
+    // A setting the request changes, put back when it fails unless it was
+    // changed again meanwhile.
+    template <class T>
+    void PutBackOnFailure(T& setting, const T& before) {
+        const T after = setting;
+        __putBack.push_back([&setting, before, after] {
+            if (setting == after) setting = before;
+        });
+    }
 
     void SetValueUpdateUserProfile(const Qel::Base::String& name, const Qel::Base::String& status,
                                    const Qel::Base::String& birthday, const Qel::Base::String& email,
@@ -72,12 +88,26 @@ public:
     void OnReceiveNetN(long requestId, ResultBean* bean) override;
 
 private:
+    // The form to tell the end as awaited: while it waits for this request,
+    // or, once Back ended the wait, while it is on screen with nothing open.
+    CommonPopup* Told() const {
+        CommonPopup* form = __link.Form();
+        return form && (__link.Waited() || form->IsIdleOnScreen()) ? form : nullptr;
+    }
+    void Report(bool failed, bool flag);
+    // The own-profile update ended: accepted, or its values put back where
+    // nothing changed them since.
+    void EndUpdate(bool accepted);
     void OnAddBuddy(ResultBean* reply);
     void OnAddedImage(ResultBean* reply);
     void OnPreviewImage(ResultBean* reply);
     void ReportStatus(bool failed, bool add, bool block, bool historyDeleted, const Qel::Base::String& fault);
 
+    static int __nUpdatesUnderWay;
     ArrayListBean* __pAddedBuddies = nullptr;   // owned
-    CommonPopup* __pPopup = nullptr;
+    CommonPopup::Link __link;
     bool __bWaiting = false;                  // an image download follows the add
+    bool __bUpdating = false;                 // an own-profile update is under way
+    Snapshot __sent;                          // the values the update carries
+    std::vector<std::function<void()>> __putBack;
 };

@@ -380,17 +380,21 @@ void MypageView::OnDateChanged(const Qel::Ui::Control&, int year, int month, int
     MypageDataManager::SetMyInfo(true);
     AnimationPopupStart_Setting(Text("IDS_COMMON_UPDATING"));
     auto* manager = new MypageDataManager();
+    manager->SetCommonPopupInstance(this);
+    manager->PutBackOnFailure(InitConst::MYBIRTHDAY, __savedBirthday);
+    manager->PutBackOnFailure(InitConst::MYBIRTHDAY_TICK, __savedBirthdayTick);
     manager->SetValueUpdateUserProfile(InitConst::MYNAME, InitConst::MYSTATUS_MESSAGE, InitConst::MYBIRTHDAY_PROFILE,
                                        InitConst::MYEMAIL, InitConst::MYNORWEND_ACCOUNT);
-    manager->SetCommonPopupInstance(this);
+}
+
+void MypageView::OnUnwaitedEnd() {
+    ReloadList();
+    Draw();
+    Show();
 }
 
 void MypageView::OnCallBack(bool failed, bool) {
     AnimationPopupStop_Setting(false);
-    if (failed) {
-        InitConst::MYBIRTHDAY = __savedBirthday;
-        InitConst::MYBIRTHDAY_TICK = __savedBirthdayTick;
-    }
     MessagePopupView_Start(failed, failed ? WriteFailureText("IDS_MYPAGE_UPDATE_FAIL") : Text("IDS_MYPAGE_UPDATE_SUCCESS"),
                            MESSAGE_MS);
 }

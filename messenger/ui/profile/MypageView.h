@@ -64,6 +64,7 @@ public:
 
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnCallBack(bool failed, bool imageUploaded) override;
+    void OnUnwaitedEnd() override;
     void OnForegroundTask(long, Qel::Base::Collection::IList*) override { AniTimerOnOff(true); }
     void OnBackgroundTask() override { AniTimerOnOff(false); }
 

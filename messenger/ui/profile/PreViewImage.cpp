@@ -96,22 +96,45 @@ result PreViewImage::OnInitializing() {
     Draw();
     if (loading) {
         PlayTitleAni();
-        __pDataManager = NewDataManager();
-        __pDataManager->GetBuddyProfileImage(__buddyId);
+        NewDataManager()->GetBuddyProfileImage(__buddyId);
     }
     return E_SUCCESS;
 }
 
-// A manager per request; the one of the running request is remembered so
-// that closing the form can silence it.
+// A manager per request, linked to the form (it forgets the form as it goes).
 MypageDataManager* PreViewImage::NewDataManager() {
     auto* manager = new MypageDataManager();
     manager->SetCommonPopupInstance(this);
     return manager;
 }
 
+void PreViewImage::KeepOwnPicture(bool uploaded) {
+    if (uploaded) {
+        InitConst::MYIMAGE = String(CROP_IMAGE_PATH);
+        InitialAppParent::SaveRegister();
+        for (const char* target : {CROP_IMAGE_PATH, CROP_SQUARE_IMAGE_PATH})
+            if (Qel::Io::File::Copy(Staging(target), String(target), false) == E_SUCCESS)
+                Qel::Io::File::Remove(Staging(target));
+    } else {
+        InitConst::MYIMAGE = String(kDefaultPhoto);
+        InitialAppParent::SaveRegister();
+    }
+}
+
+void PreViewImage::ShowOwnPicture() {
+    __previewPath = InitConst::MYIMAGE;
+    __pPicture.reset(ProfilePreViewImagePath(__previewPath));
+}
+
+void PreViewImage::OnUnwaitedEnd() {
+    if (__nMode != MODE_OWN) return;
+    ShowOwnPicture();
+    RefreshGallery();
+    Draw();
+    Show();
+}
+
 result PreViewImage::OnTerminating() {
-    if (__pDataManager && IHttpCallBack::IsAlive(__pDataManager)) __pDataManager->SetCommonPopupInstance(nullptr);
     if (__nMode == MODE_BUDDY && !__buddyImageName.IsEmpty() && !__downloadedFile.IsEmpty())
         Qel::Io::File::Remove(__downloadedFile);
     delete __pOptionPopup;
@@ -233,8 +256,7 @@ void PreViewImage::OnListViewItemStateChanged(ListView&, int index, int, ListIte
     switch (index) {
     case 0:
         AnimationPopupStart_Setting(Text("IDS_COMMON_UPDATING"));
-        __pDataManager = NewDataManager();
-        __pDataManager->SetDefaultUserProfileImage();
+        NewDataManager()->SetDefaultUserProfileImage();
         break;
     case 1:
         StartAppControl(Qel::App::APPCONTROL_MEDIA, Qel::App::OPERATION_PICK, {"type:image", "selectionType:single"});
@@ -310,8 +332,7 @@ void PreViewImage::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Bas
     } else if (requestId == EVENT_UPLOAD) {
         Qel::Base::ByteBuffer* bytes = path.IsEmpty() ? nullptr : SendCropImageByteBuffer(path);
         if (bytes) {
-            __pDataManager = NewDataManager();
-            __pDataManager->SetValueUpdateUserProfileImage(bytes, __contentType);
+            NewDataManager()->SetValueUpdateUserProfileImage(bytes, __contentType);
         } else {
             AnimationPopupStop_Setting(false);
             __bStayAfterMessage = true;
@@ -365,18 +386,8 @@ void PreViewImage::OnCallBack(bool failed, bool imageUploaded) {
         MessagePopupView_Start(true, WriteFailureText("IDS_MYPAGE_UPDATE_FAIL"), 1500);
         return;
     }
-    if (imageUploaded) {
-        InitConst::MYIMAGE = String(CROP_IMAGE_PATH);
-        InitialAppParent::SaveRegister();
-        for (const char* target : {CROP_IMAGE_PATH, CROP_SQUARE_IMAGE_PATH})
-            if (Qel::Io::File::Copy(Staging(target), String(target), false) == E_SUCCESS)
-                Qel::Io::File::Remove(Staging(target));
-    } else {
-        InitConst::MYIMAGE = String(kDefaultPhoto);
-        InitialAppParent::SaveRegister();
-    }
-    __previewPath = InitConst::MYIMAGE;
-    __pPicture.reset(ProfilePreViewImagePath(__previewPath));
+    (void)imageUploaded;   // the manager kept the picture
+    ShowOwnPicture();
     AnimationPopupStop_Setting(false);
     __bStayAfterMessage = false;
     MessagePopupView_Start(false, Text("IDS_MYPAGE_UPDATE_SUCCESS"), 1500);

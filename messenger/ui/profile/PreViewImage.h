@@ -76,6 +76,10 @@ public:
                                const Qel::Base::Collection::IList* results) override;
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnCallBack(bool failed, bool imageUploaded) override;
+    void OnUnwaitedEnd() override;
+    // The own picture the server took (uploaded) or removed, kept in the
+    // settings and the picture files, whether the form is there or not.
+    static void KeepOwnPicture(bool uploaded);
     void OnCallBack_ByteBuffer(Qel::Base::ByteBuffer* image, bool failed, const Qel::Base::String& buddyId) override;
     void OnForegroundTask(long, Qel::Base::Collection::IList*) override { AniTimerOnOff(true); }
     void OnBackgroundTask() override { AniTimerOnOff(false); }
@@ -102,6 +106,7 @@ private:
     void StartAppControl(const wchar_t* provider, const wchar_t* operation,
                          std::initializer_list<Qel::Base::String> args);
     MypageDataManager* NewDataManager();
+    void ShowOwnPicture();
     void RefreshGallery();
 
     int __nMode = MODE_OWN;
@@ -116,6 +121,5 @@ private:
     bool __bCropPending = false;
     bool __bBarsShown = true;
     Qel::Base::String __buddyImageName, __buddyId, __previewPath, __downloadedFile, __contentType;
-    MypageDataManager* __pDataManager = nullptr;   // not owned: it deletes itself
     ParloTaskManager* __pTaskManager = nullptr;
 };

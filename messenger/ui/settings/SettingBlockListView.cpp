@@ -347,6 +347,17 @@ void SettingBlockListView::OnCallBack(bool failed, bool) {
                            1500);
 }
 
+void SettingBlockListView::OnUnwaitedEnd() {
+    Reload();
+    if (__pGroupedList) {
+        __pGroupedList->UpdateList();
+        SetItemSeleted(false, true, true);
+    }
+    if (__pList) __pList->UpdateList();
+    Draw();
+    Show();
+}
+
 void SettingBlockListView::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     MessagePopupView_Stop(false);
     selectAllStatus = false;

@@ -65,6 +65,8 @@ public:
 
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnCallBack(bool failed, bool single) override;
+    // The lists as the store now holds them.
+    void OnUnwaitedEnd() override;
     void OnForegroundTask(long, Qel::Base::Collection::IList*) override { AniTimerOnOff(true); }
     void OnBackgroundTask() override { AniTimerOnOff(false); }
 

@@ -12,11 +12,13 @@
 #include "QMRSystemUtil.h"
 #include "SMSNetwork.h"
 #include "SettingBlockListView.h"
+#include "SettingsView.h"
 #include "SingleTone.h"
 
 using Qel::Base::String;
 
 void SettingDataManager::DeleteAccount() {
+    __bDeleting = true;
     if (SMSNetwork::DeregisterfromQMRServer(this, new HttpCodeBean(), ID_DEREGISTER) != E_SUCCESS) Report(true, false);
 }
 
@@ -74,11 +76,22 @@ void SettingDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
 }
 
 void SettingDataManager::Report(bool failed, bool flag) {
-    CommonPopup* popup = __pPopup;
-    __pPopup = nullptr;
-    if (popup) popup->SetWriteOutcomeUnknown(failed && __bOutcomeUnknown);
+    // Told as awaited while the form waits, or, once Back ended the wait,
+    // while it is on screen with nothing open over it.
+    CommonPopup* form = __link.Form();
+    CommonPopup* popup = form && (__link.Waited() || form->IsIdleOnScreen()) ? form : nullptr;
+    __link = CommonPopup::Link();
     // The report may close the screen; the manager goes after it returns.
-    if (popup) popup->OnCallBack(failed, flag);
+    if (popup) {
+        popup->SetWriteOutcomeUnknown(failed && __bOutcomeUnknown);
+        popup->OnCallBack(failed, flag);
+    } else if (__bDeleting && !failed) {
+        // Nobody waits: the account is gone all the same.
+        SettingsView::WipeDeletedAccount();
+        SettingsView::ResetApplication();
+    } else if (form) {
+        form->OnUnwaitedEnd();
+    }
     delete this;
 }
 

@@ -5,11 +5,15 @@
 // CommonPopup::OnCallBack(failed, flag). A batch of unblocks reports once,
 // when every reply is in: failed when any call or its store step failed,
 // flag true for a batch of one. The manager deletes itself after its report.
+// Once Back ended the form's wait, what the server did is still stored and
+// told as awaited when the form is on screen with nothing open over it; a
+// form busy otherwise hears OnUnwaitedEnd, and an account the server
+// deleted is wiped from the phone, which starts anew, wherever the user is.
 
+#include "CommonPopup.h"
 #include "IHttpCallBack.h"
 #include "Qel/Base/Collection/ArrayList.h"
 
-class CommonPopup;
 class SettingBlockListView;
 
 class SettingDataManager : public IHttpCallBack {
@@ -17,7 +21,8 @@ public:
     static constexpr long ID_UNBLOCK = 801, ID_UNBLOCK_LAST = 802, ID_UNBLOCK_ONLY = 803, ID_DEREGISTER = 804;
 
     SettingDataManager() = default;
-    void SetCommonPopupInstance(CommonPopup* popup) { __pPopup = popup; }
+    // The form that waits (its wait now shown), before the request goes.
+    void SetCommonPopupInstance(CommonPopup* popup) { __link = popup ? popup->WaitLink() : CommonPopup::Link(); }
     void DeleteAccount();
     // Takes the list of buddy ids (strings) and starts one unblock call per
     // id; an empty list reports success at once.
@@ -30,7 +35,8 @@ public:
 
 private:
     void Report(bool failed, bool flag);
-    CommonPopup* __pPopup = nullptr;
+    CommonPopup::Link __link;
+    bool __bDeleting = false;
     int __nPending = 0;
     bool __bFailed = false;
     bool __bOutcomeUnknown = false;   // a failed write the server may have carried out

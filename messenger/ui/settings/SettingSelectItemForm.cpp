@@ -35,10 +35,7 @@ std::vector<String> Split(const String& text, char16_t separator) {
 }  // namespace
 
 SettingSelectItemForm::SettingSelectItemForm()
-    : __nOpenBirthday(InitConst::MYBIRTHDAY_SETTING),
-      __nOpenPhone(InitConst::SHOW_PHONENUMBER),
-      __openBirthdayText(InitConst::MYBIRTHDAY_SETTING_TEXT),
-      __openPhoneText(InitConst::SHOW_PHONENUMBER_TEXT) {}
+    : __nOpenBirthday(InitConst::MYBIRTHDAY_SETTING) {}
 
 SettingSelectItemForm::~SettingSelectItemForm() {
     ParloTaskManager* manager = SingleTone::GetInstance()->__pTaskManager;
@@ -146,15 +143,21 @@ void SettingSelectItemForm::OnGroupedListViewItemStateChanged(GroupedListView& l
 void SettingSelectItemForm::SaveItem(int index) {
     if (__nMode == MODE_PHONE_NUMBER) {
         if (index < 0 || index > 1) return;
+        const int before = InitConst::SHOW_PHONENUMBER;
+        const String beforeText = InitConst::SHOW_PHONENUMBER_TEXT;
         InitConst::SHOW_PHONENUMBER = index;
         InitConst::SHOW_PHONENUMBER_TEXT = String(kPhoneKeys[index]);
         AnimationPopupStart_Setting(Text("IDS_COMMON_UPDATING"));
         auto* manager = new MypageDataManager();
         manager->SetCommonPopupInstance(this);
+        manager->PutBackOnFailure(InitConst::SHOW_PHONENUMBER, before);
+        manager->PutBackOnFailure(InitConst::SHOW_PHONENUMBER_TEXT, beforeText);
         manager->SetUserPrivacy(InitConst::SHOW_PHONENUMBER != 0);
         return;
     }
     if (index < 0 || index > 2) return;
+    const int before = InitConst::MYBIRTHDAY_SETTING;
+    const String beforeText = InitConst::MYBIRTHDAY_SETTING_TEXT;
     InitConst::MYBIRTHDAY_SETTING = index;
     InitConst::MYBIRTHDAY_SETTING_TEXT = String(kBirthdayKeys[index]);
     if (index == __nOpenBirthday) return;   // unchanged: nothing is sent
@@ -164,6 +167,8 @@ void SettingSelectItemForm::SaveItem(int index) {
     AnimationPopupStart_Setting(Text("IDS_COMMON_UPDATING"));
     auto* manager = new MypageDataManager();
     manager->SetCommonPopupInstance(this);
+    manager->PutBackOnFailure(InitConst::MYBIRTHDAY_SETTING, before);
+    manager->PutBackOnFailure(InitConst::MYBIRTHDAY_SETTING_TEXT, beforeText);
     manager->SetValueUpdateUserProfile(InitConst::MYNAME, InitConst::MYSTATUS_MESSAGE, InitConst::MYBIRTHDAY_PROFILE,
                                        InitConst::MYEMAIL, InitConst::MYNORWEND_ACCOUNT);
 }
@@ -189,14 +194,14 @@ void SettingSelectItemForm::OnCallBack(bool failed, bool) {
         MessagePopupView_Start(false, Text("IDS_MYPAGE_UPDATE_SUCCESS"), 1500);
         return;
     }
-    if (__nMode == MODE_PHONE_NUMBER) {
-        InitConst::SHOW_PHONENUMBER = __nOpenPhone;
-        InitConst::SHOW_PHONENUMBER_TEXT = __openPhoneText;
-    } else {
-        InitConst::MYBIRTHDAY_SETTING = __nOpenBirthday;
-        InitConst::MYBIRTHDAY_SETTING_TEXT = __openBirthdayText;
-    }
+    // The manager put the setting back.
     MessagePopupView_Start(true, WriteFailureText("IDS_MYPAGE_UPDATE_FAIL"), 1500);
+}
+
+void SettingSelectItemForm::OnUnwaitedEnd() {
+    for (int i = 0; __pList && i < GetItemCount(0); ++i) __pList->SetItemChecked(0, i, i == Current());
+    Draw();
+    Show();
 }
 
 void SettingSelectItemForm::OnTimerExpired(Qel::Base::Runtime::Timer&) {

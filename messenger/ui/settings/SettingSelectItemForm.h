@@ -45,6 +45,8 @@ public:
 
     void OnTimerExpired(Qel::Base::Runtime::Timer&) override;
     void OnCallBack(bool failed, bool flag) override;
+    // The choice as the settings now hold it.
+    void OnUnwaitedEnd() override;
     void OnForegroundTask(long, Qel::Base::Collection::IList*) override { AniTimerOnOff(true); }
     void OnBackgroundTask() override { AniTimerOnOff(false); }
 
@@ -60,8 +62,7 @@ private:
     void Place();
     int __nMode = 0;
     Qel::Base::String __title;
-    int __nOpenBirthday, __nOpenPhone;
-    Qel::Base::String __openBirthdayText, __openPhoneText;
+    int __nOpenBirthday;   // the choice when the form opened
     int __nOrientation = Qel::Ui::ORIENTATION_STATUS_PORTRAIT;
     Qel::Ui::Controls::GroupedListView* __pList = nullptr;
     Qel::Ui::Controls::Label* __pHelp = nullptr;

@@ -290,6 +290,7 @@ void SettingsView::MoveToForm(int groupIndex, int itemIndex, int status) {
 void SettingsView::OnPushRegisterCompleted(long state, unsigned long r, bool timedOut) {
     if (__bDeleting) {
         // Whatever the push service says, the deletion goes on.
+        __bDeletionSent = true;
         auto* manager = new SettingDataManager();
         manager->SetCommonPopupInstance(this);
         manager->DeleteAccount();
@@ -377,12 +378,29 @@ void SettingsView::OnCallBack(bool failed, bool) {
         __bFollowUp = true;
         return;
     }
+    WipeDeletedAccount();
+    MessagePopupView_Start(false, Text("IDS_SETTINGS_DELETEACCOUNT_SUCCESS"), 1500);
+    __bFollowUp = true;
+}
+
+void SettingsView::WipeDeletedAccount() {
     if (DbManager* db = SingleTone::GetInstance()->__pDbManager) db->ClearAllChatHistory();
     InitialApp::IdentifyPush();
     DeleteParloTempFolder();
     DeleteAddressManager();
-    MessagePopupView_Start(false, Text("IDS_SETTINGS_DELETEACCOUNT_SUCCESS"), 1500);
-    __bFollowUp = true;
+}
+
+void SettingsView::OnProcessingBack() {
+    if (__bDeleting && !__bDeletionSent) {
+        QMRSystemUtil::WriteLog("[INFO] The account deletion ended by Back before it went out");
+        __bDeleting = false;
+    }
+    EndWait();
+}
+
+void SettingsView::OnUnwaitedEnd() {
+    __bDeleting = false;
+    RefreshAll();
 }
 
 void SettingsView::ResetApplication() {
@@ -458,6 +476,7 @@ void SettingsView::OnActionPerformed(const Qel::Ui::Control& source, int actionI
         Show();
         if (actionId == ACTION_DELETE_YES) {
             __bDeleting = true;
+            __bDeletionSent = false;
             AnimationPopupStart_Setting(Text("IDS_COMMON_WAITING"));
             if (PushHandler* push = Push()) push->PushServiceUnregister(this);
             else OnPushRegisterCompleted(PushHandler::NOT_REGISTERED, 0, false);

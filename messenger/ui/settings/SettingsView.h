@@ -69,6 +69,17 @@ public:
     // first file that cannot be removed ends it with that result.
     static result DeleteParloTempFolder();
     static void DeleteAddressManager();
+    // The account the server deleted, wiped from the phone: the chats, the
+    // push token, the files and the address book.
+    static void WipeDeletedAccount();
+    // The settings made anew and the start form shown, as on a first start.
+    static void ResetApplication();
+    // Back on the wait: while the push service is asked, nothing went to the
+    // server and the deletion ends there; once the deletion went out, it
+    // goes on.
+    void OnProcessingBack() override;
+    // The deletion failed after Back: the settings stay.
+    void OnUnwaitedEnd() override;
 
     int GetSyncState() const { return __nSyncState; }
     int GetPushState() const { return __nPushState; }
@@ -82,7 +93,6 @@ private:
     void RefreshAll();
     void StartAnimationTimer();
     void CloseDeletePopup();
-    void ResetApplication();
     void SetPushSwitch(bool on);
 
     Qel::Ui::Controls::GroupedListView* __pList = nullptr;
@@ -97,4 +107,5 @@ private:
     int __nPushState = 0;
     bool __bFollowUp = false;
     bool __bDeleting = false;
+    bool __bDeletionSent = false;   // the deletion's request went out
 };

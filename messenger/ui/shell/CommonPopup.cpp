@@ -69,7 +69,28 @@ Qel::Base::String CommonPopup::WriteFailureText(const char* failedTextId) const 
         Qel::Base::String(__bWriteOutcomeUnknown ? "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN" : failedTextId));
 }
 
+CommonPopup::Link CommonPopup::WaitLink() const {
+    Link link;
+    link.slot_ = __slot;
+    link.wait_ = __slot->wait;
+    return link;
+}
+
+bool CommonPopup::IsIdleOnScreen() const {
+    Qel::App::Application* app = Qel::App::Application::GetInstance();
+    Qel::App::AppFrame* appFrame = app ? app->GetAppFrame() : nullptr;
+    Frame* frame = appFrame ? appFrame->GetFrame() : nullptr;
+    const auto* form = dynamic_cast<const Form*>(this);
+    return frame && form && frame->GetCurrentForm() == form && frame->GetTopWindow() == nullptr;
+}
+
+void CommonPopup::EndWait() {
+    ++__slot->wait;
+    AnimationPopupStop_Setting(true);
+}
+
 CommonPopup::~CommonPopup() {
+    __slot->form = nullptr;   // the data managers' late replies find no form
     // A form that goes while a popup or the timer is still open.
     AnimationPopupStop_Setting(false);
     StringPopup_Stop(false);

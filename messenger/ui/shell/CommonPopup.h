@@ -6,6 +6,8 @@
 // also declares the completion reports of the settings and my-page data
 // managers. The destructor closes whatever is still open.
 
+#include <memory>
+
 #include "PopupBackKey.h"
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Timer.h"
@@ -18,7 +20,26 @@ class CommonPopup : public Qel::Base::Runtime::ITimerEventListener {
 public:
     static constexpr int FRAME_COUNT = 10, FRAME_MS = 100, REPEAT_COUNT = 10000;
 
-    CommonPopup() = default;
+    // What a data manager keeps of the form that asked: the form while it
+    // lives (null once it went), and whether the form still waits for that
+    // request (Back ended the wait, or a later wait began).
+    class Link {
+    public:
+        Link() = default;
+        CommonPopup* Form() const { return slot_ ? slot_->form : nullptr; }
+        bool Waited() const { return Form() != nullptr && slot_->wait == wait_; }
+
+    private:
+        friend class CommonPopup;
+        struct Slot {
+            CommonPopup* form;
+            unsigned long wait = 0;
+        };
+        std::shared_ptr<Slot> slot_;
+        unsigned long wait_ = 0;
+    };
+
+    CommonPopup() : __slot(std::make_shared<Link::Slot>(Link::Slot{this})) {}
     ~CommonPopup() override;
     CommonPopup(const CommonPopup&) = delete;
     CommonPopup& operator=(const CommonPopup&) = delete;
@@ -29,6 +50,13 @@ public:
     // The end of a request through a data manager; failed when the server
     // call did not succeed.
     virtual void OnCallBack(bool failed, bool flag) = 0;
+    // The end of a request whose wait Back ended, told while the form is
+    // busy with something else: what it did is stored (a failed change put
+    // back); the form shows the state as it now is. A form on screen with
+    // nothing open over it hears the end as if it had waited.
+    virtual void OnUnwaitedEnd() {}
+    // Whether the form is the current one with no popup over it.
+    bool IsIdleOnScreen() const;
     // Set by the data manager before it reports a failed write: whether the
     // server may have carried it out (no answer came, the link reset after
     // it went out).
@@ -38,9 +66,15 @@ public:
     Qel::Base::String WriteFailureText(const char* failedTextId) const;
 
     void AnimationPopupStart_Setting(const Qel::Base::String& text);
-    // Back while the processing popup is up; the popup stays unless the
-    // owner ends its wait here.
-    virtual void OnProcessingBack() {}
+    // The link to the wait now shown, for the data manager that makes the
+    // request waited for.
+    Link WaitLink() const;
+    // Ends the wait: the processing popup goes, and the requests linked to
+    // it report to the form as unwaited.
+    void EndWait();
+    // Back while the processing popup is up: the wait ends, the request goes
+    // on (an owner may do more).
+    virtual void OnProcessingBack() { EndWait(); }
     void AnimationPopupStop_Setting(bool redraw);
     // Plays or stops the processing animation when there is one.
     void AniTimerOnOff(bool on);
@@ -69,6 +103,7 @@ protected:
     Qel::Base::Runtime::Timer* __pMessageTimer = nullptr;
 
 private:
+    std::shared_ptr<Link::Slot> __slot;
     PopupBackKey __processingBack{[this] { OnProcessingBack(); }};
     bool __bWriteOutcomeUnknown = false;
 };

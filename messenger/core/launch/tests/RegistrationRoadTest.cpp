@@ -16,6 +16,7 @@
 #include "LaunchNumberForms.h"
 #include "LaunchRegistration.h"
 #include "LaunchSelectCountry.h"
+#include "LaunchVerification.h"
 #include "LaunchWeb.h"
 #include "qeltest/PopupBackKeyCheck.h"
 #include "PushHandler.h"
@@ -45,6 +46,19 @@ const std::pair<const char*, const char*> kTexts[] = {
     {"IDS_LAUNCH_SMS_CONTENT", "Parlo code "},  {"IDS_COMMON_YES", "Yes"},
     {"IDS_COMMON_NO", "No"},                    {"IDS_COMMON_CANCEL", "Cancel"},
     {"IDS_COMMON_SK_CANCEL", "Back"},           {"IDS_LAUNCH_POPUP1_GUIDE", "We text %ls."},
+};
+
+// The texts of the message boxes that open while it lives, each closed
+// with OK.
+struct BoxesNoted {
+    BoxesNoted()
+        : previous(MessageBox::SetOpenHook([this](MessageBox& box) {
+              texts.push_back(box.GetDisplayText().ToUtf8());
+              box.Close(MSGBOX_RESULT_OK);
+          })) {}
+    ~BoxesNoted() { MessageBox::SetOpenHook(previous); }
+    std::vector<std::string> texts;
+    MessageBox::OpenHook previous;
 };
 
 class RegistrationRoadTest : public parlotest::VerifyTestFixture {
@@ -94,6 +108,22 @@ protected:
         return qeltest::RunLoopUntil([&] { return Qel::Ui::UiDriver().FindByText(String(text)) != nullptr; },
                                      std::chrono::seconds(30));
     }
+    // The buddies tab is the current form.
+    static bool ReachBuddies() {
+        return qeltest::RunLoopUntil(
+            [] {
+                auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+                return frame->GetCurrentForm() && frame->GetCurrentForm()->GetName() == String("BUDDY");
+            },
+            std::chrono::seconds(30));
+    }
+    // The name form on screen with "Ann" typed; the keypad's done on it.
+    static std::function<result()> NameTyped(Qel::Ui::UiDriver& driver) {
+        BaseForm::PushForm(new LaunchName());
+        EXPECT_TRUE(Reach<LaunchName>());
+        EXPECT_EQ(driver.Type(String("IDC_NAME"), String("Ann")), E_SUCCESS);
+        return [&driver] { return driver.PressKeypadAction(*driver.FindByName(String("IDC_NAME"))); };
+    }
     // Terms, number, done: the lookup's answer is on screen after this.
     void ToLookup(Qel::Ui::UiDriver& driver, const char* number) {
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // agree
@@ -128,12 +158,7 @@ TEST_F(RegistrationRoadTest, SelfSmsRoadEndsOnTheBuddiesTabWithTheFirstUpload) {
         ASSERT_TRUE(Reach<LaunchName>());
         ASSERT_EQ(driver.Type(String("IDC_NAME"), String("Ann")), E_SUCCESS);
         ASSERT_EQ(driver.PressKeypadAction(*driver.FindByName(String("IDC_NAME"))), E_SUCCESS);
-        ASSERT_TRUE(qeltest::RunLoopUntil(
-            [] {
-                auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
-                return frame->GetCurrentForm() && frame->GetCurrentForm()->GetName() == String("BUDDY");
-            },
-            std::chrono::seconds(30)));
+        ASSERT_TRUE(ReachBuddies());
         EXPECT_EQ(Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetControlCount(), 2);
         // The sync's upload and fetch.
         EXPECT_TRUE(qeltest::RunLoopUntil([] { return ContactManager::Running() == nullptr; }));
@@ -470,6 +495,92 @@ TEST_F(RegistrationRoadTest, BackEndsTheLookupsAndTheCodeByTextsWaits) {
     EXPECT_EQ(boxes, Strings{});
     EXPECT_EQ(had, (Strings{"GET /prov3", "GET /prov3", "GET /sms/authtoken", "GET /sms/send"}));
     SMSTokenSend::pToken = String();
+}
+
+// Back ends the "Verification" wait at once. While the push registration
+// runs (never answered here) nothing has gone to the server: the
+// completion ends, and its late end (the 90 s guard) shows nothing. Once
+// the registration went out (held by the server), it goes on: the next try
+// waits for that one again and sends nothing of its own; Back again, and
+// the late answer still ends the registration on the buddies tab, once.
+TEST_F(RegistrationRoadTest, BackEndsTheVerificationsWaitAndTheNextTryWaitsForTheSameRegistration) {
+    StringTable::ms_this.SetString("IDS_LAUNCH_POPUP3_TITLE", "Verification");
+    StringTable::ms_this.SetString("IDS_COMMON_TRY_AGAIN", "Try again");
+    emulator_->Behave("{\"path\": \"/reg\", \"hold\": true, \"body\": \"<r><uid>u-7</uid></r>\"}");
+    Reply("/version", "<v><key>" + std::string(64, 'a') + "</key></v>");
+    InitConst::ADDRESS_MODE = "full";
+    BoxesNoted boxes;
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        const auto done = NameTyped(driver);
+        {
+            qeltest::ManualClock clock;
+            Qel::Messaging::PushManager::SetRegistrationOutcome("silent");
+            ASSERT_EQ(done(), E_SUCCESS);
+            ASSERT_TRUE(Shown("Verification"));
+            ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            EXPECT_EQ(driver.FindByText(String("Verification")), nullptr);
+            EXPECT_EQ(LaunchVerification::Running(), nullptr);
+            clock.Advance(std::chrono::milliseconds(PushHandler::REGISTER_GUARD_MS));
+            qeltest::RunLoopFor(std::chrono::milliseconds(200));
+            EXPECT_EQ(driver.FindByText(String("Try again")), nullptr);
+            EXPECT_EQ(driver.FindByText(String("Verification")), nullptr);
+        }
+        EXPECT_EQ(Requests(), Strings{});
+        Qel::Messaging::PushManager::SetRegistrationOutcome("ok");
+        ASSERT_EQ(done(), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Requests() == Strings{"POST /reg"}; }));
+        ASSERT_NE(driver.FindByText(String("Verification")), nullptr);
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        EXPECT_EQ(driver.FindByText(String("Verification")), nullptr);
+        ASSERT_NE(Current<LaunchName>(), nullptr);
+        ASSERT_NE(LaunchVerification::Running(), nullptr);
+        // The next try waits for the registration under way.
+        ASSERT_EQ(done(), E_SUCCESS);
+        EXPECT_NE(driver.FindByText(String("Verification")), nullptr);
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        EXPECT_EQ(driver.FindByText(String("Verification")), nullptr);
+        emulator_->Release("/reg");
+        ASSERT_TRUE(ReachBuddies());
+    });
+    EXPECT_EQ(boxes.texts, Strings{});
+    EXPECT_EQ(Requests(), Strings{"GET /version"});
+    EXPECT_EQ(InitConst::UID.ToUtf8(), "u-7");
+    EXPECT_EQ(LaunchVerification::Running(), nullptr);
+}
+
+// The registration held through the fault proxy (the server has it, no
+// answer ever comes): Back ends the wait at once; the 20 s bound ends the
+// chain with no box; the next try registers once more, and goes on to the
+// buddies tab.
+TEST_F(RegistrationRoadTest, ARegistrationHeldAfterBackEndsWithoutABoxAndTheNextTryRegisters) {
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    StringTable::ms_this.SetString("IDS_LAUNCH_POPUP3_TITLE", "Verification");
+    Reply("/reg", "<r><uid>u-8</uid></r>");
+    Reply("/version", "<v><key>" + std::string(64, 'a') + "</key></v>");
+    InitConst::ADDRESS_MODE = "full";
+    InitConst::PUSH_TOKEN = "held-token";
+    ASSERT_TRUE(proxy.Next(1, "hold"));
+    BoxesNoted boxes;
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        const auto done = NameTyped(driver);
+        ASSERT_EQ(done(), E_SUCCESS);
+        ASSERT_TRUE(proxy.WaitRequests(1));
+        ASSERT_TRUE(Shown("Verification"));
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        EXPECT_EQ(driver.FindByText(String("Verification")), nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return LaunchVerification::Running() == nullptr; },
+                                          std::chrono::seconds(40)));
+        EXPECT_NE(Current<LaunchName>(), nullptr);
+        EXPECT_EQ(driver.FindByText(String("Verification")), nullptr);
+        ASSERT_EQ(done(), E_SUCCESS);
+        ASSERT_TRUE(ReachBuddies());
+    });
+    EXPECT_EQ(boxes.texts, Strings{});
+    EXPECT_EQ(Requests(), (Strings{"POST /reg", "POST /reg", "GET /version"}));
+    EXPECT_EQ(proxy.Stats().Requests("hold"), 1);
+    EXPECT_EQ(InitConst::UID.ToUtf8(), "u-8");
 }
 
 // The code form asks for a code three times; the next Send again asks for
