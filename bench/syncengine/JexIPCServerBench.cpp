@@ -529,8 +529,9 @@ void reportSide(benchmark::State& state, const std::string& side, const ThreadUs
   state.counters[side + "_first_share"] = slow > 0 ? slowFirsts / slow : 0;
 }
 
-// The IPC server and its echo taking turns in one run, at one client and at
-// 200: one round of each an iteration, the side that goes first changing,
+// The IPC server and its echo taking turns in one run (qelbench::TakingTurns
+// in wall time, as the other pairs), at one client and at 200: one round of
+// each an iteration, the side that goes first changing,
 // each side's latencies kept apart, so that a phase of the machine falls on
 // both (measured apart, one client's rates moved with whichever side a slow
 // phase fell on). Counters: each side's p50, p99 and p99 of its
@@ -550,21 +551,25 @@ void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
     return;
   }
   std::vector<double> ownLatencies, echoLatencies, ownFirsts, echoFirsts;
-  double ownSeconds = 0, echoSeconds = 0;
   ThreadUse ownUse, echoUse;
-  auto turn = [&](SmallRequestServer& side, std::vector<double>& latencies, std::vector<double>& firsts,
-                  double& seconds, ThreadUse& use) {
+  // One round a turn; what the serving thread used is read around it (two
+  // getrusage calls a round on either side, inside its wall time).
+  auto round = [&](SmallRequestServer& side, std::vector<double>& latencies, std::vector<double>& firsts,
+                   ThreadUse& use) {
     const ThreadUse before = ThreadUse::now();
-    const double start = qelbench::WallSeconds();
-    if (!side.round(args->clients, latencies, firsts)) state.SkipWithError("a client's connection or call failed");
-    seconds += qelbench::WallSeconds() - start;
+    const bool ok = side.round(args->clients, latencies, firsts);
     use += ThreadUse::now() - before;
+    return ok;
   };
-  qelbench::InTurns(state, [&] { turn(own, ownLatencies, ownFirsts, ownSeconds, ownUse); },
-                    [&] { turn(echo, echoLatencies, echoFirsts, echoSeconds, echoUse); });
+  qelbench::TakingTurns(
+      state, 1, [&] { return round(own, ownLatencies, ownFirsts, ownUse); },
+      [&] { return round(echo, echoLatencies, echoFirsts, echoUse); }, qelbench::TurnClock::Wall);
   state.SetItemsProcessed(static_cast<int64_t>(ownLatencies.size() + echoLatencies.size()));
   if (ownLatencies.empty() || echoLatencies.empty()) return;
-  qelbench::ReportTurns(state, static_cast<double>(ownLatencies.size()), ownSeconds, echoSeconds);
+  // A call's time: the helper's own_us and anchor_us are a round's.
+  const double calls = static_cast<double>(ownLatencies.size()) / static_cast<double>(state.iterations());
+  state.counters["own_us"] = state.counters["own_us"] / calls;
+  state.counters["anchor_us"] = state.counters["anchor_us"] / calls;
   state.counters["own_p50_us"] = percentile(ownLatencies, 50);
   state.counters["anchor_p50_us"] = percentile(echoLatencies, 50);
   const double ownP99 = percentile(ownLatencies, 99), echoP99 = percentile(echoLatencies, 99);

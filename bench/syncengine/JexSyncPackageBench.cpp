@@ -14,10 +14,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "JexAbstractFile.h"
 #include "JexBenchSqlite.h"
@@ -205,7 +207,19 @@ void BM_SqliteInsertRowsInOneTransaction(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * items);
 }
+
+// The sizes: the short pass of tools/bench-pass (QEL_BENCH_SHORT_PASS) takes
+// the two smallest only, as a package of 100,000 took 3.5 s a run there
+// (the sanitizer build) and runs the same code as one of 10,000.
+std::vector<int64_t> packageSizes(bool withLargest) {
+  if (std::getenv("QEL_BENCH_SHORT_PASS") != nullptr) return {1000, 10000};
+  if (withLargest) return {1000, 10000, 30000, 100000};
+  return {1000, 10000, 30000};
+}
 }  // namespace
 
-BENCHMARK(BM_ApplyPackageOfAdds)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteInsertRowsInOneTransaction)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyPackageOfAdds)->ArgName("items")->ArgsProduct({packageSizes(true)})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteInsertRowsInOneTransaction)
+    ->ArgName("items")
+    ->ArgsProduct({packageSizes(false)})
+    ->Unit(benchmark::kMillisecond);
