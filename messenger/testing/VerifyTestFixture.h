@@ -20,6 +20,7 @@
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/MessageBox.h"
+#include "SMSCallBack.h"
 #include "SMSConst.h"
 #include "SingleTone.h"
 #include "StringTable.h"
@@ -68,6 +69,9 @@ protected:
         SMSConst::ResetLookupSlots();
         InitConst::UID = InitConst::NOTFOUND;
         InitConst::GETVERSIONFLAG = false;
+        // A missed upload's wait for an answer is this test's own.
+        SMSCallBack::OnNextAnswer(nullptr);
+        InitConst::ADDRESS_MISSED = 0;
         StringTable::ms_this.Clear();
         emulator_.reset();
         HostRootTest::TearDown();

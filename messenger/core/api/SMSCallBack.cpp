@@ -17,6 +17,8 @@ using namespace Qel::Base;
 using namespace Qel::Base::Collection;
 
 namespace {
+std::function<void()> g_nextAnswer;
+
 // The list owns what it carries: an event dropped before it ran (the
 // application ended first) frees all of it with the list.
 ArrayList* NewEventList() {
@@ -86,13 +88,18 @@ void SMSCallBack::GetEventRecieve(long, IList* args) {
     if (bean) args->Remove(*bean, false);
     DeleteArgs(args);
     if (bean == nullptr) return;
+    std::function<void()> then;
+    if (bean->httpStatus >= 100 && bean->httpStatus <= 599) then.swap(g_nextAnswer);
     if (wellFormed && requester != nullptr && IHttpCallBack::IsAlive(requester)) {
         requester->OnReceiveNetN(requestId, bean);
     } else {
         QMRSystemUtil::WriteLog("[INFO] Server-call result without a live requester");
         delete bean;
     }
+    if (then) then();
 }
+
+void SMSCallBack::OnNextAnswer(std::function<void()> then) { g_nextAnswer = std::move(then); }
 
 void SMSCallBack::GetProgressRecieve(long, IList* args) {
     if (args == nullptr) return;

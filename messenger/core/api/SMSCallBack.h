@@ -3,6 +3,8 @@
 // thread to the main thread, through the form manager's user events 300
 // and 299, and their delivery to the requester.
 
+#include <functional>
+
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Base/Object.h"
 
@@ -37,6 +39,10 @@ public:
     // Event 300 on the main thread: the queue advances, then the requester
     // (when it still exists) receives the bean; otherwise the bean is deleted.
     static void GetEventRecieve(long eventId, Qel::Base::Collection::IList* args);
+    // Runs once on the main thread, after the next result a server answered
+    // (a status of its own, 100 to 599), whoever asked; a later call
+    // replaces it. What an outage made miss is asked again this way.
+    static void OnNextAnswer(std::function<void()> then);
     // Event 299 on the main thread.
     static void GetProgressRecieve(long eventId, Qel::Base::Collection::IList* args);
 };

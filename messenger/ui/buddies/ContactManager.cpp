@@ -26,6 +26,7 @@
 #include "Qel/System/SystemTime.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "SMSCallBack.h"
 #include "SMSNetwork.h"
 #include "SettingsView.h"
 #include "SingleTone.h"
@@ -144,7 +145,8 @@ bool ContactManager::SyncConstacts() {
     s_pChain = this;
     __bInChain = true;
     __nUploadsPending = 0;
-    __bUploadFailed = __bUploadAccepted = false;
+    __bUploadFailed = __bUploadAccepted = __bUploadUnanswered = false;
+    __bFirstUpload = InitConst::ADDRESS_MODE == String("new");
     SetValueUploadAddressList(String(InitConst::ADDRESS_MODE));
     ReleaseIfDone();
     return true;
@@ -184,7 +186,10 @@ void ContactManager::SetValueUploadAddressList(const String& mode) {
         contacts->RemoveAll(true);
     }
     if (__nUploadsPending > 0) return;   // the replies go on
-    if (__bUploadFailed) EndChain(true, true);
+    if (__bUploadFailed) {
+        NoteFirstUploadFailed();
+        EndChain(true, true);
+    }
     else if (anyRead) SetValueGetAllBuddy();   // nothing to upload: the fetch at once
     else EndChain(true, false);           // an empty book
 }
@@ -199,7 +204,7 @@ bool ContactManager::SetContactList(IList* contacts, const String& mode) {
         E_SUCCESS)
         ++__nUploadsPending;
     else
-        __bUploadFailed = true;
+        __bUploadFailed = __bUploadUnanswered = true;
     return true;
 }
 
@@ -281,8 +286,29 @@ void ContactManager::OnReceiveNetN(long requestId, ResultBean* bean) {
 
 void ContactManager::StoreUploadAccepted() {
     InitConst::ADDRESS_MODE = "append";
+    InitConst::ADDRESS_MISSED = 0;
     InitConst::CONTACT_LASTREVISION = NowUtc().ToString();
     InitialAppParent::SaveRegister();
+}
+
+void ContactManager::NoteFirstUploadFailed() {
+    if (!__bFirstUpload) return;
+    const int missed = __bUploadUnanswered ? 1 : 0;
+    if (InitConst::ADDRESS_MISSED != missed) {
+        InitConst::ADDRESS_MISSED = missed;
+        InitialAppParent::SaveRegister();
+    }
+    AskAgainIfMissed();
+}
+
+void ContactManager::AskAgainIfMissed() {
+    if (InitConst::ADDRESS_MISSED == 1) SMSCallBack::OnNextAnswer(&ContactManager::UploadMissed);
+}
+
+void ContactManager::UploadMissed() {
+    if (InitConst::ADDRESS_MISSED != 1 || InitConst::ADDRESS_MODE != String("new") || s_pChain != nullptr) return;
+    QMRSystemUtil::WriteLog("[INFO] The address upload that got no answer is sent again");
+    (new ContactManager())->SyncConstacts();
 }
 
 void ContactManager::OnUploadReply(int status) {
@@ -291,9 +317,11 @@ void ContactManager::OnUploadReply(int status) {
     --__nUploadsPending;
     if (status == 200) __bUploadAccepted = true;
     else if (status != 204) __bUploadFailed = true;
+    if (__bUploadFailed && (status < 100 || status > 599)) __bUploadUnanswered = true;
     if (__nUploadsPending > 0) return;   // one fetch, after the last page
     if (__bUploadFailed) {
         // Mode and revision stay: the next sync sends the same contacts.
+        NoteFirstUploadFailed();
         EndChain(true, true);
     } else if (__bUploadAccepted) {
         InitConst::CONNECT_TIME = Ticks();

@@ -110,6 +110,10 @@ public:
     static Qel::Base::String FullName(const Qel::Social::Contact& contact);
     // The manager whose chain runs now, or null.
     static ContactManager* Running() { return s_pChain; }
+    // A first upload that got no answer (stored, so after a restart too) is
+    // sent again once a server answers the next call: once, by a chain of
+    // its own unless one runs.
+    static void AskAgainIfMissed();
 
 private:
     // Image work of one reply: code "1" new picture, "2"/"3" removed, "4"
@@ -120,6 +124,10 @@ private:
     void OnImageReply(ResultBean* bean);
     void RequestBuddyList(const Qel::Base::String& timestamp);
     void StoreUploadAccepted();
+    // A failed first upload: missed when no server answered it (asked
+    // again), else not (the next sync sends it).
+    void NoteFirstUploadFailed();
+    static void UploadMissed();
     // The name the merge stores for one record (see the .cpp).
     static Qel::Base::String NameOfRecord(const Qel::Base::String& orgName, const Qel::Base::String& orgNum,
                                           const Qel::Base::String& name, bool hasName);
@@ -148,6 +156,8 @@ private:
     // Chain state: upload pages awaiting a reply, their outcome, the steps.
     int __nUploadsPending = 0;
     bool __bUploadFailed = false, __bUploadAccepted = false;
+    bool __bFirstUpload = false;      // the chain uploads the whole book ("new")
+    bool __bUploadUnanswered = false; // a page failed without the server's answer
     bool __bNicknamePending = false, __bFetchPending = false, __bInChain = false;
     int __nImagesPending = 0;
 };

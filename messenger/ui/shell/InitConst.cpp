@@ -36,6 +36,7 @@ String InitConst::APP_VERSION, InitConst::APP_PLATFORM("lumora"), InitConst::OS_
 
 int InitConst::LIST_BY = 1;
 String InitConst::ADDRESS_MODE("new");
+int InitConst::ADDRESS_MISSED = 0;
 String InitConst::SAVED_OPENCLOSE("#"), InitConst::BUDDY_TIMESTAMP("0"), InitConst::CONNECT_TIME("0"),
     InitConst::CONTACT_LASTREVISION("01/01/1900 12:00:00");
 

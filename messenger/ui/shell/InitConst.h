@@ -41,6 +41,7 @@ public:
     // Buddies.
     static int LIST_BY;
     static String ADDRESS_MODE;      // "new" until the first full address upload
+    static int ADDRESS_MISSED;       // 1: that upload got no answer; asked again once the server answers
     static String SAVED_OPENCLOSE, BUDDY_TIMESTAMP, CONNECT_TIME, CONTACT_LASTREVISION;
 
     // Push and launch.

@@ -77,6 +77,8 @@ void InitialApp::IdentifyPush() {
 }
 
 void InitialApp::IdentifyContactManager() {
+    // A first upload an earlier run missed goes once a server answers.
+    ContactManager::AskAgainIfMissed();
     // With the automatic sync on, the held manager syncs now and again after
     // each interval; without it nothing runs until the user asks.
     if (InitConst::INTERVAL != 1) return;

@@ -80,6 +80,7 @@ std::vector<Entry> Entries() {
         {"AppInformation", "AppInformation_KEYEXPDATE", &SC::VM_KEYEXPDATE, F, "-1", nullptr},
         {"Buddy_Setting", "List_By", &IC::LIST_BY, F, "1", "1"},
         {"Buddy_Setting", "Address_mode", &IC::ADDRESS_MODE, F, "new", "new"},
+        {"Buddy_Setting", "Address_missed", &IC::ADDRESS_MISSED, F, "0", "0"},
         {"Buddy_Setting", "SavedOpenClose", &IC::SAVED_OPENCLOSE, M, nullptr, "#"},
         {"Buddy_Setting", "Buddy_timestamp", &IC::BUDDY_TIMESTAMP, F, "0", "0"},
         {"Buddy_Setting", "Connect_time", &IC::CONNECT_TIME, F, "0", "0"},

@@ -12,6 +12,10 @@
 #include "BuddiesView.h"
 #include "BuddyServerInfoBean.h"
 #include "ContactManager.h"
+#include "SMSNetwork.h"
+#include "SMSCallBack.h"
+#include "InitialApp.h"
+#include "ContactBeans.h"
 #include "DbAdapter.h"
 #include "DbManager.h"
 #include "Qel/Social/Addressbook.h"
@@ -21,6 +25,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "StringTable.h"
 #include "VerifyTestFixture.h"
+#include "qeltest/FaultProxy.h"
 #include "qeltest/PythonPeerProcess.h"
 
 using Qel::Base::String;
@@ -219,6 +224,71 @@ TEST_F(BuddySyncTest, UploadRepliesDecideModeRevisionFetchAndReport) {
         EXPECT_EQ(!InitConst::SYNC_LASTTIME.IsEmpty(), c.loading == 1 || c.fetch) << c.status;
         EXPECT_FALSE(ContactManager::CheckSyncStatus);
     }
+}
+
+// A first upload that no server answered (the fault proxy resets its link
+// after it went out, or refuses the link) is sent again once a server
+// answers a later call, once, in the same run or after a restart; one the
+// server refused waits for the next sync.
+TEST_F(BuddySyncTest, AFirstUploadWithoutAnAnswerGoesAgainOnceAServerAnswers) {
+    struct Case {
+        const char* proxy;   // the fault proxy's mode for the first upload
+        int status;          // the server's answer to an upload
+        bool restart;        // the answer comes after a restart
+        bool again;
+    } cases[] = {{"reset", 200, false, true}, {"refuse", 200, true, true}, {"pass", 500, false, false}};
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    InitConst::INTERVAL = 0;
+    AddPeople(Many(3));
+    ReplyList("<buddies><timestamp>1</timestamp></buddies>");
+    // A call of its own, answered by the server.
+    struct Probe : IHttpCallBack {
+        int answers = 0;
+        void OnReceiveNetN(long, ResultBean* bean) override {
+            delete bean;
+            ++answers;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proxy);
+        InitConst::ADDRESS_MODE = "new";
+        Reply("/address", "", c.status);
+        ASSERT_TRUE(proxy.Next(1, c.proxy));
+        WithStore([&](DbManager&) {
+            Sync();
+            EXPECT_EQ(InitConst::ADDRESS_MODE.ToUtf8(), "new");
+            EXPECT_EQ(InitConst::ADDRESS_MISSED, c.again ? 1 : 0);
+            if (c.restart) {
+                // A new run reads the stored settings and has no wait of the last one.
+                SMSCallBack::OnNextAnswer(nullptr);
+                InitConst::ADDRESS_MISSED = 0;
+                ASSERT_TRUE(InitialAppParent::LoadRegister());
+                EXPECT_EQ(InitConst::ADDRESS_MISSED, 1);
+                InitialApp::IdentifyContactManager();
+            }
+            Strings first = Calls();
+            EXPECT_EQ(first.size(), std::string(c.proxy) == "refuse" ? 0u : 1u);
+            Probe probe;
+            for (int asked = 1; asked <= 2; ++asked) {
+                ASSERT_EQ(SMSNetwork::GetAllBuddy(&probe, new GetAllBuddyBean(), 1, String("1"), String(), String(),
+                                                  String("blocked")),
+                          E_SUCCESS);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return probe.answers == asked; }));
+                ASSERT_TRUE(qeltest::RunLoopUntil([] { return ContactManager::Running() == nullptr; },
+                                                  std::chrono::seconds(60)));
+            }
+            qeltest::RunLoopFor(std::chrono::milliseconds(200));
+        });
+        Strings later = Calls();
+        const long uploads = std::count_if(later.begin(), later.end(),
+                                           [](const std::string& line) { return line.rfind("POST /address", 0) == 0; });
+        EXPECT_EQ(uploads, c.again ? 1 : 0);
+        EXPECT_EQ(InitConst::ADDRESS_MODE.ToUtf8(), c.again ? "append" : "new");
+        EXPECT_EQ(InitConst::ADDRESS_MISSED, 0);
+    }
+    EXPECT_EQ(proxy.Stats().Requests("reset"), 1);
 }
 
 // Fetch replies: 204, 500 and a 200 that is not the list (empty, cut,

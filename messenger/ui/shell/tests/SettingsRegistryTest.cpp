@@ -78,7 +78,7 @@ TEST_F(SettingsRegistryTest, FirstRunWritesEveryEntryWithItsDefault) {
     auto entries = Outside();
     EXPECT_EQ(entries["#sections"], "Display_Setting,Backup_Sync_Setting,Mypage,AppInformation,Buddy_Setting,"
                                     "NetworkInfo,Push,Notification,Relationship,Chat_Setting");
-    EXPECT_EQ(entries.size(), 64u + 1u);
+    EXPECT_EQ(entries.size(), 65u + 1u);
     const std::pair<const char*, const char*> defaults[] = {
         {"Display_Setting/Change_Skin", "1"},
         {"Display_Setting/Change_SkinPath_Land", "/common/Parlo_message_bg_01_h.png"},
@@ -91,6 +91,7 @@ TEST_F(SettingsRegistryTest, FirstRunWritesEveryEntryWithItsDefault) {
         {"AppInformation/AppInformation_UID", "-1"},
         {"AppInformation/AppInformation_MODEL", "VK-T6140"},
         {"Buddy_Setting/Contact_LastRevision", "01/01/1900 12:00:00"},
+        {"Buddy_Setting/Address_missed", "0"},
         {"NetworkInfo/NT_MESSAGE_REGIONT", "-1"},
         {"Push/Push_Request_ID", "0"},
         {"Notification/Notification_OnOff", "1"},
