@@ -40,6 +40,7 @@
 #include "store/PropertiesModel.h"
 #include "store/QuickTextModel.h"
 #include "store/SavedMessagesModel.h"
+#include "store/StoreDatabase.h"
 
 using Qel::Base::String;
 using Qel::Base::Collection::ArrayList;
@@ -146,6 +147,7 @@ void IMManager::initModels()
     ModelResponseImpl::SetGroupModel(groupModel);
     ModelResponseImpl::SetMessageModel(messageModel);
     MessageModel::SetStoreListener(&IMManager::OnMessageStored);
+    StoreDatabase::SetHeldListener(&IMManager::OnListHeld);
 }
 
 namespace {
@@ -153,6 +155,9 @@ std::atomic<bool> refusalPending{false};
 // A received message was refused and the user told, and none was stored
 // since: the service offers it again until there is room, told once.
 std::atomic<bool> receivedRefusalTold{false};
+// The user was told that the contact list is not stored, and it was not
+// stored since.
+std::atomic<bool> listHeldTold{false};
 }  // namespace
 
 void IMManager::OnMessageStored(bool kept, bool received)
@@ -160,6 +165,9 @@ void IMManager::OnMessageStored(bool kept, bool received)
     if (kept) {
         if (received) receivedRefusalTold = false;
         if (PropertiesModel* properties = GetPropertiesModel()) properties->WriteUnwrittenHolder();
+        // The disk took a message: the list a full disk left in memory goes too.
+        if (contactModel != nullptr) contactModel->StoreHeldRows();
+        if (groupModel != nullptr) groupModel->StoreHeldRows();
         return;
     }
     AppLog("the message store refused a message");
@@ -174,6 +182,25 @@ void IMManager::ShowMessageRefused()
     refusalPending = false;
     auto* screen = frame != nullptr ? dynamic_cast<IMScreen*>(frame->GetCurrentForm()) : nullptr;
     if (screen != nullptr) screen->InitializeAndShowPopup(0, GetStringFromResource(String("IDS_MESSAGE_NOT_STORED")));
+}
+
+void IMManager::OnListHeld(bool held)
+{
+    if (!held) {
+        AppLog("the contact list kept in memory is stored again");
+        listHeldTold = false;
+        return;
+    }
+    AppLog("the disk refused the contact list: it is kept in memory");
+    if (listHeldTold.exchange(true)) return;
+    Qel::App::Application* app = Qel::App::Application::GetInstance();
+    if (app == nullptr || IsFailed(app->SendUserEvent(LumoraIM::kListNotStoredEvent, nullptr))) listHeldTold = false;
+}
+
+void IMManager::ShowListNotStored()
+{
+    auto* screen = frame != nullptr ? dynamic_cast<IMScreen*>(frame->GetCurrentForm()) : nullptr;
+    if (screen != nullptr) screen->InitializeAndShowPopup(0, GetStringFromResource(String("IDS_LIST_NOT_STORED")));
 }
 
 result IMManager::InitAudioPlayer()

@@ -112,6 +112,10 @@ public:
     // once until a received message is stored again.
     static void OnMessageStored(bool kept, bool received);
     static void ShowMessageRefused();
+    // A store of what the service gave (contacts, groups) went to memory
+    // as the disk refused it (held) or was written to its file again.
+    static void OnListHeld(bool held);
+    static void ShowListNotStored();
 
     // Push.
     static bool SetPushMessage(Qel::Base::String text);

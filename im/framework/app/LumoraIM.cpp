@@ -80,6 +80,8 @@ void LumoraIM::OnUserEventReceivedN(Qel::Base::RequestId requestId, IList* args)
         if (IMPushManager* push = IMPushManager::GetInstance()) push->RegisterPushService();
     } else if (requestId == kMessageRefusedEvent) {
         IMManager::ShowMessageRefused();
+    } else if (requestId == kListNotStoredEvent) {
+        IMManager::ShowListNotStored();
     } else if (requestId == kRelaunchEvent) {
         String sender;
         if (RelaunchSender(args, sender)) OpenNonBuddyChat(sender);

@@ -26,6 +26,8 @@ public:
     static constexpr Qel::Base::RequestId kRegisterPushEvent = 10002;
     // The message store refused a message: the current screen says so.
     static constexpr Qel::Base::RequestId kMessageRefusedEvent = 10004;
+    // The disk refused the contact list, kept in memory: the screen says so.
+    static constexpr Qel::Base::RequestId kListNotStoredEvent = 10005;
 
     // The sender of a relaunch from the non-buddy notification: exactly three
     // arguments, the third "Notification from Non Buddy:" and the id.

@@ -49,7 +49,11 @@ StoreDatabase::Binder Text(const String& value)
 
 }  // namespace
 
-ContactDatabase::ContactDatabase(const char* location) : StoreDatabase(location, kCreate) { Open(); }
+ContactDatabase::ContactDatabase(const char* location) : StoreDatabase(location, kCreate)
+{
+    KeepRowsWhenRefused();   // the list the service gave is shown all the same
+    Open();
+}
 
 bool ContactDatabase::BindValues(DbStatement& statement, Contact* contact)
 {

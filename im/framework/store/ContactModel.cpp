@@ -28,6 +28,11 @@ ContactModel::ContactModel()
     dbSyncLock.Create();
 }
 
+void ContactModel::StoreHeldRows()
+{
+    if (contactDB != nullptr) dbSyncLock.Do([] { contactDB->StoreHeldRows(); });
+}
+
 ContactModel::~ContactModel()
 {
     if (contactDB != nullptr) contactDB->Close();

@@ -44,6 +44,8 @@ public:
     bool DeleteDatabase() override;
     bool DeleteContactsDeletedFromServer();
     void ClearPresenceInfoForAllUsers();
+    // Writes the contacts a full disk left in memory to their file now.
+    void StoreHeldRows();
 
     void BeginListsRrefresh(bool blocked, bool contact);
     void OnListsRefreshed(bool blocked, bool contact);

@@ -32,7 +32,11 @@ Group* ReadGroup(DbEnumerator& row)
 }
 }  // namespace
 
-GroupDatabase::GroupDatabase(const char* location) : StoreDatabase(location, kCreate) { Open(); }
+GroupDatabase::GroupDatabase(const char* location) : StoreDatabase(location, kCreate)
+{
+    KeepRowsWhenRefused();
+    Open();
+}
 
 Group* GroupDatabase::CreateGroupObject(const String& id, const String& name, int hasContacts, int isExpanded)
 {
@@ -173,6 +177,11 @@ GroupModel::GroupModel()
 {
     if (groupDB == nullptr) groupDB = new GroupDatabase(ImBuild().stores.groups);
     dbSyncLock.Create();
+}
+
+void GroupModel::StoreHeldRows()
+{
+    if (groupDB != nullptr) dbSyncLock.Do([] { groupDB->StoreHeldRows(); });
 }
 
 GroupModel::~GroupModel()

@@ -46,6 +46,8 @@ public:
     void UpdateGroupStateById(const IMString& id, bool expanded);
     Qel::Base::Collection::ArrayList* GetAllSortedGroups();
     int GetNumGroups();
+    // Writes the groups a full disk left in memory to their file now.
+    void StoreHeldRows();
 
     static ModelLock& Lock() { return dbSyncLock; }
 

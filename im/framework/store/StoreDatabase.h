@@ -10,10 +10,22 @@
 // and a change that can only touch existing rows (UPDATE, DELETE) of a
 // store without such rows changes nothing, so a first start syncs the disk
 // only for the stores it writes.
+//
+// A store told to keep its rows when they are refused (what the service
+// gave: the contacts and groups) does not lose a change the disk refuses:
+// its rows go to copies of its tables held in memory (temporary tables of
+// the connection, which the same statements then read and change in place
+// of the file's), the refused change is made there, and the store is read
+// and changed there for the session. The copy is written back to the file
+// whole at the first chance: the owner's StoreHeldRows() (as another store
+// wrote again), a change of its own a while after the last try, the close.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Qel/Io/Database.h"
 #include "Qel/Io/DbEnumerator.h"
@@ -34,15 +46,26 @@ public:
     // From now on the file is opened encrypted with the device-bound key of
     // this alias (set before Open).
     void SetKeyAlias(const char* alias) { keyAlias_ = alias; }
+    // Keeps the rows in memory when the disk refuses them (see above). Not
+    // for a keyed store or one whose schema adds rows.
+    void KeepRowsWhenRefused() { keepRows_ = true; }
+    // Told true as a store's rows go to memory and false once they are in
+    // its file again (on the thread that changed the store).
+    static void SetHeldListener(std::function<void(bool held)> listener) { heldListener_ = std::move(listener); }
+    // Whether the rows are held in memory, not stored.
+    bool IsHeld() const { return held_; }
+    // Writes the rows held in memory to the file now (never inside a
+    // transaction); true when none are held after it.
+    bool StoreHeldRows();
+    // Tests: the pause after a failed write-back before a change of the
+    // store's own tries again.
+    static void SetHeldRetryPauseForTests(std::chrono::milliseconds pause) { retryPause_ = pause; }
     // Tests: this 16-byte key instead of the alias's (empty: the alias's
     // again), so that a printable key opens the file from outside.
     void SetKeyForTests(const std::string& key) { testKey_ = key; }
     bool CreateTable();
-    void Close()
-    {
-        db_.reset();
-        deferred_ = false;
-    }
+    // Rows held in memory are tried once more into the file first.
+    void Close();
     bool IsOpened() const { return db_ != nullptr || deferred_; }
     // Whether the file stands with its tables (a store not yet written is not).
     bool IsMade() const { return db_ != nullptr; }
@@ -75,6 +98,23 @@ private:
     bool MadeFor(const char* sql, bool& done);
     void Unmake();
 
+    typedef std::pair<std::string, Binder> Change;
+    // Moves the rows to memory (the file's transaction, if any, rolled back)
+    // and makes the changes there; with open, the memory's transaction is
+    // left open for the caller's further changes and commit.
+    bool Hold(const std::vector<Change>& changes, bool open);
+    bool MakeHeldTables();
+    // The tables the schema makes.
+    std::vector<std::string> Tables() const;
+    // Makes the tables in memory, with the file's rows when it has them.
+    // Tries to store the held rows when the pause since the last try went
+    // by (outside a transaction only).
+    void TryStoreHeld();
+    bool Execute(const std::string& sql);
+    bool BeginHere();
+    // Runs the change on the connection as it stands.
+    bool RunHere(const char* sql, const Binder& bind);
+
     const char* location_;
     std::string createSql_;
     const char* keyAlias_ = nullptr;
@@ -82,6 +122,13 @@ private:
     std::unique_ptr<Qel::Io::Database> db_;
     bool deferred_ = false;          // no file yet: made at the first change
     bool tablesInTransaction_ = false;   // the open transaction makes the tables
+    bool inTransaction_ = false;
+    std::vector<Change> changes_;    // of the transaction under way (kept rows only)
+    bool keepRows_ = false;
+    bool held_ = false;
+    std::chrono::steady_clock::time_point lastTry_{};
+    static std::chrono::milliseconds retryPause_;
+    static std::function<void(bool)> heldListener_;
 };
 
 // SQL LIKE pattern "%text%" in which the user's "\", "%" and "_" match

@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "StoreFixture.h"
+#include "qeltest/FileSizeLimit.h"
 #include "store/ContactModel.h"
+#include "store/GroupModel.h"
+#include "store/StoreDatabase.h"
 
 using Qel::Base::String;
 using Qel::Base::Collection::ArrayList;
@@ -168,4 +171,56 @@ TEST_F(StoreTest, UnavailableModelGivesItsUnavailableValues)
     std::unique_ptr<Contact> a(model.GetContactById(IMString("a")));
     EXPECT_TRUE(model.DeleteContactCascading(a.get()));
     EXPECT_EQ(0, model.GetNumContacts());
+}
+
+// The contacts and groups a full disk refuses are kept in memory (read and
+// changed there, the user told once) and written to their files once there
+// is room, whether the store was made before or not yet; a restart finds
+// them stored.
+TEST_F(StoreTest, ContactsAndGroupsAFullDiskRefusesAreKeptAndStoredOnceThereIsRoom)
+{
+    for (bool madeBefore : {false, true}) {
+        SCOPED_TRACE(madeBefore ? "a store made before" : "a store not made yet");
+        OpenStores();
+        std::vector<bool> told;
+        StoreDatabase::SetHeldListener([&](bool held) { told.push_back(held); });
+        ContactModel& contacts = *ContactModel::GetInstance();
+        GroupModel& groups = *GroupModel::GetInstance();
+        if (madeBefore) Save(contacts, {"ann", "Ann", 0, "Friends", true});
+        {
+            qeltest::FileSizeLimit full(0);
+            Save(contacts, {"bob", "Bob", 0, "Friends", true});
+            Save(contacts, {"cyd", "Cyd", -1, "Work", true});
+            std::unique_ptr<Group> group(groups.CreateGroup());
+            group->SetGroupId(IMString("Friends"));
+            group->SetGroupName(IMString("Friends"));
+            groups.SaveOrUpdate(group.get());
+            // Shown from memory: every row, changes made there too.
+            EXPECT_EQ(madeBefore ? "ann,bob,cyd" : "bob,cyd", Ids(contacts.GetAllContacts()));
+            Save(contacts, {"cyd", "Cyd W.", 0, "Work", true});
+            std::unique_ptr<Contact> cyd(contacts.GetContactById(IMString("cyd")));
+            ASSERT_TRUE(cyd);
+            EXPECT_EQ("Cyd W.", cyd->GetNickName().ToUtf8());
+            EXPECT_EQ(1, groups.GetNumGroups());
+            contacts.StoreHeldRows();   // still no room: kept
+            EXPECT_EQ(madeBefore ? "ann,bob,cyd" : "bob,cyd", Ids(contacts.GetAllContacts()));
+        }
+        EXPECT_EQ(madeBefore ? "1" : "", Sql("/Home/yahoocontacts.db", "SELECT count(*) FROM ContactTable1"));
+        EXPECT_EQ((std::vector<bool>{true, true}), told) << "one report a store";
+        contacts.StoreHeldRows();
+        groups.StoreHeldRows();
+        EXPECT_EQ((std::vector<bool>{true, true, false, false}), told);
+        const std::string all = madeBefore ? "ann|Ann\nbob|Bob\ncyd|Cyd W." : "bob|Bob\ncyd|Cyd W.";
+        EXPECT_EQ(all, Sql("/Home/yahoocontacts.db", "SELECT userid, displayname FROM ContactTable1 ORDER BY userid"));
+        EXPECT_EQ("Friends", Sql("/Home/yahoogroups.db", "SELECT groupid FROM grouptable1"));
+        // Stored: changes go to the file again; a restart finds every row.
+        Save(contacts, {"dee", "Dee", 0, "Work", true});
+        StoreDatabase::SetHeldListener(nullptr);
+        OpenStores();
+        EXPECT_EQ(madeBefore ? "ann,bob,cyd,dee" : "bob,cyd,dee", Ids(ContactModel::GetInstance()->GetAllContacts()));
+        EXPECT_EQ(1, GroupModel::GetInstance()->GetNumGroups());
+        ContactModel::GetInstance()->DeleteDatabase();
+        GroupModel::GetInstance()->DeleteDatabase();
+        CloseStores();
+    }
 }

@@ -117,6 +117,13 @@ protected:
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return Blocked("mallory") && Blocked("trudy"); },
                                           std::chrono::seconds(30)));
     }
+    // Types pat's name and the password on the login form the start shows.
+    static void TypeLogin(Qel::Ui::UiDriver& ui, const char* password)
+    {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String(password)));
+    }
     // Taps the footer item of that action; E_OBJ_NOT_FOUND without one.
     static result TapFooterAction(Qel::Ui::UiDriver& ui, int action)
     {
@@ -274,9 +281,7 @@ TEST_F(YahooAppTest, ARefusedPasswordIsToldInOneWholeSentence)
     AddUser(kPat);
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("wrong")));
+        ASSERT_NO_FATAL_FAILURE(TypeLogin(ui, "wrong"));
         ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
         auto* login = Current<IMScreen>();
         ASSERT_NE(nullptr, login);
@@ -299,9 +304,7 @@ TEST_F(YahooAppTest, AFullDiskAtTheFirstSignInLeavesTheAccountsDataToTheNextStar
     const std::string kept = "SELECT count(*) FROM messagetable WHERE message='after the disk had room'";
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_NO_FATAL_FAILURE(TypeLogin(ui, "secret"));
         {
             qeltest::FileSizeLimit full(0);
             ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
@@ -322,6 +325,53 @@ TEST_F(YahooAppTest, AFullDiskAtTheFirstSignInLeavesTheAccountsDataToTheNextStar
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         SignInAsPat(ui);
         EXPECT_EQ("1", Sql("/Home/yahoomessage.db", kept)) << "the account's data was emptied at its sign-in";
+    });
+}
+
+// The disk full through a first sign-in: the buddy list the service gave is
+// shown all the same (kept in memory), the user is told it was not stored,
+// and it is stored once the disk takes a message again; the next start
+// finds it before any sign-in.
+TEST_F(YahooAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThereIsRoom)
+{
+    StartService();
+    AddUser(R"({"op":"user","id":"pat","password":"secret","groups":["Friends","Work"],"contacts":[
+      {"id":"bob","groups":["Friends"],"presenceState":0},{"id":"cyd","groups":["Work"],"presenceState":0}]})");
+    const std::string stored = "SELECT group_concat(userid) FROM (SELECT userid FROM ContactTable1 ORDER BY userid)";
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        const String told = IMManager::GetStringFromResource(String("IDS_LIST_NOT_STORED"));
+        ASSERT_NE(String("(Error)"), told);
+        ASSERT_NO_FATAL_FAILURE(TypeLogin(ui, "secret"));
+        {
+            qeltest::FileSizeLimit full(0);
+            ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) != nullptr; }, std::chrono::seconds(30)))
+                << ui.TextReportLines();
+            qeltest::ExpectScreenReadable(ui, "the list not stored");
+            ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_OK")))));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                std::string rows = ui.TextReportLines();
+                return rows.find("bob") != std::string::npos && rows.find("cyd") != std::string::npos;
+            }, std::chrono::seconds(30))) << ui.TextReportLines();
+            EXPECT_EQ("", Sql("/Home/yahoocontacts.db", stored));
+        }
+        // Room again: the next message stored takes the list with it.
+        Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"with room again"}}]})");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sql("/Home/yahoocontacts.db", stored) == "bob,cyd"; },
+                                          std::chrono::seconds(30)))
+            << Sql("/Home/yahoocontacts.db", stored);
+        EXPECT_EQ(nullptr, ui.FindByText(told)) << "told again";
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("\"pending\": 0") != std::string::npos; },
+                                          std::chrono::seconds(30)))
+            << PatState();
+    });
+    RunClient([&] {
+        auto* contacts = IMManager::GetContactModel();
+        ASSERT_NE(nullptr, contacts);
+        std::unique_ptr<Contact> bob(contacts->GetContactById(IMString("bob")));
+        EXPECT_TRUE(bob) << "the list was not kept";
     });
 }
 
@@ -608,9 +658,7 @@ TEST_F(YahooAppTest, TheListAndSignOutWaitsShowAreBoundedAndTheListIsAskedAgain)
         // The contact list is never answered: the list says it waits, then
         // offers to ask again, and the second time it comes.
         ASSERT_TRUE(proxy.Next(1, "hold"));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_NO_FATAL_FAILURE(TypeLogin(ui, "secret"));
         ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByName(String("IDC_BUDDY_LIST_WAIT")) != nullptr; }));
