@@ -283,7 +283,9 @@ void ChattingView::UpLoadFileCompleted(int msgNo, int row, const String& url) {
     SetMsgHash(newMsgNo, last);
     SetSendingHash(newMsgNo, last);
     if (__pSendingTimer) __pSendingTimer->Start(10);
-    UpdateList(false, true);
+    // The uploaded file's message is the room's last: it is shown there, under
+    // what was sent or came while it went up.
+    UpdateList(true, true);
     SendEventChangedMsgId(row, msgNo, newMsgNo);
 }
 

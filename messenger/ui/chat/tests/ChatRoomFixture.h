@@ -59,6 +59,12 @@ protected:
         Qel::Net::NetConnectionHost::ClearEndpointMaps();
         MediaFormTest::TearDown();
     }
+    // A folder of the test's root for one case's own chat server.
+    std::string CaseFolder(const std::string& name) {
+        const std::string folder = Root() + "/" + name;
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
     static void UseServer(const chattest::ChatServer& server) {
         SMSConst::MU_URL = "127.0.0.1";
         SMSConst::MU_URL_PORT = String(std::to_string(server.port).c_str());

@@ -167,6 +167,42 @@ TEST_F(ChattingViewMediaTest, PickedAndRecordedFilesGoUpAndAreSentAsNewMessages)
     }
 }
 
+// A picture goes to the end of the room once uploaded, after what came
+// meanwhile (a text the user sent while the file server held the upload):
+// the room scrolls to it, as the room's last row, upright and turned.
+TEST_F(ChattingViewMediaTest, APictureSentAfterATextIsScrolledIntoViewOnceUploaded) {
+    qeltest::AppControlProviders providers;
+    providers.Answer(String(Qel::App::APPCONTROL_MEDIA), String(Qel::App::OPERATION_PICK),
+                     {String("Succeeded"), String("/Home/photo.jpg")});
+    MakeFiles(1000);
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        chattest::ChatServer server(CaseFolder(turned ? "turned" : "upright"));
+        UseServer(server);
+        Serve("/file", "\"hold\": true, \"body\": \"" + fileHost_ + "\"");
+        WithStore([&](DbManager& db) {
+            Qel::Ui::UiDriver driver;
+            ChattingView* room = EnterBeasRoom(db, server);
+            if (turned) ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+            for (int n = 0; n < 8; ++n) {
+                ASSERT_EQ(driver.Type(*room->GetInput(), String(("line " + std::to_string(n)).c_str())), E_SUCCESS);
+                ASSERT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+            }
+            ASSERT_TRUE(WaitFor([&] { return Last(*room)->msgType == 0 && Last(*room)->status == 2; }));
+            Insert(*room, QMRChatMessagePopup::ELEMENT_IMAGE);
+            ASSERT_TRUE(WaitFor([&] { return Count(RestCalls(), "POST /file") == 1; }));
+            ASSERT_EQ(driver.Type(*room->GetInput(), String("a photo of the lake")), E_SUCCESS);
+            ASSERT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+            ASSERT_TRUE(WaitFor([&] { return Last(*room)->message.ToUtf8() == "a photo of the lake"; }));
+            rest_->Release("/file");
+            ASSERT_TRUE(WaitFor([&] { return Last(*room)->msgType == 1 && Last(*room)->status == 2; }));
+            EXPECT_EQ(room->GetList()->GetBottomDrawnItemIndex(), room->GetItemCount() - 1);
+            Png(std::string("picture-after-text-") + (turned ? "turned" : "upright"));
+            if (turned) driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT);
+        });
+    }
+}
+
 TEST_F(ChattingViewMediaTest, ReceivedMediaComeFromTheFileServerAndOpenTheirViewers) {
     qeltest::AppControlProviders providers;
     MakeFiles(20000);

@@ -4,7 +4,6 @@
 // receipt, failed on silence, failed after leaving), receiving, the more
 // and message menus; and tables for date separators (days, the boundary,
 // daylight saving) and bubble geometry. Screens are saved as PNG artifacts.
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,9 +185,7 @@ TEST_F(ChattingViewTest, ATextGoesFromSendingToSentToRead) {
 TEST_F(ChattingViewTest, TheBackKeyLeavesTheRoomAsTheHeadersBackButtonDoes) {
     for (bool turned : {false, true}) {
         SCOPED_TRACE(turned ? "turned" : "upright");
-        const std::string folder = Root() + (turned ? "/turned" : "/upright");
-        std::filesystem::create_directories(folder);
-        chattest::ChatServer server(folder);
+        chattest::ChatServer server(CaseFolder(turned ? "turned" : "upright"));
         UseServer(server);
         WithStore([&](DbManager& db) {
             Qel::Ui::UiDriver driver;
