@@ -1,7 +1,9 @@
 // The contact store: the statements as case tables, list refreshes, the
 // sign-in presence reset, LIKE searches with the user's own wildcards.
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "StoreFixture.h"
 #include "qeltest/FileSizeLimit.h"
@@ -175,18 +177,26 @@ TEST_F(StoreTest, UnavailableModelGivesItsUnavailableValues)
 
 // The contacts and groups a full disk refuses are kept in memory (read and
 // changed there, the user told once) and written to their files once there
-// is room, whether the store was made before or not yet; a restart finds
-// them stored.
+// is room (asked by the owner, or by a change of the store's own once the
+// pause after the last try went by, here none), whether the store was made
+// before or not yet; a restart finds them stored.
 TEST_F(StoreTest, ContactsAndGroupsAFullDiskRefusesAreKeptAndStoredOnceThereIsRoom)
 {
-    for (bool madeBefore : {false, true}) {
-        SCOPED_TRACE(madeBefore ? "a store made before" : "a store not made yet");
+    struct Case {
+        bool madeBefore;
+        bool byOwnChange;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.madeBefore ? "a store made before" : "a store not made yet")
+                                        << (c.byOwnChange ? ", stored by its own change" : ", stored when asked"));
+        StoreDatabase::SetHeldRetryPauseForTests(std::chrono::milliseconds(c.byOwnChange ? 0 : 30000));
         OpenStores();
         std::vector<bool> told;
         StoreDatabase::SetHeldListener([&](bool held) { told.push_back(held); });
         ContactModel& contacts = *ContactModel::GetInstance();
         GroupModel& groups = *GroupModel::GetInstance();
-        if (madeBefore) Save(contacts, {"ann", "Ann", 0, "Friends", true});
+        if (c.madeBefore) Save(contacts, {"ann", "Ann", 0, "Friends", true});
+        const std::string before = c.madeBefore ? "ann,bob,cyd" : "bob,cyd";
         {
             qeltest::FileSizeLimit full(0);
             Save(contacts, {"bob", "Bob", 0, "Friends", true});
@@ -196,31 +206,35 @@ TEST_F(StoreTest, ContactsAndGroupsAFullDiskRefusesAreKeptAndStoredOnceThereIsRo
             group->SetGroupName(IMString("Friends"));
             groups.SaveOrUpdate(group.get());
             // Shown from memory: every row, changes made there too.
-            EXPECT_EQ(madeBefore ? "ann,bob,cyd" : "bob,cyd", Ids(contacts.GetAllContacts()));
+            EXPECT_EQ(before, Ids(contacts.GetAllContacts()));
             Save(contacts, {"cyd", "Cyd W.", 0, "Work", true});
             std::unique_ptr<Contact> cyd(contacts.GetContactById(IMString("cyd")));
             ASSERT_TRUE(cyd);
             EXPECT_EQ("Cyd W.", cyd->GetNickName().ToUtf8());
             EXPECT_EQ(1, groups.GetNumGroups());
             contacts.StoreHeldRows();   // still no room: kept
-            EXPECT_EQ(madeBefore ? "ann,bob,cyd" : "bob,cyd", Ids(contacts.GetAllContacts()));
+            EXPECT_EQ(before, Ids(contacts.GetAllContacts()));
         }
-        EXPECT_EQ(madeBefore ? "1" : "", Sql("/Home/yahoocontacts.db", "SELECT count(*) FROM ContactTable1"));
+        EXPECT_EQ(c.madeBefore ? "1" : "", Sql("/Home/yahoocontacts.db", "SELECT count(*) FROM ContactTable1"));
         EXPECT_EQ((std::vector<bool>{true, true}), told) << "one report a store";
-        contacts.StoreHeldRows();
+        if (c.byOwnChange) Save(contacts, {"dee", "Dee", 0, "Work", true});
+        else contacts.StoreHeldRows();
         groups.StoreHeldRows();
         EXPECT_EQ((std::vector<bool>{true, true, false, false}), told);
-        const std::string all = madeBefore ? "ann|Ann\nbob|Bob\ncyd|Cyd W." : "bob|Bob\ncyd|Cyd W.";
+        std::string all = c.madeBefore ? "ann|Ann\nbob|Bob\ncyd|Cyd W." : "bob|Bob\ncyd|Cyd W.";
+        if (c.byOwnChange) all += "\ndee|Dee";
         EXPECT_EQ(all, Sql("/Home/yahoocontacts.db", "SELECT userid, displayname FROM ContactTable1 ORDER BY userid"));
         EXPECT_EQ("Friends", Sql("/Home/yahoogroups.db", "SELECT groupid FROM grouptable1"));
         // Stored: changes go to the file again; a restart finds every row.
-        Save(contacts, {"dee", "Dee", 0, "Work", true});
+        Save(contacts, {"eve", "Eve", 0, "Work", true});
+        EXPECT_EQ("1", Sql("/Home/yahoocontacts.db", "SELECT count(*) FROM ContactTable1 WHERE userid='eve'"));
         StoreDatabase::SetHeldListener(nullptr);
         OpenStores();
-        EXPECT_EQ(madeBefore ? "ann,bob,cyd,dee" : "bob,cyd,dee", Ids(ContactModel::GetInstance()->GetAllContacts()));
+        EXPECT_EQ(before + (c.byOwnChange ? ",dee,eve" : ",eve"), Ids(ContactModel::GetInstance()->GetAllContacts()));
         EXPECT_EQ(1, GroupModel::GetInstance()->GetNumGroups());
         ContactModel::GetInstance()->DeleteDatabase();
         GroupModel::GetInstance()->DeleteDatabase();
         CloseStores();
     }
+    StoreDatabase::SetHeldRetryPauseForTests(std::chrono::milliseconds(30000));
 }
