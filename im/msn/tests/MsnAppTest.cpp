@@ -12,6 +12,7 @@
 #include "AccountStores.h"
 #include "ImClientRun.h"
 #include "MsnGatewayFixture.h"
+#include "qeltest/FileSizeLimit.h"
 #include "MsnRequestController.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Graphics/Bitmap.h"
@@ -261,6 +262,43 @@ TEST_F(MsnAppTest, MessagesAFullStoreRefusedAreNotAcknowledgedAndStoredOnceThere
                 return Sql("/Home/msnmessage.db", "SELECT message FROM messagetable WHERE "
                                                   "otheruserid='alice@lumora.example' AND messagetype IN (0,3) ORDER BY rowid");
             });
+    });
+}
+
+// The disk full through a first sign-in: the buddies the gateway gave are
+// shown all the same, the user is told they were not stored, and they are
+// stored with the next message once there is room. (No buddy request,
+// whose question would come over the notice.)
+TEST_F(MsnAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThereIsRoom)
+{
+    StartGateway(R"({"op":"user","name":"pat@lumora.example","password":"secret","groups":["Friends","Work"],)"
+                 R"("contacts":[{"id":"Alice@lumora.example","nick":"Alice","groups":["Friends"],"presence":0,)"
+                 R"("message":"hi there","answers":true},)"
+                 R"({"id":"bob@lumora.example","nick":"Bob","groups":["Work"],"presence":9}]})");
+    const std::string alice = "SELECT count(*) FROM ContactTable1 WHERE userid='alice@lumora.example'";
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        const String told = IMManager::GetStringFromResource(String("IDS_LIST_NOT_STORED"));
+        {
+            qeltest::FileSizeLimit full(0);
+            ASSERT_NO_FATAL_FAILURE(TypeAccountAndSignIn(ui));
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)))
+                << Errors() << ui.DumpTree();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) != nullptr; }, std::chrono::seconds(30)))
+                << ui.TextReportLines();
+            qeltest::ExpectScreenReadable(ui, "the list not stored");
+            ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_OK")))));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.DumpTree().find("Alice | hi there") != std::string::npos; },
+                                              std::chrono::seconds(30)))
+                << ui.DumpTree();
+            EXPECT_NE("1", Sql("/Home/msncontacts.db", alice));
+        }
+        Control(R"({"op":"push","user":"pat@lumora.example","type":4014,"body":"fr=alice@lumora.example\u0001mi=901)"
+                R"(\u0001ci=c-room\u0001off=false\u0001\u0002with room again"})");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sql("/Home/msncontacts.db", alice) == "1"; },
+                                          std::chrono::seconds(30)))
+            << Sql("/Home/msncontacts.db", "SELECT userid FROM ContactTable1");
+        EXPECT_EQ(nullptr, ui.FindByText(told)) << "told again";
     });
 }
 
