@@ -118,6 +118,27 @@ def family_of(host):
     return socket.AF_INET6 if ':' in host else socket.AF_INET
 
 
+def receive(sock):
+    """What sock has now: bytes, b'' when its link ended, or None when a TLS
+    link carried only a record without data (a TLS 1.3 session ticket the
+    target sends once its handshake ended) or a record not whole yet. A TLS
+    link is read without blocking: a blocking read would wait there for
+    data the target sends only once it has the request, which the client
+    may not have sent yet."""
+    tls = isinstance(sock, ssl.SSLSocket)
+    try:
+        if tls:
+            sock.setblocking(False)
+        return sock.recv(65536)
+    except ssl.SSLWantReadError:
+        return None
+    except OSError:
+        return b''
+    finally:
+        if tls and sock.fileno() != -1:
+            sock.setblocking(True)
+
+
 def reset_socket(sock):
     """Closes sock with a reset (RST) rather than an orderly end."""
     try:
@@ -273,7 +294,7 @@ class TcpLink:
                 if self.proxy.target_tls is not None:
                     self.upstream = self.proxy.target_tls.wrap_socket(self.upstream,
                                                                       server_hostname=self.proxy.target[0])
-                    self.upstream.settimeout(None)   # a record read whole once select saw its start
+                    self.upstream.settimeout(None)
             except (OSError, ValueError):
                 reset_socket(self.client)
                 return
@@ -321,10 +342,9 @@ class TcpLink:
             self.terminal = mode.name
 
     def from_client(self):
-        try:
-            data = self.client.recv(65536)
-        except OSError:
-            data = b''
+        data = receive(self.client)
+        if data is None:
+            return None
         if not data:
             self.client_open = False
             if self.terminal == 'silent' or self.upstream is None or not self.upstream_open:
@@ -387,10 +407,9 @@ class TcpLink:
         return None
 
     def from_upstream(self):
-        try:
-            data = self.upstream.recv(65536)
-        except OSError:
-            data = b''
+        data = receive(self.upstream)
+        if data is None:
+            return None
         self.answer_since = True
         if not data:
             self.upstream_open = False

@@ -429,6 +429,17 @@ class TlsToTheTargetTest(TlsModesTest):
     def test_the_first_line_says_tls(self):
         self.assertTrue(json.loads(self.proxy.first_line())['target_tls'])
 
+    def test_a_request_sent_after_the_targets_session_tickets_came_is_answered(self):
+        # The target (TLS 1.3) sends its session tickets as its handshake
+        # ends; a client that sends its request only once they came, as a
+        # busy one may, is answered all the same.
+        link = self.connect()
+        time.sleep(QUIET)
+        link.sendall(request('GET', '/late'))
+        got, _ = read_all(link, 2)
+        self.assertTrue(got.endswith(BODY), got[:80])
+        self.assertEqual(self.server.seen[-1][:2], ('GET', '/late'))
+
     def test_a_target_whose_certificate_fails_the_check_resets_the_client(self):
         self.proxy.close()
         other = os.path.join(self.folder, 'other.pem')
