@@ -346,7 +346,16 @@ void SimplePopup::OnAnimationStopped(const Qel::Ui::Control&) {
 }
 
 bool SimplePopup::OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) {
-    if (keyCode != Qel::Ui::KEY_BACK || m_type != E_POPUP_TYPE_LOADING || !m_pListener) return false;
+    if (keyCode != Qel::Ui::KEY_BACK) return false;
+    if (m_type != E_POPUP_TYPE_LOADING) {
+        // The last button is the one that declines or dismisses (Cancel, No,
+        // Close; OK when it is the only one): the back key presses it.
+        const int buttons = GetButtonCount(m_type);
+        if (buttons == 0) return false;
+        if (pressed && IsVisible()) OnActionPerformed(*this, GetButtonActionId(m_type, buttons - 1));
+        return true;
+    }
+    if (!m_pListener) return false;
     if (!pressed) return true;
     IPopupEventListener* listener = m_pListener;
     m_bAnswering = true;

@@ -98,7 +98,8 @@ public:
 
 protected:
     // The back key on a loading popup goes to the listener (see
-    // IPopupEventListener::OnPopupLoadingCancelled).
+    // IPopupEventListener::OnPopupLoadingCancelled); on any other it
+    // answers as the last button (Cancel, No, Close or the only OK) does.
     bool OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) override;
 
 private:

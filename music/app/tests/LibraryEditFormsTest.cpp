@@ -10,9 +10,11 @@
 #include "Form/MyMusic/TracksToBasketForms.h"
 #include "Form/MyMusic/TracksToPlaylist.h"
 #include "Player/MusicPlayer.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
 #include "data/CommerceRecords.h"
@@ -55,7 +57,16 @@ void FillBasket(int items) {
 }
 
 class PickToBasketTest : public sonaratest::CatalogueAppTest {};
-class PlaylistEditTest : public sonaratest::AppTest {};
+class PlaylistEditTest : public sonaratest::AppTest {
+protected:
+    // One play list, "Road", selected and shown.
+    static void ShowRoad(FormManager& forms) {
+        ASSERT_TRUE(MusicPlayer::ms_this->CreateMyAlbum(String(u"Road")));
+        MusicPlayer::ms_this->m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+    }
+};
 
 }  // namespace
 
@@ -321,10 +332,8 @@ TEST_F(PlaylistEditTest, RenameRefusesTheSameNameAndAFullDisk) {
     AcceptDisclaimer();
     Launch({}, [&](Sonara&, FormManager& forms) {
         MusicPlayer& p = *MusicPlayer::ms_this;
-        ASSERT_TRUE(p.CreateMyAlbum(String(u"Road")));
-        p.m_nSelectedMyAlbumIndex = 0;
-        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
-        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        ShowRoad(forms);
+        if (HasFatalFailure()) return;
         forms.SetCurrentForm(FORM_EDIT_MY_ALBUM, true, false);
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<EditMyAlbumForm>() != nullptr; }));
         auto& field = *Shown<EditMyAlbumForm>()->GetNameField();
@@ -350,6 +359,70 @@ TEST_F(PlaylistEditTest, RenameRefusesTheSameNameAndAFullDisk) {
         ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
         EXPECT_EQ(p.GetMyAlbum(0)->m_strName.ToUtf8(), "Trip");
+    });
+}
+
+// The back key on the play-list name screens: a box over the screen (a
+// name already taken) is closed first, the screen kept with what was typed;
+// then the keypad, if open; then the screen is left as Cancel leaves it,
+// nothing created or renamed.
+TEST_F(PlaylistEditTest, TheBackKeyLeavesTheNameScreensAsCancelDoes) {
+    AcceptDisclaimer();
+    // Presses the back key on each message box that opens.
+    struct BackOnBoxes : Qel::Base::Runtime::ITimerEventListener {
+        BackOnBoxes() {
+            timer.Construct(*this);
+            timer.Start(5);
+        }
+        ~BackOnBoxes() override { timer.Cancel(); }
+        void OnTimerExpired(Qel::Base::Runtime::Timer&) override {
+            if (Qel::Ui::Controls::MessageBox* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) {
+                texts.push_back(box->GetText().ToUtf8());
+                EXPECT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            }
+            timer.Start(5);
+        }
+        Qel::Base::Runtime::Timer timer;
+        std::vector<std::string> texts;
+    };
+    auto shownNameForm = [] { return Shown<MyAlbumNameForm>(); };
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ShowRoad(forms);
+        if (HasFatalFailure()) return;
+        struct Case {
+            FormType form;
+            const char* box;
+        } cases[] = {
+            {FORM_CREATE_MY_ALBUM, "Road already exists."},
+            {FORM_EDIT_MY_ALBUM, "A play list of that name already exists."},
+        };
+        Qel::Ui::UiDriver driver;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.box);
+            forms.SetCurrentForm(c.form, true, false);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return shownNameForm() != nullptr; }));
+            MyAlbumNameForm& form = *shownNameForm();
+            EXPECT_TRUE(form.GetNameField()->IsKeypadOpen());
+            form.GetNameField()->SetText(String(u"Road"));
+            {
+                BackOnBoxes boxes;
+                ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes.texts.size() == 1; }));
+                EXPECT_EQ(boxes.texts[0], c.box);
+            }
+            ASSERT_EQ(shownNameForm(), &form) << "the box's back key left the screen";
+            EXPECT_EQ(form.GetNameField()->GetText().ToUtf8(), "Road");
+            if (form.GetNameField()->IsKeypadOpen()) {
+                ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+                EXPECT_FALSE(form.GetNameField()->IsKeypadOpen());
+                ASSERT_EQ(shownNameForm(), &form) << "the keypad's back key left the screen";
+            }
+            ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+            ASSERT_EQ(p.GetMyAlbumCount(), 1);
+            EXPECT_EQ(p.GetMyAlbum(0)->m_strName.ToUtf8(), "Road");
+        }
     });
 }
 

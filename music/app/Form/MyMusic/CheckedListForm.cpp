@@ -56,7 +56,12 @@ bool CheckedListForm::SetUpBars() {
     }
     m_pFooter->AddActionEventListener(*this);
     m_pFooter->SetItemEnabled(0, false);
+    SetFormBackEventListener(this);
     return true;
+}
+
+void CheckedListForm::OnFormBackRequested(Qel::Ui::Controls::Form&) {
+    OnActionPerformed(*this, m_nCancelAction);
 }
 
 GroupedListView* CheckedListForm::CreateGroupedList(IGroupedListViewItemProvider& provider,

@@ -50,6 +50,8 @@ public:
     void OnHistoryBack(const HistoryFormData*) override {}
     result OnDraw() override;
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    // The back key (once a popup over the screen is closed) does what Cancel does.
+    void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
 
     // The number of checked rows (the select-all row not counted).
     int CountChecked() const;

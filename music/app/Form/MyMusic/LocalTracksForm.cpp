@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Control/BackKeyPopup.h"
 #include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
@@ -173,7 +174,7 @@ result LocalTracksForm::OnDraw() {
 }
 
 void LocalTracksForm::CreateListByMenu() {
-    m_pListByPopup = new Popup();
+    m_pListByPopup = new BackKeyPopup([this] { OnActionPerformed(*this, kCancelAction); });
     m_pListByPopup->Construct(true, Qel::Graphics::Dimension(464, 502));
     m_pListByPopup->SetTitleText(Text(u"STR_LIST_BY"));
     m_pListByPopup->SetName(String(u"IDC_LIST_BY_POPUP"));

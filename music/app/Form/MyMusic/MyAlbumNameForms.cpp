@@ -52,6 +52,7 @@ result MyAlbumNameForm::OnInitializing() {
     m_pNameField->SetOverlayKeypadCommandButtonVisible(false);
     m_pScrollPanel->AddControl(*m_pNameField);
     AddControl(*m_pScrollPanel);
+    SetFormBackEventListener(this);
     OnTextValueChanged(*m_pNameField);
     m_pNameField->ShowKeypad();
     return E_SUCCESS;
@@ -87,6 +88,10 @@ void MyAlbumNameForm::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
         if (m_pScrollPanel) m_pScrollPanel->CloseOverlayWindow();
         if (forms) forms->HistoryBack();
     }
+}
+
+void MyAlbumNameForm::OnFormBackRequested(Qel::Ui::Controls::Form&) {
+    OnActionPerformed(*this, kCancelAction);
 }
 
 String CreateMyAlbumForm::InitialName() const {

@@ -33,6 +33,9 @@ public:
     void OnOverlayControlOpened(const Qel::Ui::Control&) override {}
     void OnOverlayControlClosed(const Qel::Ui::Control&) override {}
     void OnOtherControlSelected(const Qel::Ui::Control&) override {}
+    // The back key (once the keypad and any popup over the screen are
+    // closed) does what Cancel does.
+    void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
 
     Qel::Ui::Controls::EditField* GetNameField() const { return m_pNameField; }
 

@@ -41,6 +41,7 @@ result SelectMyAlbumForm::OnInitializing() {
         footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
         footer->AddActionEventListener(*this);
     }
+    SetFormBackEventListener(this);   // the back key goes back, as Cancel does
     m_pList = new ListView();
     if (m_pList->Construct(Rectangle(0, 0, 480, FitHeight(0, 615)), true, false) != E_SUCCESS) {
         delete m_pList;

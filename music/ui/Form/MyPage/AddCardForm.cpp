@@ -83,6 +83,7 @@ result AddCardForm::OnInitializing() {
     }
     m_pFooter->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
     m_pFooter->AddActionEventListener(*this);
+    SetFormBackEventListener(this);
     if (!Build()) return E_FAILURE;
     if (Data() && Data()->GetPaymentCardTypeCount() == 0 && RequestManager::ms_this) {
         SimplePopup::CreateAndShow(this, this, kTypesPopup, String(), Text(u"STR_LOADING"), E_POPUP_TYPE_LOADING, false,
@@ -246,6 +247,8 @@ void AddCardForm::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
     default: break;
     }
 }
+
+void AddCardForm::OnFormBackRequested(Qel::Ui::Controls::Form&) { Leave(); }
 
 void AddCardForm::Leave() {
     if (Data()) Data()->SetSelectedCardType(-1);

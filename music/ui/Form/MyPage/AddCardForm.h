@@ -34,6 +34,9 @@ public:
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    // The back key (once the keypad and any popup over the screen are
+    // closed) does what Cancel does.
+    void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
 
     void OnOverlayControlCreated(const Qel::Ui::Control&) override {}
     void OnOverlayControlOpened(const Qel::Ui::Control&) override {}

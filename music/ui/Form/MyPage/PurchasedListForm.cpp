@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CatalogueFrame.h"
+#include "Control/BackKeyPopup.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
 #include "Form/Base/TextColours.h"
@@ -116,7 +117,7 @@ void PurchasedListForm::InitializeFooter(Footer* footer) {
 }
 
 void PurchasedListForm::InitializePopupListby() {
-    m_pPopup = std::make_unique<Popup>();
+    m_pPopup = std::make_unique<BackKeyPopup>([this] { OnActionPerformed(*this, kPopupCancelAction); });
     if (m_pPopup->Construct(true, Dimension(464, 402)) != E_SUCCESS) {
         m_pPopup.reset();
         return;

@@ -1,0 +1,212 @@
+// The back key on every music screen (the tour's, SonaraScreens.h) and on
+// every popup does what the screen's arrow or Cancel does, or the popup's
+// declining button (Cancel, No, Close, an OK alone): each row is opened on
+// two fresh applications, left once by the back key and once by that
+// control, and what the screen shows after (the current form's texts) is
+// compared. A screen with neither (a tab's own screen) stays as it was.
+// A keypad open over a screen is closed by the first press, as the
+// platform does; the play-list name screens' own test checks that.
+
+#include <gtest/gtest.h>
+
+#include "SonaraScreens.h"
+#include "Form/MyMusic/LocalTracksForm.h"
+#include "Qel/Content/MetadataFixtures.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/SearchBar.h"
+#include "Qel/Ui/Controls/TextEditBase.h"
+#include "Qel/Ui/UiDriver.h"
+#include "qeltest/PopupBackKeyCheck.h"
+
+namespace {
+
+struct BackKeyRow {
+    std::string name;
+    Open open;
+    bool popup = false;
+};
+
+// The sign-in's Cancel is its keypad's command button.
+const char* const kKeypadCancel[] = {"the sign-in", "the sign-in with the renewed-basket notice"};
+
+void PrintTo(const BackKeyRow& row, std::ostream* os) { *os << row.name; }
+
+std::vector<BackKeyRow> Rows() {
+    std::vector<BackKeyRow> rows;
+    for (const Screen& s : Screens()) rows.push_back({s.name, s.open});
+    for (const Message& m : Messages())
+        if (Popup(m) && m.type != E_POPUP_TYPE_LOADING)
+            rows.push_back({m.name, [m](SonaraScreens& t) { ShowMessage(t, m, false); }, true});
+    rows.push_back({"the device tracks' list-by popup",
+                    [](SonaraScreens& t) {
+                        t.DeviceTracks();
+                        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+                    },
+                    true});
+    rows.push_back({"the purchased music's sort popup",
+                    [](SonaraScreens& t) {
+                        t.SignedIn(FORM_PURCHASED_LIST);
+                        auto* form = dynamic_cast<PurchasedListForm*>(t.forms->m_pFrame->GetCurrentForm());
+                        ASSERT_NE(form, nullptr);
+                        form->OnActionPerformed(*form->GetFooter(), PurchasedListForm::kListByAction);
+                    },
+                    true});
+    return rows;
+}
+
+std::string RowName(const ::testing::TestParamInfo<BackKeyRow>& info) {
+    std::string name;
+    for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// The popup's declining button: the last of a message popup's buttons, or
+// the Cancel of a popup of a screen's own; null when no popup is up.
+Qel::Ui::Control* DecliningButton() {
+    if (SimplePopup* p = SimplePopup::ms_pGlobalSimplePopup; p && p->GetShowState()) {
+        Qel::Base::String name;
+        name.Format(32, u"IDC_POPUP_BUTTON_%d", SimplePopup::GetButtonCount(p->GetType()) - 1);
+        return Qel::Ui::UiDriver().FindByName(name);
+    }
+    return qeltest::PopupButton("Cancel");
+}
+
+Qel::Ui::Controls::Form* CurrentForm() {
+    return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
+}
+
+// The field of the current form whose keypad is open, if any.
+Qel::Ui::Controls::TextEditBase* OpenKeypadField() {
+    std::vector<Qel::Ui::Control*> controls;
+    if (Qel::Ui::Controls::Form* form = CurrentForm()) controls.push_back(form);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (auto* field = dynamic_cast<Qel::Ui::Controls::TextEditBase*>(controls[i]); field && field->IsKeypadOpen())
+            return field;
+        controls[i]->CollectChildren(controls);
+    }
+    return nullptr;
+}
+
+// Presses the screen's arrow (the footer's back button) or its Cancel (a
+// footer or header item, or its keypad's command button), the keypad closed
+// first where it covers them; false when it has neither.
+bool PressArrowOrCancel(const std::string& row) {
+    Qel::Ui::UiDriver driver;
+    for (const char* name : kKeypadCancel)
+        if (row == name) {
+            Qel::Ui::Controls::TextEditBase* field = OpenKeypadField();
+            EXPECT_NE(field, nullptr) << "no keypad is open";
+            if (field)
+                EXPECT_EQ(field->PressKeypadCommandButton(Qel::Ui::Controls::COMMAND_BUTTON_POSITION_RIGHT), E_SUCCESS);
+            return true;
+        }
+    // The search bar's Cancel, shown while it takes input.
+    if (auto* bar = dynamic_cast<Qel::Ui::Controls::SearchBar*>(driver.FindByType("SearchBar"));
+        bar && bar->GetMode() == Qel::Ui::Controls::SEARCH_BAR_MODE_INPUT) {
+        const Qel::Graphics::Rectangle at = bar->GetAbsoluteBounds();
+        EXPECT_EQ(driver.Tap(Qel::Graphics::Point(at.x + at.width - 60, at.y + at.height / 2)), E_SUCCESS);
+        return true;
+    }
+    if (Qel::Ui::Controls::TextEditBase* field = OpenKeypadField()) field->HideKeypad();
+    driver.Settle();
+    Qel::Ui::Controls::Form* form = CurrentForm();
+    if (!form) return false;
+    if (form->GetFooter() && form->GetFooter()->IsBackButtonSet()) {
+        EXPECT_EQ(driver.TapFooterBackButton(), E_SUCCESS) << driver.DumpTree();
+        return true;
+    }
+    const std::string cancel = FormText::Text(u"STR_CANCEL").ToUtf8();
+    if (Qel::Ui::Controls::Footer* footer = form->GetFooter())
+        for (int i = 0; i < footer->GetItemCount(); ++i)
+            if (footer->GetItemText(i).ToUtf8() == cancel) {
+                EXPECT_EQ(driver.TapFooterItem(i), E_SUCCESS);
+                return true;
+            }
+    if (Qel::Ui::Controls::Header* header = form->GetHeader())
+        for (int i = 0; i < header->GetItemCount(); ++i)
+            if (header->GetItemText(i).ToUtf8() == cancel) {
+                EXPECT_EQ(driver.TapHeaderItem(i), E_SUCCESS);
+                return true;
+            }
+    return false;
+}
+
+// What the screen shows once it stopped changing (the lists a screen reads
+// come in after it shows): the same for a moment of the loop running.
+std::string SettledScreen() {
+    std::string last = qeltest::ScreenNow();
+    for (int quiet = 0, turns = 0; quiet < 3 && turns < 100; ++turns) {
+        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        std::string now = qeltest::ScreenNow();
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+class SonaraBackKey : public SonaraScreens, public ::testing::WithParamInterface<BackKeyRow> {
+protected:
+    // Opens the row on a fresh application and leaves it by the back key or
+    // by its control: what the screen shows after.
+    std::string Leave(bool byBackKey) {
+        SCOPED_TRACE(byBackKey ? "the back key" : "the arrow or Cancel");
+        std::string after;
+        UseDemoCatalogue();
+        Launch({}, [&](Sonara&, FormManager& fm) {
+            forms = &fm;
+            ASSERT_TRUE(WaitFeatured());
+            GetParam().open(*this);
+            if (HasFatalFailure()) return;
+            Settle();
+            Qel::Ui::UiDriver driver;
+            if (Qel::Ui::Control* button = DecliningButton()) {
+                const std::string text = button->GetDisplayText().ToUtf8();
+                declining_ = true;
+                ASSERT_EQ(byBackKey ? driver.PressBack() : driver.Tap(*button), E_SUCCESS);
+                EXPECT_EQ(qeltest::PopupButton(text), nullptr) << "the popup stayed up";
+            } else if (byBackKey) {
+                ASSERT_FALSE(GetParam().popup) << "no popup is up:\n" << driver.DumpTree();
+                // A keypad open over the screen is closed by the first press.
+                const FormType shown = ShownForm();
+                const bool keypad = OpenKeypadField() != nullptr;
+                ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+                if (keypad) {
+                    driver.Settle();
+                    EXPECT_EQ(OpenKeypadField(), nullptr) << "the keypad stayed open";
+                    EXPECT_EQ(ShownForm(), shown) << "the first press left the screen, its keypad open";
+                    ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+                }
+            } else {
+                ASSERT_FALSE(GetParam().popup) << "no popup is up:\n" << driver.DumpTree();
+                arrow_ = PressArrowOrCancel(GetParam().name);
+            }
+            Settle();
+            // A keypad a popup's answer left open or closed is no matter here.
+            if (Qel::Ui::Controls::TextEditBase* field = OpenKeypadField()) field->HideKeypad();
+            after = SettledScreen();
+            after = std::to_string(ShownForm()) + after;
+        });
+        Qel::Content::MetadataFixtures::Clear();
+        return after;
+    }
+    bool arrow_ = false;
+    bool declining_ = false;
+};
+
+TEST_P(SonaraBackKey, DoesWhatTheArrowOrCancelDoes) {
+    const std::string byControl = Leave(false);
+    ASSERT_FALSE(HasFatalFailure());
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string byBackKey = Leave(true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(byBackKey, byControl) << (declining_ ? "the popup's declining button"
+                                                         : arrow_ ? "the arrow or Cancel"
+                                                                  : "no arrow nor Cancel: the screen as it was");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SonaraBackKey, ::testing::ValuesIn(Rows()), RowName);
+
+}  // namespace
