@@ -172,9 +172,9 @@ public:
 
     // --- files and folders ---
     static void MakeDirectory(const Qel::Base::String& path);
-    // Writes the bytes beside the file ("<path>.part") and moves them over
-    // it, so that a stop in between leaves the old file or none, never half
-    // of one; false (and no part left) when a step fails.
+    // Writes the bytes beside the file ("<path>.part") and renames them over
+    // it in one step, so that a stop leaves the old file (or none) or the new
+    // one, never half of one; false (and no part left) when a step fails.
     static bool WriteFileWhole(const Qel::Base::String& path, const Qel::Base::ByteBuffer& bytes);
     static result RemoveChatNoDirectory(int chatNo, bool recursive);
     // 0 for a file that cannot be read.

@@ -145,7 +145,8 @@ bool QMRSystemUtil::WriteFileWhole(const String& path, const Qel::Base::ByteBuff
             return false;
         }
     }
-    if (Qel::Io::File::Move(part, path) != E_SUCCESS) {
+    // Over an older file of the name in one step (a buddy's new picture).
+    if (Qel::Io::File::Replace(part, path) != E_SUCCESS) {
         Qel::Io::File::Remove(part);
         return false;
     }

@@ -44,27 +44,6 @@ bool IsPictureIdChar(mchar c) {
            c == u'-' || c == u'_' || c == u'.';
 }
 
-// The file written whole beside its place, then moved there, so that a
-// stop in between leaves the old file or none, never half of one.
-bool WriteWhole(const String& path, const Qel::Base::ByteBuffer& bytes) {
-    String part = path + String(".part");
-    {
-        Qel::Io::File file;
-        if (file.Construct(part, String("w+")) != E_SUCCESS) return false;
-        Qel::Base::ByteBuffer copy;
-        if (copy.Construct(bytes) != E_SUCCESS || copy.SetPosition(0) != E_SUCCESS) return false;
-        if (file.Write(copy) != E_SUCCESS || file.Flush() != E_SUCCESS) {
-            Qel::Io::File::Remove(part);
-            return false;
-        }
-    }
-    if (Qel::Io::File::Move(part, path) != E_SUCCESS) {
-        Qel::Io::File::Remove(part);
-        return false;
-    }
-    return true;
-}
-
 Qel::Ui::Controls::Form* CurrentForm() {
     Qel::App::Application* app = Qel::App::Application::GetInstance();
     Qel::Ui::Controls::Frame* frame = app && app->GetAppFrame() ? app->GetAppFrame()->GetFrame() : nullptr;
@@ -323,7 +302,7 @@ void MypageDataManager::OnAddedImage(ResultBean* reply) {
                   ProfileImagePath(content->tag, path);
     if (stored) {
         QMRSystemUtil::MakeDirectory(String("/Home/profileImage/"));
-        stored = WriteWhole(path, *content->content);
+        stored = QMRSystemUtil::WriteFileWhole(path, *content->content);
     }
     if (stored) {
         BuddyServerInfoBean picture;

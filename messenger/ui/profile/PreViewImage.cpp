@@ -113,8 +113,7 @@ void PreViewImage::KeepOwnPicture(bool uploaded) {
         InitConst::MYIMAGE = String(CROP_IMAGE_PATH);
         InitialAppParent::SaveRegister();
         for (const char* target : {CROP_IMAGE_PATH, CROP_SQUARE_IMAGE_PATH})
-            if (Qel::Io::File::Copy(Staging(target), String(target), false) == E_SUCCESS)
-                Qel::Io::File::Remove(Staging(target));
+            Qel::Io::File::Replace(Staging(target), String(target));
     } else {
         InitConst::MYIMAGE = String(kDefaultPhoto);
         InitialAppParent::SaveRegister();

@@ -208,8 +208,7 @@ bool InitialAppParent::IdentifyfyFile() {
     if (r == E_SUCCESS) return true;
     if (r == E_ILLEGAL_ACCESS) {
         // Sealed with another key (or not sealed): kept aside, never read.
-        Qel::Io::File::Remove(String(UNREADABLE_PATH));
-        result moved = Qel::Io::File::Move(String(FILE_PATH), String(UNREADABLE_PATH));
+        result moved = Qel::Io::File::Replace(String(FILE_PATH), String(UNREADABLE_PATH));
         QMRSystemUtil::WriteLog("[EXCEPTION] Settings registry does not open with the key; moved aside (%s)",
                                 GetErrorMessage(moved));
     } else if (r != E_FILE_NOT_FOUND) {

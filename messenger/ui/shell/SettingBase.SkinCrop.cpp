@@ -86,8 +86,8 @@ result WriteCrop(const ByteBuffer& pixels, const Dimension& size, const Cut& cut
     String temporary(target);
     temporary.Append(L".tmp");
     r = image.EncodeToFile(cropped, IMG_FORMAT_JPG, temporary, true);
-    if (!IsFailed(r)) r = Qel::Io::File::Copy(temporary, target, false);
-    Qel::Io::File::Remove(temporary);
+    if (!IsFailed(r)) r = Qel::Io::File::Replace(temporary, target);
+    if (IsFailed(r)) Qel::Io::File::Remove(temporary);
     return r;
 }
 

@@ -193,10 +193,13 @@ TEST_F(MypageDataManagerTest, AnAddedBuddyIsStoredWithItsPictureAndEachFailureIs
         Strings heard;
         const char* stored;     // name|profilePath|phoneNumber|friendStatus, or "" for none
         bool file;
+        bool held = false;      // an older picture of the buddy is held: the new one replaces it
     } cases[] = {
         {"buddy='b1' name='' orgnum='+4917' imgstatus='2'", 200, "", {"status ok add "}, "+4917||+4917|F", false},
         {"buddy='b1' name='Bo' imgstatus='1' showphonenumber='true'", 200, "{\"status\": 200, \"body\": \"JPEG\", "
          "\"content_type\": \"image/jpeg\"}", {"status ok add "}, "Bo|b1||F", true},
+        {"buddy='b1' name='Bo' imgstatus='1'", 200, "{\"status\": 200, \"body\": \"JPEG\", "
+         "\"content_type\": \"image/jpeg\"}", {"status ok add "}, "Bo|b1||F", true, true},
         {"buddy='b1' name='Bo' imgstatus='1'", 200, "{\"status\": 500}", {"status ok add "}, "Bo|||F", false},
         {"buddy='b1' name='Bo' imgstatus='3'", 200, "", {"status ok add "}, "Bo|||F", false},
         {"buddy='b1' name='Bo'", 200, "", {"status ok add "}, "Bo|||F", false},
@@ -209,6 +212,7 @@ TEST_F(MypageDataManagerTest, AnAddedBuddyIsStoredWithItsPictureAndEachFailureIs
                           ", \"body\": \"<r><item " + c.record + "/></r>\"}");
         if (*c.image) emulator_->Behave(std::string("{\"path\": \"/buddy/b1/image\", ") + (c.image + 1));
         if (c.status == 500) Qel::Ui::Controls::MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+        if (c.held) WriteFile("Home/profileImage/b1.jpg", "OLD");
         std::string stored;
         WithStore([&](DbManager& db) {
             delete db.ExecuteSqlWithQuery(String("DELETE FROM BUDDY"));

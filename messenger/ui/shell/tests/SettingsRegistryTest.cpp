@@ -133,6 +133,7 @@ TEST_F(SettingsRegistryTest, AFileOfAnotherKeyIsMovedAsideAndANewOneMade) {
     InitConst::UID = "u8";
     ASSERT_TRUE(InitialAppParent::SaveRegister());
     SMSConst::ResetSecretKey();
+    WriteFile("Home/SettingRegistryFile.ini.unreadable", "one kept aside before");   // replaced
     InitConst::UID = InitConst::NOTFOUND;
     EXPECT_FALSE(InitialAppParent::LoadRegister() && InitConst::UID == String("u8"));
     EXPECT_EQ(InitConst::UID.ToUtf8(), "-1");
