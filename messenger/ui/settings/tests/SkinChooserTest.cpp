@@ -4,6 +4,11 @@
 // be cut, the preview's Set and back, the bars toggled by a tap, and a
 // rotation with the own photo as the skin.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
 #include <string>
 
 #include "ChatResourceManager.h"
@@ -17,6 +22,7 @@
 #include "SettingChangeSkin.h"
 #include "SettingChangeSkinPreView.h"
 #include "VerifyTestFixture.h"
+#include "qeltest/FileSizeLimit.h"
 #include "qeltest/WindowJudging.h"
 
 using Qel::Base::String;
@@ -209,4 +215,56 @@ TEST_F(SkinChooserTest, ATurnedPhotoIsCutUpright) {
             "print(at(w // 2, 10) + at(w // 2, h - 10) + at(10, h // 4) + at(w - 10, h // 4))\"");
         EXPECT_EQ(colours, "rbrr") << file;
     }
+}
+
+// The crops are written beside their places and renamed over the older
+// ones: under a file-size limit (nothing at all, part of a crop) the cut
+// fails with the older crops kept byte for byte and nothing left beside
+// them; a cut killed at any moment leaves each crop the older one or a
+// whole new picture.
+TEST_F(SkinChooserTest, CropsAreReplacedWholeUnderAFullDiskOrAKill) {
+    const char* const crops[] = {"Home/changeSkin/MyCropPortImage.jpg", "Home/changeSkin/MyCropLandImage.jpg"};
+    auto writeOlder = [&] {
+        for (const char* crop : crops) WriteFile(crop, std::string("older ") + crop);
+    };
+    auto beside = [&] { return qeltest::RunShell("ls -a '" + HostPath("Home/changeSkin") + "' | grep -c tmp || true"); };
+    OnChooser([&](Qel::Ui::UiDriver&, SettingChangeSkin& chooser) {
+        auto cut = [&] {
+            return chooser.MakeSkinCropImage("/Home/fixtures/photo.jpg", Qel::Ui::ORIENTATION_STATUS_PORTRAIT,
+                                             chooser.GetWidth(), chooser.GetHeight());
+        };
+        for (rlim_t limit : {rlim_t(0), rlim_t(2000)}) {
+            writeOlder();
+            {
+                qeltest::FileSizeLimit full(limit);
+                EXPECT_NE(cut(), E_SUCCESS) << limit;
+            }
+            for (const char* crop : crops) EXPECT_EQ(ReadFile(crop), std::string("older ") + crop) << limit;
+            EXPECT_EQ(beside(), "0") << limit;
+        }
+        std::string outcomes;
+        for (int delayUs : {0, 5000, 20000, 60000, 150000, 400000}) {
+            writeOlder();
+            pid_t child = ::fork();
+            if (child == 0) {
+                cut();
+                for (;;) ::pause();   // killed here at the latest
+            }
+            ::usleep(static_cast<useconds_t>(delayUs));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            for (const char* crop : crops) {
+                const std::string now = ReadFile(crop);
+                const bool older = now == std::string("older ") + crop;
+                outcomes += older ? 'o' : 'n';
+                if (!older)
+                    EXPECT_EQ(qeltest::RunShell("djpeg -pnm '" + HostPath(crop) + "' >/dev/null 2>&1 && echo whole"), "whole")
+                        << crop << " " << delayUs;
+            }
+        }
+        // (per crop, o: the older one, n: a new one)
+        std::cout << "killed cuts: " << outcomes << std::endl;
+        ASSERT_EQ(cut(), E_SUCCESS);
+        EXPECT_EQ(beside(), "0");
+    });
 }
