@@ -107,10 +107,12 @@ JexResult JexDwmFile::rename(const char16_t* from, const char16_t* to) {
   return getLastErrorCode();
 }
 
-// The platform's move refuses an existing target; its replace renames over
-// it in one step (the file and its folder synced).
+// The platform's move refuses an existing target; the host's rename
+// replaces it in one step. Not the platform's File::Replace: the stores
+// sync the file before and its folder after themselves, each step where
+// their order needs it, and the replace's own syncs would come twice.
 JexResult JexDwmFile::renameOver(const char16_t* from, const char16_t* to) {
-  m_lastResult = Qel::Io::File::Replace(Qel::Base::String(from), Qel::Base::String(to));
+  m_lastResult = dwm_renameOver(Qel::Base::String(from), Qel::Base::String(to));
   return getLastErrorCode();
 }
 

@@ -3,6 +3,7 @@
 #include "JexDwmStorageSync.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,4 +27,15 @@ result dwm_syncToStorage(const Qel::Base::String& virtualPath) {
   ::close(fd);
   if (error == 0) return E_SUCCESS;
   return error == ENOSPC || error == EDQUOT ? E_STORAGE_FULL : E_IO;
+}
+
+result dwm_renameOver(const Qel::Base::String& fromVirtualPath, const Qel::Base::String& toVirtualPath) {
+  std::string from;
+  std::string to;
+  result r = Qel::Host::MapPathForWrite(fromVirtualPath, from);
+  if (r == E_SUCCESS) r = Qel::Host::MapPathForWrite(toVirtualPath, to);
+  if (r != E_SUCCESS) return r;
+  if (::rename(from.c_str(), to.c_str()) == 0) return E_SUCCESS;
+  if (errno == ENOENT) return E_FILE_NOT_FOUND;
+  return errno == ENOSPC || errno == EDQUOT ? E_STORAGE_FULL : E_IO;
 }

@@ -45,7 +45,7 @@ FIRST_STARTS = {
     'im-yahoo': (0, []),         # none: each store is made at its first write, the login form writes none
     'im-gtalk': (0, []),         # none, likewise
     'im-msn': (1, []),           # the test client's settings
-    'music': (8, ['service.xml']),   # the download store, each missing setting made (3), the play list
+    'music': (9, ['service.xml']),   # the download store, each missing setting made (3), the play list (2: written aside, renamed, its folder synced)
     'sharing': (10, []),         # the content and buddy stores, the registry, the push registration
     # the address book, the calendar's folders and the recent contacts (a
     # commit each), the settings and the configuration written once each as
