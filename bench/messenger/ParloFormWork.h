@@ -16,7 +16,7 @@
 #include "Qel/Io/File.h"
 #include "Qel/Io/Registry.h"
 #include "Qel/Locales/LocaleManager.h"
-#include "SMSConst.h"
+#include "StoreKey.h"
 
 namespace parlobench {
 
@@ -53,9 +53,7 @@ protected:
     static bool OpenSettings(Qel::Io::Registry& registry)
     {
         Qel::Base::ByteBuffer key;
-        key.Construct(SMSConst::SECRET_KEY_SIZE);
-        key.SetArray(SMSConst::secretKey, 0, SMSConst::SECRET_KEY_SIZE);
-        key.Flip();
+        if (StoreKey::Get(key) != E_SUCCESS) StoreKey::Legacy(key);
         const Qel::Base::String path("/Home/SettingRegistryFile.ini");
         return registry.Construct(path, Qel::Io::REG_OPEN_READ_WRITE, true, &key) == E_SUCCESS ||
                registry.Construct(path, Qel::Io::REG_OPEN_READ_WRITE_CREATE, true, &key) == E_SUCCESS;

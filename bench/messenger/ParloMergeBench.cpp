@@ -17,6 +17,7 @@
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "SMSConst.h"
+#include "StoreKeyAccess.h"
 #include "SXmlParser.h"
 #include "SingleTone.h"
 #include "KeyedSqlite.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kBuddies = 5000;
 constexpr const char* kKeyHex = "5061726c6f42656e63684b6579303031";
-constexpr const char* kKey = "ParloBenchKey001";
 
 std::string NewRoot() {
     std::string root = qelbench::NewTempFolder("parlo-merge-bench");
@@ -120,7 +120,7 @@ void RunRawAnchor(benchmark::State& state, void (*work)(sqlite3*), const char* p
         state.PauseTiming();
         std::filesystem::remove(root + "/Home/qmr.db");
         { DbManager made; made.Construct(); }
-        sqlite3* raw = qelbench::OpenKeyedSqlite(root + "/Home/qmr.db", kKey);
+        sqlite3* raw = qelbench::OpenKeyedSqlite(root + "/Home/qmr.db", parlotest::StoreKeyBytes());
         if (prepare) sqlite3_exec(raw, prepare, nullptr, nullptr, nullptr);
         if (state.range(0) == 1) work(raw);
         state.ResumeTiming();
@@ -230,7 +230,7 @@ double TimedMerge(const std::string& root, const std::string& xml, bool again) {
 double TimedUpsert(const std::string& root, bool again) {
     std::filesystem::remove(root + "/Home/qmr.db");
     { DbManager made; made.Construct(); }
-    sqlite3* raw = qelbench::OpenKeyedSqlite(root + "/Home/qmr.db", kKey);
+    sqlite3* raw = qelbench::OpenKeyedSqlite(root + "/Home/qmr.db", parlotest::StoreKeyBytes());
     sqlite3_exec(raw, "CREATE UNIQUE INDEX IF NOT EXISTS bench_buddy_id ON BUDDY(buddyID)", nullptr, nullptr, nullptr);
     if (again) Upsert(raw);
     const double start = qelbench::ThreadCpuSeconds();

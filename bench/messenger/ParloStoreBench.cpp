@@ -14,6 +14,7 @@
 #include "DbManager.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "SMSConst.h"
+#include "StoreKeyAccess.h"
 #include "KeyedSqlite.h"
 #include "TakingTurns.h"
 #include "TempRoot.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr const char* kKeyHex = "5061726c6f42656e63684b6579303031";   // printable bench key
-constexpr const char* kKey = "ParloBenchKey001";
 
 std::string NewRoot() {
     std::string root = qelbench::NewTempFolder("parlo-bench");
@@ -31,7 +31,7 @@ std::string NewRoot() {
     return root;
 }
 
-sqlite3* OpenRaw(const std::string& path) { return qelbench::OpenKeyedSqlite(path, kKey); }
+sqlite3* OpenRaw(const std::string& path) { return qelbench::OpenKeyedSqlite(path, parlotest::StoreKeyBytes()); }
 
 const char* kInsert =
     "INSERT INTO CHAT_MESSAGE (chatNO, buddyNO, buddyID, msgType, regDate, message, mediaPath, mediaType, translated, "

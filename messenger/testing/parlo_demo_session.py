@@ -28,6 +28,7 @@ stops the demo, as the test does.
 """
 
 import hashlib
+import hmac
 import json
 import os
 import re
@@ -188,11 +189,23 @@ def photo(s, root):
         raise AssertionError('the photo reached the chat server %d times: %s' % (len(sent) - before, sent[before:]))
 
 
+def store_key(root):
+    """The store's per-install key, derived as the platform's key store does
+    from its master in the host root (HMAC-SHA-256 over "qel-keystore:" and
+    the alias, 16 bytes): asked of the key store's host side, not of the
+    application."""
+    with open(os.path.join(root, '.keystore'), 'rb') as f:
+        content = f.read()
+    if len(content) != 72 or content[:8] != b'QELKEYS1':
+        raise AssertionError('the key store holds no master')
+    return hmac.new(content[8:40], b'qel-keystore:messenger.store', hashlib.sha256).digest()[:16]
+
+
 def received(root):
     """The messages the application stored from others, "id|text" each in
     order, read from outside with sqlcipher under the store's key (the
-    SHA-256 of the built-in key's bytes, as the platform keys a file)."""
-    key = hashlib.sha256(bytes.fromhex('e57a0c93d1b64f28a9c03e7d15b86f42')).hexdigest()
+    SHA-256 of its bytes, as the platform keys a file)."""
+    key = hashlib.sha256(store_key(root)).hexdigest()
     sql = ('.timeout 10000\nPRAGMA key="x\'%s\'";\n'
            "SELECT msgID || '|' || message FROM CHAT_MESSAGE WHERE buddyNO != 0 AND msgType = 'T' "
            'ORDER BY chatMsgNO;\n' % key)

@@ -6,7 +6,9 @@
 
 #include "DbTables.h"
 #include "Qel/Base/ByteBuffer.h"
-#include "SMSConst.h"
+#include "QMRSystemUtil.h"
+#include "Qel/Io/File.h"
+#include "StoreKey.h"
 
 using Qel::Base::String;
 
@@ -16,29 +18,66 @@ bool DbAdapter::__bCreatedByThisStart = false;
 DbStatementCache DbAdapter::__statements;
 
 namespace {
+using Qel::Base::ByteBuffer;
+using Qel::Io::Database;
+
 result NoDatabase() {
     SetLastResult(DB_GENERIC_FAILURE);
     return DB_GENERIC_FAILURE;
+}
+
+result OpenWith(std::unique_ptr<Database>& db, const ByteBuffer& key) {
+    db = std::make_unique<Database>();
+    return db->Construct(DbBaseCreator::DATABASE_NAME, Qel::Io::DB_OPEN_READ_WRITE, true, &key, 0);
+}
+
+// A store of an earlier version, sealed with the built-in key: copied under
+// the per-install key beside it and renamed over it. Until the rename the
+// old file stays whole (the next start copies it again); after it the new
+// key opens it. A copy that fails (a full disk) leaves it open as it is.
+result OpenAndRekey(std::unique_ptr<Database>& db, const ByteBuffer& legacy, const ByteBuffer& key) {
+    result r = OpenWith(db, legacy);
+    if (r != E_SUCCESS) return r;
+    const String aside = DbBaseCreator::DATABASE_NAME + String(".rekey");
+    Database::Delete(aside);   // what a kill left
+    r = db->ExportTo(aside, &key);
+    if (r != E_SUCCESS) {
+        QMRSystemUtil::WriteLog("[EXCEPTION] Store not re-keyed (%s)", GetErrorMessage(r));
+        return E_SUCCESS;
+    }
+    StoreKey::Step("store exported");
+    db.reset();   // closed before the rename
+    r = Qel::Io::File::Replace(aside, DbBaseCreator::DATABASE_NAME);
+    if (r != E_SUCCESS) {
+        QMRSystemUtil::WriteLog("[EXCEPTION] Re-keyed store not put in place (%s)", GetErrorMessage(r));
+        Database::Delete(aside);
+        return OpenWith(db, legacy);
+    }
+    StoreKey::Step("store replaced");
+    return OpenWith(db, key);
 }
 }  // namespace
 
 result DbAdapter::DBConstruct() {
     if (__pDatabase) return E_SUCCESS;
-    Qel::Base::ByteBuffer key;
-    key.Construct(SMSConst::SECRET_KEY_SIZE);
-    key.SetArray(SMSConst::secretKey, 0, SMSConst::SECRET_KEY_SIZE);
-    key.Flip();
-    __pDatabase = new Qel::Io::Database();
+    ByteBuffer key, legacy;
+    StoreKey::Legacy(legacy);
+    // Without the key store (a damaged master) the store keeps the built-in key.
+    const bool own = StoreKey::Get(key) == E_SUCCESS;
+    if (!own) {
+        QMRSystemUtil::WriteLog("[EXCEPTION] No store key from the key store; the built-in one is used");
+        StoreKey::Legacy(key);
+    }
     __bCreatedByThisStart = false;
-    result r = __pDatabase->Construct(DbBaseCreator::DATABASE_NAME, Qel::Io::DB_OPEN_READ_WRITE, true, &key, 0);
+    std::unique_ptr<Database> db;
+    result r = OpenWith(db, key);
+    if (r == E_ILLEGAL_ACCESS && own) r = OpenAndRekey(db, legacy, key);
     if (r == E_FILE_NOT_FOUND) {
-        r = __pDatabase->Construct(DbBaseCreator::DATABASE_NAME, Qel::Io::DB_OPEN_READ_WRITE_CREATE, true, &key, 0);
+        db = std::make_unique<Database>();
+        r = db->Construct(DbBaseCreator::DATABASE_NAME, Qel::Io::DB_OPEN_READ_WRITE_CREATE, true, &key, 0);
         __bCreatedByThisStart = (r == E_SUCCESS);
     }
-    if (r != E_SUCCESS) {
-        delete __pDatabase;
-        __pDatabase = nullptr;
-    }
+    if (r == E_SUCCESS) __pDatabase = db.release();
     return r;
 }
 

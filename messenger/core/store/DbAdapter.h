@@ -1,7 +1,7 @@
 #pragma once
 // The thin layer over the one open platform database of the process: opens
-// or creates the encrypted file with the configured key, creates the
-// tables, and forwards statements, queries and transactions. Any number of
+// or creates the encrypted file with the per-install key (StoreKey; a file
+// of the built-in key re-keyed first), creates the tables, and forwards statements, queries and transactions. Any number of
 // adapters exist at once; all work on the shared database.
 
 #include "DbStatementCache.h"

@@ -7,14 +7,17 @@
 #include "InitConst.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Collection/IList.h"
 #include "Qel/Io/File.h"
 #include "Qel/Io/Registry.h"
 #include "SMSConst.h"
+#include "StoreKey.h"
 
 using Qel::Base::String;
 
 const char* const InitialAppParent::FILE_PATH = "/Home/SettingRegistryFile.ini";
 const char* const InitialAppParent::UNREADABLE_PATH = "/Home/SettingRegistryFile.ini.unreadable";
+const char* const InitialAppParent::REKEY_PATH = "/Home/SettingRegistryFile.ini.rekey";
 const char* const InitialAppParent::SECTIONS[10] = {"Display_Setting", "Backup_Sync_Setting", "Mypage",
                                                      "AppInformation",  "Buddy_Setting",       "NetworkInfo",
                                                      "Push",            "Notification",        "Relationship",
@@ -116,16 +119,75 @@ std::vector<Entry> Entries() {
 
 std::unique_ptr<Qel::Io::Registry> g_registry;
 
-std::unique_ptr<Qel::Base::ByteBuffer> Key() {
-    auto key = std::make_unique<Qel::Base::ByteBuffer>();
-    key->Construct(SMSConst::SECRET_KEY_SIZE);
-    key->SetArray(SMSConst::secretKey, 0, SMSConst::SECRET_KEY_SIZE);
-    key->Flip();
-    return key;
+// The key the file is sealed with: the per-install one, or the built-in one
+// while the key store cannot give it or the old file could not be re-keyed.
+std::unique_ptr<Qel::Base::ByteBuffer> g_key;
+
+const Qel::Base::ByteBuffer& Key() {
+    if (!g_key) {
+        g_key = std::make_unique<Qel::Base::ByteBuffer>();
+        if (StoreKey::Get(*g_key) != E_SUCCESS) StoreKey::Legacy(*g_key);
+    }
+    return *g_key;
 }
 
 result Open(Qel::Io::Registry& registry, int mode) {
-    return registry.Construct(String(InitialAppParent::FILE_PATH), mode, true, Key().get());
+    return registry.Construct(String(InitialAppParent::FILE_PATH), mode, true, &Key());
+}
+
+result CopyEntries(const Qel::Io::Registry& from, Qel::Io::Registry& to) {
+    std::unique_ptr<Qel::Base::Collection::IList> sections(from.GetSectionListN());
+    if (!sections) return GetLastResult();
+    for (int i = 0; i < sections->GetCount(); ++i) {
+        const String& section = *static_cast<const String*>(sections->GetAt(i));
+        to.AddSection(section);
+        std::unique_ptr<Qel::Base::Collection::IList> names(from.GetEntryNamesN(section));
+        for (int j = 0; names && j < names->GetCount(); ++j) {
+            const String& name = *static_cast<const String*>(names->GetAt(j));
+            String value;
+            from.GetValue(section, name, value);
+            result r = to.AddValue(section, name, value);
+            if (r != E_SUCCESS) return r;
+        }
+    }
+    return E_SUCCESS;
+}
+
+// A file of an earlier version, sealed with the built-in key: its entries
+// sealed with the per-install key into an aside put in place with
+// File::Replace. Until then the old file stays whole (copied again at the
+// next start); a copy that fails leaves it, read with the built-in key.
+// False when the built-in key does not open it either.
+bool OpenOldFile() {
+    Qel::Base::ByteBuffer own, legacy;
+    StoreKey::Legacy(legacy);
+    if (StoreKey::Get(own) != E_SUCCESS) return false;
+    Qel::Io::Registry old;
+    if (old.Construct(String(InitialAppParent::FILE_PATH), Qel::Io::REG_OPEN_READ_WRITE, true, &legacy) != E_SUCCESS) {
+        return false;
+    }
+    const String aside(InitialAppParent::REKEY_PATH);
+    Qel::Io::File::Remove(aside);   // what a kill left
+    result r;
+    {
+        Qel::Io::Registry copy;
+        r = copy.Construct(aside, Qel::Io::REG_OPEN_READ_WRITE_CREATE, true, &own);
+        if (r == E_SUCCESS) r = CopyEntries(old, copy);
+        if (r == E_SUCCESS) r = copy.Flush();
+    }
+    if (r == E_SUCCESS) {
+        StoreKey::Step("settings exported");
+        r = Qel::Io::File::Replace(aside, String(InitialAppParent::FILE_PATH));
+    }
+    if (r != E_SUCCESS) {
+        QMRSystemUtil::WriteLog("[EXCEPTION] Settings registry not re-keyed (%s)", GetErrorMessage(r));
+        Qel::Io::File::Remove(aside);
+        g_key = std::make_unique<Qel::Base::ByteBuffer>();
+        StoreKey::Legacy(*g_key);
+        return true;
+    }
+    StoreKey::Step("settings replaced");
+    return true;
 }
 
 String DefaultOf(const Entry& e) {
@@ -203,8 +265,13 @@ std::vector<std::pair<String, String>> InitialAppParent::EntryNames() {
 }
 
 bool InitialAppParent::IdentifyfyFile() {
+    g_key.reset();
     g_registry = std::make_unique<Qel::Io::Registry>();
     result r = Open(*g_registry, Qel::Io::REG_OPEN_READ_WRITE);
+    if (r == E_ILLEGAL_ACCESS && OpenOldFile()) {
+        g_registry = std::make_unique<Qel::Io::Registry>();
+        r = Open(*g_registry, Qel::Io::REG_OPEN_READ_WRITE);
+    }
     if (r == E_SUCCESS) return true;
     if (r == E_ILLEGAL_ACCESS) {
         // Sealed with another key (or not sealed): kept aside, never read.

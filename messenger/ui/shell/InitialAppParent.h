@@ -1,9 +1,10 @@
 #pragma once
 // The settings registry "/Home/SettingRegistryFile.ini": ten sections of
 // settings, identity, server slots and session values, sealed with the
-// SMSConst::secretKey setting. Loaded into InitConst and SMSConst at
-// start-up, written back when a screen changes a setting and at the end.
-// A file that does not open with the key is moved aside and a new one made.
+// per-install store key (StoreKey; a file of the built-in key is re-keyed
+// at the start). Loaded into InitConst and SMSConst at start-up, written
+// back when a screen changes a setting and at the end. A file that opens
+// with neither key is moved aside and a new one made.
 // Main thread only; the values it holds are never logged.
 
 #include <vector>
@@ -17,6 +18,8 @@ public:
     static const char* const FILE_PATH;
     // Where a file that the key does not open is moved.
     static const char* const UNREADABLE_PATH;
+    // The re-keyed copy of a file of the built-in key, before it replaces it.
+    static const char* const REKEY_PATH;
     static const char* const SECTIONS[10];
 
     InitialAppParent() = default;

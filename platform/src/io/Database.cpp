@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -292,6 +293,58 @@ DbEnumerator* Database::ExecuteStatementN(const DbStatement& statement) {
     runnable.enumerator_ = rows;
     SetLastResult(E_SUCCESS);
     return rows;
+}
+
+result Database::ExportTo(const String& newDbPath, const Base::ByteBuffer* newSecretKey) {
+    result r = CheckOpen();
+    if (IsFailed(r)) return r;
+    if (newSecretKey != nullptr && (newSecretKey->GetLimit() != kKeySize || newSecretKey->GetPointer() == nullptr)) {
+        return E_INVALID_ARG;
+    }
+    std::string hostPath;
+    r = Internal::MapVirtualPath(newDbPath, true, hostPath);
+    if (IsFailed(r)) return r;
+    int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Internal::kOwnerOnlyFile);
+    if (fd < 0) return Internal::ResultFromErrno(errno);
+    ::close(fd);
+    r = ExportInto(hostPath, newSecretKey);
+    if (IsFailed(r)) {
+        QEL_IO_LOG("database export failed: %s", GetErrorMessage(r));
+        ::unlink(hostPath.c_str());
+        ::unlink((hostPath + "-journal").c_str());
+    }
+    return r;
+}
+
+// The copy itself: the new file attached with its key, filled by SQLCipher's
+// export in one transaction (committed with its syncs), its user_version set.
+result Database::ExportInto(const std::string& hostPath, const Base::ByteBuffer* newSecretKey) {
+    std::unique_ptr<CipherKey> key;
+    if (newSecretKey != nullptr) key = std::make_unique<CipherKey>(*newSecretKey);
+    sqlite3_stmt* attach = nullptr;
+    int code = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS qel_export KEY ?2", -1, &attach, nullptr);
+    if (code == SQLITE_OK) {
+        // The key text is not copied: it is wiped as it goes, after the statement.
+        sqlite3_bind_text(attach, 1, hostPath.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(attach, 2, key ? key->Text() : "", key ? key->Size() : 0, SQLITE_STATIC);
+        code = sqlite3_step(attach);
+    }
+    sqlite3_finalize(attach);
+    result r = ResultFromSqlite(code == SQLITE_DONE ? SQLITE_OK : code, db_);
+    if (IsFailed(r)) return r;
+    int version = 0;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA main.user_version", -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW) {
+        version = sqlite3_column_int(read, 0);
+    }
+    sqlite3_finalize(read);
+    std::string sql = "SELECT sqlcipher_export('qel_export'); PRAGMA qel_export.user_version = " +
+                      std::to_string(version) + ";";
+    r = ResultFromSqlite(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), db_);
+    if (IsFailed(r)) LogSqlFailure("export", db_, r);
+    sqlite3_exec(db_, "DETACH DATABASE qel_export;", nullptr, nullptr, nullptr);
+    return r;
 }
 
 result Database::BeginTransaction() {

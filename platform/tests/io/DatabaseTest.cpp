@@ -1,7 +1,11 @@
 #include "Qel/Io/Database.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -648,6 +652,52 @@ TEST_F(DatabaseTest, ExistsAndDelete) {
     EXPECT_EQ(Database::Delete(String("/Home/x.db")), E_SUCCESS);
     EXPECT_FALSE(Database::Exists(String("/Home/x.db")));
     EXPECT_EQ(Database::Delete(String("/Home/x.db")), E_FILE_NOT_FOUND);
+}
+
+// A store re-keyed aside: the copy holds every row, the index and the
+// user_version under the new key (or none), and the old key no longer opens
+// it; the source is unchanged; an existing target is refused; a file-size
+// limit fails the copy and leaves none behind.
+TEST_F(DatabaseTest, ExportToCopiesTheWholeFileUnderAnotherKey) {
+    auto oldKey = MakeKey(5), newKey = MakeKey(6);
+    Database db;
+    ASSERT_EQ(db.Construct(String("/Home/s.db"), Qel::Io::DB_OPEN_READ_WRITE_CREATE, oldKey.get()), E_SUCCESS);
+    ASSERT_EQ(db.ExecuteSql(String("CREATE TABLE m (body NTEXT); CREATE INDEX m_body ON m (body); "
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                   "INSERT INTO m SELECT printf('row %03d ', i) || hex(randomblob(40)) FROM n; "
+                                   "PRAGMA user_version = 3;"),
+                            true),
+              E_SUCCESS);
+    const std::string query = "SELECT count(*), substr(max(body), 1, 7) FROM m; PRAGMA user_version; "
+                              "SELECT name FROM sqlite_master WHERE type = 'index';";
+    const std::string whole = "400|row 400\n3\nm_body";
+    struct Case {
+        const char* path;
+        const ByteBuffer* key;
+    } cases[] = {{"Home/keyed.db", newKey.get()}, {"Home/plain.db", nullptr}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(db.ExportTo(String((std::string("/") + c.path).c_str()), c.key), E_SUCCESS) << c.path;
+        if (c.key != nullptr) EXPECT_EQ(Outside(c.path, *c.key, query), whole);
+        else EXPECT_EQ(qeltest::RunShell("sqlite3 '" + Host(c.path) + "' \"" + query + "\" 2>&1"), whole);
+        EXPECT_NE(Outside(c.path, *oldKey, query), whole) << c.path;
+    }
+    EXPECT_EQ(db.ExportTo(String("/Home/keyed.db"), oldKey.get()), E_FILE_ALREADY_EXIST);
+    EXPECT_EQ(Outside("Home/keyed.db", *newKey, query), whole);
+    EXPECT_EQ(Outside("Home/s.db", *oldKey, query), whole);
+
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {16384, 16384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(IsFailed(db.ExportTo(String("/Home/full.db"), newKey.get())) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(HostExists("Home/full.db"));
+    EXPECT_FALSE(HostExists("Home/full.db-journal"));
+    EXPECT_EQ(Outside("Home/s.db", *oldKey, query), whole);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include "SingleTone.h"
 #include "qeltest/QelTest.h"
 #include "qeltest/Sqlcipher.h"
+#include "StoreKeyAccess.h"
 
-// The test key, so that the outside tool can key the file with it.
+// The test key of the server's data, the built-in key of earlier stores.
 inline constexpr const char* kTestKey = "ParloTestKey0001";
 inline constexpr const char* kTestKeyHex = "5061726c6f546573744b657930303031";
 
@@ -33,8 +34,9 @@ protected:
         std::string rows = Outside("PRAGMA table_info(BUDDY);");
         return rows.empty() ? "" : std::to_string(std::count(rows.begin(), rows.end(), '\n') + 1);
     }
-    // Runs SQL on the file with the outside tool and the given key.
-    std::string Outside(const std::string& sql, const std::string& key = kTestKey) const {
-        return qeltest::SqlcipherOutside(DbPath(), key, sql);
+    // Runs SQL on the file with the outside tool and the given key (the
+    // store's own by default).
+    std::string Outside(const std::string& sql, const std::string& key = "") const {
+        return qeltest::SqlcipherOutside(DbPath(), key.empty() ? parlotest::StoreKeyBytes() : key, sql);
     }
 };

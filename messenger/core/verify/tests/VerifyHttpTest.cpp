@@ -10,6 +10,7 @@
 #include "Qel/Io/Registry.h"
 #include "StubUpdate.h"
 #include "VerifyHttp.h"
+#include "StoreKeyAccess.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -56,9 +57,7 @@ protected:
         String value;
         Qel::Io::Registry registry;
         Qel::Base::ByteBuffer secret;
-        secret.Construct(16);
-        secret.SetArray(SMSConst::secretKey, 0, 16);
-        secret.Flip();
+        parlotest::StoreKeyBuffer(secret);
         if (registry.Construct("/Home/SettingRegistryFile.ini", Qel::Io::REG_OPEN_READ_WRITE, false, &secret) ==
             E_SUCCESS)
             registry.GetValue(section, key, value);

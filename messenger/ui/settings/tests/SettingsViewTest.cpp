@@ -38,6 +38,7 @@
 #include "BuddiesView.h"
 #include "VerifyTestFixture.h"
 #include "qeltest/Sqlcipher.h"
+#include "StoreKeyAccess.h"
 
 using Qel::Base::String;
 using Strings = std::vector<std::string>;
@@ -113,7 +114,7 @@ protected:
         ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
     }
     std::string Outside(const std::string& sql) {
-        return qeltest::SqlcipherOutside(HostPath("Home/qmr.db"), "ParloTestKey0001", sql);
+        return qeltest::SqlcipherOutside(HostPath("Home/qmr.db"), parlotest::StoreKeyBytes(), sql);
     }
 };
 

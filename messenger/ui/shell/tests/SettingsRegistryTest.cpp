@@ -1,5 +1,6 @@
 // The sealed settings registry on a scratch host root, read back from
-// outside with python3-cryptography (AES-128-GCM under the key setting).
+// outside with python3-cryptography (AES-128-GCM under the store's key,
+// asked of the key store).
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "Qel/Io/Registry.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "SMSConst.h"
+#include "StoreKeyAccess.h"
 #include "StringTable.h"
 #include "qeltest/QelTest.h"
 
@@ -40,8 +42,8 @@ protected:
         HostRootTest::TearDown();
     }
     // "section/key=value" of every entry of the file, decrypted from outside
-    // with the key setting; the section order first, as "#sections=...".
-    std::map<std::string, std::string> Outside(const std::string& keyHex = "e57a0c93d1b64f28a9c03e7d15b86f42") {
+    // with the store's key; the section order first, as "#sections=...".
+    std::map<std::string, std::string> Outside(const std::string& keyHex = parlotest::StoreKeyHex()) {
         std::string out = qeltest::RunShell(
             "/usr/bin/python3 -c 'import sys\n"
             "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
@@ -111,9 +113,7 @@ TEST_F(SettingsRegistryTest, MissingEntriesTakeTheirDefaultsTheRestLoads) {
     {
         Qel::Io::Registry registry;
         Qel::Base::ByteBuffer key;
-        key.Construct(16);
-        key.SetArray(SMSConst::secretKey, 0, 16);
-        key.Flip();
+        parlotest::StoreKeyBuffer(key);
         ASSERT_EQ(registry.Construct("/Home/SettingRegistryFile.ini", Qel::Io::REG_OPEN_READ_WRITE, false, &key),
                   E_SUCCESS);
         ASSERT_EQ(registry.RemoveValue("Display_Setting", "Font_Size"), E_SUCCESS);
@@ -127,14 +127,21 @@ TEST_F(SettingsRegistryTest, MissingEntriesTakeTheirDefaultsTheRestLoads) {
     EXPECT_EQ(Outside()["Display_Setting/Font_Size"], "2");
 }
 
+// Sealed with neither the store's key nor the built-in one.
 TEST_F(SettingsRegistryTest, AFileOfAnotherKeyIsMovedAsideAndANewOneMade) {
-    SMSConst::SetSecretKeyHex("00112233445566778899aabbccddeeff");
-    FirstRun();
-    InitConst::UID = "u8";
-    ASSERT_TRUE(InitialAppParent::SaveRegister());
-    SMSConst::ResetSecretKey();
+    {
+        Qel::Io::Registry registry;
+        Qel::Base::ByteBuffer key;
+        key.Construct(16);
+        for (int i = 0; i < 16; ++i) key.SetByte(static_cast<byte>(0x11 * i));
+        key.Flip();
+        ASSERT_EQ(registry.Construct("/Home/SettingRegistryFile.ini", Qel::Io::REG_OPEN_READ_WRITE_CREATE, true, &key),
+                  E_SUCCESS);
+        ASSERT_EQ(registry.AddSection("AppInformation"), E_SUCCESS);
+        ASSERT_EQ(registry.AddValue("AppInformation", "AppInformation_UID", String("u8")), E_SUCCESS);
+        ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    }
     WriteFile("Home/SettingRegistryFile.ini.unreadable", "one kept aside before");   // replaced
-    InitConst::UID = InitConst::NOTFOUND;
     EXPECT_FALSE(InitialAppParent::LoadRegister() && InitConst::UID == String("u8"));
     EXPECT_EQ(InitConst::UID.ToUtf8(), "-1");
     EXPECT_EQ(Outside()["AppInformation/AppInformation_UID"], "-1");

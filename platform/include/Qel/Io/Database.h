@@ -63,6 +63,13 @@ public:
     // statement that returns none.
     DbEnumerator* ExecuteStatementN(const DbStatement& statement);
 
+    // Copies the open database whole (schema, rows, user_version) into the
+    // new file newDbPath keyed with newSecretKey (plain when null), for the
+    // caller to put in place with File::Replace: a store re-keyed aside.
+    // The open file is unchanged. E_FILE_ALREADY_EXIST when newDbPath
+    // exists; a failure (E_STORAGE_FULL, ...) leaves no new file behind.
+    result ExportTo(const Base::String& newDbPath, const Base::ByteBuffer* newSecretKey);
+
     result BeginTransaction();
     result CommitTransaction();
     result RollbackTransaction();
@@ -78,6 +85,7 @@ private:
     result Open(const Base::String& dbPath, bool mayCreate, bool mustCreate, bool createParentDirectories,
                 const Base::ByteBuffer* secretKey);
     result CheckOpen() const;
+    result ExportInto(const std::string& hostPath, const Base::ByteBuffer* newSecretKey);
     void Close();
 
     sqlite3* db_ = nullptr;
