@@ -41,7 +41,7 @@ START_SECONDS = 180
 # into Home. A store's commit is 4 syncs, a settings file's write 1.
 FIRST_STARTS = {
     'store': (4, []),            # its settings file, written once a value (4)
-    'messenger': (9, []),        # its store (a header, then the schema), the settings registry
+    'messenger': (10, []),       # the key store's master (its store's key), its store (a header, then the schema), the settings registry
     'im-yahoo': (0, []),         # none: each store is made at its first write, the login form writes none
     'im-gtalk': (0, []),         # none, likewise
     'im-msn': (1, []),           # the test client's settings
