@@ -32,6 +32,26 @@ constexpr char kTextPrefix[] = "QK1:";
 std::mutex g_mutex;
 std::string g_masterRoot;   // the host root the cached master belongs to
 std::string g_master;
+// The master file the cached master was read from: a root removed and made
+// again at the same path (or its master file replaced) holds another one.
+dev_t g_masterDevice = 0;
+ino_t g_masterInode = 0;
+timespec g_masterChanged {};   // with the inode: a new file may take a freed one's number
+
+// Whether the master file at path is the one the cache was read from.
+bool CachedFileStands(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_dev == g_masterDevice && st.st_ino == g_masterInode &&
+           st.st_ctim.tv_sec == g_masterChanged.tv_sec && st.st_ctim.tv_nsec == g_masterChanged.tv_nsec;
+}
+
+void NoteCachedFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) st = {};
+    g_masterDevice = st.st_dev;
+    g_masterInode = st.st_ino;
+    g_masterChanged = st.st_ctim;
+}
 
 std::string MasterPath(const std::string& root) { return root + "/.keystore"; }
 
@@ -98,12 +118,12 @@ result Master(bool create, std::string& master) {
     std::string root = Host::GetHostRoot();
     if (root.empty()) return E_INVALID_STATE;
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_master.empty() && g_masterRoot == root) {
+    std::string path = MasterPath(root);
+    if (!g_master.empty() && g_masterRoot == root && CachedFileStands(path)) {
         master = g_master;
         return E_SUCCESS;
     }
     Wipe(g_master);
-    std::string path = MasterPath(root);
     // A first master a kill cut half way is key material: it goes.
     Io::Internal::RemoveStaleAsides(path, kAsideSuffix);
     result r = ReadMaster(path, master);
@@ -119,6 +139,7 @@ result Master(bool create, std::string& master) {
     if (r != E_SUCCESS) return r;
     g_master = master;
     g_masterRoot = root;
+    NoteCachedFile(path);
     return E_SUCCESS;
 }
 

@@ -57,6 +57,22 @@ TEST_F(KeyStoreTest, KeysByAliasAreStableAndDistinct) {
     EXPECT_NE(Bytes(fresh), Bytes(a2));
 }
 
+// A root emptied and made again at its path while the process runs (as a
+// reset of the phone's data, or a test's fresh root) holds no master: the
+// next key comes from a new master written into it, never from the one
+// the process read before, which nothing on the storage holds any more.
+TEST_F(KeyStoreTest, ARootMadeAgainAtItsPathGetsANewMasterOnItsStorage) {
+    Base::ByteBuffer before, after, again;
+    ASSERT_EQ(KeyStore::GetKey(String("messenger.store"), before), E_SUCCESS);
+    ASSERT_EQ(::unlink(HostPath(".keystore").c_str()), 0);
+    ASSERT_EQ(KeyStore::GetKey(String("messenger.store"), after), E_SUCCESS);
+    EXPECT_NE(Bytes(after), Bytes(before));
+    struct stat st {};
+    EXPECT_EQ(::stat(HostPath(".keystore").c_str(), &st), 0) << "the key came from a master the root does not hold";
+    ASSERT_EQ(KeyStore::GetKey(String("messenger.store"), again), E_SUCCESS);
+    EXPECT_EQ(Bytes(again), Bytes(after));
+}
+
 TEST_F(KeyStoreTest, AliasKeysOpenKeyedDatabasesAndRegistries) {
     Base::ByteBuffer key;
     ASSERT_EQ(KeyStore::GetKey(String("data"), key), E_SUCCESS);
