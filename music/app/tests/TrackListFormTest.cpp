@@ -21,6 +21,16 @@ protected:
     static F* Shown() {
         return dynamic_cast<F*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
     }
+    // The play list "Mine" of the tracks written (none: empty), shown.
+    void ShowPlayList(FormManager& forms, MyAlbumForm*& form) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String("Mine")));
+        for (const std::string& path : m_paths) ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String(path.c_str()), -1), 0);
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        form = Shown<MyAlbumForm>();
+    }
     std::vector<std::string> m_paths;
 };
 
@@ -29,12 +39,8 @@ protected:
 TEST_F(TrackListFormTest, AnEmptyPlayListOffersAddAndEditOnly) {
     AcceptDisclaimer();
     Launch({}, [&](Sonara&, FormManager& forms) {
-        MusicPlayer& p = *MusicPlayer::ms_this;
-        ASSERT_TRUE(p.CreateMyAlbum(String("Mine")));
-        p.m_nSelectedMyAlbumIndex = 0;
-        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
-        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
-        MyAlbumForm* form = Shown<MyAlbumForm>();
+        MyAlbumForm* form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowPlayList(forms, form));
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetListView(), nullptr);
         EXPECT_EQ(form->GetMoreMenu(), nullptr);
@@ -50,13 +56,9 @@ TEST_F(TrackListFormTest, PlayListRowsPlayAndTheMoreMenuLeadsToRemoval) {
     AcceptDisclaimer();
     Tracks({"One", "Two"});
     Launch({}, [&](Sonara&, FormManager& forms) {
+        MyAlbumForm* form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowPlayList(forms, form));
         MusicPlayer& p = *MusicPlayer::ms_this;
-        ASSERT_TRUE(p.CreateMyAlbum(String("Mine")));
-        for (const std::string& path : m_paths) ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String(path.c_str()), -1), 0);
-        p.m_nSelectedMyAlbumIndex = 0;
-        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
-        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
-        MyAlbumForm* form = Shown<MyAlbumForm>();
         ASSERT_TRUE(form && form->GetListView());
         EXPECT_EQ(form->GetItemCount(), 2);
         EXPECT_EQ(form->GetFooter()->GetItemCount(), 3);
@@ -113,13 +115,8 @@ TEST_F(TrackListFormTest, APlayListsLastRowEndsAboveItsTotal) {
     AcceptDisclaimer();
     Tracks({"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"});
     Launch({}, [&](Sonara&, FormManager& forms) {
-        MusicPlayer& p = *MusicPlayer::ms_this;
-        ASSERT_TRUE(p.CreateMyAlbum(String("Mine")));
-        for (const std::string& path : m_paths) ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String(path.c_str()), -1), 0);
-        p.m_nSelectedMyAlbumIndex = 0;
-        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
-        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
-        MyAlbumForm* form = Shown<MyAlbumForm>();
+        MyAlbumForm* form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowPlayList(forms, form));
         ASSERT_TRUE(form && form->GetListView());
         ASSERT_FALSE(form->TotalLine().IsEmpty());
         form->GetListView()->ScrollToItem(7);

@@ -205,6 +205,24 @@ protected:
         if (!term.empty()) EXPECT_NE(LastDocument("EasybuyPurchase").find(term), std::string::npos);
         EXPECT_EQ(proxy->Stats().Requests(std::string(Fault()).substr(0, std::string(Fault()).find(' '))), 1);
     }
+    // OK on the box reads the product page again, which offers Get by the
+    // charge's order; Get downloads it without buying it again.
+    void GetDownloadsTheCharge()
+    {
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr && page->OrderId().GetLength() > 1; }))
+            << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_BUTTON_GET"));
+        ExpectChargedOnce();
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        const std::string package = std::string("/packages/") + Pay().product + ".pkg";
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, package); }));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
+                                          std::chrono::seconds(20)));
+        EXPECT_EQ(SentToStore("EasybuyPurchase"), 1);
+    }
     // The purchased list shows the product; a restart finds it bought.
     void ExpectBoughtAfterwards()
     {
@@ -266,19 +284,7 @@ TEST_P(MirelLostDemoPurchaseTest, UnconfirmedSaysItMayHaveBeenDoneAndGetDownload
         EXPECT_FALSE(networkBox);
         EXPECT_TRUE(Shows("(0xff2c)"));
         server.SetMode("productDetail", QelPeer::StoreServer::Mode::Reply);
-        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
-        ASSERT_TRUE(WaitForTopForm(1009));
-        page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr && page->OrderId().GetLength() > 1; }))
-            << Qel::Ui::UiDriver().DumpTree();
-        EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_BUTTON_GET"));
-        ExpectChargedOnce();
-        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
-        const std::string package = std::string("/packages/") + Pay().product + ".pkg";
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, package); }));
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
-                                          std::chrono::seconds(20)));
-        EXPECT_EQ(SentToStore("EasybuyPurchase"), 1);
+        ASSERT_NO_FATAL_FAILURE(GetDownloadsTheCharge());
         ExpectBoughtAfterwards();
     }), E_SUCCESS);
     ExpectBoughtAfterARestart();
@@ -323,19 +329,7 @@ TEST_P(MirelStoppedDemoPurchaseTest, BackEndsTheWaitAndGetDownloadsTheCharge)
             << Qel::Ui::UiDriver().DumpTree();
         EXPECT_TRUE(Shows("(0xff30)"));
         EXPECT_EQ(TopFormId(), 1043);
-        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
-        ASSERT_TRUE(WaitForTopForm(1009));
-        page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr && page->OrderId().GetLength() > 1; }))
-            << Qel::Ui::UiDriver().DumpTree();
-        EXPECT_EQ(ButtonText(*page), Text("IDS_DELMA_BUTTON_GET"));
-        ExpectChargedOnce();
-        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
-        const std::string package = std::string("/packages/") + Pay().product + ".pkg";
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, package); }));
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
-                                          std::chrono::seconds(20)));
-        EXPECT_EQ(SentToStore("EasybuyPurchase"), 1);
+        ASSERT_NO_FATAL_FAILURE(GetDownloadsTheCharge());
         EXPECT_EQ(SentToStore("download"), 1);
         ExpectBoughtAfterwards();
     }), E_SUCCESS);
