@@ -7,6 +7,7 @@
 #include "Qel/Ui/Controls/Header.h"
 #include "app/Pelago.h"
 #include "buddy/BuddyManager.h"
+#include "common/FormSupport.h"
 #include "common/ScreenEvents.h"
 #include "content/PelagoContent.h"
 #include "content/PelagoContentManager.h"
@@ -136,12 +137,8 @@ void FormContentBox::DrawNoContents(bool hide)
     const bool refused = manager_ && !manager_->EnsureStore();
     String text = Nimbo::Util::GetStringRes(String(refused ? L"IDS_AMBR_POP_NOT_ENOUGH_STORAGE"
                                                            : L"IDS_AMBR_POP_NO_CONTENT_RETRIEVE_CONTENT_FROM_WEB_TO_PHONE"));
-    int dot = -1;
-    if (text.IsEmpty() || IsFailed(text.IndexOf(String(L"."), 0, dot)) || dot < 0) return;
     String head, rest;
-    text.SubString(0, dot + 1, head);
-    text.SubString(dot + 1, rest);
-    rest.Trim();   // the blank after the full stop would start the second line
+    if (!Screens::SplitFirstSentence(text, head, rest)) return;
     noContentTitle_->SetText(hide ? String(L"") : head);
     noContentDescription_->SetText(hide ? String(L"") : rest);
     noContentTitle_->SetShowState(!hide);

@@ -18,6 +18,7 @@
 #include "viewer/FormContentViewImage.h"
 #include "viewer/FormContentViewURL.h"
 
+#include "qeltest/FileSizeLimit.h"
 #include "qeltest/FormTour.h"
 
 #include <functional>
@@ -120,6 +121,21 @@ void Viewer(PelagoTour& t, int formId, const wchar_t* type, const wchar_t* text)
     qeltest::RunLoopFor(std::chrono::milliseconds(300));
 }
 
+// A note opened while the disk takes no page: the storage words on the
+// picture, once the storage box was answered.
+void FullDiskTextViewer(PelagoTour& t)
+{
+    String id;
+    PelagoContentManager::GetInstance()->SaveContent(id, String(L"T"), String(L"http://p.example/n"), String(),
+                                                     String(L"A note"), String(L"friend"), String(L"words"));
+    const size_t before = t.main->MsgBoxes().size();
+    qeltest::FileSizeLimit full(0);
+    ASSERT_EQ(t.main->SwitchForm(FormId::ViewText, &id, -1, FormId::ContentBox), E_SUCCESS);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+        return t.main->MsgBoxes().size() > before && Qel::Ui::Controls::MessageBox::GetOpenBox() == nullptr;
+    }));
+}
+
 void StoreSome()
 {
     String id;
@@ -200,6 +216,7 @@ const std::vector<Screen>& Forms()
         {"the image viewer with a tall picture", TallPicture},
         {"the video viewer", [](PelagoTour& t) { Viewer(t, FormId::ViewVideo, L"V", L""); }},
         {"the text viewer", [](PelagoTour& t) { Viewer(t, FormId::ViewText, L"T", L"Bread, apples & tea"); }},
+        {"the text viewer on a full disk", FullDiskTextViewer, "IDC_LBDOWNFAILED"},
         {"the number viewer", [](PelagoTour& t) { Viewer(t, FormId::ViewNumber, L"P", L"+44 20 7946 0958"); }},
         {"the location viewer",
          [](PelagoTour& t) { Viewer(t, FormId::ViewLocation, L"M", L"{51.5072,-0.1276}Trafalgar Square, London"); }},

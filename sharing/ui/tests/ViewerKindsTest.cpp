@@ -8,6 +8,8 @@
 
 #include "qeltest/FileSizeLimit.h"
 
+#include <algorithm>
+
 #include "QelPeer/HttpPeer.h"
 #include "QelPeer/WebSite.h"
 #include "Qel/App/AppControlConstants.h"
@@ -212,6 +214,51 @@ TEST_F(ViewerKindsTest, TextViewerUnderAFullDiskKeepsAnOlderPage)
             }
             EXPECT_EQ(ReadFile(page), older) << limit;
             EXPECT_EQ(qeltest::RunShell("ls -a '" + HostPath("Home/C") + "' | grep -c 'part$' || true"), "0") << limit;
+            main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
+        }
+    });
+}
+
+// A note opened while the disk takes no page (nothing at all, part of it)
+// says so: the storage words on the picture, the storage box once however
+// often the viewer refreshes; with room again the next refresh shows the
+// text.
+TEST_F(ViewerKindsTest, TextViewerOnAFullDiskSaysSoAndShowsTheTextOnceThereIsRoom)
+{
+    const std::string storage = "Not enough storage. Delete some items from the phone and try again.";
+    Screens([&](Pelago&, FormMain& main) {
+        String id = Store(L"T", String(L""), String(L""), L"Note", String(L"a line to read"));
+        for (rlim_t limit : {rlim_t(0), rlim_t(100)}) {
+            auto boxes = [&] {
+                return std::count_if(main.MsgBoxes().begin(), main.MsgBoxes().end(),
+                                     [&](const FormMain::MsgBoxCall& b) { return b.text == storage; });
+            };
+            const auto before = boxes();
+            FormContentViewText* viewer = nullptr;
+            {
+                qeltest::FileSizeLimit full(limit);
+                viewer = Open<FormContentViewText>(main, FormId::ViewText, id);
+                ASSERT_NE(viewer, nullptr);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes() == before + 1; })) << limit;
+                EXPECT_TRUE(viewer->GetFailureLabel()->GetShowState());
+                EXPECT_FALSE(viewer->GetWeb()->GetShowState());
+                EXPECT_EQ(viewer->GetTitle(), String(L"Note"));
+                Qel::Ui::UiDriver driver;
+                driver.Settle();
+                bool told = false;
+                for (const Qel::Ui::TextFinding& f : driver.TextReport()) told |= f.text == String(L"Not enough storage.");
+                EXPECT_TRUE(told) << limit;
+                viewer->SendUserEvent(ScreenEvent::RefreshView, nullptr);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetFailureLabel()->GetShowState(); }));
+            }
+            if (limit == 0) SaveScreen("viewer_text_full_disk");   // the limit lifted, the picture still shown
+            viewer->SendUserEvent(ScreenEvent::RefreshView, nullptr);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                return viewer->GetWeb()->GetShowState() &&
+                       viewer->GetWeb()->GetTextN().ToUtf8().find("a line to read") != std::string::npos;
+            })) << limit;
+            EXPECT_FALSE(viewer->GetFailureLabel()->GetShowState());
+            EXPECT_EQ(boxes(), before + 1) << limit;
             main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
         }
     });

@@ -9,6 +9,7 @@
 #include "Qel/Io/File.h"
 #include "Qel/System/SystemTime.h"
 #include "app/Pelago.h"
+#include "common/FormSupport.h"
 #include "common/ScreenEvents.h"
 #include "content/PelagoContentManager.h"
 #include "nimbo/NimboUtil.h"
@@ -23,13 +24,8 @@ namespace {
 
 constexpr long kFailureRawContents = 9968;
 constexpr long kRawContentDownloadFailed = 9969;
-
-void DeleteList(Qel::Base::Collection::IList* args)
-{
-    if (args == nullptr) return;
-    args->RemoveAll(true);
-    delete args;
-}
+// Posted so that the storage box opens once the refresh has returned.
+constexpr long kPageRefused = 7998;
 
 }  // namespace
 
@@ -115,11 +111,15 @@ void FormContentViewText::OnTimerExpired(Qel::Base::Runtime::Timer& timer)
 
 void FormContentViewText::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
 {
-    DeleteList(args);
+    Screens::DeleteArgs(args);
     switch (requestId) {
     case kFailureRawContents: SendUserEvent(ScreenEvent::RefreshView, nullptr); break;
     case ScreenEvent::RefreshView:
     case ScreenEvent::RefreshActiveForm: OnHandleRefreshScreen(); break;
+    case kPageRefused:
+        if (FormMain* main = Screens::MainForm())
+            main->MsgBox(String(L""), String(L"IDS_AMBR_POP_NOT_ENOUGH_STORAGE"), 1);
+        break;
     case kRawContentDownloadFailed:
     case ScreenEvent::ContentsUpdated:
         if (PelagoContentManager* manager = PelagoContentManager::GetInstance();
@@ -145,8 +145,19 @@ void FormContentViewText::OnHandleRefreshScreen()
     Layout();
     if (description_.IsEmpty()) {
         DrawFailedImg();
-    } else if (!IsFailed(CreateTextContentHtmlFile())) {
+    } else if (const result r = CreateTextContentHtmlFile(); !IsFailed(r)) {
         web_->LoadUrl(pagePath_);
+    } else if (r == E_INVALID_ARG) {
+        DrawFailedImg();
+    } else {
+        // The disk took no page: said so, on the picture and once in a
+        // box, rather than shown as an empty one. The next refresh (a
+        // content stored, the viewer opened again) writes it again.
+        String head, rest;
+        Screens::SplitFirstSentence(Screens::Res(L"IDS_AMBR_POP_NOT_ENOUGH_STORAGE"), head, rest);
+        DrawFailedImg(head);
+        if (!storageTold_) SendUserEvent(kPageRefused, nullptr);
+        storageTold_ = true;
     }
     DrawContentInfo(-1);
     Invalidate(true);
@@ -195,7 +206,7 @@ void FormContentViewText::DrawLoadingImg()
     failure_->Invalidate(false);
 }
 
-void FormContentViewText::DrawFailedImg()
+void FormContentViewText::DrawFailedImg(const String& text)
 {
     if (failure_ == nullptr) return;
     failure_->SetShowState(true);
@@ -204,7 +215,7 @@ void FormContentViewText::DrawFailedImg()
     const Rectangle area(0, 0, bounds.width, bounds.height);
     Qel::Graphics::Canvas canvas;
     if (IsFailed(canvas.Construct(area))) return;
-    ViewerPictures::DrawFailure(canvas, area, String(L"00_fail_bg_02.png"), Qel::Graphics::Point(176, 170), 282);
+    ViewerPictures::DrawFailure(canvas, area, String(L"00_fail_bg_02.png"), Qel::Graphics::Point(176, 170), 282, text);
     Qel::Graphics::Bitmap picture;
     if (IsFailed(picture.Construct(canvas, area))) return;
     failure_->SetBackgroundBitmap(picture);

@@ -2,7 +2,7 @@
 // The text viewer: the item's text written into a small page file
 // ("/Home/C/<id>.html") shown in a web control; the loading animation
 // while announced contents are downloaded, the failure picture when the
-// text is missing.
+// text is missing, and the storage notice when the disk takes no page.
 
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Timer.h"
@@ -32,7 +32,8 @@ public:
 
     result CreateTextContentHtmlFile();
     void DrawLoadingImg();
-    void DrawFailedImg();
+    // The failure picture, with that text instead of the download failure's.
+    void DrawFailedImg(const Qel::Base::String& text = Qel::Base::String());
     void OnHandleRefreshScreen();
 
     // The page of a text: line feeds already "<br>", the rest escaped.
@@ -50,4 +51,5 @@ private:
     Qel::Base::String pagePath_;
     Qel::Base::Runtime::Timer timer_;
     bool timerReady_ = false;
+    bool storageTold_ = false;   // the storage box shows once a viewer
 };

@@ -32,7 +32,7 @@ void DrawLoadingFrame(const Qel::Graphics::Canvas& canvas, const Rectangle& area
 }
 
 void DrawFailure(const Qel::Graphics::Canvas& canvas, const Rectangle& area, const String& background,
-                 const Qel::Graphics::Point& icon, int textTop)
+                 const Qel::Graphics::Point& icon, int textTop, const String& shown)
 {
     auto* images = Nimbo::Util::CSmartImageResource::GetInstance();
     if (Qel::Graphics::Bitmap* back = images->GetResource(background)) canvas.DrawBitmap(area, *back);
@@ -45,7 +45,7 @@ void DrawFailure(const Qel::Graphics::Canvas& canvas, const Rectangle& area, con
     FormMain* main = MainForm();
     const Qel::Graphics::Font* font = main ? main->GetFont(36) : nullptr;
     if (font == nullptr) return;
-    String text = Nimbo::Util::GetStringRes(String(L"IDS_DLNA_POP_FAILED_TO_DOWNLOAD"));
+    const String text = shown.IsEmpty() ? Nimbo::Util::GetStringRes(String(L"IDS_DLNA_POP_FAILED_TO_DOWNLOAD")) : shown;
     Qel::Graphics::Dimension extent;
     font->GetTextExtent(text, text.GetLength(), extent);
     auto& writable = const_cast<Qel::Graphics::Canvas&>(canvas);

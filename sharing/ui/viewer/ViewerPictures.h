@@ -29,10 +29,11 @@ inline Qel::Graphics::Rectangle Area(bool tall)
 // own size in the middle.
 void DrawLoadingFrame(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area);
 // The background stretched over the area, the download-failure icon at
-// `icon` and the failure text centred across the area at `textTop`, or
-// below the icon when that runs into it.
+// `icon` and the text (the failure text when none is given) centred across
+// the area at `textTop`, or below the icon when that runs into it.
 void DrawFailure(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area,
-                 const Qel::Base::String& background, const Qel::Graphics::Point& icon, int textTop);
+                 const Qel::Base::String& background, const Qel::Graphics::Point& icon, int textTop,
+                 const Qel::Base::String& text = Qel::Base::String());
 // Where a thumbnail of that size is drawn in the area (one pixel inside).
 Qel::Graphics::Rectangle FitThumbnail(int width, int height, const Qel::Graphics::Rectangle& area);
 // Where a large picture is drawn: never enlarged, shrunk to fit keeping its
