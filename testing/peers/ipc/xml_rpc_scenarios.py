@@ -25,7 +25,9 @@ whole, every event after it, and its next request is answered.
 unended: one client sends a request 200 MB long (no zero byte for all that
 time), then its zero byte and a request; the long one is answered 5001
 (content and command 0) and the next one as usual, while a second client
-has a request answered every 0.2 s.
+has a request answered every 0.2 s: one at least once the long one's
+second megabyte went, one once its hundred and first went and one once
+its last went (each waited for, however fast the bytes go).
 
 shared: 64 clients each send 1000 KB of a request that has not ended,
 one after the other, to a server that holds at most 8 MB of such
@@ -196,6 +198,17 @@ class ServedClient(threading.Thread):
         except (OSError, RuntimeError) as e:
             self.failure = str(e)
 
+    def wait_answer(self):
+        """Waits until one more request of this client is answered than
+        had been when called (ANSWER_BOUND at most)."""
+        before, deadline = self.answered, time.monotonic() + ANSWER_BOUND
+        while self.answered <= before and self.failure is None and self.is_alive():
+            if time.monotonic() > deadline:
+                fail("the other client had no answer within %d s (%d answered)" % (ANSWER_BOUND, self.answered))
+            time.sleep(0.01)
+        if self.answered <= before:
+            fail("the other client was not served: %s (%d answered)" % (self.failure, self.answered))
+
     def stop(self):
         self.stopping.set()
         self.join(ANSWER_BOUND * 2)
@@ -279,8 +292,13 @@ def unended(port):
     reader = Reader(sock)
     sock.sendall(b'<req iid="1" cid="258" cmd="5" tkn="long">')
     block = b"x" * (1 << 20)
-    for _ in range(200):
+    for n in range(200):
         sock.sendall(block)
+        # Past its first megabyte (skipped from there), half-way and at
+        # its last block the document is still coming: the other client
+        # has a request answered then, however fast the bytes go.
+        if n in (1, 100, 199):
+            served.wait_answer()
     sock.sendall(b'</req>\0<req iid="1" cid="258" cmd="5" tkn="after"/>\0')
     expect(reader, "resp", {"cid": "0", "cmd": "0", "rc": "5001", "tkn": None})
     expect(reader, "resp", {"cid": "258", "cmd": "5", "rc": "0", "tkn": "after"})
