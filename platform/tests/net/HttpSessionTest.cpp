@@ -397,23 +397,56 @@ TEST_F(HttpSessionTest, ProgressListenerHearsTheDownload) {
     EXPECT_EQ(recorder.downloadTotal, 100000);
 }
 
-TEST_F(HttpSessionTest, SwitchedOffNetworkAbortsNewAndRunningTransactions) {
+// The network switched off under a transaction: one any byte of whose
+// request went out may have reached the server and ends as reset after the
+// request went out; one that wrote nothing of it (here still in its TLS
+// handshake), and one submitted while the network is off, end as network
+// unavailable.
+TEST_F(HttpSessionTest, SwitchedOffNetworkTellsARequestThatWentOutFromOneThatDidNot) {
     auto gate = std::make_shared<NetTest::Gate>();
-    server_.Route("/wait", [gate](QelPeer::Exchange& ex) {
+    server_.Route("/held", [gate](QelPeer::Exchange& ex) {
         gate->Wait();
         ex.Respond(200, "x");
     });
+    qeltest::SilentListener silent;
+    ASSERT_GT(silent.Port(), 0);
+    const std::string silentPort = std::to_string(silent.Port());
+    const std::string small(1000, 'b'), large(32u << 20, 'b');
+    struct Case {
+        std::string name;
+        std::string url;
+        const std::string& body;
+        std::function<bool()> reached;   // as far as it goes before the network goes off
+        result expected;
+    };
+    const Case cases[] = {
+        {"written whole, the server has it", server_.Url("/held"), small,
+         [&] { return server_.Requests().size() == 1 && server_.Requests()[0].body == small; }, E_CONNECTION_RESET},
+        {"written in part, the server holding its reads", "http://127.0.0.1:" + silentPort + "/upload", large,
+         [&] { return silent.BytesWaiting() > 0; }, E_CONNECTION_RESET},
+        {"not yet sent, the TLS handshake unanswered", "https://localhost:" + silentPort + "/upload", small,
+         [&] { return silent.BytesWaiting() > 0; }, E_NETWORK_UNAVAILABLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetConnectionHost::SetAvailable(true);
+        auto session = NewSession(c.url);
+        Recorder recorder;
+        Submit(*session, c.url, recorder, NET_HTTP_METHOD_POST, c.body);
+        ASSERT_TRUE(RunUntil(c.reached));
+        NetConnectionHost::SetAvailable(false);
+        ASSERT_TRUE(RunUntil([&] { return recorder.Ended(); }));
+        EXPECT_EQ(recorder.events, std::vector<std::string>{"aborted"});
+        EXPECT_EQ(recorder.abortResult, c.expected);
+    }
+    EXPECT_LT(silent.BytesWaiting(), large.size());
     auto session = NewSession(server_.BaseUrl());
-    Recorder running, later;
-    Submit(*session, server_.Url("/wait"), running);
-    ASSERT_TRUE(RunUntil([&] { return server_.Requests().size() >= 1; }));
-    NetConnectionHost::SetAvailable(false);
-    ASSERT_TRUE(RunUntil([&] { return running.Ended(); }));
-    EXPECT_EQ(running.abortResult, E_NETWORK_UNAVAILABLE);
-    Submit(*session, server_.Url("/wait"), later);
+    Recorder later;
+    Submit(*session, server_.Url("/held"), later);
     ASSERT_TRUE(RunUntil([&] { return later.Ended(); }));
     EXPECT_EQ(later.events, std::vector<std::string>{"aborted"});
     EXPECT_EQ(later.abortResult, E_NETWORK_UNAVAILABLE);
+    EXPECT_EQ(server_.Requests().size(), 1u);
     gate->Open();
 }
 

@@ -2,7 +2,9 @@
 // Test and launcher controls of the host's network stand-ins (any thread).
 // The host's connection is up unless switched off here. Switching it off
 // stops every started NetConnection (OnNetConnectionStopped with
-// E_NETWORK_UNAVAILABLE), aborts HTTP transactions in flight and closes
+// E_NETWORK_UNAVAILABLE), aborts HTTP transactions in flight (one any of
+// whose request went out with E_CONNECTION_RESET, the server may have it;
+// one that wrote none of it with E_NETWORK_UNAVAILABLE) and closes
 // connected sockets (OnSocketClosed, reason 3); while off, new links,
 // transactions, lookups and connects fail with E_NETWORK_UNAVAILABLE.
 // Events are posted to the owning threads' event loops.

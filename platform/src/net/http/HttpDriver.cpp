@@ -132,7 +132,7 @@ void HttpDriver::CollectDone() {
 void HttpDriver::OnNetworkDown() {
     std::vector<HttpTransfer*> running(running_.begin(), running_.end());
     for (HttpTransfer* transfer : running)
-        if (running_.count(transfer)) transfer->Fail(E_NETWORK_UNAVAILABLE);
+        if (running_.count(transfer)) transfer->OnNetworkDown();
 }
 
 }}}  // namespace Qel::Net::Http

@@ -319,7 +319,7 @@ int HttpTransfer::OnConnected(void* selfPtr, char*, char*, int, int) {
     bool newLink = self->newLink_;
     self->newLink_ = false;
     if (self->asked_ && !self->answered_ && !self->AllowRepeat(newLink)) return CURL_PREREQFUNC_ABORT;
-    self->asked_ = true;
+    self->asked_ = self->wentOut_ = true;
     self->answered_ = false;
     self->connected_ = true;
     self->Moved();
@@ -564,6 +564,8 @@ void HttpTransfer::OnDone(CURLcode code) {
     if (code == CURLE_OK && !headerReady_) r = E_CONNECTION_RESET;  // no answer at all
     Finish(r);
 }
+
+void HttpTransfer::OnNetworkDown() { Fail(wentOut_ ? E_CONNECTION_RESET : E_NETWORK_UNAVAILABLE); }
 
 void HttpTransfer::Fail(result r) {
     Stop();

@@ -32,7 +32,11 @@ public:
     void Stop();
     // Called by the driver when curl has finished the transfer.
     void OnDone(CURLcode code);
-    // Ends the transfer with a failure (network switched off).
+    // The network was switched off: ends the transfer, E_CONNECTION_RESET
+    // once any of its requests began to go out (the server may have it),
+    // E_NETWORK_UNAVAILABLE while none had (connecting, TLS handshake).
+    void OnNetworkDown();
+    // Ends the transfer with a failure.
     void Fail(result r);
     // The request got another body part (chunked streaming).
     void OnBodyWritten();
@@ -92,6 +96,7 @@ private:
     bool changing_ = false;      // takes a link of its own
     bool noRepeat_ = false;      // never sent twice
     bool asked_ = false;         // a request of this transfer went out
+    bool wentOut_ = false;       // any request of it went out, on any start or hop
     bool answered_ = false;      // and an answer to it began
     bool repeated_ = false;      // that request was sent once more already
     bool repeatRefused_ = false; // curl was about to send it again

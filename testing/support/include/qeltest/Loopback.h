@@ -2,14 +2,18 @@
 // A plain TCP client of a loopback port, for tests and benchmarks that play
 // the other end of a socket the code under test listens on, a loopback port
 // that refuses every connection, and a loopback UDP port held by nobody who
-// reads it.
+// reads it, and a loopback listener that takes connections and reads
+// nothing of them.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qeltest {
 
@@ -79,6 +83,45 @@ public:
 private:
     int fd_;
     int port_ = 0;
+};
+
+// A loopback TCP listener that takes every connection and never reads from
+// it: a server holding its reads. What a client writes stays in the kernel's
+// buffers until they are full (a large upload goes out in part), and a TLS
+// client's hello is never answered (its handshake never ends).
+class SilentListener {
+public:
+    SilentListener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0 && ::listen(fd_, 16) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() {
+        for (int link : links_) ::close(link);
+        ::close(fd_);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    int Port() const { return port_; }
+    // The bytes clients wrote so far, unread, over every connection.
+    std::size_t BytesWaiting() {
+        for (int link; (link = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) links_.push_back(link);
+        std::size_t bytes = 0;
+        for (int link : links_) {
+            int waiting = 0;
+            if (::ioctl(link, FIONREAD, &waiting) == 0 && waiting > 0) bytes += static_cast<std::size_t>(waiting);
+        }
+        return bytes;
+    }
+
+private:
+    int fd_;
+    int port_ = 0;
+    std::vector<int> links_;
 };
 
 }  // namespace qeltest
