@@ -100,8 +100,12 @@ result WriteAccount(const std::string& provider, const std::string& userId) {
     if (path.empty()) return E_INVALID_STATE;
     std::lock_guard<std::mutex> guard(Lock());
     auto accounts = ReadAccounts(path);
+    const auto before = accounts;
     if (userId.empty()) accounts.erase(provider);
     else accounts[provider] = userId;
+    // A sign-in kept or a sign-out of a provider not signed in changes
+    // nothing: the file (and its sync) is left alone.
+    if (accounts == before) return E_SUCCESS;
     std::string content = "# providers signed in on this host: provider=user id\n";
     for (const auto& [name, id] : accounts) content += name + "=" + id + "\n";
     return WriteWhole(path, content);

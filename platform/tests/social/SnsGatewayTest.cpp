@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <optional>
@@ -104,6 +105,45 @@ TEST_F(SnsGatewayTest, SignedInStatusFollowsTheAccountsFile) {
     }), E_SUCCESS);
     EXPECT_NE(ReadFile("sns-accounts.ini").find("twitter="), std::string::npos);
     EXPECT_EQ(ReadFile("sns-accounts.ini").find("facebook="), std::string::npos);
+}
+
+// The accounts file is written only when a sign-in changes: a start that
+// signs out providers never signed in, or signs in one signed in already,
+// leaves it (and the disk's sync) alone. Seen from outside by its inode, which
+// a written file (renamed over the old one) changes.
+TEST_F(SnsGatewayTest, TheAccountsFileIsWrittenOnlyWhenASignInChanges) {
+    struct Step {
+        const char* provider;
+        bool signedIn;
+        bool written;
+    };
+    const Step steps[] = {
+        {"facebook", false, false},   // no file, nobody signed in: none made
+        {"twitter", true, true},
+        {"twitter", true, false},
+        {"facebook", false, false},
+        {"twitter", false, true},
+        {"twitter", false, false},
+    };
+    const std::string path = HostPath("sns-accounts.ini");
+    auto inode = [&path]() -> ino_t {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.provider) + (step.signedIn ? " signed in" : " signed out"));
+        const ino_t before = inode();
+        const std::string content = before ? ReadFile("sns-accounts.ini") : std::string();
+        ASSERT_EQ(SnsGateway::SetSignedIn(step.provider, step.signedIn), E_SUCCESS);
+        EXPECT_EQ(SnsGateway::IsSignedIn(step.provider), step.signedIn);
+        if (step.written) {
+            EXPECT_NE(inode(), 0u);
+            EXPECT_NE(inode(), before);
+        } else {
+            EXPECT_EQ(inode(), before);
+            if (before) EXPECT_EQ(ReadFile("sns-accounts.ini"), content);
+        }
+    }
 }
 
 TEST_F(SnsGatewayTest, StatusTextsGoToThePostsLogOnlyWhenSignedIn) {
