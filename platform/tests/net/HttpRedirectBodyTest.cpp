@@ -299,6 +299,44 @@ TEST_F(HttpRedirectBodyTest, AChunkedBodyIsDroppedBy303AndSentWholeBy307) {
     }
 }
 
+// A redirect that sends the request nowhere a redirect goes (no Location,
+// an empty one, a scheme other than http and https) is the answer, whether
+// curl or the platform follows the method: the caller gets the 30x (with its
+// body, but where curl, about to follow, dropped it) and nothing is sent on.
+TEST_F(HttpRedirectBodyTest, ARedirectToNoPlaceARedirectGoesIsTheAnswer) {
+    struct Case {
+        const char* location;   // nullptr: no Location field
+        int status;
+        NetHttpMethod method;
+        bool body;
+    };
+    const std::string empty, otherScheme = "ftp://127.0.0.1/accept";
+    const Case cases[] = {
+        {nullptr, 302, NET_HTTP_METHOD_GET, true},          {empty.c_str(), 301, NET_HTTP_METHOD_GET, true},
+        {empty.c_str(), 302, NET_HTTP_METHOD_GET, true},    {empty.c_str(), 303, NET_HTTP_METHOD_HEAD, false},
+        {empty.c_str(), 307, NET_HTTP_METHOD_GET, true},    {empty.c_str(), 302, NET_HTTP_METHOD_POST, true},
+        {empty.c_str(), 308, NET_HTTP_METHOD_PUT, true},    {otherScheme.c_str(), 302, NET_HTTP_METHOD_GET, false},
+        {otherScheme.c_str(), 307, NET_HTTP_METHOD_POST, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.location ? "Location \"" + std::string(c.location) + "\"" : "no Location") + ", " +
+                     std::to_string(c.status) + ", method " + std::to_string(c.method));
+        QelPeer::HttpServer server;
+        std::string location = c.location ? c.location : "";
+        server.Route("/submit", QelPeer::Redirect(c.status, c.location ? &location : nullptr));
+        server.Route("/accept", QelPeer::Echo());
+        server.Start();
+        Recorder recorder;
+        const bool sendsBody = c.method == NET_HTTP_METHOD_POST || c.method == NET_HTTP_METHOD_PUT;
+        Sent sent = Run(server, c.method, sendsBody ? "amount=3" : "", recorder);
+        EXPECT_EQ(recorder.events.back(), "completed");
+        EXPECT_EQ(recorder.status, c.status);
+        EXPECT_EQ(recorder.body, c.body ? "moved" : "");
+        EXPECT_EQ(sent.asked.size(), 1u);
+        EXPECT_TRUE(sent.arrived.empty());
+    }
+}
+
 // A PUT sent round a loop of redirects ends after ten hops, as a POST does.
 TEST_F(HttpRedirectBodyTest, ALoopOfRedirectsEndsAfterTenHops) {
     for (NetHttpMethod method : {NET_HTTP_METHOD_POST, NET_HTTP_METHOD_PUT}) {

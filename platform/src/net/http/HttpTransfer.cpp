@@ -207,6 +207,7 @@ result HttpTransfer::Build() {
     follow_ = session.IsAutoRedirectionEnabled() && !request.once_;
     selfFollow_ = follow_ && !CurlFollows(method);
     hopUrl_.clear();
+    placeRefused_ = false;
     if (follow_ && !selfFollow_) {
         curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, std::max(0L, kMaxRedirects - hopsBefore_));
@@ -354,27 +355,40 @@ bool HttpTransfer::AllowRepeat(bool newLink) {
     return false;
 }
 
-// A redirect of a request curl does not follow (see CurlFollows): true when
-// the platform follows it (from OnDone, once this answer has been read),
-// false when the answer ends the request.
-bool HttpTransfer::TakeHop(int status) {
-    const HttpRequest& request = *transaction_.request_;
-    Hop hop = RedirectHop(asGet_ ? NET_HTTP_METHOD_GET : request.method_, status);
-    if (hop == Hop::NotFollowed) return false;
+// Where the answer's Location sends the request, taken against the address
+// just asked: "" when it sends it nowhere a redirect goes (no Location, an
+// empty or unreadable one, a scheme other than http and https). curl
+// leaves such a redirect alone or fails on it; either way it is the answer.
+std::string HttpTransfer::NextPlace() const {
     std::string location;
     for (const auto& [name, value] : transaction_.response_->GetHeader()->Fields())
         if (SameName(name, "Location")) location = value;
-    // The Location taken against the address just asked.
+    if (location.empty()) return std::string();
     CURLU* address = curl_url();
     char* next = nullptr;
+    char* scheme = nullptr;
     bool resolved = address && curl_url_set(address, CURLUPART_URL, url_.c_str(), 0) == CURLUE_OK &&
                     curl_url_set(address, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+                    curl_url_get(address, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                    (SameName(scheme, "http") || SameName(scheme, "https")) &&
                     curl_url_get(address, CURLUPART_URL, &next, 0) == CURLUE_OK;
-    if (resolved) hopUrl_ = next;
+    std::string place = resolved ? next : "";
+    curl_free(scheme);
     curl_free(next);
     curl_url_cleanup(address);
+    return place;
+}
+
+// A redirect of a request curl does not follow (see CurlFollows): true when
+// the platform follows it (from OnDone, once this answer has been read),
+// false when the answer ends the request.
+bool HttpTransfer::TakeHop(int status, const std::string& next) {
+    const HttpRequest& request = *transaction_.request_;
+    Hop hop = RedirectHop(asGet_ ? NET_HTTP_METHOD_GET : request.method_, status);
+    if (hop == Hop::NotFollowed) return false;
+    hopUrl_ = next;
     hopAsGet_ = hop == Hop::AsGet;
-    return resolved;
+    return true;
 }
 
 void HttpTransfer::FollowHop() {
@@ -469,11 +483,14 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     if (line == "\r\n" || line == "\n") {
         int status = response.GetHttpStatusCode();
         bool hop = self->follow_ && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308);
-        if (hop) {
-            const auto& fields = response.GetHeader()->Fields();
-            hop = std::any_of(fields.begin(), fields.end(), [](const auto& f) { return SameName(f.first, "Location"); });
+        std::string next = hop ? self->NextPlace() : std::string();
+        if (hop && next.empty()) {
+            // Nowhere to go: this redirect is the answer. curl, following
+            // the method, fails on a Location it does not take.
+            hop = false;
+            self->placeRefused_ = !self->selfFollow_;
         }
-        if (hop && self->selfFollow_) hop = self->TakeHop(status);
+        if (hop && self->selfFollow_) hop = self->TakeHop(status, next);
         if (status >= 200 && !hop) {
             response.GetHeader()->SetRawText(self->rawHeader_ + line);
             self->headerReady_ = true;
@@ -553,6 +570,9 @@ void HttpTransfer::OnBodyWritten() {
 void HttpTransfer::OnDone(CURLcode code) {
     if (startAgain_) return StartAgainFresh();
     if (!hopUrl_.empty() && code == CURLE_OK) return FollowHop();
+    // curl refused to follow a redirect that was handed on as the answer.
+    if (placeRefused_ && headerReady_ && (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT))
+        code = CURLE_OK;
     bool certFailure = code == CURLE_PEER_FAILED_VERIFICATION && !insecure_ && !certSlot_->empty();
     result r = MapResult(code);
     Stop();

@@ -56,7 +56,8 @@ private:
 
     bool AllowRepeat(bool newLink);
     void StartAgainFresh();
-    bool TakeHop(int status);
+    std::string NextPlace() const;
+    bool TakeHop(int status, const std::string& next);
     void FollowHop();
 
     result Build();
@@ -112,6 +113,7 @@ private:
     bool follow_ = false;        // redirects are followed (on, and not ForbidRepeat)
     bool selfFollow_ = false;    // this start's redirects are the platform's
     std::string hopUrl_;         // where the answer being read sends the request
+    bool placeRefused_ = false;  // a redirect to nowhere is the answer, curl following the method
     bool hopAsGet_ = false;      // and it goes there as a GET without its body
     bool asGet_ = false;         // a 303 made the request a GET without its body
     bool onHop_ = false;         // this start is a hop the platform follows
