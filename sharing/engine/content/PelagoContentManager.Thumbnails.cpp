@@ -1,6 +1,7 @@
 // Thumbnails of image, video and map contents: the in-memory cache with its
-// eviction, pending downloads, the image files beside each content, and
-// decoding and scaling.
+// eviction, pending downloads, pictures missed for want of an answer and
+// asked again, the image files beside each content, and decoding and
+// scaling.
 
 #include "content/PelagoContentManager.h"
 
@@ -13,6 +14,7 @@
 #include "Qel/Media/GifDecoder.h"
 #include "Qel/Media/Image.h"
 #include "app/Pelago.h"
+#include "service/Waits.h"
 
 using Qel::Base::ByteBuffer;
 using Qel::Base::String;
@@ -23,6 +25,9 @@ namespace {
 constexpr long kRefreshView = 7404;
 constexpr long kImageRequestCompleted = 7999;
 constexpr int kLargeImageMode = 8;
+// The cookie of a download asked again by the engine: the shown form
+// redraws as a whole when it comes.
+constexpr int kWholeForm = -2;
 constexpr int kEvictAbove = 40;
 constexpr int kEvictTo = 32;
 constexpr long long kThumbnailSpace = 1048576;
@@ -40,6 +45,15 @@ String FileOf(const String& directory, const String& id, const wchar_t* suffix)
 }
 
 bool Less(const String& a, const String& b) { return String::Compare(a, b) < 0; }
+
+// "scheme://host:port" of an address, as pictures of one host are told apart.
+std::string HostOf(const String& url)
+{
+    const std::string text = url.ToUtf8();
+    const size_t scheme = text.find("://");
+    if (scheme == std::string::npos) return text;
+    return text.substr(0, text.find('/', scheme + 3));
+}
 
 bool Decodable(const Bitmap* bitmap)
 {
@@ -106,7 +120,15 @@ bool PelagoContentManager::LoadThumbnail(const String& id, int, const String& di
             if (url == nullptr) entry->failed = true;
         }
     }
-    if (entry->failed) return false;
+    if (entry->failed) {
+        // Shown again once its back-off passed: a picture its host never
+        // answered is asked again now.
+        if (IsMissedPicture(id) && PictureRetryDue()) {
+            pictureRetryAt_ = 0;
+            RetryMissedPicture(id);
+        }
+        return false;
+    }
     auto pending = std::lower_bound(downloads_.begin(), downloads_.end(), id,
                                     [](const DownloadRecord& d, const String& key) { return Less(d.id, key); });
     if (pending != downloads_.end() && pending->id == id) {
@@ -169,13 +191,72 @@ void PelagoContentManager::OnImgRequestCompleted(bool succeeded, Nimbo::Data::Re
     for (;;) {
         auto record = std::find_if(downloads_.begin(), downloads_.end(),
                                    [&](const DownloadRecord& d) { return !d.failed && d.url == *outcome->url; });
-        if (record == downloads_.end()) return;
-        CompleteDownload(record, succeeded, outcome->body.get());
+        if (record == downloads_.end()) break;
+        CompleteDownload(record, succeeded, outcome->answered, outcome->body.get());
     }
+    if (succeeded || outcome->answered) PictureHostAnswered(*outcome->url);
+}
+
+void PelagoContentManager::MissPicture(const DownloadRecord& record)
+{
+    if (IsMissedPicture(record.id)) return;
+    missedPictures_.push_back(record);
+    if (pictureRetryAt_ != 0) return;
+    pictureRetryDelay_ = pictureRetryDelay_ == 0 ? Waits::kPictureRetryFirstS
+                                                 : std::min(2 * pictureRetryDelay_, Waits::kPictureRetryLongestS);
+    pictureRetryAt_ = now_ + pictureRetryDelay_;
+}
+
+void PelagoContentManager::PictureHostAnswered(const String& url)
+{
+    pictureRetryDelay_ = 0;
+    const std::string host = HostOf(url);
+    std::vector<String> ids;
+    for (const DownloadRecord& missed : missedPictures_)
+        if (HostOf(missed.url) == host) ids.push_back(missed.id);
+    for (const String& id : ids) RetryMissedPicture(id);
+    if (missedPictures_.empty()) pictureRetryAt_ = 0;
+}
+
+bool PelagoContentManager::IsMissedPicture(const String& id) const
+{
+    return std::any_of(missedPictures_.begin(), missedPictures_.end(),
+                       [&](const DownloadRecord& d) { return d.id == id; });
+}
+
+void PelagoContentManager::RetryMissedPicture(const String& id)
+{
+    auto missed = std::find_if(missedPictures_.begin(), missedPictures_.end(),
+                               [&](const DownloadRecord& d) { return d.id == id; });
+    if (missed == missedPictures_.end()) return;
+    DownloadRecord record = *missed;
+    missedPictures_.erase(missed);
+    ThumbnailEntry* entry = FindThumbnail(id);
+    if (entry == nullptr) return;
+    entry->failed = false;
+    auto pending = std::lower_bound(downloads_.begin(), downloads_.end(), id,
+                                    [](const DownloadRecord& d, const String& key) { return Less(d.id, key); });
+    if (pending != downloads_.end() && pending->id == id) pending = downloads_.erase(pending);
+    record.failed = false;
+    record.cookie = kWholeForm;
+    pending = downloads_.insert(pending, record);
+    RequestHTTP(*pending);
+}
+
+void PelagoContentManager::RetryOneMissedPicture()
+{
+    if (missedPictures_.empty() || !PictureRetryDue()) return;
+    pictureRetryAt_ = 0;
+    // One that is shown, when there is one: its host's answer brings the rest.
+    auto shown = std::find_if(missedPictures_.begin(), missedPictures_.end(), [&](const DownloadRecord& d) {
+        const ThumbnailEntry* entry = FindThumbnail(d.id);
+        return entry && entry->inUse != 0;
+    });
+    RetryMissedPicture(shown != missedPictures_.end() ? shown->id : missedPictures_.front().id);
 }
 
 void PelagoContentManager::CompleteDownload(std::vector<DownloadRecord>::iterator record, bool succeeded,
-                                            const ByteBuffer* body)
+                                            bool answered, const ByteBuffer* body)
 {
     ThumbnailEntry* entry = FindThumbnail(record->id);
     if (entry == nullptr) {
@@ -190,11 +271,19 @@ void PelagoContentManager::CompleteDownload(std::vector<DownloadRecord>::iterato
         delete bitmap;
         record->failed = true;
         entry->failed = true;
+        // No answer at all (not a refusal, nor a picture that does not
+        // decode): asked again on its back-off or once its host answers.
+        if (!succeeded && !answered) MissPicture(*record);
         return;
     }
     SetThumbnailBitmap(*entry, bitmap);
     entry->failed = false;
     EvictThumbnails();
+    if (record->cookie == kWholeForm) {
+        downloads_.erase(record);
+        if (pApp) pApp->SendUserEventToActiveForm(kRefreshView, nullptr);
+        return;
+    }
     // The shown form learns which row to redraw: the cookie, as text.
     auto* args = new Qel::Base::Collection::ArrayList();
     args->Construct(1);

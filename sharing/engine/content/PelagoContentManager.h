@@ -220,9 +220,18 @@ private:
         int cookie;
     };
     // One download that came back: the row learns its thumbnail or that it
-    // failed.
-    void CompleteDownload(std::vector<DownloadRecord>::iterator record, bool succeeded,
+    // failed (`answered`: the host gave a status).
+    void CompleteDownload(std::vector<DownloadRecord>::iterator record, bool succeeded, bool answered,
                           const Qel::Base::ByteBuffer* body);
+    // Pictures whose host gave no answer are asked again: one once the
+    // back-off has passed (at the clock's tick, or as soon as one of them
+    // is shown again), and all of a host as soon as that host answers.
+    void MissPicture(const DownloadRecord& record);
+    void PictureHostAnswered(const String& url);
+    void RetryMissedPicture(const String& id);
+    void RetryOneMissedPicture();
+    bool IsMissedPicture(const String& id) const;
+    bool PictureRetryDue() const { return pictureRetryAt_ != 0 && now_ >= pictureRetryAt_; }
 
     PelagoContentManager();
     ~PelagoContentManager() override;
@@ -316,6 +325,11 @@ private:
     Qel::Media::Image imageCodec_;
     std::vector<ThumbnailEntry> thumbnails_;   // sorted by id
     std::vector<DownloadRecord> downloads_;    // sorted by id
+    std::vector<DownloadRecord> missedPictures_;   // in the order they failed
+    // When the next missed picture is asked again (GetNow() seconds, 0:
+    // none waits), and the delay after the next one that gets no answer.
+    int pictureRetryAt_ = 0;
+    int pictureRetryDelay_ = 0;
     int thumbnailCount_ = 0;
     std::unique_ptr<Nimbo::Data::Requests::CImageRequest> imageRequest_;
     std::map<int, std::unique_ptr<PelagoContentFormat>> formats_;

@@ -74,6 +74,7 @@ void CBaseRequest::BeginUrl(const String& url)
     firstUrl_.Clear();
     retryCount_ = 0;
     redirectCount_ = 0;
+    answered_ = false;
 }
 
 String CBaseRequest::TakeReportedUrl()
@@ -122,6 +123,7 @@ void CBaseRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& t
     if (firstUrl_.IsEmpty()) firstUrl_ = currentUrl_;
     // A redirect that leads nowhere usable ends this URL; the queue goes on.
     if (location.empty() || !IsWebAddress(location) || ++redirectCount_ > kMaxRedirects) {
+        answered_ = true;
         CloseRequest();
         Aborted();
         return;
@@ -142,6 +144,7 @@ void CBaseRequest::OnTransactionCompleted(HttpSession&, HttpTransaction& transac
         pApp->DebugLog("CBaseRequest::OnTransactionCompleted", String(L"error"), text);
     }
     retryCount_ = 0;
+    answered_ = response != nullptr;
     CloseRequest();
     if (status == 200 && !tooLong)
         Completed(body.release());
@@ -193,6 +196,7 @@ void CImageRequest::Report(bool succeeded, ByteBuffer* body)
     auto* outcome = new ImageRequestResult();
     outcome->url = std::make_unique<String>(TakeReportedUrl());
     outcome->body.reset(body);
+    outcome->answered = Answered();
     if (Listener())
         Listener()->OnImgRequestCompleted(succeeded, outcome);
     else

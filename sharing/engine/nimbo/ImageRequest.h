@@ -5,7 +5,9 @@
 // A request that cannot start, a redirect without a usable "Location", a
 // sixth redirect, one to another scheme than http or https, or a body over
 // kMaxBody ends that URL as failed and the queue goes on. A time-out is
-// retried twice per URL. Main thread only.
+// retried twice per URL. A failure says whether the host answered at all
+// (a status came back) or not (the wait ended, the link broke or never
+// opened). Main thread only.
 
 #include <deque>
 #include <memory>
@@ -19,10 +21,12 @@
 
 namespace Nimbo { namespace Data { namespace Requests {
 
-// One finished URL: the address first asked for and the body (none on failure).
+// One finished URL: the address first asked for, the body (none on
+// failure) and whether the host answered.
 struct ImageRequestResult {
     std::unique_ptr<Qel::Base::String> url;
     std::unique_ptr<Qel::Base::ByteBuffer> body;
+    bool answered = false;
 };
 
 class IRequestEventListener {
@@ -71,6 +75,8 @@ protected:
     // The URL the outcome is reported under, and forgets the redirect.
     String TakeReportedUrl();
     IRequestEventListener* Listener() const { return listener_; }
+    // Whether the host answered the URL that just ended.
+    bool Answered() const { return answered_; }
 
     String currentUrl_;
     String firstUrl_;
@@ -80,6 +86,7 @@ private:
     Qel::Net::Http::HttpTransaction* transaction_ = nullptr;   // owned by the session
     int retryCount_ = 0;
     int redirectCount_ = 0;
+    bool answered_ = false;
     IRequestEventListener* listener_ = nullptr;
 };
 

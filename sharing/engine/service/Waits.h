@@ -28,6 +28,11 @@ constexpr int kRegistrationRetryLongestS = 320;
 // A picture, a thumbnail or a map: three tries when the host is silent
 // after it took the request, one when the link never opens.
 constexpr long kPictureMs = 10000;
+// A picture whose host gave no answer is asked again after this delay,
+// doubled after each such try up to the longest; the host's answer to any
+// picture starts it over and brings the host's missed pictures at once.
+constexpr int kPictureRetryFirstS = 20;
+constexpr int kPictureRetryLongestS = 320;
 // The URL viewer's page: given up once it made no progress for this long.
 constexpr long kPageMs = 30000;
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "Qel/Net/NetConnectionHost.h"
+#include "qeltest/FaultProxy.h"
 #include "app/tests/PythonPeer.h"
 #include "content/PelagoContentManager.h"
 
@@ -159,6 +160,57 @@ TEST_F(PelagoThumbnailTest, ContentsSharingAnAddressAllLearnTheOutcome)
         EXPECT_EQ(Count(form, kRefreshView, "1"), 1);
         EXPECT_EQ(Count(form, kRefreshView, "2"), 1);
     });
+}
+
+// Pictures whose host took the request and never answered (held through
+// every try) are asked again once it answers: one at the end of its
+// back-off, the rest as that one is answered, or all of them as soon as
+// another picture of the host is answered. Each goes once more and its
+// picture is shown; the host clock stands still unless the case moves it.
+TEST_F(PelagoThumbnailTest, PicturesTheHostNeverAnsweredAreAskedAgainOnceItAnswers)
+{
+    struct Case {
+        const char* name;
+        bool byBackOff;   // else by another picture of the host
+    };
+    for (const Case& c : {Case{"its back-off", true}, Case{"another picture answered", false}}) {
+        SCOPED_TRACE(c.name);
+        qeltest::FaultProxy proxy(host->Port(), {.http = true, .mode = "hold"});
+        ASSERT_TRUE(proxy.Started());
+        auto through = [&](const std::string& path) {
+            return String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()) + path);
+        };
+        Qel::Net::NetConnectionHost::SetHttpTimeouts(2000, 300);
+        qeltest::ManualClock clock;
+        // Ids of the case's own: the pictures of the case before are on file.
+        const std::string tag = c.byBackOff ? "a" : "b";
+        const String held1 = String::FromUtf8(tag + "held-1"), held2 = String::FromUtf8(tag + "held-2");
+        WithManager([&](PelagoContentManager& m, FormMain& form) {
+            String first = through("/jpeg/8x8"), second = through("/png/6x6");
+            ASSERT_TRUE(m.LoadThumbnail(held1, 2, kGroup, &first, 2, 1, false));
+            ASSERT_TRUE(m.LoadThumbnail(held2, 2, kGroup, &second, 2, 2, false));
+            ASSERT_TRUE(Await(form, kImageRequestCompleted, 2));
+            EXPECT_EQ(BitmapSize(m, held1), "failed");
+            EXPECT_EQ(BitmapSize(m, held2), "failed");
+            EXPECT_EQ(proxy.Stats().Requests("hold"), 6);   // three tries each
+            ASSERT_TRUE(proxy.Mode("pass"));
+            // Shown again before the back-off passed: not asked yet.
+            EXPECT_FALSE(m.LoadThumbnail(held1, 2, kGroup, &first, 2, 1, false));
+            const int refreshes = Count(form, kRefreshView);
+            if (c.byBackOff) {
+                clock.Advance(std::chrono::seconds(25));
+            } else {
+                String other = through("/jpeg/4x4");
+                ASSERT_TRUE(m.LoadThumbnail(String::FromUtf8(tag + "other-1"), 2, kGroup, &other, 2, 3, false));
+            }
+            ASSERT_TRUE(qeltest::RunLoopUntil(
+                [&] { return BitmapSize(m, held1) == "8 8" && BitmapSize(m, held2) == "6 6"; },
+                std::chrono::milliseconds(20000)));
+            EXPECT_GE(Count(form, kRefreshView) - refreshes, 2);   // the shown form redraws for each
+            EXPECT_EQ(proxy.Stats().Requests("pass"), c.byBackOff ? 2 : 3);
+        });
+        Qel::Net::NetConnectionHost::SetHttpTimeouts(0, 0);
+    }
 }
 
 TEST_F(PelagoThumbnailTest, LocalFilesAndEviction)
