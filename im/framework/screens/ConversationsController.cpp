@@ -5,6 +5,7 @@
 
 #include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Log.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Form.h"
@@ -270,17 +271,21 @@ void ConversationsController::processListViewContextItemStateChanged(ListView& l
     if (found == nullptr || contacts == nullptr) return;
     String id = *found;
     std::unique_ptr<Contact> contact(contacts->GetContactById(IMString(id)));
+    const bool known = contact != nullptr;
     if (!contact) {
         contact.reset(contacts->CreateContact());
         contact->SetContactId(IMString(id));
         contact->SetNickName(IMString(id));
         contact->SetOnBuddyList(false);
     }
+    // A stranger gets a record (as the row did), one to be added its group;
+    // a known contact is not written again for nothing (a full disk would
+    // only refuse it).
     if (elementId == kAddBuddy) {
         contact->SetGroupName(IMString("friends"));
         contact->SetUserName(IMString(id));
     }
-    contacts->SaveOrUpdate(contact.get());
+    if (!known || elementId == kAddBuddy) contacts->SaveOrUpdate(contact.get());
     selectedIndex = index;
     switch (elementId) {
     case kEnd:
@@ -290,17 +295,7 @@ void ConversationsController::processListViewContextItemStateChanged(ListView& l
         break;
     case kSaveEntry:
         if (notice_ != nullptr) break;
-        SaveConversation(selectedIndex);
-        CreatePopUp(Text("IDS_SAVE_CONVERSATIONS"), view);
-        noticeLabel_->SetText(Text("IDS_IM_POP_EDIT_SAVED"));
-        notice_->SetShowState(true);
-        notice_->Show();
-        // Shown for a second, on a timer rather than a blocked UI thread.
-        if (view != nullptr) {
-            noticeTimer_ = std::make_unique<Qel::Base::Runtime::Timer>();
-            noticeTimer_->Construct(*view);
-            noticeTimer_->Start(kSavedNoticeMs);
-        }
+        SaveAndTell(selectedIndex, view);
         break;
     case kUnblock: {
         bool blocked = contact->GetIsBlocked();
@@ -328,11 +323,41 @@ void ConversationsController::processListViewContextItemStateChanged(ListView& l
     (void)list;
 }
 
+void ConversationsController::TellNotSaved(IMView* view)
+{
+    AppLog("the saved-conversation store refused a conversation: it is kept");
+    if (view != nullptr) view->InitializeAndShowPopup(0, Text("IDS_CONVERSATION_NOT_SAVED"));
+}
+
+void ConversationsController::SaveAndTell(int index, IMView* view)
+{
+    String key;
+    SaveOutcome outcome = SaveConversationAs(index, key);
+    if (outcome == SaveOutcome::kNotStored) TellNotSaved(view);
+    if (outcome != SaveOutcome::kSaved) return;
+    CreatePopUp(Text("IDS_SAVE_CONVERSATIONS"), view);
+    noticeLabel_->SetText(Text("IDS_IM_POP_EDIT_SAVED"));
+    notice_->SetShowState(true);
+    notice_->Show();
+    // Shown for a second, on a timer rather than a blocked UI thread.
+    if (view != nullptr) {
+        noticeTimer_ = std::make_unique<Qel::Base::Runtime::Timer>();
+        noticeTimer_->Construct(*view);
+        noticeTimer_->Start(kSavedNoticeMs);
+    }
+}
+
 String ConversationsController::SaveConversation(int index, bool)
+{
+    String key;
+    return SaveConversationAs(index, key) == SaveOutcome::kSaved ? key : String();
+}
+
+ConversationsController::SaveOutcome ConversationsController::SaveConversationAs(int index, String& savedKey)
 {
     MessageModel* messages = IMManager::GetMessageModel();
     SavedMessagesModel* saved = IMManager::GetSavedMessagesModel();
-    if (messages == nullptr || saved == nullptr) return String();
+    if (messages == nullptr || saved == nullptr) return SaveOutcome::kNoConversation;
     String id;
     if (const String* listed = IdAt(index)) {
         id = *listed;
@@ -340,7 +365,7 @@ String ConversationsController::SaveConversation(int index, bool)
         std::unique_ptr<Qel::Base::Collection::ArrayList> users(messages->GetAllUserIds());
         if (!users || index < 0 || index >= users->GetCount()) {
             if (users) users->RemoveAll(true);
-            return String();
+            return SaveOutcome::kNoConversation;
         }
         id = *static_cast<String*>(users->GetAt(index));
         users->RemoveAll(true);
@@ -363,8 +388,11 @@ String ConversationsController::SaveConversation(int index, bool)
         unique.Append(")");
     }
     // The saved-conversation store takes the list with its messages.
-    saved->SaveAllMessagesWithUser(messages->GetAllMessagesWithUser(id, true), unique);
-    return unique;
+    Qel::Base::Collection::ArrayList* list = messages->GetAllMessagesWithUser(id, true);
+    if (list == nullptr) return SaveOutcome::kNoConversation;
+    if (!saved->SaveAllMessagesWithUser(list, unique)) return SaveOutcome::kNotStored;
+    savedKey = unique;
+    return SaveOutcome::kSaved;
 }
 
 void ConversationsController::DeleteConversationFromDB(int index)
@@ -417,6 +445,7 @@ void ConversationsController::RefreshRow(IMView* view, int index, bool removed)
 void ConversationsController::processAction(const Qel::Ui::Control&, int actionId, IMView* view)
 {
     auto* screen = dynamic_cast<ConversationsScreen*>(view);
+    String key;
     switch (actionId) {
     case kBuddiesTab: IMManager::notifyEvent(BuildEvent(ImEvent::ToBuddyList)); break;
     case kLogout:
@@ -435,7 +464,11 @@ void ConversationsController::processAction(const Qel::Ui::Control&, int actionI
     case kAddBuddyNo: CloseConfirmation(); break;
     case kSave:
         CloseSavePopup(view);
-        SaveConversation(selectedIndex);
+        // A copy the disk refused: the conversation stays, to be saved once there is room.
+        if (SaveConversationAs(selectedIndex, key) == SaveOutcome::kNotStored) {
+            TellNotSaved(view);
+            break;
+        }
         [[fallthrough]];
     case kExitWithoutSaving: {
         CloseSavePopup(view);

@@ -82,9 +82,14 @@ public:
     static void SetSelectedContact(Contact* contact) { pSelectedConversationsContact = contact; }
     static Contact* GetSelectedContact() { return pSelectedConversationsContact; }
 
+    enum class SaveOutcome { kSaved, kNoConversation, kNotStored };
     // Saves the conversation at the row under its key (the partner id up to
     // its first "@", "_" and the time of saving; " (2)", " (3)"... when that
-    // key is taken); the key, or empty when there is no such conversation.
+    // key is taken), set in key when saved. kNotStored: the store refused
+    // the copy (a full disk); nothing of it is kept and the conversation
+    // stands as it was.
+    SaveOutcome SaveConversationAs(int index, Qel::Base::String& key);
+    // The key saved under, or empty when nothing was saved.
     Qel::Base::String SaveConversation(int index, bool unused = false);
     void DeleteConversationFromDB(int index);
     void BlockOrUnBlockContact(int index);
@@ -115,6 +120,10 @@ private:
     void CloseNotice();
     void LayoutSavePopup(bool portrait);
     void RefreshRow(IMView* view, int index, bool removed);
+    // Saves the row's conversation and shows the saved notice for a second,
+    // or the warning that the store refused it.
+    void SaveAndTell(int index, IMView* view);
+    void TellNotSaved(IMView* view);
 
     Qel::Graphics::Rectangle client_;
     Qel::Ui::Controls::Popup* confirm_ = nullptr;

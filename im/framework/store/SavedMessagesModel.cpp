@@ -68,10 +68,11 @@ bool SavedMessagesDatabase::SaveOrUpdate(Message* m)
     return IsOpened() && m != nullptr && Run(kInsert, [&](DbStatement& s) { return BindValues(m, s); });
 }
 
-void SavedMessagesDatabase::SaveAllMessagesWithUser(ArrayList* list, const String& key)
+bool SavedMessagesDatabase::SaveAllMessagesWithUser(ArrayList* list, const String& key)
 {
-    if (list == nullptr) return;
+    if (list == nullptr) return false;
     std::unique_ptr<ArrayList> owned(list);
+    bool stored = false;
     if (IsOpened() && Begin()) {
         std::unique_ptr<DbStatement> insert(GetConnection()->CreateStatementN(String(kInsert)));
         bool ok = insert != nullptr;
@@ -86,10 +87,11 @@ void SavedMessagesDatabase::SaveAllMessagesWithUser(ArrayList* list, const Strin
             }
         }
         insert.reset();
-        if (ok) Commit();
+        if (ok) stored = Commit();
         else Rollback();
     }
     owned->RemoveAll(true);
+    return stored;
 }
 
 ArrayList* SavedMessagesDatabase::GetAllUserIds()
@@ -211,15 +213,15 @@ String* SavedMessagesModel::GetUserIdFromTimeStampId(const String& key)
     return dbSyncLock.Run<String*>(nullptr, [&] { return savedMessagesDB->GetUserIdFromTimeStampId(key); });
 }
 
-void SavedMessagesModel::SaveAllMessagesWithUser(ArrayList* list, const String& key)
+bool SavedMessagesModel::SaveAllMessagesWithUser(ArrayList* list, const String& key)
 {
-    if (list == nullptr) return;
+    if (list == nullptr) return false;
     if (!dbSyncLock.Ok()) {
         list->RemoveAll(true);
         delete list;
-        return;
+        return false;
     }
-    dbSyncLock.Do([&] { savedMessagesDB->SaveAllMessagesWithUser(list, key); });
+    return dbSyncLock.Run(false, [&] { return savedMessagesDB->SaveAllMessagesWithUser(list, key); });
 }
 
 Message* SavedMessagesModel::GetLastMessageWithUserTimestamp(const String& key)

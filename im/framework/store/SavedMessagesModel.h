@@ -14,8 +14,9 @@ public:
     explicit SavedMessagesDatabase(const char* location);
     bool SaveOrUpdate(Message* message);
     // Saves every message under the key in one transaction (none when one
-    // fails); takes the list and deletes it with its messages.
-    void SaveAllMessagesWithUser(Qel::Base::Collection::ArrayList* list, const Qel::Base::String& key);
+    // fails); takes the list and deletes it with its messages. True only
+    // when the copy is stored (false for no list, a refused write).
+    bool SaveAllMessagesWithUser(Qel::Base::Collection::ArrayList* list, const Qel::Base::String& key);
     Qel::Base::Collection::ArrayList* GetAllUserIds();
     Qel::Base::Collection::ArrayList* GetMessagesWithUser(const Qel::Base::String& key);
     Message* GetLastMessageWithUserTimestamp(const Qel::Base::String& key);
@@ -40,7 +41,8 @@ public:
     bool SaveOrUpdate(Message* message);
     bool DeleteDatabase() override;
     Qel::Base::String* GetUserIdFromTimeStampId(const Qel::Base::String& key);
-    void SaveAllMessagesWithUser(Qel::Base::Collection::ArrayList* list, const Qel::Base::String& key);
+    // As the database's: true only when the copy is stored.
+    bool SaveAllMessagesWithUser(Qel::Base::Collection::ArrayList* list, const Qel::Base::String& key);
     Message* GetLastMessageWithUserTimestamp(const Qel::Base::String& key);
     Qel::Base::Collection::ArrayList* GetAllMessagesWithUser(const Qel::Base::String& key);
     bool IsConversationProtectedWithUser(const Qel::Base::String& key);

@@ -1,8 +1,11 @@
 // The conversations tab with the scripted binding: order, rows and their
 // menus, opening a chat, ending with and without saving, saving twice in a
-// second, adding a stranger, unblocking, sign-out and the popup geometry.
+// second, saves a full disk refuses, adding a stranger, unblocking, sign-out
+// and the popup geometry.
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "ManagerFixture.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -18,6 +21,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
+#include "qeltest/FileSizeLimit.h"
 #include "screens/ChatScreen.h"
 #include "screens/ConversationsController.h"
 #include "screens/ConversationsScreen.h"
@@ -85,7 +89,7 @@ void OpenConversations()
     ManagerTest::binding->PlayFromWorker(
         [](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
     ASSERT_TRUE(qeltest::RunLoopUntil([] { return ManagerTest::binding->Called("refreshLists 0"); }));
-    IMManager::notifyEvent(ImEvent::ToConversations);
+    IMManager::notifyEvent(BuildEvent(ImEvent::ToConversations));
     ASSERT_TRUE(qeltest::RunLoopUntil([] { return Screen() != nullptr; }));
 }
 
@@ -305,4 +309,92 @@ TEST_F(ManagerTest, TheFooterMarksTheTabOfItsScreen)
         EXPECT_EQ(onBuddies.first, onConversations.second);
         EXPECT_EQ(onBuddies.second, onConversations.first);
     });
+}
+
+// A save the disk refuses (a file-size limit) is told in the storage words
+// and keeps the conversation, from the row's Save and from ending with
+// saving; with room again the same saves are stored, and the next start
+// finds them. Both builds; the saved store read from outside.
+TEST_F(ManagerTest, ASaveTheDiskRefusesIsToldKeepsTheConversationAndIsStoredOnceThereIsRoom)
+{
+    using C = ConversationsController;
+    for (const BuildProfile* build : {&kYahooBuild, &kMsnBuild}) {
+        SCOPED_TRACE(build->name);
+        const std::string file = HostPath(std::string("Home") + (build->stores.savedMessages + 5));
+        // The rows saved under the partner's keys; a store not made (the
+        // file absent, or left empty by a refused first write) has none.
+        auto saved = [&](const char* key) {
+            if (!std::filesystem::exists(file) ||
+                qeltest::RunShell("sqlite3 '" + file + "' \"SELECT count(*) FROM sqlite_master WHERE "
+                                  "name='savedmessagetable'\"") != "1")
+                return std::string("0");
+            return qeltest::RunShell("sqlite3 '" + file + "' \"SELECT count(*) FROM savedmessagetable WHERE "
+                                     "useridtimestamp LIKE '" + key + "_%'\"");
+        };
+        RunClient(
+            [&] {
+                ASSERT_TRUE(WaitForState(kLogin));
+                Store("ann@mail.example", 1);
+                Store("bob", 2);
+                OpenConversations();
+                C* cc = C::Get();
+                Qel::Ui::UiDriver ui(IMManager::getFrame());
+                const String refused = Text("IDS_CONVERSATION_NOT_SAVED");
+                auto answerRefused = [&] {
+                    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(refused) != nullptr; }))
+                        << ui.TextReportLines();
+                    EXPECT_EQ(nullptr, ui.FindByText(Text("IDS_IM_POP_EDIT_SAVED")));
+                    qeltest::ExpectScreenReadable(ui, "the conversation not saved");
+                    ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(Text("IDS_OK"))));
+                };
+                // Both saves under a full disk: told, nothing stored, both conversations kept.
+                auto bothRefused = [&](const char* bobBefore) {
+                    {
+                        qeltest::FileSizeLimit full(0);
+                        Context(0, C::kSaveEntry);   // bob's, the newest
+                        ASSERT_NO_FATAL_FAILURE(answerRefused());
+                        Context(1, C::kEnd);
+                        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(Text("IDS_SAVE"))));
+                        ASSERT_NO_FATAL_FAILURE(answerRefused());
+                    }
+                    ASSERT_EQ(2u, cc->GetConversationsList()->size()) << "a conversation went";
+                    EXPECT_TRUE(IMManager::GetMessageModel()->IsChatPresentWithUser(String("ann@mail.example")));
+                    EXPECT_EQ(bobBefore, saved("bob"));
+                    EXPECT_EQ("0", saved("ann"));
+                };
+                {
+                    SCOPED_TRACE("the saved store not made yet");
+                    ASSERT_NO_FATAL_FAILURE(bothRefused("0"));
+                }
+                // Room again: the row's save is stored, the store made.
+                Context(0, C::kSaveEntry);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(Text("IDS_IM_POP_EDIT_SAVED")) != nullptr; }));
+                EXPECT_EQ(nullptr, ui.FindByText(refused));
+                EXPECT_EQ("1", saved("bob"));
+                qeltest::ManualClock clock;
+                clock.Advance(std::chrono::milliseconds(C::kSavedNoticeMs));
+                ASSERT_EQ(nullptr, cc->GetSavedNotice());
+                {
+                    SCOPED_TRACE("the saved store made");
+                    ASSERT_NO_FATAL_FAILURE(bothRefused("1"));
+                }
+                // Room again: ending with saving stores the copy and ends the conversation.
+                Context(1, C::kEnd);
+                ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(Text("IDS_SAVE"))));
+                EXPECT_EQ(nullptr, ui.FindByText(refused));
+                EXPECT_EQ(1u, cc->GetConversationsList()->size());
+                EXPECT_EQ("1", saved("ann"));
+            },
+            *build);
+        RunClient(
+            [&] {
+                ASSERT_TRUE(WaitForState(kLogin));
+                std::unique_ptr<Qel::Base::Collection::ArrayList> keys(IMManager::GetSavedMessagesModel()->GetAllUserIds());
+                ASSERT_TRUE(keys);
+                EXPECT_EQ(2, keys->GetCount());
+                keys->RemoveAll(true);
+            },
+            *build);
+        binding->Clear();
+    }
 }

@@ -14,10 +14,12 @@
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
+#include "qeltest/FileSizeLimit.h"
 #include "qeltest/FormTour.h"
 #include "screens/BuddyScreen.h"
 #include "screens/ChatScreen.h"
 #include "screens/ConversationsController.h"
+#include "screens/ConversationsScreen.h"
 #include "screens/LoginScreen.h"
 #include "screens/ProfileScreens.h"
 #include "screens/RestoreChatScreen.h"
@@ -240,6 +242,16 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
                                                   ConversationsController::kCancel, T::Screen());
                  cc->GetSavePopup()->SetShowState(true);
                  cc->GetSavePopup()->Show();
+             }},
+            {"the conversation not saved", [](T& t) {
+                 t.SignIn();
+                 T::Go(ImEvent::ToConversations);
+                 auto* screen = Current<ConversationsScreen>();
+                 ASSERT_NE(nullptr, screen);
+                 qeltest::FileSizeLimit full(0);   // the saved store refuses the copy
+                 screen->OnListViewContextItemStateChanged(*screen->GetList(), 0, ConversationsController::kSaveEntry,
+                                                           Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+                 ASSERT_TRUE(Qel::Ui::UiDriver().FindByText(Text("IDS_CONVERSATION_NOT_SAVED")) != nullptr);
              }},
             {"the conversations' question", [](T& t) {
                  t.SignIn();
