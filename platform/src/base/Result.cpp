@@ -1,5 +1,7 @@
 #include "Qel/Base/Result.h"
 
+#include "base/ResultNames.h"
+
 namespace {
 
 thread_local result lastResult = E_SUCCESS;
@@ -72,4 +74,14 @@ const char* GetErrorMessage(result r) {
         if (entry.code == r) return entry.name;
     }
     return "E_UNKNOWN";
+}
+
+bool ResultOfName(const std::string& name, result& code) {
+    for (const NamedResult& entry : kNames) {
+        if (name == entry.name) {
+            code = entry.code;
+            return true;
+        }
+    }
+    return false;
 }

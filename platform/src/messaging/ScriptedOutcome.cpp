@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Qel/Host/DeviceProfile.h"
+#include "base/ResultNames.h"
 
 namespace Qel { namespace Messaging {
 
@@ -19,6 +20,16 @@ bool Number(const std::string& text, unsigned long long limit, unsigned long lon
     char* end = nullptr;
     value = std::strtoull(text.c_str(), &end, 0);
     return *end == '\0' && value <= limit && text[0] != '-';
+}
+
+// A failure's result: its number or its name ("E_SYSTEM").
+bool Failure(const std::string& text, result& failure) {
+    unsigned long long value = 0;
+    if (Number(text, 0xFFFFFFFFull, value)) {
+        failure = static_cast<result>(value);
+        return true;
+    }
+    return ResultOfName(text, failure);
 }
 
 }  // namespace
@@ -41,9 +52,10 @@ bool ParseScriptedOutcome(const std::string& text, ScriptedOutcome& outcome) {
         outcome.delayMs = static_cast<long>(value);
         return true;
     }
-    if (kind == "fail" && Number(first, 0xFFFFFFFFull, value) && value != 0) {
+    result failure = E_SUCCESS;
+    if (kind == "fail" && Failure(first, failure) && failure != E_SUCCESS) {
         outcome.kind = ScriptedOutcome::Fail;
-        outcome.failure = static_cast<result>(value);
+        outcome.failure = failure;
         words >> outcome.errorCode;
         std::getline(words >> std::ws, outcome.errorMessage);
         return true;

@@ -57,6 +57,8 @@ class OutcomeSeamTest : public qeltest::HostRootTest {};
 TEST_F(OutcomeSeamTest, PushRegistrationAnswersAsScripted) {
     EXPECT_EQ(PushManager::SetRegistrationOutcome("maybe"), E_INVALID_ARG);
     EXPECT_EQ(PushManager::SetRegistrationOutcome("fail 0"), E_INVALID_ARG);
+    EXPECT_EQ(PushManager::SetRegistrationOutcome("fail E_SUCCESS"), E_INVALID_ARG);
+    EXPECT_EQ(PushManager::SetRegistrationOutcome("fail E_NO_SUCH_RESULT"), E_INVALID_ARG);
     struct Case {
         std::string outcome;   // as a test sets it, or a control-channel line
         bool command;
@@ -66,6 +68,9 @@ TEST_F(OutcomeSeamTest, PushRegistrationAnswersAsScripted) {
         {"fail 0xA0000B56 SRV-17 server busy today", false,
          {{"registered", "", E_SERVER, "SRV-17", "server busy today"}}},
         {"push register fail 0xA0000516", true, {{"registered", "", E_CONNECTION_FAILED, "0xA0000516", "E_CONNECTION_FAILED"}}},
+        // A result by its name, as the device profile's documentation writes it.
+        {"push register fail E_SYSTEM", true, {{"registered", "", E_SYSTEM, "0xA0000B61", "E_SYSTEM"}}},
+        {"fail E_SERVER SRV-9 busy", false, {{"registered", "", E_SERVER, "SRV-9", "busy"}}},
         {"push register silent", true, {}},
     };
     for (const Case& c : cases) {
@@ -124,6 +129,7 @@ TEST_F(OutcomeSeamTest, SmsSentCallbackAnswersAsScripted) {
     };
     const std::vector<Case> cases = {
         {"sms sent fail 0xA0000960", {E_NETWORK_FAILED}, false},
+        {"sms sent fail E_NETWORK_FAILED", {E_NETWORK_FAILED}, false},
         {"sms sent never", {}, false},
         {"sms sent late 300", {E_SUCCESS}, true},
         {"sms sent ok", {E_SUCCESS}, true},
