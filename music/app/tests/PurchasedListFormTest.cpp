@@ -414,6 +414,10 @@ TEST_F(PurchasedAlbumDetailsTest, QueuedFromTheListAndNoAddress) {
         Qel::Ui::UiDriver().Settle();
         for (int row = 0; row < 3; ++row) EXPECT_EQ(Track(row).m_nStatus, PurchasedTrackInfo::QUEUED) << row;
         EXPECT_EQ(Icon(2), "RES_COMMON_IMAGE_ICON_DOWNLOAD_CANCEL");
+        // The stalled download's answer began (its part is recorded), so that
+        // stopping it leaves a part to resume.
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return FileDownloader::ms_this->IsInProgress(String("810001")); },
+                                          std::chrono::seconds(20)));
         TapIcon(0);   // the running one stops, the next starts
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return FileDownloader::ms_this->IsInProgress(String("810002")) ||
                                                       Track(1).m_nStatus == PurchasedTrackInfo::DOWNLOADED; },
