@@ -46,11 +46,15 @@ bool FormManager::SetCurrentForm(FormType type, bool pushHistory, bool removeOld
     m_bPushHistory = pushHistory;
     m_bHistoryBack = false;
     DropHistoryData();
-    SendUserEvent(kSwitchEvent, nullptr);
+    PostSwitch(kSwitchEvent);
     return true;
 }
 
-void FormManager::HistoryBack() { SendUserEvent(kBackEvent, nullptr); }
+void FormManager::HistoryBack() { PostSwitch(kBackEvent); }
+
+void FormManager::PostSwitch(Qel::Base::RequestId event) {
+    if (SendUserEvent(event, nullptr) == E_SUCCESS) ++m_nPendingSwitches;
+}
 
 void FormManager::PopHistoryStack(FormType type) {
     while (!m_historyStack.empty() && m_historyStack.back()->m_formType != type) m_historyStack.pop_back();
@@ -116,6 +120,7 @@ void FormManager::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
         args->RemoveAll(true);
         delete args;
     }
+    if ((requestId == kSwitchEvent || requestId == kBackEvent) && m_nPendingSwitches > 0) --m_nPendingSwitches;
     if (requestId == kSwitchEvent) SwitchForm();
     else if (requestId == kBackEvent) Back();
 }
@@ -190,5 +195,5 @@ void FormManager::Back() {
         m_currentFormType = FORM_FEATURED;
         m_bHistoryBack = false;
     }
-    SendUserEvent(kSwitchEvent, nullptr);
+    PostSwitch(kSwitchEvent);
 }

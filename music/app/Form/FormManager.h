@@ -46,6 +46,8 @@ public:
     static int GetResGroupToLoad(FormType type);
 
     int GetHistoryCount() const { return static_cast<int>(m_historyStack.size()); }
+    // Whether a switch or a back was asked for whose screen is not shown yet.
+    bool IsSwitchPending() const { return m_nPendingSwitches > 0; }
     const HistoryFormData* GetHistoryAt(int index) const;
 
     void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
@@ -72,6 +74,9 @@ private:
     void SwitchForm();
     void Back();
     void DropHistoryData();
+    // Posts the switch or back event, counted until it arrives.
+    void PostSwitch(Qel::Base::RequestId event);
 
+    int m_nPendingSwitches = 0;
     std::vector<std::unique_ptr<HistoryFormData>> m_historyStack;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "SonaraScreens.h"
+#include "Form/Featured/FeaturedForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Qel/Content/MetadataFixtures.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -132,17 +133,27 @@ bool PressArrowOrCancel(const std::string& row) {
     return false;
 }
 
-// What the screen shows once it stopped changing (the lists a screen reads
-// come in after it shows): the same for a moment of the loop running.
+// Whether the screen has all it reads: it is shown (no switch pending), the
+// play lists are read, no catalogue request runs or waits, no loading popup
+// is up and the featured tab's strips hold their lists.
+bool NothingLoads() {
+    if (FormManager::ms_this->IsSwitchPending() || !MusicPlayer::ms_this->IsPlaylistLoaded()) return false;
+    const RequestManager& requests = *RequestManager::ms_this;
+    for (int i = 0; i < BaseRequestManager::kSlotCount; ++i)
+        if (requests.GetRunningRequest(i)) return false;
+    if (requests.GetWaitingCount() > 0 || requests.GetReservedWaitingCount() > 0) return false;
+    if (SimplePopup* p = SimplePopup::ms_pGlobalSimplePopup; p && p->GetType() == E_POPUP_TYPE_LOADING) return false;
+    if (auto* featured = dynamic_cast<FeaturedForm*>(CurrentForm()))
+        for (auto kind : {FeaturedPanel::TOP_ALBUMS, FeaturedPanel::TOP_TRACKS, FeaturedPanel::FEATURED_ALBUMS,
+                          FeaturedPanel::NEW_RELEASES})
+            if (FeaturedPanel* panel = featured->GetPanel(kind); panel && panel->IsLoading()) return false;
+    return true;
+}
+
+// What the screen shows once it has all it reads.
 std::string SettledScreen() {
-    std::string last = qeltest::ScreenNow();
-    for (int quiet = 0, turns = 0; quiet < 3 && turns < 100; ++turns) {
-        qeltest::RunLoopFor(std::chrono::milliseconds(100));
-        std::string now = qeltest::ScreenNow();
-        quiet = now == last ? quiet + 1 : 0;
-        last = now;
-    }
-    return last;
+    EXPECT_TRUE(qeltest::RunLoopUntil(NothingLoads, std::chrono::seconds(30))) << "the screen still loads";
+    return qeltest::ScreenNow();
 }
 
 class SonaraBackKey : public SonaraScreens, public ::testing::WithParamInterface<BackKeyRow> {
