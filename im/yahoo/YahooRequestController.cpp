@@ -327,8 +327,31 @@ bool YahooRequestController::PictureHostSilent() const
 
 void YahooRequestController::MarkPictureHostSilent()
 {
-    pictureHostSilentAt_ = IMSystemTime::Ticks();
+    long long now = IMSystemTime::Ticks();
+    pictureHostSilentAt_ = now != 0 ? now : 1;
     picturesMissed_ = true;
+    QueueFetchAfterSilence();
+}
+
+void YahooRequestController::QueueFetchAfterSilence()
+{
+    // A quiet session has no other picture exchange to end the silence.
+    if (fetchAfterSilenceQueued_.exchange(true)) return;
+    auto* fetch = new FetchWantedIconsCommand();
+    fetch->SetAfterSilence();
+    fetch->DelayUntil(pictureHostSilentAt_.load() + kPictureSilenceMs);
+    addToPictureQueue(fetch);
+}
+
+bool YahooRequestController::BeginFetchAfterSilence()
+{
+    fetchAfterSilenceQueued_ = false;
+    if (PictureHostSilent()) {
+        QueueFetchAfterSilence();
+        return false;
+    }
+    picturesMissed_ = false;   // this fetch asks for them
+    return true;
 }
 
 void YahooRequestController::PictureHostAnswered()

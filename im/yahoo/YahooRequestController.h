@@ -105,10 +105,20 @@ public:
     // lookups queued meanwhile are dropped (they stay wanted, asked for
     // again later) instead of each waiting out the picture bound.
     bool PictureHostSilent() const;
+    // Also queues the wanted pictures for the end of the minute (once
+    // however often marked): the first lookup then tries the host, and
+    // the rest follow only when it answers (else another minute).
     void MarkPictureHostSilent();
     // A picture exchange got an answer: after a silence, the pictures still
     // wanted are asked for again (once).
     void PictureHostAnswered();
+    // The fetch queued for the end of a silence begins: it asks for every
+    // picture still wanted (none is asked again when the host answers).
+    // False when a later silence is still on (the fetch is then queued for
+    // its end instead).
+    bool BeginFetchAfterSilence();
+    // The picture queue (tests driving the clock wait for its next turn).
+    RequestProcessor* getPictureProcessor() { return pictureProcessor_.get(); }
     // Queues the fetch of every picture still wanted (once the lists are in,
     // at each sign-in and refresh: a rejoined session's channel announces
     // nothing again).
@@ -139,6 +149,9 @@ private:
     std::unique_ptr<RequestProcessor> pictureProcessor_;
     std::atomic<long long> pictureHostSilentAt_{0};
     std::atomic<bool> picturesMissed_{false};   // since the host was last silent
+    std::atomic<bool> fetchAfterSilenceQueued_{false};
+    // Queues the wanted pictures for the end of the current silence.
+    void QueueFetchAfterSilence();
     std::unique_ptr<ResponseProcessor> responseProcessor_;
     std::unique_ptr<YahooTransportProperties> transportProperties_;
     std::unique_ptr<YahooIMClientProperties> clientProperties_;

@@ -5,10 +5,12 @@
 // connection stood) ends "not sent" at once. Picture fetches the gateway
 // does not answer hold no message.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "MsnGatewayFixture.h"
 #include "qeltest/FaultProxy.h"
@@ -383,4 +385,85 @@ TEST_F(ChatFaultsTest, PictureFetchesTheGatewayNeverAnswersHoldNoMessageAndComeA
                                              "@lumora.example' AND iconvalidity='pic-" + who + "@lumora.example'"),
                   "1")
             << who;
+}
+
+// A quiet session, with no other picture fetch: the fetches the gateway did
+// not answer at the sign-in (the proxy holding only those, for 10 s) are
+// posted once its minute of silence ends, the one that met the silence
+// first and, on its answer, the others; a gateway still quiet then gets one fetch and another
+// minute. The clock is driven; each picture is stored with its stamp and told.
+TEST_F(ChatFaultsTest, PicturesMissedAtASignInComeInTheSameSessionOnceTheSilenceEnds)
+{
+    qeltest::ManualClock clock;
+    StartGateway();
+    MsnSettings::Get().pictureIdleTimeoutMs = 2000;
+    qeltest::FaultProxy& proxy = CommandsThroughAProxy();
+    ASSERT_TRUE(proxy.Started());
+    // The header of a picture fetch: marker 'Y', version 4, channel 121, type 4049.
+    ASSERT_TRUE(proxy.Match("59040000007900000fd1"));
+    struct Case {
+        const char* how;
+        std::vector<std::string> buddies;
+        int quietMinutes;   // how many ends of silence the gateway is still quiet at
+    };
+    const Case cases[] = {{"answering from the end of the first minute", {"alice", "bob", "cy"}, 0},
+                          {"still quiet at the end of the first minute", {"dee", "eli", "flo"}, 1}};
+    auto stored = [&](const std::string& who) {
+        return Sql("/Home/msnicons.db", "SELECT count(*) FROM icontable1 WHERE emailid='" + who +
+                                            "@lumora.example' AND length(image) > 0 AND iconvalidity='pic-" + who +
+                                            "@lumora.example'");
+    };
+    StartController();
+    PictureProcessor* pictures = controller_->GetClient()->GetPictureProcessor();
+    ASSERT_NE(nullptr, pictures);
+    // Waits (on the picture thread's own time) until the fetches are set
+    // aside for a silence's end later than `after`; that turn.
+    auto nextTurnAfter = [&](long long after) {
+        for (int i = 0; i < 1500 && pictures->NextTurnTicks() <= after; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return pictures->NextTurnTicks();
+    };
+    auto held = [&] { return proxy.Stats().Requests("hold"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string contacts;
+        for (const std::string& who : c.buddies)
+            contacts += std::string(contacts.empty() ? "" : ",") + R"({"id":")" + who +
+                        R"(@lumora.example","groups":["Friends"],"presence":0,"picture":true})";
+        Control(R"({"op":"user","name":"pat@lumora.example","password":"secret","groups":["Friends"],"contacts":[)" +
+                contacts + "]}");
+        ASSERT_TRUE(proxy.Mode("hold"));
+        proxy.ResetStats();
+        reports_.Clear();
+        ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+        // The first fetch gets no answer within its bound: the others are set aside.
+        long long turn = nextTurnAfter(0);
+        ASSERT_GT(turn, 0) << "nothing set aside for the end of the silence";
+        clock.Advance(std::chrono::seconds(10));
+        EXPECT_EQ(held(), 1) << ::testing::PrintToString(proxy.Stats().requests);
+        EXPECT_EQ(pictures->GetSetAsideCount(), static_cast<int>(c.buddies.size()));
+        for (int quiet = 0; quiet < c.quietMinutes; ++quiet) {
+            // The minute ends on a gateway still quiet: one fetch, then another minute.
+            clock.Advance(std::chrono::milliseconds(std::max(0LL, turn - clock.Ticks())));
+            long long next = nextTurnAfter(turn);
+            ASSERT_GT(next, turn) << "the gateway still quiet left nothing set aside";
+            EXPECT_EQ(held(), 2 + quiet) << ::testing::PrintToString(proxy.Stats().requests);
+            turn = next;
+        }
+        // The held fetch reached the gateway, whose picture may come on the
+        // long poll; the others were never posted.
+        int before = 0;
+        for (const std::string& who : c.buddies) before += stored(who) == "1";
+        EXPECT_LE(before, 1);
+
+        // The gateway answers; the silence's end brings every picture.
+        ASSERT_TRUE(proxy.Mode("pass"));
+        clock.Advance(std::chrono::milliseconds(std::max(0LL, turn - clock.Ticks())));
+        for (const std::string& who : c.buddies) {
+            EXPECT_TRUE(reports_.WaitFor("OnContactImageUpdated " + who + "@lumora.example", 1, 20)) << who;
+            EXPECT_EQ(stored(who), "1") << who;
+        }
+        controller_->SignOut();
+        ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess", 1, 20));
+    }
 }

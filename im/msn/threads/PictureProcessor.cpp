@@ -1,5 +1,7 @@
 #include "threads/PictureProcessor.h"
 
+#include <algorithm>
+
 #include "Qel/Base/Log.h"
 #include "Qel/Net/Http/HttpResponse.h"
 #include "commands/ContactCommands.h"
@@ -30,11 +32,23 @@ bool PictureProcessor::GatewaySilent()
     return silentAt_ != 0 && IMSystemTime::Ticks() - silentAt_ < kSilenceMs;
 }
 
+bool PictureProcessor::OnStart()
+{
+    timer_ = std::make_unique<Qel::Base::Runtime::Timer>();
+    if (IsFailed(timer_->Construct(*this))) timer_.reset();
+    return true;
+}
+
 void PictureProcessor::Put(AvatarFetchCmd* fetch)
 {
     std::unique_ptr<AvatarFetchCmd> owned(fetch);
-    if (!owned || GatewaySilent()) return;   // asked again at the next sign-in
+    if (!owned) return;
+    bool silent = GatewaySilent();
     std::lock_guard<std::mutex> hold(lock_);
+    if (silent || trying_) {
+        setAside_.push_back(std::move(owned));   // posted once the gateway answers again
+        return;
+    }
     queue_.push_back(std::move(owned));
     if (busy_) return;
     busy_ = true;
@@ -45,7 +59,15 @@ void PictureProcessor::Reset()
 {
     std::lock_guard<std::mutex> hold(lock_);
     queue_.clear();
+    setAside_.clear();
+    trying_ = false;
     silentAt_ = 0;
+}
+
+int PictureProcessor::GetSetAsideCount()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return static_cast<int>(setAside_.size());
 }
 
 void PictureProcessor::Close() { SendUserEvent(kClose, nullptr); }
@@ -76,7 +98,12 @@ void PictureProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel:
     }
 }
 
-void PictureProcessor::OnStop() { CloseSession(); }
+void PictureProcessor::OnStop()
+{
+    CloseSession();
+    timer_.reset();
+    nextTurn_ = -1;
+}
 
 void PictureProcessor::CloseSession()
 {
@@ -98,7 +125,8 @@ void PictureProcessor::TakeNext()
         fetch = std::move(queue_.front());
         queue_.pop_front();
     }
-    if (!Post(*fetch)) Done(false);
+    inFlight_ = std::move(fetch);
+    if (!Post(*inFlight_)) Done(false);
 }
 
 bool PictureProcessor::Post(AvatarFetchCmd& fetch)
@@ -126,14 +154,65 @@ bool PictureProcessor::Post(AvatarFetchCmd& fetch)
 
 void PictureProcessor::Done(bool answered)
 {
-    if (!answered) {
-        AppLog("picture fetch: no answer from the gateway, pictures wait for the next sign-in");
+    std::unique_ptr<AvatarFetchCmd> ended = std::move(inFlight_);
+    if (answered) {
         std::lock_guard<std::mutex> hold(lock_);
-        silentAt_ = IMSystemTime::Ticks();
-        if (silentAt_ == 0) silentAt_ = 1;
-        queue_.clear();
+        if (trying_) {
+            // The gateway answers again: the fetches set aside follow.
+            trying_ = false;
+            for (auto& fetch : setAside_) queue_.push_back(std::move(fetch));
+            setAside_.clear();
+        }
+    } else {
+        AppLog("picture fetch: no answer from the gateway, pictures wait for the end of a minute");
+        long long at = IMSystemTime::Ticks();
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            silentAt_ = at != 0 ? at : 1;
+            trying_ = false;
+            // The fetch that met the silence goes first at its end.
+            if (ended) setAside_.push_front(std::move(ended));
+            for (auto& fetch : queue_) setAside_.push_back(std::move(fetch));
+            queue_.clear();
+        }
+        ArmForSilenceEnd(at);
     }
     TakeNext();
+}
+
+void PictureProcessor::ArmForSilenceEnd(long long at)
+{
+    if (!timer_) return;
+    long long wait = std::max(0LL, at + kSilenceMs - IMSystemTime::Ticks());
+    timer_->Start(static_cast<long>(wait));
+    nextTurn_ = IMSystemTime::Ticks() + wait;
+}
+
+void PictureProcessor::OnTimerExpired(Qel::Base::Runtime::Timer&)
+{
+    nextTurn_ = -1;
+    long long laterSilence = 0;
+    bool take = false;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (setAside_.empty()) return;
+        if (client_ == nullptr || client_->GetQuarnSessionId() == 0) {
+            setAside_.clear();   // signed out: the next sign-in's notices ask again
+            return;
+        }
+        if (silentAt_ != 0 && IMSystemTime::Ticks() - silentAt_ < kSilenceMs) {
+            laterSilence = silentAt_;
+        } else {
+            // One fetch tries the gateway; the others wait for its answer.
+            trying_ = true;
+            queue_.push_front(std::move(setAside_.front()));
+            setAside_.pop_front();
+            take = !busy_;
+            busy_ = true;
+        }
+    }
+    if (laterSilence != 0) ArmForSilenceEnd(laterSilence);
+    if (take) TakeNext();
 }
 
 void PictureProcessor::OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& transaction,

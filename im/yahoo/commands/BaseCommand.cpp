@@ -90,18 +90,14 @@ long long BaseCommand::TurnAt(long long now) const
     return std::min(turn, bailOut);
 }
 
-bool BaseCommand::shouldDelay() const
-{
-    if (lastAttemptTime_ == 0) return false;
-    long long now = IMSystemTime::Ticks();
-    return now < TurnAt(now);
-}
+bool BaseCommand::shouldDelay() const { return DelayRemaining() > 0; }
 
 long long BaseCommand::DelayRemaining() const
 {
-    if (lastAttemptTime_ == 0) return 0;
+    if (lastAttemptTime_ == 0 && notBefore_ == 0) return 0;
     long long now = IMSystemTime::Ticks();
-    long long due = TurnAt(now);
+    long long due = notBefore_;
+    if (lastAttemptTime_ != 0) due = std::max(due, TurnAt(now));
     return due > now ? due - now : 0;
 }
 

@@ -70,6 +70,8 @@ public:
     bool shouldDelay() const;
     // Milliseconds until shouldDelay turns false (0: it is false now).
     long long DelayRemaining() const;
+    // Not run before this tick (on top of a retry's pacing); 0: no such wait.
+    void DelayUntil(long long ticks) { notBefore_ = ticks; }
 
     // The request thread's bracket around a run; EndRun tells whether the
     // command handed itself back to the queue during it.
@@ -105,6 +107,7 @@ private:
     long bailOutTime_ = 120000;
     long long firstAttemptTime_ = 0;
     long long lastAttemptTime_ = 0;
+    long long notBefore_ = 0;
     // Cookies for the token, complete with "Y" and "T", or none (result: the
     // status of a refusal, or the failure).
     static LoginInfo* cookiesFor(const IMString& token, unsigned long* result);

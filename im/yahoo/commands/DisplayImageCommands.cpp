@@ -300,6 +300,7 @@ void FetchWantedIconsCommand::executeCommand(unsigned long* err)
     YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
     ContactIconDAO* icons = yahoo != nullptr ? yahoo->GetContactIconDAO() : nullptr;
     if (props == nullptr || icons == nullptr) return;
+    if (afterSilence_ && !yahoo->BeginFetchAfterSilence()) return;
     IMString own = props->getprimaryLoginId();
     RefreshContactIconCommands buddies;
     buddies.setRequestController(yahoo);

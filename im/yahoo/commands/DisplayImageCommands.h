@@ -14,8 +14,9 @@
 // silent or never ran (the client stopped) leaves the mark, so the picture
 // is asked for again at its next notice, at every sign-in, a rejoined
 // session too, whose channel does not announce it again
-// (FetchWantedIconsCommand), and once the host answers again after a
-// silence. They run on the picture queue
+// (FetchWantedIconsCommand), once the host answers again after a silence,
+// and at the end of each silence (the first lookup trying the host). They
+// run on the picture queue
 // (YahooRequestController::addToPictureQueue), each exchange with the
 // picture bound; a round of lookups stops at the first that got no answer.
 
@@ -90,8 +91,15 @@ private:
 };
 
 // Every picture whose stamp is marked as wanted, own or a buddy's, fetched
-// for that stamp (queued at each sign-in and when the host answers again).
+// for that stamp (queued at each sign-in, when the host answers again, and
+// for the end of a silence: its first lookup then tries the host, and a
+// round stops at the first that gets no answer).
 class FetchWantedIconsCommand : public BaseCommand {
 public:
+    // Queued for the end of a silence (YahooRequestController::MarkPictureHostSilent).
+    void SetAfterSilence() { afterSilence_ = true; }
     void executeCommand(unsigned long* err) override;
+
+private:
+    bool afterSilence_ = false;
 };

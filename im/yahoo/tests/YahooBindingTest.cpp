@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "store/GroupModel.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
+#include "threads/RequestProcessor.h"
 #include "transport/YahooSettings.h"
 #include "transport/YahooTransportProperties.h"
 
@@ -667,6 +669,87 @@ TEST_F(YahooServiceTest, PicturesMissedInASessionComeOnceTheHostAnswersAgain)
         EXPECT_EQ(stored(who), "1") << who;
     }
     EXPECT_EQ(stored("jo"), "1");
+}
+
+// A quiet session, with no other picture exchange: the pictures the host
+// did not give at the sign-in (held there by the proxy for 10 s) are asked
+// for again once its minute of silence ends, one lookup first and, on an
+// answer, the rest; a host still quiet then gets one lookup and another
+// minute. The clock is driven; each picture and the own one are stored and
+// told.
+TEST_F(YahooServiceTest, PicturesMissedAtASignInComeInTheSameSessionOnceTheSilenceEnds)
+{
+    qeltest::ManualClock clock;
+    YahooSettings::Get().pictureIdleTimeoutMs = 2000;
+    StartService();
+    qeltest::FaultProxy proxy(service_->IntField("media"), {.http = true, .mode = "hold"});
+    ASSERT_TRUE(proxy.Started());
+    YahooSettings::Get().iconHost = "127.0.0.1:" + std::to_string(proxy.Port());
+    struct Case {
+        const char* how;
+        std::vector<std::string> buddies;
+        int quietMinutes;   // how many ends of silence the host is still quiet at
+    };
+    // The first sign-in is the user's first: its own picture is missed too.
+    const Case cases[] = {{"answering from the end of the first minute", {"bob", "carol", "dan", "eve"}, 0},
+                          {"still quiet at the end of the first minute", {"fin", "gil", "hal"}, 1}};
+    auto stored = [&](const std::string& who, const std::string& stamp) {
+        return Sql("/Home/yahooicons.db", "SELECT count(*) FROM icontable1 WHERE emailid='" + who +
+                                              "' AND length(image) > 0 AND iconvalidity='" + stamp + "'");
+    };
+    RequestProcessor* pictures = nullptr;
+    // Waits (on the picture thread's own time) until the wanted pictures
+    // are queued for a silence's end later than `after`; that turn.
+    auto nextTurnAfter = [&](long long after) {
+        for (int i = 0; i < 1500 && pictures->NextTurnTicks() <= after; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return pictures->NextTurnTicks();
+    };
+    StartController();
+    pictures = controller_->getPictureProcessor();
+    ASSERT_NE(nullptr, pictures);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string contacts;
+        for (const std::string& who : c.buddies)
+            contacts += std::string(contacts.empty() ? "" : ",") + R"({"id":")" + who +
+                        R"(","groups":["Friends"],"presenceState":0,"checksum":"c-)" + who + "\"}";
+        AddUser(R"({"op":"user","id":"pat","password":"secret","contacts":[)" + contacts + "]}");
+        ASSERT_TRUE(proxy.Mode("hold"));
+        proxy.ResetStats();
+        reports_.Clear();
+        ASSERT_TRUE(SignInWithLists());
+        // The first lookup gets no answer within its bound: the host counts
+        // as silent and the others are not tried.
+        ASSERT_TRUE(proxy.WaitRequests(1, 20));
+        long long turn = nextTurnAfter(0);
+        ASSERT_GT(turn, 0) << "nothing queued for the end of the silence";
+        clock.Advance(std::chrono::seconds(10));
+        EXPECT_EQ(proxy.Stats().requestsTotal, 1) << testing::PrintToString(proxy.Stats().requests);
+        for (int quiet = 0; quiet < c.quietMinutes; ++quiet) {
+            // The minute ends on a host still quiet: one lookup, then another minute.
+            clock.Advance(std::chrono::milliseconds(std::max(0LL, turn - clock.Ticks())));
+            long long next = nextTurnAfter(turn);
+            ASSERT_GT(next, turn) << "the host still quiet left nothing queued";
+            EXPECT_EQ(proxy.Stats().requestsTotal, 2 + quiet) << testing::PrintToString(proxy.Stats().requests);
+            turn = next;
+        }
+        for (const std::string& who : c.buddies) EXPECT_NE(stored(who, "2:c-" + who), "1") << who;
+
+        // The host answers; the silence's end brings every picture.
+        ASSERT_TRUE(proxy.Mode("pass"));
+        clock.Advance(std::chrono::milliseconds(std::max(0LL, turn - clock.Ticks())));
+        for (const std::string& who : c.buddies) {
+            EXPECT_TRUE(reports_.WaitFor("OnContactImageUpdated " + who)) << who;
+            EXPECT_EQ(stored(who, "2:c-" + who), "1") << who;
+        }
+        if (&c == &cases[0]) {
+            EXPECT_TRUE(reports_.WaitFor("OnMyIconChanged"));
+            EXPECT_EQ(stored("pat", "1:h-pat"), "1");
+        }
+        controller_->SignOut();
+        ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
+    }
 }
 
 // A push portal that takes the registration and answers nothing holds no
