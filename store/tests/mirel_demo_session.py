@@ -523,12 +523,13 @@ def run_session(root, out, check=journeys):
     return 0
 
 
-def start_demo(build, home=None, **settings):
+def start_demo(build, home=None, wrap=(), **settings):
     """tools/run store from the build folder in a fresh host root (or again
     in that of HOME), the agent link on free ports (the stand-in's told by
     tools/run, the store's learnt by the stand-in: never the phone's, which
-    another test's demo may hold), with these settings besides: the process
-    (its own group, with the demo store) and the folder of roots."""
+    another test's demo may hold), with these settings besides, run by the
+    command WRAP when given (a tracer): the process (its own group, with the
+    demo store) and the folder of roots."""
     home = home or tempfile.mkdtemp(prefix='mirel-demo-')
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), **settings)
     for name in ('QEL_STORE_HUB', 'QEL_STORE_DEMO_ACCOUNT', 'QEL_STORE_FAULT_PROXY'):
@@ -536,7 +537,7 @@ def start_demo(build, home=None, **settings):
             env.pop(name, None)
     env.setdefault('QEL_STORE_AGENT_PORTS', '0,0')
     log = open(os.path.join(home, 'run.log'), 'a')
-    demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'store'], cwd=TREE, env=env,
+    demo = subprocess.Popen(list(wrap) + [os.path.join(TREE, 'tools', 'run'), 'store'], cwd=TREE, env=env,
                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     return demo, home
 

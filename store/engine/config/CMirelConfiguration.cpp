@@ -47,21 +47,28 @@ MIResult CMirelConfiguration::SaveToRegistry(EMirelUtilConfigParam key, MIString
 
 MIResult CMirelConfiguration::WriteToRegistry(EMirelUtilConfigParam key, MIString& value)
 {
+    return WriteToRegistry({{key, value}});
+}
+
+MIResult CMirelConfiguration::WriteToRegistry(const std::vector<std::pair<EMirelUtilConfigParam, MIString>>& values)
+{
     if (!registry_ || !registryOpen_) return E_FAILURE;
-    MIString name = KeyName(key);
-    MIString text(value);
-    if (text.IsEmpty()) text = MIString(" ");
-
-    // Kept so that a failed flush can take the change back: the registry's
+    // Kept so that a failed write can take the changes back: the registry's
     // copy must not drift ahead of the file either.
-    MIString previous;
-    bool hadPrevious = registry_->GetValue(MIString(SECTION), name, previous) == E_SUCCESS;
-
-    result r = registry_->SetValue(MIString(SECTION), name, text);
-    if (IsFailed(r)) return r;
-    r = registry_->Flush();
+    std::vector<std::pair<MIString, MIString>> previous;
+    result r = E_SUCCESS;
+    for (const auto& [key, value] : values) {
+        MIString name = KeyName(key);
+        MIString text(value);
+        if (text.IsEmpty()) text = MIString(" ");
+        MIString before;
+        if (registry_->GetValue(MIString(SECTION), name, before) == E_SUCCESS) previous.emplace_back(name, before);
+        r = registry_->SetValue(MIString(SECTION), name, text);
+        if (IsFailed(r)) break;
+    }
+    if (!IsFailed(r)) r = registry_->Flush();
     if (IsFailed(r)) {
-        if (hadPrevious) registry_->SetValue(MIString(SECTION), name, previous);
+        for (const auto& [name, before] : previous) registry_->SetValue(MIString(SECTION), name, before);
         return r;
     }
     return E_SUCCESS;
@@ -256,6 +263,23 @@ bool CMirelConfiguration::SetCurrencyUnitPreceding(bool v, bool s) { return Save
 bool CMirelConfiguration::SetLastCountryCode(const MIString& v, bool s) { return SaveText(MIREL_CONFIG_LAST_COUNTRY_CODE, v, s, lastCountryCode_); }
 bool CMirelConfiguration::SetCurrencyUnitHasPenny(bool v, bool s) { return SaveFlag(MIREL_CONFIG_CURRENCY_UNIT_HAS_PENNY, v, s, currencyUnitHasPenny_); }
 bool CMirelConfiguration::SetLastBannerTitle(const MIString& v, bool s) { return SaveText(MIREL_CONFIG_LAST_BANNER_TITLE, v, s, lastBannerTitle_); }
+
+bool CMirelConfiguration::SetLastBanner(const MIString& productId, const MIString& imgUrl, const MIString& type,
+                                        const MIString& title, bool save)
+{
+    if (save) {
+        lastSave_ = WriteToRegistry({{MIREL_CONFIG_LAST_BANNER_PRODUCT_ID, productId},
+                                     {MIREL_CONFIG_LAST_BANNER_IMG_URL, imgUrl},
+                                     {MIREL_CONFIG_LAST_BANNER_TYPE, type},
+                                     {MIREL_CONFIG_LAST_BANNER_TITLE, title}});
+        if (IsFailed(lastSave_)) return false;
+    }
+    lastBannerProductId_ = productId;
+    lastBannerImgUrl_ = imgUrl;
+    lastBannerType_ = type;
+    lastBannerTitle_ = title;
+    return true;
+}
 bool CMirelConfiguration::SetIsTransferMirelConfig(bool v, bool s) { return SaveFlag(MIREL_CONFIG_IS_TRANSFER_MIREL_CONFIG, v, s, isTransferMirelConfig_); }
 bool CMirelConfiguration::SetFreeTabPreceding(bool v, bool s) { return SaveFlag(MIREL_CONFIG_FREE_TAB_PRECEDING, v, s, freeTabPreceding_); }
 bool CMirelConfiguration::SetCurrencyUnitDivision(bool v, bool s) { return SaveFlag(MIREL_CONFIG_CURRENCY_UNIT_DIVISION, v, s, currencyUnitDivision_); }

@@ -15,6 +15,8 @@
 // ahead of the file; getters return copies.
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "MirelTypes.h"
 
@@ -113,6 +115,8 @@ public:
     MIResult GetFromRegistry(EMirelUtilConfigParam key, MIString& value);
     MIResult SaveToRegistry(EMirelUtilConfigParam key, MIString& value);
     MIResult WriteToRegistry(EMirelUtilConfigParam key, MIString& value);
+    // Several values in one write of the file (one sync): all kept, or none.
+    MIResult WriteToRegistry(const std::vector<std::pair<EMirelUtilConfigParam, MIString>>& values);
     // Why the last value saved with its setter was not kept (E_SUCCESS when it was).
     MIResult LastSaveResult() const { return lastSave_; }
     MIResult RestoreAll();
@@ -206,6 +210,10 @@ public:
     bool GetCurrencyUnitHasPenny() const { return currencyUnitHasPenny_; }
     bool SetLastBannerTitle(const MIString& value, bool save);
     MIString GetLastBannerTitle() const { return lastBannerTitle_; }
+    // The four fields of the banner chosen, stored together (one write of
+    // the file where the four setters make four).
+    bool SetLastBanner(const MIString& productId, const MIString& imgUrl, const MIString& type, const MIString& title,
+                       bool save);
     bool SetIsTransferMirelConfig(bool value, bool save);
     bool GetIsTransferMirelConfig() const { return isTransferMirelConfig_; }
     bool SetFreeTabPreceding(bool value, bool save);

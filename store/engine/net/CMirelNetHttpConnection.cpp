@@ -411,9 +411,17 @@ MIResult CMirelNetHttpConnection::ReplaceDestinationFile(const Running& run) {
         MIREL_LOG("[MIRELENG][NET]no temp file path = %s", run.tempPath.ToUtf8().c_str());
         return E_FAILURE;
     }
-    // Renamed over an older answer in one step: a kill leaves one whole.
+    // Renamed into place without a sync: an answer is read once, on this
+    // thread, and thrown away, and a picture missing from the folder is
+    // fetched again, so a kill costs at most an answer that its screen asks
+    // for again. An older file of the name (a picture past its time) goes
+    // first, as the move refuses to replace it.
     MIString target = run.param->GetRespPath();
-    MIResult r = Qel::Io::File::Replace(run.tempPath, target);
+    MIResult r = Qel::Io::File::Move(run.tempPath, target);
+    if (r == E_FILE_ALREADY_EXIST) {
+        r = Qel::Io::File::Remove(target);
+        if (r == E_SUCCESS) r = Qel::Io::File::Move(run.tempPath, target);
+    }
     if (r == E_SUCCESS) {
         return E_SUCCESS;
     }

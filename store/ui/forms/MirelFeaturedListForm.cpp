@@ -277,10 +277,7 @@ MIResult MirelFeaturedListForm::BannerSelector()
         imageUrl = chosen->GetBannerImgUrl();
         title = chosen->GetBannerTitle();
     }
-    config->SetLastBannerProductId(productId, true);
-    config->SetLastBannerImgUrl(imageUrl, true);
-    config->SetLastBannerType(type, true);
-    config->SetLastBannerTitle(MirelViewUtil::Base64EncodedString(title), true);
+    config->SetLastBanner(productId, imageUrl, type, MirelViewUtil::Base64EncodedString(title), true);
     bannerImagePending_ = true;
     return E_SUCCESS;
 }
@@ -401,8 +398,7 @@ MIResult MirelFeaturedListForm::FillPromotionBannerListForm(CMirelRespXmlBase* r
         manager->SetPromotionBannerPending(false);
         MIREL_LOG("[MirelView] Success to receive bannerlist!!");
     } else {
-        config->SetLastBannerProductId(MIString(), true);
-        config->SetLastBannerImgUrl(MIString(), true);
+        config->SetLastBanner(MIString(), MIString(), config->GetLastBannerType(), config->GetLastBannerTitle(), true);
     }
     if (listView_ != nullptr && HasBannerRow()) listView_->RefreshList(0, LIST_REFRESH_TYPE_ITEM_MODIFY);
     return E_SUCCESS;

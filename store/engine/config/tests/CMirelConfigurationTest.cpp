@@ -100,6 +100,38 @@ TEST_F(SettingsStoreTest, SetterWhoseFlushFailsReturnsFalse)
     EXPECT_GE(CountInLog("[MirelConfig] ["), 1);
 }
 
+// The chosen banner's four fields go into the file together: all of them,
+// or (a key the file lacks refuses its write) none, the members too.
+TEST_F(SettingsStoreTest, TheLastBannerIsStoredWhole)
+{
+    {
+        auto config = Start();
+        EXPECT_TRUE(config->SetLastBanner(MIString("D-1"), MIString("http://img.example/b.png"), MIString("2"),
+                                          MIString("VGl0bGU="), true));
+    }
+    auto file = ReadIni("Home/MirelConfig.ini");
+    EXPECT_EQ(file["MirelC19"], "D-1");
+    EXPECT_EQ(file["MirelC20"], "http://img.example/b.png");
+    EXPECT_EQ(file["MirelC21"], "2");
+    EXPECT_EQ(file["MirelC37"], "VGl0bGU=");
+    auto again = Start();
+    EXPECT_EQ(Narrow(again->GetLastBannerImgUrl()), "http://img.example/b.png");
+    EXPECT_EQ(Narrow(again->GetLastBannerTitle()), "VGl0bGU=");
+
+    WriteFile("Home/MirelConfig.ini", DefaultWith({{"MirelC19", "D-1"}, {"MirelC37", "<none>"}}));
+    auto refused = Start();
+    EXPECT_FALSE(refused->SetLastBanner(MIString("D-2"), MIString("http://img.example/c.png"), MIString("1"),
+                                        MIString("T3RoZXI="), true));
+    EXPECT_EQ(Narrow(refused->GetLastBannerProductId()), "D-1");
+    file = ReadIni("Home/MirelConfig.ini");
+    EXPECT_EQ(file["MirelC19"], "D-1");
+    EXPECT_NE(file["MirelC20"], "http://img.example/c.png");
+    EXPECT_EQ(file.count("MirelC37"), 0u);
+    // Nothing of the refused change is kept in memory for a later write.
+    EXPECT_TRUE(refused->SetMiniMode(true, true));
+    EXPECT_EQ(ReadIni("Home/MirelConfig.ini")["MirelC19"], "D-1");
+}
+
 TEST_F(SettingsStoreTest, SnsCapabilityMaskDrivesItsThreeFlags)
 {
     auto config = Start();
