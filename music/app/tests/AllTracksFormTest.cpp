@@ -41,8 +41,9 @@ protected:
 
 // The total reads as the rows' prices read: the sign and its place, and the
 // decimal mark, of the last row's formatted price; "so far" while prices can
-// come; once all are answered, of the priced rows when catalogue tracks have
-// none, and "No prices known" when no row has one.
+// come (before any row has a price, in the basket's currency); once all are
+// answered, of the priced rows when catalogue tracks have none, and "No
+// prices known" when no row has one.
 TEST_F(AllTracksFormTest, TheTotalTakesTheFormOfTheRowsPrices) {
     Launch({}, [&](Sonara&, FormManager&) {
         struct Case {
@@ -51,6 +52,7 @@ TEST_F(AllTracksFormTest, TheTotalTakesTheFormOfTheRowsPrices) {
             bool whole;
             const char16_t* line;
             int unpriced = 0;   // catalogue tracks after them without a price
+            const char16_t* basket = u"\u00a30.00";   // the basket's total as the catalogue gave it
         };
         const Case cases[] = {
             {{{0.79f, u"\u00a30.79"}, {0.79f, u"\u00a30.79"}}, u"GBP", true, u"Total: \u00a31.58"},
@@ -61,14 +63,17 @@ TEST_F(AllTracksFormTest, TheTotalTakesTheFormOfTheRowsPrices) {
             {std::vector<std::pair<float, const char16_t*>>(40000, {0.79f, u"\u00a30.79"}), u"GBP", true,
              u"Total: \u00a331600.00"},
             {{{0.5f, u""}}, u"\u20ac", false, u"Total so far: 0.50\u20ac"},   // no row formatted yet
-            {{}, u"", true, u"Total: 0.00"},
+            {{}, u"", true, u"Total: \u00a30.00"},   // the basket's currency
             {{{0.79f, u"\u00a30.79"}, {0.0f, u""}}, u"GBP", true, u"Priced tracks: \u00a30.79", 2},
             {{{0.5f, u""}}, u"\u20ac", true, u"Priced tracks: 0.50\u20ac", 1},
             {{}, u"", true, u"No prices known", 3},
             {{{0.0f, u""}}, u"", true, u"No prices known", 1},
-            {{}, u"", false, u"Total so far: 0.00", 3},
+            {{}, u"", false, u"Total so far: \u00a30.00", 3},
+            {{}, u"", false, u"Total so far: 0,00 \u20ac", 3, u"7,99 \u20ac"},
+            {{}, u"", false, u"Total so far: 0.00", 3, u""},   // no basket total known either
         };
         for (const Case& c : cases) {
+            DataManager::ms_this->SetBasketFormattedPrice(String(c.basket));
             std::vector<MP3Info> rows(c.prices.size() + c.unpriced);
             std::vector<const MP3Info*> records;
             for (std::size_t i = 0; i < rows.size(); ++i) {

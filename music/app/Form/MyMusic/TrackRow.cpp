@@ -109,22 +109,41 @@ String InFormOf(const String& formatted, long long cents) {
 
 }  // namespace
 
+long long TrackRow::PriceSum::CentsOf(const MP3Info& record) {
+    return std::llround(static_cast<double>(record.m_fPrice) * 100);
+}
+
+bool TrackRow::PriceSum::CountsUnpriced(const MP3Info& record) {
+    return record.m_strFormattedPrice.IsEmpty() && record.m_eType == E_MP3_TYPE_STREAMING;
+}
+
+void TrackRow::PriceSum::Add(const MP3Info& record) {
+    cents += CentsOf(record);
+    if (!record.m_strFormattedPrice.IsEmpty()) formatted = &record.m_strFormattedPrice;
+    else if (CountsUnpriced(record)) ++unpriced;
+    if (!record.PriceUnit().IsEmpty()) currency = record.PriceUnit();
+}
+
 String TrackRow::TotalLine(const std::vector<const MP3Info*>& records, bool answered) {
-    long long cents = 0;
-    const String* formatted = nullptr;
-    String currency;
-    int unpriced = 0;
-    for (const MP3Info* r : records) {
-        cents += std::llround(static_cast<double>(r->m_fPrice) * 100);
-        if (!r->m_strFormattedPrice.IsEmpty()) formatted = &r->m_strFormattedPrice;
-        else if (r->m_eType == E_MP3_TYPE_STREAMING) ++unpriced;
-        if (!r->PriceUnit().IsEmpty()) currency = r->PriceUnit();
-    }
+    PriceSum sum;
+    for (const MP3Info* r : records) sum.Add(*r);
+    return TotalLine(sum, answered);
+}
+
+String TrackRow::TotalLine(const PriceSum& sum, bool answered) {
+    const long long cents = sum.cents;
+    const String* formatted = sum.formatted;
+    const String& currency = sum.currency;
+    const int unpriced = sum.unpriced;
     if (answered && unpriced > 0 && !formatted && currency.IsEmpty()) return Text(u"STR_MUSIC_NO_PRICES_KNOWN");
     String line = Text(!answered ? u"STR_MUSIC_ALBUM_PRICE_TOTAL_SO_FAR"
                                  : unpriced > 0 ? u"STR_MUSIC_PRICE_TOTAL_OF_PRICED" : u"STR_MUSIC_ALBUM_PRICE_TOTAL");
     line.Append(u": ");
     String total = formatted ? InFormOf(*formatted, cents) : String();
+    // No row shows a price or its currency yet: the form of the basket's
+    // total, which the catalogue gives in the currency it charges.
+    if (total.IsEmpty() && currency.IsEmpty() && DataManager::ms_this)
+        total = InFormOf(DataManager::ms_this->GetBasketFormattedPrice(), cents);
     if (!total.IsEmpty()) {
         line.Append(total);
     } else if (currency == String(u"\u20ac")) {   // no row shows a price: the currency as it came

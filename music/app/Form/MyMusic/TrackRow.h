@@ -31,12 +31,27 @@ public:
     static bool ShowBasketLimit();
     // "Total: " with the sum of the prices in the form the rows show their
     // own (the last row's formatted price gives the currency's sign, its
-    // place and the decimal mark: "£31287.16", "1,78 €"); "Total so far: "
+    // place and the decimal mark: "£31287.16", "1,78 €"; before any row has
+    // a price or a currency, the basket's total gives them); "Total so far: "
     // while prices can still come. Once every price was answered, known or
     // not, the sum is whole: of the priced rows ("Priced tracks: ") when
     // catalogue tracks are left without a price, "No prices known" when
     // none of them has one.
     static Qel::Base::String TotalLine(const std::vector<const MP3Info*>& records, bool answered);
+    // What the total line sums of its rows, taken in list order.
+    struct PriceSum {
+        long long cents = 0;
+        const Qel::Base::String* formatted = nullptr;   // the last row's formatted price
+        Qel::Base::String currency;                       // the last currency a row gave
+        int unpriced = 0;                                 // catalogue tracks without a price
+        // The record as the next row.
+        void Add(const MP3Info& record);
+        static long long CentsOf(const MP3Info& record);
+        // A catalogue track that shows no price.
+        static bool CountsUnpriced(const MP3Info& record);
+    };
+    // The line of the figures summed.
+    static Qel::Base::String TotalLine(const PriceSum& sum, bool answered);
     static void DrawEmpty(Qel::Graphics::Canvas& canvas);
     // The band above the footer that holds the total line; a list over a
     // total ends this much higher.
