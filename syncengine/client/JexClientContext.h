@@ -552,8 +552,24 @@ class JexClientContext : public JexClientTaskProcessor {
   void finalizeAccountRemoval(JexClientAccount* account, size_t index);
   void processRemovalTask(JexClientTask* task);
   JexResult openConfigAndSettings();
-  // The steps of the dispatcher.
+  // The steps of the dispatcher: a new task goes to the handler of its type
+  // (JexClientContextTaskTable.cpp).
   void startTask(JexClientTask* task);
+  void processConnectTask(JexClientTask* task);
+  void processDisconnectTask(JexClientTask* task);
+  void refuseTriggerTask(JexClientTask* task);
+  void processDevicePoll(JexClientTask* task);
+  void processTransitionTimer(JexClientTask* task);
+  void processSocketTimeoutCheck(JexClientTask* task);
+  void processAnswerCheck(JexClientTask* task);
+  void processTransportTimeoutCheck(JexClientTask* task);
+  void processKeepaliveTimeoutCheck(JexClientTask* task);
+  void processPauseStateCheck(JexClientTask* task);
+  void processMsisdnPeriodicCheck(JexClientTask* task);
+  void processInstallUpgrade(JexClientTask* task);
+  void processDelayedTriggerSync(JexClientTask* task);
+  void processQueuedIpcPackets(JexClientTask* task);
+  void finishAtOnce(JexClientTask* task);
   void completeTask(JexClientTask* task);
   void processTimeoutMonitor(JexClientTask* monitor);
   void processTransportInput(JexClientTask* task);

@@ -26,17 +26,13 @@ namespace {
 constexpr uint32_t kDeferralMs = 2000;
 // How long a failed start of the XML RPC server waits before trying again.
 constexpr uint32_t kAsyncServerRestartMs = 3000;
-constexpr uint32_t kTransportTimeoutCheckMs = 45000;
-constexpr uint32_t kMaxPauseCheckMs = 3600000;
 constexpr uint32_t kStorageMonitorMs = 1800000;
 constexpr int32_t kErrorInternal = 100;
 constexpr int32_t kErrorConnectFailed = 107;
 constexpr uint8_t kReasonPaused = 16;
-constexpr uint8_t kReasonDelayedTrigger = 14;
 constexpr uint8_t kConnectCodeDefault = 7;
 constexpr uint8_t kConnectCodeRegistrationFailed = 11;
 constexpr uint8_t kConnectCodeRegistrationError = 12;
-constexpr uint32_t kNotificationMsisdnPeriodic = 25;
 constexpr uint32_t kNotificationStorageFull = 33;
 
 const char* outcomeWord(JexClientTaskState state) { return state == JEX_TASK_STATE_CANCELLED ? "cancelled" : "error"; }
@@ -278,176 +274,6 @@ JexResult JexClientContext::processTask(JexClientTask* task) {
       break;
   }
   return JEX_S_OK;
-}
-
-void JexClientContext::startTask(JexClientTask* task) {
-  JexClientConnectionManager* connection = m_connectionManager;
-  JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
-  JexLogger* log = jexClientTaskLog();
-  switch (task->getTaskType()) {
-    case JEX_TASK_PROCESS_BILLING:
-      processBilling(task);
-      break;
-    case JEX_TASK_CHECK_FOR_UPGRADES:
-      processUpgradeCheck(task);
-      break;
-    case JEX_TASK_GSD_LOOKUP:
-      processDirectoryLookup(task);
-      break;
-    case JEX_TASK_LOOKUP_ISP_CONFIGURATION:
-      processIspLookup(task);
-      break;
-    case JEX_TASK_CONNECT:
-    case JEX_TASK_DISCONNECT:
-      // The connection manager runs its link steps and finishes the task.
-      if (!connection) {
-        sysTaskFinished(task, JEX_E_UTILITY_ERROR, true);
-      } else if (task->getTaskType() == JEX_TASK_CONNECT) {
-        updateTransportInactivityTaskStateIfNeeded();
-        connection->processConnectTask(task);
-      } else {
-        connection->processDisconnectTask(task);
-      }
-      break;
-    case JEX_TASK_ENABLE_TRIGGERS:
-    case JEX_TASK_DISABLE_TRIGGERS:
-      // Wake-up triggers are not offered by this connection manager.
-      sysTaskFinished(task, JEX_E_UTILITY_ERROR, true);
-      break;
-    case JEX_TASK_CONN_MAN_BATTERY_POLL:
-    case JEX_TASK_CONN_MAN_NETWORK_COVERAGE_POLL:
-    case JEX_TASK_CONN_MAN_REGISTERED_NETWORK_POLL: {
-      const uint32_t type = task->getTaskType();
-      sysTaskFinished(task, JEX_S_OK, true);
-      if (JexDeviceInformation* device = connection ? connection->getDeviceInformation() : nullptr) {
-        if (type == JEX_TASK_CONN_MAN_BATTERY_POLL) device->pollBattery();
-        else if (type == JEX_TASK_CONN_MAN_NETWORK_COVERAGE_POLL) device->pollNetworkCoverage();
-        else device->pollRegisteredNetwork();
-      }
-      break;
-    }
-    case JEX_TASK_CONN_MAN_TRANSITION_TIMER:
-      if (log) log->fineTrace("Processing connection transition from timer");
-      // Finished first: the transition arms the next timer.
-      sysTaskFinished(task, JEX_S_OK, true);
-      if (connection) connection->processConnectionTransition();
-      break;
-    case JEX_TASK_NET_SOCKET_TIMEOUT_CHECK: {
-      // The check may send a keep-alive or drop an idle link, so it runs
-      // once; its answer is the wait until the next check.
-      const uint32_t next = (connection && connection->getState() == JEX_CONN_STATE_CONNECTED)
-                                ? connection->checkSocketInactivity()
-                                : 0;
-      if (next > 0)
-        scheduleCallback(task, next);
-      else
-        sysTaskFinished(task, JEX_S_OK, false);
-      break;
-    }
-    case JEX_TASK_NET_ANSWER_CHECK: {
-      const uint32_t next = connection ? connection->checkForAnswers() : 0;
-      if (next > 0)
-        scheduleCallback(task, next);
-      else
-        sysTaskFinished(task, JEX_S_OK, false);
-      break;
-    }
-    case JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK:
-      if (connection && connection->getState() != JEX_CONN_STATE_DISCONNECTED && mux) {
-        const uint32_t timedOut = mux->getTimedOutDeliveries();
-        mux->processTimeouts();
-        // A packet whose delivery timed out on an open link: is the link
-        // still there?
-        if (mux->getTimedOutDeliveries() != timedOut) connection->probeLink("a packet's delivery timed out");
-        if (mux->hasPendingData()) {
-          scheduleCallback(task, kTransportTimeoutCheckMs);
-          break;
-        }
-      }
-      sysTaskFinished(task, JEX_S_OK, false);
-      break;
-    case JEX_TASK_NET_KEEPALIVE_TIMEOUT_CHECK:
-      // A probe whose link brought bytes meanwhile found it slow, not gone.
-      if (connection && connection->probeTimedOut()) {
-        taskFinished(task, false);
-        break;
-      }
-      if (log) log->warning("Keepalive timed out");
-      if (m_transportManager) m_transportManager->keepaliveTimedOut();
-      taskFinished(task, false);
-      break;
-    case JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK:
-      if (isPaused() && !isPauseIntervalOver()) {
-        // Under a second left: a second's wait, not a rerun at once.
-        const int64_t ms = std::max<int64_t>(m_pauseSecondsLeft, 1) * 1000;
-        scheduleCallback(task, static_cast<uint32_t>(std::min<int64_t>(ms, kMaxPauseCheckMs)));
-        break;
-      }
-      sysTaskFinished(task, JEX_S_OK, false);
-      break;
-    case JEX_TASK_MSISDN_VALIDATION_TIMEOUT_CHECK:
-      if (log) log->info("MSISDN validation required due to periodic check");
-      if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationMsisdnPeriodic, JexObject());
-      sysTaskFinished(task, JEX_S_OK, true);
-      startMSISDNValidationPeriodicCheckTask();
-      break;
-    case JEX_TASK_PROCESS_TRANSPORT_INPUT:
-      processTransportInput(task);
-      break;
-    case JEX_TASK_TYPE_TIMEOUT_MONITOR:
-      processTimeoutMonitor(task);
-      break;
-    case JEX_TASK_STORAGE_FREE_MONITOR:
-      processStorageFreeMonitor(task);
-      break;
-    case JEX_TASK_CHECK_FOR_UPGRADES_TIMER:
-      processUpgradeCheckTimer(task);
-      break;
-    case JEX_TASK_INSTALL_DOWNLOADED_UPGRADE:
-      sysTaskFinished(task, JEX_S_OK, true);
-      if (m_transportManager && m_transportManager->getUpgradeHandler())
-        m_transportManager->getUpgradeHandler()->launchPendingUpgrade();
-      break;
-    case JEX_TASK_DELAYED_TRIGGER_SYNC:
-      if (log) log->info("Connecting - delayed trigger sync task is ready to execute");
-      if (connection) connection->establishConnection(kReasonDelayedTrigger);
-      sysTaskFinished(task, JEX_S_OK, true);
-      break;
-    case JEX_TASK_START_ASYNC_SERVER:
-      processStartAsyncServer(task);
-      break;
-    case JEX_TASK_PROCESS_QUEUED_IPC_PACKETS: {
-      JexMutex* lock = getGlobalLockPtr();
-      if (lock) lock->lock();
-      sysTaskFinished(task, JEX_S_OK, true);
-      if (lock) lock->unlock();
-      break;
-    }
-    case JEX_TASK_PING_REGISTER_REQUEST:
-      sysTaskFinished(task, JEX_S_OK, true);
-      break;
-    case JEX_TASK_PING_DIRECTORY_SERVICE:
-      processPingDirectory(task);
-      break;
-    case JEX_TASK_SEND_PROFILE_UPDATE:
-      processProfileUpdate(task);
-      break;
-    case JEX_TASK_ACCOUNT_REMOVE:
-    case JEX_TASK_ACCOUNT_REMOVE_ALL:
-      processRemovalTask(task);
-      break;
-    case JEX_TASK_REMOTE_ACCOUNT_REMOVAL:
-      processDeferredRemoval(task);
-      break;
-    case JEX_TASK_SEND_MSISDN_VALIDATION:
-      processMSISDNValidation(task);
-      break;
-    default:
-      // Not the context's (nor a relay request): the task stays
-      // unprocessed in state 1.
-      if (!startBrandSettingsTask(task)) startDirectoryRequest(task);
-      break;
-  }
 }
 
 void JexClientContext::completeTask(JexClientTask* task) {
