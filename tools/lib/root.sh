@@ -8,13 +8,16 @@
 # left names no live process. Two runs claiming at once take turns
 # (ROOT/run.lock), so that one of them goes on and the other is told.
 claimed_root=
-# The start time of process PID since the boot; empty once it is gone.
+# The start time of process PID since the boot; empty once it is gone or
+# has ended and waits only for its parent to take its status (a run killed
+# whole whose starter has not waited for it yet).
 process_start() {  # PID
   local stat
   stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
   stat=${stat##*) }
   # shellcheck disable=SC2086
   set -- $stat
+  case $1 in Z|X) return 0 ;; esac
   printf '%s\n' "${20}"
 }
 claim_root() {  # ROOT NAME

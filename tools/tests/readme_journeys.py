@@ -78,13 +78,19 @@ def check_syncengine(root, say):
     if done.returncode != 0 or shown.split('\n')[0] != 'Ann Lee':
         say('the search of "Ann Lee" does not show her:\n' + shown)
         return False
-    wanted = ('account: 1; name: demo; e-mail: demo@demo.example; status: active; endpoint: up; unread IMs: 1',
-              'account: 2; name: eve; e-mail: eve@demo.example; status: active; endpoint: up; unread IMs: 0')
+    # The demo account first, eve after it: 1 and 2 on a first start that
+    # ran whole (a start killed while the demo added its account leaves
+    # that id unused).
+    wanted = [re.compile(r'account: (\d+); name: demo; e-mail: demo@demo\.example; status: active; endpoint: up; '
+                         r'unread IMs: 1$'),
+              re.compile(r'account: (\d+); name: eve; e-mail: eve@demo\.example; status: active; endpoint: up; '
+                         r'unread IMs: 0$')]
     deadline = time.monotonic() + 30
     while True:
         done = subprocess.run(client, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=120)
         shown = done.stdout.decode('utf-8', 'replace').strip()
-        if done.returncode == 0 and all(line in shown.split('\n') for line in wanted):
+        ids = [next((int(m.group(1)) for m in map(w.match, shown.split('\n')) if m), None) for w in wanted]
+        if done.returncode == 0 and None not in ids and ids[0] < ids[1]:
             break
         if time.monotonic() > deadline:
             say('the status does not show both accounts active and bob\'s IM unread:\n' + shown)
@@ -233,8 +239,11 @@ def stop(proc):
         proc.wait()
 
 
-def run_journey(build, app, block, say, expired=False):
-    """True when every line of the block answers ok and APP's checks hold."""
+def run_journey(build, app, block, say, expired=False, before=None):
+    """True when every line of the block answers ok and APP's checks hold.
+    before(root, env, say), when given, runs first on the fresh QEL_HOME
+    (with the environment APP will run in); it raises RuntimeError when
+    what it prepares fails."""
     work = tempfile.mkdtemp(prefix='qel-journey-%s-' % app)
     home = os.path.join(work, 'home')
     root = os.path.join(home, app)
@@ -246,6 +255,8 @@ def run_journey(build, app, block, say, expired=False):
     run_log = os.path.join(work, 'run.log')
     proc = None
     try:
+        if before:
+            before(root, env, say)
         with open(run_log, 'wb') as log:
             proc = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), app], cwd=TREE, env=env,
                                     stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
@@ -274,8 +285,9 @@ def run_journey(build, app, block, say, expired=False):
         return check(root, say) if check else True
     except (RuntimeError, OSError, subprocess.TimeoutExpired) as error:
         say('%s' % error)
-        with open(run_log, 'rb') as log:
-            say(log.read()[-4000:].decode('utf-8', 'replace'))
+        if os.path.exists(run_log):
+            with open(run_log, 'rb') as log:
+                say(log.read()[-4000:].decode('utf-8', 'replace'))
         return False
     finally:
         if proc is not None and proc.poll() is None:

@@ -40,8 +40,11 @@ waits for the root's own.
                                           table lacks is refused, with its
                                           name, and nothing is sent)
 
---account N names the account (1, the first). Answers are printed as the
-IPC client shows them.
+--account N names the account; without it the commands go to the demo's
+account (the one of user "demo"), whatever id the engine gave it (1 on a
+first start that ran whole; an account whose adding a kill cut is removed
+at the next start, and its id is not given again), else to account 1.
+Answers are printed as the IPC client shows them.
 
 Every command first waits for the engine to listen (at most --timeout
 seconds, 60). On a demo's first start (ROOT/demo/first-sync, written by
@@ -74,6 +77,7 @@ INBOX = "0000000000000001"
 GATEWAY_STATUS = 0x107412
 # The demo relay's account endpoint (the emulator's NOC 15, host 0x777).
 DEMO_NOC, DEMO_HOST = 15, 0x777
+DEMO_USER = "demo"
 SERVICES = (256, 257, 258, 283)
 
 
@@ -260,6 +264,11 @@ WAITS = {"Provision.AddAccount": ("the relay to register and log in the account"
          "Application.UpdateAllData": ("the relay's updates, one service after another (each at most 300 s)", 1200),
          "IM.Send": ("the IM gateway to take the message", 60)}
 SAY_AFTER = 3.0
+# What a call that went may have done when the engine closed the
+# connection before its answer.
+UNKNOWN_OUTCOME = {"IM.Send": "; the IM may have been delivered",
+                   "Mail.SendMessage": "; the mail may be in the Outbox and on its way",
+                   "Provision.AddAccount": "; the account may have been added (status shows the accounts)"}
 
 # The demo's first sync in a host root, as tools/syncengine-demo and
 # "provision" leave it in ROOT/demo/first-sync: "running" from the start of
@@ -272,7 +281,7 @@ SERVICE_ENABLED, SERVICE_NAME = 0x10283C, 0x10283D
 SERVICE_NAMES = {256: "mail", 257: "calendar", 258: "contacts", 283: "instant messaging"}
 # What a command needs before it asks: the service of the account it reads
 # or sends with (None: only the demo's own account first, so that accounts
-# added by hand come after it and the demo account stays account 1).
+# added by hand come after it).
 NEEDS = {"folders": 256, "mails": 256, "read": 256, "contacts": 258, "appointments": 257, "im": 283,
          "add-account": None}
 
@@ -299,9 +308,23 @@ def record_first_sync(root, state):
 
 class Demo:
     def __init__(self, port, account, timeout):
+        """account: the account's id; None for the demo's account."""
         self.client = Client(port, xml=True, timeout=timeout)
-        self.account = Short(account)
+        self.wanted, self.chosen = account, None
         self.timeout = timeout
+
+    @property
+    def account(self):
+        """The account the commands go to, asked of the engine once when it
+        is the demo's: the account of user "demo", else 1."""
+        if self.chosen is None:
+            wanted = self.wanted
+            if wanted is None:
+                known = [k for k in self.call("Application.GetAccounts", [None, None]) or [] if isinstance(k, dict)]
+                wanted = next((k.get(ACCOUNT_ID) for k in sorted(known, key=lambda k: k.get(ACCOUNT_ID) or 0)
+                               if k.get(ACCOUNT_USER) == DEMO_USER), 1)
+            self.chosen = Short(wanted)
+        return self.chosen
 
     def answer(self, command):
         """The response to the call just sent; past SAY_AFTER seconds the
@@ -328,7 +351,8 @@ class Demo:
         try:
             response = self.answer(command)
         except (Closed, OSError):
-            raise SystemExit("%s: the engine closed the connection" % command)
+            raise SystemExit("%s: the engine closed the connection before it answered%s"
+                             % (command, UNKNOWN_OUTCOME.get(command, "")))
         error = response.get(KEY_RESULT)
         if isinstance(error, Error) and (error.code or error.result & 0xC0000000):
             raise SystemExit("%s failed: %r" % (command, error))
@@ -498,10 +522,12 @@ def ini_ports(path):
 
 
 def process_start(pid):
-    """The start time of process pid since the boot, or None once it is gone."""
+    """The start time of process pid since the boot, or None once it is gone
+    or has ended (a zombie, whose status its parent has not taken yet)."""
     try:
         with open("/proc/%d/stat" % pid) as f:
-            return f.read().rpartition(")")[2].split()[19]
+            fields = f.read().rpartition(")")[2].split()
+        return None if fields[0] in ("Z", "X") else fields[19]
     except (OSError, IndexError):
         return None
 
@@ -570,6 +596,10 @@ def listener_root(port):
     return None
 
 
+def waited_past(start, deadline):
+    return time.monotonic() - start > deadline
+
+
 def wait_for_engine(port, deadline, root=None):
     """Until the engine listens on its port, at most deadline seconds (told
     past SAY_AFTER seconds); the port it listens on. The port is a number,
@@ -593,11 +623,21 @@ def wait_for_engine(port, deadline, root=None):
         if listening is not None:
             try:
                 Client(listening, xml=True, timeout=5.0).close()
-                owner = listener_root(listening) if root else None
-                if owner is None or owner == os.path.realpath(root):
+                if not root:
                     return listening
-                other = ("port %d is the engine of host root %s, not the one of %s" % (listening, owner, root) if owner
-                         else "port %d is held by a program of no host root, not by the engine of %s" % (listening, root))
+                # A listener whose root cannot be told (gone since it
+                # answered, or another user's) is never taken for the
+                # root's own: the port is asked again.
+                owner = listener_root(listening)
+                if owner == os.path.realpath(root):
+                    return listening
+                if owner is not None:
+                    other = ("port %d is the engine of host root %s, not the one of %s" % (listening, owner, root)
+                             if owner else
+                             "port %d is held by a program of no host root, not by the engine of %s" % (listening, root))
+                elif waited_past(start, deadline):
+                    raise SystemExit("port %d answered, but no process of this user that listens there could be "
+                                     "found, so it is not taken for the engine of %s" % (listening, root))
             except OSError:
                 pass
         waited = time.monotonic() - start
@@ -635,14 +675,14 @@ def provision(demo, relay):
         wire = int(relay_port) - 65536 if int(relay_port) > 32767 else int(relay_port)
         demo.call("Application.SetRelayInfo", [host, Short(wire), None, None, None])
     known = [k for k in demo.call("Application.GetAccounts", [None, None]) or [] if isinstance(k, dict)]
-    mine = next((k.get(ACCOUNT_ID) for k in known if k.get(ACCOUNT_USER) == "demo"), None)
+    mine = next((k.get(ACCOUNT_ID) for k in known if k.get(ACCOUNT_USER) == DEMO_USER), None)
     if mine is None:
         window = push_window(os.environ.get("QEL_SYNC_DEMO_WINDOW", ""))
         if window:
             demo.set_push_window(*window)
             print("push window %02d:%02d-%02d:%02d every day" % (window[0] // 60, window[0] % 60,
                                                                  window[1] // 60, window[1] % 60))
-        mine = demo.add_account("demo", "demo")
+        mine = demo.add_account(DEMO_USER, "demo")
         print("demo account %s registered and logged in" % mine)
     for service in SERVICES:
         demo.call("Provision.ActivateService", [Short(mine), Short(service)])
@@ -656,7 +696,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--port", type=int, default=None)
     ap.add_argument("--root", default=None)
-    ap.add_argument("--account", type=int, default=1)
+    ap.add_argument("--account", type=int, default=None)
     ap.add_argument("--timeout", type=float, default=60.0)
     ap.add_argument("command")
     ap.add_argument("args", nargs="*")
@@ -672,10 +712,16 @@ def main():
         o.port = wait_for_engine(o.port or named_ports()[1], o.timeout)
     else:
         o.port = root_engine_ports(root, o.timeout)[1]
-    demo = Demo(o.port, o.account, o.timeout)
-    a, args = demo.account, o.args
+    try:
+        demo = Demo(o.port, o.account, o.timeout)
+    except OSError as refused:
+        raise SystemExit("the engine on port %d listened, then did not take the connection (%s): it may have stopped; "
+                         "nothing was sent" % (o.port, refused.strerror or refused))
+    args = o.args
     if o.command in NEEDS:
         demo.wait_until_ready(root, NEEDS[o.command])
+    # The demo's account is looked for once its first sync ended.
+    a = demo.account if NEEDS.get(o.command) else None
     if o.command == "provision":
         # Its outcome is the demo's first sync, which the other commands
         # wait for: failed (until the next start tries again) or done.
