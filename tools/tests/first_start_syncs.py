@@ -10,11 +10,12 @@ service: until it answers its clients, the sync engine on its XML port,
 which it takes free in place of its default ports, Home/jexdebug.ini).
 Counts the calls that make the disk sync (fsync, fdatasync, syncfs,
 sync_file_range, msync) and fails when there are more than the table below
-allows APP. Each store made at a first start is one commit of a few syncs
-(its journal twice, the journal's folder, the file), each settings file
-written aside and renamed one: a store made a table at a time, a store made
-before anything is written to it, or a file written again for every value,
-shows as a count over its bound.
+allows APP, or when the key store's first master is linked into the root
+and the root is not synced after it. Each store made at a first start is
+one commit of a few syncs (its journal twice, the journal's folder, the
+file), each settings file written aside and renamed one: a store made a
+table at a time, a store made before anything is written to it, or a file
+written again for every value, shows as a count over its bound.
 Exit status 77 when strace cannot trace on this machine.
 """
 
@@ -41,7 +42,7 @@ START_SECONDS = 180
 # into Home. A store's commit is 4 syncs, a settings file's write 1.
 FIRST_STARTS = {
     'store': (4, []),            # its settings file, written once a value (4)
-    'messenger': (10, []),       # the key store's master (its store's key), its store (a header, then the schema), the settings registry
+    'messenger': (11, []),       # the key store's master (its store's key: the file, then the root it is linked into), its store (a header, then the schema), the settings registry
     'im-yahoo': (0, []),         # none: each store is made at its first write, the login form writes none
     'im-gtalk': (0, []),         # none, likewise
     'im-msn': (1, []),           # the test client's settings
@@ -177,6 +178,17 @@ def traced_start(build, name):
             os.remove(trace)
 
 
+def unsynced_master(lines):
+    """'' when the key store's first master, if the start made one, was
+    linked into a root that was synced after it; else what was missed."""
+    written = [i for i, line in enumerate(lines) if '<ROOT/.keystore.new' in line]
+    if not written:
+        return ''
+    if any('<ROOT>)' in line for line in lines[written[-1] + 1:]):
+        return ''
+    return 'the key store\'s master was linked into the root, and the root not synced after it'
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('build')
@@ -194,7 +206,10 @@ def main():
         sys.stdout.write(''.join(lines))
     end = 'its first answer' if kind_of(options.app) == 'service' else 'the first form'
     print('%s: first start to %s: %d syncs (at most %d)' % (options.app, end, len(lines), most))
-    return 0 if len(lines) <= most else 1
+    missed = unsynced_master(lines)
+    if missed:
+        print('%s: %s' % (options.app, missed))
+    return 0 if len(lines) <= most and not missed else 1
 
 
 if __name__ == '__main__':

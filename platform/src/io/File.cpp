@@ -313,12 +313,7 @@ result File::Replace(const String& newFilePath, const String& filePath) {
     if (error == EXDEV) return E_INVALID_OPERATION;
     if (error != 0) return ResultFromErrno(error);
     // The rename itself lasts a power cut once the folder is on the storage.
-    const std::size_t slash = to.rfind('/');
-    int folder = ::open(slash == 0 ? "/" : to.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    Internal::SyncFolderOf(to);
     return E_SUCCESS;
 }
 

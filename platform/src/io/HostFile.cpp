@@ -195,6 +195,15 @@ result ReplaceFileContent(const std::string& hostPath, const std::string& conten
     return ResultFromErrno(error);
 }
 
+void SyncFolderOf(const std::string& hostPath) {
+    const std::size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos) return;
+    int folder = ::open(slash == 0 ? "/" : hostPath.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
 result AppendToFile(const std::string& hostPath, const std::string& text) {
     int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kOwnerOnlyFile);
     if (fd < 0) return ResultFromErrno(errno);

@@ -57,6 +57,10 @@ constexpr const char* kAsideSuffix = ".tmp";
 // A failure leaves errno at what it met (ENOSPC, EFBIG, ...).
 result ReplaceFileContent(const std::string& hostPath, const std::string& content, bool sync = true);
 
+// Syncs the folder holding hostPath, so that a rename or link into it
+// lasts a power cut (best effort: a folder that cannot be opened is left).
+void SyncFolderOf(const std::string& hostPath);
+
 // Appends text to hostPath in one write, creating the file owner-only.
 result AppendToFile(const std::string& hostPath, const std::string& text);
 

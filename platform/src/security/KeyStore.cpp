@@ -90,7 +90,7 @@ result ReadMaster(const std::string& path, std::string& master) {
 constexpr const char* kAsideSuffix = ".new";
 
 // Writes a new master in one step (a temporary file of its own, sync,
-// link), never replacing an existing file.
+// link, the root folder synced), never replacing an existing file.
 result WriteMaster(const std::string& path, const std::string& master) {
     // A name and a lock of this writer's own: processes and threads making
     // the first master at once never share (or remove) each other's file.
@@ -108,7 +108,12 @@ result WriteMaster(const std::string& path, const std::string& master) {
     int error = written ? errno : writeErrno;
     ::unlink(temporary.c_str());
     ::close(fd);
-    if (linked) return E_SUCCESS;
+    if (linked) {
+        // The link lasts a power cut once the folder is on the storage: a
+        // master lost then would leave every store sealed under it unread.
+        Io::Internal::SyncFolderOf(path);
+        return E_SUCCESS;
+    }
     if (error == EEXIST) return E_OBJ_ALREADY_EXIST;
     return error == ENOSPC || error == EDQUOT ? E_STORAGE_FULL : E_IO;
 }
