@@ -91,8 +91,14 @@ MIResult MirelPopupBase::SetShowRetrieving(bool show)
 
 bool MirelPopupBase::OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed)
 {
-    if (keyCode != Qel::Ui::KEY_BACK || !pressed || !processing_) return false;
-    StopWaiting();
+    if (keyCode != Qel::Ui::KEY_BACK) return false;
+    if (processing_) {
+        if (pressed) StopWaiting();
+        return true;
+    }
+    const int action = BackKeyAction();
+    if (action < 0) return false;
+    if (pressed && GetShowState()) HandleButtonAction(action);
     return true;
 }
 

@@ -46,6 +46,9 @@ public:
     MIResult CleanControls() override;
     virtual MIResult GetBigWaitAnimationN(const Qel::Graphics::Rectangle& bounds,
                                           Qel::Ui::Controls::Animation** animation);
+    // The action of the button the back key presses: the one that declines
+    // or dismisses (Cancel, No; OK when it is the only one); -1 for none.
+    virtual int BackKeyAction() const { return -1; }
 
     Qel::Ui::Controls::Panel* DetailPanel() const { return detail_; }
     const Qel::Graphics::Dimension& ContentSize() const { return content_; }
@@ -72,8 +75,10 @@ protected:
     // Sets the return value and closes; a failed close is logged.
     void CloseWith(int value);
     Qel::Ui::Controls::Animation* WaitingAnimation() const { return waiting_; }
-    // Back while the popup waits stops the wait (StopWaiting); other keys
-    // and a popup that does not wait are left to the platform.
+    // The back key: while the popup waits it stops the wait (StopWaiting);
+    // otherwise it presses the button BackKeyAction names, as a tap does.
+    // Other keys, and the back key on a popup without such a button, are
+    // left to the platform.
     bool OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) override;
 
     Qel::Graphics::Dimension content_;

@@ -21,7 +21,8 @@ struct Carrier {
     int actionId;
     int value;
 };
-constexpr Carrier kCarriers[] = {{"SKT", 5021, 7080}, {"KT", 5022, 7081}, {"LGT", 5023, 7082}, {nullptr, 5005, 7000}};
+constexpr Carrier kCarriers[] = {
+    {"SKT", 5021, 7080}, {"KT", 5022, 7081}, {"LGT", 5023, 7082}, {nullptr, MirelCarrierSelectPopup::ACTION_CANCEL, 7000}};
 
 }  // namespace
 

@@ -16,6 +16,8 @@ public:
     MIResult CreateButton() override;
     void HandleButtonAction(int actionId) override;
     MIResult Load() override { return E_SUCCESS; }
+
+    int BackKeyAction() const override { return ACTION_NO; }
 };
 
 // Popup 2018: 100099 false (or absent) means the phone is full and offers
@@ -30,14 +32,19 @@ public:
     MIResult CreateButton() override;
     void HandleButtonAction(int actionId) override;
     MIResult Load() override { return E_SUCCESS; }
+
+    int BackKeyAction() const override { return ACTION_NO; }
 };
 
 // Popup 2024: one button per operator ("SKT" 7080, "KT" 7081, "LGT" 7082,
 // shown as they stand) and cancel (7000).
 class MirelCarrierSelectPopup : public MirelPopupBase {
 public:
+    static constexpr int ACTION_CANCEL = 5005;
     MirelCarrierSelectPopup();
     MIResult CreateButton() override;
     void HandleButtonAction(int actionId) override;
     MIResult Load() override { return E_SUCCESS; }
+
+    int BackKeyAction() const override { return ACTION_CANCEL; }
 };

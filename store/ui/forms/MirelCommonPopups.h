@@ -32,4 +32,6 @@ public:
     // The message under the title: the text with the code appended, "(%d)"
     // below 0xFF00 and "(0x%x)" from there on; code 0 appends nothing.
     static MIString MessageWithCode(const MIString& text, int code);
+
+    int BackKeyAction() const override { return ACTION_OK; }
 };

@@ -36,6 +36,8 @@ public:
 
     Qel::Ui::Controls::ListView* List() const { return list_; }
 
+    int BackKeyAction() const override { return ACTION_CANCEL; }
+
 private:
     bool WithoutPrice() { return ViewParam().HasParam(100104); }
 
@@ -74,6 +76,8 @@ public:
     void OnListViewItemSwept(Qel::Ui::Controls::ListView&, int, Qel::Ui::Controls::SweepDirection) override {}
 
     Qel::Ui::Controls::ListView* List() const { return list_; }
+
+    int BackKeyAction() const override { return ACTION_CANCEL; }
 
 private:
     Qel::Ui::Controls::ListView* list_ = nullptr;

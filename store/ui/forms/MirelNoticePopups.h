@@ -18,6 +18,8 @@ public:
     void HandleButtonAction(int actionId) override;
     MIResult Load() override { return E_SUCCESS; }
 
+    int BackKeyAction() const override { return ACTION_CONFIRM; }
+
 private:
     Qel::Ui::Controls::CheckButton* check_ = nullptr;
 };
@@ -45,6 +47,9 @@ public:
 
     // Where an image of w x h pixels is shown in a popup of content width W.
     static Qel::Graphics::Rectangle ImageBounds(int w, int h, int contentWidth);
+
+    // Cancel of OK and cancel, the OK alone; a notice without buttons keeps the key.
+    int BackKeyAction() const override { return layout_ == 2 ? ACTION_SECOND : layout_ == 1 ? ACTION_FIRST : -1; }
 
 private:
     MIString id_;

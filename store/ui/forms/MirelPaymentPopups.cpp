@@ -34,7 +34,8 @@ struct Method {
     int actionId;
     int value;
 };
-constexpr Method kMethods[] = {{5010, 7003}, {5007, 7002}, {5006, 7001}, {5008, 7006}, {5009, 7007}, {5005, 7000}};
+constexpr Method kMethods[] = {{5010, 7003}, {5007, 7002}, {5006, 7001},
+                               {5008, 7006}, {5009, 7007}, {MirelPaymentSelectPopup::ACTION_CANCEL, 7000}};
 
 }  // namespace
 
@@ -79,7 +80,7 @@ MIResult MirelPaymentSelectPopup::CreateButton()
     }
     if (cyberCash) MIREL_VIEW_TRY(AddWideButton(MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON2_SINA_CYBERCASH_CHN"), 5008));
     if (prepaid) MIREL_VIEW_TRY(AddWideButton(MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_PREPAID_CARD"), 5009));
-    return AddWideButton(MirelViewUtil::LocalizedString("IDS_DELMA_SK_CANCEL"), 5005);
+    return AddWideButton(MirelViewUtil::LocalizedString("IDS_DELMA_SK_CANCEL"), ACTION_CANCEL);
 }
 
 void MirelPaymentSelectPopup::HandleButtonAction(int actionId)
@@ -133,14 +134,14 @@ MIResult MirelDirectBillPopup::CreateButton()
     String no = MirelViewUtil::LocalizedString("IDS_DELMA_SK_NO_ABB");
     int height = 0;
     MIREL_VIEW_TRY(PairButtonHeight(yes, no, height));
-    MIREL_VIEW_TRY(AddButtonAt(Rectangle(25, content_.height, 150, height), yes, 5011));
-    MIREL_VIEW_TRY(AddButtonAt(Rectangle(195, content_.height, 150, height), no, 5012));
+    MIREL_VIEW_TRY(AddButtonAt(Rectangle(25, content_.height, 150, height), yes, ACTION_YES));
+    MIREL_VIEW_TRY(AddButtonAt(Rectangle(195, content_.height, 150, height), no, ACTION_NO));
     content_.height += 10 + height;
     return E_SUCCESS;
 }
 
 void MirelDirectBillPopup::HandleButtonAction(int actionId)
 {
-    if (actionId == 5011) CloseWith(7004);
-    else if (actionId == 5012) CloseWith(7005);
+    if (actionId == ACTION_YES) CloseWith(7004);
+    else if (actionId == ACTION_NO) CloseWith(7005);
 }

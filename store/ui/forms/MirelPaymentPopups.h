@@ -13,12 +13,15 @@
 // buttons show their prices in the currency of 100011. Every key is needed.
 class MirelPaymentSelectPopup : public MirelPopupBase, public Qel::Ui::IItemEventListener {
 public:
+    static constexpr int ACTION_CANCEL = 5005;
     MirelPaymentSelectPopup();
     MIResult CreateDetail() override { return E_SUCCESS; }
     MIResult CreateButton() override;
     void HandleButtonAction(int actionId) override;
     MIResult Load() override { return E_SUCCESS; }
     void OnItemStateChanged(const Qel::Ui::Control&, int, int, Qel::Ui::ItemStatus) override {}
+
+    int BackKeyAction() const override { return ACTION_CANCEL; }
 };
 
 // Popup 2002: the operator's text (100062: "SFR", "BOG" or another), then
@@ -26,9 +29,13 @@ public:
 // and yes (7004) or no (7005).
 class MirelDirectBillPopup : public MirelPopupBase, public Qel::Ui::IItemEventListener {
 public:
+    static constexpr int ACTION_YES = 5011;
+    static constexpr int ACTION_NO = 5012;
     MIResult CreateDetail() override;
     MIResult CreateButton() override;
     void HandleButtonAction(int actionId) override;
     MIResult Load() override { return E_SUCCESS; }
     void OnItemStateChanged(const Qel::Ui::Control&, int, int, Qel::Ui::ItemStatus) override {}
+
+    int BackKeyAction() const override { return ACTION_NO; }
 };

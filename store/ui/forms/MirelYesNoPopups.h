@@ -22,6 +22,7 @@ public:
     MIResult resizePopup() override;
     void HandleButtonAction(int actionId) override;
     MIResult Load() override { return E_SUCCESS; }
+    int BackKeyAction() const override { return ACTION_NO; }
 
     int ButtonRowY() const { return buttonRowY_; }
 

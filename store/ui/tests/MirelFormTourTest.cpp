@@ -1,9 +1,8 @@
 // Every form and popup the store's view factory makes, opened on the
 // running store (the demo store's replies) in portrait and in landscape and
 // judged by the readable-text report (the form tour). One row a form or
-// popup: its id, its name and what it is opened with (the view parameters
-// its opener hands it, what the stop sets up first, a text to wait for, a
-// popup its opener shows over it).
+// popup: its id, its name and what it is opened with (MirelTourStops.h; the
+// popups' rows are shared with the back-key test).
 
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tests/MirelShellTestSupport.h"
+#include "tests/MirelTourStops.h"
 
 #include "config/CMirelConfiguration.h"
 #include "util/CMirelUtil.h"
@@ -21,35 +21,13 @@
 #include "QelPeer/PaymentPage.h"
 #include "qeltest/FormTour.h"
 
-class MirelTour;
-
 namespace {
 
+using mireltour::Opening;
+using mireltour::ParamsOf;
+using mireltour::kProduct;
+
 MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
-
-struct Opening {
-    int id;
-    const char* name;
-    std::vector<std::pair<int, std::string>> params;
-    std::vector<std::pair<int, int>> numbers = {};
-    std::vector<std::pair<int, bool>> flags = {};
-    std::vector<std::pair<int, std::string>> storePaths = {};   // addresses on the demo store
-    std::vector<std::pair<int, double>> amounts = {};
-    std::function<void(MirelTour&)> prepare = {};   // on the running store, before it opens
-    const char* waitFor = nullptr;                   // a text the screen shows once it is there
-    int popupOver = 0;                               // a popup opened over the form
-};
-
-MirelViewParam ParamsOf(const Opening& o, const std::function<std::string(const std::string&)>& url)
-{
-    MirelViewParam params;
-    for (const auto& p : o.storePaths) params.AddParam(p.first, Qel::Base::String(url(p.second).c_str()));
-    for (const auto& p : o.params) params.AddParam(p.first, Qel::Base::String(p.second.c_str()));
-    for (const auto& n : o.numbers) params.AddParam(n.first, n.second);
-    for (const auto& f : o.flags) params.AddParam(f.first, f.second);
-    for (const auto& a : o.amounts) params.AddParam(a.first, a.second);
-    return params;
-}
 
 }  // namespace
 
@@ -99,9 +77,6 @@ private:
 };
 
 namespace {
-
-// The demo's first paid product (P-1 in the fixtures, D-2 in the demo).
-const std::vector<std::pair<int, std::string>> kProduct = {{100003, "D-2"}, {100066, "g.d-2"}};
 
 // The forms of the factory but the featured tab (the first stop), and its
 // popups, each opened over the featured tab with the demo's product (or
@@ -200,41 +175,6 @@ const std::vector<Opening>& Forms()
     return forms;
 }
 
-const std::vector<Opening>& Popups()
-{
-    static const std::vector<Opening> popups = {
-        {2000, "the wait popup", kProduct},
-        {2001, "the payment choice", {{100048, "1.99"}, {100011, "EUR"}, {100039, "2.50"}, {100038, "1.99"}}, {},
-         {{100033, true}, {100034, true}, {100035, true}, {100036, true}, {100037, true}, {100047, false}}, {}, {}, {},
-         "Prepaid card"},
-        {2002, "the operator bill", {{100011, "EUR"}, {100048, "2.50"}, {100039, "1.00"}, {100062, "SFR"}}, {}, {{100047, true}}},
-        {2003, "the error popup", {{100041, "65323"}}},
-        {2005, "the sharing choice", {{100059, "A new find in the demo store."}, {100060, "twitter"}, {100004, "Paper Orchard"}}},
-        {2006, "the card skip question", kProduct},
-        {2007, "a yes-no question", kProduct},
-        {2008, "the card removal question", kProduct},
-        {2009, "the wish-list question", kProduct},
-        {2010, "the premium-SMS notice", kProduct},
-        {2011, "the store notice", kProduct},
-        {2012, "a notification", {{100078, "N1"}, {100080, "Notice"}, {100081, "The store is closed tonight."}},
-         {{100079, 3}, {100083, 2}, {100084, 1}, {100085, 4}}},
-        {.id = 2014, .name = "the rental confirmation",
-         .params = {{100074, "Information"}, {100075, "This application has an expiry period. Continue?"}},
-         .waitFor = "This application has an expiry period. Continue?"},
-        {2015, "the sign-in question", kProduct},
-        {2016, "the sort order", kProduct, {{100097, 0}}},
-        {2017, "the gender choice", kProduct},
-        {2018, "the install place", kProduct},
-        {2019, "the age warning", kProduct},
-        {2020, "the debit-card registration question", kProduct},
-        {2021, "the debit-card removal question", kProduct},
-        {2022, "the web purchase notice", kProduct},
-        {2023, "the web purchase progress", kProduct},
-        {2024, "the operator choice", kProduct},
-    };
-    return popups;
-}
-
 std::vector<MirelTour::Stop> Stops()
 {
     std::vector<MirelTour::Stop> stops;
@@ -257,7 +197,7 @@ std::vector<MirelTour::Stop> Stops()
                              qeltest::RunLoopFor(std::chrono::milliseconds(500));
                          }, portrait});
     }
-    for (const Opening& o : Popups()) {
+    for (const Opening& o : mireltour::Popups()) {
         stops.push_back({o.name, [o](MirelTour& t) {
                              ASSERT_TRUE(MirelTour::WaitForm(1003));
                              MirelViewParam params = ParamsOf(o, [&t](const std::string& path) { return t.StoreUrl(path); });

@@ -13,6 +13,8 @@ public:
     MIResult CreateButton() override;
     void HandleButtonAction(int actionId) override;
     MIResult Load() override { return E_SUCCESS; }
+
+    int BackKeyAction() const override { return ACTION_OK; }
 };
 
 class MirelWebOTAProcessingPopup : public MirelPopupBase {

@@ -298,6 +298,13 @@ MIResult MirelCalendarPickerPopup::Create(MirelCalendarPickerPopupListType listT
     return r;
 }
 
+bool MirelCalendarPickerPopup::OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed)
+{
+    if (keyCode != Qel::Ui::KEY_BACK) return false;
+    if (pressed && picker_ != nullptr && GetShowState()) picker_->ClosePopup();
+    return true;
+}
+
 void MirelCalendarPickerPopup::OnItemStateChanged(const Qel::Ui::Control&, int, int itemId, Qel::Ui::ItemStatus)
 {
     if (picker_ == nullptr) return;

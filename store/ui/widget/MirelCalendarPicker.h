@@ -35,6 +35,10 @@ public:
     Qel::Ui::Controls::List* GetList() const { return list_; }
     MirelCalendarPickerPopupListType ListType() const { return listType_; }
 
+protected:
+    // The back key closes it as a choice not made: the date stays.
+    bool OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) override;
+
 private:
     Qel::Ui::Controls::Panel* panel_ = nullptr;
     Qel::Ui::Controls::List* list_ = nullptr;

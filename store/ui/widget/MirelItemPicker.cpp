@@ -81,6 +81,14 @@ void MirelItemPickerPopup::OnItemStateChanged(const Qel::Ui::Control&, int, int 
     picker->ClosePopup();
 }
 
+bool MirelItemPickerPopup::OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed)
+{
+    if (keyCode != Qel::Ui::KEY_BACK) return false;
+    // Deletes this popup: nothing of it is touched afterwards.
+    if (pressed && picker_ != nullptr) picker_->ClosePopup();
+    return true;
+}
+
 // ---- picker ----
 
 MirelItemPicker::~MirelItemPicker() { ClosePopup(); }

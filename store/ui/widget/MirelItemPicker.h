@@ -29,6 +29,10 @@ public:
     void OnItemStateChanged(const Qel::Ui::Control& source, int index, int itemId, Qel::Ui::ItemStatus status) override;
     Qel::Ui::Controls::List* ItemList() const { return list_; }
 
+protected:
+    // The back key closes it as a choice not made: the picker keeps its text.
+    bool OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) override;
+
 private:
     Qel::Ui::Controls::List* list_ = nullptr;
     MirelItemPicker* picker_ = nullptr;
