@@ -467,12 +467,7 @@ void MirelProductDetailFormBase::PrepareProcessToGet()
         Login();
         return;
     }
-    MIString productId = ProductId(), orderId = OrderId();
-    result r;
-    if (detail->GetLoadType() == 2)
-        r = orderId.IsEmpty() ? SendEasyBuyPurchaseRequest(true) : SendDownloadUriRequest(productId, orderId, true);
-    else
-        r = SendDownloadUriExRequest(productId, updatable, true);
+    result r = SendGetRequest(updatable, true);
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
 }
 
@@ -491,10 +486,7 @@ MIResult MirelProductDetailFormBase::PostProcessCheckSizeAvailable()
         Login();
         return E_SUCCESS;
     }
-    MIString productId = ProductId(), orderId = OrderId();
-    if (detail->GetLoadType() == 2)
-        return orderId.IsEmpty() ? SendEasyBuyPurchaseRequest(true) : SendDownloadUriRequest(productId, orderId, true);
-    return SendDownloadUriExRequest(productId, updatable, true);
+    return SendGetRequest(updatable, true);
 }
 
 MIResult MirelProductDetailFormBase::Login()
@@ -791,6 +783,7 @@ MIResult MirelProductDetailFormBase::FillForm(CMirelRespXmlBase* response)
         return E_SUCCESS;
     case EMirelXmlFunction_downloadEx:
     case EMirelXmlFunction_download: return SendDownloadForReply(response);
+    case EMirelXmlFunction_purchaseListEx: return TakeOrderLookupPage(response);
     default: return MirelScrollableDetailFormBase::FillForm(response);
     }
 }

@@ -70,6 +70,13 @@ public:
     virtual MIResult GetDownloadButtonTitleAndActionId(MIString& title, int& actionId) = 0;
     virtual MIString PriceString();
     virtual MIResult SendEasyBuyPurchaseRequest(bool showProcessing);
+    // The get of the page's product. One sold by order (load type 2) is
+    // downloaded by the order its page names; one the page calls bought but
+    // names no order for (a purchase whose answer was lost) is looked up in
+    // the purchased list first and downloaded by the order found there, and
+    // bought (a free one ordered) only when the store holds no purchase of
+    // it; any other is downloaded as it stands (updatable: as an update).
+    MIResult SendGetRequest(bool updatable, bool showProcessing);
     virtual MIResult PostProcessCheckSizeAvailable();
     void OnTouchPressed(const Qel::Ui::Control&, const Qel::Graphics::Point&, const Qel::Ui::TouchEventInfo&) override {}
     void OnTouchMoved(const Qel::Ui::Control&, const Qel::Graphics::Point&, const Qel::Ui::TouchEventInfo&) override {}
@@ -111,6 +118,10 @@ protected:
     MIResult StartSettingsApplication(const char* category);
     MIResult OpenAgeWarning();
     MIResult SendDownloadForReply(CMirelRespXmlBase* response);
+    // One page of the purchased list from row `startNum`, for the order of
+    // this page's product; its answer goes to TakeOrderLookupPage.
+    MIResult SendOrderLookup(int startNum);
+    MIResult TakeOrderLookupPage(CMirelRespXmlBase* response);
 
     Qel::Ui::Controls::Button* iconButton_ = nullptr;
     Qel::Ui::Controls::Button* downloadButton_ = nullptr;
@@ -128,6 +139,9 @@ protected:
     Qel::Ui::Controls::Panel* progressPanel_ = nullptr;
     std::unique_ptr<MirelAgeAuthorityChecker> ageChecker_;
     int pendingActionId_ = -1;
+    // The first row of the purchased list's page asked for the product's
+    // order; 0 while no lookup runs.
+    int orderLookupStart_ = 0;
     int checkerCalls_ = 0;
     std::vector<std::unique_ptr<MirelAgeAuthorityChecker>> retiredCheckers_;
     // The y of the icon row (the position after the name label).

@@ -174,14 +174,9 @@ MIResult MirelProductDetailForm::DirectDownload(bool showProcessing)
 {
     CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
-    MIString productId = ProductId(), orderId = OrderId();
-    if (detail->GetLoadType() == 2) {
-        if (orderId.IsEmpty()) return SendEasyBuyPurchaseRequest(true);
-        return SendDownloadUriRequest(productId, orderId, showProcessing);
-    }
     bool installed = false, updatable = false;
-    MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(detail, installed, updatable));
-    return SendDownloadUriExRequest(productId, updatable, showProcessing);
+    if (detail->GetLoadType() != 2) MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(detail, installed, updatable));
+    return SendGetRequest(updatable, showProcessing);
 }
 
 MIResult MirelProductDetailForm::OpenPurchaseScreen()

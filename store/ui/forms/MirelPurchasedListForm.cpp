@@ -61,16 +61,6 @@ MirelPurchasedListForm::~MirelPurchasedListForm()
     delete updatePressed_;
 }
 
-MIResult MirelPurchasedListForm::Load()
-{
-    result r = MirelViewUtil::GetPackageStringsAndCounts(preloadApps_, preloadCount_, postloadApps_, postloadCount_);
-    if (IsFailed(r)) {
-        MIREL_VIEW_FAILED(r);
-        return r;
-    }
-    return MirelProductListFormBase::Load();
-}
-
 MIResult MirelPurchasedListForm::Clean()
 {
     MirelProductListFormBase::Clean();
@@ -126,23 +116,9 @@ CMirelRespXmlPurchaseProductElement* MirelPurchasedListForm::GetPurchasedProduct
 
 MIResult MirelPurchasedListForm::SendPurchaseListExRequest()
 {
-    CMirelUtil* util = CMirelUtil::GetInstance();
-    CMirelConfiguration* config = util != nullptr ? util->Config() : nullptr;
-    MIREL_VIEW_REQUIRE(config);
     CMirelReqXmlUpgradeListEx request;
-    request.SetFunctionId(EMirelXmlFunction_purchaseListEx);
-    request.SetContentType(EMirelXmlContentType_all);
-    request.SetAlignType(EMirelXmlAlign_updated);
-    String imei = config->GetImei();
-    request.SetImei(imei);
-    request.SetPreloadApp(preloadApps_);
-    request.SetPreloadCount(preloadCount_);
-    request.SetpostloadApp(postloadApps_);
-    request.SetPostloadCount(postloadCount_);
-    request.SetImgWidth(128);
-    request.SetImgHeight(128);
-    request.SetStartNum(ProductListRequestStartNum());
-    request.SetEndNum(ProductListRequestEndNum());
+    MIREL_VIEW_TRY(MirelViewUtil::MakePurchaseListRequest(ProductListRequestStartNum(), ProductListRequestEndNum(),
+                                                          request));
     return SendRequest(EMirelInterface_Xml, &request);
 }
 

@@ -26,7 +26,6 @@ public:
     MirelPurchasedListForm();
     ~MirelPurchasedListForm() override;
 
-    MIResult Load() override;
     MIResult Clean() override;
     MIResult SendInitialRequest() override { return SendPurchaseListExRequest(); }
     MIResult CreateSearchItem() override { return E_SUCCESS; }
@@ -66,10 +65,6 @@ private:
 
     Qel::Graphics::Bitmap* updateNormal_ = nullptr;
     Qel::Graphics::Bitmap* updatePressed_ = nullptr;
-    MIString preloadApps_;
-    int preloadCount_ = 0;
-    MIString postloadApps_;
-    int postloadCount_ = 0;
     int pendingRow_ = -1;
     bool updateAllMade_ = false;
 };

@@ -172,7 +172,12 @@ void MirelShellTest::SetDemoReplies()
 
 void MirelShellTest::SetDemoReply(const std::string& function)
 {
-    server.SetReply(function, QelPeer::DemoStore::ReadReply(kDemoReplies + "/" + function + ".xml", storeBase_));
+    server.SetReply(function, DemoReply(function + ".xml"));
+}
+
+std::string MirelShellTest::DemoReply(const std::string& file) const
+{
+    return QelPeer::DemoStore::ReadReply(kDemoReplies + "/" + file, storeBase_);
 }
 
 void MirelShellTest::SetReplyText(const std::string& function, const std::string& document)

@@ -38,6 +38,9 @@ protected:
     result RunStore(const std::function<void()>& body, const std::vector<std::string>& launch = {});
     // Sets a reply of the store server from a demo document or a text.
     void SetDemoReply(const std::string& function);
+    // A demo reply file's document (its name in the demo's replies folder),
+    // its addresses pointing at the store in use.
+    std::string DemoReply(const std::string& file) const;
     // The demo replies of the start-up and of the featured tab.
     void SetDemoReplies();
     void SetReplyText(const std::string& function, const std::string& document);

@@ -19,6 +19,7 @@
 
 namespace Qel { namespace Graphics { class Bitmap; } }
 namespace Qel { namespace Ui { namespace Controls { class Animation; class ListItemBase; } } }
+class CMirelReqXmlUpgradeListEx;
 
 // Which stored field of the last promotion banner to read.
 enum EPromotionBannerElement {
@@ -116,6 +117,9 @@ public:
     static MIResult GetAppString(const Qel::Base::Collection::IList& packages, MIString& text);
     static MIResult GetPackageStringsAndCounts(MIString& preload, int& preloadCount, MIString& postload,
                                                int& postloadCount);
+    // The purchased list's request (purchaseListEx) for rows startNum to
+    // endNum, with the phone's IMEI and packages.
+    static MIResult MakePurchaseListRequest(int startNum, int endNum, CMirelReqXmlUpgradeListEx& request);
     static bool IsPreloadPostloadedApp(const MIString& appId);
     static MIResult OpenUrlInBrowser(const MIString& url);
     static MIResult PrintAllocatedMemory();

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+#include "config/CMirelConfiguration.h"
+#include "protocol/CMirelReqXmlProductList.h"
+#include "util/CMirelUtil.h"
 #include "util/MirelPlatformListenerDummies.h"
 #include "view/MirelViewLog.h"
 
@@ -170,6 +173,30 @@ MIResult MirelViewUtil::GetPackageStringsAndCounts(MIString& preload, int& prelo
     preloadCount = counts[0] + counts[1];
     postload = texts[2] + texts[3];
     postloadCount = counts[2] + counts[3];
+    return E_SUCCESS;
+}
+
+MIResult MirelViewUtil::MakePurchaseListRequest(int startNum, int endNum, CMirelReqXmlUpgradeListEx& request)
+{
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    CMirelConfiguration* config = util != nullptr ? util->Config() : nullptr;
+    MIREL_VIEW_REQUIRE(config);
+    String preload, postload;
+    int preloadCount = 0, postloadCount = 0;
+    MIREL_VIEW_TRY(GetPackageStringsAndCounts(preload, preloadCount, postload, postloadCount));
+    request.SetFunctionId(EMirelXmlFunction_purchaseListEx);
+    request.SetContentType(EMirelXmlContentType_all);
+    request.SetAlignType(EMirelXmlAlign_updated);
+    String imei = config->GetImei();
+    request.SetImei(imei);
+    request.SetPreloadApp(preload);
+    request.SetPreloadCount(preloadCount);
+    request.SetpostloadApp(postload);
+    request.SetPostloadCount(postloadCount);
+    request.SetImgWidth(128);
+    request.SetImgHeight(128);
+    request.SetStartNum(startNum);
+    request.SetEndNum(endNum);
     return E_SUCCESS;
 }
 
