@@ -71,7 +71,7 @@ bool Pelago::DispatchPushEvent(long id, IList* args)
 {
     switch (id) {
     case PelagoEvent::RegisterPushService: OnHandleRegisterPushService(); return true;
-    case RegisterPushServiceProgressing: pushRegistering_ = true; ForwardToSettings(id); return true;
+    case RegisterPushServiceProgressing: ForwardToSettings(id); return true;
     case RegisterPushServiceFailure: OnHandleRegisterPushServiceFailure(); return true;
     case RegisterPushServiceSuccess: OnHandleRegisterPushServiceSuccess(); return true;
     case PelagoEvent::UnRegisterPushService: OnHandleUnRegisterPushService(); return true;
@@ -127,10 +127,13 @@ void Pelago::OnHandleRegisterPushService()
     if (pushToken_.GetLength() > kTokenPresentLength || pushRegistering_ || pushUnregistering_ || !pushManager_)
         return;
     Qel::Base::RequestId request = 0;
-    if (!IsFailed(pushManager_->RegisterPushService(request)))
-        Post(RegisterPushServiceProgressing);
-    else
+    if (IsFailed(pushManager_->RegisterPushService(request))) {
         RetryPushRegistration();
+        return;
+    }
+    // Marked now: the platform's answer may come before a posted event.
+    pushRegistering_ = true;
+    Post(RegisterPushServiceProgressing);
 }
 
 void Pelago::StorePushToken(const String& token)
@@ -159,14 +162,32 @@ void Pelago::OnHandleRegisterPushServiceFailure()
     pushRegistering_ = false;
     pushRegistered_ = false;
     pushRegisterRetryCount_ = 0;
+    pushRegistrationFailed_ = true;
+    pushRegisterAgainDelay_ = pushRegisterAgainDelay_ == 0
+                                  ? Waits::kRegistrationRetryFirstS
+                                  : std::min(2 * pushRegisterAgainDelay_, Waits::kRegistrationRetryLongestS);
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    pushRegisterAgainAt_ = (contents ? contents->GetNow() : 0) + pushRegisterAgainDelay_;
     ForwardToSettings(RegisterPushServiceFailure);
 }
+
+void Pelago::RegisterPushAgain()
+{
+    pushRegisterAgainAt_ = 0;
+    if (pushRegistrationFailed_ && !pushRegistered_ && !pushRegistering_ && !pushUnregistering_)
+        Post(PelagoEvent::RegisterPushService);
+}
+
+void Pelago::SettingsOpened() { RegisterPushAgain(); }
 
 void Pelago::OnHandleRegisterPushServiceSuccess()
 {
     pushRegistering_ = false;
     pushRegistered_ = true;
     pushRegisterRetryCount_ = 0;
+    pushRegistrationFailed_ = false;
+    pushRegisterAgainAt_ = 0;
+    pushRegisterAgainDelay_ = 0;
     if (IsPlaceholderToken(pushToken_)) {
         // A placeholder never reaches the content service.
         SetNotificationToReg(1);
@@ -322,6 +343,7 @@ void Pelago::ServiceAnswered(bool announced)
 void Pelago::ClockTicked(int now)
 {
     if (now >= registrationRetryAt_ && RegistrationOwedAndSendable()) Post(PelagoEvent::RequestNotificationChange);
+    if (pushRegisterAgainAt_ != 0 && now >= pushRegisterAgainAt_) RegisterPushAgain();
 }
 
 void Pelago::OnHandleRequestNotificationChange()

@@ -99,6 +99,8 @@ public:
     static bool IsPushMsgOfSync(const String& text) { return IsSyncMsgOfType(text, nullptr); }
     bool IsNotificationChangePossible() const { return pushRegistered_; }
     bool IsProgressingPushRegistering() const { return pushRegistering_; }
+    // Every try of the last push registration was refused by the platform.
+    bool IsPushRegistrationFailed() const { return pushRegistrationFailed_; }
     bool IsProgressingNotificationChange() const { return notificationChangeInProgress_; }
     bool IsProgressingPushUnregistering() const { return pushUnregistering_; }
     // The user turned the notification switch: the setting is stored and
@@ -117,6 +119,9 @@ public:
     // failed goes again once its back-off is over, whether or not the
     // service answered anything else meanwhile.
     void ClockTicked(int now);
+    // The settings were opened: a push registration the platform refused
+    // is asked again at once.
+    void SettingsOpened();
     const String& GetPushToken() const { return pushToken_; }
     result ShowPushAlarm(const String& text);
     // One push: stored (or its change asked for) and alarmed; the result of
@@ -264,6 +269,8 @@ private:
     bool DispatchPushEvent(long id, IList* args);
     void OnHandleRegisterPushService();
     void OnHandleRegisterPushServiceFailure();
+    // A push registration the platform refused goes again (not while one runs).
+    void RegisterPushAgain();
     void OnHandleRegisterPushServiceSuccess();
     void OnHandleJustAfterSuccessRegisterPushService();
     // Hands the unread pushes to the store, a part in each turn of the loop
@@ -293,6 +300,12 @@ private:
     int contentSeed_ = 0;
     bool signedIn_ = false;
     int pushRegisterRetryCount_ = 0;
+    // The platform refused the push registration, each of its tries: it is
+    // asked again on this back-off (GetNow seconds, 0: not waiting) and when
+    // the settings open.
+    bool pushRegistrationFailed_ = false;
+    int pushRegisterAgainAt_ = 0;
+    int pushRegisterAgainDelay_ = 0;
     int notificationChangeFailureCount_ = 0;
     bool pushUnregistering_ = false;
     bool pushRegistered_ = false;

@@ -66,7 +66,8 @@ String FormSettings::NoticeText()
     if (pApp && pApp->IsProgressingPushRegistering()) return Text(L"IDS_COM_POP_INITIALIZING");
     if (pApp && pApp->IsNotificationChangePossible())
         return Text(L"IDS_AMBR_POP_ENABLE_THIS_NOTIFICATION_TO_RECEIVE_ALERTS_WHEN_NOT_USING_AMBREL");
-    return Text(L"IDS_AMBR_POP_CONNECT_TO_NETWORK_AND_TRY_AGAIN");
+    // Nothing to try here: the registration goes again by itself.
+    return Text(L"IDS_AMBR_POP_CONNECT_TO_NETWORK_NOTIFICATIONS_FOLLOW");
 }
 
 result FormSettings::OnInitializing()
@@ -79,6 +80,7 @@ result FormSettings::OnInitializing()
     CreateListView();
     InitializeLayout();
     UpdateBadges();
+    if (pApp) pApp->SettingsOpened();
     long first = RefreshScreen;
     if (pApp && pApp->IsProgressingPushRegistering()) first = RegisterPushServiceProgressing;
     else if (pApp && pApp->IsProgressingNotificationChange()) first = ProgressingNotificationChange;

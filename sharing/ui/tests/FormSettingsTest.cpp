@@ -4,6 +4,7 @@
 
 #include "tests/PelagoUiTestSupport.h"
 
+#include "Qel/Messaging/PushManager.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
@@ -48,7 +49,7 @@ TEST_F(PelagoUiTest, SettingsNotificationSwitchNeedsAPushRegistration)
         EXPECT_FALSE(list->IsItemEnabled(FormSettings::kNoticeItem));
         if (!app.IsNotificationChangePossible() && !app.IsProgressingPushRegistering()) {
             EXPECT_FALSE(list->IsItemEnabled(FormSettings::kNotificationItem));
-            EXPECT_EQ(FormSettings::NoticeText(), String(L"Connect to a network and try again"));
+            EXPECT_EQ(FormSettings::NoticeText().ToUtf8(), "Connect to a network. Notifications are set up again by themselves.");
         }
         // The first item opens the about page, whose back key returns here.
         ASSERT_EQ(driver.ChooseListItem(*list, 0), E_SUCCESS);
@@ -93,5 +94,49 @@ TEST_F(PelagoUiTest, SettingsNoticeShowsOnceAndTheListScrolls)
         ASSERT_EQ(facebook.size(), 1u) << driver.TextReportLines();
         EXPECT_TRUE(facebook[0].IsReadable()) << facebook[0].ToLine();
         qeltest::ExpectScreenReadable(driver, "settings scrolled");
+    });
+}
+
+// The platform refused the push registration: the switch stays off and the
+// notice says what the user can do, readable upright and turned. Opening
+// the settings asks the platform again at once (its back-off is 40 s by
+// then, far beyond the wait): once it takes it, the switch can be turned.
+TEST_F(PelagoUiTest, SettingsOpenedAskAgainForAPushRegistrationThePlatformRefused)
+{
+    ASSERT_EQ(Qel::Messaging::PushManager::SetRegistrationOutcome("fail E_SYSTEM"), E_SUCCESS);
+    // No registration reaches the content service, so no start-up box comes.
+    answering_ = true;
+    SignedIn(FormMain::kFormContentBox, [&](Pelago& app, FormMain& main) {
+        AnswerBoxes();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsPushRegistrationFailed(); }));
+        ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
+        auto* settings = Shown<FormSettings>(main);
+        ASSERT_NE(settings, nullptr);
+        // Opening asked again; the platform refuses again.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsProgressingPushRegistering(); }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsPushRegistrationFailed(); }));
+        Qel::Ui::UiDriver driver;
+        const String notice(L"Connect to a network. Notifications are set up again by themselves.");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            for (const auto& f : driver.TextReport())
+                if (f.text == notice) return true;
+            return false;
+        })) << driver.TextReportLines();
+        EXPECT_FALSE(settings->GetList()->IsItemEnabled(FormSettings::kNotificationItem));   // drawn by the report
+        qeltest::ExpectScreenReadable(driver, "settings without a push registration");
+        ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+        qeltest::ExpectScreenReadable(driver, "settings without a push registration, turned");
+        ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+
+        ASSERT_EQ(Qel::Messaging::PushManager::SetRegistrationOutcome("ok"), E_SUCCESS);
+        main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
+        ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
+        settings = Shown<FormSettings>(main);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsNotificationChangePossible(); }));
+        EXPECT_FALSE(app.IsPushRegistrationFailed());
+        ASSERT_TRUE(qeltest::RunLoopUntil(
+            [&] { return settings->GetList()->IsItemEnabled(FormSettings::kNotificationItem); }));
+        StopAnsweringBoxes();
     });
 }

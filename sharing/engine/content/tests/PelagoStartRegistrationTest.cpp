@@ -257,3 +257,31 @@ TEST_F(PelagoStartRegistrationTest, TheRetriesOfAChangeToldFailedAreNotTold)
     EXPECT_EQ(Registered(), "['alert', 'alert']");
     EXPECT_EQ(Setting(), 1);
 }
+
+// The platform refuses the push registration at the start (each of its
+// tries): nothing reaches the service. Once the platform takes it, the
+// registration goes again in the same run on its back-off (the host clock
+// stopped once it failed, then moved past the back-off), and the setting
+// then reaches the content service. (The settings screen asks at once as it
+// opens: FormSettingsTest.)
+TEST_F(PelagoStartRegistrationTest, APushRegistrationRefusedAtTheStartGoesAgainOnItsBackOff)
+{
+    StartService();
+    ASSERT_EQ(Qel::Messaging::PushManager::SetRegistrationOutcome("fail E_SYSTEM"), E_SUCCESS);
+    Signed([&](Pelago& app, FormMain&, PelagoContentManager&) {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsPushRegistrationFailed(); }));
+        EXPECT_FALSE(app.IsNotificationChangePossible());
+        EXPECT_EQ(Registered(), "[]");
+        ASSERT_EQ(Qel::Messaging::PushManager::SetRegistrationOutcome("ok"), E_SUCCESS);
+        qeltest::ManualClock clock;
+        clock.Advance(std::chrono::seconds(25));
+        // The platform answers a little later, on the host clock.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            clock.Advance(std::chrono::milliseconds(50));
+            return Registered() == "['alert']";
+        })) << Registered();
+        EXPECT_TRUE(app.IsNotificationChangePossible());
+        EXPECT_FALSE(app.IsPushRegistrationFailed());
+    });
+    EXPECT_EQ(Setting(), 1);
+}
