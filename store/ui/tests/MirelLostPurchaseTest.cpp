@@ -343,6 +343,126 @@ INSTANTIATE_TEST_SUITE_P(Payments, MirelStoppedDemoPurchaseTest,
                              return Name(kDemoPayments[std::get<0>(info.param)].name);
                          });
 
+// ---- the network switched off ----
+
+// The card purchase and the network switched off on the phone: once the
+// store holds it (the fault proxy holding its answer) the purchase may have
+// been done, and so it is told, charged once, whatever the store is asked
+// meanwhile while the network stays off (the verification's questions fail
+// as never sent); switched off before it goes out, it was not sent and the
+// box says the network is unavailable, nothing charged. Either way, with
+// the network back, the next steps work: the page offers Get by the
+// charge's order, or the purchase is made once; another product is bought
+// once.
+class MirelNetworkOffPurchaseTest : public MirelLostDemoPurchaseTest {
+protected:
+    void TearDown() override
+    {
+        Qel::Net::NetConnectionHost::SetAvailable(true);
+        MirelLostDemoPurchaseTest::TearDown();
+    }
+    int Charged(const std::string& product) const
+    {
+        int n = 0;
+        for (const auto& document : server.Documents())
+            n += document.function == "EasybuyPurchase" && QelPeer::StoreServer::Param(document.body, "productID") == product;
+        return n;
+    }
+    // From the product page to the purchase screen's Purchase, with the card.
+    MirelIntegratedBillingForm* ToPurchase(const char* product)
+    {
+        MirelProductDetailFormBase* page = OpenProduct(product);
+        if (page == nullptr || IsFailed(Qel::Ui::UiDriver().Tap(*page->DownloadButton()))) return nullptr;
+        MirelIntegratedBillingForm* screen = PurchaseScreen();
+        if (screen != nullptr) Choose(*screen, screen->PaymentGroup(), 0);
+        return screen;
+    }
+    // Another product bought with the network on: charged once and installed.
+    void BuysAnotherOnce()
+    {
+        ASSERT_TRUE(proxy->Mode("pass"));
+        ASSERT_NE(ToPurchase("D-5"), nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
+                                          std::chrono::seconds(20)))
+            << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_EQ(Charged("D-5"), 1);
+    }
+};
+
+TEST_P(MirelNetworkOffPurchaseTest, OffOnceTheStoreHasItSaysItMayHaveBeenDoneAndGetDownloadsIt)
+{
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        SignedInWithACard();
+        ASSERT_NE(ToPurchase("D-2"), nullptr);
+        ASSERT_TRUE(proxy->Mode("hold"));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil(
+            [&] { return proxy->Stats().Requests("hold") >= 1 && SentToStore("EasybuyPurchase") == 1; }));
+        Qel::Net::NetConnectionHost::SetAvailable(false);
+        bool networkBox = false;
+        const std::string unconfirmed = Text("IDS_DELMA_POP_STORE_DID_NOT_CONFIRM");
+        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed); }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_TRUE(Shows("(0xff2c)"));
+        EXPECT_EQ(Charged("D-2"), 1);
+        Qel::Net::NetConnectionHost::SetAvailable(true);
+        ASSERT_TRUE(proxy->Mode("pass"));
+        ASSERT_NO_FATAL_FAILURE(GetDownloadsTheCharge());
+        ExpectBoughtAfterwards();
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(BuysAnotherOnce());
+    }), E_SUCCESS);
+    EXPECT_EQ(Charged("D-2"), 1);
+    EXPECT_EQ(Charged("D-5"), 1);
+}
+
+TEST_P(MirelNetworkOffPurchaseTest, OffBeforeItGoesOutSaysTheNetworkIsUnavailableAndChargesNothing)
+{
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        SignedInWithACard();
+        MirelIntegratedBillingForm* screen = ToPurchase("D-2");
+        ASSERT_NE(screen, nullptr);
+        Qel::Net::NetConnectionHost::SetAvailable(false);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        bool networkBox = false;
+        DriveUntil([&] { return networkBox; }, networkBox);
+        ASSERT_TRUE(networkBox) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_TRUE(Shows("(0xff02)"));
+        EXPECT_FALSE(Shows(Text("IDS_DELMA_POP_STORE_DID_NOT_CONFIRM")));
+        EXPECT_EQ(SentToStore("EasybuyPurchase"), 0);
+        EXPECT_EQ(proxy->Stats().requestsTotal, 0);
+        // Nothing was bought: OK leaves the product page offering Buy, and
+        // with the network back the purchase is made, once.
+        Qel::Net::NetConnectionHost::SetAvailable(true);
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_BUTTON_BUY"); }));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        screen = PurchaseScreen();
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == Text("IDS_DELMA_SK_LAUNCH"); },
+                                          std::chrono::seconds(20)));
+        EXPECT_EQ(Charged("D-2"), 1);
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(BuysAnotherOnce());
+    }), E_SUCCESS);
+    EXPECT_EQ(Charged("D-2"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Card, MirelNetworkOffPurchaseTest, ::testing::Values(std::make_tuple(0, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>&) { return std::string("card"); });
+
 // ---- cyber cash, prepaid card, phone bill and premium SMS, against the store's own replies ----
 
 class MirelLostPaymentTest : public MirelLostPurchaseBase, public ::testing::WithParamInterface<int> {
