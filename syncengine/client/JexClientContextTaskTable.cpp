@@ -52,6 +52,7 @@ void JexClientContext::startTask(JexClientTask* task) {
       {JEX_TASK_START_ASYNC_SERVER, &JexClientContext::processStartAsyncServer},
       {JEX_TASK_PROCESS_QUEUED_IPC_PACKETS, &JexClientContext::processQueuedIpcPackets},
       {JEX_TASK_PING_REGISTER_REQUEST, &JexClientContext::finishAtOnce},
+      {JEX_TASK_WAIT, &JexClientContext::finishAtOnce},
       {JEX_TASK_PING_DIRECTORY_SERVICE, &JexClientContext::processPingDirectory},
       {JEX_TASK_SEND_PROFILE_UPDATE, &JexClientContext::processProfileUpdate},
       {JEX_TASK_ACCOUNT_REMOVE, &JexClientContext::processRemovalTask},

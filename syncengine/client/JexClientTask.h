@@ -84,6 +84,9 @@ constexpr uint32_t JEX_TASK_GSD_LOOKUP = 34;
 constexpr uint32_t JEX_TASK_SERVICE_PREPARE_FOR_PAUSE = 37;
 // The look for a packet whose answer is overdue on the relay link.
 constexpr uint32_t JEX_TASK_NET_ANSWER_CHECK = 39;
+// A wait: finished as it falls due, its completion carried to whoever
+// queued it.
+constexpr uint32_t JEX_TASK_WAIT = 40;
 constexpr uint32_t JEX_TASK_MEMORY_CHECK = 260;
 constexpr uint32_t JEX_TASK_REGISTER_WITH_CONNECTOR = 301;
 constexpr uint32_t JEX_TASK_SEND_MSISDN_VALIDATION = 310;

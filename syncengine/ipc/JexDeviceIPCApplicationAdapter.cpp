@@ -11,6 +11,7 @@
 #include "JexClientTransportManager.h"
 #include "JexClientUpgradeHandler.h"
 #include "JexCommonClientSyncDatabase.h"
+#include "JexDateTime.h"
 #include "JexDeviceAccountAPI.h"
 #include "JexDeviceCalendarAPI.h"
 #include "JexDeviceClientSettingsAPI.h"
@@ -41,6 +42,10 @@ constexpr uint32_t kReloadTask = 800;
 constexpr uint32_t kUpdatesTask = 505;
 constexpr uint32_t kReceivedPackageTask = 504;
 constexpr uint32_t kStorageMonitorTask = 21;
+// A refresh asked for while services of its accounts are coming up looks
+// again each second, for at most five minutes.
+constexpr uint32_t kServicesUpCheckMs = 1000;
+constexpr int64_t kServicesUpBoundMs = 300000;
 constexpr uint8_t kRemoving = 5;
 constexpr uint8_t kPingAccount = 252;
 constexpr uint32_t kImsiKey = 112;
@@ -126,6 +131,14 @@ uint16_t nextContent(uint16_t contentId) {
     case kContacts: return kVoicemail;
     default: return 0;
   }
+}
+
+// A service of the chain the account has asked the relay to enable (or
+// holds enabled) that is not up yet: not made, or not initialised.
+bool serviceComingUp(JexClientAccount* account, uint16_t contentId) {
+  if (!JexServiceIsInPossibleEnabledState(account, contentId)) return false;
+  JexClientService* service = JexServiceGetActiveById(account, contentId);
+  return !service || !service->isInitialized();
 }
 
 // A reload (blocking task 800) or a request for updates (task 505) of a
@@ -398,9 +411,43 @@ JexError JexDeviceIPCApplicationAdapter::handleRefreshAllDataCommand(const JexOb
   state.setContentId(0);
   state.setReset(reset);
   uint32_t taskId = 0;
-  const JexError answer = continueRefreshAllDataServices(state, taskId);
+  // Services still coming up (enabled a moment ago, or being set up after a
+  // start) would be passed over: the chain waits for them first.
+  if (servicesComingUp(state)) state.setServicesDeadline(JexDateTime::getTicks() + kServicesUpBoundMs);
+  const JexError answer = state.getServicesDeadline() != 0 ? awaitServices(state, taskId)
+                                                           : continueRefreshAllDataServices(state, taskId);
   if (answer.getResult() == JEX_S_QUEUED && answer.getCode() == 0) out = state;
   return answer;
+}
+
+bool JexDeviceIPCApplicationAdapter::servicesComingUp(const JexDeviceIPCDataResetState& state) const {
+  const bool all = state.isAllAccounts();
+  for (int32_t i = 0; i < JexAccountGetCount(m_context); ++i) {
+    JexClientAccount* account = all ? JexAccountGetByIndex(m_context, static_cast<uint16_t>(i), false)
+                                    : JexAccountGetById(m_context, state.getAccountId(), false);
+    for (uint16_t id = nextContent(0); account && id != 0; id = nextContent(id))
+      if (serviceComingUp(account, id)) return true;
+    if (!all) break;
+  }
+  return false;
+}
+
+JexError JexDeviceIPCApplicationAdapter::awaitServices(JexDeviceIPCDataResetState& state, uint32_t& taskId) {
+  taskId = m_context->addLocalAsyncTask(JEX_TASK_WAIT, JexObject(), kServicesUpCheckMs, false);
+  JexObject unused;
+  return createPendingTaskResponse(taskId, state, unused);
+}
+
+// A wait of a chain ended: the chain starts once its services are up, waits
+// on while they come up within the bound, and fails past it.
+JexError JexDeviceIPCApplicationAdapter::continueAfterWait(JexDeviceIPCDataResetState& state, uint32_t& taskId) {
+  if (!servicesComingUp(state)) {
+    state.setServicesDeadline(0);
+    return continueRefreshAllDataServices(state, taskId);
+  }
+  if (JexDateTime::getTicks() < state.getServicesDeadline()) return awaitServices(state, taskId);
+  return JexError(JEX_IPC_ERR_FAILED, JEX_E_NOT_READY,
+                  JexString(u"the account's services did not come up within 300 s; nothing was fetched"));
 }
 
 JexError JexDeviceIPCApplicationAdapter::continueRefreshAllDataServices(JexDeviceIPCDataResetState& state,
@@ -457,9 +504,9 @@ void JexDeviceIPCApplicationAdapter::handleTaskCompletion(JexClientTask* task) {
   const uint32_t type = task->getTaskType();
   const JexClientTaskState end = task->getTaskState();
   // A chain goes on only after a real success of its task.
-  const bool goesOn = (type == kUpdatesTask || type == kReloadTask) && end != JEX_TASK_STATE_CANCELLED &&
-                      end != JEX_TASK_STATE_TIMED_OUT && end != JEX_TASK_STATE_FAILED &&
-                      isRealSuccess(taskCompletionError(task));
+  const bool goesOn = (type == kUpdatesTask || type == kReloadTask || type == JEX_TASK_WAIT) &&
+                      end != JEX_TASK_STATE_CANCELLED && end != JEX_TASK_STATE_TIMED_OUT &&
+                      end != JEX_TASK_STATE_FAILED && isRealSuccess(taskCompletionError(task));
   if (!goesOn) {
     JexDeviceIPCServerAdapter::handleTaskCompletion(task);
     return;
@@ -467,7 +514,8 @@ void JexDeviceIPCApplicationAdapter::handleTaskCompletion(JexClientTask* task) {
   const uint32_t oldId = task->getTaskId();
   JexDeviceIPCDataResetState state(getPendingTaskRequestState(oldId).clone());
   uint32_t next = 0;
-  const JexError answer = continueRefreshAllDataServices(state, next);
+  const JexError answer =
+      type == JEX_TASK_WAIT ? continueAfterWait(state, next) : continueRefreshAllDataServices(state, next);
   const bool queued = answer.getCode() == 0 && answer.getResult() == JEX_S_QUEUED;
   if (JexDeviceIPCServerManager* manager = getServerManager())
     manager->updatePendingResponsePacket(oldId, answer, queued ? JexObject(state) : JexObject());

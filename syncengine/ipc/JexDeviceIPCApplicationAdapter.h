@@ -26,6 +26,10 @@ class JexDeviceIPCDataResetState : public JexIntArrayMap {
   void setContentId(uint16_t id) { putInt(0x107035, id); }
   bool isReset() const { return getBoolean(0x107036, false); }
   void setReset(bool reset) { putBoolean(0x107036, reset); }
+  // While services of the chain's accounts are still coming up, the moment
+  // (milliseconds of the tick count) past which the chain stops waiting for them.
+  int64_t getServicesDeadline() const { return getLong(0x107037, 0); }
+  void setServicesDeadline(int64_t ms) { putLong(0x107037, ms); }
 };
 
 class JexDeviceIPCApplicationAdapter : public JexDeviceIPCServerAdapter {
@@ -48,6 +52,11 @@ class JexDeviceIPCApplicationAdapter : public JexDeviceIPCServerAdapter {
   JexError handleSetRelayInfo(const JexObjectList& params);
   JexError handleRefreshAllDataCommand(const JexObject& account, bool reset, JexObject& out);
   JexError continueRefreshAllDataServices(JexDeviceIPCDataResetState& state, uint32_t& taskId);
+  // Whether a service of the chain's accounts is still coming up.
+  bool servicesComingUp(const JexDeviceIPCDataResetState& state) const;
+  // Queues the chain's next look at its services (a wait task).
+  JexError awaitServices(JexDeviceIPCDataResetState& state, uint32_t& taskId);
+  JexError continueAfterWait(JexDeviceIPCDataResetState& state, uint32_t& taskId);
   JexResult doRefreshNextDataService(uint8_t accountId, uint16_t& contentId, bool reset, uint32_t& taskId);
   JexError handleSendLogFiles(const JexObject& account, const JexObject& mail, JexObject& out);
   JexIntArrayMap accountSummary(JexClientAccount* account, bool counts, bool services);

@@ -3,12 +3,13 @@
 // ports; the upgrade check and billing answered when their tasks end;
 // billing and the phone's identity refused to another user; the data
 // refresh chain over two accounts, answered once after the last task and
-// ended by a failed one; the log-file mail in the outbox with
+// ended by a failed one, and one asked for while a service comes up; the log-file mail in the outbox with
 // its attachments and the device report; the profile updates.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "JexClientCalendarService.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
 #include "JexDeviceAccountAPI.h"
@@ -166,6 +167,52 @@ TEST_F(ApplicationAdapterTest, RefreshChainAnswersOnceAfterTheLastTask) {
     EXPECT_EQ(missing.getCode(), 101);
     EXPECT_EQ(missing.getResult(), JEX_E_NOT_FOUND);
     EXPECT_EQ(text(missing.getDescription()), "no such account");
+  });
+}
+
+TEST_F(ApplicationAdapterTest, ASyncAskedWhileTheServicesComeUpWaitsForThem) {
+  onLoop([&] {
+    qeltest::ManualClock clock;
+    clock.SetTicks(1000000);
+    adapter = startServers<JexDeviceIPCApplicationAdapter>();
+    JexClientAccount* account = newAccount();
+    ASSERT_NE(account, nullptr);
+    // Enabled a moment ago: the relay has not answered yet when the sync is
+    // asked for.
+    account->activateService(JEX_CONTENT_ID_MAIL);
+    JexClientMailService* mail = nullptr;
+    bool waited = false;
+    std::string output;
+    EXPECT_EQ(runScenario("refresh_waits", output, -1, "application_scenarios.py",
+                          [&] {
+                            if (!mail) {
+                              // The sync waits for the service; then it comes up.
+                              if (!context->getTaskByType(JEX_TASK_WAIT, JEX_TASK_STATE_ANY)) return;
+                              waited = true;
+                              mail = startMail(account);
+                            }
+                            clock.Advance(std::chrono::milliseconds(1000));
+                            runTasks();
+                            JexClientTask* updates = mail->getTaskByType(505, JEX_TASK_STATE_ANY);
+                            if (updates && !updates->isDone()) {
+                              mail->finishTask(updates, JEX_TASK_STATE_SUCCEEDED, JexObject(), JexError());
+                              runTasks();
+                            }
+                          }),
+              0)
+        << output;
+    EXPECT_TRUE(waited);
+    // A service that never comes up: the sync is refused at the bound,
+    // saying why, and asked nothing of the service that is up.
+    account->activateService(JEX_CONTENT_ID_CALENDAR);
+    EXPECT_EQ(runScenario("refresh_not_up", output, -1, "application_scenarios.py",
+                          [&] {
+                            clock.Advance(std::chrono::seconds(10));
+                            runTasks();
+                          }),
+              0)
+        << output;
+    EXPECT_EQ(mail->getTaskByType(505, JEX_TASK_STATE_NEW), nullptr);
   });
 }
 

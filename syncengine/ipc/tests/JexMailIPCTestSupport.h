@@ -112,7 +112,9 @@ class MailIPCTest : public ipctest::IPCServerTest {
     return adapter;
   }
   // An active account with its mail service started over the mail store.
-  JexClientMailService* startMail() {
+  JexClientMailService* startMail() { return startMail(newAccount()); }
+  // An active account with its endpoint (and so its settings), no service.
+  JexClientAccount* newAccount() {
     JexClientAccount* account =
         context->createAccount(JexString(u"corp"), 1, JexString(u"user"), JexString(u"ann@corp.example"), 4);
     EXPECT_NE(account, nullptr);
@@ -126,6 +128,11 @@ class MailIPCTest : public ipctest::IPCServerTest {
     account->setEndpointInfo(&info);
     account->setEndpointAddress(&endpoint);
     account->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    return account;
+  }
+  // The account's mail service, enabled and initialised.
+  JexClientMailService* startMail(JexClientAccount* account) {
+    if (!account) return nullptr;
     context->getConfig()->activateService(account->getAccountId(), JEX_CONTENT_ID_MAIL);
     context->getConfig()->setServiceState(account->getAccountId(), JEX_CONTENT_ID_MAIL, JEX_SERVICE_ENABLED, 0);
     auto* service = new JexClientMailService(account);

@@ -162,6 +162,23 @@ def profile(ports):
 
 
 
+NOT_READY = 0xC001000C
+
+
+def refresh_waits(ports):
+    """A sync asked for while the account's service is still coming up is
+    answered once the service came up and its updates were asked for."""
+    got = answer(Client(ports[0], timeout=60).call("Application.UpdateAllData", [None]))
+    check(got == "ok", "the sync asked for at once: %r" % (got,))
+
+
+def refresh_not_up(ports):
+    """One whose service never comes up is refused, saying why."""
+    got = answer(Client(ports[1], True, timeout=60).call("Application.UpdateAllData", [None]))
+    check(got == (100, NOT_READY, "the account's services did not come up within 300 s; nothing was fetched"),
+          "the sync whose service never came up: %r" % (got,))
+
+
 def validation_failed(ports):
     """A validation that cannot be sent answers, once its task ended, with
     the validation's failure on both ports."""

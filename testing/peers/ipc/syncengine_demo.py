@@ -51,7 +51,7 @@ seconds, 60). On a demo's first start (ROOT/demo/first-sync, written by
 tools/syncengine-demo and "provision", says "running") the commands that
 read or send for an account (folders, mails, read, contacts, appointments,
 im) and add-account wait until the demo's own account is added and its
-first sync has ended (at most 1500 s: the relay's registration and login,
+first sync has ended (at most 1800 s: the relay's registration and login,
 then each service's updates), so that a block of them pasted at once finds
 the data; they end at once when that first sync failed. Then the account
 must be there with the service the command reads. Past 3 s of waiting the
@@ -261,7 +261,8 @@ def show(value, indent=""):
 # the get-updates task of each sync service, the IM gateway's answer). The
 # client says so when an answer takes longer than SAY_AFTER seconds.
 WAITS = {"Provision.AddAccount": ("the relay to register and log in the account", 300),
-         "Application.UpdateAllData": ("the relay's updates, one service after another (each at most 300 s)", 1200),
+         "Application.UpdateAllData": ("the services to come up (at most 300 s), then the relay's updates, one "
+                                       "service after another (each at most 300 s)", 1500),
          "IM.Send": ("the IM gateway to take the message", 60)}
 SAY_AFTER = 3.0
 # What a call that went may have done when the engine closed the
@@ -686,8 +687,8 @@ def provision(demo, relay):
         print("demo account %s registered and logged in" % mine)
     for service in SERVICES:
         demo.call("Provision.ActivateService", [Short(mine), Short(service)])
-    # The services come up once the relay granted them; then their data.
-    time.sleep(1.0)
+    # Asked at once: the engine fetches the data once the relay granted the
+    # services and they came up.
     demo.call("Application.UpdateAllData", [None])
     print("services %s enabled, data requested" % ", ".join(str(s) for s in SERVICES))
 
