@@ -177,7 +177,9 @@ void ListItemBase::Paint(UiPainter& painter, const Rectangle& screen, ListItemDr
         }
         case LIST_ITEM_ELEMENT_TYPE_CUSTOM: {
             // Custom parts draw on a canvas of their own rectangle: (0, 0) is
-            // the element's top-left, and the list's clip still applies.
+            // the element's top-left, and the list's clip still applies. A
+            // paint that only traces colours calls no application.
+            if (painter.TracesColours()) break;
             Graphics::Canvas canvas;
             if (IsFailed(canvas.Construct(painter.GetCanvas(), r))) break;
             Rectangle clip = painter.GetClip();

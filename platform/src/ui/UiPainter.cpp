@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <utility>
@@ -102,6 +103,17 @@ UiPainter::UiPainter(Graphics::Canvas& canvas) : canvas_(canvas), recorder_(Text
     if (recorder_) recorder_->Attach(canvas, clips_.back());
 }
 
+UiPainter::UiPainter(Graphics::Canvas& canvas, std::string& colours) : canvas_(canvas), colours_(&colours) {
+    clips_.push_back(Rectangle(0, 0, 0, 0));
+    ApplyClip();
+}
+
+void UiPainter::Trace(const Color& color) {
+    char hex[12];
+    std::snprintf(hex, sizeof hex, " #%08X", static_cast<unsigned>(color.GetRGB32()));
+    *colours_ += hex;
+}
+
 UiPainter::~UiPainter() {
     if (recorder_) recorder_->Detach();
     canvas_.SetClipBounds(Rectangle(0, 0, canvas_.GetWidth(), canvas_.GetHeight()));
@@ -158,11 +170,13 @@ void UiPainter::ApplyClip() {
 }
 
 void UiPainter::Fill(const Rectangle& screen, const Color& color) {
+    if (colours_) Trace(color);
     if (clips_.back().IsEmpty()) return;
     canvas_.FillRectangle(color, screen);
 }
 
 void UiPainter::Outline(const Rectangle& screen, const Color& color, int width) {
+    if (colours_) Trace(color);
     if (clips_.back().IsEmpty()) return;
     for (int i = 0; i < width; ++i) {
         Rectangle r(screen.x + i, screen.y + i, screen.width - 2 * i, screen.height - 2 * i);
@@ -226,6 +240,7 @@ bool UiPainter::Fits(const Base::String& text, int size, bool bold, int width) {
 
 void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, const Color& color,
                      HorizontalAlignment h, VerticalAlignment v, bool bold, bool abbreviate) {
+    if (colours_ && !text.IsEmpty()) Trace(color);
     // A recorded paint lays out even what it cannot draw, for the report.
     if (text.IsEmpty() || (clips_.back().IsEmpty() && !recorder_)) return;
     const Font* font = CachedFont(size, bold);
@@ -299,6 +314,7 @@ void UiPainter::Lines(const Rectangle& box, const Base::String& text, int size, 
         Text(box, text, size, color, h, v, bold);
         return;
     }
+    if (colours_ && !text.IsEmpty()) Trace(color);
     if (clips_.back().IsEmpty() && !recorder_) return;
     const std::vector<Base::String> lines = SplitLines(text);
     const int step = LineHeight(size, bold);
@@ -317,6 +333,7 @@ void UiPainter::Lines(const Rectangle& box, const Base::String& text, int size, 
 
 void UiPainter::WrappedText(const Rectangle& box, const Base::String& text, int size, const Color& color,
                             HorizontalAlignment h, bool bold, bool abbreviate) {
+    if (colours_ && !text.IsEmpty()) Trace(color);
     if (text.IsEmpty() || (clips_.back().IsEmpty() && !recorder_)) return;
     const Font* font = CachedFont(size, bold);
     if (!font) return;

@@ -35,6 +35,10 @@ Graphics::Color DimmedTextColor(const Graphics::Color& preferred, const Graphics
 class UiPainter {
 public:
     explicit UiPainter(Graphics::Canvas& canvas);
+    // Draws nothing: writes into colours the colour of each text and fill
+    // the paint makes, in order (what a person sees change when a text alone
+    // turns pale). Controls' own drawing callbacks are not called.
+    UiPainter(Graphics::Canvas& canvas, std::string& colours);
     ~UiPainter();
 
     // Narrows drawing to the intersection with the current clip.
@@ -43,7 +47,7 @@ public:
     Graphics::Rectangle GetClip() const { return clips_.back(); }
     bool IsClippedAway(const Graphics::Rectangle& screen) const;
     // Clipped away, and no report records this paint: painting it can be skipped.
-    bool CanSkip(const Graphics::Rectangle& screen) const { return !recorder_ && IsClippedAway(screen); }
+    bool CanSkip(const Graphics::Rectangle& screen) const { return !IsRecording() && IsClippedAway(screen); }
 
     void Fill(const Graphics::Rectangle& screen, const Graphics::Color& color);
     void Outline(const Graphics::Rectangle& screen, const Graphics::Color& color, int width = 1);
@@ -88,7 +92,9 @@ public:
     // The readable-text report (TextRecorder) records this paint: controls
     // clipped away are painted too, with nothing to draw on, so that their
     // texts can be reported as cut or covered.
-    bool IsRecording() const { return recorder_ != nullptr; }
+    // Tracing colours records every paint as well.
+    bool IsRecording() const { return recorder_ != nullptr || colours_ != nullptr; }
+    bool TracesColours() const { return colours_ != nullptr; }
     TextRecorder* GetRecorder() const { return recorder_; }
 
     // Who paints, for the report: a control from here to the end of the
@@ -121,10 +127,12 @@ public:
 
 private:
     void ApplyClip();
+    void Trace(const Graphics::Color& color);
 
     Graphics::Canvas& canvas_;
     std::vector<Graphics::Rectangle> clips_;
     TextRecorder* recorder_ = nullptr;
+    std::string* colours_ = nullptr;
 };
 
 }}  // namespace Qel::Ui

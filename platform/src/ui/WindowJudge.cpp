@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "Qel/Graphics/Canvas.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Animation.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
@@ -23,6 +24,7 @@
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
 #include "Qel/Web/Controls/Web.h"
+#include "ui/UiPainter.h"
 
 namespace Qel { namespace Ui {
 
@@ -109,7 +111,8 @@ bool ScreenTurns(const Frame& frame) {
 
 // What a person sees of the window: its controls, their texts and places,
 // on the screen as it is (an animation's frame and a progress bar's value
-// are no texts).
+// are no texts), and the colours its texts and fills are painted in (a
+// text may turn pale alone).
 std::string LookOf(const Frame& frame, const Control& window) {
     Graphics::Dimension screen = frame.GetScreenSize();
     std::string look = std::to_string(screen.width) + "x" + std::to_string(screen.height);
@@ -126,6 +129,14 @@ std::string LookOf(const Frame& frame, const Control& window) {
         for (const Control* child : children) add(*child);
     };
     add(window);
+    static Graphics::Canvas* scratch = [] {
+        auto* canvas = new Graphics::Canvas();
+        canvas->Construct(Graphics::Rectangle(0, 0, 1, 1));
+        return canvas;
+    }();
+    look += "\ncolours";
+    UiPainter colours(*scratch, look);
+    const_cast<Control&>(window).Paint(colours);
     return look;
 }
 

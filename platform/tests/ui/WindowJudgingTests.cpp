@@ -419,6 +419,14 @@ std::vector<Change> Changes() {
          {"the popup this test opened, portrait after its texts or controls changed: 1 of 2 of its texts are "
           "unreadable on the screen \"a popup\":\n  cut ",
           "landscape after its texts or controls changed: 1 of 2"}},
+        {"a label of an open popup whose colour alone turns pale", progress,
+         [opened] {
+             opened->label->SetTextColor(Color(0xE8, 0xE8, 0xE8));
+             opened->label->RequestRedraw();
+         },
+         {"portrait after its texts or controls changed: 1 of 2 of its texts are unreadable on the screen \"a "
+          "popup\":\n  contrast ",
+          "landscape after its texts or controls changed: 1 of 2"}},
         {"a pale label added to an open popup", progress,
          [opened] {
              AddLabel(*opened->popup, Rectangle(10, 140, 400, 50), "Step 2 of 3", Color(0xE8, 0xE8, 0xE8));
@@ -556,15 +564,18 @@ TEST_F(WindowJudgingTest, AHostJudgesChangedWindowsIntoItsFile) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     std::remove(file.c_str());
-    ASSERT_EQ(5u, lines.size()) << ::testing::PrintToString(lines);
+    ASSERT_EQ(7u, lines.size()) << ::testing::PrintToString(lines);
     EXPECT_THAT(lines[0], ::testing::StartsWith("a popup\tcut "));
     EXPECT_THAT(lines[0], HasSubstr("\"The server refused the sign-in"));
     EXPECT_THAT(lines[1], ::testing::StartsWith("a popup in landscape\tcut "));
     EXPECT_THAT(lines[2], ::testing::StartsWith("a popup\tcontrast "));
-    EXPECT_THAT(lines[2], ::testing::EndsWith("\"Step 2 of 3\""));
+    EXPECT_THAT(lines[2], ::testing::EndsWith("\"Please wait\""));
     EXPECT_THAT(lines[3], ::testing::StartsWith("a popup in landscape\tcontrast "));
-    EXPECT_THAT(lines[4], ::testing::StartsWith("a context menu\tcut "));
-    EXPECT_THAT(lines[4], HasSubstr("\"Invite everyone"));
+    EXPECT_THAT(lines[4], ::testing::StartsWith("a popup\tcontrast "));
+    EXPECT_THAT(lines[4], ::testing::EndsWith("\"Step 2 of 3\""));
+    EXPECT_THAT(lines[5], ::testing::StartsWith("a popup in landscape\tcontrast "));
+    EXPECT_THAT(lines[6], ::testing::StartsWith("a context menu\tcut "));
+    EXPECT_THAT(lines[6], HasSubstr("\"Invite everyone"));
 }
 
 }  // namespace
