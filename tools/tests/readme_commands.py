@@ -53,8 +53,9 @@ class Tree:
                         pass
         every = '\n'.join(self.sources.values())
         self.commands = set(re.findall(r'ControlChannel::Register\("([^"]+)"', every)) | {'help'}
-        usage = re.search(r'usage: ui ([a-z|]+)', self.sources['platform/src/ui/UiDriver.cpp'])
-        self.ui = set(usage.group(1).split('|'))
+        # The ui verbs: the names of the control channel's table of them.
+        verbs = re.search(r'kVerbs\[\] = \{(.*?)\n\};', self.sources['platform/src/ui/UiDriver.cpp'], re.S)
+        self.ui = set(re.findall(r'^\s*\{"([a-z]+)",', verbs.group(1), re.M))
         self.every = every
 
     def text(self, rel):

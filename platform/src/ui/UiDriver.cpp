@@ -965,180 +965,306 @@ std::string ChooseOnTheOpenMenu(const std::string& item) {
     });
 }
 
-std::string RunUiCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return "error usage: ui dump|texts|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|date|rotate|text|clip|shake|snap|doubletap|web|wait";
-    const std::string& cmd = args[0];
-    // Commands that wait for their screen find the frame themselves.
-    if (cmd == "wait") return RunWait(args);
-    const std::size_t n = args.size();
-    auto extra = [&](std::size_t words) { return Host::ControlChannel::ExtraWords(args, words, "ui " + cmd); };
-    int a = 0, b = 0, c = 0, d = 0;
-    if ((cmd == "tap" || cmd == "longpress") && n >= 2) {
-        bool tap = cmd == "tap";
-        if (n >= 3 && ParseInt(args[1], a) && ParseInt(args[2], b)) {
-            if (std::string e = extra(3); !e.empty()) return e;
-            UiDriver driver;
-            if (!driver.GetFrame()) return "error no frame";
-            if (std::string off = OffScreen(driver, a, b); !off.empty()) return off;
-            return Reply(tap ? driver.Tap(Point(a, b)) : driver.LongPress(Point(a, b)));
-        }
-        if (std::string e = extra(2); !e.empty()) return e;
-        const std::string name = args[1];
-        return OnControl(name, true, true, [tap, name](UiDriver& driver, Control& target, bool last) {
-            result r = tap ? driver.Tap(target) : driver.LongPress(target);
-            if (last)
-                if (auto covered = Covered(driver, r, name, target, Centre(target.GetAbsoluteBounds()))) return covered;
-            return ReplyUnless(r, last, {E_INVALID_OPERATION});
-        });
-    }
-    if (cmd == "type" && n >= 3) {
-        Base::String text = Base::String::FromUtf8(RestOfLine(args, 2));
-        const std::string name = args[1];
-        return OnControl(name, false, true, [text, name](UiDriver& driver, Control& target, bool last) {
-            auto* edit = dynamic_cast<TextEditBase*>(&target);
-            const int before = edit ? edit->GetTextLength() : 0;
-            result r = driver.Type(target, text);
-            if (last)
-                if (auto covered = Covered(driver, r, name, target, Centre(target.GetAbsoluteBounds()))) return covered;
-            if (r == E_INVALID_ARG && IsDigitsOnly(target))
-                return std::optional<std::string>("error E_INVALID_ARG " + name +
-                                                  " takes digits only (its keypad has no other keys): nothing typed");
-            if (r == E_MAX_EXCEEDED && edit && *target.GetLifeToken())
-                return std::optional<std::string>(OverTheLimit(name, *edit, text, edit->GetTextLength() - before));
-            return ReplyUnless(r, last, {E_INVALID_OPERATION});
-        });
-    }
-    if ((cmd == "action" || cmd == "text") && n >= 2) {
-        if (std::string e = extra(2); !e.empty()) return e;
-        if (cmd == "text")
-            return OnControl(args[1], false, false, [](UiDriver&, Control& target, bool) {
-                return std::optional<std::string>("ok " + OneLine(target.GetDisplayText().ToUtf8()));
-            });
-        return OnControl(args[1], false, true, [](UiDriver& driver, Control& target, bool) {
-            return std::optional<std::string>(Reply(driver.PressKeypadAction(target)));
-        });
-    }
-    if (cmd == "choose" && n == 2) return ChooseOnTheOpenMenu(args[1]);
-    if (cmd == "choose" && n >= 3 && !ParseInt(args[2], a)) {
-        if (std::string e = extra(3); !e.empty()) return e;
-        Base::String text = Base::String::FromUtf8(args[2]);
-        return OnControl(args[1], false, false, [text](UiDriver& driver, Control& list, bool last) {
-            result r = driver.ChooseListItemByText(list, text);
-            if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, "choose"));
-            if (r == E_OBJ_NOT_FOUND && last)
-                if (auto* menu = dynamic_cast<ContextMenu*>(&list)) return std::optional<std::string>(NoSuchItem(*menu, text));
-            return ReplyUnless(r, last, {E_OBJ_NOT_FOUND, E_INVALID_OPERATION});
-        });
-    }
-    if ((cmd == "choose" || cmd == "sweep") && n >= 3 && ParseInt(args[2], a)) {
-        if (std::string e = extra(4); !e.empty()) return e;
-        bool sweep = cmd == "sweep";
-        if (sweep && n == 4 && args[3] != "right") return "error E_INVALID_ARG ui sweep takes \"right\" or nothing after the row";
-        if (!sweep && n == 4 && !ParseInt(args[3], b)) return "error bad element id";
-        int row = a, element = n == 4 && !sweep ? b : -1;
-        bool toLeft = n < 4;
-        return OnControl(args[1], false, false, [=](UiDriver& driver, Control& list, bool last) {
-            result r = sweep ? driver.SweepListItem(list, row, toLeft) : driver.ChooseListItem(list, row, element);
-            if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, sweep ? "sweep" : "choose"));
-            if (r == E_OUT_OF_RANGE && last)
-                if (auto* menu = dynamic_cast<ContextMenu*>(&list))
-                    return std::optional<std::string>("error E_OUT_OF_RANGE no item " + std::to_string(row) +
-                                                      ": the menu has " + std::to_string(menu->GetItemCount()));
-            return ReplyUnless(r, last, {E_OUT_OF_RANGE, E_INVALID_STATE, E_INVALID_OPERATION});
-        });
-    }
-    if ((cmd == "header" || cmd == "footer") && n >= 2) {
-        if (std::string e = extra(2); !e.empty()) return e;
-        bool header = cmd == "header";
-        if (!header && args[1] == "back")
-            return OnScreen([](UiDriver& driver, bool last) -> std::optional<std::string> {
-                result r = driver.TapFooterBackButton();
-                if (!last || r != E_INVALID_STATE) return ReplyUnless(r, last, {E_INVALID_STATE, E_INVALID_OPERATION});
-                Form* form = driver.GetFrame()->GetCurrentForm();
-                if (!form) return std::string("error E_INVALID_STATE no form is shown");
-                return "error E_INVALID_STATE the form " + form->GetName().ToUtf8() + " has no back button in " +
-                       (form->GetFooter() ? "its footer" : "a footer");
-            });
-        if (ParseInt(args[1], a))
-            return OnScreen([header, a](UiDriver& driver, bool last) { return TapBarItem(driver, header, a, last); });
-    }
-    if (cmd == "date" && n >= 4 && ParseInt(args[1], a) && ParseInt(args[2], b) && ParseInt(args[3], c)) {
-        if (std::string e = extra(4); !e.empty()) return e;
-        return OnScreen([a, b, c](UiDriver& driver, bool last) -> std::optional<std::string> {
-            auto* picker = dynamic_cast<DatePicker*>(driver.GetFrame()->GetTopWindow());
-            if (!picker) return last ? std::optional<std::string>("error E_INVALID_STATE no date picker open") : std::nullopt;
-            result r = driver.ChooseDate(a, b, c);
-            if (r == E_OUT_OF_RANGE)
-                return "error E_OUT_OF_RANGE the year " + std::to_string(a) + " is outside the picker's years " +
-                       std::to_string(picker->GetMinYear()) + " to " + std::to_string(picker->GetMaxYear());
-            if (r == E_INVALID_ARG)
-                return "error E_INVALID_ARG " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) +
-                       " is no date";
-            return Reply(r);
-        });
-    }
-    // The channel keeps no answers for later: a box must open in time.
-    if (cmd == "answer" && n >= 2 && ParseResult(args[1], a)) {
-        if (std::string e = extra(2); !e.empty()) return e;
-        return OnScreen([a](UiDriver& driver, bool last) -> std::optional<std::string> {
-            if (MessageBox::GetOpenBox()) return Reply(driver.AnswerMessageBox(a));
-            return last ? std::optional<std::string>("error no message box open") : std::nullopt;
-        });
-    }
-    if (cmd == "web" && n >= 2 && (args[1] == "link" || args[1] == "field" || args[1] == "submit")) {
-        std::size_t words = args[1] == "link" ? 3 : args[1] == "field" ? 4 : 2;
-        if (n < words) return "error bad ui command web";
-        if (std::string e = extra(words); !e.empty()) return e;
-        std::vector<std::string> w = args;
-        return OnScreen([w](UiDriver& driver, bool last) -> std::optional<std::string> {
-            result r = w[1] == "link"    ? driver.WebFollowLink(Base::String::FromUtf8(w[2]))
-                       : w[1] == "field" ? driver.WebSetField(Base::String::FromUtf8(w[2]), Base::String::FromUtf8(w[3]))
-                                         : driver.WebSubmit();
-            if (!last || !IsFailed(r)) return ReplyUnless(r, last, {E_OBJ_NOT_FOUND});
-            return WebMissing(driver, w, r);
-        });
-    }
+// ---- the ui verbs ------------------------------------------------------------
+//
+// Each verb's handler answers the words of one of its forms, or nothing
+// (nullopt) when they make none: the command is then answered as one the
+// channel does not know ("error bad ui command <verb>", "error no frame"
+// while no frame exists). Handlers of the verbs that wait for their screen
+// find the frame themselves; the others act at once on the screen as it is.
 
-    // The rest acts at once, on the screen as it is.
+using Words = std::vector<std::string>;
+using Answer = std::optional<std::string>;
+
+// "error E_INVALID_ARG extra words ..." when the command has more than `words` words.
+std::string Extra(const Words& args, std::size_t words) {
+    return Host::ControlChannel::ExtraWords(args, words, "ui " + args[0]);
+}
+
+Answer TapOrLongPress(const Words& args) {
+    if (args.size() < 2) return std::nullopt;
+    const bool tap = args[0] == "tap";
+    int x = 0, y = 0;
+    if (args.size() >= 3 && ParseInt(args[1], x) && ParseInt(args[2], y)) {
+        if (std::string e = Extra(args, 3); !e.empty()) return e;
+        UiDriver driver;
+        if (!driver.GetFrame()) return "error no frame";
+        if (std::string off = OffScreen(driver, x, y); !off.empty()) return off;
+        return Reply(tap ? driver.Tap(Point(x, y)) : driver.LongPress(Point(x, y)));
+    }
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    const std::string name = args[1];
+    return OnControl(name, true, true, [tap, name](UiDriver& driver, Control& target, bool last) {
+        result r = tap ? driver.Tap(target) : driver.LongPress(target);
+        if (last)
+            if (auto covered = Covered(driver, r, name, target, Centre(target.GetAbsoluteBounds()))) return covered;
+        return ReplyUnless(r, last, {E_INVALID_OPERATION});
+    });
+}
+
+Answer Type(const Words& args) {
+    if (args.size() < 3) return std::nullopt;
+    Base::String text = Base::String::FromUtf8(RestOfLine(args, 2));
+    const std::string name = args[1];
+    return OnControl(name, false, true, [text, name](UiDriver& driver, Control& target, bool last) {
+        auto* edit = dynamic_cast<TextEditBase*>(&target);
+        const int before = edit ? edit->GetTextLength() : 0;
+        result r = driver.Type(target, text);
+        if (last)
+            if (auto covered = Covered(driver, r, name, target, Centre(target.GetAbsoluteBounds()))) return covered;
+        if (r == E_INVALID_ARG && IsDigitsOnly(target))
+            return std::optional<std::string>("error E_INVALID_ARG " + name +
+                                              " takes digits only (its keypad has no other keys): nothing typed");
+        if (r == E_MAX_EXCEEDED && edit && *target.GetLifeToken())
+            return std::optional<std::string>(OverTheLimit(name, *edit, text, edit->GetTextLength() - before));
+        return ReplyUnless(r, last, {E_INVALID_OPERATION});
+    });
+}
+
+Answer Action(const Words& args) {
+    if (args.size() < 2) return std::nullopt;
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    return OnControl(args[1], false, true, [](UiDriver& driver, Control& target, bool) {
+        return std::optional<std::string>(Reply(driver.PressKeypadAction(target)));
+    });
+}
+
+Answer TextOf(const Words& args) {
+    if (args.size() < 2) return std::nullopt;
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    return OnControl(args[1], false, false, [](UiDriver&, Control& target, bool) {
+        return std::optional<std::string>("ok " + OneLine(target.GetDisplayText().ToUtf8()));
+    });
+}
+
+// ui choose LIST INDEX [ELEMENT] and ui sweep LIST INDEX [right].
+Answer ChooseOrSweepRow(const Words& args) {
+    const std::size_t n = args.size();
+    int row = 0, element = -1;
+    if (n < 3 || !ParseInt(args[2], row)) return std::nullopt;
+    if (std::string e = Extra(args, 4); !e.empty()) return e;
+    const bool sweep = args[0] == "sweep";
+    if (sweep && n == 4 && args[3] != "right") return "error E_INVALID_ARG ui sweep takes \"right\" or nothing after the row";
+    if (!sweep && n == 4 && !ParseInt(args[3], element)) return "error bad element id";
+    if (sweep || n < 4) element = -1;
+    const bool toLeft = n < 4;
+    return OnControl(args[1], false, false, [=](UiDriver& driver, Control& list, bool last) {
+        result r = sweep ? driver.SweepListItem(list, row, toLeft) : driver.ChooseListItem(list, row, element);
+        if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, sweep ? "sweep" : "choose"));
+        if (r == E_OUT_OF_RANGE && last)
+            if (auto* menu = dynamic_cast<ContextMenu*>(&list))
+                return std::optional<std::string>("error E_OUT_OF_RANGE no item " + std::to_string(row) +
+                                                  ": the menu has " + std::to_string(menu->GetItemCount()));
+        return ReplyUnless(r, last, {E_OUT_OF_RANGE, E_INVALID_STATE, E_INVALID_OPERATION});
+    });
+}
+
+Answer Choose(const Words& args) {
+    int index = 0;
+    if (args.size() == 2) return ChooseOnTheOpenMenu(args[1]);
+    if (args.size() < 3 || ParseInt(args[2], index)) return ChooseOrSweepRow(args);
+    if (std::string e = Extra(args, 3); !e.empty()) return e;
+    Base::String text = Base::String::FromUtf8(args[2]);
+    return OnControl(args[1], false, false, [text](UiDriver& driver, Control& list, bool last) {
+        result r = driver.ChooseListItemByText(list, text);
+        if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, "choose"));
+        if (r == E_OBJ_NOT_FOUND && last)
+            if (auto* menu = dynamic_cast<ContextMenu*>(&list)) return std::optional<std::string>(NoSuchItem(*menu, text));
+        return ReplyUnless(r, last, {E_OBJ_NOT_FOUND, E_INVALID_OPERATION});
+    });
+}
+
+Answer FooterBack() {
+    return OnScreen([](UiDriver& driver, bool last) -> std::optional<std::string> {
+        result r = driver.TapFooterBackButton();
+        if (!last || r != E_INVALID_STATE) return ReplyUnless(r, last, {E_INVALID_STATE, E_INVALID_OPERATION});
+        Form* form = driver.GetFrame()->GetCurrentForm();
+        if (!form) return std::string("error E_INVALID_STATE no form is shown");
+        return "error E_INVALID_STATE the form " + form->GetName().ToUtf8() + " has no back button in " +
+               (form->GetFooter() ? "its footer" : "a footer");
+    });
+}
+
+Answer Bar(const Words& args) {
+    if (args.size() < 2) return std::nullopt;
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    const bool header = args[0] == "header";
+    if (!header && args[1] == "back") return FooterBack();
+    int index = 0;
+    if (!ParseInt(args[1], index)) return std::nullopt;
+    return OnScreen([header, index](UiDriver& driver, bool last) { return TapBarItem(driver, header, index, last); });
+}
+
+Answer Date(const Words& args) {
+    int year = 0, month = 0, day = 0;
+    if (args.size() < 4 || !ParseInt(args[1], year) || !ParseInt(args[2], month) || !ParseInt(args[3], day))
+        return std::nullopt;
+    if (std::string e = Extra(args, 4); !e.empty()) return e;
+    return OnScreen([year, month, day](UiDriver& driver, bool last) -> std::optional<std::string> {
+        auto* picker = dynamic_cast<DatePicker*>(driver.GetFrame()->GetTopWindow());
+        if (!picker) return last ? std::optional<std::string>("error E_INVALID_STATE no date picker open") : std::nullopt;
+        result r = driver.ChooseDate(year, month, day);
+        if (r == E_OUT_OF_RANGE)
+            return "error E_OUT_OF_RANGE the year " + std::to_string(year) + " is outside the picker's years " +
+                   std::to_string(picker->GetMinYear()) + " to " + std::to_string(picker->GetMaxYear());
+        if (r == E_INVALID_ARG)
+            return "error E_INVALID_ARG " + std::to_string(year) + " " + std::to_string(month) + " " + std::to_string(day) +
+                   " is no date";
+        return Reply(r);
+    });
+}
+
+// The channel keeps no answers for later: a box must open in time.
+Answer AnswerBox(const Words& args) {
+    int answer = 0;
+    if (args.size() < 2 || !ParseResult(args[1], answer)) return std::nullopt;
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    return OnScreen([answer](UiDriver& driver, bool last) -> std::optional<std::string> {
+        if (MessageBox::GetOpenBox()) return Reply(driver.AnswerMessageBox(answer));
+        return last ? std::optional<std::string>("error no message box open") : std::nullopt;
+    });
+}
+
+Answer WebCommand(const Words& args) {
+    if (args.size() < 2 || (args[1] != "link" && args[1] != "field" && args[1] != "submit")) return std::nullopt;
+    const std::size_t words = args[1] == "link" ? 3 : args[1] == "field" ? 4 : 2;
+    if (args.size() < words) return "error bad ui command web";
+    if (std::string e = Extra(args, words); !e.empty()) return e;
+    return OnScreen([w = args](UiDriver& driver, bool last) -> std::optional<std::string> {
+        result r = w[1] == "link"    ? driver.WebFollowLink(Base::String::FromUtf8(w[2]))
+                   : w[1] == "field" ? driver.WebSetField(Base::String::FromUtf8(w[2]), Base::String::FromUtf8(w[3]))
+                                     : driver.WebSubmit();
+        if (!last || !IsFailed(r)) return ReplyUnless(r, last, {E_OBJ_NOT_FOUND});
+        return WebMissing(driver, w, r);
+    });
+}
+
+Answer Wait(const Words& args) { return RunWait(args); }
+
+// The verbs that act at once, on the frame there is.
+
+Answer Dump(const Words& args, UiDriver& driver) {
+    std::string e = Extra(args, 1);
+    return e.empty() ? "ok " + OneLine(driver.DumpTree()) : e;
+}
+
+Answer Texts(const Words& args, UiDriver& driver) {
+    if (args.size() > 1 && args[1] != "unreadable") return std::nullopt;
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    return "ok " + OneLine(driver.TextReportLines(args.size() == 2));
+}
+
+Answer Png(const Words& args, UiDriver& driver) {
+    if (args.size() < 2) return std::nullopt;
+    std::string e = Extra(args, 2);
+    return e.empty() ? Reply(driver.SavePng(args[1])) : e;
+}
+
+Answer Drag(const Words& args, UiDriver& driver) {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (args.size() < 5 || !ParseInt(args[1], x1) || !ParseInt(args[2], y1) || !ParseInt(args[3], x2) ||
+        !ParseInt(args[4], y2))
+        return std::nullopt;
+    if (std::string e = Extra(args, 5); !e.empty()) return e;
+    std::string off = OffScreen(driver, x1, y1);
+    if (off.empty()) off = OffScreen(driver, x2, y2);
+    return off.empty() ? Reply(driver.Drag(Point(x1, y1), Point(x2, y2))) : off;
+}
+
+// ui back, ui shake, ui doubletap: a key or motion with nothing after it.
+Answer Gesture(const Words& args, UiDriver& driver) {
+    if (std::string e = Extra(args, 1); !e.empty()) return e;
+    const std::string& verb = args[0];
+    return Reply(verb == "back" ? driver.PressBack() : verb == "shake" ? driver.Shake() : driver.DoubleTap());
+}
+
+Answer Key(const Words& args, UiDriver& driver) {
+    if (args.size() < 2) return std::nullopt;
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    int code = 0;
+    if (!ParseInt(args[1], code) || !UiDriver::IsKeyCode(code)) return NoKey(args[1]);
+    return Reply(driver.PressKey(static_cast<KeyCode>(code)));
+}
+
+Answer Rotate(const Words& args, UiDriver& driver) {
+    int orientation = 0;
+    if (args.size() < 2 || !ParseInt(args[1], orientation)) return std::nullopt;
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    // Checked before it becomes an orientation: no other number is one.
+    if (orientation < ORIENTATION_STATUS_PORTRAIT || orientation > ORIENTATION_STATUS_LANDSCAPE_REVERSE)
+        return "error E_INVALID_ARG no orientation " + args[1] +
+               " (1 portrait, 2 landscape, 3 portrait reversed, 4 landscape reversed)";
+    return Reply(driver.Rotate(static_cast<OrientationStatus>(orientation)));
+}
+
+Answer Clip(const Words& args, UiDriver&) {
+    if (args.size() < 2) return std::nullopt;
+    if (std::string e = Extra(args, 2); !e.empty()) return e;
+    ClipboardItem item;
+    item.Construct(CLIPBOARD_DATA_TYPE_TEXT, Base::String::FromUtf8(args[1]));
+    return Reply(Clipboard::GetInstance()->CopyItem(item));
+}
+
+Answer Snap(const Words& args, UiDriver& driver) {
+    int motion = 0;
+    if (args.size() < 2 || !ParseInt(args[1], motion)) return std::nullopt;
+    std::string e = Extra(args, 2);
+    return e.empty() ? Reply(driver.Snap(motion)) : e;
+}
+
+struct Verb {
+    const char* name;
+    const char* usage;   // its forms, as docs/ui.md lists them
+    Answer (*waits)(const Words&);               // finds its screen itself
+    Answer (*atOnce)(const Words&, UiDriver&);   // acts on the frame there is
+};
+
+// In the order the channel's usage names them.
+constexpr Verb kVerbs[] = {
+    {"dump", "dump", nullptr, Dump},
+    {"texts", "texts [unreadable]", nullptr, Texts},
+    {"png", "png <host path>", nullptr, Png},
+    {"tap", "tap <name or text> | tap <x> <y>", TapOrLongPress, nullptr},
+    {"longpress", "longpress <name or text> | longpress <x> <y>", TapOrLongPress, nullptr},
+    {"drag", "drag <x1> <y1> <x2> <y2>", nullptr, Drag},
+    {"type", "type <name> <text...>", Type, nullptr},
+    {"action", "action <name>", Action, nullptr},
+    {"choose", "choose <list> <index> [element id] | choose <list> <text> | choose <text or index>", Choose, nullptr},
+    {"sweep", "sweep <list> <index> [right]", ChooseOrSweepRow, nullptr},
+    {"header", "header <index>", Bar, nullptr},
+    {"footer", "footer <index> | footer back", Bar, nullptr},
+    {"back", "back", nullptr, Gesture},
+    {"key", "key <code>", nullptr, Key},
+    {"answer", "answer <result>", AnswerBox, nullptr},
+    {"date", "date <year> <month> <day>", Date, nullptr},
+    {"rotate", "rotate <1-4>", nullptr, Rotate},
+    {"text", "text <name>", TextOf, nullptr},
+    {"clip", "clip <text>", nullptr, Clip},
+    {"shake", "shake", nullptr, Gesture},
+    {"snap", "snap <0-5>", nullptr, Snap},
+    {"doubletap", "doubletap", nullptr, Gesture},
+    {"web", "web link <text> | web field <name> <text> | web submit", WebCommand, nullptr},
+    {"wait", "wait <name or text> [seconds] | wait form <name> [seconds] | wait settled [seconds]", Wait, nullptr},
+};
+
+std::string Usage() {
+    std::string usage = "error usage: ui ";
+    for (const Verb& verb : kVerbs) usage += std::string(&verb == kVerbs ? "" : "|") + verb.name;
+    return usage;
+}
+
+std::string RunUiCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage();
+    const Verb* verb = nullptr;
+    for (const Verb& v : kVerbs)
+        if (args[0] == v.name) verb = &v;
+    if (verb && verb->waits)
+        if (Answer answer = verb->waits(args)) return *answer;
     UiDriver driver;
     if (!driver.GetFrame()) return "error no frame";
-    if (cmd == "dump") return extra(1).empty() ? "ok " + OneLine(driver.DumpTree()) : extra(1);
-    if (cmd == "texts" && (n == 1 || args[1] == "unreadable")) {
-        if (std::string e = extra(2); !e.empty()) return e;
-        return "ok " + OneLine(driver.TextReportLines(n == 2));
-    }
-    if (cmd == "back" || cmd == "shake" || cmd == "doubletap") {
-        if (std::string e = extra(1); !e.empty()) return e;
-        return Reply(cmd == "back" ? driver.PressBack() : cmd == "shake" ? driver.Shake() : driver.DoubleTap());
-    }
-    if (cmd == "png" && n >= 2) return extra(2).empty() ? Reply(driver.SavePng(args[1])) : extra(2);
-    if (cmd == "snap" && n >= 2 && ParseInt(args[1], a)) return extra(2).empty() ? Reply(driver.Snap(a)) : extra(2);
-    if (cmd == "key" && n >= 2) {
-        if (std::string e = extra(2); !e.empty()) return e;
-        if (!ParseInt(args[1], a) || !UiDriver::IsKeyCode(a)) return NoKey(args[1]);
-        return Reply(driver.PressKey(static_cast<KeyCode>(a)));
-    }
-    if (cmd == "drag" && n >= 5 && ParseInt(args[1], a) && ParseInt(args[2], b) && ParseInt(args[3], c) && ParseInt(args[4], d)) {
-        if (std::string e = extra(5); !e.empty()) return e;
-        std::string off = OffScreen(driver, a, b);
-        if (off.empty()) off = OffScreen(driver, c, d);
-        return off.empty() ? Reply(driver.Drag(Point(a, b), Point(c, d))) : off;
-    }
-    if (cmd == "rotate" && n >= 2 && ParseInt(args[1], a)) {
-        if (std::string e = extra(2); !e.empty()) return e;
-        // Checked before it becomes an orientation: no other number is one.
-        if (a < ORIENTATION_STATUS_PORTRAIT || a > ORIENTATION_STATUS_LANDSCAPE_REVERSE)
-            return "error E_INVALID_ARG no orientation " + args[1] +
-                   " (1 portrait, 2 landscape, 3 portrait reversed, 4 landscape reversed)";
-        return Reply(driver.Rotate(static_cast<OrientationStatus>(a)));
-    }
-    if (cmd == "clip" && n >= 2) {
-        if (std::string e = extra(2); !e.empty()) return e;
-        ClipboardItem item;
-        item.Construct(CLIPBOARD_DATA_TYPE_TEXT, Base::String::FromUtf8(args[1]));
-        return Reply(Clipboard::GetInstance()->CopyItem(item));
-    }
-    return "error bad ui command " + cmd;
+    if (verb && verb->atOnce)
+        if (Answer answer = verb->atOnce(args, driver)) return *answer;
+    return "error bad ui command " + args[0];
 }
 
 }  // namespace
