@@ -22,6 +22,7 @@
 #include "session/SessionModel.h"
 #include "store/PropertiesModel.h"
 #include "threads/ASyncNotificationProcessor.h"
+#include "threads/ChannelRepeats.h"
 #include "threads/RequestProcessor.h"
 #include "threads/ResponseProcessor.h"
 #include "threads/YahooNotification.h"
@@ -48,7 +49,7 @@ private:
 IMString* CopyOf(IMString* text) { return text != nullptr ? new IMString(*text) : nullptr; }
 }  // namespace
 
-YahooRequestController::YahooRequestController() = default;
+YahooRequestController::YahooRequestController() : repeats_(std::make_unique<ChannelRepeats>()) {}
 
 YahooRequestController::~YahooRequestController()
 {

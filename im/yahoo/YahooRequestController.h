@@ -21,6 +21,7 @@
 #include "seam/RequestController.h"
 
 class ASyncNotificationProcessor;
+class ChannelRepeats;
 class BaseCommand;
 class IMHashMap;
 class RequestProcessor;
@@ -130,6 +131,8 @@ public:
     void initResponseProcessor();
     // Whether a channel thread is running now (tests and the list handlers).
     bool IsNotificationProcessorRunning();
+    // The messages the channel took that the service may hand again.
+    ChannelRepeats& Repeats() { return *repeats_; }
 
 private:
     void StopChannel();
@@ -139,6 +142,7 @@ private:
 
     std::unique_ptr<YahooResponseDelegate> responseDelegate_;
     std::unique_ptr<ASyncNotificationProcessor> notificationProcessor_;
+    std::unique_ptr<ChannelRepeats> repeats_;
     std::unique_ptr<IMString> username_;
     std::unique_ptr<IMString> password_;
     ContactDAO* contactDAO_ = nullptr;

@@ -203,6 +203,27 @@ Message* MessageDatabase::First(const char* sql, const Binder& bind)
     return found;
 }
 
+ArrayList* MessageDatabase::GetMessagesMarked(const String& prefix)
+{
+    if (!IsOpened()) return nullptr;
+    auto list = std::make_unique<ArrayList>();
+    list->Construct(4);
+    auto bind = [prefix](DbStatement& s) { return Ok(s.BindString(0, prefix)) && Ok(s.BindString(1, prefix)); };
+    if (!Query("SELECT * FROM messagetable WHERE substr(protocolid, 1, length(?))=? ORDER BY rowid ASC", bind,
+               [&](DbEnumerator& row) { list->Add(CreateMessageObject(row)); }) ||
+        list->GetCount() == 0) {
+        list->RemoveAll(true);
+        return nullptr;
+    }
+    return list.release();
+}
+
+bool MessageDatabase::ClearMarks(const String& prefix)
+{
+    auto bind = [prefix](DbStatement& s) { return Ok(s.BindString(0, prefix)) && Ok(s.BindString(1, prefix)); };
+    return IsOpened() && Run("UPDATE messagetable SET protocolid='' WHERE substr(protocolid, 1, length(?))=?", bind);
+}
+
 Message* MessageDatabase::GetLastMessageWithUser(const String& user)
 {
     return First("SELECT * FROM messagetable WHERE otheruserid=? ORDER BY timestamp DESC, rowid DESC LIMIT 1", User(user));
@@ -272,6 +293,18 @@ bool MessageModel::updateByMessageId(Message* m)
 void MessageModel::UpdateMessageStatus(Message* m)
 {
     dbSyncLock.Do([&] { messageDB->UpdateMessageStatus(m); });
+}
+
+ArrayList* MessageModel::GetMessagesMarked(const String& prefix)
+{
+    if (prefix.IsEmpty()) return nullptr;
+    return dbSyncLock.Run<ArrayList*>(nullptr, [&] { return messageDB->GetMessagesMarked(prefix); });
+}
+
+bool MessageModel::ClearMarks(const String& prefix)
+{
+    if (prefix.IsEmpty()) return false;
+    return dbSyncLock.Run(false, [&] { return messageDB->ClearMarks(prefix); });
 }
 
 void MessageModel::FailUnfinishedSends()

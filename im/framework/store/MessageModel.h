@@ -31,6 +31,8 @@ public:
     Qel::Base::Collection::ArrayList* GetMessagesWithUser(const Qel::Base::String& user, bool keepUnread);
     Message* GetLastMessageWithUser(const Qel::Base::String& user);
     Message* FindMessageById(int id);
+    Qel::Base::Collection::ArrayList* GetMessagesMarked(const Qel::Base::String& prefix);
+    bool ClearMarks(const Qel::Base::String& prefix);
     static Message* CreateMessageObject(Qel::Io::DbEnumerator& row);
     static bool BindValues(Message* message, Qel::Io::DbStatement& statement);
 
@@ -68,6 +70,11 @@ public:
     void DeleteChatsWithUser(const Qel::Base::String& user);
     void DeleteMessageByMessageId(int id) override;
     Qel::Base::Collection::ArrayList* GetAllUserIds();
+    // A binding may mark the messages it stores in their protocol id: the
+    // messages whose mark begins with the prefix, in the order stored (none
+    // when there are none), and every such mark cleared.
+    Qel::Base::Collection::ArrayList* GetMessagesMarked(const Qel::Base::String& prefix);
+    bool ClearMarks(const Qel::Base::String& prefix);
     bool DeleteDatabase() override;
 
     static ModelLock& Lock() { return dbSyncLock; }

@@ -14,7 +14,9 @@
 #include "store/Contact.h"
 #include "store/DataAccess.h"
 #include "store/Message.h"
+#include "threads/ChannelRepeats.h"
 #include "threads/YahooNotification.h"
+#include "transport/YahooTransportProperties.h"
 
 Contact* TextMessageHandler::SenderContact(const IMString& sender)
 {
@@ -28,8 +30,21 @@ Contact* TextMessageHandler::SenderContact(const IMString& sender)
     return contact;
 }
 
-TextMessageHandler::Stored TextMessageHandler::Store(const HandlerContext& c, const IMString& sender, const IMString& text,
-                                                     bool offline, IMDateTime& time, std::unique_ptr<Message>& message,
+IMString TextMessageHandler::Session() const
+{
+    YahooTransportProperties* props = Yahoo()->getTransportProperties();
+    return props != nullptr ? props->getsessionId() : IMString();
+}
+
+bool TextMessageHandler::HandedAgain(YahooNotification* notification, const IMString& sender, const IMString& text)
+{
+    return notification->getSequence() >= 0 &&
+           Yahoo()->Repeats().IsRepeat(Yahoo()->GetMessageDAO(), Session(), notification->getSequence(), sender, text);
+}
+
+TextMessageHandler::Stored TextMessageHandler::Store(const HandlerContext& c, YahooNotification* notification,
+                                                     const IMString& sender, const IMString& text, bool offline,
+                                                     IMDateTime& time, std::unique_ptr<Message>& message,
                                                      std::unique_ptr<Contact>& contact)
 {
     contact.reset(SenderContact(sender));
@@ -40,7 +55,18 @@ TextMessageHandler::Stored TextMessageHandler::Store(const HandlerContext& c, co
     message->SetMessage(text);
     message->SetOfflineMessage(offline);
     message->SetTimeStamp(time);
+    // The entry it came with, stored with it: known if handed again.
+    IMString session = Session();
+    int sequence = notification->getSequence();
+    if (sequence >= 0) message->SetProtocolId(ChannelRepeats::Mark(session, sequence, notification->getPolledFrom()));
     return c.messages->SaveOrUpdate(message.get()) ? Stored::kYes : Stored::kRefused;
+}
+
+void TextMessageHandler::Taken(YahooNotification* notification, Message& message)
+{
+    if (notification->getSequence() >= 0)
+        Yahoo()->Repeats().Taken(Yahoo()->GetMessageDAO(), Session(), notification->getSequence(),
+                                 message.GetOtherUserId(), message.GetMessage());
 }
 
 void TextMessageHandler::Show(const HandlerContext& c, std::unique_ptr<Message>& message, std::unique_ptr<Contact>& contact)
@@ -62,13 +88,17 @@ void TextMessageHandler::handle(YahooNotification* notification)
     IMString key("msg");
     IMString* text = c.payload->getString(&key, &r);
     if (text == nullptr) return;
+    // Taken before the service heard of it: taken again, not shown twice.
+    if (HandedAgain(notification, *c.sender, *text)) return;
     IMDateTime now;
     IMSystemTime::GetCurrentTime(Qel::System::TimeMode(2), now);
     std::unique_ptr<Message> message;
     std::unique_ptr<Contact> contact;
-    Stored stored = Store(c, *c.sender, *text, false, now, message, contact);
+    Stored stored = Store(c, notification, *c.sender, *text, false, now, message, contact);
     if (stored == Stored::kRefused) notification->setStored(false);
-    if (stored == Stored::kYes) Show(c, message, contact);
+    if (stored != Stored::kYes) return;
+    Taken(notification, *message);
+    Show(c, message, contact);
 }
 
 void OfflineTextMessageHandler::handle(YahooNotification* notification)
@@ -102,9 +132,10 @@ void OfflineTextMessageHandler::handle(YahooNotification* notification)
         key = IMString("msg");
         IMString* text = sender != nullptr ? item->getString(&key, &r) : nullptr;
         if (text == nullptr) break;
+        if (HandedAgain(notification, *sender, *text)) continue;
         std::unique_ptr<Message> message;
         std::unique_ptr<Contact> contact;
-        Stored stored = Store(c, *sender, *text, true, time, message, contact);
+        Stored stored = Store(c, notification, *sender, *text, true, time, message, contact);
         if (stored == Stored::kUnusable) break;
         if (stored == Stored::kRefused) {
             // The entry comes again whole: none of it stays stored meanwhile.
@@ -114,5 +145,8 @@ void OfflineTextMessageHandler::handle(YahooNotification* notification)
         }
         kept.emplace_back(std::move(message), std::move(contact));
     }
-    for (auto& [message, contact] : kept) Show(c, message, contact);
+    for (auto& [message, contact] : kept) {
+        Taken(notification, *message);
+        Show(c, message, contact);
+    }
 }

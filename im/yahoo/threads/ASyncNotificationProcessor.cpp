@@ -13,6 +13,7 @@
 #include "runtime/IMSystemTime.h"
 #include "runtime/StoreOutcome.h"
 #include "seam/ResponseDelegates.h"
+#include "threads/ChannelRepeats.h"
 #include "threads/YahooNotification.h"
 #include "transport/HttpConnectionHelper.h"
 #include "transport/LoginInfo.h"
@@ -22,6 +23,12 @@
 namespace {
 constexpr unsigned long kFailure = 0x80000000UL;
 constexpr unsigned long kRenewed = 18;
+
+int SequenceNumber(const IMString& sequence)
+{
+    int number = 0;
+    return IsFailed(Qel::Base::Integer::Parse(sequence, number)) ? 0 : number;
+}
 }  // namespace
 
 ASyncNotificationProcessor::~ASyncNotificationProcessor() { DropConnection(); }
@@ -33,7 +40,7 @@ YahooRequestController* ASyncNotificationProcessor::Yahoo() const
 
 void ASyncNotificationProcessor::StopASyncNotificationProcessor()
 {
-    stopRequested_ = true;
+    if (!stopRequested_.exchange(true)) stopAt_ = IMSystemTime::Ticks();
     std::lock_guard<std::mutex> hold(connectionLock_);
     if (connection_ && !threadStopped_) {
         connection_->CancelRequest();
@@ -60,6 +67,7 @@ Qel::Base::Object* ASyncNotificationProcessor::Run()
     // A stop asked for before the loop began is kept.
     while (!stopRequested_) process();
     DropConnection();
+    AcknowledgeBeforeStop();
     threadStopped_ = true;
     requestCancelled_ = false;
     return nullptr;
@@ -138,7 +146,8 @@ void ASyncNotificationProcessor::process()
     else consecutiveErrors_ = 0;
 }
 
-bool ASyncNotificationProcessor::Exchange(const IMString& url, bool channel, unsigned long* r)
+std::unique_ptr<HttpConnection> ASyncNotificationProcessor::NewPoll(const IMString& url, bool channel, long idleMs,
+                                                                    unsigned long* r)
 {
     YahooTransportProperties* props = Yahoo()->getTransportProperties();
     IMString cookies = props->getCookies(&sentSession_);
@@ -163,18 +172,25 @@ bool ASyncNotificationProcessor::Exchange(const IMString& url, bool channel, uns
                    {HttpConnectionHelper::CONTENT_TYPE_STRING, HttpConnectionHelper::CONTENT_TYPE_JSON},
                    {HttpConnectionHelper::CONTENT_LENGTH_STRING, IMString("0")}};
     }
-    Replace(nullptr);
     auto connection = std::make_unique<HttpConnection>(url);
     connection->SetBodyCap(YahooSettings::Get().bodyCap);
-    connection->SetIdleTimeout(YahooSettings::Get().longPollIdleTimeoutMs);
+    connection->SetIdleTimeout(idleMs);
     // Long to begin, but once begun the answer comes at once or the poll is
     // asked again from the same sequence.
     connection->SetStallTimeout(YahooSettings::Get().answerStallTimeoutMs);
     connection->construct(r);
-    if (*r != 0) return false;
+    if (*r != 0) return nullptr;
     unsigned long ignored = 0;
     connection->setRequestMethod(HttpConnectionHelper::GET_STRING, &ignored);
     for (const auto& [name, value] : headers) connection->setRequestProperty(name, value, &ignored);
+    return connection;
+}
+
+bool ASyncNotificationProcessor::Exchange(const IMString& url, bool channel, unsigned long* r)
+{
+    Replace(nullptr);
+    std::unique_ptr<HttpConnection> connection = NewPoll(url, channel, YahooSettings::Get().longPollIdleTimeoutMs, r);
+    if (!connection) return false;
     HttpConnection* current = connection.get();
     Replace(std::move(connection));
     if (stopRequested_) {
@@ -188,6 +204,20 @@ bool ASyncNotificationProcessor::Exchange(const IMString& url, bool channel, uns
     return true;
 }
 
+IMString ASyncNotificationProcessor::ChannelUrl(const IMString& sequence, int idleSeconds)
+{
+    YahooTransportProperties* props = Yahoo()->getTransportProperties();
+    IMString login = props->getprimaryLoginId(), encodedLogin;
+    if (login.IsEmpty() || sequence.IsEmpty() || !HttpConnectionHelper::Encode(login, encodedLogin)) return IMString();
+    IMString path("/v1/pushchannel/");
+    path.Append(encodedLogin);
+    IMString query("&seq=");
+    query.Append(sequence);
+    query.Append("&count=2&format=json&idle=");
+    query.Append(static_cast<long long>(idleSeconds));
+    return HttpConnectionHelper::buildUrl(*props, props->getYahooNotificationServer(), path, query);
+}
+
 void ASyncNotificationProcessor::doCommetNotification(unsigned long* r)
 {
     lastRequest_ = IMSystemTime::Ticks();
@@ -197,23 +227,13 @@ void ASyncNotificationProcessor::doCommetNotification(unsigned long* r)
         return;
     }
     verifyNotificationCookie();
-    YahooTransportProperties* props = yahoo->getTransportProperties();
-    IMString login = props->getprimaryLoginId(), sequence = props->getCommetSequence();
-    if (login.IsEmpty() || sequence.IsEmpty()) {
+    IMString sequence = yahoo->getTransportProperties()->getCommetSequence();
+    IMString url = ChannelUrl(sequence, 300);
+    if (url.IsEmpty()) {
         *r = kFailure;
         return;
     }
-    IMString encodedLogin;
-    if (!HttpConnectionHelper::Encode(login, encodedLogin)) {
-        *r = kFailure;
-        return;
-    }
-    IMString path("/v1/pushchannel/");
-    path.Append(encodedLogin);
-    IMString query("&seq=");
-    query.Append(sequence);
-    query.Append("&count=2&format=json&idle=300");
-    IMString url = HttpConnectionHelper::buildUrl(*props, props->getYahooNotificationServer(), path, query);
+    polledFrom_ = SequenceNumber(sequence);
     Exchange(url, true, r);
 }
 
@@ -244,6 +264,7 @@ void ASyncNotificationProcessor::pollForNextNotification(unsigned long* r)
     url.Append(sequence);
     url.Append("&count=100&.rand=");
     url.Append(HttpConnectionHelper::Ticks());
+    polledFrom_ = SequenceNumber(sequence);
     Exchange(url, false, r);
 }
 
@@ -292,6 +313,13 @@ void ASyncNotificationProcessor::processResponse(HttpConnection* connection, uns
     IMString next;
     bool disconnect = false;
     bool complete = ParseEntries(body, notifications, next, disconnect);
+    // Answered: the service knows every entry before the poll's was taken.
+    bool messages = false;
+    for (YahooNotification* notification : notifications) {
+        notification->setPolledFrom(polledFrom_);
+        messages = messages || BringsMessages(*notification);
+    }
+    yahoo->Repeats().Answered(yahoo->GetMessageDAO(), props->getsessionId(), polledFrom_, messages);
     if (disconnect) {
         disconnected_ = true;
         stopRequested_ = true;
@@ -306,19 +334,17 @@ bool ASyncNotificationProcessor::Hand(std::vector<YahooNotification*>& notificat
     YahooRequestController* yahoo = Yahoo();
     for (size_t i = 0; i < notifications.size(); ++i) {
         YahooNotification* notification = notifications[i];
-        IMString* name = notification->getNotificationName();
-        bool messages = name != nullptr && (name->Equals(IMString("message"), false) ||
-                                            name->Equals(IMString("offlineMessage"), false));
         std::shared_ptr<StoreOutcome> outcome;
-        if (messages) {
+        if (BringsMessages(*notification)) {
             outcome = std::make_shared<StoreOutcome>();
             notification->setStoreOutcome(outcome);
         }
         int sequence = notification->getSequence();
         yahoo->addToResponseQueue(notification);
         // A message is taken from the service only once stored: refused, it
-        // and the entries after it are asked for again by the next poll.
-        if (outcome && !outcome->Wait([this] { return stopRequested_.load(); })) {
+        // and the entries after it are asked for again by the next poll. A
+        // stop waits a moment for the word on one handed over already.
+        if (outcome && !outcome->Wait([this] { return stopRequested_ && IMSystemTime::Ticks() - stopAt_ > kStopGraceMs; })) {
             for (size_t j = i + 1; j < notifications.size(); ++j) delete notifications[j];
             next = IMString();
             next.Append(static_cast<long long>(sequence));
@@ -326,6 +352,33 @@ bool ASyncNotificationProcessor::Hand(std::vector<YahooNotification*>& notificat
         }
     }
     return true;
+}
+
+bool ASyncNotificationProcessor::BringsMessages(YahooNotification& notification)
+{
+    IMString* name = notification.getNotificationName();
+    return name != nullptr &&
+           (name->Equals(IMString("message"), false) || name->Equals(IMString("offlineMessage"), false));
+}
+
+void ASyncNotificationProcessor::AcknowledgeBeforeStop()
+{
+    YahooRequestController* yahoo = Yahoo();
+    YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
+    if (props == nullptr || disconnected_ || props->getYahooNotificationServer().IsEmpty()) return;
+    IMString session = props->getsessionId(), sequence = props->getCommetSequence();
+    if (!yahoo->Repeats().Outstanding(yahoo->GetMessageDAO(), session)) return;
+    // One short poll from the next entry tells the service what was taken;
+    // what it answers is not taken (it comes again).
+    IMString url = ChannelUrl(sequence, 0);
+    unsigned long r = 0;
+    std::unique_ptr<HttpConnection> poll = url.IsEmpty() ? nullptr : NewPoll(url, true, kAcknowledgeBoundMs, &r);
+    if (!poll) return;
+    poll->submitRequest(&r);
+    int status = r == 0 ? poll->getResponseCode(&r) : 0;
+    if (r == 0 && status == HttpConnection::HTTP_OK)
+        yahoo->Repeats().Answered(yahoo->GetMessageDAO(), session, SequenceNumber(sequence), false);
+    poll->close();
 }
 
 bool ASyncNotificationProcessor::ParseEntries(const IMString& body, std::vector<YahooNotification*>& out, IMString& next,

@@ -9,7 +9,10 @@
 // keep-alive is sent at most once an hour; an expired session is renewed
 // (messenger server, login information, then the crumb). Started by the
 // controller when the lists are complete, stopped on sign-out, flight mode
-// and uninit; a stop asked for before Run began is kept.
+// and uninit; a stop asked for before Run began is kept. A stop waits a
+// moment for the word on a message handed over already and then tells the
+// service, with one short poll, what was taken (ChannelRepeats knows what a
+// kill left untold).
 //
 // Stop requests come from other threads: the flags are atomic and the
 // connection in flight is reached under its own lock.
@@ -72,7 +75,22 @@ public:
                              bool& disconnect);
 
 private:
+    // How long a stop waits for the word on a message handed over already,
+    // and the bound of the acknowledging poll a stop sends.
+    static constexpr long long kStopGraceMs = 2000;
+    static constexpr long kAcknowledgeBoundMs = 2000;
+
     YahooRequestController* Yahoo() const;
+    static bool BringsMessages(YahooNotification& notification);
+    // The channel's poll from the sequence, waiting at most idleSeconds for
+    // an entry; empty without a login id or sequence.
+    IMString ChannelUrl(const IMString& sequence, int idleSeconds);
+    // A poll made ready (headers set), not submitted; none with r set.
+    std::unique_ptr<HttpConnection> NewPoll(const IMString& url, bool channel, long idleMs, unsigned long* r);
+    // After the loop: when a message was taken that the service may not
+    // know was taken, one short poll from the next entry tells it (so that
+    // a clean stop leaves nothing to be handed again).
+    void AcknowledgeBeforeStop();
     // Makes the connection of the next request the current one.
     void Replace(std::unique_ptr<HttpConnection> connection);
     void DropConnection();
@@ -94,6 +112,9 @@ private:
     unsigned long sentSession_ = 0;
     std::atomic<bool> disconnected_{false};
     std::atomic<bool> stopRequested_{false};
+    std::atomic<long long> stopAt_{0};
+    // The sequence the poll under way asked from.
+    int polledFrom_ = 0;
     std::atomic<bool> threadStopped_{true};
     std::atomic<bool> requestCancelled_{false};
     RequestController* controller_ = nullptr;

@@ -34,6 +34,9 @@ public:
     bool getReJoinSuccess() const { return rejoinSuccess_; }
     void setSequence(int sequence) { sequence_ = sequence; }
     int getSequence() const { return sequence_; }
+    // The sequence the poll that brought the entry asked from.
+    void setPolledFrom(int sequence) { polledFrom_ = sequence; }
+    int getPolledFrom() const { return polledFrom_; }
     void setStoreOutcome(std::shared_ptr<StoreOutcome> outcome) { outcome_ = std::move(outcome); }
     // The handler's word: what the entry brought is stored (or cannot be
     // used), or the store refused it. Only the first word counts.
@@ -46,6 +49,7 @@ private:
     bool signInStatus_ = false;
     bool rejoinSuccess_ = false;
     int sequence_ = -1;
+    int polledFrom_ = 0;
     std::shared_ptr<StoreOutcome> outcome_;
     std::unique_ptr<IMString> name_;
     std::unique_ptr<JSONObject> payload_;

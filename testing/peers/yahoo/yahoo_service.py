@@ -90,6 +90,8 @@ MODES = {
     'message_reset': 'next N chat posts are taken, then the connection is reset without an answer',
     'message_hold': 'next N chat posts are taken and never answered (the connection stays open until the client goes)',
     'message_cut': 'next N chat posts are taken and answered 200 with a body cut after 5 bytes',
+    'unacknowledged': 'channel polls leave the entries before their seq waiting, as if the service never heard '
+                      'that they were taken (a new session is handed them again)',
 }
 
 
@@ -264,6 +266,17 @@ def demo_welcome(service, user):
         for payload in entry.values():
             payload['sequence'] = user.sequence
         user.entries.append(entry)
+
+
+def hand_over(user):
+    """What no poll acknowledged is handed to a new session, in its order,
+    numbered from the new session's start (the entries come again)."""
+    with user.cond:
+        for entry in user.entries:
+            user.sequence += 1
+            for payload in entry.values():
+                if isinstance(payload, dict):
+                    payload['sequence'] = user.sequence
 
 
 def announce_pictures(user):
@@ -528,6 +541,7 @@ def make_handler(service, role):
                     user.entries = []
                     demo_welcome(service, user)
                 else:
+                    hand_over(user)
                     announce_pictures(user)
                 answer = {'sessionId': user.sid, 'primaryLoginId': user.id,
                           'server': service.announced_rest or '127.0.0.1:%d' % service.ports['rest'],
@@ -567,6 +581,9 @@ def make_handler(service, role):
             if path == '/v1/stealth/invisiblelist':
                 return self.answer(200, {'users': [{'user': {'id': i}} for i in user.invisible]})
             if path == '/v1/presence':
+                if method == 'get':
+                    held = user.presence or {'presenceState': 0}
+                    return self.answer(200, {k: v for k, v in held.items() if v is not None})
                 user.presence = json.loads(body or '{}')
                 return self.answer(200, {})
             if path.startswith('/v1/message/yahoo/'):
@@ -648,17 +665,21 @@ def make_handler(service, role):
             seq = int(q.get('seq', ['0'])[0])
             idle = min(float(q.get('idle', [service.idle])[0]), service.idle)
             deadline = time.time() + idle if not fallback else time.time()
+            kept = service.mode('unacknowledged')
             with user.cond:
                 # The poll acknowledges every entry before seq as it comes, as
                 # a server does, not only once it is answered: a client that
                 # is stopped during its next poll has still taken them.
-                user.entries = [e for e in user.entries if self.sequence_of(e) is None or self.sequence_of(e) >= seq]
+                if not kept:
+                    user.entries = [e for e in user.entries
+                                    if self.sequence_of(e) is None or self.sequence_of(e) >= seq]
                 while True:
                     waiting = [e for e in user.entries if self.sequence_of(e) is None or self.sequence_of(e) >= seq]
                     if waiting or time.time() >= deadline or not user.sid:
                         break
                     user.cond.wait(min(0.2, max(0.0, deadline - time.time())))
-                user.entries = waiting
+                if not kept:
+                    user.entries = waiting
             count = int(q.get('count', ['100'])[0])
             entries = waiting[:count]
             if service.take('malformed_entry'):

@@ -1,0 +1,194 @@
+// A message the client stored just before it stopped, when the service
+// hands it again: the service knows an entry was taken only once a later
+// poll (asking from a sequence past it) reached it, and hands what no poll
+// acknowledged to the next poll of the session, or to a new session. The
+// client is stopped cleanly 5, 20 and 50 ms after the message was stored,
+// or killed (SIGKILL), and started again in the same root, rejoining the
+// session or given a new one: each message is stored once, and the next
+// message after the restart too.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Qel/Host/HostEnvironment.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "YahooServiceFixture.h"
+#include "qeltest/ChildProcesses.h"
+#include "session/SessionModel.h"
+#include "store/ContactIconModel.h"
+#include "store/ContactModel.h"
+#include "store/GroupModel.h"
+#include "store/MessageModel.h"
+#include "transport/YahooSettings.h"
+
+using yahootest::YahooServiceTest;
+
+namespace {
+
+const char* kPat = R"({"op":"user","id":"pat","password":"secret",
+  "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0}]})";
+
+// How the run ends after storing the message: stopped after the pause, or
+// killed after it; whether the next start gets a new session; whether the
+// service did not hear that it was taken before the kill (no poll after it
+// reached the service); and whether the stored sequence is still the
+// message's, as a kill leaves it before the channel moved past it.
+struct Stop {
+    const char* name;
+    int pauseMs;
+    bool kill;
+    bool newSession;
+    bool unacknowledged = false;
+    bool staleSequence = false;
+};
+
+void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
+
+class RepeatsTest : public YahooServiceTest, public ::testing::WithParamInterface<Stop> {
+protected:
+    // As a new process would: the stores opened again (a store made by
+    // another process meanwhile is read from its file).
+    void ReopenStores()
+    {
+        StopController();
+        delete SessionModel::GetInstance();
+        ContactModel::DestroyInstance();
+        ContactIconModel::DestroyInstance();
+        GroupModel::DestroyInstance();
+        MessageModel::DestroyInstance();
+        ContactModel::GetInstance();
+        ContactIconModel::GetInstance();
+        GroupModel::GetInstance();
+        MessageModel::GetInstance();
+        reports_.Clear();
+    }
+    std::string Stored(const std::string& text)
+    {
+        return Sql("/Home/yahoomessage.db", "SELECT count(*) FROM messagetable WHERE message='" + text + "'");
+    }
+    // Signed in with the channel running, the service's message stored.
+    void Receive(const std::string& text)
+    {
+        ASSERT_TRUE(SignInWithLists()) << ::testing::PrintToString(reports_.All());
+        std::string pushed =
+            Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":")" + text + "\"}}]}");
+        ASSERT_NE(std::string::npos, pushed.find("\"ok\": true")) << pushed;
+        ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob " + text))
+            << ::testing::PrintToString(reports_.All()) << Control(R"({"op":"state","user":"pat"})");
+    }
+    // What the kill test's child needs of the service: hosts, control port, CA.
+    std::string ServiceLine()
+    {
+        const YahooSettings& s = YahooSettings::Get();
+        return s.loginHost + " " + s.messengerHost + " " + s.iconHost + " " + std::to_string(controlPort_) + " " +
+               ca_->CaFile();
+    }
+    // In the child: the parent's root and service.
+    void UseParents()
+    {
+        const char* root = std::getenv("YAHOO_REPEATS_ROOT");
+        const char* service = std::getenv("YAHOO_REPEATS_SERVICE");
+        ASSERT_TRUE(root != nullptr && service != nullptr);
+        ASSERT_EQ(E_SUCCESS, Qel::Host::SetHostRoot(root));
+        std::istringstream in(service);
+        YahooSettings& s = YahooSettings::Get();
+        std::string ca;
+        in >> s.loginHost >> s.messengerHost >> s.iconHost >> controlPort_ >> ca;
+        s.pushHost = s.iconHost;
+        s.longPollIdleTimeoutMs = 20000;
+        Qel::Net::NetConnectionHost::SetCaFile(ca);
+    }
+};
+
+}  // namespace
+
+// The kill test's child: signs pat in in the parent's root, has the message
+// stored, and is killed the given milliseconds after.
+TEST_F(RepeatsTest, DISABLED_KilledAfterStoring)
+{
+    ASSERT_NO_FATAL_FAILURE(UseParents());
+    ReopenStores();
+    StartController();
+    const std::string text = std::getenv("YAHOO_REPEATS_TEXT");
+    ASSERT_NO_FATAL_FAILURE(Receive(text));
+    std::printf("stored\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(std::getenv("YAHOO_REPEATS_PAUSE"))));
+    raise(SIGKILL);
+}
+
+TEST_P(RepeatsTest, AMessageHandedAgainAfterTheClientStoppedIsStoredOnce)
+{
+    const Stop& stop = GetParam();
+    StartService();
+    AddUser(kPat);
+    const std::string text = std::string("before ") + stop.name;
+    if (stop.unacknowledged) Control(R"({"op":"mode","name":"unacknowledged","value":true})");
+    if (stop.kill) {
+        std::filesystem::create_directories(HostPath("child"));
+        qeltest::ChildGroup child;
+        child.Start(1, "RepeatsTest.DISABLED_KilledAfterStoring",
+                    {{"TMPDIR", HostPath("child")}, {"YAHOO_REPEATS_ROOT", Root()},
+                     {"YAHOO_REPEATS_SERVICE", ServiceLine()}, {"YAHOO_REPEATS_TEXT", text},
+                     {"YAHOO_REPEATS_PAUSE", std::to_string(stop.pauseMs)}});
+        std::vector<qeltest::ChildResult> ended = child.Wait();
+        ASSERT_EQ(1u, ended.size());
+        ASSERT_EQ(1u, ended[0].Lines("stored").size()) << ended[0].output;
+        ASSERT_TRUE(WIFSIGNALED(ended[0].status) && WTERMSIG(ended[0].status) == SIGKILL) << ended[0].output;
+    } else {
+        StartController();
+        ASSERT_NO_FATAL_FAILURE(Receive(text));
+        std::this_thread::sleep_for(std::chrono::milliseconds(stop.pauseMs));
+        StopController();
+    }
+    ASSERT_EQ("1", Stored(text));
+    if (stop.unacknowledged) {
+        // The service holds the message untaken: it hands it again.
+        ASSERT_EQ(std::string::npos, Control(R"({"op":"state","user":"pat"})").find("\"pending\": 0"));
+        Control(R"({"op":"mode","name":"unacknowledged","value":false})");
+    }
+    if (stop.staleSequence) {
+        std::unique_ptr<IMString> next(SessionModel::GetInstance()->GetCommetSequence());
+        ASSERT_TRUE(next && !next->IsEmpty());
+        SessionModel::GetInstance()->SetCommetSequence(Qel::Base::String(std::to_string(std::stoi(next->ToUtf8()) - 1).c_str()));
+    }
+    // A new session (the service forgot the one before) is handed what no
+    // poll acknowledged; a rejoined one asks from the stored sequence.
+    if (stop.newSession) Control(R"({"op":"expire_login","user":"pat"})");
+    ReopenStores();
+    StartController();
+    const std::string next = std::string("after ") + stop.name;
+    ASSERT_NO_FATAL_FAILURE(Receive(next));
+    // Everything taken: the service has the poll past the last message.
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         Control(R"({"op":"state","user":"pat"})").find("\"pending\": 0") == std::string::npos;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << Control(R"({"op":"state","user":"pat"})");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ("1", Stored(text));
+    EXPECT_EQ("1", Stored(next));
+    EXPECT_EQ(0, reports_.Count("OnMessageReceivedToChat bob " + text)) << "shown again after the restart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, RepeatsTest,
+                         ::testing::Values(Stop{"stopped5ms", 5, false, false}, Stop{"stopped20ms", 20, false, false},
+                                           Stop{"stopped50ms", 50, false, false}, Stop{"killed", 0, true, false},
+                                           Stop{"killed20ms", 20, true, false},
+                                           Stop{"stopped5msNewSession", 5, false, true},
+                                           Stop{"stopped20msNewSession", 20, false, true},
+                                           Stop{"stopped50msNewSession", 50, false, true},
+                                           Stop{"killedNewSession", 0, true, true},
+                                           Stop{"killed20msNewSession", 20, true, true},
+                                           Stop{"unacknowledgedKilledNewSession", 0, true, true, true},
+                                           Stop{"unacknowledgedKilledStaleSequence", 0, true, false, true, true}),
+                         [](const ::testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });

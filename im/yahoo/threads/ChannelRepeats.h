@@ -1,0 +1,73 @@
+#pragma once
+// The messages the channel took that the service may not know were taken,
+// to know them when the service hands them again. A poll from a sequence
+// tells the service that every entry before it was taken; until one has,
+// the service hands the entry again, to the next poll of the session or to
+// a new session. A client stopped or killed between storing a message and
+// its next poll reaching the service would otherwise show it twice.
+//
+// Each message the channel takes is stored with a mark in its protocol id,
+// in the same write as the message: the session (a digest of its id), the
+// entry's sequence and the sequence its poll asked from (the service knew
+// every entry before that one was taken). The candidates for a repeat are
+// the messages of the last answer that brought any, until a later answered
+// poll of their session (or the acknowledging poll a clean stop sends)
+// tells the service of them; then they go, and once none is left every
+// mark is cleared. A message handed again is known in its own session by
+// its sequence, sender and text (a rejoined session asking from an older
+// sequence), and in another session by its sender and text, the
+// candidates in the order they were taken and only among the first
+// messages that session hands: the first that is not the next candidate
+// ends them. A repeat is taken from the service (acknowledged) but not
+// stored or shown again.
+//
+// Owned by the request controller for the process; its marks are read
+// from the message store (the controller's, passed to each call) at the
+// first use. Called from the response thread (IsRepeat, Taken) and the
+// channel (Answered, Outstanding); one lock.
+
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "runtime/IMString.h"
+
+class MessageDAO;
+
+class ChannelRepeats {
+public:
+    // The protocol id of a message taken from entry `sequence` of the
+    // session's channel, whose poll asked from `polledFrom`.
+    static IMString Mark(const IMString& sessionId, int sequence, int polledFrom);
+    // Whether the message of this entry is a candidate handed again (then
+    // it is one no longer).
+    bool IsRepeat(MessageDAO* store, const IMString& sessionId, int sequence, const IMString& sender,
+                  const IMString& text);
+    // A message stored with its mark.
+    void Taken(MessageDAO* store, const IMString& sessionId, int sequence, const IMString& sender,
+               const IMString& text);
+    // A poll of the session from `sequence` was answered: the service knows
+    // every entry before it was taken. With messages in the answer, the
+    // marks they are stored with say as much (none is cleared meanwhile).
+    void Answered(MessageDAO* store, const IMString& sessionId, int sequence, bool bringsMessages);
+    // Whether a message of the session was taken that the service may not
+    // know was taken.
+    bool Outstanding(MessageDAO* store, const IMString& sessionId);
+
+private:
+    struct Candidate {
+        std::string session;
+        int sequence = 0;
+        std::string sender, text;
+    };
+    static std::string Tag(const IMString& sessionId);
+    // The candidates the stored marks leave (once); under the lock.
+    void Load(MessageDAO* store);
+    // No candidate left: the marks go too. Under the lock.
+    void ClearWhenNone(MessageDAO* store);
+
+    std::mutex lock_;
+    bool loaded_ = false;
+    bool marksStored_ = false;
+    std::deque<Candidate> candidates_;   // in the order taken
+};
