@@ -126,6 +126,7 @@ IMHashMap* YahooRequestController::BuildHandlers(RequestController* controller)
     add("disconnect", new DisconnectHandler());
     add("displayImage", new DisplayImageChangedHandler());
     add("displayImagePrefs", new DisplayImagePrefsHandler());
+    add(kWantedPictures, new WantedPicturesHandler());
     add("message", new TextMessageHandler());
     add("offlineMessage", new OfflineTextMessageHandler());
     return handlers;
@@ -320,6 +321,8 @@ namespace {
 constexpr long long kPictureSilenceMs = 60000;
 }  // namespace
 
+const char* const YahooRequestController::kWantedPictures = "WantedPictures";
+
 bool YahooRequestController::PictureHostSilent() const
 {
     long long at = pictureHostSilentAt_.load();
@@ -361,6 +364,38 @@ void YahooRequestController::PictureHostAnswered()
 }
 
 void YahooRequestController::FetchWantedPictures() { addToPictureQueue(new FetchWantedIconsCommand()); }
+
+void YahooRequestController::WantPicture(const IMString& id, const IMString& stamp)
+{
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> hold(wantedLock_);
+        wanted_.emplace_back(id, stamp);
+        first = !wantedQueued_;
+        wantedQueued_ = true;
+    }
+    if (!first) return;
+    auto* notification = new YahooNotification();
+    notification->setNotificationName(new IMString(kWantedPictures));
+    addToResponseQueue(notification);
+}
+
+void YahooRequestController::StoreWantedPictures()
+{
+    std::vector<std::pair<IMString, IMString>> wanted;
+    {
+        std::lock_guard<std::mutex> hold(wantedLock_);
+        wanted.swap(wanted_);
+        wantedQueued_ = false;
+    }
+    if (wanted.empty()) return;
+    // Marked first, so that each is asked for again however its fetch ends.
+    ContactIconFetcher::MarkWanted(GetContactIconDAO(), wanted);
+    auto* command = new RefreshContactIconCommands();
+    command->setRequestController(this);
+    for (const auto& [id, stamp] : wanted) command->Want(id, stamp);
+    addToPictureQueue(command);
+}
 
 void YahooRequestController::addToPictureQueue(BaseCommand* command)
 {

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Qel/Base/Runtime/Mutex.h"
 #include "Qel/System/ISettingEventListener.h"
@@ -120,6 +122,13 @@ public:
     bool BeginFetchAfterSilence();
     // The picture queue (tests driving the clock wait for its next turn).
     RequestProcessor* getPictureProcessor() { return pictureProcessor_.get(); }
+    // A notice (on the response thread) asks for id's picture of the stamp:
+    // the pictures asked for until the response thread takes the next
+    // notification queued after this one are marked wanted in one write
+    // and fetched by one command (StoreWantedPictures, run for it).
+    void WantPicture(const IMString& id, const IMString& stamp);
+    void StoreWantedPictures();
+    static const char* const kWantedPictures;   // that notification's name
     // Queues the fetch of every picture still wanted (once the lists are in,
     // at each sign-in and refresh: a rejoined session's channel announces
     // nothing again).
@@ -154,6 +163,9 @@ private:
     std::atomic<long long> pictureHostSilentAt_{0};
     std::atomic<bool> picturesMissed_{false};   // since the host was last silent
     std::atomic<bool> fetchAfterSilenceQueued_{false};
+    std::mutex wantedLock_;   // guards wanted_ and wantedQueued_
+    std::vector<std::pair<IMString, IMString>> wanted_;
+    bool wantedQueued_ = false;
     // Queues the wanted pictures for the end of the current silence.
     void QueueFetchAfterSilence();
     std::unique_ptr<ResponseProcessor> responseProcessor_;

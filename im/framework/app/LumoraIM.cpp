@@ -10,6 +10,7 @@
 #include "app/IMPushManager.h"
 #include "navigation/ImEvents.h"
 #include "store/ContactModel.h"
+#include "store/StoreWriter.h"
 
 using Qel::Base::String;
 using Qel::Base::Collection::IList;
@@ -27,6 +28,7 @@ LumoraIM::~LumoraIM() { IMManager::setAppResource(nullptr); }
 
 bool LumoraIM::OnAppInitializing(Qel::App::AppRegistry&)
 {
+    StoreWriter::MarkUiThread();   // the stores' writes from here go to the store writer
     IMManager::setAppResource(GetAppResource());
     ReadUnreadPushMessages();
     initializeIMManager();
@@ -56,7 +58,9 @@ void LumoraIM::initializeIMManager()
 
 bool LumoraIM::OnAppTerminating(Qel::App::AppRegistry& registry, bool urgent)
 {
-    return IMManager::OnAppTerminating(registry, urgent);
+    bool ended = IMManager::OnAppTerminating(registry, urgent);
+    StoreWriter::Stop();   // what the UI thread handed on is written
+    return ended;
 }
 
 void LumoraIM::OnForeground() { IMManager::OnForeground(); }

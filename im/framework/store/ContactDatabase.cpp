@@ -95,41 +95,42 @@ Contact* ContactDatabase::CreateContactObject(DbEnumerator& row)
     return contact;
 }
 
-bool ContactDatabase::SaveOrUpdate(Contact* contact)
+bool ContactDatabase::SaveOrUpdate(Contact* contact) { return SaveAll({contact}); }
+
+bool ContactDatabase::SaveAll(const std::vector<Contact*>& contacts)
 {
-    if (!IsOpened() || contact == nullptr) return false;
-    bool exists = HasRow(kById, Text(contact->GetContactId()));
+    if (!IsOpened()) return false;
+    if (contacts.empty()) return true;
     if (!Begin()) return false;
-    bool ok = exists ? Run(kUpdate, [&](DbStatement& s) {
-        return BindColumns(s, contact, 0) && Ok(s.BindString(12, contact->GetContactId()));
-    })
-                     : Run(kInsert, [&](DbStatement& s) { return BindValues(s, contact); });
-    if (!ok) {
-        Rollback();
-        return false;
+    for (Contact* contact : contacts) {
+        if (contact == nullptr) {
+            Rollback();
+            return false;
+        }
+        // A binder is kept for the transaction (replayed into memory when
+        // the disk refuses it): it holds its contact, not the loop's variable.
+        bool exists = HasRow(kById, Text(contact->GetContactId()));
+        bool ok = exists ? Run(kUpdate, [contact](DbStatement& s) {
+            return BindColumns(s, contact, 0) && Ok(s.BindString(12, contact->GetContactId()));
+        })
+                         : Run(kInsert, [contact](DbStatement& s) { return BindValues(s, contact); });
+        if (!ok) {
+            Rollback();
+            return false;
+        }
     }
     return Commit();
 }
 
+// One statement is its own transaction; on a store not made yet it
+// changes nothing (and makes no store).
 bool ContactDatabase::DeleteContact(Contact* contact)
 {
-    if (!IsOpened() || contact == nullptr || !Begin()) return false;
-    if (!Run("DELETE FROM ContactTable1 WHERE userid=?", Text(contact->GetContactId()))) {
-        Rollback();
-        return false;
-    }
-    return Commit();
+    return IsOpened() && contact != nullptr &&
+           Run("DELETE FROM ContactTable1 WHERE userid=?", Text(contact->GetContactId()));
 }
 
-bool ContactDatabase::DeleteAll()
-{
-    if (!IsOpened() || !Begin()) return false;
-    if (!Run("DELETE FROM ContactTable1")) {
-        Rollback();
-        return false;
-    }
-    return Commit();
-}
+bool ContactDatabase::DeleteAll() { return IsOpened() && Run("DELETE FROM ContactTable1"); }
 
 bool ContactDatabase::DeleteContactsDeletedFromServer()
 {
@@ -145,12 +146,7 @@ bool ContactDatabase::ReSetColumn(bool deletedColumn, int value)
 
 void ContactDatabase::ClearPresenceInfoForAllUsers()
 {
-    if (!IsOpened() || !Begin()) return;
-    if (!Run("UPDATE ContactTable1 SET presencetype = -1, isbusy = 0 WHERE presencetype != -2")) {
-        Rollback();
-        return;
-    }
-    Commit();
+    if (IsOpened()) Run("UPDATE ContactTable1 SET presencetype = -1, isbusy = 0 WHERE presencetype != -2");
 }
 
 Contact* ContactDatabase::First(const char* sql, const IMString& key)

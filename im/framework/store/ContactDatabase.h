@@ -1,6 +1,8 @@
 #pragma once
 // The contact store: table "ContactTable1", one row per contact id.
 
+#include <vector>
+
 #include "Qel/Base/Collection/ArrayList.h"
 #include "store/Contact.h"
 #include "store/StoreDatabase.h"
@@ -10,6 +12,9 @@ public:
     explicit ContactDatabase(const char* location);
 
     bool SaveOrUpdate(Contact* contact);
+    // Every contact in one transaction (all or, on a failure, none; a full
+    // disk keeps them in memory as a single change would).
+    bool SaveAll(const std::vector<Contact*>& contacts);
     bool DeleteContact(Contact* contact);
     bool DeleteAll();
     bool DeleteDatabase() { return DeleteAll(); }

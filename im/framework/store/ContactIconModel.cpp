@@ -28,20 +28,29 @@ bool ContactIconDatabase::BindValues(DbStatement& s, ContactIcon* icon)
            Ok(s.BindString(2, icon->GetIconValidity()));
 }
 
-bool ContactIconDatabase::SaveOrUpdate(ContactIcon* icon)
+bool ContactIconDatabase::SaveOrUpdate(ContactIcon* icon) { return SaveAll({icon}); }
+
+bool ContactIconDatabase::SaveAll(const std::vector<ContactIcon*>& icons)
 {
-    if (!IsOpened() || icon == nullptr) return false;
-    String id = icon->GetContactId();
-    bool exists = HasRow("SELECT * FROM icontable1 WHERE emailid=?", [&](DbStatement& s) { return Ok(s.BindString(0, id)); });
+    if (!IsOpened()) return false;
+    if (icons.empty()) return true;
     if (!Begin()) return false;
-    bool ok = exists ? Run("UPDATE icontable1 SET image=?,iconvalidity=? WHERE emailid=?", [&](DbStatement& s) {
-        return BindImage(s, 0, icon) && Ok(s.BindString(1, icon->GetIconValidity())) && Ok(s.BindString(2, id));
-    })
-                     : Run("INSERT INTO icontable1(emailid,image,iconvalidity) VALUES(?,?,?)",
-                           [&](DbStatement& s) { return BindValues(s, icon); });
-    if (!ok) {
-        Rollback();
-        return false;
+    for (ContactIcon* icon : icons) {
+        if (icon == nullptr) {
+            Rollback();
+            return false;
+        }
+        String id = icon->GetContactId();
+        bool exists = HasRow("SELECT * FROM icontable1 WHERE emailid=?", [&](DbStatement& s) { return Ok(s.BindString(0, id)); });
+        bool ok = exists ? Run("UPDATE icontable1 SET image=?,iconvalidity=? WHERE emailid=?", [icon, id](DbStatement& s) {
+            return BindImage(s, 0, icon) && Ok(s.BindString(1, icon->GetIconValidity())) && Ok(s.BindString(2, id));
+        })
+                         : Run("INSERT INTO icontable1(emailid,image,iconvalidity) VALUES(?,?,?)",
+                               [icon](DbStatement& s) { return BindValues(s, icon); });
+        if (!ok) {
+            Rollback();
+            return false;
+        }
     }
     return Commit();
 }
@@ -126,6 +135,11 @@ ContactIconModel::~ContactIconModel()
 bool ContactIconModel::SaveOrUpdate(ContactIcon* icon)
 {
     return dbSyncLock.Run(false, [&] { return contactIconDB->SaveOrUpdate(icon); });
+}
+
+bool ContactIconModel::SaveAll(const std::vector<ContactIcon*>& icons)
+{
+    return dbSyncLock.Run(false, [&] { return contactIconDB->SaveAll(icons); });
 }
 
 ContactIcon* ContactIconModel::GetImage(const IMString& id)

@@ -11,6 +11,8 @@ class ContactIconDatabase : public StoreDatabase {
 public:
     explicit ContactIconDatabase(const char* location);
     bool SaveOrUpdate(ContactIcon* icon);
+    // Every picture in one transaction (all or none).
+    bool SaveAll(const std::vector<ContactIcon*>& icons);
     ContactIcon* GetImage(const Qel::Base::String& id);
     void deleteContactIcon(ContactIcon* icon);
     std::vector<std::pair<IMString, IMString>> StampsStartingWith(const Qel::Base::String& prefix);
@@ -28,6 +30,7 @@ public:
     Qel::Base::String getModelName() override { return Qel::Base::String("ContactIconModel"); }
     ContactIcon* CreateContactIcon() override { return new ContactIconImpl(); }
     bool SaveOrUpdate(ContactIcon* icon) override;
+    bool SaveAll(const std::vector<ContactIcon*>& icons) override;
     ContactIcon* GetImage(const IMString& id) override;
     void deleteContactIcon(ContactIcon* icon) override;
     std::vector<std::pair<IMString, IMString>> GetStampsStartingWith(const IMString& prefix) override;

@@ -67,6 +67,16 @@ void ContactModel::SaveOrUpdate(Contact* contact)
     dbSyncLock.Do([&] { contactDB->SaveOrUpdate(contact); });
 }
 
+void ContactModel::SaveAll(const std::vector<Contact*>& contacts)
+{
+    std::vector<Contact*> named;
+    for (Contact* contact : contacts) {
+        if (contact != nullptr && !contact->GetContactId().IsEmpty()) named.push_back(contact);
+    }
+    if (named.empty() || contactDB == nullptr) return;
+    dbSyncLock.Do([&] { contactDB->SaveAll(named); });
+}
+
 Contact* ContactModel::GetContactById(const IMString& id)
 {
     if (id.IsEmpty() || contactDB == nullptr) return nullptr;

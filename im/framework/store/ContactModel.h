@@ -20,6 +20,7 @@ public:
     Contact* CreateContact() override { return new ContactImpl(); }
     Contact* CreateContact(Contact* source) override;
     void SaveOrUpdate(Contact* contact) override;
+    void SaveAll(const std::vector<Contact*>& contacts) override;
     Contact* GetContactById(const IMString& id) override;
     Contact* GetContactByUsername(const IMString& name) override;
     Qel::Base::Collection::ArrayList* GetAllContacts() override;

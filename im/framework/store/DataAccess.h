@@ -18,6 +18,8 @@ public:
     virtual Contact* CreateContact() = 0;
     virtual Contact* CreateContact(Contact* source) = 0;
     virtual void SaveOrUpdate(Contact* contact) = 0;
+    // A list in one transaction of the store (the records stay the caller's).
+    virtual void SaveAll(const std::vector<Contact*>& contacts) = 0;
     virtual Contact* GetContactById(const IMString& id) = 0;
     virtual Contact* GetContactByUsername(const IMString& name) = 0;
     virtual Qel::Base::Collection::ArrayList* GetAllContacts() = 0;
@@ -37,6 +39,7 @@ protected:
 class ContactIconDAO {
 public:
     virtual bool SaveOrUpdate(ContactIcon* icon) = 0;
+    virtual bool SaveAll(const std::vector<ContactIcon*>& icons) = 0;
     virtual ContactIcon* GetImage(const IMString& id) = 0;
     virtual ContactIcon* CreateContactIcon() = 0;
     virtual void deleteContactIcon(ContactIcon* icon) = 0;
@@ -52,6 +55,7 @@ public:
     virtual ~GroupDAO() = default;
     virtual Group* CreateGroup() = 0;
     virtual void SaveOrUpdate(Group* group) = 0;
+    virtual void SaveAll(const std::vector<Group*>& groups) = 0;
     virtual Group* FindByGroupId(const IMString& id) = 0;
     virtual bool DeleteGroup(Group* group) = 0;
     virtual Qel::Base::Collection::IEnumerator* GetAllGroups() = 0;

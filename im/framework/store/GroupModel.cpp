@@ -54,31 +54,41 @@ bool GroupDatabase::BindValues(Group* group, DbStatement& s)
            Ok(s.BindInt(2, group->GetHasContacts() ? 1 : 0)) && Ok(s.BindInt(3, group->GetIsExpanded() ? 1 : 0));
 }
 
-bool GroupDatabase::SaveOrUpdate(Group* group)
+bool GroupDatabase::SaveOrUpdate(Group* group) { return SaveAll({group}); }
+
+bool GroupDatabase::SaveAll(const std::vector<Group*>& groups)
 {
-    if (!IsOpened() || group == nullptr) return false;
-    String id = group->GetGroupId();
-    bool exists = HasRow(kById, Id(id));
+    if (!IsOpened()) return false;
+    if (groups.empty()) return true;
     if (!Begin()) return false;
-    bool ok = exists ? Run("UPDATE grouptable1 SET groupid=?,groupname=?,hascontacts=?,isexpanded=? WHERE groupid=?",
-                           [&](DbStatement& s) { return BindValues(group, s) && Ok(s.BindString(4, id)); })
-                     : Run("INSERT INTO grouptable1(groupid,groupname,hascontacts,isexpanded) VALUES(?,?,?,?)",
-                           [&](DbStatement& s) { return BindValues(group, s); });
-    if (!ok) {
-        Rollback();
-        return false;
+    for (Group* group : groups) {
+        if (group == nullptr) {
+            Rollback();
+            return false;
+        }
+        String id = group->GetGroupId();
+        bool exists = HasRow(kById, Id(id));
+        bool ok = exists ? Run("UPDATE grouptable1 SET groupid=?,groupname=?,hascontacts=?,isexpanded=? WHERE groupid=?",
+                               [group, id](DbStatement& s) { return BindValues(group, s) && Ok(s.BindString(4, id)); })
+                         : Run("INSERT INTO grouptable1(groupid,groupname,hascontacts,isexpanded) VALUES(?,?,?,?)",
+                               [group](DbStatement& s) { return BindValues(group, s); });
+        if (!ok) {
+            Rollback();
+            return false;
+        }
     }
     return Commit();
 }
 
+// Reads take no transaction: one that begins on a store not made yet would
+// make it (a read of nothing syncing the disk).
 Group* GroupDatabase::FindByGroupId(const IMString& id)
 {
-    if (!IsOpened() || !Begin()) return nullptr;
+    if (!IsOpened()) return nullptr;
     Group* found = nullptr;
-    Query(kById, Id(id), [&](DbEnumerator& row) {
-        if (found == nullptr) found = ReadGroup(row);
-    });
-    if (!Commit()) {
+    if (!Query(kById, Id(id), [&](DbEnumerator& row) {
+            if (found == nullptr) found = ReadGroup(row);
+        })) {
         delete found;
         return nullptr;
     }
@@ -87,39 +97,24 @@ Group* GroupDatabase::FindByGroupId(const IMString& id)
 
 bool GroupDatabase::DeleteGroup(Group* group)
 {
-    if (!IsOpened() || group == nullptr || !Begin()) return false;
-    if (!Run("DELETE FROM grouptable1 WHERE groupid=?", Id(group->GetGroupId()))) {
-        Rollback();
-        return false;
-    }
-    return Commit();
+    return IsOpened() && group != nullptr && Run("DELETE FROM grouptable1 WHERE groupid=?", Id(group->GetGroupId()));
 }
 
 bool GroupDatabase::UpdateGroupStateById(const IMString& id, bool expanded)
 {
-    if (!IsOpened()) return false;
-    bool exists = HasRow(kById, Id(id));
-    if (!Begin()) return false;
-    if (!exists) {
-        Commit();   // the transaction is ended on every path
-        return false;
-    }
-    if (!Run("UPDATE grouptable1 SET isexpanded=? WHERE groupid=?", [&](DbStatement& s) {
-            return Ok(s.BindInt(0, expanded ? 1 : 0)) && Ok(s.BindString(1, id));
-        })) {
-        Rollback();
-        return false;
-    }
-    return Commit();
+    if (!IsOpened() || !HasRow(kById, Id(id))) return false;
+    return Run("UPDATE grouptable1 SET isexpanded=? WHERE groupid=?", [&](DbStatement& s) {
+        return Ok(s.BindInt(0, expanded ? 1 : 0)) && Ok(s.BindString(1, id));
+    });
 }
 
 ArrayList* GroupDatabase::ReadAll(const char* sql)
 {
-    if (!IsOpened() || !Begin()) return nullptr;
+    if (!IsOpened()) return nullptr;
     auto list = std::make_unique<ArrayList>();
     list->Construct(10);
     bool ok = Query(sql, nullptr, [&](DbEnumerator& row) { list->Add(ReadGroup(row)); });
-    if (!Commit() || !ok || list->GetCount() == 0) {
+    if (!ok || list->GetCount() == 0) {
         list->RemoveAll(true);
         return nullptr;
     }
@@ -196,6 +191,16 @@ void GroupModel::SaveOrUpdate(Group* group)
 {
     if (group == nullptr || group->GetGroupId().IsEmpty() || groupDB == nullptr) return;
     dbSyncLock.Do([&] { groupDB->SaveOrUpdate(group); });
+}
+
+void GroupModel::SaveAll(const std::vector<Group*>& groups)
+{
+    std::vector<Group*> named;
+    for (Group* group : groups) {
+        if (group != nullptr && !group->GetGroupId().IsEmpty()) named.push_back(group);
+    }
+    if (named.empty() || groupDB == nullptr) return;
+    dbSyncLock.Do([&] { groupDB->SaveAll(named); });
 }
 
 Group* GroupModel::FindByGroupId(const IMString& id)

@@ -2,6 +2,8 @@
 // The group store ("grouptable1"): the buddy-list groups keyed by their
 // lower-cased name, with the expanded state of each; and its model.
 
+#include <vector>
+
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Collection/IEnumerator.h"
 #include "mvc/IMModel.h"
@@ -13,6 +15,8 @@ class GroupDatabase : public StoreDatabase {
 public:
     explicit GroupDatabase(const char* location);
     bool SaveOrUpdate(Group* group);
+    // Every group in one transaction (all or none).
+    bool SaveAll(const std::vector<Group*>& groups);
     Group* FindByGroupId(const IMString& id);
     bool DeleteGroup(Group* group);
     bool UpdateGroupStateById(const IMString& id, bool expanded);
@@ -38,6 +42,7 @@ public:
     Qel::Base::String getModelName() override { return Qel::Base::String("GroupModel"); }
     Group* CreateGroup() override { return new GroupImpl(); }
     void SaveOrUpdate(Group* group) override;
+    void SaveAll(const std::vector<Group*>& groups) override;
     Group* FindByGroupId(const IMString& id) override;
     // An error flag: true when no group was given or the delete failed.
     bool DeleteGroup(Group* group) override;

@@ -3,6 +3,7 @@
 #include "Qel/Base/Log.h"
 #include "Qel/Security/KeyStore.h"
 #include "build/BuildProfile.h"
+#include "store/StoreWriter.h"
 
 using Qel::Base::String;
 using Qel::Io::DbEnumerator;
@@ -200,6 +201,7 @@ String PropertiesModel::currentDBHolderPw;
 bool PropertiesModel::resetDBRequired = false;
 bool PropertiesModel::holderUnwritten = false;
 String PropertiesModel::emailId;
+std::string PropertiesModel::written;
 ModelLock PropertiesModel::dbSyncLock;
 
 PropertiesModel* PropertiesModel::GetInstance()
@@ -223,6 +225,7 @@ PropertiesModel::PropertiesModel()
 
 PropertiesModel::~PropertiesModel()
 {
+    StoreWriter::Flush();   // a write the UI thread handed on
     if (propertiesDB != nullptr) propertiesDB->Close();
     delete propertiesDB;
     propertiesDB = nullptr;
@@ -233,6 +236,7 @@ PropertiesModel::~PropertiesModel()
     resetDBRequired = false;
     holderUnwritten = false;
     emailId.Clear();
+    written.clear();
     dbSyncLock.Drop();
 }
 
@@ -259,6 +263,7 @@ void PropertiesModel::Init()
         WriteHolder(holder);
     }
     currentDBHolder = holder;
+    written = Snapshot(savedProperties);   // what the file holds (or reads as)
     // The name shown on the login form may be one typed and refused: the
     // stores stay the holder's until another account has signed in.
     String shown = savedProperties->GetUserName();
@@ -267,7 +272,47 @@ void PropertiesModel::Init()
     nameMismatch_ = passwordMismatch_ = loginStarted_ = false;
 }
 
-void PropertiesModel::Write() { propertiesDB->SaveProperties(savedProperties); }
+std::string PropertiesModel::Snapshot(Properties* p)
+{
+    // What SaveProperties writes, in its order (the password only while it is saved).
+    std::string text;
+    auto add = [&](const std::string& value) { text += std::to_string(value.size()) + ":" + value; };
+    add(p->GetUserName().ToUtf8());
+    add(p->GetSavePassword() ? p->GetPassword().ToUtf8() : std::string());
+    for (bool flag : {p->GetAutoSignIn(), p->GetIsInvisible(), p->GetSavePassword(), p->GetShowOfflineContactsOrPics(),
+                      p->IsResetRequired(), p->IsMyProfileExpanded(), p->IsAvailableState(), p->GetIsPushEnabled()})
+        text += flag ? '1' : '0';
+    add(p->GetAlertSettings().ToUtf8());
+    add(p->GetLastStatusMessage().ToUtf8());
+    add(p->GetToken().ToUtf8());
+    add(std::to_string(p->GetIsAppExited()));
+    return text;
+}
+
+void PropertiesModel::Write()
+{
+    // The record as the file holds it already: nothing to write.
+    if (Snapshot(savedProperties) == written) return;
+    // Not on the UI thread: the store writer writes the record as it
+    // stands by then.
+    if (StoreWriter::OnUiThread()) {
+        StoreWriter::Post(&written, [] {
+            if (propertiesModel != nullptr) propertiesModel->Locked<bool>([] { return WriteNow(); });
+        });
+        return;
+    }
+    WriteNow();
+}
+
+bool PropertiesModel::WriteNow()
+{
+    if (propertiesDB == nullptr || savedProperties == nullptr) return false;
+    std::string now = Snapshot(savedProperties);
+    if (now == written) return true;
+    if (!propertiesDB->SaveProperties(savedProperties)) return false;
+    written = now;
+    return true;
+}
 
 void PropertiesModel::WriteHolder(const String& name)
 {

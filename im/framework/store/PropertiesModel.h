@@ -105,7 +105,12 @@ public:
 private:
     PropertiesModel();
     void Init();
+    // Writes the record back when it differs from what the file holds; on
+    // the UI thread the store writer does (no sync there).
     void Write();
+    static bool WriteNow();
+    // The record's values as SaveProperties writes them.
+    static std::string Snapshot(Properties* properties);
     void WriteHolder(const Qel::Base::String& name);
     template <class R, class F>
     R Locked(F&& body);
@@ -121,5 +126,6 @@ private:
     static Qel::Base::String currentDBHolderPw;
     static bool resetDBRequired;
     static Qel::Base::String emailId;
+    static std::string written;   // Snapshot of what the file holds
     static ModelLock dbSyncLock;
 };

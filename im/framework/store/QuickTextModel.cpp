@@ -77,22 +77,12 @@ bool QuickTextDatabase::AddNewText(String& text)
 
 bool QuickTextDatabase::DeleteTextById(int id)
 {
-    if (!IsOpened() || !Begin()) return false;
-    if (!Run("DELETE FROM QuickTextTable1 WHERE id=?", Id(id))) {
-        Rollback();
-        return false;
-    }
-    return Commit();
+    return IsOpened() && Run("DELETE FROM QuickTextTable1 WHERE id=?", Id(id));
 }
 
 bool QuickTextDatabase::DeleteText(const String& text)
 {
-    if (!IsOpened() || !Begin()) return false;
-    if (!Run("DELETE FROM QuickTextTable1 WHERE id=? AND qtext=?", IdAndText(text.GetHashCode(), text))) {
-        Rollback();
-        return false;
-    }
-    return Commit();
+    return IsOpened() && Run("DELETE FROM QuickTextTable1 WHERE id=? AND qtext=?", IdAndText(text.GetHashCode(), text));
 }
 
 bool QuickTextDatabase::DeleteAll() { return IsOpened() && Run("DELETE FROM QuickTextTable1"); }

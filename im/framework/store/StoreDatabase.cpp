@@ -109,19 +109,22 @@ void StoreDatabase::Unmake()
     tablesInTransaction_ = false;
 }
 
-bool StoreDatabase::MadeFor(const char* sql, bool& done)
+bool StoreDatabase::NothingToChange(const char* sql) const
 {
-    done = false;
-    if (db_) return true;
-    if (!deferred_) return false;
     std::string head(sql, std::min<size_t>(std::strlen(sql), 6));
     for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     bool rowsOnly = head == "UPDATE" || head == "DELETE";
-    if (rowsOnly && createSql_.find("INSERT") == std::string::npos) {
-        done = true;   // no rows to change in a store not made yet
+    return rowsOnly && createSql_.find("INSERT") == std::string::npos;
+}
+
+bool StoreDatabase::MakeWith(const char* sql, const Binder& bind)
+{
+    if (!Begin()) return false;   // a store that keeps its rows holds them in memory then
+    if (!Run(sql, bind)) {
+        if (inTransaction_) Rollback();
         return false;
     }
-    return Make(false);
+    return Commit();
 }
 
 bool StoreDatabase::CreateTable() { return db_ && !IsFailed(db_->ExecuteSql(String(createSql_.c_str()), true)); }
@@ -145,11 +148,11 @@ bool StoreDatabase::Run(const char* sql, const Binder& bind)
         if (!inTransaction_) TryStoreHeld();
         if (held_) return RunHere(sql, bind);
     }
-    bool done = false;
-    if (!MadeFor(sql, done)) {
-        // A store whose file could not be made holds the change in memory.
-        if (done || !keepRows_ || !deferred_) return done;
-        return Hold({{sql, bind}}, false);
+    if (!db_) {
+        if (!deferred_ || inTransaction_) return false;
+        if (NothingToChange(sql)) return true;   // no rows to change in a store not made yet
+        // Made with this change: its file, tables and the change in one commit.
+        return MakeWith(sql, bind);
     }
     if (RunHere(sql, bind)) {
         if (keepRows_ && inTransaction_) changes_.emplace_back(sql, bind);

@@ -92,10 +92,11 @@ private:
     // Opens (creating) the file and makes its tables in a transaction that
     // is committed here, or, with begin, left open for the caller's change.
     bool Make(bool begin);
-    // A store not made yet is made for a change of sql; false when the
-    // change has nothing to change there (done is then true) or the store
-    // could not be made.
-    bool MadeFor(const char* sql, bool& done);
+    // A change that can only touch rows (UPDATE, DELETE) of a store whose
+    // schema adds none: nothing to change in a store not made yet.
+    bool NothingToChange(const char* sql) const;
+    // Makes a store not made yet with the change, in one transaction.
+    bool MakeWith(const char* sql, const Binder& bind);
     void Unmake();
 
     typedef std::pair<std::string, Binder> Change;

@@ -1,8 +1,11 @@
 // The contact store: the statements as case tables, list refreshes, the
-// sign-in presence reset, LIKE searches with the user's own wildcards.
+// sign-in presence reset, LIKE searches with the user's own wildcards, and
+// what a full disk refuses kept in memory.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "StoreFixture.h"
@@ -237,4 +240,54 @@ TEST_F(StoreTest, ContactsAndGroupsAFullDiskRefusesAreKeptAndStoredOnceThereIsRo
         CloseStores();
     }
     StoreDatabase::SetHeldRetryPauseForTests(std::chrono::milliseconds(30000));
+}
+
+// A list saved whole goes in one transaction; when the disk refuses it (at
+// its first change: nothing can be written; or at its commit: the file may
+// not grow) every contact of it is kept in memory with its own values and
+// the whole list is stored once there is room.
+TEST_F(StoreTest, AListSavedWholeIsKeptWholeWhenTheDiskRefusesIt)
+{
+    struct Case {
+        const char* how;
+        bool madeBefore;
+        bool fileMayNotGrow;   // else nothing can be written
+    };
+    for (const Case& c : {Case{"a store not made yet, nothing written", false, false},
+                          Case{"a store made, nothing written", true, false},
+                          Case{"a store made, the file may not grow", true, true}}) {
+        SCOPED_TRACE(c.how);
+        OpenStores();
+        ContactModel& contacts = *ContactModel::GetInstance();
+        if (c.madeBefore) Save(contacts, {"ann", "Ann", 0, "Friends", true});
+        std::vector<std::unique_ptr<Contact>> list;
+        std::string expected = c.madeBefore ? "ann|Ann" : "";
+        for (int i = 0; i < 40; ++i) {
+            std::string id = "c" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            list.emplace_back(contacts.CreateContact());
+            list.back()->SetContactId(IMString(id.c_str()));
+            list.back()->SetUserName(IMString(id.c_str()));
+            list.back()->SetNickName(IMString(("Nick " + id).c_str()));
+            list.back()->SetOnBuddyList(true);
+            expected += (expected.empty() ? "" : "\n") + id + "|Nick " + id;
+        }
+        std::vector<Contact*> rows;
+        for (const auto& contact : list) rows.push_back(contact.get());
+        const std::string query = "SELECT userid, displayname FROM ContactTable1 ORDER BY userid";
+        {
+            std::error_code ignored;
+            rlim_t size = c.fileMayNotGrow ? std::filesystem::file_size(HomeFile("/Home/yahoocontacts.db"), ignored) : 0;
+            qeltest::FileSizeLimit full(size);
+            contacts.SaveAll(rows);
+            std::unique_ptr<Contact> last(contacts.GetContactById(IMString("c39")));
+            ASSERT_TRUE(last) << "the list was lost";
+            EXPECT_EQ("Nick c39", last->GetNickName().ToUtf8());
+            EXPECT_EQ(c.madeBefore ? 41 : 40, contacts.GetNumContacts());
+        }
+        EXPECT_EQ(c.madeBefore ? "ann|Ann" : "", Sql("/Home/yahoocontacts.db", query));
+        contacts.StoreHeldRows();
+        EXPECT_EQ(expected, Sql("/Home/yahoocontacts.db", query));
+        contacts.DeleteDatabase();
+        CloseStores();
+    }
 }

@@ -1,11 +1,13 @@
 // The settings store: defaults, the linked switches, the account change
-// rule as a case table, protected columns and failed writes.
+// rule as a case table, protected columns, failed writes, and what is
+// written when.
 
 #include <fstream>
 #include <memory>
 
 #include "StoreFixture.h"
 #include "store/PropertiesModel.h"
+#include "store/StoreWriter.h"
 
 using Qel::Base::String;
 
@@ -197,4 +199,39 @@ TEST_F(StoreTest, GoogleTalkSettingsHaveElevenColumns)
     EXPECT_EQ("g", PropertiesModel::GetInstance()->GetUserName().ToUtf8());
     EXPECT_EQ(0, PropertiesModel::GetInstance()->GetIsAppExited());
     EXPECT_EQ("11", Sql("/Home/gtalkprop.db", "SELECT COUNT(*) FROM pragma_table_info('PropertiesTable1')"));
+}
+
+// The record is written only when it differs from what the file holds (the
+// file's change counter, read from outside, stands still), and a change on
+// the UI thread is written by the store writer: in the file once it ran,
+// and before the model goes.
+TEST_F(StoreTest, SettingsAreWrittenWhenChangedAndFromTheUiThreadByTheStoreWriter)
+{
+    OpenStores();
+    PropertiesModel& p = *PropertiesModel::GetInstance();
+    p.SetUserName(String("pat"));
+    // SQLite's file change counter: header bytes 24-27, one more a commit.
+    auto commits = [&] {
+        std::ifstream file(HomeFile("/Home/yahooprop.db"), std::ios::binary);
+        unsigned char counter[4] = {};
+        file.seekg(24);
+        file.read(reinterpret_cast<char*>(counter), 4);
+        return (counter[0] << 24) | (counter[1] << 16) | (counter[2] << 8) | counter[3];
+    };
+    const int written = commits();
+    p.SetUserName(String("pat"));
+    p.SetAvailableState(true);
+    p.SetIsAppExited(0);
+    p.SetToken(String());
+    EXPECT_EQ(written, commits()) << "the record as stored was written again";
+    StoreWriter::MarkUiThread();
+    String status("from the screen");
+    p.SetCustomMessage(status);
+    StoreWriter::Flush();
+    EXPECT_EQ("from the screen", Sql("/Home/yahooprop.db", "SELECT custommessage FROM PropertiesTable1"));
+    p.SetUserName(String("sam"));
+    OpenStores();   // the models go and come again, as at a restart
+    EXPECT_EQ("sam", Sql("/Home/yahooprop.db", "SELECT username FROM PropertiesTable1"));
+    EXPECT_EQ("sam", PropertiesModel::GetInstance()->GetUserName().ToUtf8());
+    StoreWriter::Stop();
 }

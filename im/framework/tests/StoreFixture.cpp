@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "app/IMManager.h"
 #include "store/ContactIconModel.h"
 #include "store/ContactModel.h"
 #include "store/GroupModel.h"
@@ -36,13 +37,9 @@ void StoreTest::OpenStores(const BuildProfile& build)
 
 void StoreTest::CloseStores()
 {
-    ContactModel::DestroyInstance();
-    ContactIconModel::DestroyInstance();
-    GroupModel::DestroyInstance();
-    MessageModel::DestroyInstance();
-    PropertiesModel::DestroyInstance();
-    SavedMessagesModel::DestroyInstance();
-    QuickTextModel::DestroyInstance();
+    // Through the manager, which keeps the models a store reports to (the
+    // message store's): a model gone must not stay named there for the next test.
+    IMManager::ReleaseModels();
 }
 
 std::string StoreTest::HomeFile(const char* virtualPath) const

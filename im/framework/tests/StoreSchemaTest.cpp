@@ -75,11 +75,16 @@ TEST_F(StoreTest, EachBuildsFilesAndTables)
             {p + "contacts.db", contacts}, {p + "icons.db", icons},        {p + "groups.db", groups},
             {p + "message.db", messages},  {b.savedFile, saved},           {p + "prop.db", properties},
             {p + "quicktext.db", quick}};
-        // Opened and read, no store is made.
+        // Opened, read and emptied, no store is made.
         EXPECT_EQ(nullptr, ContactModel::GetInstance()->GetContactById(IMString("ann")));
+        EXPECT_EQ(nullptr, GroupModel::GetInstance()->FindByGroupId(IMString("friends")));
+        EXPECT_EQ(nullptr, GroupModel::GetInstance()->GetAllSortedGroups());
         EXPECT_FALSE(QuickTextModel::GetInstance()->FindTextById(1));
         EXPECT_EQ(nullptr, SavedMessagesModel::GetInstance()->GetAllUserIds());
         EXPECT_TRUE(MessageModel::GetInstance()->DeleteDatabase());
+        EXPECT_TRUE(ContactModel::GetInstance()->DeleteDatabase());
+        ContactModel::GetInstance()->ClearPresenceInfoForAllUsers();
+        EXPECT_TRUE(GroupModel::GetInstance()->DeleteDatabase());
         for (const auto& [file, schema] : files) {
             struct stat info {};
             EXPECT_NE(0, stat(HomeFile(file.c_str()).c_str(), &info)) << file << " made before its first write";

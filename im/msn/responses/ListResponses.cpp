@@ -1,5 +1,6 @@
 #include "responses/ListResponses.h"
 
+#include <memory>
 #include <vector>
 
 #include "seam/ResponseDelegates.h"
@@ -59,6 +60,9 @@ result ContactListResponse::ProcessContactListResponse()
     InitRecord();
     String checksum;
     std::vector<String> groupNames;
+    // The list is stored in one transaction a store, then each contact told.
+    std::vector<std::unique_ptr<Group>> listGroups;
+    std::vector<Contact*> listContacts;
     bool head = true;
     while (HasMoreRecord()) {
         String record;
@@ -79,8 +83,7 @@ result ContactListResponse::ProcessContactListResponse()
                 }
                 group->SetGroupName(id);
                 group->SetHasContacts(true);
-                groups->SaveOrUpdate(group);
-                delete group;
+                listGroups.emplace_back(group);
             }
             continue;
         }
@@ -117,9 +120,13 @@ result ContactListResponse::ProcessContactListResponse()
             contact->SetGroupName(IMString(kNoGroup));
         }
         contact->SetIsDeleted(false);
-        contacts->SaveOrUpdate(contact);
-        delegate->OnContactUpdated(contact);
+        listContacts.push_back(contact);
     }
+    std::vector<Group*> made;
+    for (const auto& group : listGroups) made.push_back(group.get());
+    groups->SaveAll(made);
+    contacts->SaveAll(listContacts);
+    for (Contact* contact : listContacts) delegate->OnContactUpdated(contact);   // the delegate takes each
     StoreChecksum(client_, "contactsum", checksum);
     contacts->OnContactListRefreshed();
     delegate->OnListsRefreshed();

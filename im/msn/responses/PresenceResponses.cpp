@@ -1,5 +1,7 @@
 #include "responses/PresenceResponses.h"
 
+#include <vector>
+
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
 #include "store/DataAccess.h"
@@ -30,6 +32,8 @@ result PresenceUpdateResponse::ProcessContactPresenceUpdateResponse()
     ResponseDelegate* delegate = client_->GetDelegate();
     if (contacts == nullptr || delegate == nullptr) return E_FAILURE;
     PresenceStatus presence(-2);
+    // Stored in one transaction, then each contact told.
+    std::vector<Contact*> changed;
     InitRecord();
     while (HasMoreRecord()) {
         String record;
@@ -43,9 +47,10 @@ result PresenceUpdateResponse::ProcessContactPresenceUpdateResponse()
         contact->SetCustomMessage(IMString(presence.GetCustomStatusMessage()));
         contact->SetIsBusy(presence.GetDoNotDisturb());
         contact->SetDeviceType(presence.GetDeviceType());
-        contacts->SaveOrUpdate(contact);
-        delegate->OnContactUpdated(contact);
+        changed.push_back(contact);
     }
+    contacts->SaveAll(changed);
+    for (Contact* contact : changed) delegate->OnContactUpdated(contact);   // the delegate takes each
     return E_SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 
 #include "YahooRequestController.h"
 #include "runtime/IMByteBuffer.h"
+#include "runtime/IMSystemTime.h"
 #include "seam/ResponseDelegates.h"
 #include "store/Contact.h"
 #include "store/ContactIcon.h"
@@ -18,6 +19,7 @@
 
 namespace {
 constexpr unsigned long kFailure = 0x80000000UL;
+constexpr long long kShownAtLeastEveryMs = 1000;
 
 // Scheme and host (with port) of an http or https URL; false for others.
 bool Origin(const std::string& url, std::string& scheme, std::string& host)
@@ -75,21 +77,19 @@ std::unique_ptr<HttpConnection> Fetch(YahooTransportProperties* props, const IMS
     return connection;
 }
 
-// Stores the body of an image answer in the icon; 0 on success.
-unsigned long StoreImage(HttpConnection* connection, ContactIcon* icon, ContactIconDAO* icons)
+// Takes the body of an image answer into the icon (its caller stores it); 0 on success.
+unsigned long TakeImage(HttpConnection* connection, ContactIcon* icon)
 {
     if (!HttpConnectionHelper::ContentTypeIs(connection, "image/")) return kFailure;
     unsigned long r = 0;
     std::unique_ptr<IMByteBuffer> bytes(connection->getResponseBuffer(&r));
     if (!bytes || r != 0) return kFailure;
     icon->SetImageByteBuffer(bytes.get());
-    icons->SaveOrUpdate(icon);
     return 0;
 }
 
 // GET of an image address, following one redirect.
-void Download(YahooTransportProperties* props, ContactIcon* icon, ContactIconDAO* icons, IMString url,
-              unsigned long* err)
+void Download(YahooTransportProperties* props, ContactIcon* icon, IMString url, unsigned long* err)
 {
     for (int hop = 0; hop < 2; ++hop) {
         std::unique_ptr<HttpConnection> connection = Fetch(props, url, HttpConnectionHelper::GET_STRING, err);
@@ -105,7 +105,7 @@ void Download(YahooTransportProperties* props, ContactIcon* icon, ContactIconDAO
             connection->close();
             continue;
         }
-        *err = status == HttpConnection::HTTP_OK ? StoreImage(connection.get(), icon, icons) : kFailure;
+        *err = status == HttpConnection::HTTP_OK ? TakeImage(connection.get(), icon) : kFailure;
         connection->close();
         return;
     }
@@ -119,16 +119,28 @@ const IMString ContactIconFetcher::WANTED_PREFIX("?");
 
 void ContactIconFetcher::MarkWanted(ContactIconDAO* icons, const IMString& id, const IMString& stamp)
 {
-    if (icons == nullptr || id.IsEmpty() || stamp.IsEmpty()) return;
-    std::unique_ptr<ContactIcon> icon(icons->GetImage(id));
-    if (!icon) icon.reset(icons->CreateContactIcon());
-    if (!icon) return;
-    IMString marked(WANTED_PREFIX);
-    marked.Append(stamp);
-    if (icon->GetIconValidity().Equals(marked, false)) return;
-    icon->SetContactId(id);
-    icon->SetIconValidity(marked);
-    icons->SaveOrUpdate(icon.get());
+    MarkWanted(icons, {{id, stamp}});
+}
+
+void ContactIconFetcher::MarkWanted(ContactIconDAO* icons, const std::vector<std::pair<IMString, IMString>>& wanted)
+{
+    if (icons == nullptr) return;
+    std::vector<std::unique_ptr<ContactIcon>> changed;
+    for (const auto& [id, stamp] : wanted) {
+        if (id.IsEmpty() || stamp.IsEmpty()) continue;
+        std::unique_ptr<ContactIcon> icon(icons->GetImage(id));
+        if (!icon) icon.reset(icons->CreateContactIcon());
+        if (!icon) continue;
+        IMString marked(WANTED_PREFIX);
+        marked.Append(stamp);
+        if (icon->GetIconValidity().Equals(marked, false)) continue;
+        icon->SetContactId(id);
+        icon->SetIconValidity(marked);
+        changed.push_back(std::move(icon));
+    }
+    std::vector<ContactIcon*> rows;
+    for (const auto& icon : changed) rows.push_back(icon.get());
+    if (!rows.empty()) icons->SaveAll(rows);
 }
 
 IMString ContactIconFetcher::LookupUrl(YahooTransportProperties* props, const char* kind, const IMString& id)
@@ -158,7 +170,7 @@ void ContactIconFetcher::Load(RequestController* controller, ContactIcon* icon, 
         *err = kFailure;
         return;
     }
-    if (!lookup) return Download(props, icon, icons, url, err);
+    if (!lookup) return Download(props, icon, url, err);
     std::unique_ptr<HttpConnection> connection = Fetch(props, url, HttpConnectionHelper::HEAD_STRING, err);
     if (!connection) return;
     unsigned long r = 0;
@@ -170,7 +182,7 @@ void ContactIconFetcher::Load(RequestController* controller, ContactIcon* icon, 
     if (HttpConnectionHelper::ContentTypeIs(connection.get(), "image/")) {
         // A HEAD answer carries no body: the image itself comes with a GET.
         connection->close();
-        return Download(props, icon, icons, url, err);
+        return Download(props, icon, url, err);
     }
     IMString address = connection->getHeaderField(HttpConnectionHelper::YAHOO_MSGR_IMAGE_URL, &r);
     connection->close();
@@ -179,7 +191,7 @@ void ContactIconFetcher::Load(RequestController* controller, ContactIcon* icon, 
         *err = kFailure;
         return;
     }
-    Download(props, icon, icons, address, err);
+    Download(props, icon, address, err);
 }
 
 void ContactIconFetcher::fetchIconForContact(Contact* contact, const IMString& stamp, unsigned long* err)
@@ -215,11 +227,30 @@ void ContactIconFetcher::fetchIconForContact(Contact* contact, const IMString& s
     // Answered without a picture: the stamp is kept, not asked again until
     // it changes. No answer: the wanted mark stays, asked again later.
     if (*err != BaseCommand::kConnectionFailure) yahoo->PictureHostAnswered();
-    if (*err != 0 && *err != BaseCommand::kConnectionFailure) icons->SaveOrUpdate(icon.get());
+    if (*err == BaseCommand::kConnectionFailure) return;
+    icons_.push_back(std::move(icon));
     if (*err != 0) return;
     contact->SetIsHavingAvatar(true);
-    yahoo->GetContactDAO()->SaveOrUpdate(contact);
-    yahoo->GetResponseDelegate()->OnContactImageUpdated(yahoo->GetContactDAO()->CreateContact(contact));
+    contacts_.emplace_back(yahoo->GetContactDAO()->CreateContact(contact));
+}
+
+void ContactIconFetcher::StoreFetched()
+{
+    YahooRequestController* yahoo = YahooOf(controller_);
+    if (yahoo == nullptr || (icons_.empty() && contacts_.empty())) return;
+    std::vector<ContactIcon*> icons;
+    for (const auto& icon : icons_) icons.push_back(icon.get());
+    if (!icons.empty() && yahoo->GetContactIconDAO() != nullptr) yahoo->GetContactIconDAO()->SaveAll(icons);
+    icons_.clear();
+    std::vector<Contact*> contacts;
+    for (const auto& contact : contacts_) contacts.push_back(contact.get());
+    if (!contacts.empty() && yahoo->GetContactDAO() != nullptr) yahoo->GetContactDAO()->SaveAll(contacts);
+    // The delegate takes each contact.
+    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
+    for (auto& contact : contacts_) {
+        if (delegate != nullptr) delegate->OnContactImageUpdated(contact.release());
+    }
+    contacts_.clear();
 }
 
 void ContactIconFetcher::getImage(Contact*, ContactIcon* icon, IMString url, unsigned long* err)
@@ -242,6 +273,7 @@ void RefreshContactIconCommands::executeCommand(unsigned long* err)
     if (yahoo->GetContactDAO() == nullptr || yahoo->getYahooIMClientProperties() == nullptr) return;
     ContactIconFetcher fetcher;
     fetcher.setRequestController(yahoo);
+    long long stored = IMSystemTime::Ticks();
     for (const auto& [id, stamp] : wanted_) {
         std::unique_ptr<Contact> contact(yahoo->GetContactDAO()->GetContactById(id));
         if (!contact) continue;
@@ -251,7 +283,14 @@ void RefreshContactIconCommands::executeCommand(unsigned long* err)
         fetcher.fetchIconForContact(contact.get(), stamp, err);
         if (*err != 0) yahoo->getYahooIMClientProperties()->setIconSyncInProgress(false);
         if (*err == kConnectionFailure) yahoo->MarkPictureHostSilent();
+        // The round's pictures are stored and shown together: at its end,
+        // and at least once a second while it goes on.
+        if (IMSystemTime::Ticks() - stored >= kShownAtLeastEveryMs) {
+            fetcher.StoreFetched();
+            stored = IMSystemTime::Ticks();
+        }
     }
+    fetcher.StoreFetched();
 }
 
 void FetchIconForSelfCommand::checkIconForSelf()
@@ -288,7 +327,7 @@ void FetchIconForSelfCommand::getImageOfKind(const char* kind, unsigned long* er
         yahoo->MarkPictureHostSilent();
     } else {
         yahoo->PictureHostAnswered();
-        if (*err != 0) icons->SaveOrUpdate(icon.get());   // answered without a picture
+        icons->SaveOrUpdate(icon.get());   // with its picture, or the stamp alone (answered without one)
     }
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (*err == 0 && delegate != nullptr) delegate->OnMyIconChanged();

@@ -20,10 +20,13 @@
 // (YahooRequestController::addToPictureQueue), each exchange with the
 // picture bound; a round of lookups stops at the first that got no answer.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "commands/BaseCommand.h"
+#include "store/Contact.h"
+#include "store/ContactIcon.h"
 
 class Contact;
 class ContactIcon;
@@ -39,26 +42,33 @@ public:
 
     // Stores the stamp of id's picture marked as wanted, its picture as it was.
     static void MarkWanted(ContactIconDAO* icons, const IMString& id, const IMString& stamp);
+    // The same for several pictures (id, stamp), in one write.
+    static void MarkWanted(ContactIconDAO* icons, const std::vector<std::pair<IMString, IMString>>& wanted);
 
     ContactIconFetcher() = default;
-    virtual ~ContactIconFetcher() = default;
+    virtual ~ContactIconFetcher() { StoreFetched(); }
     void setRequestController(RequestController* controller) { controller_ = controller; }
     RequestController* getRequestController() const { return controller_; }
 
-    // The contact's picture for the stamp ("1:..." avatar, "2:..." custom).
+    // The contact's picture for the stamp ("1:..." avatar, "2:..." custom),
+    // kept with its contact until StoreFetched.
     void fetchIconForContact(Contact* contact, const IMString& stamp, unsigned long* err);
+    // Stores the pictures fetched so far (a write a store) and tells each.
+    void StoreFetched();
     void getImage(Contact* contact, ContactIcon* icon, IMString url, unsigned long* err);
     void fetchCachedIcon(Contact* contact, ContactIcon* icon, IMString url, unsigned long* err);
 
     // The lookup URL of a kind ("custom" or "avatar") for an id; empty
     // without a crumb.
     static IMString LookupUrl(YahooTransportProperties* props, const char* kind, const IMString& id);
-    // The lookup and download into icon (saved on success); 0 on success.
+    // The lookup and download into icon (its caller stores it); 0 on success.
     static void Load(RequestController* controller, ContactIcon* icon, const IMString& url, bool lookup,
                      unsigned long* err);
 
 private:
     RequestController* controller_ = nullptr;
+    std::vector<std::unique_ptr<ContactIcon>> icons_;
+    std::vector<std::unique_ptr<Contact>> contacts_;
 };
 
 class RefreshContactIconCommands : public BaseCommand {

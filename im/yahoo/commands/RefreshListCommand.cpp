@@ -115,6 +115,7 @@ void RefreshListCommand::refreshContactList(unsigned long* error)
         if (r == 0 && !parser.ReachedListEnd()) r = kFailure;
     }
     connection->close();
+    StoreList();
     YahooIMClientProperties* client = yahoo->getYahooIMClientProperties();
     if (r == kConnectionFailure) {
         Failed(1);
@@ -166,18 +167,7 @@ void RefreshListCommand::processJsonContact(JSONObject* json, unsigned long* err
             IMString lower = *name;
             lower.ToLowerCase();
             if (groups != nullptr) {
-                std::unique_ptr<Group> group(groups->FindByGroupId(lower));
-                if (!group) {
-                    group.reset(groups->CreateGroup());
-                    if (group) {
-                        group->SetGroupName(*name);
-                        group->SetGroupId(lower);
-                    }
-                }
-                if (group) {
-                    group->SetHasContacts(true);
-                    groups->SaveOrUpdate(group.get());
-                }
+                if (Group* group = ListGroup(lower, *name)) group->SetHasContacts(true);
             }
             contact->SetGroupName(lower);
         }
@@ -197,10 +187,41 @@ void RefreshListCommand::processJsonContact(JSONObject* json, unsigned long* err
                                                                                                                      : 0);
     if (authorized == 0)
         contact->SetCustomMessage(IMString(IMManager::GetStringFromResource(Qel::Base::String("IDS_INVITED"))));
-    contacts->SaveOrUpdate(contact.get());
-    yahoo->GetResponseDelegate()->OnContactUpdated(contact.release());
+    contacts_.push_back(std::move(contact));
     if (bad) Failed(22);
     *error = 0;
+}
+
+Group* RefreshListCommand::ListGroup(const IMString& id, const IMString& name)
+{
+    for (const auto& group : groups_) {
+        if (group->GetGroupId() == id) return group.get();
+    }
+    GroupDAO* groups = Yahoo()->GetGroupDAO();
+    std::unique_ptr<Group> group(groups->FindByGroupId(id));
+    if (!group) {
+        group.reset(groups->CreateGroup());
+        if (!group) return nullptr;
+        group->SetGroupName(name);
+        group->SetGroupId(id);
+    }
+    groups_.push_back(std::move(group));
+    return groups_.back().get();
+}
+
+void RefreshListCommand::StoreList()
+{
+    YahooRequestController* yahoo = Yahoo();
+    std::vector<Group*> groups;
+    for (const auto& group : groups_) groups.push_back(group.get());
+    if (GroupDAO* dao = yahoo->GetGroupDAO(); dao != nullptr && !groups.empty()) dao->SaveAll(groups);
+    groups_.clear();
+    std::vector<Contact*> contacts;
+    for (const auto& contact : contacts_) contacts.push_back(contact.get());
+    if (!contacts.empty()) yahoo->GetContactDAO()->SaveAll(contacts);
+    // The delegate takes each contact.
+    for (auto& contact : contacts_) yahoo->GetResponseDelegate()->OnContactUpdated(contact.release());
+    contacts_.clear();
 }
 
 void RefreshListCommand::callRefreshListDelegateIfComplete()

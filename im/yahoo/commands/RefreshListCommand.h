@@ -1,10 +1,16 @@
 #pragma once
 // Fetches the buddy list (groups, presence, pending authorisations) into
-// the contact and group models, streaming the answer through the splitter,
+// the contact and group models, streaming the answer through the splitter
+// and storing what it brought in one transaction a store once it is read,
 // then queues the invisible-list fetch; the refresh completes when both
 // lists are in. A pending refresh only announces that all presence is in.
 
+#include <memory>
+#include <vector>
+
 #include "commands/BaseCommand.h"
+#include "store/Contact.h"
+#include "store/Group.h"
 
 class JSONObject;
 
@@ -22,6 +28,15 @@ public:
 private:
     // One failure report for the refresh (1 transport, 22 answer).
     void Failed(int code);
+    // The group of the list by its lower-cased id: one the list made or
+    // changed already, else the stored one, else a new one.
+    Group* ListGroup(const IMString& id, const IMString& name);
+    // Stores the contacts and groups read so far (a transaction each) and
+    // reports each contact.
+    void StoreList();
+
+    std::vector<std::unique_ptr<Contact>> contacts_;
+    std::vector<std::unique_ptr<Group>> groups_;
 
     bool pendingRefresh_ = false;
     bool reported_ = false;

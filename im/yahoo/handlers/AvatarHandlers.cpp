@@ -14,13 +14,14 @@
 
 void FetchContactIconNow(YahooRequestController* controller, const IMString& sender, const IMString& stamp)
 {
-    // Marked as wanted first, so that it is asked for again however this
-    // fetch ends; on the picture queue: the response thread goes on.
-    ContactIconFetcher::MarkWanted(controller->GetContactIconDAO(), sender, stamp);
-    auto* command = new RefreshContactIconCommands();
-    command->setRequestController(controller);
-    command->Want(sender, stamp);
-    controller->addToPictureQueue(command);
+    // With the others of the notices queued now: marked as wanted in one
+    // write, then fetched by one command on the picture queue.
+    controller->WantPicture(sender, stamp);
+}
+
+void WantedPicturesHandler::handle(YahooNotification*)
+{
+    if (YahooRequestController* yahoo = Yahoo()) yahoo->StoreWantedPictures();
 }
 
 void BuddyInfoHandler::handle(YahooNotification* notification)

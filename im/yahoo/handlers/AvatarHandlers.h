@@ -23,5 +23,13 @@ public:
     void handle(YahooNotification* notification) override;
 };
 
+// The pictures that notices asked for since it was queued (after them, by
+// the first: YahooRequestController::WantPicture) are marked wanted in one
+// write and fetched by one command.
+class WantedPicturesHandler : public NotificationHandler {
+public:
+    void handle(YahooNotification* notification) override;
+};
+
 // Queues the fetch of a contact's picture for the stamp on the picture queue.
 void FetchContactIconNow(YahooRequestController* controller, const IMString& sender, const IMString& stamp);

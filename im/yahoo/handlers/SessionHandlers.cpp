@@ -47,22 +47,18 @@ void SignInHandler::handleSignInSuccess(YahooNotification* notification)
     unsigned long r = 0;
     IMString key("sessionId");
     IMString* sid = payload->getString(&key, &r);
-    if (sid != nullptr && !sid->IsEmpty()) props->setsessionId(*sid);
+    IMString sessionId = sid != nullptr ? *sid : IMString();
     IMString server = Text(payload, "server");
-    if (!server.IsEmpty()) props->setYahooServer(server);
     key = IMString("primaryLoginId");
     IMString* login = payload->getString(&key, &r);
     IMString loginId = login != nullptr ? *login : IMString();
-    if (!loginId.IsEmpty()) props->setprimaryLoginId(loginId);
     IMString notify = Text(payload, "notifyServer");
-    if (!notify.IsEmpty()) props->setYahooNotificationServer(notify);
+    PresenceStatus* presence = notification->getPresenceStatus();
+    props->setSession(sessionId, server, loginId, notify, presence);
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (delegate == nullptr) return;
     delegate->OnSignInSuccess();
-    if (PresenceStatus* presence = notification->getPresenceStatus()) {
-        delegate->OnClientPresenceUpdated(PresenceStatus(*presence));
-        props->SetSelfPresence(presence);
-    }
+    if (presence != nullptr) delegate->OnClientPresenceUpdated(PresenceStatus(*presence));
     buildFetchIconForSelfCommand(loginId, payload);
 }
 

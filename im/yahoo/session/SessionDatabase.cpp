@@ -65,12 +65,24 @@ bool SessionDatabase::CreateRow()
     return db_.Commit();
 }
 
-bool SessionDatabase::Save(const char* column, const String& value)
+bool SessionDatabase::Save(const char* column, const String& value) { return SaveValues({{column, value}}); }
+
+bool SessionDatabase::SaveValues(const std::vector<std::pair<const char*, String>>& values)
 {
-    if (value.IsEmpty() || !db_.IsOpened()) return false;
-    std::string sql = std::string("UPDATE SessionTable1 SET ") + column + " = ?";
-    bool ok = db_.Run(sql.c_str(), [&](DbStatement& s) { return !IsFailed(s.BindString(0, value)); });
-    if (!ok) Failed(column);
+    std::vector<std::pair<const char*, String>> given;
+    for (const auto& value : values) {
+        if (!value.second.IsEmpty()) given.push_back(value);
+    }
+    if (given.empty() || !db_.IsOpened()) return false;
+    std::string sql = "UPDATE SessionTable1 SET ";
+    for (size_t i = 0; i < given.size(); ++i) sql += std::string(i ? ", " : "") + given[i].first + " = ?";
+    bool ok = db_.Run(sql.c_str(), [&](DbStatement& s) {
+        for (size_t i = 0; i < given.size(); ++i) {
+            if (IsFailed(s.BindString(static_cast<int>(i), given[i].second))) return false;
+        }
+        return true;
+    });
+    if (!ok) Failed(given.front().first);
     return ok;
 }
 
@@ -85,6 +97,19 @@ String SessionDatabase::Read(const char* column)
         }))
         Failed(column);
     return value;
+}
+
+bool SessionDatabase::SaveSession(const std::vector<std::pair<const char*, String>>& values, PresenceStatus* presence)
+{
+    if (!db_.IsOpened() || !db_.Begin()) return false;
+    bool given = false;
+    for (const auto& value : values) given = given || !value.second.IsEmpty();
+    bool ok = (!given || SaveValues(values)) && (presence == nullptr || SetSelfPresence(presence));
+    if (!ok) {
+        db_.Rollback();
+        return false;
+    }
+    return db_.Commit();
 }
 
 PresenceStatus* SessionDatabase::GetSelfPresence()
@@ -127,6 +152,7 @@ bool SessionDatabase::SetSelfPresence(PresenceStatus* p)
 bool SessionDatabase::DeleteAll()
 {
     if (!db_.IsOpened()) return false;
+    if (!db_.IsMade()) return true;   // nothing stored: the store is made at its first value
     if (!db_.Run("DELETE FROM SessionTable1")) {
         Failed("delete");
         return false;

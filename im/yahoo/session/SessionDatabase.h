@@ -8,6 +8,9 @@
 // Saving an empty value writes nothing (an empty value never clears a stored
 // one). A failed statement is logged and reported as false.
 
+#include <utility>
+#include <vector>
+
 #include "Qel/Base/String.h"
 #include "seam/PresenceStatus.h"
 #include "store/StoreDatabase.h"
@@ -38,6 +41,11 @@ public:
     bool SaveYahooServer(Qel::Base::String v) { return Save("YahooServer", v); }
     bool SavePrimaryLoginId(Qel::Base::String v) { return Save("PrimaryLoginId", v); }
     bool SaveCommetSequence(Qel::Base::String v) { return Save("CommetSequence", v); }
+    // Several values in one statement, one commit (columns as above; the
+    // empty values are left out).
+    bool SaveValues(const std::vector<std::pair<const char*, Qel::Base::String>>& values);
+    // Values as SaveValues and the own presence (none: left as it is), in one transaction.
+    bool SaveSession(const std::vector<std::pair<const char*, Qel::Base::String>>& values, PresenceStatus* presence);
     Qel::Base::String GetToken() { return Read("Token"); }
     Qel::Base::String GetYCookie() { return Read("YCookie"); }
     Qel::Base::String GetTCookie() { return Read("TCookie"); }

@@ -90,6 +90,24 @@ void SessionModel::SetYahooNotiServer(String v) { Save(&SessionDatabase::SaveYah
 void SessionModel::SetYahooServer(String v) { Save(&SessionDatabase::SaveYahooServer, v); }
 void SessionModel::SetPrimaryLoginId(String v) { Save(&SessionDatabase::SavePrimaryLoginId, v); }
 void SessionModel::SetCommetSequence(String v) { Save(&SessionDatabase::SaveCommetSequence, v); }
+void SessionModel::SetLogin(const String& crumb, const String& tCookie, const String& yCookie)
+{
+    Locked([&](SessionDatabase* db) {
+        return db ? db->SaveValues({{"Crumb", crumb}, {"TCookie", tCookie}, {"YCookie", yCookie}}) : false;
+    }, false);
+}
+
+void SessionModel::SetSession(const String& sessionId, const String& server, const String& primaryLoginId,
+                              const String& notifyServer, PresenceStatus* presence)
+{
+    Locked([&](SessionDatabase* db) {
+        return db ? db->SaveSession({{"SessionId", sessionId}, {"YahooServer", server},
+                                     {"PrimaryLoginId", primaryLoginId}, {"YahooNotiServer", notifyServer}},
+                                    presence)
+                  : false;
+    }, false);
+}
+
 IMString* SessionModel::GetToken() { return Text(&SessionDatabase::GetToken); }
 IMString* SessionModel::GetYCookie() { return Text(&SessionDatabase::GetYCookie); }
 IMString* SessionModel::GetTCookie() { return Text(&SessionDatabase::GetTCookie); }

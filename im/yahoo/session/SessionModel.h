@@ -30,6 +30,13 @@ public:
     void SetYahooServer(Qel::Base::String v);
     void SetPrimaryLoginId(Qel::Base::String v);
     void SetCommetSequence(Qel::Base::String v);
+    // The cookies and crumb of a login, in one write.
+    void SetLogin(const Qel::Base::String& crumb, const Qel::Base::String& tCookie, const Qel::Base::String& yCookie);
+    // What a sign-in's answer names and the own presence (none: left as
+    // stored), in one write.
+    void SetSession(const Qel::Base::String& sessionId, const Qel::Base::String& server,
+                    const Qel::Base::String& primaryLoginId, const Qel::Base::String& notifyServer,
+                    PresenceStatus* presence);
     IMString* GetToken();
     IMString* GetYCookie();
     IMString* GetTCookie();

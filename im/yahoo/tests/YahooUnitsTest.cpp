@@ -228,6 +228,25 @@ TEST_F(SessionStoreTest, OpensFromOutsideWithTheTestKeyOnly)
     delete model;
 }
 
+// Emptied before anything was stored, no store is made (nor its key); a
+// login's cookies and crumb, and what a sign-in's answer names with the own
+// presence, are stored each in one write, an empty value left as it was.
+TEST_F(SessionStoreTest, AnEmptyingMakesNoStoreAndALoginAndASessionAreOneWriteEach)
+{
+    SessionModel* model = SessionModel::GetInstance();
+    EXPECT_TRUE(model->DeleteDatabase());
+    struct stat info {};
+    EXPECT_NE(0, stat(HostPath("Home/yahoosession.db").c_str(), &info)) << "made by emptying it";
+    model->SetLogin(Qel::Base::String("crumb-1"), Qel::Base::String("t-1"), Qel::Base::String("y-1"));
+    PresenceStatus presence(2, Qel::Base::String("away a while"), false, 0);
+    model->SetSession(Qel::Base::String("sid-1"), Qel::Base::String("server-1"), Qel::Base::String(),
+                      Qel::Base::String("notify-1"), &presence);
+    EXPECT_EQ(Outside("SELECT Crumb, TCookie, YCookie, SessionId, YahooServer, PrimaryLoginId IS NULL, YahooNotiServer, "
+                      "PresenceStatus, CustomMessage FROM SessionTable1;"),
+              "crumb-1|t-1|y-1|sid-1|server-1|1|notify-1|2|away a while");
+    delete model;
+}
+
 TEST_F(SessionStoreTest, AFullDiskKeepsTheStoredSessionWhole)
 {
     SessionModel* model = SessionModel::GetInstance();

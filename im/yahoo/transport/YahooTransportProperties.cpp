@@ -128,6 +128,20 @@ PERSISTED_SETTER(setprimaryLoginId, primaryLoginId_, SetPrimaryLoginId)
 PERSISTED_SETTER(setYahooServer, yahooServer_, SetYahooServer)
 PERSISTED_SETTER(setYahooNotificationServer, yahooNotificationServer_, SetYahooNotiServer)
 
+void YahooTransportProperties::setSession(const IMString& sessionId, const IMString& server,
+                                          const IMString& primaryLoginId, const IMString& notifyServer,
+                                          PresenceStatus* presence)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!sessionId.IsEmpty()) sessionId_ = sessionId;
+        if (!server.IsEmpty()) yahooServer_ = server;
+        if (!primaryLoginId.IsEmpty()) primaryLoginId_ = primaryLoginId;
+        if (!notifyServer.IsEmpty()) yahooNotificationServer_ = notifyServer;
+    }
+    if (SessionModel* model = Model()) model->SetSession(sessionId, server, primaryLoginId, notifyServer, presence);
+}
+
 void YahooTransportProperties::setCommetSequence(IMString v)
 {
     if (SessionModel* model = Model()) model->SetCommetSequence(v);
@@ -148,11 +162,7 @@ void YahooTransportProperties::setLoginInfo(LoginInfo* info, const IMString* ses
         t = tCookie_ = info->getTCookie();
         y = yCookie_ = info->getYCookie();
     }
-    if (SessionModel* model = Model()) {
-        model->SetCrumb(crumb);
-        model->SetTCookie(t);
-        model->SetYCookie(y);
-    }
+    if (SessionModel* model = Model()) model->SetLogin(crumb, t, y);
 }
 
 IMString YahooTransportProperties::getCookies(unsigned long* session) const

@@ -62,6 +62,10 @@ public:
     void setprimaryLoginId(IMString v);
     void setYahooServer(IMString v);
     void setYahooNotificationServer(IMString v);
+    // What a sign-in's answer names (each kept when given, not empty) and
+    // the own presence (none: as stored), stored in one write.
+    void setSession(const IMString& sessionId, const IMString& server, const IMString& primaryLoginId,
+                    const IMString& notifyServer, PresenceStatus* presence);
     void setCommetSequence(IMString v);
     // Takes a new login information (none only clears).
     void setLoginInfo(LoginInfo* info);

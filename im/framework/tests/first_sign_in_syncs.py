@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+"""first_sign_in_syncs.py BUILD APP [--show]
+
+The first sign-in of IM client APP (im-yahoo or im-msn) after install, as a
+user makes it against the demo peer tools/run starts (the Yahoo service
+emulator or the MSN gateway emulator in demo mode, with a CA of their own):
+the host launcher in a fresh host root, traced by strace from its start;
+the demo account typed into the login form and signed in, until everything
+the sign-in brings is in the stores (the buddies, groups, the demo's
+pictures and messages, read from outside with sqlite3). Counts the calls
+that make the disk sync (fsync, fdatasync, syncfs, sync_file_range, msync)
+from the tap on Sign in until then, and fails when there are more than the
+table below allows APP or when one of them ran on the UI thread (the
+launcher's main thread). Each store holds what the sign-in gave in one
+transaction, and each commit costs a few syncs (its journal twice, the
+journal's folder, the file): a list stored a row at a time, or a store
+written on the UI thread, shows as a count over its bound or a UI line.
+Exit status 77 when strace cannot trace on this machine.
+"""
+
+import argparse
+import importlib.machinery
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TREE = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+starts = importlib.machinery.SourceFileLoader(
+    'first_start_syncs', os.path.join(TREE, 'tools', 'tests', 'first_start_syncs.py')).load_module()
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402
+
+DEADLINE = 180
+
+# The most syncs of each first sign-in: a store's commit is 4 syncs, a
+# settings file written aside and renamed 1, the key store's master 2. Each
+# list goes in one commit a store; what the demo's channel brings comes in
+# a few answers, one commit each where it is stored, so the count moves by
+# a few commits from run to run (Yahoo measured 106-130, MSN 63).
+SIGN_INS = {
+    # the session store made with the token (and the key store's master),
+    # the sequence reset, the crumb, the cookies, the session with the own
+    # presence, the sequence of each channel answer (about five); contacts:
+    # the list, the blocked user, the stranger, the pictures' flags (one or
+    # two rounds); groups: the list; pictures: the own one's mark, the
+    # notices' marks (one or two), the pictures (one or two rounds), the
+    # own picture; messages: the two; settings: the typed name, the new
+    # holder's record and its holder
+    'im-yahoo': 140,
+    # the test client's settings file (provisioning), the key store's master
+    # (its PIN); contacts: the list, the presence, the blocked list (two),
+    # each picture's flag (three); groups: the list; pictures: three;
+    # messages: the greeting; settings: the typed name, the new holder's
+    # record and its holder
+    'im-msn': 72,
+}
+
+
+def sql(path, query):
+    """sqlite3 on a store of the client, waiting out a write under way; ''
+    while the store is not made."""
+    if not os.path.exists(path):
+        return ''
+    done = subprocess.run(['sqlite3', '-cmd', '.timeout 10000', path, query], capture_output=True, text=True)
+    return done.stdout.strip() if done.returncode == 0 else ''
+
+
+def start_peer(root, app):
+    """The demo peer as tools/run starts it; the process, its first line and the CA."""
+    tls = os.path.join(root, 'demo-tls')
+    control_session.make_tls(tls)
+    script = {'im-yahoo': ('yahoo', 'yahoo_service.py'), 'im-msn': ('msn-gateway', 'msn_gateway.py')}[app]
+    proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', *script), '--demo',
+                             '--cert', tls + '/server.pem', '--key', tls + '/server.key',
+                             '--state', os.path.join(root, 'demo')],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=open(os.path.join(root, 'peer.log'), 'ab'))
+    line = proc.stdout.readline()
+    if not line:
+        proc.kill()
+        proc.wait()
+        raise RuntimeError('the demo peer did not start')
+    return proc, json.loads(line), tls + '/ca.pem'
+
+
+def client_env(app, first, ca):
+    """The client's environment for the peer's ports, as tools/run sets it."""
+    if app == 'im-yahoo':
+        ports = first['ports']
+        return dict(os.environ, QEL_YAHOO_LOGIN_HOST='localhost:%d' % ports['login'],
+                    QEL_YAHOO_MESSENGER_HOST='127.0.0.1:%d' % ports['messenger'],
+                    QEL_YAHOO_IMAGE_HOST='127.0.0.1:%d' % ports['media'],
+                    QEL_YAHOO_PUSH_HOST='127.0.0.1:%d' % ports['media'], QEL_CA_FILE=ca)
+    return dict(os.environ, QEL_MSN_PROVISION_HOST='localhost:%d' % first['provision'],
+                QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % first['command'], QEL_CA_FILE=ca)
+
+
+# What the demo's first sign-in brings, each with its count once stored:
+# (store, query, count).
+STORED = {
+    'im-yahoo': [
+        ('yahoocontacts.db', 'SELECT count(*) FROM ContactTable1 WHERE isonbuddylist=1', 13),
+        ('yahoogroups.db', 'SELECT count(*) FROM grouptable1', 3),
+        ('yahooicons.db', "SELECT count(*) FROM icontable1 WHERE length(image) > 0 AND iconvalidity LIKE '2:demo-%'", 6),
+        ('yahoomessage.db', "SELECT count(*) FROM messagetable WHERE message IN "
+                            "('Welcome back!', 'Hello, do we know each other?')", 2),
+    ],
+    'im-msn': [
+        ('msncontacts.db', 'SELECT count(*) FROM ContactTable1 WHERE isonbuddylist=1', 6),
+        ('msngroups.db', 'SELECT count(*) FROM grouptable1', 3),
+        ('msnicons.db', 'SELECT count(*) FROM icontable1 WHERE length(image) > 0', 3),
+        ('msnmessage.db', "SELECT count(*) FROM messagetable WHERE message='You said: hello'", 1),
+    ],
+}
+
+
+def signed_in(app, home):
+    """Whether everything the demo's first sign-in brings is stored."""
+    return all(sql(os.path.join(home, store), query) == str(count) for store, query, count in STORED[app])
+
+
+def sync_lines(trace):
+    with open(trace, encoding='utf-8', errors='replace') as f:
+        return [line for line in f if re.search(r'\b(%s)\(' % '|'.join(starts.SYNCS), line)]
+
+
+def traced_sign_in(build, app):
+    """The sync lines of the first sign-in, each with its thread and the path
+    it synced, and the launcher's pid (its UI thread)."""
+    library, resources = starts.deliverable(app)
+    resources = os.path.join(TREE, resources)
+    root = tempfile.mkdtemp(prefix='first-sign-in-syncs-')
+    peer = None
+    proc = None
+    trace = root + '.trace'
+    try:
+        peer, first, ca = start_peer(root, app)
+        client_root = os.path.join(root, 'client')
+        starts.installed_root(client_root, resources, [])
+        launcher = os.path.join(build, 'tools', 'launcher', 'qel-launch')
+        lib = os.path.join(build, 'apps', 'lib%s.so' % library)
+        command = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(starts.SYNCS),
+                   launcher, '--root', client_root, '--res', resources, lib]
+        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                stderr=open(os.path.join(root, 'launcher.log'), 'ab'), env=client_env(app, first, ca))
+        deadline = time.monotonic() + DEADLINE
+        channel = starts.connect(os.path.join(client_root, 'control.sock'), proc, deadline)
+        starts.first_form(channel, deadline)
+        with open('/proc/%d/task/%d/children' % (proc.pid, proc.pid)) as f:
+            ui_thread = int(f.read().split()[0])
+        account = 'demo' if app == 'im-yahoo' else 'demo@lumora.example'
+        for command in ('ui type IDC_LOGIN_ID ' + account, 'ui type IDC_LOGIN_PASSWORD demo'):
+            reply = channel.ask(command)
+            assert reply.startswith('ok'), '%s: %s' % (command, reply)
+        before = len(sync_lines(trace))
+        reply = channel.ask('ui footer 0')
+        assert reply.startswith('ok'), reply
+        home = os.path.join(client_root, 'Home')
+        while not signed_in(app, home):
+            if time.monotonic() > deadline:
+                raise RuntimeError('the sign-in did not store everything in %d s: %s' % (DEADLINE, [
+                    (store, sql(os.path.join(home, store), query)) for store, query, _ in STORED[app]]))
+            if proc.poll() is not None:
+                raise RuntimeError('the client ended (exit %d)' % proc.returncode)
+            time.sleep(0.1)
+        lines = sync_lines(trace)[before:]
+        channel.ask('app.terminate')
+        proc.wait(timeout=60)
+        return [line.replace(root, 'ROOT') for line in lines], ui_thread
+    finally:
+        if proc is not None and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        if peer is not None:
+            peer.send_signal(signal.SIGINT)
+            try:
+                peer.wait(10)
+            except subprocess.TimeoutExpired:
+                peer.kill()
+                peer.wait()
+        shutil.rmtree(root, ignore_errors=True)
+        if os.path.exists(trace):
+            os.remove(trace)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('build')
+    parser.add_argument('app', choices=sorted(SIGN_INS))
+    parser.add_argument('--show', action='store_true')
+    options = parser.parse_args()
+    control_session.judge_windows_of(control_session.deliverable_folder(options.app))
+    if subprocess.run(['strace', '-qq', '-e', 'trace=none', 'true'], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        print('first_sign_in_syncs: strace cannot trace here (no strace, or no ptrace): not measured')
+        return 77
+    lines, ui_thread = traced_sign_in(os.path.abspath(options.build), options.app)
+    on_ui = [line for line in lines if line.split(None, 1)[0] == str(ui_thread)]
+    most = SIGN_INS[options.app]
+    if options.show or len(lines) > most or on_ui:
+        sys.stdout.write(''.join(lines))
+    print('%s: first sign-in: %d syncs (at most %d), %d on the UI thread (none allowed)' % (
+        options.app, len(lines), most, len(on_ui)))
+    return 0 if len(lines) <= most and not on_ui else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
