@@ -4,8 +4,9 @@
 // follow from them (read by xmllint), each comment has its detail, a demo
 // started again on the same state file answers the same, a deleted comment
 // is gone for good, a voucher registered by its code is listed (an unknown
-// code refused), a card change is kept without the card's number, and a new
-// account starts with nothing bought or wished.
+// code refused), a card change is kept without the card's number, my
+// page's switches are kept, and a new account starts with nothing bought or
+// wished.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -237,6 +238,38 @@ TEST(MirelDemoLedger, AVoucherByItsCodeAndACardChangeStayAcrossRestarts)
                               {"purchaseDetail", "D-2", At(1, "paymentAmount"), "1.49"}});
     }
     EXPECT_NE(QelPeer::StoreServer::ReadFile(state).find("card\tHC\t1111\t03\t2028\n"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+// My page's two switches: the sign-in's answer carries them as last set
+// (smart recommendations on, push notification off), in the same run and
+// after a restart on the same state file; the first answer is the demo's.
+TEST(MirelDemoLedger, MyPagesSwitchesStayAcrossRestarts)
+{
+    const fs::path folder = fs::temp_directory_path() / ("demo-ledger-switches-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string state = (folder / "demo-store.txt").string();
+    const std::string switches = "concat(" + At(1, "smartClsf") + ", ' ', " + At(1, "pushSvcYn") + ")";
+    {
+        Demo demo(state);
+        EXPECT_EQ(XPath(demo.Ask("login"), switches), "N 1");
+        EXPECT_EQ(XPath(demo.Ask("enableSmart", {{"enable", "1"}, {"gender", "1"}}), "string(//response/@returnCode)"), "0");
+        EXPECT_EQ(XPath(demo.Ask("deregisterWebOTAService"), "string(//response/@returnCode)"), "0");
+        EXPECT_EQ(XPath(demo.Ask("login"), switches), "Y 0");
+    }
+    {
+        Demo again(state);
+        EXPECT_EQ(XPath(again.Ask("login"), switches), "Y 0");
+        // The other way round, and kept so.
+        again.Ask("enableSmart", {{"enable", "0"}, {"gender", "1"}});
+        again.Ask("registerWebOTAService", {{"regID", "R-1"}});
+        EXPECT_EQ(XPath(again.Ask("login"), switches), "N 1");
+    }
+    {
+        Demo third(state);
+        EXPECT_EQ(XPath(third.Ask("login"), switches), "N 1");
+        EXPECT_EQ(XPath(third.Ask("login"), At(1, "userID")), "U-DEMO");
+    }
     fs::remove_all(folder);
 }
 

@@ -1,10 +1,11 @@
 // The my page's switch rows against the demo store: descriptions that
 // expand and collapse without touching the switch, smart recommendations
 // sent and reverted on a refused change, push notification off and on
-// through the platform's push service and the store, ad preferences back
-// off while the ad service is unreachable, and the social-network error
-// popups.
+// through the platform's push service and the store, both kept by the
+// demo store across a restart, ad preferences back off while the ad
+// service is unreachable, and the social-network error popups.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "forms/MirelMyPageListForm.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
+
+#include "QelPeer/DemoLedger.h"
 
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/ListView.h"
@@ -36,8 +39,10 @@ protected:
         SetProfile("account.login_id", "demo@example.com");
         SetProfile("account.password", "demo");
     }
-    // The my page of a signed-in user, with the ad preferences row.
-    static MirelMyPageListForm* SignedInMyPage()
+    // The my page of a signed-in user, with the ad preferences row; the
+    // sign-in is over once push is registered with the store, or, when the
+    // account has it off, once the sign-in's answer is taken.
+    static MirelMyPageListForm* SignedInMyPage(bool pushOn = true)
     {
         EXPECT_TRUE(WaitForTopForm(1003));
         Config().SetAddMobEnable(true);
@@ -56,13 +61,20 @@ protected:
         confirm->PasswordField()->PressKeypadCommandButton(Qel::Ui::Controls::COMMAND_BUTTON_POSITION_LEFT);
         EXPECT_TRUE(WaitForTopForm(MIREL_FORM_MY_PAGE));
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetLoggedIn() && page->RowCount() > 5; }));
-        // The sign-in is over once push is registered with the store.
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetWebOTADownloadEnabled(); }));
+        if (pushOn) EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetWebOTADownloadEnabled(); }));
         return page;
     }
     static bool Checked(MirelMyPageListForm& page, MyPageItemActionId row)
     {
         return page.GetListView()->IsItemChecked(page.GetSpecificItemIndex(row));
+    }
+    // The row drawn again, in view, from what the page holds: whether it is on.
+    static bool DrawnChecked(MirelMyPageListForm& page, MyPageItemActionId row)
+    {
+        EXPECT_EQ(page.RefreshList(), E_SUCCESS);
+        page.GetListView()->ScrollToItem(page.GetSpecificItemIndex(row));
+        Qel::Ui::UiDriver().Settle();
+        return Checked(page, row);
     }
     // Taps the row (or its element) once nothing covers it any more, as a
     // person waits for a busy indicator to go.
@@ -175,6 +187,40 @@ TEST_F(MirelMyPageSwitchesTest, SwitchesAskTheServerAndRevertWhenRefused)
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetWebOTADownloadEnabled() && CurrentPopupId() == -1; }));
         EXPECT_TRUE(Checked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
     }), E_SUCCESS);
+}
+
+// Smart recommendations turned on and push notification off stay so after a
+// restart: the demo store (its ledger on a state file in the root, started
+// again with the store) answers the next sign-in with them, and the rows
+// show them; nothing registers push again.
+TEST_F(MirelMyPageSwitchesTest, TheSwitchesStaySetAcrossARestart)
+{
+    const std::string replies = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo/replies";
+    auto ledger = std::make_unique<QelPeer::DemoLedger>(replies, "http://store.example", HostPath("demo-store.txt"));
+    ledger->Attach({&server, secureServer.get()});
+    ASSERT_EQ(RunStore([&] {
+        MirelMyPageListForm* page = SignedInMyPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetSmartEnable() && CurrentPopupId() == -1; }));
+        ASSERT_TRUE(DrawnChecked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !Config().GetWebOTADownloadEnabled() && CurrentPopupId() == -1; }));
+    }), E_SUCCESS);
+    ledger = std::make_unique<QelPeer::DemoLedger>(replies, "http://store.example", HostPath("demo-store.txt"));
+    ledger->Attach({&server, secureServer.get()});
+    server.ClearDocuments();
+    secureServer->ClearDocuments();
+    ASSERT_EQ(RunStore([&] {
+        MirelMyPageListForm* page = SignedInMyPage(false);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetSmartEnable(); }));
+        EXPECT_FALSE(Config().GetWebOTADownloadEnabled());
+        EXPECT_TRUE(DrawnChecked(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS));
+        EXPECT_FALSE(DrawnChecked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
+    }), E_SUCCESS);
+    EXPECT_EQ(SentToStore("login"), 1);
+    EXPECT_EQ(SentToStore("registerWebOTAService"), 0);
 }
 
 TEST_F(MirelMyPageSwitchesTest, SocialNetworkFailuresShowTheirPopup)

@@ -171,7 +171,19 @@ bool DemoLedger::Change(const std::string& function, const std::string& document
     if (function == "customerCouponRegister")
         return Register(Field(document, "couponCode"));
     if (function == "creditCardRegister") return ChangeCard(document);
+    if (function == "enableSmart") return Turn(state_.smart, StoreServer::Param(document, "enable") == "1" ? "Y" : "N");
+    // Push notification: the web-purchase registration that follows it
+    // being turned on (and every sign-in with it on), and its deregistration.
+    if (function == "registerWebOTAService") return Turn(state_.push, "1");
+    if (function == "deregisterWebOTAService") return Turn(state_.push, "0");
     return false;
+}
+
+bool DemoLedger::Turn(std::string& kept, const std::string& value)
+{
+    if (kept == value) return false;
+    kept = value;
+    return true;
 }
 
 std::vector<std::string> DemoLedger::CodeVouchers(const std::string& code) const
@@ -258,6 +270,14 @@ void DemoLedger::Publish()
             for (const std::string& voucher : CodeVouchers(code))
                 if (Voucher(Value(voucher, "couponIssuedSEQ")) != nullptr) unused.push_back(voucher);
         SetReply(function, WithLists(document, unused));
+    }
+
+    const std::string login = Read("login.xml");
+    std::vector<std::string> account = Lists(login);
+    if (!account.empty()) {
+        if (!state_.smart.empty()) account.front() = WithValue(account.front(), "smartClsf", state_.smart);
+        if (!state_.push.empty()) account.front() = WithValue(account.front(), "pushSvcYn", state_.push);
+        SetReply("login", WithLists(login, account));
     }
 
     const std::string purchased = Read("purchaseListEx.xml");
@@ -398,6 +418,10 @@ void DemoLedger::LoadState()
             Register(f[1]);
         } else if (f[0] == "card" && f.size() == 5) {
             state_.card = f[1] + '\t' + f[2] + '\t' + f[3] + '\t' + f[4];
+        } else if (f[0] == "smart" && f.size() == 2 && (f[1] == "Y" || f[1] == "N")) {
+            state_.smart = f[1];
+        } else if (f[0] == "push" && f.size() == 2 && (f[1] == "1" || f[1] == "0")) {
+            state_.push = f[1];
         }
     }
 }
@@ -423,6 +447,8 @@ void DemoLedger::Save() const
     out << "written\t" << state_.written << '\n';
     for (const std::string& code : state_.registered) out << "registered\t" << code << '\n';
     if (!state_.card.empty()) out << "card\t" << state_.card << '\n';
+    if (!state_.smart.empty()) out << "smart\t" << state_.smart << '\n';
+    if (!state_.push.empty()) out << "push\t" << state_.push << '\n';
     // Written aside and renamed: a stop part-way leaves the last whole state.
     const std::string aside = stateFile_ + ".new";
     {

@@ -1,15 +1,17 @@
 #pragma once
 // What the demo account does at the demo store: the products it buys (at
 // the price less the voucher it uses, which is then used up), its wish list,
-// the comments it writes, the vouchers it registers by their code and the
+// the comments it writes, the vouchers it registers by their code, the
 // card it changes to (its company, last four digits and expiry: never the
-// number or the security code). It watches the requests the demo's servers
-// receive (purchases, wish list changes, comments written, changed and
-// deleted, voucher registrations, card changes) and sets the replies that
-// follow from them on every server: the
+// number or the security code) and my page's two switches (push
+// notification, smart recommendations). It watches the requests the demo's
+// servers receive (purchases, wish list changes, comments written, changed
+// and deleted, voucher registrations, card changes, the switches turned)
+// and sets the replies that follow from them on every server: the
 // purchased and download lists, the product pages (a bought one naming its
-// order, "O-<product id>") and their purchase details, the wish list, the vouchers, the comment lists and each
-// comment's detail. With a state file it keeps them there, written aside
+// order, "O-<product id>") and their purchase details, the wish list, the
+// vouchers, the comment lists and each comment's detail, and the sign-in's
+// answer with the switches as set. With a state file it keeps them there, written aside
 // and renamed after each change and read at the next start, so a demo
 // started again in the same root shows them again.
 //
@@ -60,6 +62,9 @@ private:
         std::vector<std::string> usedVouchers;   // issued numbers
         std::vector<std::string> registered;     // voucher codes taken, in turn
         std::string card;                    // "company<TAB>last four<TAB>MM<TAB>YYYY", or empty
+        // The switches as the sign-in's answer carries them ("Y"/"N", "1"/"0");
+        // empty: as the demo's own answer has them.
+        std::string smart, push;
     };
     std::string Read(const std::string& name) const;
     bool Change(const std::string& function, const std::string& document);
@@ -71,6 +76,8 @@ private:
     std::vector<std::string> CodeVouchers(const std::string& code) const;
     bool Register(const std::string& code);
     bool ChangeCard(const std::string& document);
+    // A switch's new value; false when it holds it already.
+    static bool Turn(std::string& kept, const std::string& value);
     void Publish();
     void Save() const;
     void LoadState();
