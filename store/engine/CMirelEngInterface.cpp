@@ -371,13 +371,16 @@ void CMirelEngInterface::SetImageRequestBound(long milliseconds) {
     imageRequestBoundMs = milliseconds > 0 ? milliseconds : IMAGE_REQUEST_BOUND_MS;
 }
 
-// The two confirmations of operator and premium-SMS billing ask how a
-// payment ended; their helpers ask them again by design, and so may the engine.
+// The operator billing's confirmation asks how a payment ended, and its
+// helper asks it again by design, as the engine may. The premium-SMS
+// confirmation completes the purchase (its last one, lastReqYn, closes it):
+// only its helper sends it again, knowing whether it may have arrived.
 bool CMirelEngInterface::IsRepeatable(EMirelXmlFunctionId function) {
     switch (function) {
         case EMirelXmlFunction_EasybuyPurchase:
         case EMirelXmlFunction_InitiatePSMSPurchaseNS:
         case EMirelXmlFunction_MODeliveryResult:
+        case EMirelXmlFunction_ConfirmSMSPurchaseNS:
         case EMirelXmlFunction_CyberCashPurchase:
         case EMirelXmlFunction_registerPrepaidCard:
         case EMirelXmlFunction_PrepaidCardPurchase:

@@ -502,13 +502,19 @@ void CMirelPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
     MIREL_LOG("[MirelPsmsHelper]Interface Error");
     const int code = static_cast<int>(error->GetErrCode());
     const bool transport = IsLostAnswer(code);
-    if (transport && state_ == PSMS_STATE_MO_DELIVERY_RESULT && moDeliveryRetryCount_ < MAX_TRANSPORT_RETRIES) {
+    const bool mayHaveArrived = code == EMirelLocalError_OutcomeUnknown || code == EMirelLocalError_AnswerNotStored;
+    auto again = [&](int& tries, int& unanswered) {
+        if (!transport || tries >= MAX_TRANSPORT_RETRIES || (mayHaveArrived && unanswered >= MAX_UNANSWERED_REPEATS))
+            return false;
+        ++tries;
+        if (mayHaveArrived) ++unanswered;
+        return true;
+    };
+    if (state_ == PSMS_STATE_MO_DELIVERY_RESULT && again(moDeliveryRetryCount_, moDeliveryUnanswered_)) {
         MIREL_LOG("[MIRELPsmsHelper] MO delivery failed. retry it. err = 0x%x", static_cast<unsigned>(code));
-        ++moDeliveryRetryCount_;
         if (!IsFailed(StartRetryTimer())) return;
-    } else if (transport && state_ == PSMS_STATE_CONFIRM_PURCHASE && confirmRetryCount_ < MAX_TRANSPORT_RETRIES) {
+    } else if (state_ == PSMS_STATE_CONFIRM_PURCHASE && again(confirmRetryCount_, confirmUnanswered_)) {
         MIREL_LOG("[MIRELPsmsHelper] confirm failed. retry it. err = 0x%x", static_cast<unsigned>(code));
-        ++confirmRetryCount_;
         if (!IsFailed(StartRetryTimer())) return;
     }
     Fail(code);

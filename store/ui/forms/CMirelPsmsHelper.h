@@ -65,7 +65,12 @@ class CMirelPsmsHelper : public IMirelEngInterfaceCb,
 public:
     static constexpr long SMS_SENT_WAIT_MS = 60000;
     static constexpr long RETRY_WAIT_MS = 5000;
+    // The delivery result and the confirmation that never went out are sent
+    // again up to MAX_TRANSPORT_RETRIES times, RETRY_WAIT_MS apart; one that
+    // may have reached the store (its answer lost) once: the payment's ids
+    // let the store drop the repeat, and only an answer tells how it ended.
     static constexpr int MAX_TRANSPORT_RETRIES = 4;
+    static constexpr int MAX_UNANSWERED_REPEATS = 1;
 
     CMirelPsmsHelper();
     virtual ~CMirelPsmsHelper();
@@ -132,6 +137,8 @@ private:
     MIString rentalTerm_;
     int moDeliveryRetryCount_ = 0;
     int confirmRetryCount_ = 0;
+    int moDeliveryUnanswered_ = 0;   // of those, sent again after a lost answer
+    int confirmUnanswered_ = 0;
     std::vector<MIString> smsTexts_;
     std::vector<MIString> smsRecipients_;
     int smsIndex_ = 0;

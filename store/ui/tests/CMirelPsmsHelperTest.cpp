@@ -236,17 +236,20 @@ TEST_F(PsmsHelperTest, StartAndConfirmationGoOverHttpsWithTheirParameters)
     }
 }
 
-TEST_F(PsmsHelperTest, LostConfirmationsAreRetriedFourTimesThenReportedWithThePaymentHandedOver)
+// A confirmation that reached the store and lost its answer is sent once
+// more, by the helper only (it was sent five times by the helper and each
+// once more by the engine, as a read: ten), then reported with the payment
+// handed over and its outcome unknown.
+TEST_F(PsmsHelperTest, ALostConfirmationIsSentOnceMoreThenReportedWithThePaymentHandedOver)
 {
     Answer("InitiatePSMSPurchaseNS", Reply("InitiatePSMSPurchaseNS", Init("", "", "", 1, "7100", "PAY")));
     Misbehave("ConfirmSMSPurchaseNS", Mode::Lost);
     Run();
-    EXPECT_EQ(recorder.final, "11 0xff02");
+    EXPECT_EQ(recorder.final, "11 0xff2c");
     EXPECT_TRUE(recorder.paymentHandedOver);
     std::size_t confirms = 0;
     for (const auto& f : SentFunctions()) confirms += f == "ConfirmSMSPurchaseNS";
-    // Five attempts of the helper; the engine sends each lost one once more.
-    EXPECT_EQ(confirms, 10u);
+    EXPECT_EQ(confirms, 2u);
 }
 
 TEST_F(PsmsHelperTest, TheTypedCodeMustMatchOnceTrimmedAndInTheSameCase)

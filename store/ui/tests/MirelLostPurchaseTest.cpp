@@ -662,7 +662,51 @@ TEST_P(MirelLostPaymentTest, APremiumSmsPaymentWhoseConfirmationIsLostIsToldUnco
     }), E_SUCCESS);
     EXPECT_EQ(SmsSent(), 1);
     EXPECT_EQ(SentToStore("InitiatePSMSPurchaseNS"), 1);
-    EXPECT_GE(SentToStore("ConfirmSMSPurchaseNS"), 1);
+    // Sent, and once more after its answer was lost: never by the engine too.
+    EXPECT_EQ(SentToStore("ConfirmSMSPurchaseNS"), 2);
+}
+
+// Premium SMS: the delivery result reported once the SMS went (over the
+// plain port, through a proxy of its own failing that request only) gets no
+// whole answer: it is sent once more, and then the payment is told
+// unconfirmed, no second SMS.
+TEST_P(MirelLostPaymentTest, APremiumSmsDeliveryResultWhoseAnswerIsLostIsSentOnceMore)
+{
+    SCOPED_TRACE(Fault());
+    Answer("InitiatePSMSPurchaseNS",
+           Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
+                                            {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
+                                            {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
+    Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
+    qeltest::FaultProxyOptions http;
+    http.http = true;
+    qeltest::FaultProxy plain(server.Port(), http);
+    ASSERT_TRUE(plain.Started());
+    std::string function;
+    for (unsigned char c : std::string("MODeliveryResult")) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", c);
+        function += hex;
+    }
+    ASSERT_TRUE(plain.Match(function) && plain.Mode(Fault()));
+    Qel::Net::NetConnectionHost::MapEndpoint("store.example", 80, plain.Port());
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2010));
+        PressPopupButton(2010, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        bool networkBox = false;
+        const std::string unconfirmed = Text("IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG");
+        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed); }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
+    }), E_SUCCESS);
+    EXPECT_EQ(SmsSent(), 1);
+    EXPECT_EQ(SentToStore("MODeliveryResult"), 2);
+    EXPECT_EQ(SentToStore("ConfirmSMSPurchaseNS"), 0);
 }
 
 // Premium SMS: the order's opening gets no whole answer: no SMS goes, and
