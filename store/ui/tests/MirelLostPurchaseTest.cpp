@@ -11,6 +11,7 @@
 // again.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -496,6 +497,35 @@ protected:
         if (below == nullptr || IsFailed(below->ViewParam().GetParam(100018, order))) return "(none)";
         return order.ToUtf8();
     }
+    void AnswerPremiumSms()
+    {
+        Answer("InitiatePSMSPurchaseNS",
+               Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
+                                                {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
+                                                {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
+        Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
+        Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
+                                                                      {"successYn", "Y"}, {"downLoadURI", "http://dl.example/p1"}}));
+    }
+    // A premium-SMS purchase from its screen (`faults` set before Purchase)
+    // to the box saying the payment is not confirmed yet, and its OK.
+    void PaidByPremiumSmsAndToldUnconfirmed(const std::function<void()>& faults)
+    {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
+        ASSERT_NE(screen, nullptr);
+        faults();
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2010));
+        PressPopupButton(2010, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        bool networkBox = false;
+        const std::string unconfirmed = Text("IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG");
+        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed); }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
+        EXPECT_FALSE(networkBox);
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
+        ASSERT_TRUE(WaitForTopForm(1003));
+    }
 };
 
 // Cyber cash: found by its order, handed over as bought.
@@ -635,29 +665,10 @@ TEST_P(MirelLostPaymentTest, APhoneBillPurchaseIsFoundByItsOrder)
 TEST_P(MirelLostPaymentTest, APremiumSmsPaymentWhoseConfirmationIsLostIsToldUnconfirmed)
 {
     SCOPED_TRACE(Fault());
-    Answer("InitiatePSMSPurchaseNS",
-           Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
-                                            {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
-                                            {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
-    Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
-    Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
-                                                                  {"successYn", "Y"}, {"downLoadURI", "http://dl.example/p1"}}));
+    AnswerPremiumSms();
     ASSERT_EQ(RunStore([&] {
-        ASSERT_TRUE(WaitForTopForm(1003));
-        Config().SetLastCountryCode(String("DEU"), false);
-        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
-        ASSERT_NE(screen, nullptr);
         // The order opens; every confirmation after the SMS meets the fault.
-        ASSERT_TRUE(proxy->Mode(Fault()) && proxy->Next(1, "pass"));
-        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
-        ASSERT_TRUE(WaitForPopup(2010));
-        PressPopupButton(2010, Text("IDS_DELMA_SK_YES_ABB").c_str());
-        bool networkBox = false;
-        const std::string unconfirmed = Text("IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG");
-        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed); }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
-        EXPECT_FALSE(networkBox);
-        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
-        ASSERT_TRUE(WaitForTopForm(1003));
+        PaidByPremiumSmsAndToldUnconfirmed([&] { ASSERT_TRUE(proxy->Mode(Fault()) && proxy->Next(1, "pass")); });
         qeltest::RunLoopFor(std::chrono::milliseconds(300));
     }), E_SUCCESS);
     EXPECT_EQ(SmsSent(), 1);
@@ -673,11 +684,7 @@ TEST_P(MirelLostPaymentTest, APremiumSmsPaymentWhoseConfirmationIsLostIsToldUnco
 TEST_P(MirelLostPaymentTest, APremiumSmsDeliveryResultWhoseAnswerIsLostIsSentOnceMore)
 {
     SCOPED_TRACE(Fault());
-    Answer("InitiatePSMSPurchaseNS",
-           Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
-                                            {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
-                                            {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
-    Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
+    AnswerPremiumSms();
     qeltest::FaultProxyOptions http;
     http.http = true;
     qeltest::FaultProxy plain(server.Port(), http);
@@ -690,20 +697,7 @@ TEST_P(MirelLostPaymentTest, APremiumSmsDeliveryResultWhoseAnswerIsLostIsSentOnc
     }
     ASSERT_TRUE(plain.Match(function) && plain.Mode(Fault()));
     Qel::Net::NetConnectionHost::MapEndpoint("store.example", 80, plain.Port());
-    ASSERT_EQ(RunStore([&] {
-        ASSERT_TRUE(WaitForTopForm(1003));
-        Config().SetLastCountryCode(String("DEU"), false);
-        MirelIntegratedBillingForm* screen = OpenScreen({}, 100034);
-        ASSERT_NE(screen, nullptr);
-        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
-        ASSERT_TRUE(WaitForPopup(2010));
-        PressPopupButton(2010, Text("IDS_DELMA_SK_YES_ABB").c_str());
-        bool networkBox = false;
-        const std::string unconfirmed = Text("IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG");
-        ASSERT_TRUE(DriveUntil([&] { return Shows(unconfirmed); }, networkBox)) << Qel::Ui::UiDriver().DumpTree();
-        EXPECT_FALSE(networkBox);
-        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
-    }), E_SUCCESS);
+    ASSERT_EQ(RunStore([&] { PaidByPremiumSmsAndToldUnconfirmed([] {}); }), E_SUCCESS);
     EXPECT_EQ(SmsSent(), 1);
     EXPECT_EQ(SentToStore("MODeliveryResult"), 2);
     EXPECT_EQ(SentToStore("ConfirmSMSPurchaseNS"), 0);
@@ -775,16 +769,6 @@ protected:
         EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), MIREL_RETURN_DEFAULT);
         ASSERT_TRUE(WaitForTopForm(1003));
         EXPECT_EQ(HandedOrder(), "(none)");
-    }
-    void AnswerPremiumSms()
-    {
-        Answer("InitiatePSMSPurchaseNS",
-               Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
-                                                {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
-                                                {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
-        Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
-        Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
-                                                                      {"successYn", "Y"}, {"downLoadURI", "http://dl.example/p1"}}));
     }
 };
 
