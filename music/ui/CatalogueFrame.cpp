@@ -136,6 +136,10 @@ bool RenewRejectedBasket(BaseForm& form, RequestType type) {
     return true;
 }
 
+bool IsBasketReadAgain(RequestType type, const RequestData* data) {
+    return type == REQUEST_TYPE_BASKET_INFO && data && data->index == RequestManager::kBasketReadAgain;
+}
+
 String BasketErrorMessage(RequestType, RequestError error) {
     DataManager* d = DataManager::ms_this;
     if (error == REQUEST_ERROR_BASKET_NOT_SAVED && d) d->DeleteBasket(String(kBasketFile));

@@ -62,6 +62,10 @@ void ShowNetworkErrorLast(BaseForm& form, bool goBack);
 // notice at its foot; true when that was the case (the form keeps its loading popup and
 // goes on when the new basket comes).
 bool RenewRejectedBasket(BaseForm& form, RequestType type);
+// Whether the outcome is that of the basket read the service sends again
+// after a change whose outcome is unknown, which no screen's basket step
+// waits for (RequestManager::kBasketReadAgain).
+bool IsBasketReadAgain(RequestType type, const RequestData* data);
 // Any other basket that could not be created or loaded ends the
 // application. The reason, read from the stored error; a basket that could
 // not be saved is deleted on the way.

@@ -1,6 +1,7 @@
 #include "BoxAnswerer.h"
 
 #include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/UiDriver.h"
 
 namespace sonaratest {
 
@@ -17,7 +18,8 @@ void BoxAnswerer::OnTimerExpired(Qel::Base::Runtime::Timer&) {
         texts.push_back(box->GetText().ToUtf8());
         if (onOpen) onOpen();
         std::vector<int> results = box->GetButtonResults();
-        MessageBox::AnswerOpenBox(results.empty() ? 0 : results.front());
+        if (byBackKey) Qel::Ui::UiDriver().PressBack();
+        else MessageBox::AnswerOpenBox(results.empty() ? 0 : results.front());
     }
     timer_.Start(5);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Answers every modal message box that opens while it lives with the box's
-// first button (OK) and keeps the texts it saw, in order; onOpen, when set,
-// sees each box first. It looks every
-// few milliseconds on the main loop, which message boxes keep running.
+// first button (OK), or the back key, and keeps the texts it saw, in order;
+// onOpen, when set, sees each box first. It looks every few milliseconds on
+// the main loop, which message boxes keep running.
 
 #include <functional>
 #include <string>
@@ -21,6 +21,9 @@ public:
     std::vector<std::string> texts;
     // Called with each box open, before it is answered (a PNG of it, its report).
     std::function<void()> onOpen;
+    // Answers with the back key instead, which closes a box as its Cancel
+    // (or, without one, as its lone button) does.
+    bool byBackKey = false;
 
 private:
     Qel::Base::Runtime::Timer timer_;

@@ -151,6 +151,8 @@ const std::vector<Message>& Messages() {
         {"the search keyword box", over(FORM_SEARCH), Key(u"STR_ENTER_KEYWORD"), Shows::BOX},
         {"the connection box", over(FORM_SEARCH), Key(u"STR_NETWORK_CONNECTION_ERROR"), Shows::BOX},
         {"the basket in doubt box", album(FORM_ALBUM_DETAIL), Key(u"STR_BASKET_MSG_CHANGE_UNKNOWN"), Shows::BOX},
+        {"the stopped-waiting box", [](SonaraScreens& t) { t.BasketHolding(); }, Key(u"STR_STOPPED_WAITING"),
+         Shows::BOX},
         {"the card holder box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_GUIDETEXT_CARDHOLDER"), Shows::BOX},
         {"the card type box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_ENTER_CARDTYPE"), Shows::BOX},
         {"the card number box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_ENTER_CARDNUMBER"), Shows::BOX},

@@ -31,12 +31,20 @@ DeleteBasketItemRequest::DeleteBasketItemRequest(const RequestData& data, BaseRe
     resendable_ = false;
 }
 
+bool BasketRequest::IsChange() const {
+    return requestType_ == REQUEST_TYPE_ADD_TO_BASKET || requestType_ == REQUEST_TYPE_DELETE_BASKET_ITEM;
+}
+
+void BasketRequest::MarkOutcomeInDoubt() {
+    if (IsChange() && DataManager::ms_this) Data().SetBasketInDoubt(true);
+}
+
 void BasketRequest::RequestErrorOccurred() {
-    const bool change = requestType_ == REQUEST_TYPE_ADD_TO_BASKET || requestType_ == REQUEST_TYPE_DELETE_BASKET_ITEM;
-    if (change && OutcomeUnknown() && DataManager::ms_this) {
-        Data().SetBasketInDoubt(true);
+    if (IsChange() && OutcomeUnknown() && DataManager::ms_this) {
+        MarkOutcomeInDoubt();
         // A read, safe to repeat: its answer replaces the basket the screens show.
-        if (RequestManager::ms_this) RequestManager::ms_this->RequestBasketInfo(Data().GetBasketID());
+        if (RequestManager::ms_this)
+            RequestManager::ms_this->RequestBasketInfo(Data().GetBasketID(), RequestManager::kBasketReadAgain);
     }
     CatalogueRequest::RequestErrorOccurred();
 }

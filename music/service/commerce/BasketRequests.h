@@ -6,7 +6,9 @@
 //
 // An add or a removal is never sent again by itself; when its outcome is
 // unknown (no whole answer came) the basket is marked in doubt and read
-// again at once, and a whole basket reply ends the doubt.
+// again at once, and a whole basket reply ends the doubt. One given up
+// after it went out marks the basket in doubt as well (the request manager
+// reads it again).
 
 #include "catalogue/CatalogueRequest.h"
 
@@ -17,6 +19,11 @@ public:
 protected:
     bool Parse(const TiXmlElement* root) override;
     void RequestErrorOccurred() override;
+    void MarkOutcomeInDoubt() override;
+
+private:
+    // An add or a removal (not a create or a read).
+    bool IsChange() const;
 };
 
 class CreateBasketRequest : public BasketRequest {

@@ -78,8 +78,12 @@ PaymentCardChangeRequest::PaymentCardChangeRequest(const RequestData& data, Base
 }
 
 void PaymentCardChangeRequest::RequestErrorOccurred() {
-    if (OutcomeUnknown() && DataManager::ms_this) Data().SetCardsInDoubt(true);
+    if (OutcomeUnknown()) MarkOutcomeInDoubt();
     XmlRequest::RequestErrorOccurred();
+}
+
+void PaymentCardChangeRequest::MarkOutcomeInDoubt() {
+    if (DataManager::ms_this) Data().SetCardsInDoubt(true);
 }
 
 AddPaymentCardRequest::AddPaymentCardRequest(const RequestData& data, BaseRequestManager* manager)
@@ -150,4 +154,8 @@ bool UserSignUpRequest::RequestCompleted(ByteBuffer* body) {
 void UserSignUpRequest::RequestErrorOccurred() {
     if (DataManager::ms_this) Data().SetSignUpInDoubt(OutcomeUnknown());
     XmlRequest::RequestErrorOccurred();
+}
+
+void UserSignUpRequest::MarkOutcomeInDoubt() {
+    if (DataManager::ms_this) Data().SetSignUpInDoubt(true);
 }

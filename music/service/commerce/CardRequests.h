@@ -27,8 +27,9 @@ protected:
 };
 
 // Add (32), delete (33) and select (34): a signed POST of one card call,
-// never sent again by itself; one whose outcome is unknown sets the data
-// manager's cards in doubt until the card list is read again.
+// never sent again by itself; one whose outcome is unknown (its answer lost,
+// or its wait given up) sets the data manager's cards in doubt until the
+// card list is read again.
 class PaymentCardChangeRequest : public SignedRequest {
 public:
     PaymentCardChangeRequest(const RequestData& data, BaseRequestManager* manager, RequestType type);
@@ -37,6 +38,7 @@ public:
 protected:
     bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
     void RequestErrorOccurred() override;
+    void MarkOutcomeInDoubt() override;
 };
 
 class AddPaymentCardRequest : public PaymentCardChangeRequest {
@@ -63,6 +65,8 @@ public:
 
 protected:
     bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
-    // One whose outcome is unknown leaves the sign-up in doubt.
+    // One whose outcome is unknown (its answer lost, or its wait given up)
+    // leaves the sign-up in doubt.
     void RequestErrorOccurred() override;
+    void MarkOutcomeInDoubt() override;
 };

@@ -98,7 +98,20 @@ PurchaseRequest::PurchaseRequest(const RequestData& data, BaseRequestManager* ma
 
 void PurchaseRequest::RequestErrorOccurred() {
     if (DataManager::ms_this) Data().SetPurchaseInDoubt(OutcomeUnknown());
+    if (OutcomeUnknown()) MarkOutcomeInDoubt();
     SignedRequest::RequestErrorOccurred();
+}
+
+void PurchaseRequest::MarkOutcomeInDoubt() {
+    if (!DataManager::ms_this) return;
+    DataManager& d = Data();
+    d.SetPurchaseInDoubt(true);
+    d.SetBasketInDoubt(true);
+    d.SetLockerInDoubt(true);
+    // What it bought: the item named, or the basket as it was sent.
+    if (requestType_ == REQUEST_TYPE_PURCHASE_BUY_NOW) return d.AddUncheckedPurchase(data_.key2, data_.key1);
+    for (int i = 0; i < d.GetBasketItemCount(); ++i)
+        if (BasketItem* item = d.GetBasketItem(i)) d.AddUncheckedPurchase(item->m_strReleaseID, item->m_strTrackID);
 }
 
 String PurchaseRequest::DeviceTag() {
@@ -183,6 +196,7 @@ bool UserLockerRequest::RequestCompleted(ByteBuffer* body) {
     if (data_.pageNo == 1) {
         d.RemoveAllPurchasedTracks();
         d.RemoveAllPurchasedAlbums();
+        d.SetLockerInDoubt(false);
     }
     int count = 0;
     const TiXmlElement* locker = root->FirstChildElement("locker");

@@ -14,6 +14,9 @@ public:
 protected:
     bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
     void RequestErrorOccurred() override;
+    // The purchase may have gone through: the basket, its items and the
+    // locker are in doubt.
+    void MarkOutcomeInDoubt() override;
     // "norwend_" and the handset's model name.
     static Qel::Base::String DeviceTag();
 };

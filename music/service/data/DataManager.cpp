@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "Qel/Io/File.h"
@@ -157,7 +159,14 @@ bool DataManager::SetTrackPrice(const String& trackId, const String& formattedPr
 }
 
 void DataManager::KeepTrackPrice(const String& trackId, const TrackPrice& price) {
-    if (!trackId.IsEmpty()) trackPrices_[trackId.ToStdString()] = price;
+    if (trackId.IsEmpty()) return;
+    trackPrices_[trackId.ToStdString()] = price;
+    trackPriceRevision_ = NextTrackPriceRevision();
+}
+
+std::uint64_t DataManager::NextTrackPriceRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool DataManager::FindTrackPrice(const String& trackId, TrackPrice& price) const {
@@ -228,6 +237,19 @@ bool DataManager::IsAlbumInBasket(const String& releaseId) const {
         if (item->m_strType == String(u"release") && item->m_strReleaseID == releaseId) return true;
     }
     return false;
+}
+
+void DataManager::AddUncheckedPurchase(const String& releaseId, const String& trackId) {
+    if (!IsUncheckedPurchase(releaseId, trackId)) uncheckedPurchases_.emplace_back(releaseId, trackId);
+}
+
+void DataManager::RemoveUncheckedPurchase(const String& releaseId, const String& trackId) {
+    std::erase(uncheckedPurchases_, std::pair(releaseId, trackId));
+}
+
+bool DataManager::IsUncheckedPurchase(const String& releaseId, const String& trackId) const {
+    return std::find(uncheckedPurchases_.begin(), uncheckedPurchases_.end(), std::pair(releaseId, trackId)) !=
+           uncheckedPurchases_.end();
 }
 
 bool DataManager::IsTrackInBasket(const String& trackId) const {

@@ -11,6 +11,7 @@
 // manager; when it returns false the caller deletes it. Getters return
 // borrowed pointers valid until the record is removed. Main thread only.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +101,10 @@ public:
     };
     void KeepTrackPrice(const Qel::Base::String& trackId, const TrackPrice& price);
     bool FindTrackPrice(const Qel::Base::String& trackId, TrackPrice& price) const;
+    // Changes with every price kept: a number no other data manager of the
+    // process ever had. What a screen priced from the prices kept holds
+    // while it stays the same.
+    std::uint64_t GetTrackPriceRevision() const { return trackPriceRevision_; }
 
     // Ordered lists of the catalogue screens.
     SONARA_RECORD_FAMILY(TopAlbum, TopAlbum, topAlbums_)
@@ -183,6 +188,20 @@ public:
     // The last purchase failed with its outcome unknown (it was sent and no
     // whole answer came): it may have gone through.
     SONARA_VALUE_STATE(bool, PurchaseInDoubt, purchaseInDoubt_)
+    // The items (release and track ids; an album's track id is empty) of
+    // purchases that may have gone through (an answer lost, a wait given
+    // up) and that the basket was not checked against since: the basket
+    // screen takes out what the locker lists before it offers them again.
+    void AddUncheckedPurchase(const Qel::Base::String& releaseId, const Qel::Base::String& trackId);
+    void RemoveUncheckedPurchase(const Qel::Base::String& releaseId, const Qel::Base::String& trackId);
+    bool IsUncheckedPurchase(const Qel::Base::String& releaseId, const Qel::Base::String& trackId) const;
+    bool HasUncheckedPurchase() const { return !uncheckedPurchases_.empty(); }
+    const std::vector<std::pair<Qel::Base::String, Qel::Base::String>>& GetUncheckedPurchases() const {
+        return uncheckedPurchases_;
+    }
+    // The locker may hold a purchase the lists kept do not: the purchased
+    // music reads it again. Ended by a read of its first page.
+    SONARA_VALUE_STATE(bool, LockerInDoubt, lockerInDoubt_)
     bool AddBasketItem(BasketItem* item);
     bool RemoveBasketItem(const Qel::Base::String& itemId);
     void RemoveAllBasketItem() { basketItems_.clear(); }
@@ -267,10 +286,14 @@ private:
     bool basketInDoubt_ = false;
     bool cardsInDoubt_ = false;
     bool purchaseInDoubt_ = false;
+    std::vector<std::pair<Qel::Base::String, Qel::Base::String>> uncheckedPurchases_;
+    bool lockerInDoubt_ = false;
     RecordMap<BasketItem> basketItems_;
     RecordMap<Album> albums_;
     RecordMap<Track> tracks_;
     std::unordered_map<std::u16string, TrackPrice> trackPrices_;
+    std::uint64_t trackPriceRevision_ = NextTrackPriceRevision();
+    static std::uint64_t NextTrackPriceRevision();
     RecordMap<Artist> artists_;
     OwnedRecordList<TopAlbum> topAlbums_;
     OwnedRecordList<TopTrack> topTracks_;

@@ -77,6 +77,13 @@ bool BaseRequest::ContainsRequestEventListener(const IRequestEventListener& list
     return listeners_.Contains(listener);
 }
 
+bool BaseRequest::Abandon() {
+    if (!MayHaveActed()) return false;
+    LOG(LOG_TYPE_INFO, "A change given up before its answer: %s", Loggable(url_).c_str());
+    MarkOutcomeInDoubt();
+    return true;
+}
+
 void BaseRequest::NotifyRequestRemove() {
     if (manager_) manager_->RemoveRequestFromQueue(data_.queueIndex);
 }

@@ -27,7 +27,11 @@
 // for it); then it fails with error 6. A request that must not reach the
 // server twice (a purchase, a basket or card change, a sign-up) is never
 // sent again: its first abort or time-out fails it, and OutcomeUnknown tells
-// its listeners to ask the server what it holds.
+// its listeners to ask the server what it holds. Such a change that the
+// manager cancels once it went out (nobody waits for it any more: Back on
+// its wait, its screen gone) may have been made as well: Abandon marks what
+// it may have changed in doubt, as a lost answer does, for the screens to
+// read again.
 
 #include <string>
 
@@ -128,6 +132,13 @@ public:
     // or a link that never carried the request (refused, not connected, no
     // network, an unknown host).
     bool OutcomeUnknown() const { return reached_ && !answered_; }
+    // Whether the request is a change never sent again (see the class
+    // comment) that went out and has no answer yet: given up now, it may
+    // have been made.
+    bool MayHaveActed() const { return !resendable_ && !finished_ && reached_ && !answered_; }
+    // Called by the manager as it cancels the unfinished request: a change
+    // that may have acted marks what it may have changed in doubt; true then.
+    bool Abandon();
     bool ChecksXml() const { return xmlCheck_; }
     bool ReportsProgress() const { return progress_; }
 
@@ -157,6 +168,10 @@ protected:
     // Makes the URL (and post data) of an attempt sent again; a signed call
     // signs it afresh. False when it cannot be made.
     virtual bool SignAttempt() { return true; }
+    // Marks what the change may have changed in doubt (the basket, the
+    // cards, the account, the purchases), for the screens to read again:
+    // after an outcome left unknown by a lost answer or by Abandon.
+    virtual void MarkOutcomeInDoubt() {}
 
     // Ends the request as failed with the error: error hook, then removal.
     void Fail(RequestError error);

@@ -3,6 +3,8 @@
 #include "request/BaseRequest.h"
 #include "util/Log.h"
 
+#include <utility>
+
 using Qel::Base::String;
 
 #define LOG(type, ...) SONARA_LOG(type, "BaseRequestManager", __VA_ARGS__)
@@ -45,6 +47,7 @@ void BaseRequestManager::CancelSlot(int index) {
     BaseRequest* r = slots_[index];
     slots_[index] = nullptr;
     if (!r) return;
+    if (r->Abandon()) changeGivenUp_ = true;
     if (r->IsInCallback())
         r->MarkCancelled();
     else
@@ -60,6 +63,18 @@ void BaseRequestManager::DropUnlistenedEntries() {
         q->RemoveIf([&](const WaitingQueueData& entry) { return !HasListener(entry.type); });
 }
 
+void BaseRequestManager::AfterCancelling() {
+    DropUnlistenedEntries();
+    ProcessRequest();
+    if (std::exchange(changeGivenUp_, false)) OnChangeGivenUp();
+}
+
+bool BaseRequestManager::HasChangeUnderWay(const IRequestEventListener& listener) const {
+    for (BaseRequest* r : slots_)
+        if (r && r->ContainsRequestEventListener(listener) && r->MayHaveActed()) return true;
+    return false;
+}
+
 void BaseRequestManager::RemoveRequestEventListener(RequestType type, const IRequestEventListener& listener) {
     if (!ValidType(type)) return;
     listeners_[type].Remove(listener);
@@ -69,9 +84,7 @@ void BaseRequestManager::RemoveRequestEventListener(RequestType type, const IReq
         r->RemoveRequestEventListener(listener);
         if (removeWithEmptyListener_ && r->IsEmptyRequestEventListener() && !r->IsFinished()) CancelSlot(i);
     }
-    if (!removeWithEmptyListener_) return;
-    DropUnlistenedEntries();
-    ProcessRequest();
+    if (removeWithEmptyListener_) AfterCancelling();
 }
 
 void BaseRequestManager::RemoveRequestEventListener(const IRequestEventListener& listener) {
@@ -84,9 +97,7 @@ void BaseRequestManager::RemoveRequestEventListener(const IRequestEventListener&
         while (r->ContainsRequestEventListener(listener)) r->RemoveRequestEventListener(listener);
         if (removeWithEmptyListener_ && r->IsEmptyRequestEventListener() && !r->IsFinished()) CancelSlot(i);
     }
-    if (!removeWithEmptyListener_) return;
-    DropUnlistenedEntries();
-    ProcessRequest();
+    if (removeWithEmptyListener_) AfterCancelling();
 }
 
 void BaseRequestManager::RemoveAllRequestEventListener(RequestType type) {
@@ -98,9 +109,7 @@ void BaseRequestManager::RemoveAllRequestEventListener(RequestType type) {
         r->RemoveAllRequestEventListener();
         if (removeWithEmptyListener_ && !r->IsFinished()) CancelSlot(i);
     }
-    if (!removeWithEmptyListener_) return;
-    DropUnlistenedEntries();
-    ProcessRequest();
+    if (removeWithEmptyListener_) AfterCancelling();
 }
 
 void BaseRequestManager::SetCacheOn(RequestType type, bool on) {
@@ -218,6 +227,7 @@ void BaseRequestManager::RemoveRequest(RequestType type) {
     for (Queue* q : {&queue_, &reservedQueue_})
         q->RemoveIf([&](const WaitingQueueData& entry) { return entry.type == type; });
     ProcessRequest();
+    if (std::exchange(changeGivenUp_, false)) OnChangeGivenUp();
 }
 
 void BaseRequestManager::RemoveAllRequest(bool keepGlobal) {
@@ -231,6 +241,7 @@ void BaseRequestManager::RemoveAllRequest(bool keepGlobal) {
         else
             q->Clear();
     }
+    changeGivenUp_ = false;   // the application ends or starts over: nothing to read again
 }
 
 void BaseRequestManager::AllocateRequestQueue(RequestType type, int count) {

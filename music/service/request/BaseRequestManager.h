@@ -3,10 +3,12 @@
 // slot; the others wait in a queue ordered by priority (lower first, equal
 // priorities in the order queued). One request type may have slots kept for
 // it (the bought-track download), with its own first-in-first-out queue.
-// Requests that nobody listens to any more are cancelled. The manager owns
-// the waiting entries and the running requests. Main thread only; it is
-// re-entered by requests that end inside their own Request() and by
-// listener callbacks.
+// Requests that nobody listens to any more are cancelled; a change among
+// them that may have been made is marked in doubt (BaseRequest::Abandon),
+// and OnChangeGivenUp lets the manager read again what it may have changed.
+// The manager owns the waiting entries and the running requests. Main
+// thread only; it is re-entered by requests that end inside their own
+// Request() and by listener callbacks.
 
 #include <deque>
 #include <map>
@@ -59,6 +61,9 @@ public:
     virtual void RemoveRequestEventListener(RequestType type, const IRequestEventListener& listener);
     virtual void RemoveRequestEventListener(const IRequestEventListener& listener);
     virtual void RemoveAllRequestEventListener(RequestType type);
+    // Whether a request the listener waits for is a change that went out
+    // and has no answer yet (BaseRequest::MayHaveActed).
+    bool HasChangeUnderWay(const IRequestEventListener& listener) const;
     virtual void SetCacheOn(RequestType type, bool on);
     virtual bool GetCacheOn(RequestType type) const;
     virtual void SetDefaultCacheDir(const Qel::Base::String& folder);
@@ -78,6 +83,10 @@ public:
     // once a loop turn, after the turn's queueing and starts, not once for
     // every request of a batch.
     virtual void LogQueueStatus(int freeSlots, int freeReserved, int runningReserved) const;
+    // A change that may have been made was cancelled (its listeners went,
+    // or its type was removed): what it marked in doubt may be read again.
+    // Not called as every request goes (RemoveAllRequest).
+    virtual void OnChangeGivenUp() {}
 
     // A request ends itself through this, with its own slot index.
     void RemoveRequestFromQueue(int index);
@@ -106,6 +115,9 @@ private:
     // 1 or 0: a request started in the slot and its Request() result; -1: none started.
     int StartFrom(Queue& queue, int slot);
     void DropUnlistenedEntries();
+    // After requests were cancelled: the unlistened entries go, the next
+    // request starts, and a change given up is reported.
+    void AfterCancelling();
     bool HasListener(int type) const;
     // The slots' counts: empty ones, the first empty one and the running
     // requests of the reserved type; then the free ordinary and reserved slots.
@@ -127,6 +139,7 @@ private:
     RequestEventListener listeners_[REQUEST_TYPE_COUNT];
     bool global_[REQUEST_TYPE_COUNT] = {};
     bool removeWithEmptyListener_ = true;
+    bool changeGivenUp_ = false;   // since the last OnChangeGivenUp
     std::unique_ptr<Qel::Base::Runtime::Timer> statusTimer_;
 };
 

@@ -1,6 +1,7 @@
 #include "request/RequestManager.h"
 
 #include "request/BaseRequest.h"
+#include "data/DataManager.h"
 #include "request/RequestClasses.h"
 
 using Qel::Base::String;
@@ -36,6 +37,12 @@ RequestManager::RequestManager() {
 }
 
 RequestManager::~RequestManager() { RemoveAllRequest(false); }
+
+void RequestManager::OnChangeGivenUp() {
+    DataManager* d = DataManager::ms_this;
+    if (d && d->GetBasketInDoubt() && !d->GetBasketID().IsEmpty())
+        RequestBasketInfo(d->GetBasketID(), kBasketReadAgain);
+}
 
 BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& data) {
     if (!HasRequestClass(type)) return nullptr;
@@ -168,7 +175,9 @@ bool RequestManager::RequestSearchTrack(Text keyword, int pageNo) {
     return Queue(REQUEST_TYPE_SEARCH_TRACK, KeyPage(keyword, pageNo));
 }
 bool RequestManager::RequestCreateBasket() { return Queue(REQUEST_TYPE_CREATE_BASKET, Keys()); }
-bool RequestManager::RequestBasketInfo(Text basketId) { return Queue(REQUEST_TYPE_BASKET_INFO, Keys(basketId)); }
+bool RequestManager::RequestBasketInfo(Text basketId, int index) {
+    return Queue(REQUEST_TYPE_BASKET_INFO, KeyIndex(basketId, index));
+}
 bool RequestManager::RequestAddToBasket(Text basketId, Text releaseId, Text trackId, int index, int param1,
                                         int param2) {
     RequestData d = KeyIndex(basketId, index);
@@ -208,9 +217,10 @@ bool RequestManager::RequestPreviewDownload(Text trackId, Text url, Text filePat
 bool RequestManager::RequestOauthToken() { return Queue(REQUEST_TYPE_OAUTH_REQUEST_TOKEN, Keys()); }
 bool RequestManager::RequestOauthAuthenticating() { return Queue(REQUEST_TYPE_OAUTH_AUTHENTICATING, Keys()); }
 bool RequestManager::RequestOauthAccessToken() { return Queue(REQUEST_TYPE_OAUTH_ACCESS_TOKEN, Keys()); }
-bool RequestManager::RequestUserLocker(int pageNo, Text sortBy) {
+bool RequestManager::RequestUserLocker(int pageNo, Text sortBy, int index) {
     RequestData d = Keys(String(), sortBy);
     d.pageNo = pageNo;
+    d.index = index;
     return Queue(REQUEST_TYPE_USER_LOCKER, d);
 }
 bool RequestManager::RequestPurchaseBasket(Text basketId) {

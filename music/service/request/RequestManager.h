@@ -12,6 +12,10 @@ public:
     static bool Create();
     static void Destroy();
     static RequestManager* ms_this;
+    // The index of the basket read the service sends itself after a basket
+    // change or a purchase whose outcome is unknown: a screen's own basket
+    // step (which ends the application when it fails) is not waiting for it.
+    static constexpr int kBasketReadAgain = -5;
 
     ~RequestManager() override;
 
@@ -43,7 +47,8 @@ public:
     bool RequestSearchArtist(Text keyword, int pageNo);
     bool RequestSearchTrack(Text keyword, int pageNo);
     bool RequestCreateBasket();
-    bool RequestBasketInfo(Text basketId);
+    // The index is handed back in the outcome's data (a caller's own mark).
+    bool RequestBasketInfo(Text basketId, int index = -1);
     bool RequestAddToBasket(Text basketId, Text releaseId, Text trackId, int index, int param1, int param2);
     bool RequestDeleteBasketItem(Text basketId, Text itemId, int index);
     bool RequestGenreTopAlbum(GenreType genre, int pageNo);
@@ -56,7 +61,7 @@ public:
     bool RequestOauthToken();
     bool RequestOauthAuthenticating();
     bool RequestOauthAccessToken();
-    bool RequestUserLocker(int pageNo, Text sortBy);
+    bool RequestUserLocker(int pageNo, Text sortBy, int index = -1);
     bool RequestPurchaseBasket(Text basketId);
     bool RequestAddPaymentCard(Text cardData);
     bool RequestDeletePaymentCard(Text cardId);
@@ -70,6 +75,9 @@ public:
 
 protected:
     RequestManager();
+    // A basket change or a purchase given up leaves the basket in doubt:
+    // it is read again at once, as after a lost answer.
+    void OnChangeGivenUp() override;
 
 private:
     bool Queue(RequestType type, const RequestData& data, int offset = 0);

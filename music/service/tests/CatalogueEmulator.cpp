@@ -33,6 +33,18 @@ std::string CatalogueEmulator::Requests() const {
     return Fetch("http://" + HttpHost() + "/__control/requests").body;
 }
 
+int CatalogueEmulator::Acted(const std::string& path) const {
+    // Each call's record holds its path, then (in its order of keys) its
+    // answer: null until one is sent or kept back.
+    const std::string all = Requests(), needle = "\"path\": \"" + path + "\"";
+    int acted = 0;
+    for (size_t at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1)) {
+        const size_t answer = all.find("\"answer\": ", at);
+        if (answer != std::string::npos && all.compare(answer + 10, 4, "null") != 0) ++acted;
+    }
+    return acted;
+}
+
 void CatalogueEmulator::Behave(const std::string& json) const {
     Fetch("http://" + HttpHost() + "/__control/behave", &json);
 }

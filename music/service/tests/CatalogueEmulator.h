@@ -29,6 +29,9 @@ public:
     HttpReply Fetch(const std::string& url, const std::string* body = nullptr) const;
     // The JSON list of the requests received so far.
     std::string Requests() const;
+    // How many calls of the path it has carried out: answered, or made with
+    // their answer kept back (hold, reset).
+    int Acted(const std::string& path) const;
     void Behave(const std::string& json) const;
 
 private:

@@ -3,7 +3,9 @@
 // catalogue holds. The basket calls (plain HTTP) go through the fault
 // proxy; the account calls go over TLS, where the proxy sees records and
 // not requests, so the demo catalogue itself acts and then holds, resets or
-// cuts its answer.
+// cuts its answer. "giveup" holds the answer and has nobody wait for it any
+// more once the catalogue acted (Back on its wait): the change is cancelled
+// and left in doubt as a lost one is.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ enum class Call { BasketAdd, BasketRemove, CardAdd, CardSelect, CardDelete, Sign
 
 struct LostCase {
     Call call;
-    const char* mode;   // hold, reset or cut
+    const char* mode;   // hold, reset, cut or giveup
 };
 
 const char* Name(Call c) {
@@ -70,8 +72,10 @@ protected:
     RequestManager& m() { return *RequestManager::ms_this; }
     // The answer of the next call of the path lost the case's way.
     void LoseNext(const LostCase& c) {
-        const std::string mode = c.mode;
-        BaseRequest::SetTimeouts(2000, 4000);   // for the lost call only
+        const std::string mode = c.mode == std::string("giveup") ? "hold" : c.mode;
+        // For the lost call only; one given up waits as long as ever, so that
+        // it is given up before its bound on a loaded machine too.
+        if (c.mode != std::string("giveup")) BaseRequest::SetTimeouts(2000, 4000);
         if (OverProxy(c.call)) {
             ASSERT_TRUE(proxy_->Next(1, mode == "cut" ? "cut 200" : mode));
             return;
@@ -81,6 +85,17 @@ protected:
         else
             Emulator().Behave(std::string("{\"path\": \"") + PathOf(c.call) + "\", \"mode\": \"" + mode +
                               "\", \"seconds\": 6}");
+    }
+    // Nobody waits for the change any more once the catalogue made it: it is
+    // cancelled, no outcome is heard, and the recorder listens again.
+    void GiveUp(const LostCase& c, RequestType type, int before) {
+        const size_t heard = recorder.outcomes.size();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Emulator().Acted(PathOf(c.call)) > before; },
+                                          std::chrono::milliseconds(20000)));
+        ASSERT_EQ(recorder.outcomes.size(), heard);
+        m().RemoveRequestEventListener(type, recorder);
+        m().AddRequestEventListener(type, recorder);
+        EXPECT_EQ(recorder.outcomes.size(), heard) << "a change given up is told to nobody";
     }
     void Heal(const LostCase& c) {
         if (!OverProxy(c.call)) Emulator().Behave(std::string("{\"path\": \"") + PathOf(c.call) + "\"}");
@@ -142,10 +157,16 @@ TEST_P(LostAnswerTest, IsSentOnceAndTheListReadAgainIsTheCatalogues) {
             queued = m().RequestUserSignUp();
             break;
         }
-        const sonaratest::Outcome& lost = Ask(queued);
-        BaseRequest::ResetTimeouts();
-        EXPECT_EQ(lost.type, type);
-        EXPECT_EQ(lost.what, "error") << "an answer that never came whole is no success";
+        if (c.mode == std::string("giveup")) {
+            ASSERT_TRUE(queued);
+            GiveUp(c, type, before);
+            if (HasFatalFailure()) return;
+        } else {
+            const sonaratest::Outcome& lost = Ask(queued);
+            BaseRequest::ResetTimeouts();
+            EXPECT_EQ(lost.type, type);
+            EXPECT_EQ(lost.what, "error") << "an answer that never came whole is no success";
+        }
         Heal(c);
         EXPECT_EQ(Hits(PathOf(c.call)), before + 1) << "never sent again on its own";
         if (c.call == Call::BasketAdd || c.call == Call::BasketRemove) {
@@ -159,6 +180,7 @@ TEST_P(LostAnswerTest, IsSentOnceAndTheListReadAgainIsTheCatalogues) {
                 EXPECT_EQ(d().GetBasketItemCount(), 0);
             }
         } else if (c.call == Call::SignUp) {
+            EXPECT_TRUE(d().GetSignUpInDoubt());
             d().SetLoginId("new@sonara.test");
             d().SetLoginPassword("new pass");
             EXPECT_EQ(Ask(m().RequestOauthToken()).what, "done");
@@ -189,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<LostCase> cases;
         for (Call call : {Call::BasketAdd, Call::BasketRemove, Call::CardAdd, Call::CardSelect, Call::CardDelete,
                           Call::SignUp})
-            for (const char* mode : {"hold", "reset", "cut"}) cases.push_back({call, mode});
+            for (const char* mode : {"hold", "reset", "cut", "giveup"}) cases.push_back({call, mode});
         return cases;
     }()),
     [](const ::testing::TestParamInfo<LostCase>& info) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "Control/SimplePopup.h"
+#include "Form/Base/FormText.h"
 #include "Form/FormManager.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "data/DataManager.h"
+#include "request/RequestManager.h"
 #include "resource/ResManager.h"
 #include "util/Log.h"
 #include "util/StringTable.h"
@@ -138,6 +140,16 @@ void BaseForm::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::Orientatio
 void BaseForm::OnKeypadShowStatusChanged() { RecalculateBasePanel(); }
 
 bool BaseForm::OnPopupLoadingCancelled(int) {
+    RequestManager* requests = RequestManager::ms_this;
+    if (requests && requests->HasChangeUnderWay(*this)) {
+        requests->RemoveRequestEventListener(*this);
+        SimplePopup::ClosePopup();
+        const void* shown = this;
+        FormText::ShowMessage(FormText::Text(u"STR_STOPPED_WAITING"));
+        // The box ran the main loop: the screen may have been left meanwhile.
+        FormManager* forms = FormManager::ms_this;
+        if (!forms || !forms->m_pFrame || forms->m_pFrame->GetCurrentForm() != shown) return true;
+    }
     OnFormBackRequested(*this);
     return true;
 }

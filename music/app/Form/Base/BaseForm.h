@@ -88,7 +88,10 @@ public:
     void OnPopupActionYes(int) override {}
     void OnPopupActionNo(int) override {}
     // Back while a loading popup is up leaves the screen as Back does; the
-    // screen's requests are cancelled as it goes.
+    // screen's requests are cancelled as it goes. When one of them is a
+    // change that went out (a purchase, a basket or card change, a
+    // sign-up), it is given up first (what it may have changed is marked in
+    // doubt and read again) and a box says that it may have been done.
     bool OnPopupLoadingCancelled(int popupId) override;
 
     void OnTouchPressed(const Qel::Ui::Control&, const Point&, const TouchInfo&) override {}

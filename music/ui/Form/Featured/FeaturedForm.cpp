@@ -143,9 +143,10 @@ void FeaturedForm::OnActionPerformed(const Qel::Ui::Control& source, int actionI
     else BaseTabForm::OnActionPerformed(source, actionId);
 }
 
-void FeaturedForm::OnRequestCompleted(RequestType type, RequestData*) {
+void FeaturedForm::OnRequestCompleted(RequestType type, RequestData* data) {
     CatalogueFrame::LogCompleted(kClass, type);
     if (type != REQUEST_TYPE_CREATE_BASKET && type != REQUEST_TYPE_BASKET_INFO) return;
+    if (CatalogueFrame::IsBasketReadAgain(type, data)) return;
     SimplePopup::ClosePopup();
     AddSubPanel();
     RequestRedraw();
@@ -154,7 +155,8 @@ void FeaturedForm::OnRequestCompleted(RequestType type, RequestData*) {
 void FeaturedForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
     CatalogueFrame::LogError(kClass, type);
     DataManager* d = DataManager::ms_this;
-    if ((type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) && d) {
+    if ((type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) && d &&
+        !CatalogueFrame::IsBasketReadAgain(type, data)) {
         if (CatalogueFrame::RenewRejectedBasket(*this, type)) return;
         SimplePopup::ClosePopup();
         String message = CatalogueFrame::BasketErrorMessage(type, error);

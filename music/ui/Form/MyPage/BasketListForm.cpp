@@ -97,7 +97,11 @@ result BasketListForm::OnInitializing() {
         RequestMissingPictures();
     }
     ShowPendingTooltip();
-    if (Data() && Data()->GetBasketInDoubt()) AskBasket();
+    // A purchase that may have gone through since the basket was checked
+    // (its answer lost, its wait given up): what it sold goes before the
+    // basket is offered again.
+    if (Data() && Data()->HasUncheckedPurchase()) Recheck(PurchaseRecheck::UncheckedItems());
+    else if (Data() && Data()->GetBasketInDoubt()) AskBasket();
     return E_SUCCESS;
 }
 
@@ -436,6 +440,18 @@ void BasketListForm::ClearBuyNow() {
     m_bBuyNow = false;
     m_bBuyNowItemIsAlbum = false;
     m_nBuyNowIndex = -1;
+    m_strBuyNowItemId = String();
+}
+
+BasketItem* BasketListForm::BuyNowItem(int* index) const {
+    const int count = m_bBuyNowItemIsAlbum ? AlbumCount() : TrackCount();
+    for (int i = 0; m_bBuyNow && i < count; ++i) {
+        BasketItem* b = m_bBuyNowItemIsAlbum ? AlbumAt(i) : TrackAt(i);
+        if (!b || b->m_strID != m_strBuyNowItemId) continue;
+        if (index) *index = i;
+        return b;
+    }
+    return nullptr;
 }
 
 void BasketListForm::ClearFlags() {
@@ -470,6 +486,7 @@ void BasketListForm::StartPurchase(bool buyNow, int index) {
         m_bBuyNow = true;
         m_bBuyNowItemIsAlbum = false;
         m_nBuyNowIndex = index - A - 2;
+        m_strBuyNowItemId = ItemAtRow(index)->m_strID;
     } else {
         if (!CheckPreOrderAlbum(preOrder, index - 1)) return;
         // The buy-now state comes first, so that Continue on the pre-order
@@ -477,6 +494,7 @@ void BasketListForm::StartPurchase(bool buyNow, int index) {
         m_bBuyNow = true;
         m_bBuyNowItemIsAlbum = true;
         m_nBuyNowIndex = index - 1;
+        m_strBuyNowItemId = ItemAtRow(index)->m_strID;
         if (preOrder) {
             BasketPurchase::Show(*this, *this, kPreOrderPopup, Text(u"STR_PRE_ORDER_MSG_ONE_ITEM_OR_BUY_NOW"),
                                  E_POPUP_TYPE_CONTINUE_CANCEL);
@@ -490,7 +508,7 @@ void BasketListForm::ShowConfirmation() {
     BasketItem* single = nullptr;
     int albums = 0, tracks = 0;
     if (m_bBuyNow) {
-        single = m_bBuyNowItemIsAlbum ? AlbumAt(m_nBuyNowIndex) : TrackAt(m_nBuyNowIndex);
+        single = BuyNowItem();
         (m_bBuyNowItemIsAlbum ? albums : tracks) = 1;
     } else {
         m_nAlbumCount = albums = AlbumCount();
@@ -523,9 +541,9 @@ void BasketListForm::Purchase() {
         r->RequestPurchaseBasket(Data()->GetBasketID());
         return;
     }
-    BasketItem* b = m_bBuyNowItemIsAlbum ? AlbumAt(m_nBuyNowIndex) : TrackAt(m_nBuyNowIndex);
+    BasketItem* b = BuyNowItem();
     if (!b) {
-        // The item left the basket meanwhile: nothing to buy.
+        // The item left the basket meanwhile (it may have been read again): nothing to buy.
         ClearBuyNow();
         BasketPurchase::Show(*this, *this, kCardPopup, Text(u"STR_BASKET_MSG_PURCHASE_ERROR"), E_POPUP_TYPE_CLOSE);
         return;
@@ -535,9 +553,10 @@ void BasketListForm::Purchase() {
 }
 
 void BasketListForm::BoughtOne() {
-    BasketItem* b = m_bBuyNowItemIsAlbum ? AlbumAt(m_nBuyNowIndex) : TrackAt(m_nBuyNowIndex);
+    int at = -1;
+    BasketItem* b = BuyNowItem(&at);
     if (b && Requests()) {
-        Requests()->RequestDeleteBasketItem(Data()->GetBasketID(), b->m_strID, m_nBuyNowIndex);
+        Requests()->RequestDeleteBasketItem(Data()->GetBasketID(), b->m_strID, at);
         if (!m_bBuyNowItemIsAlbum && IsPreviewing(*b)) {
             StopPlayTimer();
             StopPreview();
@@ -550,14 +569,18 @@ void BasketListForm::BoughtOne() {
     BasketPurchase::Show(*this, *this, kCompletePopup, Text(u"STR_BASKET_MSG_PURCHASE_COMPLETE"), E_POPUP_TYPE_OK_CANCEL);
 }
 
-void BasketListForm::Recheck() {
+std::vector<const BasketItem*> BasketListForm::PurchaseItems() const {
     std::vector<const BasketItem*> items;
     if (m_bBuyNow) {
-        items.push_back(m_bBuyNowItemIsAlbum ? AlbumAt(m_nBuyNowIndex) : TrackAt(m_nBuyNowIndex));
+        items.push_back(BuyNowItem());
     } else {
         for (int i = 0; i < AlbumCount(); ++i) items.push_back(AlbumAt(i));
         for (int i = 0; i < TrackCount(); ++i) items.push_back(TrackAt(i));
     }
+    return items;
+}
+
+void BasketListForm::Recheck(const std::vector<const BasketItem*>& items) {
     ClearFlags();
     SimplePopup::ClosePopup();
     BasketPurchase::ShowLoading(*this, *this);
@@ -665,10 +688,13 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* data) {
     }
     switch (type) {
     case REQUEST_TYPE_BASKET_INFO:
-        if (!m_bAskingBasket) break;
-        m_bAskingBasket = false;
-        ShowBasketAnew();
-        BasketPurchase::Show(*this, *this, kChangedPopup, Text(u"STR_BASKET_MSG_CHANGE_UNKNOWN"), E_POPUP_TYPE_CLOSE);
+        if (m_bAskingBasket) {   // its own read, or the service's it waits for
+            m_bAskingBasket = false;
+            ShowBasketAnew();
+            BasketPurchase::Show(*this, *this, kChangedPopup, Text(u"STR_BASKET_MSG_CHANGE_UNKNOWN"), E_POPUP_TYPE_CLOSE);
+        } else if (!SimplePopup::ms_pGlobalSimplePopup) {
+            ShowBasketAnew();   // read again by the service: the list follows, unless a step is under way
+        }
         break;
     case REQUEST_TYPE_ALBUM: {
         Album* album = data ? d->GetAlbum(data->key1) : nullptr;
@@ -780,10 +806,16 @@ void BasketListForm::OnRequestErrorOccurred(RequestType type, RequestError error
         BaseForm::OnRequestErrorOccurred(type, error, data);
         return;
     }
+    // A read the screen did not ask for (the service's, after a change in
+    // doubt): the basket stays in doubt, and a step under way goes on.
+    if (type == REQUEST_TYPE_BASKET_INFO) {
+        BaseForm::OnRequestErrorOccurred(type, error, data);
+        return;
+    }
     // A purchase whose answer was lost may have gone through: ask before showing the basket.
     if ((type == REQUEST_TYPE_PURCHASE_BASKET || type == REQUEST_TYPE_PURCHASE_BUY_NOW) &&
         PurchaseRecheck::OutcomeUnknown(error)) {
-        Recheck();
+        Recheck(PurchaseItems());
         BaseForm::OnRequestErrorOccurred(type, error, data);
         return;
     }

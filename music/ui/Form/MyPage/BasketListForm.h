@@ -109,8 +109,12 @@ private:
     void ShowConfirmation();
     void Purchase();
     void BoughtOne();
-    // After a purchase whose answer was lost: the basket and the locker anew, then the message.
-    void Recheck();
+    // The items of the purchase under way: the one bought now, or all.
+    std::vector<const BasketItem*> PurchaseItems() const;
+    // After a purchase whose answer was lost (or, as the screen opens, one
+    // not checked since): the basket and the locker anew, what they show
+    // sold of the items taken out, then the message.
+    void Recheck(const std::vector<const BasketItem*>& items);
     void Reload();
     // The list anew from the basket the data manager holds now.
     void ShowBasketAnew();
@@ -118,6 +122,10 @@ private:
     // again (the loading popup up) before it is shown.
     void AskBasket();
     void ClearBuyNow();
+    // The item chosen to buy now, found by its id (the basket may have been
+    // read again since), with its index among the albums or the tracks;
+    // null when it left the basket.
+    BasketItem* BuyNowItem(int* index = nullptr) const;
     void ClearFlags();
     void RefreshRow(int row, Qel::Ui::Controls::ListRefreshType type = Qel::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
     bool IsPreviewing(const BasketItem& track) const;
@@ -139,6 +147,7 @@ private:
     bool m_bRemoveAll = false;
     bool m_bAskingBasket = false;   // the list waits for the basket read again
     int m_nBuyNowIndex = -1;
+    Qel::Base::String m_strBuyNowItemId;
     std::vector<Qel::Base::String> m_pendingAlbumIds;
     std::vector<std::unique_ptr<BasketTrackRenderer>> m_trackRenderers;
     std::vector<std::unique_ptr<BasketTrackPlayRenderer>> m_playRenderers;

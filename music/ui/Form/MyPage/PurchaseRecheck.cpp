@@ -25,22 +25,41 @@ void PurchaseRecheck::Start(const std::vector<const BasketItem*>& items) {
     m_nSold = 0;
     m_bAsked = false;
     m_bRunning = true;
+    m_bWhole = true;
+    m_bCreating = false;
     DataManager* d = Data();
     RequestManager* r = Requests();
     if (d) d->SetErrorCode(String());
-    if (d && r && r->RequestBasketInfo(d->GetBasketID())) ++m_nPending;
-    if (r && r->RequestUserLocker(1, String(u"purchaseDate desc"))) ++m_nPending;
+    if (d && r && r->RequestBasketInfo(d->GetBasketID(), kCheckRead)) ++m_nPending;
+    else m_bWhole = false;
+    if (r && r->RequestUserLocker(1, String(u"purchaseDate desc"), kCheckRead)) ++m_nPending;
+    else m_bWhole = false;
     if (m_nPending == 0) Settle();
+}
+
+std::vector<const BasketItem*> PurchaseRecheck::UncheckedItems() {
+    std::vector<const BasketItem*> items;
+    DataManager* d = Data();
+    for (int i = 0; d && i < d->GetBasketItemCount(); ++i)
+        if (const BasketItem* b = d->GetBasketItem(i); b && d->IsUncheckedPurchase(b->m_strReleaseID, b->m_strTrackID))
+            items.push_back(b);
+    return items;
 }
 
 bool PurchaseRecheck::Concerns(RequestType type, const RequestData* data) const {
     if (!m_bRunning) return false;
-    if (type == REQUEST_TYPE_DELETE_BASKET_ITEM) return data && data->index == kSoldRemoval;
-    return type == REQUEST_TYPE_BASKET_INFO || type == REQUEST_TYPE_USER_LOCKER || type == REQUEST_TYPE_CREATE_BASKET;
+    switch (type) {
+    case REQUEST_TYPE_DELETE_BASKET_ITEM: return data && data->index == kSoldRemoval;
+    case REQUEST_TYPE_BASKET_INFO:
+    case REQUEST_TYPE_USER_LOCKER: return data && data->index == kCheckRead;
+    case REQUEST_TYPE_CREATE_BASKET: return m_bCreating;
+    default: return false;
+    }
 }
 
 bool PurchaseRecheck::OnCompleted(RequestType type, const RequestData* data) {
     if (!Concerns(type, data)) return false;
+    if (type == REQUEST_TYPE_CREATE_BASKET) m_bCreating = false;
     --m_nPending;
     Settle();
     return true;
@@ -52,7 +71,12 @@ bool PurchaseRecheck::OnError(RequestType type, const RequestData* data) {
     // The purchase used the basket up: the next one goes into a new basket.
     if (type == REQUEST_TYPE_BASKET_INFO && d && d->GetErrorCode() == String(u"7001") && Requests()) {
         d->RemoveAllBasketItem();
-        if (Requests()->RequestCreateBasket()) ++m_nPending;
+        m_bCreating = Requests()->RequestCreateBasket();
+        if (m_bCreating) ++m_nPending;
+        else m_bWhole = false;
+    } else {
+        if (type == REQUEST_TYPE_CREATE_BASKET) m_bCreating = false;
+        m_bWhole = false;
     }
     if (d) {
         d->SetErrorCode(String());
@@ -71,6 +95,21 @@ void PurchaseRecheck::Settle() {
         if (m_nPending > 0) return;
     }
     m_bRunning = false;
+    if (m_bWhole) EndDoubt();
+}
+
+void PurchaseRecheck::EndDoubt() const {
+    DataManager* d = Data();
+    if (!d) return;
+    for (const Item& item : m_items) d->RemoveUncheckedPurchase(item.releaseId, item.trackId);
+    const auto unchecked = d->GetUncheckedPurchases();
+    for (const auto& [releaseId, trackId] : unchecked) {
+        bool held = false;
+        for (int i = 0; i < d->GetBasketItemCount() && !held; ++i)
+            if (const BasketItem* b = d->GetBasketItem(i))
+                held = b->m_strReleaseID == releaseId && b->m_strTrackID == trackId;
+        if (!held) d->RemoveUncheckedPurchase(releaseId, trackId);
+    }
 }
 
 bool PurchaseRecheck::IsSold(const Item& item) const {

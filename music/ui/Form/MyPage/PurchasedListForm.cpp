@@ -80,10 +80,12 @@ result PurchasedListForm::OnInitializing() {
     InitializeHeader(GetHeader());
     InitializeFooter(GetFooter());
     InitializePopupListby();
-    // Back from an album's tracks, the held window is shown as it was;
+    // Back from an album's tracks, the held window is shown as it was
+    // (unless a purchase may have gone through since it was read);
     // otherwise what another screen held (the locker a purchase in doubt
     // read) goes before the list counts its rows.
-    const bool back = forms && forms->m_previousFormType == FORM_PURCHASED_ALBUM && d->GetPurchasedAlbumCount() > 0;
+    const bool back = forms && forms->m_previousFormType == FORM_PURCHASED_ALBUM && d->GetPurchasedAlbumCount() > 0 &&
+                      !d->GetLockerInDoubt();
     if (!back) {
         d->RemoveAllPurchasedTracks();
         d->RemoveAllPurchasedAlbums();

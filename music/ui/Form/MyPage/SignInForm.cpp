@@ -254,7 +254,7 @@ void SignInForm::OnPopupActionOk(int popupId) {
 
 // ---- The token chain and the basket ---------------------------------------------------------
 
-void SignInForm::OnRequestCompleted(RequestType type, RequestData*) {
+void SignInForm::OnRequestCompleted(RequestType type, RequestData* data) {
     CatalogueFrame::LogCompleted(kClass, type);
     DataManager* d = Data();
     RequestManager* requests = RequestManager::ms_this;
@@ -283,14 +283,17 @@ void SignInForm::OnRequestCompleted(RequestType type, RequestData*) {
         break;
     }
     case REQUEST_TYPE_CREATE_BASKET:
-    case REQUEST_TYPE_BASKET_INFO: SimplePopup::ClosePopup(); break;
+    case REQUEST_TYPE_BASKET_INFO:
+        if (!CatalogueFrame::IsBasketReadAgain(type, data)) SimplePopup::ClosePopup();
+        break;
     default: break;
     }
 }
 
 void SignInForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
     CatalogueFrame::LogError(kClass, type);
-    if (type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) OnBasketError(type, error, data);
+    if (CatalogueFrame::IsBasketReadAgain(type, data)) BaseForm::OnRequestErrorOccurred(type, error, data);
+    else if (type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) OnBasketError(type, error, data);
     else OnSignInError(type, error, data);
 }
 

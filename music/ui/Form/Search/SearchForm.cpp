@@ -342,6 +342,7 @@ void SearchForm::OnRequestCompleted(RequestType type, RequestData* data) {
     }
     case REQUEST_TYPE_CREATE_BASKET:
     case REQUEST_TYPE_BASKET_INFO:
+        if (CatalogueFrame::IsBasketReadAgain(type, data)) break;
         SimplePopup::ClosePopup();
         if (forms && forms->m_bLaunchSearch && store) {
             forms->m_bLaunchSearch = false;
@@ -355,11 +356,13 @@ void SearchForm::OnRequestCompleted(RequestType type, RequestData* data) {
 }
 
 void SearchForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
-    if (type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) {
+    const bool basketStep = (type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) &&
+                            !CatalogueFrame::IsBasketReadAgain(type, data);
+    if (basketStep) {
         if (CatalogueFrame::RenewRejectedBasket(*this, type)) return;
         SimplePopup::ClosePopup();
         if (CatalogueFrame::EndWithMessage(CatalogueFrame::BasketErrorMessage(type, error))) return;
-    } else if (type != REQUEST_TYPE_IMAGE) {
+    } else if (type != REQUEST_TYPE_IMAGE && type != REQUEST_TYPE_BASKET_INFO) {
         SimplePopup::ClosePopup();
         ShowNoSearchResult();
         if (error == 1) ShowNetworkError();
