@@ -20,7 +20,6 @@ Exit status 77 when strace cannot trace on this machine.
 
 import argparse
 import importlib.machinery
-import json
 import os
 import re
 import shutil
@@ -36,6 +35,11 @@ starts = importlib.machinery.SourceFileLoader(
     'first_start_syncs', os.path.join(TREE, 'tools', 'tests', 'first_start_syncs.py')).load_module()
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
 import control_session  # noqa: E402
+# The sessions over the control channel, for their demo peers' starts.
+SESSIONS = {
+    app: importlib.machinery.SourceFileLoader(name, os.path.join(TREE, 'im', folder, 'tests', name + '.py')).load_module()
+    for app, folder, name in (('im-yahoo', 'yahoo', 'yahoo_control_session'), ('im-msn', 'msn', 'msn_control_session'))
+}
 
 DEADLINE = 180
 
@@ -73,33 +77,15 @@ def sql(path, query):
 
 
 def start_peer(root, app):
-    """The demo peer as tools/run starts it; the process, its first line and the CA."""
-    tls = os.path.join(root, 'demo-tls')
-    control_session.make_tls(tls)
-    script = {'im-yahoo': ('yahoo', 'yahoo_service.py'), 'im-msn': ('msn-gateway', 'msn_gateway.py')}[app]
-    proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', *script), '--demo',
-                             '--cert', tls + '/server.pem', '--key', tls + '/server.key',
-                             '--state', os.path.join(root, 'demo')],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=open(os.path.join(root, 'peer.log'), 'ab'))
-    line = proc.stdout.readline()
-    if not line:
-        proc.kill()
-        proc.wait()
-        raise RuntimeError('the demo peer did not start')
-    return proc, json.loads(line), tls + '/ca.pem'
-
-
-def client_env(app, first, ca):
-    """The client's environment for the peer's ports, as tools/run sets it."""
+    """The demo peer as tools/run starts it (the control sessions' own
+    start); the process and the client's environment for it."""
     if app == 'im-yahoo':
-        ports = first['ports']
-        return dict(os.environ, QEL_YAHOO_LOGIN_HOST='localhost:%d' % ports['login'],
-                    QEL_YAHOO_MESSENGER_HOST='127.0.0.1:%d' % ports['messenger'],
-                    QEL_YAHOO_IMAGE_HOST='127.0.0.1:%d' % ports['media'],
-                    QEL_YAHOO_PUSH_HOST='127.0.0.1:%d' % ports['media'], QEL_CA_FILE=ca)
-    return dict(os.environ, QEL_MSN_PROVISION_HOST='localhost:%d' % first['provision'],
-                QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % first['command'], QEL_CA_FILE=ca)
+        tls = os.path.join(root, 'demo-tls')
+        control_session.make_tls(tls)
+        proc, ports = SESSIONS[app].start_service(root, tls)
+        return proc, SESSIONS[app].client_env(ports, tls + '/ca.pem')
+    proc, ports, ca = SESSIONS[app].start_gateway(root)
+    return proc, SESSIONS[app].client_env(ports, ca)
 
 
 # What the demo's first sign-in brings, each with its count once stored:
@@ -141,7 +127,7 @@ def traced_sign_in(build, app):
     proc = None
     trace = root + '.trace'
     try:
-        peer, first, ca = start_peer(root, app)
+        peer, env = start_peer(root, app)
         client_root = os.path.join(root, 'client')
         starts.installed_root(client_root, resources, [])
         launcher = os.path.join(build, 'tools', 'launcher', 'qel-launch')
@@ -149,7 +135,7 @@ def traced_sign_in(build, app):
         command = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(starts.SYNCS),
                    launcher, '--root', client_root, '--res', resources, lib]
         proc = subprocess.Popen(command, stdout=subprocess.DEVNULL,
-                                stderr=open(os.path.join(root, 'launcher.log'), 'ab'), env=client_env(app, first, ca))
+                                stderr=open(os.path.join(root, 'launcher.log'), 'ab'), env=env)
         deadline = time.monotonic() + DEADLINE
         channel = starts.connect(os.path.join(client_root, 'control.sock'), proc, deadline)
         starts.first_form(channel, deadline)

@@ -89,13 +89,17 @@ def stop_gateway(proc, root):
     assert 'Traceback' not in said, 'Ctrl-C printed: ' + said
 
 
+def client_env(ports, ca):
+    """The client's environment for the gateway's ports, as tools/run sets it."""
+    return dict(os.environ, QEL_MSN_PROVISION_HOST='localhost:%d' % ports['provision'],
+                QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % ports.get('via', ports['command']), QEL_CA_FILE=ca)
+
+
 def start_client(launcher, library, res, root, ports, ca):
     """The client in the host root, pointed at the gateway as tools/run does."""
-    env = dict(os.environ, QEL_MSN_PROVISION_HOST='localhost:%d' % ports['provision'],
-               QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % ports.get('via', ports['command']), QEL_CA_FILE=ca)
     log = open(os.path.join(root, 'launcher.log'), 'ab')
     proc = subprocess.Popen([launcher, '--root', root, '--res', res, library], stdout=log,
-                            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env)
+                            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=client_env(ports, ca))
     running.append(proc)
     return proc
 

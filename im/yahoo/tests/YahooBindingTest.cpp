@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -63,6 +64,24 @@ void EndsWithin(int seconds, const char* what, const std::function<void()>& call
     ADD_FAILURE() << what;
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+// pat with these buddies, each defined with a picture ("c-" and the id as
+// its checksum), which a new session's channel announces.
+std::string PatWithPictures(const std::vector<std::string>& buddies)
+{
+    std::string contacts;
+    for (const std::string& who : buddies)
+        contacts += std::string(contacts.empty() ? "" : ",") + R"({"id":")" + who +
+                    R"(","groups":["Friends"],"presenceState":0,"checksum":"c-)" + who + "\"}";
+    return R"({"op":"user","id":"pat","password":"secret","contacts":[)" + contacts + "]}";
+}
+
+// Whether who's picture is stored with the stamp (a count, "1" when it is).
+std::string PictureStoredQuery(const std::string& who, const std::string& stamp)
+{
+    return "SELECT count(*) FROM icontable1 WHERE emailid='" + who + "' AND length(image) > 0 AND iconvalidity='" +
+           stamp + "'";
 }
 
 }  // namespace
@@ -576,8 +595,7 @@ TEST_F(YahooServiceTest, PicturesMissedWhileTheHostWasQuietComeAtTheNextSignIn)
                           {"signed out and in again", {"bob", "carol"}, false, true},
                           {"the client restarted after a sign-out", {"dan", "eve"}, true, true}};
     auto stored = [&](const std::string& who, const std::string& stamp) {
-        return Sql("/Home/yahooicons.db", "SELECT count(*) FROM icontable1 WHERE emailid='" + who +
-                                              "' AND length(image) > 0 AND iconvalidity='" + stamp + "'");
+        return Sql("/Home/yahooicons.db", PictureStoredQuery(who, stamp));
     };
     auto newSessions = [&] {
         int posted = 0;
@@ -586,11 +604,7 @@ TEST_F(YahooServiceTest, PicturesMissedWhileTheHostWasQuietComeAtTheNextSignIn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        std::string contacts;
-        for (const std::string& who : c.buddies)
-            contacts += std::string(contacts.empty() ? "" : ",") + R"({"id":")" + who +
-                        R"(","groups":["Friends"],"presenceState":0,"checksum":"c-)" + who + "\"}";
-        AddUser(R"({"op":"user","id":"pat","password":"secret","contacts":[)" + contacts + "]}");
+        AddUser(PatWithPictures(c.buddies));
         ASSERT_TRUE(proxy.Mode("hold"));
         proxy.ResetStats();
         if (!controller_) StartController();
@@ -694,8 +708,7 @@ TEST_F(YahooServiceTest, PicturesMissedAtASignInComeInTheSameSessionOnceTheSilen
     const Case cases[] = {{"answering from the end of the first minute", {"bob", "carol", "dan", "eve"}, 0},
                           {"still quiet at the end of the first minute", {"fin", "gil", "hal"}, 1}};
     auto stored = [&](const std::string& who, const std::string& stamp) {
-        return Sql("/Home/yahooicons.db", "SELECT count(*) FROM icontable1 WHERE emailid='" + who +
-                                              "' AND length(image) > 0 AND iconvalidity='" + stamp + "'");
+        return Sql("/Home/yahooicons.db", PictureStoredQuery(who, stamp));
     };
     RequestProcessor* pictures = nullptr;
     // Waits (on the picture thread's own time) until the wanted pictures
@@ -710,11 +723,7 @@ TEST_F(YahooServiceTest, PicturesMissedAtASignInComeInTheSameSessionOnceTheSilen
     ASSERT_NE(nullptr, pictures);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        std::string contacts;
-        for (const std::string& who : c.buddies)
-            contacts += std::string(contacts.empty() ? "" : ",") + R"({"id":")" + who +
-                        R"(","groups":["Friends"],"presenceState":0,"checksum":"c-)" + who + "\"}";
-        AddUser(R"({"op":"user","id":"pat","password":"secret","contacts":[)" + contacts + "]}");
+        AddUser(PatWithPictures(c.buddies));
         ASSERT_TRUE(proxy.Mode("hold"));
         proxy.ResetStats();
         reports_.Clear();
