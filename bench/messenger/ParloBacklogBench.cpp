@@ -121,8 +121,10 @@ void BM_ParloBacklogIntoOpenRoom(benchmark::State& state) {
         auto* room = new ChattingView();
         room->Init(chat);
         BaseForm::PushForm(room);
-        if (!qeltest::RunLoopUntil([&] { return room->IsInputEnabled() && server->Accepted(0) == 1; },
-                                   std::chrono::seconds(30))) {
+        // The push goes to the link that is open: admitted on it, and it still there.
+        if (!qeltest::RunLoopUntil(
+                [&] { return room->IsInputEnabled() && server->Accepted(0) == 1 && server->Open(0); },
+                std::chrono::seconds(30))) {
             state.SkipWithError("the room was not admitted");
             SingleTone::DeleteSelf();
             return;

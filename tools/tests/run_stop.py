@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""run_stop.py BUILD APP TERM|INT
+"""run_stop.py BUILD APP TERM|INT|CTRL-C
 
 A second tools/run APP on the root of a running one changes nothing, and
 a signal to tools/run alone ends everything it started. APP starts as
@@ -14,7 +14,9 @@ none of its children). tools/run must end, and then no process it started
 may be left (the application, its demo peers and helpers), nor any other
 process naming the run's folder; the application must have stopped as
 app.terminate stops it (its control socket and the sync engine's ports file
-removed).
+removed). CTRL-C sends INT to the run's whole process group instead, as the
+terminal does on Ctrl-C, so that the demo peers get it too: besides the
+above, nothing of the run may then print a Python traceback.
 """
 
 import collections
@@ -184,7 +186,10 @@ def main(build, app, signame):
         if not any(command.split(' ')[0].endswith('qel-launch') for _, _, command in started):
             failures.append('no application runs under tools/run: %r' % started)
         failures += second_start(app, root, env, work, proc.pid)
-        os.kill(proc.pid, getattr(signal, 'SIG' + signame))
+        if signame == 'CTRL-C':
+            os.killpg(proc.pid, signal.SIGINT)
+        else:
+            os.kill(proc.pid, getattr(signal, 'SIG' + signame))
         try:
             proc.wait(END_SECONDS)
         except subprocess.TimeoutExpired:
@@ -210,6 +215,8 @@ def main(build, app, signame):
                 pass
     with open(log_path, 'rb') as log:
         output = log.read().decode('utf-8', 'replace')
+    if signame == 'CTRL-C' and 'Traceback (most recent call last)' in output:
+        failures.append('something the run started printed a Python traceback on Ctrl-C')
     if failures:
         print('run_stop: %s: the output of tools/run:\n%s' % (app, output[-4000:]))
         print('run_stop: %s, %s:\n%s' % (app, signame, '\n'.join(failures)))
@@ -221,7 +228,7 @@ def main(build, app, signame):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 4 or sys.argv[3] not in ('TERM', 'INT'):
+    if len(sys.argv) != 4 or sys.argv[3] not in ('TERM', 'INT', 'CTRL-C'):
         sys.stderr.write(__doc__)
         sys.exit(2)
     sys.exit(main(*sys.argv[1:4]))

@@ -65,6 +65,7 @@ import argparse
 import http.server
 import json
 import os
+import signal
 import socket
 import struct
 import sys
@@ -394,8 +395,6 @@ def is_repeat(kind, request):
 
 
 def serve(conn, listener, number):
-    with LOCK:
-        CONNECTIONS[listener].append(conn)
     answers_left = SCRIPT.get("silent_from", {}).get(str(number))
     reset = False
     try:
@@ -546,14 +545,20 @@ def listen():
 def accept(server, listener):
     while True:
         conn, _ = server.accept()
+        # Counted and listed open at once: a connection /state counts is
+        # one /push reaches until it ends.
         with LOCK:
             ACCEPTED[listener] += 1
+            CONNECTIONS[listener].append(conn)
             number = sum(ACCEPTED)
         threading.Thread(target=serve, args=(conn, listener, number), daemon=True).start()
 
 
 def main():
     global ARGS, SCRIPT
+    # Ctrl-C (tools/run's terminal sends it to the emulator too) ends it
+    # quietly: its state file is written aside and renamed as it grows.
+    signal.signal(signal.SIGINT, lambda *_: sys.exit(0))
     parser = argparse.ArgumentParser()
     parser.add_argument("--session-key", required=True)
     parser.add_argument("--records", required=True)

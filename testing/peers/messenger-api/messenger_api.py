@@ -34,6 +34,7 @@ Each record also carries "body_length", the length of the raw body.
 import argparse
 import json
 import os
+import signal
 import socket
 import ssl
 import subprocess
@@ -230,6 +231,9 @@ def make_certificates(folder, bad):
 
 
 def main():
+    # Ctrl-C (tools/run's terminal sends it to the emulator too) ends it
+    # quietly, as the end of its input does.
+    signal.signal(signal.SIGINT, lambda *_: sys.exit(0))
     parser = argparse.ArgumentParser()
     parser.add_argument("--fixtures", default="")
     parser.add_argument("--tls-dir", required=True)
