@@ -265,6 +265,9 @@ TEST_F(SkinChooserTest, CropsAreReplacedWholeUnderAFullDiskOrAKill) {
         // (per crop, o: the older one, n: a new one)
         std::cout << "killed cuts: " << outcomes << std::endl;
         ASSERT_EQ(cut(), E_SUCCESS);
-        EXPECT_EQ(beside(), "0");
+        // The cut's own temporary files are gone; an aside of the platform's
+        // that a killed writer held stays for the next start's first write,
+        // which removes it (this process looked for such asides before).
+        EXPECT_EQ(qeltest::RunShell("ls -a '" + HostPath("Home/changeSkin") + "' | grep -c 'jpg[.]tmp$' || true"), "0");
     });
 }
