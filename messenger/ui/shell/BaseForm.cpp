@@ -142,6 +142,7 @@ void BaseForm::BuildTabBar(int index, const char* label) {
     bar->RemoveAllItems();
     bar->RemoveAllButtons();
     bar->RemoveBackButton();
+    backKeyAction_ = 0;
     bar->SetColor(TabBackColor);
     bar->SetItemColor(BUTTON_ITEM_STATUS_PRESSED, TabFrontColor);
     bar->SetItemColor(BUTTON_ITEM_STATUS_HIGHLIGHTED, TabFrontColor);
@@ -185,7 +186,11 @@ void BaseForm::SetOrientationType() {
     AddOrientationEventListener(*this);
 }
 
-void BaseForm::OnFormBackRequested(Qel::Ui::Controls::Form&) { Pop(); }
+void BaseForm::OnFormBackRequested(Qel::Ui::Controls::Form&) {
+    Qel::Ui::Controls::Footer* footer = GetFooter();
+    if (backKeyAction_ != 0 && footer != nullptr) OnActionPerformed(*footer, backKeyAction_);
+    else Pop();
+}
 
 result BaseForm::ConstructWithBars(const char* titleKey, bool footer) {
     using namespace Qel::Ui::Controls;
@@ -257,6 +262,7 @@ Qel::Ui::Controls::Footer* BaseForm::ResetFooter(bool keepColours) {
     footer->RemoveActionEventListener(*this);
     footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
     footerActions_.clear();
+    backKeyAction_ = 0;
     if (!keepColours) {
         footer->SetColor(FooterBackColor);
         footer->SetButtonColor(BUTTON_ITEM_STATUS_NORMAL, FooterFrontColor);
@@ -294,4 +300,9 @@ void BaseForm::AddFooterText(Qel::Ui::Controls::Footer& footer, int actionId, co
 void BaseForm::SetFooterBack(Qel::Ui::Controls::Footer& footer) {
     SetFormBackEventListener(this);
     footer.SetBackButton();
+}
+
+void BaseForm::SetBackKeyAction(int actionId) {
+    SetFormBackEventListener(this);
+    backKeyAction_ = actionId;
 }

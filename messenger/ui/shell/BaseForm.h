@@ -105,6 +105,9 @@ protected:
     static void AddFooterText(Qel::Ui::Controls::Footer& footer, int actionId, const Qel::Base::String& text);
     // The footer's back button, this form hearing the back request.
     void SetFooterBack(Qel::Ui::Controls::Footer& footer);
+    // The back key does what the footer item of this action does (its
+    // Cancel), until the footer is laid out again.
+    void SetBackKeyAction(int actionId);
     // An empty tab's picture (240 square) and line (42 high) in the area:
     // the picture two fifths down and the line below it; where the area is
     // too low for both (landscape) the picture shrinks to what the line
@@ -114,4 +117,5 @@ protected:
 private:
     void BuildTabBar(int index, const char* label);
     std::vector<int> footerActions_;
+    int backKeyAction_ = 0;   // 0: the back key pops the form
 };

@@ -1,5 +1,7 @@
 #include "BuddiesBase.h"
 
+#include <string>
+
 #include "MypageBase.h"
 #include "QMRImageConverter.h"
 #include "QMRSystemUtil.h"
@@ -86,7 +88,10 @@ void BuddiesBase::SetFooterStyle(int style) {
     Footer* footer = ResetFooter(layout != nullptr && layout->defaultColours);
     if (footer == nullptr || layout == nullptr) return;
     for (const Item& item : layout->items) {
-        if (item.key != nullptr) AddFooterText(*footer, item.action, Text(item.key));
+        if (item.key == nullptr) continue;
+        AddFooterText(*footer, item.action, Text(item.key));
+        // The back key does what the footer's Cancel does.
+        if (std::string(item.key) == "IDS_COMMON_SK_CANCEL") SetBackKeyAction(item.action);
     }
     if (layout->back) SetFooterBack(*footer);
     footer->AddActionEventListener(*this);

@@ -76,6 +76,7 @@ void ChatBase::SetFooterStyle(int style) {
         if (l.style != style) continue;
         AddFooterText(*footer, l.action, GetString(String(l.key)));
         AddFooterText(*footer, ACTION_BACK, GetString(String("IDS_COMMON_SK_CANCEL")));
+        SetBackKeyAction(ACTION_BACK);   // the back key as that Cancel
         footer->AddActionEventListener(*this);
     }
     if (style == FOOTER_BACK) SetFooterBack(*footer);

@@ -16,6 +16,7 @@ void SettingBase::SetHeaderStyle(int style, const String& title) {
 void SettingBase::SetFooterStyle(int style, const String& t1, const String& t2, bool keepColours) {
     Footer* footer = ResetFooter(keepColours);
     if (footer == nullptr) return;
+    // A footer without a back button has its Cancel second: the back key does what it does.
     struct Layout {
         int style, first, second;
         bool back;
@@ -30,6 +31,7 @@ void SettingBase::SetFooterStyle(int style, const String& t1, const String& t2, 
         if (l.first != 0) AddFooterText(*footer, l.first, t1);
         if (l.second != 0) AddFooterText(*footer, l.second, t2);
         if (l.back) SetFooterBack(*footer);
+        else SetBackKeyAction(l.second);
     }
     footer->AddActionEventListener(*this);
 }
