@@ -1,5 +1,7 @@
 #include "SMSHttpTask.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <strings.h>
@@ -13,6 +15,7 @@
 #include "Qel/Net/Http/HttpRequest.h"
 #include "Qel/Net/Http/HttpResponse.h"
 #include "Qel/Net/Http/HttpTransaction.h"
+#include "Qel/System/SystemTime.h"
 #include "ResultBean.h"
 #include "SHttpParser.h"
 #include "SJsonParser.h"
@@ -60,6 +63,7 @@ SMSHttpTask::~SMSHttpTask() {
     // A thread still running ends before its task goes.
     Stop();
     Join();
+    delete deadline_;
     delete session;
     if (eventArgs != nullptr) SMSCallBack::DeleteArgs(eventArgs);
 }
@@ -158,7 +162,39 @@ bool SMSHttpTask::getNetRes() {
         QMRSystemUtil::WriteLog("Submit Error");
         return false;
     }
+    if (finished_) return true;   // answered within the submit
+    Qel::System::SystemTime::GetTicks(submitTicks_);
+    deadline_ = new Qel::Base::Runtime::Timer();
+    if (deadline_->Construct(*this) != E_SUCCESS || deadline_->Start(WholeAnswerMs()) != E_SUCCESS)
+        QMRSystemUtil::WriteLog("[EXCEPTION] The call's bound could not be set");
     return true;
+}
+
+long SMSHttpTask::WholeAnswerMs() const {
+    const long long carried = sentBytes_ + std::max(answerLength_, receivedBytes_);
+    return REPLY_MS + static_cast<long>(carried * 1000 / MIN_BYTES_PER_S);
+}
+
+void SMSHttpTask::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
+    long long now = 0;
+    Qel::System::SystemTime::GetTicks(now);
+    const long long left = WholeAnswerMs() - (now - submitTicks_);
+    if (left > 0) {
+        // More came (or was announced) than the bound first allowed for.
+        timer.Start(static_cast<long>(left));
+        return;
+    }
+    QMRSystemUtil::WriteLog("[EXCEPTION] Not over within %ld ms: %s", WholeAnswerMs(), UriLog::Mask(url).c_str());
+    Finish(static_cast<int>(E_SYSTEM));
+}
+
+void SMSHttpTask::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& t, int, bool) {
+    const std::string length = LastField(t, "Content-Length");
+    // No more than the call would take in: a length of the peer's never
+    // makes its bound longer than that.
+    if (!length.empty())
+        answerLength_ = std::clamp(std::strtoll(length.c_str(), nullptr, 10), 0LL,
+                                   static_cast<long long>(RECEIVE_CAPACITY_VIDEO));
 }
 
 bool SMSHttpTask::SetUpGet(HttpTransaction& t, const String& query) {
@@ -203,6 +239,7 @@ bool SMSHttpTask::SetUpPost(HttpTransaction& t, const String& query, ByteBuffer*
         }
     }
     int length = sent ? sent->GetLimit() : 0;
+    sentBytes_ = length;
     header->AddField(SMSConst::HTTP_CONTENT_LENGTH, Integer::ToString(length));
     QMRSystemUtil::WriteLog("Post BufferSize : %d and OrizianlSize : %d", length, original);
     bool xml = kind.GetLength() == 0 || IsStartUpCall();
@@ -220,6 +257,7 @@ void SMSHttpTask::OnTransactionReadyToRead(HttpSession&, HttpTransaction& t, int
     contentEncoding_ = LastField(t, "Content-Encoding");
     std::unique_ptr<ByteBuffer> part(response->ReadBodyN());
     if (!part) return;
+    receivedBytes_ += part->GetLimit();
     size_t capacity = contentType_.find("video") != std::string::npos ? RECEIVE_CAPACITY_VIDEO : RECEIVE_CAPACITY;
     size_t size = static_cast<size_t>(part->GetLimit());
     QMRSystemUtil::WriteLog("Current Buffer Size : %d Will Add Buffer Size : %d", static_cast<int>(received_.size()),
@@ -311,6 +349,8 @@ void SMSHttpTask::OnHttpDownloadInProgress(HttpSession&, HttpTransaction&, long 
 void SMSHttpTask::Finish(int status) {
     if (finished_) return;
     finished_ = true;
+    delete deadline_;
+    deadline_ = nullptr;
     if (resultBean) resultBean->httpStatus = status;
     eventArgs = SMSCallBack::MakeResultArgs(resultBean, callback, requestId, IsStartUpCall());
     // The session (with its transaction) goes after this callback returns.
@@ -321,6 +361,8 @@ void SMSHttpTask::Finish(int status) {
 }
 
 void SMSHttpTask::OnStop() {
+    delete deadline_;
+    deadline_ = nullptr;
     IList* list = eventArgs;
     eventArgs = nullptr;
     if (list == nullptr) {

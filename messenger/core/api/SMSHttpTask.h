@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/IHttpProgressEventListener.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
@@ -13,7 +15,8 @@
 
 class SMSHttpTask : public SMSBuilder,
                     public Qel::Net::Http::IHttpTransactionEventListener,
-                    public Qel::Net::Http::IHttpProgressEventListener {
+                    public Qel::Net::Http::IHttpProgressEventListener,
+                    public Qel::Base::Runtime::ITimerEventListener {
 public:
     static constexpr int RECEIVE_CAPACITY = 0x100000;        // 1 MiB
     static constexpr int RECEIVE_CAPACITY_VIDEO = 0xA00000;  // 10 MiB
@@ -22,6 +25,13 @@ public:
     // part of an answer or a transfer that stops): the person waiting
     // learns within it that the server did not answer.
     static constexpr long REPLY_MS = 20000;
+    // The call is over within the reply time from its submit, and a second
+    // more for every MIN_BYTES_PER_S of what it carries either way (its body,
+    // and the answer's length as its header gives it or as much as came): an
+    // answer that trickles in ends there, as one the server never gave.
+    static constexpr long long MIN_BYTES_PER_S = 16 * 1024;
+    // The bound for what the call carried so far.
+    long WholeAnswerMs() const;
 
     SMSHttpTask() = default;
     // kind: "SYNC" for a start-up call, or the MIME type of an upload body.
@@ -40,8 +50,8 @@ public:
     void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& t, int) override;
     void OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result r) override;
     void OnTransactionReadyToWrite(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override {}
-    void OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int,
-                                      bool) override {}
+    void OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& t, int,
+                                      bool) override;
     void OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& t) override;
     void OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,
                                                 Qel::Base::String* cert) override;
@@ -49,6 +59,9 @@ public:
                                 long long) override {}
     void OnHttpDownloadInProgress(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, long long current,
                                   long long total) override;
+    // The call's bound ran out (for what it carried by then): it ends as
+    // unanswered (E_SYSTEM).
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
 
 protected:
     bool OnStart() override;
@@ -65,6 +78,9 @@ private:
 
     Qel::Base::String kind;
     Qel::Net::Http::HttpSession* session = nullptr;
+    Qel::Base::Runtime::Timer* deadline_ = nullptr;   // on the task's thread
+    long long submitTicks_ = 0;
+    long long sentBytes_ = 0, receivedBytes_ = 0, answerLength_ = 0;
     Qel::Base::Collection::IList* eventArgs = nullptr;
     int parserKind = 0;
     std::string received_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ErrorCode.h"
 #include "InitConst.h"
 #include "ModalBox.h"
 #include "QMRSystemUtil.h"
@@ -12,6 +13,7 @@
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "Qel/System/SystemInfo.h"
 #include "Qel/Telephony/SimInfo.h"
+#include "SMSHttpTask.h"
 #include "SingleTone.h"
 
 using Qel::Base::String;
@@ -21,7 +23,11 @@ using namespace Qel::Ui::Controls;
 const String StubUpdate::PRODUCT_ID("w2ej8fy5lc");
 String StubUpdate::UPGRADE_CHECK_URL("http://apps.store.example/product/appCheck.as");
 
-StubUpdate::~StubUpdate() { delete session; }
+StubUpdate::~StubUpdate() {
+    deadline_.Cancel();
+    delete transaction_;
+    delete session;
+}
 
 int StubUpdate::ShowUpdatePopup(int critical) {
     String title = QMRSystemUtil::GetStringTableStr(String("IDS_SETTING_UPGRADE_NOTIFICATION"));
@@ -79,6 +85,7 @@ result StubUpdate::SendHttpRequest(String& url) {
             session = nullptr;
             return r;
         }
+        session->SetIdleTimeout(SMSHttpTask::REPLY_MS);
     }
     HttpTransaction* t = session->OpenTransactionN();
     if (t == nullptr) return GetLastResult() != E_SUCCESS ? GetLastResult() : E_FAILURE;
@@ -88,8 +95,29 @@ result StubUpdate::SendHttpRequest(String& url) {
     if (r == E_SUCCESS) r = request->SetUri(url);
     if (r == E_SUCCESS) r = request->SetMethod(NET_HTTP_METHOD_GET);
     if (r == E_SUCCESS) r = t->Submit();
-    if (r != E_SUCCESS) delete t;
+    if (r != E_SUCCESS) {
+        delete t;
+        return r;
+    }
+    transaction_ = t;
+    // The whole answer within the reply time, as every server call.
+    deadline_.Construct(*this);   // a second check finds it made
+    deadline_.Start(SMSHttpTask::REPLY_MS);
     return r;
+}
+
+void StubUpdate::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+    if (transaction_ == nullptr) return;
+    QMRSystemUtil::WriteLog("[EXCEPTION] The upgrade check had no whole answer in time");
+    session->CloseTransaction(*transaction_);
+    delete transaction_;
+    transaction_ = nullptr;
+    Unanswered(E_SYSTEM);
+}
+
+void StubUpdate::Unanswered(result r) {
+    ModalBox::Show(String(), QMRSystemUtil::GetStringTableStr(String(ErrorCode::FailureTextId(r))), MSGBOX_STYLE_OK);
+    Done();
 }
 
 void StubUpdate::ShowMessageBox(String text, MessageType type) {
@@ -145,23 +173,29 @@ void StubUpdate::OnTransactionReadyToRead(HttpSession&, HttpTransaction& t, int)
 }
 
 void StubUpdate::OnTransactionCompleted(HttpSession&, HttpTransaction& t) {
+    deadline_.Cancel();
     HttpResponse* response = t.GetResponse();
-    bool ok = response != nullptr && response->GetHttpStatusCode() == 200;
+    const int status = response != nullptr ? static_cast<int>(response->GetHttpStatusCode()) : 0;
+    transaction_ = nullptr;
     delete &t;
-    if (ok) {
-        // Latin-1: each byte is one character.
-        String reply;
-        for (unsigned char c : received_) reply += static_cast<mchar>(c);
-        received_.clear();
-        CheckResultCode(reply);
+    if (status != 200) {
+        Unanswered(status != 0 ? static_cast<result>(status) : E_SYSTEM);
+        return;
     }
+    // Latin-1: each byte is one character.
+    String reply;
+    for (unsigned char c : received_) reply += static_cast<mchar>(c);
+    received_.clear();
+    CheckResultCode(reply);
     Done();
 }
 
 void StubUpdate::OnTransactionAborted(HttpSession&, HttpTransaction& t, result r) {
     QMRSystemUtil::WriteLog("[EXCEPTION] Upgrade check aborted (%s)", GetErrorMessage(r));
+    deadline_.Cancel();
+    transaction_ = nullptr;
     delete &t;
-    Done();
+    Unanswered(r);
 }
 
 void StubUpdate::Done() {

@@ -7,11 +7,14 @@
 // offer of the start-up chains) it opens the queue again whenever it does
 // not end in the store.
 
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
 
-class StubUpdate : public Qel::Net::Http::IHttpTransactionEventListener {
+class StubUpdate : public Qel::Net::Http::IHttpTransactionEventListener,
+                   public Qel::Base::Runtime::ITimerEventListener {
 public:
     using String = Qel::Base::String;
     enum MessageType { MESSAGE_INFO = 0, MESSAGE_END = 1 };
@@ -44,6 +47,10 @@ public:
         delete cert;
     }
 
+    // The store did not answer whole within the reply time (an answer that
+    // trickles in too): the check ends as unanswered.
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+
     // The store's answer as plain text search: the digit after the first
     // "<resultCode>" at or after the product id; -1 when either is missing.
     static int FindResultCode(const String& reply);
@@ -51,8 +58,13 @@ public:
 private:
     // The check is over without the store: reopen the queue it held.
     void Done();
+    // A check the store did not answer: said with the server's no-answer
+    // (or the network's) text, then Done.
+    void Unanswered(result r);
 
     Qel::Net::Http::HttpSession* session = nullptr;
+    Qel::Net::Http::HttpTransaction* transaction_ = nullptr;
+    Qel::Base::Runtime::Timer deadline_;
     std::string received_;
     bool launched_ = false;
     bool holdsQueue_ = false;

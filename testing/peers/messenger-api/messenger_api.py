@@ -25,7 +25,9 @@ served as image/jpeg, .txt as text/plain, .html served as text/html; a path that
        "oversize" (that many body bytes), "body_file" (the reply is that
        file's bytes), "hold" (the reply waits for a release), "delay" (ms
        to wait before answering), "location" (a Location field, for a
-       redirect such as "status": 307); with "times": N the behaviour serves the
+       redirect such as "status": 307), "trickle" (ms: the whole answer, its
+       status line and header too, sent one byte at a time with that pause
+       between bytes); with "times": N the behaviour serves the
        next N calls of the path only, queued before the sticky one
   POST /__control/release    {"path": "/reg"}: held calls of that path reply
 Each record also carries "body_length", the length of the raw body.
@@ -151,6 +153,8 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
             return
+        if b.get("trickle"):
+            return self.trickle(status, body, content_type, extra, float(b["trickle"]) / 1000)
         parts = int(b.get("parts", 1))
         if parts > 1 and status != 204:
             self.send_response(status)
@@ -168,6 +172,21 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(b"0\r\n\r\n")
             return
         self.send(status, b"" if status == 204 else body, content_type, extra)
+
+    def trickle(self, status, body, content_type, extra, pause):
+        """The whole answer a byte at a time; ends when the client goes."""
+        head = "HTTP/1.1 %d %s\r\n" % (status, self.responses.get(status, ("",))[0])
+        for name, value in (("Content-Type", content_type),) + tuple(extra) + (("Content-Length", str(len(body))),):
+            head += "%s: %s\r\n" % (name, value)
+        answer = (head + "\r\n").encode() + body
+        self.close_connection = True
+        try:
+            for i in range(len(answer)):
+                self.wfile.write(answer[i:i + 1])
+                self.wfile.flush()
+                time.sleep(pause)
+        except OSError:
+            pass
 
     def fixture(self, path):
         folder = STATE["args"].fixtures

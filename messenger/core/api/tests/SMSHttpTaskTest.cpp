@@ -211,6 +211,23 @@ TEST_F(SMSHttpTaskTest, DeflatedRepliesInPartsAreInflatedWholeAndOversizedOnesFa
     EXPECT_EQ(requester.results[1].second->httpStatus, static_cast<int>(E_OUT_OF_RANGE));
 }
 
+// A read whose whole answer trickles in, a byte every 0.3 s, longer than
+// the reply time: it ends there as unanswered, nothing of it taken, and
+// the next call is answered.
+TEST_F(SMSHttpTaskTest, AnAnswerThatTricklesInEndsAtTheCallsBoundAndTheNextIsAnswered) {
+    emulator_->Behave(R"({"path": "/buddies", "trickle": 300, "body": "<r><uid>u-7</uid></r>"})");
+    Requester requester;
+    OnMainLoop([&] {
+        Task("/buddies", SMSConst::NT_GET, requester, new RegistrationBean(), 1)->StartNet();
+        Task("/reg", SMSConst::NT_GET, requester, new HttpCodeBean(), 2)->StartNet();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return requester.results.size() >= 2; }, std::chrono::seconds(60)));
+    });
+    ASSERT_EQ(requester.results.size(), 2u);
+    EXPECT_EQ(requester.results[0].second->httpStatus, static_cast<int>(E_SYSTEM));
+    EXPECT_EQ(dynamic_cast<RegistrationBean*>(requester.results[0].second)->uid.GetLength(), 0);
+    EXPECT_EQ(requester.results[1].second->httpStatus, 200);
+}
+
 TEST_F(SMSHttpTaskTest, AConnectFailureSwitchesTheContactAddressAndAQueueAdvances) {
     // Nothing listens on the primary address: the call fails without an
     // HTTP status and the queue goes on with the next call.

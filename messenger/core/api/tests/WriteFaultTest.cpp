@@ -1,9 +1,11 @@
 // The messenger's server writes through the fault proxy in front of the REST
 // emulator, one case a write: after a read that leaves a kept-alive link,
 // the write's link is reset once the server has its request, then held
-// without an answer. Each time the server received the write once (nothing
-// sent it again), the call ended in a failure whose box says that it is not
-// known whether the write was done.
+// without an answer; its answer trickles in a byte at a time past the
+// call's whole-answer bound; the network is switched off while the server
+// holds it. Each time the server received the write once (nothing sent it
+// again), the call ended in a failure whose box says that it is not known
+// whether the write was done, and the next call is answered.
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "SMSConst.h"
 #include "SMSNetwork.h"
@@ -84,8 +87,9 @@ protected:
         HostRootTest::TearDown();
     }
     // A read (its link kept alive), then the write with the proxy's mode
-    // for the write's request; the write's status.
-    int ReadThenWrite(const char* mode) {
+    // for the write's request, and a read after it; the write's status.
+    // With networkOff the network goes off once the server has the write.
+    int ReadThenWrite(const char* mode, bool networkOff = false) {
         Requester requester;
         int status = 0;
         EXPECT_EQ(qeltest::RunOnMainLoop([&] {
@@ -97,14 +101,23 @@ protected:
                       EXPECT_TRUE(qeltest::RunLoopUntil([&] { return requester.beans.size() == 1; }));
                       EXPECT_TRUE(proxy_->Next(1, mode));
                       GetParam().call(requester);
+                      if (networkOff) {
+                          EXPECT_TRUE(qeltest::RunLoopUntil([&] { return proxy_->Stats().Requests(mode) == 1; }));
+                          Qel::Net::NetConnectionHost::SetAvailable(false);
+                      }
+                      // A trickle ends at the call's bound: two minutes for the file server's.
                       EXPECT_TRUE(qeltest::RunLoopUntil([&] { return requester.beans.size() == 2; },
-                                                        std::chrono::seconds(60)));
+                                                        std::chrono::seconds(200)));
+                      Qel::Net::NetConnectionHost::SetAvailable(true);
+                      SMSNetwork::GetBlockBuddyList(&requester, new HttpCodeBean(), 3, "1", "");
+                      EXPECT_TRUE(qeltest::RunLoopUntil([&] { return requester.beans.size() == 3; }));
                       SingleTone::DeleteSelf();
                   }),
                   E_SUCCESS);
-        if (requester.beans.size() == 2) {
+        if (requester.beans.size() == 3) {
             EXPECT_EQ(requester.beans[0]->httpStatus, 200);
             status = requester.beans[1]->httpStatus;
+            EXPECT_EQ(requester.beans[2]->httpStatus, 200) << "the call after the write";
         }
         return status;
     }
@@ -137,6 +150,24 @@ TEST_P(WriteFaultTest, AResetOrHeldWriteGoesOnceAndItsOutcomeIsSaidToBeUnknown) 
     const qeltest::FaultProxyStats stats = proxy_->Stats();
     EXPECT_EQ(stats.Requests("reset"), 1);
     EXPECT_EQ(stats.Requests("hold"), 1);
+}
+
+// The write's answer trickles in a byte every 0.3 s, 500 bytes of it: the
+// call ends at its whole-answer bound; the network switched off while the
+// server holds the write ends it reset after it went out.
+TEST_P(WriteFaultTest, ATrickledAnswerOrTheNetworkSwitchedOffEndsTheWriteAsUnknown) {
+    const std::string request = GetParam().request;
+    emulator_->Behave("{\"path\": \"" + request.substr(request.find(' ') + 1) + "\", \"trickle\": 300, \"body\": \"" +
+                      std::string(500, 'x') + "\"}");
+    const int trickled = ReadThenWrite("pass");
+    EXPECT_EQ(static_cast<result>(trickled), E_SYSTEM);
+    EXPECT_EQ(Received(), 1);
+    const int cutOff = ReadThenWrite("hold", true);
+    EXPECT_EQ(static_cast<result>(cutOff), E_CONNECTION_RESET);
+    EXPECT_EQ(Received(), 1);
+    for (int status : {trickled, cutOff})
+        EXPECT_STREQ(ErrorCode::WriteFailureTextId(static_cast<unsigned long>(status)),
+                     "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN");
 }
 
 ByteBuffer* Picture() {

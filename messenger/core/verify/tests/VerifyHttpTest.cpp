@@ -4,6 +4,7 @@
 #include "BuilderVerify.h"
 #include "IHttpVerifyCallBack.h"
 #include "InitialAppParent.h"
+#include "MediaFormFixture.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppManager.h"
 #include "Qel/Host/DeviceProfile.h"
@@ -203,6 +204,40 @@ TEST_F(VerifyHttpTest, AcceptedUpdateChecksTheStoreAndLaunchesIt) {
                   "appInfo=w2ej8fy5lc@" + InitConst::APP_VERSION.ToUtf8() +
                       "&deviceId=QH-E1000&mcc=310&mnc=260&csc=XAA&openApi=E1000XXKL&pd=1");
     }
+}
+
+// The store's answer to the upgrade check trickles in (a byte every 0.3 s,
+// longer than the reply time) or is refused: the check ends within the
+// reply time with the no-answer or the network's box, nothing is started,
+// and the queue the check held opens again.
+TEST_F(VerifyHttpTest, AnUpgradeCheckTheStoreDoesNotAnswerWholeEndsWithABox) {
+    Qel::Host::DeviceProfile::Set("device.apps_app_id", "store0001");
+    StubUpdate::UPGRADE_CHECK_URL = String::FromUtf8(emulator_->HttpBase() + "/product/appCheck.as");
+    StringTable::ms_this.SetString("IDS_COM_POP_SERVER_ERROR_TRY_AGAIN", "no answer");
+    StringTable::ms_this.SetString("IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", "network");
+    const struct {
+        const char* behaviour;
+        const char* box;
+    } cases[] = {{R"("trickle": 300, "body": "<r><id>w2ej8fy5lc</id><resultCode>2</resultCode></r>")", "|no answer|0"},
+                 {R"("status": 503)", "|network|0"}};
+    for (const auto& c : cases) {
+        Qel::App::AppManager::GetInstance()->Reset();
+        Reply("/v2/version", "<v><newversion>2.0</newversion></v>");
+        emulator_->Behave(std::string(R"({"path": "/product/appCheck.as", )") + c.behaviour + "}");
+        SMSConst::NT_EXPDATE = "9000000000000000000";
+        OnMainLoop(true, [&] {
+            // Yes to the update's offer, then OK.
+            parlotest::BoxWatcher boxes({MSGBOX_RESULT_YES, MSGBOX_RESULT_OK});
+            BuilderVerify::BuilderVerfifyHttp();
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return SingleTone::GetInstance()->IsReleased(); },
+                                              std::chrono::seconds(60)))
+                << c.behaviour;
+            ASSERT_EQ(boxes.boxes.size(), 2u) << c.behaviour;
+            EXPECT_EQ(boxes.boxes[1], c.box) << c.behaviour;
+        });
+        EXPECT_TRUE(Qel::App::AppManager::GetInstance()->GetLaunches().empty()) << c.behaviour;
+    }
+    StringTable::ms_this.Clear();
 }
 
 TEST_F(VerifyHttpTest, RegistrationStoresUidKeyAndTellsTheDelegate) {
