@@ -69,8 +69,8 @@ protected:
         SMSConst::ResetLookupSlots();
         InitConst::UID = InitConst::NOTFOUND;
         InitConst::GETVERSIONFLAG = false;
-        // A missed upload's wait for an answer is this test's own.
-        SMSCallBack::OnNextAnswer(nullptr);
+        // What waits for the next answer (a missed upload, pictures) is this test's own.
+        SMSCallBack::ForgetNextAnswers();
         InitConst::ADDRESS_MISSED = 0;
         StringTable::ms_this.Clear();
         emulator_.reset();

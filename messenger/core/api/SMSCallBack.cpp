@@ -1,6 +1,10 @@
 #include "SMSCallBack.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "IHttpCallBack.h"
 #include "QMRSystemUtil.h"
@@ -17,7 +21,8 @@ using namespace Qel::Base;
 using namespace Qel::Base::Collection;
 
 namespace {
-std::function<void()> g_nextAnswer;
+// The waits for the next answer, by purpose, in the order they were left.
+std::vector<std::pair<std::string, std::function<void()>>> g_nextAnswers;
 
 // The list owns what it carries: an event dropped before it ran (the
 // application ended first) frees all of it with the list.
@@ -88,18 +93,24 @@ void SMSCallBack::GetEventRecieve(long, IList* args) {
     if (bean) args->Remove(*bean, false);
     DeleteArgs(args);
     if (bean == nullptr) return;
-    std::function<void()> then;
-    if (bean->httpStatus >= 100 && bean->httpStatus <= 599) then.swap(g_nextAnswer);
+    std::vector<std::pair<std::string, std::function<void()>>> then;
+    if (bean->httpStatus >= 100 && bean->httpStatus <= 599) then.swap(g_nextAnswers);
     if (wellFormed && requester != nullptr && IHttpCallBack::IsAlive(requester)) {
         requester->OnReceiveNetN(requestId, bean);
     } else {
         QMRSystemUtil::WriteLog("[INFO] Server-call result without a live requester");
         delete bean;
     }
-    if (then) then();
+    for (auto& wait : then) wait.second();
 }
 
-void SMSCallBack::OnNextAnswer(std::function<void()> then) { g_nextAnswer = std::move(then); }
+void SMSCallBack::OnNextAnswer(const char* purpose, std::function<void()> then) {
+    auto at = std::find_if(g_nextAnswers.begin(), g_nextAnswers.end(), [&](const auto& w) { return w.first == purpose; });
+    if (at != g_nextAnswers.end()) g_nextAnswers.erase(at);
+    if (then) g_nextAnswers.emplace_back(purpose, std::move(then));
+}
+
+void SMSCallBack::ForgetNextAnswers() { g_nextAnswers.clear(); }
 
 void SMSCallBack::GetProgressRecieve(long, IList* args) {
     if (args == nullptr) return;

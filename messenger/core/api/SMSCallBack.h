@@ -40,9 +40,12 @@ public:
     // (when it still exists) receives the bean; otherwise the bean is deleted.
     static void GetEventRecieve(long eventId, Qel::Base::Collection::IList* args);
     // Runs once on the main thread, after the next result a server answered
-    // (a status of its own, 100 to 599), whoever asked; a later call
-    // replaces it. What an outage made miss is asked again this way.
-    static void OnNextAnswer(std::function<void()> then);
+    // (a status of its own, 100 to 599), whoever asked; a later call for the
+    // same purpose replaces it, an empty one drops it. What an outage made
+    // miss is asked again this way.
+    static void OnNextAnswer(const char* purpose, std::function<void()> then);
+    // Drops every wait (a new run has none of the last one's).
+    static void ForgetNextAnswers();
     // Event 299 on the main thread.
     static void GetProgressRecieve(long eventId, Qel::Base::Collection::IList* args);
 };

@@ -68,7 +68,8 @@ public:
     bool CheckArrayType(ArrayListBean* list, int kind);
 
     // --- buddies ---
-    void InsertBuddyInfo(BuddyServerInfoBean* profile);
+    // False when the store refused the row (its reason the last result).
+    bool InsertBuddyInfo(BuddyServerInfoBean* profile);
     int InsertBuddyInfoForNonBuddy(const Qel::Base::String& buddyID, const Qel::Base::String& name);
     result UpdateBuddyInfo(const Qel::Base::String& buddyID, BuddyServerInfoBean* profile);
     // Server profiles in one transaction; a list of at least

@@ -42,14 +42,15 @@ void InsertIntoDefaultGroup(DbManager& db) {
 
 }  // namespace
 
-void DbManager::InsertBuddyInfo(BuddyServerInfoBean* p) {
+bool DbManager::InsertBuddyInfo(BuddyServerInfoBean* p) {
     Guard guard(__lock);
-    if (!p) return;
+    if (!p) return false;
     BuddyBean row(0, p->buddyID, p->name, p->statusMessage, 'N', FriendStatusOf(*p), p->imagePath, p->birthday,
                   p->email, 0, p->updateTime, p->phoneNumber, 0, String(""), 'N', 'R', YesNo(p->knownPhoneNumber),
                   YesNo(p->showPhoneNumber));
-    if (!DbTableBuddy().DBInsert(row)) return;
+    if (!DbTableBuddy().DBInsert(row)) return false;
     if (!__batchRelations) InsertIntoDefaultGroup(*this);
+    return true;
 }
 
 int DbManager::InsertBuddyInfoForNonBuddy(const String& buddyID, const String& name) {
@@ -73,7 +74,8 @@ result DbManager::UpdateBuddyInfo(const String& buddyID, BuddyServerInfoBean* p)
 result DbManager::WriteBuddyInfo(BuddyServerInfoBean* p, StoredBuddy& stored) {
     if (stored.buddyNO == 0) {
         const long long before = __pDbAdapter ? __pDbAdapter->DBLastInsertRowId() : -1;
-        InsertBuddyInfo(p);
+        // A row the store refused (a full disk) fails the list, with the store's reason.
+        if (!InsertBuddyInfo(p)) return GetLastResult() != E_SUCCESS ? GetLastResult() : DB_GENERIC_FAILURE;
         const long long made = __pDbAdapter ? __pDbAdapter->DBLastInsertRowId() : -1;
         if (made > 0 && made != before) stored = {static_cast<int>(made), p->statusMessage, FriendStatusOf(*p), true};
         return E_SUCCESS;

@@ -1,6 +1,8 @@
 #include "BuddiesSync.h"
 
+#include "BuddyListRefetch.h"
 #include "ContactManager.h"
+#include "MissedPictures.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -40,6 +42,9 @@ void BuddiesSync::SetAutoSync(bool on) {
 }
 
 void BuddiesSync::DeleteSelf() {
+    // Nothing more is asked at the end.
+    MissedPictures::DeleteSelf();
+    BuddyListRefetch::DeleteSelf();
     if (inst == nullptr) return;
     ContactManager* manager = inst->__pContactManager;
     inst->__pContactManager = nullptr;

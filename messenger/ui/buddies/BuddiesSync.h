@@ -19,7 +19,8 @@ public:
     // the interval) or off (the held manager retired).
     static void SetAutoSync(bool on);
 
-    // At the application's end: the held manager and the holder go.
+    // At the application's end: the held manager and the holder go, and
+    // nothing missed is asked again (pictures, a list a full disk refused).
     static void DeleteSelf();
 
     static BuddiesSync* inst;

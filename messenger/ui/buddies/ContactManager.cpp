@@ -7,6 +7,7 @@
 #include "ArrayListBean.h"
 #include "BuddiesSync.h"
 #include "BuddiesView.h"
+#include "BuddyListRefetch.h"
 #include "BuddyProfileView.h"
 #include "ChatManagerLite.h"
 #include "ContactBeans.h"
@@ -148,6 +149,21 @@ bool ContactManager::SyncConstacts() {
     __bUploadFailed = __bUploadAccepted = __bUploadUnanswered = false;
     __bFirstUpload = InitConst::ADDRESS_MODE == String("new");
     SetValueUploadAddressList(String(InitConst::ADDRESS_MODE));
+    ReleaseIfDone();
+    return true;
+}
+
+bool ContactManager::FetchBuddyList() {
+    QMRSystemUtil::WriteLog("[Parlo]ContactManager::FetchBuddyList()");
+    if (s_pChain != nullptr) {
+        ReleaseIfDone();
+        return false;
+    }
+    s_pChain = this;
+    __bInChain = true;
+    __nUploadsPending = 0;
+    __bUploadFailed = __bUploadAccepted = __bUploadUnanswered = __bFirstUpload = false;
+    SetValueGetAllBuddy();
     ReleaseIfDone();
     return true;
 }
@@ -302,7 +318,7 @@ void ContactManager::NoteFirstUploadFailed() {
 }
 
 void ContactManager::AskAgainIfMissed() {
-    if (InitConst::ADDRESS_MISSED == 1) SMSCallBack::OnNextAnswer(&ContactManager::UploadMissed);
+    if (InitConst::ADDRESS_MISSED == 1) SMSCallBack::OnNextAnswer("address book", &ContactManager::UploadMissed);
 }
 
 void ContactManager::UploadMissed() {
@@ -346,11 +362,19 @@ void ContactManager::OnBuddyListReply(ResultBean* bean) {
         EndChain(true, true);
         return;
     }
-    BuddiesView::checkMoveTab = 1;
     delete __pServerBeans;
     __pServerBeans = new ArrayListBean();
     __pServerBeans->arrayType = LIST_KIND_BUDDY_SERVER_INFO;
-    InsertDBBuddyAllList(bean);
+    const result stored = InsertDBBuddyAllList(bean);
+    if (stored != E_SUCCESS) {
+        // Nothing of the list was kept: its time stamp stays, no picture is
+        // asked, and the list is fetched again once the disk takes a write.
+        EndChain(true, true);
+        BuddyListRefetch::Refused(stored);
+        return;
+    }
+    BuddyListRefetch::Stored();
+    BuddiesView::checkMoveTab = 1;
     int newImages = 0;
     if (!CollectImageWork(bean, newImages)) {
         // A reply of another shape: the stored time stamp stays.
@@ -362,8 +386,9 @@ void ContactManager::OnBuddyListReply(ResultBean* bean) {
     InitialAppParent::SaveRegister();
     SetValueGetBuddyProfileImage();
     if (!CheckUseCustomField()) SetCustomField(bean);
-    // Without picture replies to come, the screen is refreshed now.
-    if (__nImagesPending == 0) RefreshVisibleForm();
+    // The buddies show as soon as they are stored, each with the default
+    // picture until its own comes.
+    RefreshVisibleForm();
     InitConst::SYNC_LASTTIME = QMRSystemUtil::GetNativeDateTimeFommat(QMRSystemUtil::GetCurrentTime(), true);
     EndChain(true, false);
 }

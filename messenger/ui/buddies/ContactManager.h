@@ -62,6 +62,9 @@ public:
     // Starts a chain with InitConst::ADDRESS_MODE; false when another chain
     // runs (this one then joins it and goes, unless BuddiesSync holds it).
     bool SyncConstacts();
+    // A chain of the buddy-list fetch alone (the stored time stamp), no
+    // upload: what a full disk made miss is fetched again. False as above.
+    bool FetchBuddyList();
     // The upload of the address book (all pages, or the changed contacts).
     void SetValueUploadAddressList(const Qel::Base::String& mode);
     // Sends one upload page built from the list of contacts (the caller
@@ -90,7 +93,9 @@ public:
     bool IsTimerRunning() const { return __pSyncTimer != nullptr && __pSyncTimer->IsRunning(); }
 
     // The merge of a buddy-list reply into BUDDY; other beans are ignored.
-    void InsertDBBuddyAllList(ResultBean* reply);
+    // The store's result (a reply of another shape writes nothing and is
+    // E_SUCCESS: the image work decides about it).
+    result InsertDBBuddyAllList(ResultBean* reply);
     // Requests the pictures the last reply announced, removes the removed.
     void SetValueGetBuddyProfileImage();
     // Writes the buddy id as the buddy's picture reference.
@@ -114,6 +119,8 @@ public:
     // sent again once a server answers the next call: once, by a chain of
     // its own unless one runs.
     static void AskAgainIfMissed();
+    // Redraws the buddies tab or a buddy's profile when it is on screen.
+    static void RefreshVisibleForm();
 
 private:
     // Image work of one reply: code "1" new picture, "2"/"3" removed, "4"
@@ -136,7 +143,6 @@ private:
     // Ends the chain: the report (when asked), the waiting popup, the state.
     void EndChain(bool report, bool failed);
     static void Report(bool failed);
-    static void RefreshVisibleForm();
     // The buddies tab's waiting popup closes; a failed sync says so there.
     static void CloseWaitingPopup(bool failed);
     // Deletes the manager when nothing of its work is left.

@@ -8,6 +8,7 @@
 #include "ContactManager.h"
 #include "ContentBeans.h"
 #include "DbManager.h"
+#include "MissedPictures.h"
 #include "MypageDataManager.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/ByteBuffer.h"
@@ -93,11 +94,11 @@ bool IsTrue(const String& text) { return text == String("true"); }
 
 }  // namespace
 
-void ContactManager::InsertDBBuddyAllList(ResultBean* reply) {
+result ContactManager::InsertDBBuddyAllList(ResultBean* reply) {
     ArrayList* records = RecordsOf(reply);
     std::unique_ptr<ArrayListBean> pending(__pServerBeans);
     __pServerBeans = nullptr;
-    if (records == nullptr) return;
+    if (records == nullptr) return E_SUCCESS;
     if (!pending) {
         pending = std::make_unique<ArrayListBean>();
         pending->arrayType = LIST_KIND_BUDDY_SERVER_INFO;
@@ -108,7 +109,7 @@ void ContactManager::InsertDBBuddyAllList(ResultBean* reply) {
         auto* map = dynamic_cast<IMap*>(records->GetAt(i));
         BuddyRecord r;
         // A record that is not all texts stops the merge: nothing is written.
-        if (map == nullptr || !ReadRecord(*map, r)) return;
+        if (map == nullptr || !ReadRecord(*map, r)) return E_SUCCESS;
         auto* bean = new BuddyServerInfoBean();
         pending->Add(bean);
         if (r.has[KEY_BUDDY]) bean->SetBuddyID(r.buddy);
@@ -138,7 +139,8 @@ void ContactManager::InsertDBBuddyAllList(ResultBean* reply) {
             bean->SetName(String("No Name"));
         }
     }
-    if (DbManager* db = __pDbManager ? __pDbManager : Store()) db->PutBuddies(pending.get());
+    DbManager* db = __pDbManager ? __pDbManager : Store();
+    return db ? db->PutBuddies(pending.get()) : E_SUCCESS;
 }
 
 bool ContactManager::CollectImageWork(ResultBean* reply, int& newImages) {
@@ -194,16 +196,11 @@ void ContactManager::UpdateDBBuddyProfileImage(const String& buddyId) {
 
 void ContactManager::OnImageReply(ResultBean* bean) {
     if (__nImagesPending > 0) --__nImagesPending;
-    if (bean->httpStatus != 200) return;
-    auto* content = dynamic_cast<GetHttpContent*>(bean);
-    if (content == nullptr) return;
-    String path;
-    if (content->content && MypageDataManager::ProfileImagePath(content->tag, path)) {
-        QMRSystemUtil::MakeDirectory(String("/Home/profileImage/"));
-        if (!QMRSystemUtil::WriteFileWhole(path, *content->content))
-            QMRSystemUtil::WriteLog("[WARN] Picture of %ls not written", content->tag.GetPointer());
-    }
-    RefreshVisibleForm();
+    // A picture that did not come is asked again later; the buddy shows the
+    // default one meanwhile.
+    const bool stored = MissedPictures::Take(bean);
+    MissedPictures::Settle();
+    if (stored || __nImagesPending == 0) RefreshVisibleForm();
 }
 
 bool ContactManager::CheckUseCustomField() {

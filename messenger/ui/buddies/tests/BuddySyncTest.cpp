@@ -10,14 +10,18 @@
 
 #include "BuddiesSync.h"
 #include "BuddiesView.h"
+#include "BuddyListRefetch.h"
 #include "BuddyServerInfoBean.h"
 #include "ContactManager.h"
 #include "SMSNetwork.h"
 #include "SMSCallBack.h"
 #include "InitialApp.h"
+#include "MissedPictures.h"
 #include "ContactBeans.h"
 #include "DbAdapter.h"
 #include "DbManager.h"
+#include "FileSizeLimit.h"
+#include "MediaFormFixture.h"
 #include "Qel/Social/Addressbook.h"
 #include "Qel/Social/AddressbookManager.h"
 #include "Qel/Social/Contact.h"
@@ -262,7 +266,7 @@ TEST_F(BuddySyncTest, AFirstUploadWithoutAnAnswerGoesAgainOnceAServerAnswers) {
             EXPECT_EQ(InitConst::ADDRESS_MISSED, c.again ? 1 : 0);
             if (c.restart) {
                 // A new run reads the stored settings and has no wait of the last one.
-                SMSCallBack::OnNextAnswer(nullptr);
+                SMSCallBack::ForgetNextAnswers();
                 InitConst::ADDRESS_MISSED = 0;
                 ASSERT_TRUE(InitialAppParent::LoadRegister());
                 EXPECT_EQ(InitConst::ADDRESS_MISSED, 1);
@@ -394,6 +398,138 @@ TEST_F(BuddySyncTest, TheFetchedRecordsBecomeRowsWithStatusNameAndPicture) {
     EXPECT_EQ(qeltest::RunShell("djpeg '" + HostPath("Home/profileImage/b1.jpg") + "' | head -c 2"), "P6");
     EXPECT_EQ(qeltest::RunShell("test -e '" + HostPath("Home/profileImage/b5.jpg") + "' || echo none"), "none");
     EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "7");
+}
+
+// Every picture of a first sync refused at the link or held by the server:
+// the buddies tab shows the buddies as soon as they are stored (with the
+// default picture), and the pictures are asked again in the same run once
+// the server answers: at once when another call is answered, or after the
+// back-off when none is; then nothing is missed any more.
+TEST_F(BuddySyncTest, PicturesThatDoNotComeAreAskedAgainOnceTheServerAnswers) {
+    const struct {
+        const char* mode;   // the fault proxy's for every picture
+        bool backOff;       // no other call: the back-off asks again
+    } cases[] = {{"refuse", false}, {"hold", true}};
+    std::string jpeg = std::string(PARLO_RES_DIR) + "/../../fuzz/corpus/fuzz_image_decode/two-blocks-16x8.jpg";
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    ASSERT_TRUE(proxy.Match("2f696d616765"));   // "/image"
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917055555"}}}, {"Bo", {{PHONENUMBER_TYPE_MOBILE, "+4917066666"}}}});
+    for (const char* id : {"b1", "b2"})
+        emulator_->Behave(std::string("{\"path\": \"/buddy/") + id +
+                          "/image\", \"content_type\": \"image/jpeg\", \"body_file\": \"" + jpeg + "\"}");
+    struct Probe : IHttpCallBack {
+        int answers = 0;
+        void OnReceiveNetN(long, ResultBean* bean) override {
+            delete bean;
+            ++answers;
+        }
+    };
+    auto pictures = [&] {
+        int stored = 0;
+        for (const char* id : {"b1", "b2"})
+            stored += qeltest::RunShell("cmp -s '" + jpeg + "' '" + HostPath(std::string("Home/profileImage/") + id +
+                                        ".jpg") + "' && echo same") == "same";
+        return stored;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        qeltest::RunShell("rm -rf '" + HostPath("Home/profileImage") + "'");
+        InitConst::ADDRESS_MODE = "new";
+        InitConst::BUDDY_TIMESTAMP = "0";
+        ReplyList("<buddies><timestamp>3</timestamp><buddy name='Ann' imgstatus='1'>b1</buddy>"
+                  "<buddy name='Bo' imgstatus='1'>b2</buddy></buddies>");
+        ASSERT_TRUE(proxy.Mode(c.mode));
+        WithStore([&](DbManager& db) {
+            delete db.ExecuteSqlWithQuery(String("DELETE FROM BUDDY"));
+            auto* tab = new BuddiesView();
+            BaseForm::InitStartForm(tab);
+            Qel::Ui::UiDriver driver;
+            auto* manager = new ContactManager();
+            ASSERT_TRUE(manager->SyncConstacts());
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return ContactManager::Running() == nullptr; }, std::chrono::seconds(60)));
+            // Stored and shown while the pictures are still to come.
+            EXPECT_EQ(Row(db, "b1"), "F|Ann|b1");
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return tab->GetItemCount() >= 2; }));
+            EXPECT_EQ(driver.FindByName(String("IDC_NO_BUDDY_TEXT")), nullptr);
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return MissedPictures::Missed().size() == 2; },
+                                              std::chrono::seconds(90)));
+            EXPECT_EQ(pictures(), 0);
+            ASSERT_TRUE(proxy.Mode("pass"));
+            if (c.backOff) {
+                // Nothing else asks the server: the back-off does, one picture, then the other.
+                qeltest::ManualClock clock;
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                    clock.Advance(std::chrono::milliseconds(MissedPictures::FIRST_WAIT_MS));
+                    return MissedPictures::Missed().empty();
+                }, std::chrono::seconds(30)));
+            } else {
+                Probe probe;
+                ASSERT_EQ(SMSNetwork::GetAllBuddy(&probe, new GetAllBuddyBean(), 1, String("3"), String(), String(),
+                                                  String("blocked")),
+                          E_SUCCESS);
+                ASSERT_TRUE(qeltest::RunLoopUntil([] { return MissedPictures::Missed().empty(); },
+                                                  std::chrono::seconds(30)));
+            }
+            EXPECT_EQ(pictures(), 2);
+        });
+        // Refused, the server had none of them before; held, it had each
+        // (and the back-off may have asked again while it held them).
+        const Strings calls = Calls();
+        for (const char* id : {"b1", "b2"}) {
+            const long asked = std::count(calls.begin(), calls.end(), std::string("GET /buddy/") + id + "/image size=160");
+            if (c.backOff) EXPECT_GE(asked, 2) << id;
+            else EXPECT_EQ(asked, 1) << id;
+        }
+    }
+}
+
+// The store refuses the fetched list (a file-size limit on the process, as
+// on a full disk): nothing of it is stored and its time stamp stays, a box
+// says so in the storage words, once; once the limit is lifted the
+// back-off finds room, and the list is fetched again and stored with its
+// picture, the buddies shown.
+TEST_F(BuddySyncTest, AListAFullDiskRefusedIsToldThenFetchedAndStoredOnceThereIsRoom) {
+    StringTable::ms_this.SetString("IDS_BUDDY_LIST_NOT_STORED", "Not enough memory to store your buddies.");
+    std::string jpeg = std::string(PARLO_RES_DIR) + "/../../fuzz/corpus/fuzz_image_decode/two-blocks-16x8.jpg";
+    emulator_->Behave("{\"path\": \"/buddy/b1/image\", \"content_type\": \"image/jpeg\", \"body_file\": \"" + jpeg + "\"}");
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917055555"}}}, {"Bo", {{PHONENUMBER_TYPE_MOBILE, "+4917066666"}}}});
+    ReplyList("<buddies><timestamp>9</timestamp><buddy name='Ann' imgstatus='1'>b1</buddy>"
+              "<buddy name='Bo'>b2</buddy></buddies>");
+    WithStore([&](DbManager& db) {
+        auto* tab = new BuddiesView();
+        BaseForm::InitStartForm(tab);
+        parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+        {
+            parlotest::FileSizeLimit full(2048);
+            EXPECT_TRUE(Sync());
+            EXPECT_EQ(Row(db, "b1"), "");
+            EXPECT_TRUE(BuddyListRefetch::Waiting());
+        }
+        EXPECT_EQ(boxes.boxes, std::vector<std::string>{"|Not enough memory to store your buddies.|0"});
+        EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "0");
+        // With room again: the back-off's probe passes and the list comes again.
+        qeltest::ManualClock clock;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            if (ContactManager::Running() == nullptr && BuddyListRefetch::Waiting())
+                clock.Advance(std::chrono::milliseconds(BuddyListRefetch::FIRST_WAIT_MS));
+            return !BuddyListRefetch::Waiting() && ContactManager::Running() == nullptr;
+        }, std::chrono::seconds(60)));
+        EXPECT_EQ(Row(db, "b1"), "F|Ann|b1");
+        EXPECT_EQ(Row(db, "b2"), "F|Bo|");
+        EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "9");
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+            return qeltest::RunShell("cmp -s '" + jpeg + "' '" + HostPath("Home/profileImage/b1.jpg") + "' && echo same") ==
+                   "same";
+        }, std::chrono::seconds(30)));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return tab->GetItemCount() >= 2; }));
+        EXPECT_EQ(boxes.boxes.size(), 1u);   // told once
+    });
+    const Strings calls = Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("POST /address", 0) == 0; }),
+              1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GET /v2/buddies mode=blocked timestamp=0"), 2);
 }
 
 // A contact's name: display and middle name joined by one blank, none at

@@ -121,6 +121,8 @@ std::vector<Box> BuddyBoxes() {
           QMRSystemUtil::GetFormattedStr("IDS_COM_POP_NETWORK_ERROR_D", 25, u"KCV-11900"),
           Text("IDS_COM_POP_SERVER_ANSWER_UNUSABLE"), Text("IDS_FAILED_SERVER_ERROR")})
         boxes.push_back({warning, text, MSGBOX_STYLE_OK, 0});
+    // A list the full disk refused, fetched again once there is room.
+    boxes.push_back({String(), Text("IDS_BUDDY_LIST_NOT_STORED"), MSGBOX_STYLE_OK, 0});
     // The block results close by themselves.
     for (const String& text :
          {With("IDS_CAHTVIEW_SEVERAL_BLOCK_BUDDY_RESULT_POPUP", 12), With("IDS_COMMON_BLOCKED_CHAT_HISTORY", kName, kNumber),
