@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BeanValues.h"
+#include "Qel/Base/Boolean.h"
 
 using namespace Qel::Base;
 using namespace Qel::Base::Collection;
@@ -17,9 +18,17 @@ bool GetTokenBean::IsWhole() const { return ResultBean::IsWhole() && !token.IsEm
 
 bool GetUserPrivacyBean::InsertHashMapData(String& key, Object& value) {
     if (key == String("privacy")) TakeText(value, privacy);
-    if (key == String("value") && AsString(value) != nullptr) this->value = ToBool(value);
+    // Only a true or false is a value (anything else reads as false and
+    // makes no answer).
+    bool parsed = false;
+    if (key == String("value") && AsString(value) != nullptr && Boolean::Parse(*AsString(value), parsed) == E_SUCCESS) {
+        this->value = parsed;
+        hasValue = true;
+    }
     return false;
 }
+
+bool GetUserPrivacyBean::IsWhole() const { return ResultBean::IsWhole() && hasValue; }
 
 bool GetVersionBean::InsertHashMapData(String& name, Object& value) {
     if (name == String("key")) TakeText(value, key);

@@ -15,8 +15,10 @@ public:
 class GetUserPrivacyBean : public ResultBean {
 public:
     bool InsertHashMapData(Qel::Base::String& key, Qel::Base::Object& value) override;
+    bool IsWhole() const override;   // the value is the answer's key field
     Qel::Base::String privacy;
     bool value = false;
+    bool hasValue = false;
 };
 
 class GetVersionBean : public ResultBean {

@@ -55,6 +55,10 @@ public:
     // Protocol states beyond the type codes above: a user check waits for the
     // connection (22), the connection is dropped once a reply is out (14).
     static constexpr int STATE_IDLE = -1, STATE_DROP_AFTER_SEND = 14, STATE_USER_CHECK = 22;
+    // The status of a room's close (EVENT_ROOM_CLOSED): 0 left, -1 not
+    // left, ROOM_CLOSE_UNKNOWN the leave went out and no answer came (the
+    // link closed or the reply time ran out): the server may have ended it.
+    static constexpr int ROOM_CLOSE_UNKNOWN = -3;
     // User events posted to the screen.
     enum Event {
         EVENT_RECEIVE_MESSAGE = 4098, EVENT_RECEIVERS_ANSWER = 4099, EVENT_SENDING_STATUS = 4100,

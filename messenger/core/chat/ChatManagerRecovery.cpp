@@ -130,7 +130,8 @@ void ChatManager::ReportPending() {
             if (room > 0 && __nNextProtocol == INVITE_CHAT_REQUEST) OnInviteChatReply(room, String());
             break;
         case END_CHAT_REPLY:
-            if (room > 0) OnChatRoomClosed(room, -1);
+            // The leave went out: the server may have ended the room.
+            if (room > 0) OnChatRoomClosed(room, ROOM_CLOSE_UNKNOWN);
             break;
         case INVITE_CHAT_REPLY:
             if (room > 0) OnInviteChatReply(room, String());

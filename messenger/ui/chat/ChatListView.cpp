@@ -152,9 +152,9 @@ ChatListInfoBean* ChatListView::GetItemFromIndex(int index) const {
     return __pChatList ? dynamic_cast<ChatListInfoBean*>(__pChatList->GetAt(index)) : nullptr;
 }
 
-void ChatListView::ErrorMessageBox(const String& text) {
+void ChatListView::ErrorMessageBox(const String& text, bool withButton) {
     MessageBox box;
-    box.Construct(String(), text, MSGBOX_STYLE_NONE, NOTICE_MS);
+    box.Construct(String(), text, withButton ? MSGBOX_STYLE_OK : MSGBOX_STYLE_NONE, withButton ? 0 : NOTICE_MS);
     int answer = 0;
     box.ShowAndWait(answer);
 }
@@ -305,8 +305,12 @@ void ChatListView::ChatLeft(IList* args) {
     if (__pWaiting) __pWaiting->AnimationRemove();
     ReleaseChatManager();
     int chatNo = 0, status = 0;
-    if (!IntArg(args, 0, chatNo) || !IntArg(args, 1, status) || status == -1) {
-        ErrorMessageBox(GetString(String("IDS_CHATTING_DELETE_CHAT_FAILED")));
+    if (!IntArg(args, 0, chatNo) || !IntArg(args, 1, status) || status < 0) {
+        // A leave the server got but did not answer may have ended the
+        // room there: it stays here, to be deleted again.
+        const bool unknown = status == ChatManager::ROOM_CLOSE_UNKNOWN;
+        ErrorMessageBox(GetString(String(unknown ? "IDS_CHATTING_DELETE_CHAT_UNKNOWN" : "IDS_CHATTING_DELETE_CHAT_FAILED")),
+                        unknown);
         return;
     }
     ReloadList();

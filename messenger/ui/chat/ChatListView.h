@@ -69,7 +69,8 @@ public:
                                                         const Qel::Graphics::Dimension& size);
     ChatListInfoBean* GetItemFromIndex(int index) const;
     // A box without title and buttons that closes itself after 3000 ms.
-    static void ErrorMessageBox(const Qel::Base::String& text);
+    // A notice that closes by itself, or a box closed by its OK.
+    static void ErrorMessageBox(const Qel::Base::String& text, bool withButton = false);
 
     // The preview of a chat's last message: an opening quote, the sender
     // part and the message with its media keyword as a label; empty when

@@ -515,8 +515,10 @@ void ChattingView::OnRoomClosed(IList* args) {
     }
     auto* chatNo = Arg<Integer>(args, 0);
     auto* status = Arg<Integer>(args, 1);
-    if (chatNo == nullptr || status == nullptr || status->ToInt() == -1) {
-        ErrorMessageBox(GetString(String("IDS_CHATTING_DELETE_CHAT_FAILED")), false);
+    if (chatNo == nullptr || status == nullptr || status->ToInt() < 0) {
+        const bool unknown = status != nullptr && status->ToInt() == ChatManager::ROOM_CLOSE_UNKNOWN;
+        ErrorMessageBox(GetString(String(unknown ? "IDS_CHATTING_DELETE_CHAT_UNKNOWN" : "IDS_CHATTING_DELETE_CHAT_FAILED")),
+                        unknown);
         return;
     }
     QMRSystemUtil::RemoveChatNoDirectory(chatNo->ToInt(), true);

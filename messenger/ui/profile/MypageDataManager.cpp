@@ -13,6 +13,7 @@
 #include "InitConst.h"
 #include "InitialAppParent.h"
 #include "PreViewImage.h"
+#include "PrivacyReadBack.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
@@ -180,9 +181,11 @@ void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     std::unique_ptr<ResultBean> owned(bean);
     bool ok = bean && bean->httpStatus == 200;
     String fault = bean ? bean->faultCode : String();
-    if (CommonPopup* popup = Told())
-        popup->SetWriteOutcomeUnknown(!ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus));
-    if (!ok && requestId != ID_PREVIEW_IMAGE && requestId != ID_ADDED_IMAGE)
+    const bool unknown = !ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus);
+    if (CommonPopup* popup = Told()) popup->SetWriteOutcomeUnknown(unknown);
+    // A privacy change that may have been made is read back rather than put back.
+    const bool readBack = requestId == ID_PRIVACY && unknown;
+    if (!ok && requestId != ID_PREVIEW_IMAGE && requestId != ID_ADDED_IMAGE && !readBack)
         for (const auto& putBack : __putBack) putBack();
     switch (requestId) {
     case ID_UPDATE_PROFILE:
@@ -201,6 +204,7 @@ void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
         Report(!ok, false);
         break;
     case ID_PRIVACY:
+        if (readBack) PrivacyReadBack::Start();
         Report(!ok, false);
         break;
     case ID_BLOCK:

@@ -140,13 +140,18 @@ void SettingSelectItemForm::OnGroupedListViewItemStateChanged(GroupedListView& l
     Show();
 }
 
+void SettingSelectItemForm::SetPhoneNumberChoice(int index) {
+    if (index < 0 || index > 1) return;
+    InitConst::SHOW_PHONENUMBER = index;
+    InitConst::SHOW_PHONENUMBER_TEXT = String(kPhoneKeys[index]);
+}
+
 void SettingSelectItemForm::SaveItem(int index) {
     if (__nMode == MODE_PHONE_NUMBER) {
         if (index < 0 || index > 1) return;
         const int before = InitConst::SHOW_PHONENUMBER;
         const String beforeText = InitConst::SHOW_PHONENUMBER_TEXT;
-        InitConst::SHOW_PHONENUMBER = index;
-        InitConst::SHOW_PHONENUMBER_TEXT = String(kPhoneKeys[index]);
+        SetPhoneNumberChoice(index);
         AnimationPopupStart_Setting(Text("IDS_COMMON_UPDATING"));
         auto* manager = new MypageDataManager();
         manager->SetCommonPopupInstance(this);
@@ -194,7 +199,8 @@ void SettingSelectItemForm::OnCallBack(bool failed, bool) {
         MessagePopupView_Start(false, Text("IDS_MYPAGE_UPDATE_SUCCESS"), 1500);
         return;
     }
-    // The manager put the setting back.
+    // A refusal put the setting back; one whose outcome is not known stays
+    // as chosen until the server's own is read back.
     MessagePopupView_Start(true, WriteFailureText("IDS_MYPAGE_UPDATE_FAIL"), 1500);
 }
 

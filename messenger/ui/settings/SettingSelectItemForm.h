@@ -51,6 +51,8 @@ public:
     void OnBackgroundTask() override { AniTimerOnOff(false); }
 
     void SaveItem(int index);
+    // Who sees the phone number as the settings keep it: 0 on, 1 off.
+    static void SetPhoneNumberChoice(int index);
     // A kept birthday (parts by "-" in the phone's date order) in the
     // server's form for the current birthday visibility.
     static Qel::Base::String GetDateTimeServerFormet(const Qel::Base::String& date);

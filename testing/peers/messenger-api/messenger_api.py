@@ -31,11 +31,20 @@ served as image/jpeg, .txt as text/plain, .html served as text/html; a path that
        next N calls of the path only, queued before the sticky one
   POST /__control/release    {"path": "/reg"}: held calls of that path reply
 Each record also carries "body_length", the length of the raw body.
+
+The privacy settings are the emulator's own where no behaviour names
+/privacy: a POST /privacy (the SetUserPrivacy document) stores its value
+for its item (kept in --state FILE, written aside and renamed, so a later
+run answers the same), and a GET /privacy?type=ITEM answers
+<r><privacy>ITEM</privacy><value>VALUE</value></r> ("true" until
+one was stored); a GET with "f" in its query is the privacy policy page
+(its fixture).
 """
 
 import argparse
 import json
 import os
+import re
 import signal
 import socket
 import ssl
@@ -47,7 +56,8 @@ import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-STATE = {"requests": [], "behaviours": {}, "queued": {}, "gates": {}, "lock": threading.Lock(), "args": None}
+STATE = {"requests": [], "behaviours": {}, "queued": {}, "gates": {}, "lock": threading.Lock(), "args": None,
+         "privacy": {}}
 
 
 def decipher(hex_text, key):
@@ -113,7 +123,24 @@ class Handler(BaseHTTPRequestHandler):
                     queued.pop(0)
             else:
                 b = STATE["behaviours"].get(url.path) or STATE["behaviours"].get("*") or {}
+        if not b and url.path == "/privacy" and "f" not in query:
+            return self.privacy(query, body)
         self.reply(url.path, b)
+
+    def privacy(self, query, body):
+        """The privacy record: a POST stores its item's value, a GET answers it."""
+        if self.command == "POST":
+            item = re.search(rb"<privacy>([^<]*)</privacy>", body)
+            value = re.search(rb"<value>([^<]*)</value>", body)
+            if item and value:   # a document without its item changes nothing
+                with STATE["lock"]:
+                    STATE["privacy"][item.group(1).decode()] = value.group(1).decode()
+                    save_state()
+            return self.send(200, b"")
+        item = query.get("type", [""])[0]
+        with STATE["lock"]:
+            value = STATE["privacy"].get(item, "true")
+        self.send(200, ("<r><privacy>%s</privacy><value>%s</value></r>" % (item, value)).encode())
 
     def reply(self, path, b):
         if b.get("hold"):
@@ -226,6 +253,16 @@ class Handler(BaseHTTPRequestHandler):
         self.send(404, b"")
 
 
+def save_state():
+    """The privacy record into --state, written aside and renamed (the lock held)."""
+    path = STATE["args"].state
+    if not path:
+        return
+    with open(path + ".tmp", "w", encoding="utf-8") as out:
+        json.dump({"privacy": STATE["privacy"]}, out)
+    os.replace(path + ".tmp", path)
+
+
 def make_certificates(folder, bad):
     def run(*cmd):
         subprocess.run(cmd, check=True, capture_output=True)
@@ -258,7 +295,11 @@ def main():
     parser.add_argument("--tls-dir", required=True)
     parser.add_argument("--session-key", default="")
     parser.add_argument("--bad-cert", action="store_true")
+    parser.add_argument("--state", default="")
     STATE["args"] = args = parser.parse_args()
+    if args.state and os.path.exists(args.state):
+        with open(args.state, encoding="utf-8") as source:
+            STATE["privacy"] = json.load(source).get("privacy", {})
     ca, cert, key = make_certificates(args.tls_dir, args.bad_cert)
     plain = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     secure = ThreadingHTTPServer(("127.0.0.1", 0), Handler)

@@ -383,6 +383,55 @@ TEST_F(ChatListViewTest, DeletingAChatLeavesItOnTheChatServer) {
     }
 }
 
+// The chat server gets the leave but its answer is lost: held past the
+// reply time, or the link closed. The leave is told as not known (the
+// server may have ended the room), the room stays in the store and the
+// list, and deleting it again leaves it on the server and here.
+TEST_F(ChatListViewTest, ADeleteWhoseAnswerIsLostIsToldNotKnownAndDeletingAgainEndsIt) {
+    const struct {
+        const char* name;
+        const char* answer;   // the emulator's to the first leave
+    } cases[] = {{"held", "silent"}, {"cut", "close"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parlotest::ChatServer server(Root(), std::string("{\"replies\": {\"8\": [\"") + c.answer + "\"]}}");
+        UseChatServer(server);
+        OnTab(
+            [&](DbManager& db) {
+                int ann = Person(db, "a1", "Ann", 'F'), bo = Person(db, "b1", "Bo", 'F');
+                int group = db.StartGroupChat(String(Members(ann, bo).c_str()));
+                db.UpdateChatSession(group, String("G7"), String("127.0.0.1"), server.port);
+                Last(db, group, "x", 2, 0);
+            },
+            [&](ChatListView& tab, DbManager& db, Qel::Ui::UiDriver& driver) {
+                auto remove = [&](parlotest::BoxWatcher& boxes, size_t count) {
+                    ASSERT_EQ(driver.SweepListItem(*tab.GetList(), 0), E_SUCCESS);
+                    ASSERT_TRUE(tab.GetList()->TapContextElement(0, ChatListView::CONTEXT_DELETE));
+                    ASSERT_NE(tab.GetWaitingPopup(), nullptr);
+                    ASSERT_TRUE(Wait([&] { return !tab.GetWaitingPopup()->GetPopup()->GetShowState(); }));
+                    ASSERT_TRUE(Wait([&] { return boxes.boxes.size() >= count; }));
+                };
+                {
+                    parlotest::BoxWatcher boxes({MSGBOX_RESULT_OK, MSGBOX_RESULT_OK});
+                    remove(boxes, 2);
+                    EXPECT_EQ(boxes.boxes[1],
+                              "|" + QMRSystemUtil::GetStringTableStr(String("IDS_CHATTING_DELETE_CHAT_UNKNOWN")).ToUtf8() + "|0");
+                    EXPECT_EQ(Chats(db), 1);
+                    EXPECT_EQ(tab.GetItemCount(), 1);
+                }
+                parlotest::BoxWatcher boxes({MSGBOX_RESULT_OK});
+                remove(boxes, 1);
+                ASSERT_TRUE(Wait([&] { return Chats(db) == 0; }));
+                ASSERT_TRUE(Wait([&] { return tab.GetItemCount() == 0; }));
+                EXPECT_EQ(boxes.boxes.size(), 1u);   // the question only
+            });
+        // Each leave reached the server once, the second on a new link.
+        EXPECT_EQ(server.Types(), "2 8 2 8");
+        DbAdapter().DBDestruct();
+        qeltest::RunShell("rm -f '" + HostPath("Home/qmr.db") + "' '" + Root() + "/records.jsonl'");
+    }
+}
+
 TEST_F(ChatListViewTest, BlockingFromTheSwipeMenu) {
     emulator_->Behave("{\"path\": \"/block/a1\", \"status\": 200}");
     // One unblocked participant: the blocking popup, the block request, the

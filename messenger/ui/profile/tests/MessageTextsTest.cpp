@@ -155,7 +155,8 @@ std::vector<Box> ChatBoxes() {
     // Boxes with a button.
     for (const char* key : {"IDS_CHATVIEW_FILE_SIZE_TOO_LARGE", "IDS_COMMON_NOFILEFORMAT",
                             "IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS", "IDS_COMMON_SYSTEM_ERROR",
-                            "IDS_COMMON_NOT_SAVE", "IDS_APP_TERMINATE_BECAUSE_LOW_MEMORY"})
+                            "IDS_COMMON_NOT_SAVE", "IDS_APP_TERMINATE_BECAUSE_LOW_MEMORY",
+                            "IDS_CHATTING_DELETE_CHAT_UNKNOWN"})
         boxes.push_back({String(), Text(key), MSGBOX_STYLE_OK, 0});
     boxes.push_back({String(), With("IDS_UNABLE_TO_SEND", kName), MSGBOX_STYLE_OK, 0});
     boxes.push_back({String(), With("IDS_CHATVIEW_BLOCK_BUDDY_NOTI_POPUP", kNames), MSGBOX_STYLE_OK, 0});

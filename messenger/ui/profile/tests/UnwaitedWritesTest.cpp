@@ -2,8 +2,9 @@
 // their wait ended by Back, through the UI driver on a real store and the
 // REST emulator holding each request: the popup goes at once, the form can
 // go while the answer is due, the late answer lands in the store and the
-// settings (a failure put back), and a form still on screen is told how it
-// ended: done, failed or not known.
+// settings (a refusal put back; who sees the number, not known, read back
+// from the server), and a form still on screen is told how it ended: done,
+// failed or not known.
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "MypageDataManager.h"
 #include "MypageView.h"
 #include "PreViewImage.h"
+#include "PrivacyReadBack.h"
 #include "ProfileFormFixture.h"
 #include "Qel/Ui/Controls/DatePicker.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
@@ -78,6 +80,7 @@ struct Write {
     // What the answer left in the store and the settings.
     std::function<bool(DbManager&)> landed;
     const char* told;   // what the form on screen then says, or "" when it left
+    int calls = 1;      // of the path at the server: the write, and a read of what it changed
 };
 
 struct Shown : ProfileFormFixture {
@@ -109,9 +112,12 @@ TEST_F(UnwaitedWritesTest, BackEndsTheWaitAndTheLateAnswerIsKeptAndToldWhereTheF
          [](DbManager&, Qel::Ui::UiDriver& driver) { return Choice(SettingSelectItemForm::MODE_PHONE_NUMBER, 1, driver); },
          [](DbManager&) { return InitConst::SHOW_PHONENUMBER == 0 && MypageDataManager::UpdatesUnderWay() == 0; },
          "IDS_MYPAGE_UPDATE_FAIL"},
+        // Not known: the choice stays as made and the setting is read back
+        // (the server holds that read too, its answer unusable).
         {"who sees the number, its link reset", "/privacy", "reset", false,
          [](DbManager&, Qel::Ui::UiDriver& driver) { return Choice(SettingSelectItemForm::MODE_PHONE_NUMBER, 1, driver); },
-         [](DbManager&) { return InitConst::SHOW_PHONENUMBER == 0; }, "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN"},
+         [](DbManager&) { return InitConst::SHOW_PHONENUMBER == 1 && PrivacyReadBack::Pending() == 1; },
+         "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN", 2},
         {"who sees the birthday, taken after the form went", "/profile", "200", true,
          [](DbManager&, Qel::Ui::UiDriver& driver) { return Choice(SettingSelectItemForm::MODE_BIRTHDAY, 1, driver); },
          [](DbManager&) {
@@ -183,13 +189,14 @@ TEST_F(UnwaitedWritesTest, BackEndsTheWaitAndTheLateAnswerIsKeptAndToldWhereTheF
                 EXPECT_EQ(CurrentName(), "Below");
                 EXPECT_EQ(TheFrame()->GetTopWindow(), nullptr);
             }
+            if (reset) emulator_->Release(w.path);
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return PrivacyReadBack::Pending() == 0; }, std::chrono::seconds(30)));
         });
         if (reset) {
-            emulator_->Release(w.path);
             EXPECT_EQ(proxy->Stats().Requests("reset"), 1);
             SMSConst::CU_URL = direct;
         }
         qeltest::RunLoopFor(std::chrono::milliseconds(100));
-        EXPECT_EQ(Calls(w.path), 1);
+        EXPECT_EQ(Calls(w.path), w.calls);
     }
 }

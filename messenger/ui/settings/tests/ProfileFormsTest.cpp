@@ -20,6 +20,9 @@
 #include "StringTable.h"
 #include "TurnCheck.h"
 #include "SettingSelectItemForm.h"
+#include "ContentBeans.h"
+#include "PrivacyReadBack.h"
+#include "SMSNetwork.h"
 #include "VerifyTestFixture.h"
 #include "qeltest/FaultProxy.h"
 
@@ -234,17 +237,8 @@ TEST_F(ProfileFormsTest, AChangeWhoseLinkResetSaysItsOutcomeIsUnknown) {
         std::function<void(Qel::Ui::UiDriver&)> change;
         const char* request;
     };
+    // (Who sees the number is read back after such a change: the next test.)
     const Case cases[] = {
-        {"who sees the number",
-         [] {
-             auto* form = new SettingSelectItemForm();
-             form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
-             return form;
-         },
-         [](Qel::Ui::UiDriver& driver) {
-             ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SELECT_LIST")), 0, 1), E_SUCCESS);
-         },
-         "POST /privacy"},
         {"the own name",
          [] {
              auto* form = new SettingInputEditForm();
@@ -268,12 +262,64 @@ TEST_F(ProfileFormsTest, AChangeWhoseLinkResetSaysItsOutcomeIsUnknown) {
             EXPECT_TRUE(Shown("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN"));
         });
         EXPECT_EQ(InitConst::MYNAME.ToUtf8(), "Ann");
-        EXPECT_EQ(InitConst::SHOW_PHONENUMBER, 0);
         Strings bodies = Bodies();
         ASSERT_EQ(bodies.size(), 1u);
         EXPECT_EQ(bodies[0].rfind(c.request, 0), 0u) << bodies[0];
     }
-    EXPECT_EQ(proxy.Stats().Requests("reset"), 2);
+    EXPECT_EQ(proxy.Stats().Requests("reset"), 1);
+}
+
+// Who sees the number changed from On to Off, the answer lost: the server
+// took it and the link reset, or nothing reached it (a silent link). Each
+// is told as not known and the choice is not put back; the setting is read
+// back from the server (the emulator's own record), once it answers, and
+// the phone shows what the server holds: Off when it took the change, On
+// when it never had it.
+TEST_F(ProfileFormsTest, APrivacyChangeWhoseAnswerIsLostShowsWhatTheServerHolds) {
+    StringTable::ms_this.SetString("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN", String("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN"));
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), {.http = true});
+    SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    const struct {
+        const char* mode;     // the fault proxy's for the change
+        int shown;            // the choice read back
+        Strings requests;     // what the server had
+    } cases[] = {{"silent", 0, {"GET /privacy"}}, {"reset", 1, {"POST /privacy", "GET /privacy"}}};
+    struct Probe : IHttpCallBack {
+        int answers = 0;
+        void OnReceiveNetN(long, ResultBean* bean) override {
+            delete bean;
+            ++answers;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SettingSelectItemForm::SetPhoneNumberChoice(0);
+        ASSERT_TRUE(proxy.Mode(c.mode));
+        auto* form = new SettingSelectItemForm();
+        form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
+        OnForm(form, [&](Qel::Ui::UiDriver& driver) {
+            ASSERT_TRUE(Reach("SettingSelectItemForm"));
+            ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SELECT_LIST")), 0, 1), E_SUCCESS);
+            EXPECT_TRUE(Shown("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN"));
+            EXPECT_EQ(InitConst::SHOW_PHONENUMBER, 1);   // as chosen until the server is read
+            if (std::string(c.mode) == "silent") {
+                // The read gets no answer either; a later call the server answers brings it.
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return proxy.Stats().Connections("silent") >= 2; },
+                                                  std::chrono::seconds(60)));
+                ASSERT_TRUE(proxy.Mode("pass"));
+                Probe probe;
+                ASSERT_EQ(SMSNetwork::GetBlockBuddyList(&probe, new HttpCodeBean(), 1, "1", ""), E_SUCCESS);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return probe.answers == 1; }, std::chrono::seconds(60)));
+            }
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PrivacyReadBack::Pending() == 0; }, std::chrono::seconds(60)));
+            EXPECT_EQ(InitConst::SHOW_PHONENUMBER, c.shown);
+        });
+        EXPECT_EQ(InitConst::SHOW_PHONENUMBER_TEXT.ToUtf8(), c.shown ? "IDS_COMMON_OFF" : "IDS_COMMON_ON");
+        Strings privacy;
+        for (const std::string& line : Bodies())
+            if (line.find(" /privacy") != std::string::npos) privacy.push_back(line.substr(0, line.find(" /privacy") + 9));
+        EXPECT_EQ(privacy, c.requests);
+    }
 }
 
 // While a field's keypad is open the footer lies under it: every editor
