@@ -7,7 +7,8 @@ profile, adding a buddy by number, a new group, a chat with a demo user who
 reads and answers (through the fault proxy, which then silences the link:
 the next text fails within its reply time, and Send again and the text
 after it go on a new link), a photo from the phone's gallery sent and
-answered, and the own page.
+answered, and the own page: its status edited, its picture changed from
+the gallery (cropped by the demo's picture editor).
 
 parlo_demo_session.py [ROOT] [OUTDIR]
 parlo_demo_session.py --start BUILD OUTDIR
@@ -187,6 +188,23 @@ def photo(s, root):
     sent = [m for m in chat_messages(root, (2, 4)) if m.get('msgtype', 0) != 0]
     if len(sent) != before + 1 or not sent[-1].get('chatmsg', '').startswith('image\n'):
         raise AssertionError('the photo reached the chat server %d times: %s' % (len(sent) - before, sent[before:]))
+
+
+def own_picture(s, root):
+    """The own picture from the phone's gallery: picked, cropped by the
+    demo's stand-in of the picture editor, uploaded and kept."""
+    kept = os.path.join(root, 'Home', 'MypageImage', 'MyCropImage.jpg')
+    s.ok('ui choose IDC_MYPAGE_LIST 1 2001')                # the own picture
+    s.wait('the own picture', 'name=PREVIEW')
+    s.ok('ui footer 0')                                      # Change picture
+    s.wait('its choices', 'IDC_PREVIEW_OPTIONS')
+    s.shot('16-own-picture-choices')
+    s.ok('ui choose IDC_PREVIEW_OPTIONS 1')                 # from the gallery
+    s.wait('the picture kept', 'Profile updated.')
+    s.wait('my page with the picture', 'name=MYPAGE')
+    s.settled_shot('17-my-page-picture')
+    if not os.path.exists(kept):
+        raise AssertionError('the cropped picture is not kept at %s' % kept)
 
 
 def store_key(root):
@@ -418,6 +436,7 @@ def run_session(root, out):
         # Saved: my page again with the new status, its notice gone.
         s.wait_for('the saved status on my page', lambda: saved_status(s.current()))
         s.shot('15-my-page-status')
+        own_picture(s, root)
         if s.unreadable:
             raise AssertionError('unreadable texts on %d screens:\n%s' % (len(s.unreadable), '\n'.join(s.unreadable)))
         print('parlo demo session: passed (%s)' % out)

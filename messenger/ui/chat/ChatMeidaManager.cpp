@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "AppControlStarter.h"
 #include "FileManager.h"
 #include "FileUtil.h"
 #include "QMRIStorageInfo.h"
@@ -171,20 +172,8 @@ String ChatMeidaManager::GetImageName(const String& path) { return QMRSystemUtil
 
 // --- the phone's applications ---
 
-void ChatMeidaManager::OnAppControlStartFailed(result r) {
-    QMRSystemUtil::WriteLog("[ERROR] ChatMeidaManager: the application did not start: %s", GetErrorMessage(r));
-}
-
 void ChatMeidaManager::Launch(const wchar_t* control, const wchar_t* operation, std::initializer_list<String> arguments) {
-    Qel::App::AppManager* apps = Qel::App::AppManager::GetInstance();
-    std::unique_ptr<Qel::App::AppControl> found(apps ? apps->FindAppControlN(String(control), String(operation))
-                                                     : nullptr);
-    if (!found) return;
-    Qel::Base::Collection::ArrayList list(Qel::Base::Collection::ElementOwnership::Owned);
-    list.Construct(10);
-    for (const String& argument : arguments) list.Add(new String(argument));
-    result r = found->Start(&list, nullptr);
-    if (r != E_SUCCESS) OnAppControlStartFailed(r);
+    AppControlStarter::Start(control, operation, arguments);
 }
 
 namespace {

@@ -66,11 +66,8 @@ public:
     void MessageAppControlEmailSample(const String& address);
     void AppControlBrowser(const String& url);
 
-protected:
-    // A found application that did not start; the chat room shows why.
-    virtual void OnAppControlStartFailed(result r);
-
 private:
+    // The phone's application, or the notice that it is not available.
     void Launch(const wchar_t* control, const wchar_t* operation, std::initializer_list<String> arguments);
 
     FileManager* __pFileManager = nullptr;

@@ -566,8 +566,6 @@ void ChattingView::OnForegroundTask(long, IList*) {
     if (FileManager* store = ChatMeidaManager::GetInstance()) store->ReStartFileLoad();
 }
 
-void ChattingView::OnAppControlStartFailed(result r) { ChatMeidaManager::OnAppControlStartFailed(r); }
-
 // --- owned menus ---
 
 void ChattingView::DeleteMoreMenu() {

@@ -300,9 +300,6 @@ public:
     const String& GetHeaderTitle() const { return __headerTitle; }
     const String& GetHeaderDescription() const { return __headerDescription; }
 
-protected:
-    void OnAppControlStartFailed(result r) override;
-
 private:
     bool IsPortrait() const;
     void DrawShow();

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "AppControlStarter.h"
 #include "ArrayListBean.h"
 #include "BuddiesView.h"
 #include "BuddyListInfoBean.h"
@@ -672,14 +673,7 @@ void ChattingView::ExecuteGpsTag(int row) {
         PushForm(new QMRChatGeoView(static_cast<Qel::Ui::Control*>(this), __latitude, __longitude, true));
         return;
     }
-    Qel::App::AppManager* apps = Qel::App::AppManager::GetInstance();
-    std::unique_ptr<Qel::App::AppControl> settings(
-        apps ? apps->FindAppControlN(String(Qel::App::APPCONTROL_SETTINGS), String()) : nullptr);
-    if (!settings) return;
-    Qel::Base::Collection::ArrayList arguments(Qel::Base::Collection::ElementOwnership::Owned);
-    arguments.Construct(1);
-    arguments.Add(new String("category:Location"));
-    settings->Start(&arguments, this);
+    AppControlStarter::Start(Qel::App::APPCONTROL_SETTINGS, L"", {String("category:Location")}, this);
 }
 
 void ChattingView::OnAppControlCompleted(const String& appControlId, const String&, const IList* results) {

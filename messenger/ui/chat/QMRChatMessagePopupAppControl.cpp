@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ChatInfoBeans.h"
+#include "AppControlStarter.h"
 #include "ChatMeidaManager.h"
 #include "ChattingView.h"
 #include "DbManager.h"
@@ -57,14 +58,9 @@ bool Setting(const char* key) {
 
 void QMRChatMessagePopup::StartAppControl(const wchar_t* appControl, const wchar_t* operation,
                                           std::initializer_list<String> arguments) {
-    Qel::App::AppManager* apps = Qel::App::AppManager::GetInstance();
-    std::unique_ptr<Qel::App::AppControl> control(
-        apps ? apps->FindAppControlN(String(appControl), String(operation)) : nullptr);
-    ArrayList list(Qel::Base::Collection::ElementOwnership::Owned);
-    list.Construct(10);
-    for (const String& argument : arguments) list.Add(new String(argument));
-    // Nothing to wait for: the popup closes now instead of staying hidden for good.
-    if (!control || control->Start(&list, this) != E_SUCCESS) ExitPopup(false);
+    // Not available (told so): nothing to wait for, the popup closes now
+    // instead of staying hidden for good.
+    if (!AppControlStarter::Start(appControl, operation, arguments, this)) ExitPopup(false);
 }
 
 void QMRChatMessagePopup::AppControlMedia(const String& type) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "AppControlStarter.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppControl.h"
 #include "Qel/App/AppControlConstants.h"
@@ -28,15 +29,8 @@ result MediaForm::SetMediaBars(const char* titleKey, std::initializer_list<std::
 }
 
 void MediaForm::StartPlayerApplication(const wchar_t* appControl, const char* type, const String& path) {
-    Qel::App::AppManager* apps = Qel::App::AppManager::GetInstance();
-    std::unique_ptr<Qel::App::AppControl> found(
-        apps ? apps->FindAppControlN(String(appControl), String(Qel::App::OPERATION_PLAY)) : nullptr);
-    if (!found) return;
-    Qel::Base::Collection::ArrayList list(Qel::Base::Collection::ElementOwnership::Owned);
-    list.Construct(2);
-    list.Add(new String(String("type:") + String(type)));
-    list.Add(new String(String("path:") + path));
-    found->Start(&list, nullptr);
+    AppControlStarter::Start(appControl, Qel::App::OPERATION_PLAY,
+                             {String("type:") + String(type), String("path:") + path});
 }
 
 void MediaForm::RedrawFrame() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "AppControlStarter.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
 #include "MypageDataManager.h"
@@ -238,18 +239,6 @@ bool PreViewImage::DeleteItem(int, ListItemBase* item, int) {
     return true;
 }
 
-void PreViewImage::StartAppControl(const wchar_t* provider, const wchar_t* operation,
-                                   std::initializer_list<String> args) {
-    Qel::Base::Collection::ArrayList list;
-    list.Construct(static_cast<int>(args.size()));
-    for (const String& arg : args) list.Add(new String(arg));
-    Qel::App::AppManager* apps = Qel::App::AppManager::GetInstance();
-    std::unique_ptr<Qel::App::AppControl> control(apps ? apps->FindAppControlN(String(provider), String(operation))
-                                                       : nullptr);
-    if (control) control->Start(&list, this);
-    list.RemoveAll(true);
-}
-
 void PreViewImage::OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus) {
     CloseOptionPopup();
     switch (index) {
@@ -258,9 +247,12 @@ void PreViewImage::OnListViewItemStateChanged(ListView&, int index, int, ListIte
         NewDataManager()->SetDefaultUserProfileImage();
         break;
     case 1:
-        StartAppControl(Qel::App::APPCONTROL_MEDIA, Qel::App::OPERATION_PICK, {"type:image", "selectionType:single"});
+        AppControlStarter::Start(Qel::App::APPCONTROL_MEDIA, Qel::App::OPERATION_PICK,
+                                 {String("type:image"), String("selectionType:single")}, this);
         break;
-    case 2: StartAppControl(Qel::App::APPCONTROL_CAMERA, Qel::App::OPERATION_CAPTURE, {"type:camera"}); break;
+    case 2:
+        AppControlStarter::Start(Qel::App::APPCONTROL_CAMERA, Qel::App::OPERATION_CAPTURE, {String("type:camera")}, this);
+        break;
     default: break;
     }
 }
@@ -325,8 +317,8 @@ void PreViewImage::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Bas
     if (requestId == EVENT_CROP && __bCropPending) {
         __bCropPending = false;
         StringPopup_Start(Text("IDS_COMMON_WAITING"));
-        StartAppControl(Qel::App::APPCONTROL_PROVIDER_IMAGE_EDITOR, Qel::App::APPCONTROL_OPERATION_CROP,
-                        {String("type:image"), String("path:") + path});
+        AppControlStarter::Start(Qel::App::APPCONTROL_PROVIDER_IMAGE_EDITOR, Qel::App::APPCONTROL_OPERATION_CROP,
+                                 {String("type:image"), String("path:") + path}, this);
         StringPopup_Stop(false);
     } else if (requestId == EVENT_UPLOAD) {
         Qel::Base::ByteBuffer* bytes = path.IsEmpty() ? nullptr : SendCropImageByteBuffer(path);

@@ -103,8 +103,6 @@ private:
     Qel::Graphics::Bitmap* ProfilePreViewImagePath(Qel::Base::String& path);
     void OptionPopupInit();
     void CloseOptionPopup();
-    void StartAppControl(const wchar_t* provider, const wchar_t* operation,
-                         std::initializer_list<Qel::Base::String> args);
     MypageDataManager* NewDataManager();
     void ShowOwnPicture();
     void RefreshGallery();

@@ -1,5 +1,6 @@
 #include "SettingChangeSkin.h"
 
+#include "AppControlStarter.h"
 #include "ChatResourceManager.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
@@ -251,13 +252,10 @@ void SettingChangeSkin::OnIconListViewItemStateChanged(IconListView&, int index,
 void SettingChangeSkin::StartPicture(const wchar_t* provider, const wchar_t* operation,
                                      std::initializer_list<const char*> args)
 {
-    Qel::Base::Collection::ArrayList list;
+    Qel::Base::Collection::ArrayList list(Qel::Base::Collection::ElementOwnership::Owned);
     list.Construct(static_cast<int>(args.size()));
     for (const char* arg : args) list.Add(new String(arg));
-    Qel::App::AppManager* apps = Qel::App::AppManager::GetInstance();
-    std::unique_ptr<Qel::App::AppControl> control(apps ? apps->FindAppControlN(String(provider), String(operation)) : nullptr);
-    if (control) control->Start(&list, this);
-    list.RemoveAll(true);
+    AppControlStarter::Start(provider, operation, list, this);
 }
 
 void SettingChangeSkin::OnActionPerformed(const Qel::Ui::Control& source, int actionId)

@@ -1,10 +1,12 @@
 #include "SettingScreens.h"
 
+#include "AppControlStarter.h"
 #include <memory>
 
 #include "BaseForm.h"
 #include "Qel/App/AppControl.h"
 #include "Qel/App/AppManager.h"
+#include "Qel/Base/Collection/ArrayList.h"
 #include "SettingAboutQMRView.h"
 #include "SettingBlockListView.h"
 #include "SettingChangeSkin.h"
@@ -43,10 +45,9 @@ void SettingScreens::OpenTellFriends(Qel::Ui::OrientationStatus orientation) {
 
 bool SettingScreens::StartAppControl(const wchar_t* provider, const wchar_t* operation,
                                      Qel::Base::Collection::IList* args) {
-    Qel::App::AppManager* apps = Qel::App::AppManager::GetInstance();
-    std::unique_ptr<Qel::App::AppControl> control(
-        apps ? apps->FindAppControlN(Qel::Base::String(provider), Qel::Base::String(operation)) : nullptr);
-    bool started = control && control->Start(args, nullptr) == E_SUCCESS;
+    Qel::Base::Collection::ArrayList none;
+    none.Construct(0);
+    const bool started = AppControlStarter::Start(provider, operation, args ? *args : none);
     if (args) {
         args->RemoveAll(true);
         delete args;

@@ -17,6 +17,7 @@ public:
     static void OpenBuddyList(int mode);
     static void OpenTellFriends(Qel::Ui::OrientationStatus orientation);
     // Starts the control with the argument strings when a provider offers it;
-    // false when none does. The arguments are deleted in every case.
+    // false (the notice that it is not available shown) when none does or it
+    // does not start. The arguments are deleted in every case.
     static bool StartAppControl(const wchar_t* provider, const wchar_t* operation, Qel::Base::Collection::IList* args);
 };

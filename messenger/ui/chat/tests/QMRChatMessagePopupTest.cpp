@@ -317,7 +317,8 @@ TEST_F(QMRChatMessagePopupTest, AnswersOfThePickersCameraAndSettings) {
         {P::ELEMENT_CONTACT, contact, pick, {"Succeeded", "other", "/x.vcf"}, {"selectionMode:single", "returnType:vcard"}, ""},
         {P::ELEMENT_CONTACT, contact, pick, {"Canceled"}, {"selectionMode:single", "returnType:vcard"}, ""},
         {P::ELEMENT_CALENDAR, calendar, pick, {"Failed"}, {"itemType:event", "selectionMode:single"}, ""},
-        {P::ELEMENT_IMAGE, media, pick, {}, {}, ""},
+        // No gallery on the phone: told so.
+        {P::ELEMENT_IMAGE, media, pick, {}, {}, "IDS_APPCONTROL_NOT_AVAILABLE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);

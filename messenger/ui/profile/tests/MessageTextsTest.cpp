@@ -142,7 +142,7 @@ std::vector<Box> ChatBoxes() {
           "IDS_CAM_POP_TURN_ON_GPS_IN_SETTINGS_TO_USE_GPS_TAG", "IDS_COMMON_NOFILEFORMAT",
           "IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS", "IDS_COM_POP_SERVER_ERROR_TRY_AGAIN",
           "IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", "IDS_CHAT_UPLOAD_NO_ANSWER_UNKNOWN", "IDS_CHAT_RECORD_DURING_CALL",
-          "IDS_APPCONTROL_BUSY"})
+          "IDS_APPCONTROL_BUSY", "IDS_APPCONTROL_NOT_AVAILABLE"})
         boxes.push_back({String(), Text(key), MSGBOX_STYLE_NONE, 3000});
     boxes.push_back({String(), String("not exist block buddy !"), MSGBOX_STYLE_NONE, 3000});
     boxes.push_back({String(), QMRSystemUtil::GetFormattedStr(

@@ -6,11 +6,14 @@
 
 #include "InitConst.h"
 #include "InitialApp.h"
+#include "MediaFormFixture.h"
 #include "MypageBase.h"
 #include "PreViewImage.h"
+#include "Qel/App/AppManager.h"
 #include "Qel/Media/MediaControlStandIns.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/UiDriver.h"
+#include "StringTable.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -109,6 +112,39 @@ TEST_F(PreViewImageTest, APickedPictureIsCroppedUploadedAndBecomesTheOwnPicture)
         std::string calls = emulator_->Requests();
         EXPECT_NE(calls.find("/profileimage"), std::string::npos);
     }
+}
+
+// The phone without the gallery, or with the gallery but without the
+// picture editor's crop: the step that has no provider is told as not
+// available (the notice), nothing is uploaded and the own picture stays.
+TEST_F(PreViewImageTest, APickOrCropThePhoneCannotDoIsToldNotAvailable) {
+    StringTable::ms_this.SetString("IDS_APPCONTROL_NOT_AVAILABLE", "Not available");
+    for (bool gallery : {false, true}) {
+        SCOPED_TRACE(gallery ? "no crop" : "no gallery");
+        Qel::App::AppManager::GetInstance()->Reset();
+        if (gallery) MediaControlStandIns::Install(MediaControlStandIns::MEDIA_PICK, String("/Home/fixtures/wide.jpg"));
+        OnMainLoop(false, [&] {
+            InitialApp::IdentifyTaskManager();
+            SingleTone::GetInstance()->StartQueue();
+            BaseForm::InitStartForm(new Below());
+            auto* form = new PreViewImage();
+            form->StartForm(PreViewImage::MODE_OWN);
+            form->SetImagePath(InitConst::MYIMAGE, String());
+            BaseForm::PushForm(form);
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return CurrentName() == PreViewImage::FORM_NAME; }));
+            parlotest::BoxWatcher boxes;
+            Qel::Ui::UiDriver driver;
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_EQ(driver.ChooseListItem(*driver.FindByName(String("IDC_PREVIEW_OPTIONS")), 1), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(30)));
+            EXPECT_EQ(boxes.boxes, std::vector<std::string>{"|Not available|3000"});
+            EXPECT_EQ(CurrentName(), PreViewImage::FORM_NAME);
+        });
+        EXPECT_EQ(InitConst::MYIMAGE.ToUtf8(), "/setting/parlo_message_photo_id.png");
+        EXPECT_EQ(emulator_->Requests().find("/profileimage"), std::string::npos);
+    }
+    Qel::App::AppManager::GetInstance()->Reset();
+    StringTable::ms_this.Clear();
 }
 
 }  // namespace
