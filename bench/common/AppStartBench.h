@@ -237,14 +237,6 @@ inline void RestartsTakingTurns(benchmark::State& state, const StartSide& own, c
     TakingTurnsTimedBySide(state, [&] { return once(own); }, [&] { return once(anchor); });
 }
 
-// The fixed iteration count of a benchmark: `measured` in a measuring run,
-// `shortPass` in the short pass that only checks every benchmark runs to
-// its end (tools/bench-pass sets QEL_BENCH_SHORT_PASS).
-inline int Iterations(int measured, int shortPass)
-{
-    return std::getenv("QEL_BENCH_SHORT_PASS") != nullptr ? shortPass : measured;
-}
-
 // Whether this process is one that FreshProcessStarts started to measure
 // one start.
 inline bool InFreshProcess() { return std::getenv("QEL_BENCH_FRESH_FD") != nullptr; }

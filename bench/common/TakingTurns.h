@@ -17,6 +17,14 @@ namespace qelbench {
 
 enum class TurnClock { ThreadCpu, Wall };
 
+// The fixed iteration count of a benchmark: `measured` in a measuring run,
+// `shortPass` in the short pass that only checks every benchmark runs to
+// its end (tools/bench-pass sets QEL_BENCH_SHORT_PASS).
+inline int Iterations(int measured, int shortPass)
+{
+    return std::getenv("QEL_BENCH_SHORT_PASS") != nullptr ? shortPass : measured;
+}
+
 inline double ThreadCpuSeconds()
 {
     timespec t{};

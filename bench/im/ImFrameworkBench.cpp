@@ -4,7 +4,8 @@
 // std::condition_variable and std::deque bounded the same way.
 // BM_HttpConnectionFetch1MB: one blocking GET of a 1 MB body from the
 // loopback peer through HttpConnection, next to BM_PlainCurlFetch1MB_Anchor
-// fetching it with a libcurl easy handle.
+// fetching it with a libcurl easy handle; and the two fetches taking turns
+// with the process on one processor beside a busy thread.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -15,7 +16,9 @@
 #include <mutex>
 #include <thread>
 
+#include "BusyProcessor.h"
 #include "QelPeer/HttpPeer.h"
+#include "TakingTurns.h"
 #include "net/HttpConnection.h"
 #include "runtime/BlockingQueue.h"
 
@@ -94,20 +97,25 @@ QelPeer::HttpServer& Server()
     return *server;
 }
 
+// One fetch of the body through HttpConnection; false when it failed.
+bool FetchThroughConnection(const std::string& url)
+{
+    HttpConnection connection(IMString(url.c_str()));
+    unsigned long r = 0;
+    connection.construct(&r);
+    connection.setRequestMethod(IMString("get"), &r);
+    connection.submitRequest(&r);
+    if (connection.getResponseCode(&r) != 200) return false;
+    std::unique_ptr<IMByteBuffer> body(connection.getResponseBuffer(&r));
+    connection.close();
+    return body && body->GetLimit() == static_cast<int>(kBodySize);
+}
+
 void BM_HttpConnectionFetch1MB(benchmark::State& state)
 {
     std::string url = Server().Url("/body");
-    for (auto _ : state) {
-        HttpConnection connection(IMString(url.c_str()));
-        unsigned long r = 0;
-        connection.construct(&r);
-        connection.setRequestMethod(IMString("get"), &r);
-        connection.submitRequest(&r);
-        if (connection.getResponseCode(&r) != 200) state.SkipWithError("no answer");
-        std::unique_ptr<IMByteBuffer> body(connection.getResponseBuffer(&r));
-        if (!body || body->GetLimit() != static_cast<int>(kBodySize)) state.SkipWithError("short body");
-        connection.close();
-    }
+    for (auto _ : state)
+        if (!FetchThroughConnection(url)) state.SkipWithError("no whole answer");
     state.SetBytesProcessed(state.iterations() * kBodySize);
 }
 BENCHMARK(BM_HttpConnectionFetch1MB)->UseRealTime();
@@ -118,21 +126,45 @@ size_t Append(char* data, size_t size, size_t count, void* out)
     return size * count;
 }
 
+// One fetch of the body with a libcurl easy handle; false when it failed.
+bool FetchWithCurl(const std::string& url)
+{
+    CURL* easy = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    const bool ok = curl_easy_perform(easy) == CURLE_OK && body.size() == kBodySize;
+    curl_easy_cleanup(easy);
+    return ok;
+}
+
 void BM_PlainCurlFetch1MB_Anchor(benchmark::State& state)
 {
     std::string url = Server().Url("/body");
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    for (auto _ : state) {
-        CURL* easy = curl_easy_init();
-        std::string body;
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-        if (curl_easy_perform(easy) != CURLE_OK || body.size() != kBodySize) state.SkipWithError("curl failed");
-        curl_easy_cleanup(easy);
-    }
+    for (auto _ : state)
+        if (!FetchWithCurl(url)) state.SkipWithError("curl failed");
     state.SetBytesProcessed(state.iterations() * kBodySize);
 }
 BENCHMARK(BM_PlainCurlFetch1MB_Anchor)->UseRealTime();
+
+// The two fetches taking turns in wall time, every thread of the process
+// (the connection's, the peer's) and a thread that only spins on one
+// processor, as on a handset's single core beside a busy application.
+void BM_HttpConnectionFetch1MBOnBusyProcessorTakingTurns(benchmark::State& state)
+{
+    std::string url = Server().Url("/body");
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    qelbench::BusyProcessor busy;
+    qelbench::TakingTurns(
+        state, 1, [&] { return FetchThroughConnection(url); }, [&] { return FetchWithCurl(url); },
+        qelbench::TurnClock::Wall);
+    state.SetBytesProcessed(state.iterations() * 2 * kBodySize);
+}
+BENCHMARK(BM_HttpConnectionFetch1MBOnBusyProcessorTakingTurns)
+    ->Iterations(qelbench::Iterations(60, 2))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The messenger's server-call side: the XML reply parser filling a buddy
 // list bean from a 1 MB reply next to libxml2's xmlReadMemory with a plain
 // tree walk; and 1,000 calls through task and queue against the REST
-// emulator next to plain libcurl making the same 1,000 requests.
+// emulator next to plain libcurl making the same 1,000 requests, apart and
+// taking turns.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <libxml/parser.h>
@@ -171,21 +172,27 @@ struct Emulator {
     std::unique_ptr<parlotest::MessengerApiEmulator> peer;
 };
 
+// 1,000 calls through the messenger's task queue, one after the other; false
+// when one failed.
+bool CallsThroughTaskAndQueue() {
+    Counter counter;
+    qeltest::RunOnMainLoop([&] {
+        auto* manager = new FormMgr();
+        manager->Initialize();
+        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->AddControl(*manager);
+        SingleTone::GetInstance()->StartQueue();
+        for (int i = 0; i < kCalls; ++i) SMSNetwork::BlockBuddy(&counter, new HttpCodeBean(), i, "b1");
+        qeltest::RunLoopUntil([&] { return counter.done == kCalls; }, std::chrono::minutes(5));
+        SingleTone::DeleteSelf();
+    });
+    return counter.ok == kCalls;
+}
+
 void BM_CallsThroughTaskAndQueue(benchmark::State& state) {
     Emulator emulator;
     SMSConst::CU_URL = Qel::Base::String::FromUtf8(emulator.peer->HttpBase());
     for (auto _ : state) {
-        Counter counter;
-        qeltest::RunOnMainLoop([&] {
-            auto* manager = new FormMgr();
-            manager->Initialize();
-            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->AddControl(*manager);
-            SingleTone::GetInstance()->StartQueue();
-            for (int i = 0; i < kCalls; ++i) SMSNetwork::BlockBuddy(&counter, new HttpCodeBean(), i, "b1");
-            qeltest::RunLoopUntil([&] { return counter.done == kCalls; }, std::chrono::minutes(5));
-            SingleTone::DeleteSelf();
-        });
-        if (counter.ok != kCalls) state.SkipWithError("a call failed");
+        if (!CallsThroughTaskAndQueue()) state.SkipWithError("a call failed");
         emulator.peer->Requests();
     }
     SMSConst::CU_URL = Qel::Base::String();
@@ -195,27 +202,63 @@ BENCHMARK(BM_CallsThroughTaskAndQueue)->Unit(benchmark::kMillisecond)->Iteration
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+// The same 1,000 calls with plain libcurl, one after the other, each on a
+// fresh handle, as the tasks do; false when one failed.
+bool PlainLibcurlCalls(const std::string& url) {
+    int ok = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+        long status = 0;
+        if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        ok += status == 200;
+        curl_easy_cleanup(curl);
+    }
+    return ok == kCalls;
+}
+
+std::string BlockUrl(const Emulator& emulator) { return emulator.peer->HttpBase() + "/block?r=1&uid=u1&imei=1&buddyid=b1"; }
+
 void BM_PlainLibcurlCalls(benchmark::State& state) {
     Emulator emulator;
-    std::string base = emulator.peer->HttpBase() + "/block?r=1&uid=u1&imei=1&buddyid=b1";
+    const std::string url = BlockUrl(emulator);
     for (auto _ : state) {
-        int ok = 0;
-        // One call after the other, each on a fresh handle, as the tasks do.
-        for (int i = 0; i < kCalls; ++i) {
-            CURL* curl = curl_easy_init();
-            curl_easy_setopt(curl, CURLOPT_URL, base.c_str());
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-            long status = 0;
-            if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-            ok += status == 200;
-            curl_easy_cleanup(curl);
-        }
-        if (ok != kCalls) state.SkipWithError("a call failed");
+        if (!PlainLibcurlCalls(url)) state.SkipWithError("a call failed");
         emulator.peer->Requests();
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 BENCHMARK(BM_PlainLibcurlCalls)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The two taking turns in wall time against one emulator, 1,000 calls a
+// turn, so that a phase of the loaded machine falls on both (measured
+// apart, one side's iterations could land in a busy phase the other's
+// missed).
+void BM_CallsThroughTaskAndQueueTakingTurns(benchmark::State& state) {
+    Emulator emulator;
+    SMSConst::CU_URL = Qel::Base::String::FromUtf8(emulator.peer->HttpBase());
+    const std::string url = BlockUrl(emulator);
+    qelbench::TakingTurns(
+        state, 1,
+        [&] {
+            const bool ok = CallsThroughTaskAndQueue();
+            emulator.peer->Requests();
+            return ok;
+        },
+        [&] {
+            const bool ok = PlainLibcurlCalls(url);
+            emulator.peer->Requests();
+            return ok;
+        },
+        qelbench::TurnClock::Wall);
+    SMSConst::CU_URL = Qel::Base::String();
+    state.SetItemsProcessed(state.iterations() * 2 * kCalls);
+}
+BENCHMARK(BM_CallsThroughTaskAndQueueTakingTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qelbench::Iterations(12, 1))
+    ->UseRealTime();
 
 }  // namespace
 

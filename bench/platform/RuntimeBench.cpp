@@ -1,8 +1,9 @@
 // Throughput of user-event delivery (to an event-driven thread and through
-// the loop's queue from another thread) and of timer scheduling, each next
-// to its anchor on the same work: a mutex and condition-variable hand-off,
-// and a plain binary heap of timers with generations (apart, and taking
-// turns in one thread).
+// the loop's queue from another thread), requests answered one at a time by
+// a worker's loop (on one processor beside a busy thread, and free), and
+// timer scheduling, each next to its anchor on the same work: a mutex and
+// condition-variable hand-off, and a plain binary heap of timers with
+// generations (apart, and taking turns in one thread).
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostClock.h"
+#include "BusyProcessor.h"
 #include "TakingTurns.h"
 
 namespace {
@@ -195,6 +198,100 @@ void BM_CrossThreadPosts(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossThreadPosts)->Arg(1000)->Arg(10000);
 
+constexpr int kRequests = 1000;
+
+// A worker thread's loop answering requests one at a time: each request is
+// a task posted to the worker's loop, which posts the answer to the loop of
+// the asking thread; the next request goes once the answer has run there.
+class LoopWorker {
+public:
+    LoopWorker() : thread_([this] { worker_.Run(); }) { home_.BindToCurrentThread(); }
+    ~LoopWorker() {
+        worker_.Quit();
+        thread_.join();
+    }
+    // False when an answer did not come.
+    bool Exchange() {
+        for (long i = 0; i < kRequests; ++i) {
+            const long asked = ++asked_;
+            worker_.Post([this] { home_.Post([this] { ++answered_; }); });
+            if (!home_.RunUntil([&] { return answered_ == asked; }, std::chrono::seconds(10))) return false;
+        }
+        return true;
+    }
+
+private:
+    long asked_ = 0, answered_ = 0;   // the asking thread's
+    EventLoop home_, worker_;
+    std::thread thread_;
+};
+
+// The anchor: the same requests and answers as counts under a mutex, each
+// side sleeping on a condition variable of its own until the other's comes.
+class CondvarWorker {
+public:
+    CondvarWorker()
+        : thread_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              for (;;) {
+                  asked_.wait(lock, [this] { return stop_ || requests_ > answers_; });
+                  if (stop_) return;
+                  ++answers_;
+                  answered_.notify_one();
+              }
+          }) {}
+    ~CondvarWorker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        asked_.notify_one();
+        thread_.join();
+    }
+    bool Exchange() {
+        for (long i = 1; i <= kRequests; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++requests_;
+            }
+            asked_.notify_one();
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!answered_.wait_for(lock, std::chrono::seconds(10), [this] { return answers_ == requests_; }))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable asked_, answered_;
+    long requests_ = 0, answers_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// The two taking turns in wall time, 1,000 requests a turn: with busy 1 both
+// sides' threads and a thread that only spins share one processor (a loop
+// that gives its processor away while it waits hands it to the spinning
+// thread for a time slice), with busy 0 they run where the scheduler puts
+// them.
+void BM_PostedRequestsTakingTurns(benchmark::State& state) {
+    std::optional<qelbench::BusyProcessor> busy;
+    if (state.range(0) != 0) busy.emplace();
+    LoopWorker loop;
+    CondvarWorker condvar;
+    qelbench::TakingTurns(
+        state, 1, [&] { return loop.Exchange(); }, [&] { return condvar.Exchange(); }, qelbench::TurnClock::Wall);
+    state.SetItemsProcessed(state.iterations() * 2 * kRequests);
+}
+BENCHMARK(BM_PostedRequestsTakingTurns)
+    ->ArgName("busy")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(qelbench::Iterations(40, 2))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 class Expiry : public ITimerEventListener {
 public:
     long fired = 0;
@@ -331,3 +428,5 @@ void BM_TimerSchedulingTakingTurns(benchmark::State& state) {
 BENCHMARK(BM_TimerSchedulingTakingTurns)->Arg(1000)->Arg(10000);
 
 }  // namespace
+
+

@@ -8,7 +8,8 @@
 // the binary server written in 1 KB pieces or at once, next to the same
 // request written the same way to a plain single-threaded reader that takes
 // the frame's header and body whole and answers with the server's own
-// answer (the server's framing must stay linear in the pieces). The servers
+// answer (the server's framing must stay linear in the pieces); the one-client
+// pair also with the process on one processor beside a busy thread. The servers
 // run on this thread's event loop; the clients are sockets polled by
 // threads of their own.
 
@@ -51,6 +52,7 @@
 #include "JexDeviceInformation.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "BusyProcessor.h"
 #include "TakingTurns.h"
 #include "TempRoot.h"
 #include "qeltest/Loopback.h"
@@ -539,7 +541,7 @@ void reportSide(benchmark::State& state, const std::string& side, const ThreadUs
 // echo's), own_us, anchor_us and own_over_anchor
 // (each side's wall time a call), and what each side's serving thread used
 // a call (reportSide).
-void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
+void smallRequestTurns(benchmark::State& state) {
   const auto args = smallRequestArgs(state);
   if (!args) return;
   Qel::Host::EventLoop loop;
@@ -582,6 +584,8 @@ void BM_IPCSmallRequestTakingTurns(benchmark::State& state) {
   reportSide(state, "own", ownUse, ownLatencies, ownFirsts, ownP99);
   reportSide(state, "anchor", echoUse, echoLatencies, echoFirsts, echoP99);
 }
+void BM_IPCSmallRequestTakingTurns(benchmark::State& state) { smallRequestTurns(state); }
+
 // At least six seconds of rounds, so that one stall of the machine weighs on
 // a few of each side's rounds (the short pass of tools/bench-pass only
 // checks that the pair runs through).
@@ -590,6 +594,20 @@ double turnsMinSeconds() { return std::getenv("QEL_BENCH_SHORT_PASS") != nullptr
 BENCHMARK(BM_IPCSmallRequestTakingTurns)
     ->ArgNames({"server", "clients", "request"})
     ->ArgsProduct({{kBinary, kXml}, {1, 200}, {kGetFilter, kSettingsValue}})
+    ->MinTime(turnsMinSeconds())
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same pair at one client with every thread of the process (the
+// server's loop, the client's driver) and a thread that only spins on one
+// processor, as on a handset's single core beside a busy application.
+void BM_IPCSmallRequestOnBusyProcessorTakingTurns(benchmark::State& state) {
+  qelbench::BusyProcessor busy;
+  smallRequestTurns(state);
+}
+BENCHMARK(BM_IPCSmallRequestOnBusyProcessorTakingTurns)
+    ->ArgNames({"server", "clients", "request"})
+    ->ArgsProduct({{kBinary, kXml}, {1}, {kGetFilter, kSettingsValue}})
     ->MinTime(turnsMinSeconds())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

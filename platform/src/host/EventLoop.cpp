@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -28,11 +29,32 @@ constinit thread_local EventLoop* internal::currentLoop = nullptr;
 
 namespace {
 
+// How many tasks this thread, running a loop of its own, has posted to
+// other threads' loops: one that has just handed a task over may get its
+// answer at once.
+constinit thread_local std::uint64_t handedOver = 0;
+
 using Clock = std::chrono::steady_clock;
 
-// How often a loop that has just run tasks posted from another thread gives
-// its processor away, looking for more each time, before it sleeps.
-constexpr int kWatchRounds = 16;
+// How long a loop whose thread has just handed a task to another thread's
+// loop looks for the answer before it sleeps: an answer within it costs no
+// wake-up (a sleep and a wake-up take tens of microseconds, one each way
+// for a request answered at once). Looked for kRoundsPerClockRead times
+// between two readings of the clock; which processors the thread may use is
+// read again every kProcessorsReadEvery.
+constexpr auto kWatchFor = std::chrono::microseconds(10);
+constexpr unsigned kRoundsPerClockRead = 16;
+constexpr auto kProcessorsReadEvery = std::chrono::milliseconds(1);
+
+// Tells the processor that this thread is spinning (it eases off the
+// pipeline and the other hardware thread of its core), without a call.
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
 
 // Room for this many tasks stays with the loop's two task vectors between
 // batches; a larger one is given back once its batch has run.
@@ -102,8 +124,6 @@ struct EventLoop::Impl {
     std::vector<Task> tasks;
     // tasks.size(), written under the mutex: read without it while watching.
     std::atomic<std::size_t> queued{0};
-    // Set under the mutex when another thread posts; taken with the tasks.
-    bool foreignPosts = false;
     // Set under the mutex while the loop is about to block with an empty
     // queue: only then does a post need to wake it (a write on wakeFd).
     // Cleared by the post that wakes it, or by the loop once awake.
@@ -117,8 +137,12 @@ struct EventLoop::Impl {
     std::size_t readyHead = 0;
     // What a take finds while tasks taken before still wait (nested loops).
     std::vector<Task> spare;
-    // The last tasks taken came (in part) from another thread.
-    bool postsFlowing = false;
+    // The thread's handedOver count as the loop last looked for an answer.
+    std::uint64_t handedOverSeen = 0;
+    // Whether the loop's thread may run on more than one processor, as read
+    // at processorsRead.
+    bool otherProcessor = true;
+    Clock::time_point processorsRead{};
     // Timers on the host clock and on the machine clock; one start order.
     TimerHeap clockTimers;
     TimerHeap realTimers;
@@ -194,14 +218,9 @@ struct EventLoop::Impl {
         // Only this thread takes tasks out: a count of zero means nothing
         // was posted since the last take (a post after this look is taken
         // by the next turn, as one just after the lock would be).
-        if (queued.load(std::memory_order_acquire) == 0) {
-            postsFlowing = false;
-            return;
-        }
+        if (queued.load(std::memory_order_acquire) == 0) return;
         {
             std::lock_guard<QueueLock> lock(mutex);
-            postsFlowing = foreignPosts;
-            foreignPosts = false;
             queued.store(0, std::memory_order_relaxed);
             if (tasks.empty()) return;
             (behind ? spare : ready).swap(tasks);
@@ -211,17 +230,31 @@ struct EventLoop::Impl {
         spare.clear();
     }
 
-    // Another thread is handing tasks over: rather than sleep and be woken
-    // for each one (one wake-up per task on a busy machine), give the
-    // processor away a few times and look again each time.
-    void WatchForPosts() {
-        postsFlowing = false;
-        for (int round = 0; round < kWatchRounds; ++round) {
-            if (queued.load(std::memory_order_acquire) != 0 || quitting.load() || wakePending.load()) return;
-            std::this_thread::yield();
-        }
+    // A post, a quit or a wake-up came since the last look.
+    bool Arrived() const {
+        return queued.load(std::memory_order_acquire) != 0 || quitting.load() || wakePending.load();
     }
 
+    // This thread has just handed a task to another thread's loop: rather
+    // than sleep and be woken for the answer, look for it a few
+    // microseconds, without giving the processor away (a thread that yields
+    // it to a busy one waits out that one's time slice). Only while another
+    // processor can run the answering thread meanwhile: on a single one it
+    // could not answer before this thread sleeps.
+    void WatchForPosts() {
+        const Clock::time_point now = Clock::now();
+        if (now - processorsRead >= kProcessorsReadEvery) {
+            cpu_set_t set;
+            otherProcessor = sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) > 1;
+            processorsRead = now;
+        }
+        if (!otherProcessor) return;
+        const Clock::time_point until = now + kWatchFor;
+        for (unsigned round = 1; !Arrived(); ++round) {
+            SpinPause();
+            if (round % kRoundsPerClockRead == 0 && Clock::now() >= until) return;
+        }
+    }
     // The machine time by which the earliest timer is due (max when none),
     // and whether one is due already.
     Clock::time_point NextWake(bool& due) {
@@ -267,7 +300,10 @@ struct EventLoop::Impl {
             writing = writing || (watch.events & kWritable) != 0;
         }
 
-        if (mayWait && postsFlowing && ReadyEmpty() && !quitting.load()) WatchForPosts();
+        if (mayWait && handedOver != handedOverSeen && ReadyEmpty() && !quitting.load()) {
+            handedOverSeen = handedOver;
+            WatchForPosts();
+        }
         timespec wait{0, 0};
         timespec* waitPtr = &wait;
         bool marked = mayWait && !quitting.load() && ReadyEmpty() && MarkSleeping();
@@ -470,14 +506,13 @@ bool EventLoop::IsLoopThread() const { return impl_->boundThread.load() == std::
 void EventLoop::SetAsMain() { mainLoop.store(this); }
 
 bool EventLoop::Post(Task task) {
-    const bool foreign = !IsLoopThread();
+    if (currentLoop != nullptr && currentLoop != this) ++handedOver;
     bool wake;
     {
         std::lock_guard<QueueLock> lock(impl_->mutex);
         if (impl_->quitting.load()) return false;
         impl_->tasks.push_back(std::move(task));
         impl_->queued.store(impl_->tasks.size(), std::memory_order_release);
-        if (foreign) impl_->foreignPosts = true;
         wake = impl_->sleeping.load(std::memory_order_relaxed);
         if (wake) impl_->sleeping.store(false, std::memory_order_relaxed);   // one wake-up is enough
     }
