@@ -27,6 +27,7 @@
 #include "navigation/ScreenCreator.h"
 #include "navigation/ScreenStates.h"
 #include "navigation/StateTransitionHandler.h"
+#include "runtime/Sentences.h"
 #include "screen/IMScreen.h"
 #include "screen/IMView.h"
 #include "seam/IMFactory.h"
@@ -377,6 +378,8 @@ void IMManager::ResetForTests()
     displayName.Clear();
     badgeNumber = 0;
     nonBuddyContact = nullptr;
+    // What the user was told of the stores belongs to the client that ran.
+    refusalPending = receivedRefusalTold = listHeldTold = false;
 }
 
 // ---- UI hand-off ----
@@ -888,18 +891,39 @@ void IMManager::OnDenyPresenceSubscriptionFailed(String*, String* text, int code
 
 void IMManager::OnError(const String*) { notifyEvent(BuildEvent(ImEvent::ServiceError)); }
 
-void IMManager::OnAddToIgnoreListFailed(String*, String*, int) { notifyEvent(BuildEvent(ImEvent::AddToIgnoreFailed)); }
-
-void IMManager::OnClientPresenceUpdateFailed(PresenceStatus*, String*, int)
+void IMManager::ChangeFailed(EVENT_T yahooEvent, int code, const char* notKnownId, const char* failedId)
 {
-    notifyEvent(BuildEvent(ImEvent::OwnPresenceFailed));
+    String told;
+    if (code == kMayHaveArrived) {
+        told = GetStringFromResource(String(notKnownId));
+    } else if (code == kNeverReached) {
+        told = Sentences({GetStringFromResource(String(failedId)),
+                          GetStringFromResource(String("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED"))});
+    } else {
+        notifyEvent(BuildEvent(yahooEvent));
+        return;
+    }
+    PostCodeAndText(yahooEvent, code, &told);
+}
+
+void IMManager::OnAddToIgnoreListFailed(String*, String*, int code)
+{
+    ChangeFailed(ImEvent::AddToIgnoreFailed, code, "IDS_BLOCK_NOT_KNOWN", "IDS_BLOCK_FAILED");
+}
+
+void IMManager::OnClientPresenceUpdateFailed(PresenceStatus*, String*, int code)
+{
+    ChangeFailed(ImEvent::OwnPresenceFailed, code, "IDS_SELF_PRESENCE_NOT_KNOWN", "IDS_SELF_PRESENCE_UPDATE_FAILED");
 }
 
 void IMManager::OnIgnoreListRefreshFailed(String*, int) { notifyEvent(BuildEvent(ImEvent::IgnoreRefreshFailed)); }
 
 void IMManager::OnAllPresenceReceivedFailed(String*, int) { notifyEvent(BuildEvent(ImEvent::PresenceFetchFailed)); }
 
-void IMManager::OnDeleteContactFailed(Contact*, String*, int) { notifyEvent(BuildEvent(ImEvent::DeleteContactFailed)); }
+void IMManager::OnDeleteContactFailed(Contact*, String*, int code)
+{
+    ChangeFailed(ImEvent::DeleteContactFailed, code, "IDS_DELETE_NOT_KNOWN", "IDS_DELETE_FAILED");
+}
 
 void IMManager::OnListsRefreshedFailed(String*, int)
 {
@@ -907,12 +931,12 @@ void IMManager::OnListsRefreshedFailed(String*, int)
     notifyEvent(BuildEvent(ImEvent::ListRefreshFailed));
 }
 
-void IMManager::OnRemoveFromIgnoreListFailed(String*, String*, int)
+void IMManager::OnRemoveFromIgnoreListFailed(String*, String*, int code)
 {
-    notifyEvent(BuildEvent(ImEvent::RemoveFromIgnoreFailed));
+    ChangeFailed(ImEvent::RemoveFromIgnoreFailed, code, "IDS_UNBLOCK_NOT_KNOWN", "IDS_UNBLOCK_FAILED");
 }
 
-void IMManager::onCreateContactInExistingGroupFailed(Group*, IMString*, int, IMString*)
+void IMManager::onCreateContactInExistingGroupFailed(Group*, IMString*, int code, IMString*)
 {
-    notifyEvent(BuildEvent(ImEvent::AddToGroupFailed));
+    ChangeFailed(ImEvent::AddToGroupFailed, code, "IDS_ADD_NOT_KNOWN", "IDS_ADD_FAILED");
 }

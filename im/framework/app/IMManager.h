@@ -188,6 +188,11 @@ public:
     static void PostCodeAndText(EVENT_T yahooEvent, int code, const Qel::Base::String* text);
 
 private:
+    // A change (block, unblock, own presence, delete or add a contact) did
+    // not end as asked: one that may have been made or never reached the
+    // service is told in the words for it (notKnownId; failedId and the lost
+    // connection), which the event carries; a refusal in the screen's own.
+    static void ChangeFailed(EVENT_T yahooEvent, int code, const char* notKnownId, const char* failedId);
     static bool SignInCancelled();
     static void SetExitMarker(int value);
     // A sign-in succeeded: another account's data goes, and the account

@@ -111,19 +111,43 @@ void IMScreen::AddSoftKeyListener(Qel::Ui::Controls::Softkey softkey) { AddSoftk
 
 // ---- View events ----
 
+namespace {
+// The failures of a change the user asked for.
+bool IsChangeFailure(EVENT_T meaning)
+{
+    switch (meaning) {
+    case ImEvent::AddToIgnoreFailed:
+    case ImEvent::RemoveFromIgnoreFailed:
+    case ImEvent::OwnPresenceFailed:
+    case ImEvent::DeleteContactFailed:
+    case ImEvent::AddToGroupFailed: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
 void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text)
 {
+    EVENT_T meaning = ImBuild().fromBuild(event);
     // The sign-out's wait goes wherever the sign-out was started: a screen
     // that handles the event itself leads on, but the wait is the screen's.
-    if (ImBuild().fromBuild(event) == ImEvent::SignedOut) RemovePopup(3);
+    if (meaning == ImEvent::SignedOut) RemovePopup(3);
+    bool hasText = text != nullptr && !text->IsEmpty();
+    if (meaning == ImEvent::OwnPresenceChanged || meaning == ImEvent::OwnPresenceFailed) ownPresenceEnded();
+    // A change the service may have made, or that never reached it, is told
+    // in the words the event carries, whichever screen is up; a refusal in
+    // the screen's own.
+    if (hasText && IsChangeFailure(meaning)) {
+        InitializeAndShowPopup(0, *text);
+        return;
+    }
     IMManager::acquireNotificationLock();
     bool handled = handleEvent(event);
     IMManager::releaseNotificationLock();
     if (handled) return;
 
     auto resource = [](const char* id) { return IMManager::GetStringFromResource(String(id)); };
-    bool hasText = text != nullptr && !text->IsEmpty();
-    switch (ImBuild().fromBuild(event)) {
+    switch (meaning) {
     case ImEvent::ConnectionLost: InitializeAndShowPopup(2, resource("IDS_CONNECTION_LOST")); break;
     case ImEvent::ServerSignedOut: InitializeAndShowPopup(2, resource("IDS_SERVER_INITIATED_SIGNOUT")); break;
     case ImEvent::SignInFailed: InitializeAndShowPopup(0, hasText ? *text : resource("IDS_SIGN_IN_ERROR")); break;
@@ -139,6 +163,7 @@ void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text)
         break;
     case ImEvent::OwnPresenceFailed: InitializeAndShowPopup(0, resource("IDS_SELF_PRESENCE_UPDATE_FAILED")); break;
     case ImEvent::DeleteContactFailed: InitializeAndShowPopup(0, resource("IDS_DELETE_FAILED")); break;
+    case ImEvent::RemoveFromIgnoreFailed: InitializeAndShowPopup(0, resource("IDS_UNBLOCK_FAILED")); break;
     case ImEvent::DenyFailed:
         if (text != nullptr) InitializeAndShowPopup(0, *text);
         break;

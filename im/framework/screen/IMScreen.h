@@ -61,6 +61,9 @@ public:
     Qel::Ui::Controls::Popup* GetPopup(int id) const;
     void handleViewEvent(EVENT_T event, int code, const Qel::Base::String* text) override;
     void onForeground() override;
+    // The own presence changed, or a change of it ended otherwise: a screen
+    // showing it shows the one held again (before any popup).
+    virtual void ownPresenceEnded() {}
     // Sets up the form's header as the application's title bar.
     // Adds the footer's tabs (action, text id); the one of this screen is
     // drawn highlighted (the footer's button style marks no selection).

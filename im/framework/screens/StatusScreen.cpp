@@ -138,6 +138,13 @@ bool StatusScreen::updateScreen()
     return true;
 }
 
+void StatusScreen::ownPresenceEnded()
+{
+    updatePresentStatus();
+    if (list_ != nullptr) list_->UpdateList();
+    RequestRedraw();
+}
+
 void StatusScreen::updatePresentStatus()
 {
     PresenceStatus* self = IMManager::GetSelfStatus();

@@ -66,6 +66,9 @@ public:
 
     // Marks the row of the own presence.
     void updatePresentStatus();
+    // The row picked is ticked at once; the presence the service then holds
+    // (changed, refused, not known) is ticked in its place.
+    void ownPresenceEnded() override;
     int GetSelectedStatus() const { return selectedStatus_; }
     void SetSelectedStatus(int row) { selectedStatus_ = row; }
     Qel::Ui::Controls::ListView* GetStatusList() const { return list_; }

@@ -9,8 +9,12 @@
 #include "seam/PresenceStatus.h"
 
 
-// The code of a failed send whose post the service may have taken.
+// The codes of a failed send or change: its request may have reached the
+// service (sent, and no whole answer came: the service may have acted on
+// it), or it never did (no connection stood). Any other code: the service
+// answered and refused it.
 constexpr int kMayHaveArrived = 6;
+constexpr int kNeverReached = 1;
 class Contact;
 class Group;
 class Message;
@@ -47,6 +51,9 @@ public:
     // code kMayHaveArrived: the post may have reached the service (no
     // answer, or none that says it was taken); any other: not sent.
     virtual void OnMessageSentToChatFailed(Message* message, IMString* text, int code) = 0;
+    // The failures of a change (block, unblock, own presence, delete and add
+    // a contact) take the codes above: with kMayHaveArrived the binding asks
+    // again for what it may have changed.
     virtual void OnRemoveFromIgnoreListFailed(IMString* id, IMString* text, int code) = 0;
     virtual void onCreateContactInExistingGroupFailed(Group* group, IMString* text, int code, IMString* id) = 0;
     // The Yahoo binding keeps its push token in the settings store.

@@ -318,6 +318,30 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
             {"the delete quick texts", [](T& t) { t.SignIn(); T::QuickTexts(); T::Go(ImEvent::ToDeleteQuickTexts); }},
             {"the name display", [](T& t) { t.SignIn(); T::Settings(); T::Go(ImEvent::ToNameDisplay); }},
         };
+        // A change the service may have made (its answer lost), and one that
+        // never reached it, each told by the current screen in its words.
+        using Report = void (*)(NonModelResponseDelegate&, int);
+        const std::pair<const char*, Report> changes[] = {
+            {"block", [](NonModelResponseDelegate& d, int code) { d.OnAddToIgnoreListFailed(nullptr, nullptr, code); }},
+            {"unblock", [](NonModelResponseDelegate& d, int code) { d.OnRemoveFromIgnoreListFailed(nullptr, nullptr, code); }},
+            {"own status", [](NonModelResponseDelegate& d, int code) { d.OnClientPresenceUpdateFailed(nullptr, nullptr, code); }},
+            {"delete", [](NonModelResponseDelegate& d, int code) { d.OnDeleteContactFailed(nullptr, nullptr, code); }},
+            {"add", [](NonModelResponseDelegate& d, int code) {
+                 d.onCreateContactInExistingGroupFailed(nullptr, nullptr, code, nullptr);
+             }},
+        };
+        for (const auto& [change, report] : changes) {
+            for (int code : {kMayHaveArrived, kNeverReached}) {
+                std::string name = std::string("the ") + change + (code == kMayHaveArrived ? " not known" : " not sent");
+                all.push_back({name, [report = report, code](T& t) {
+                                   t.SignIn();
+                                   ManagerTest::binding->PlayFromWorker(
+                                       [&](NonModelResponseDelegate& d, ModelResponseDelegate&) { report(d, code); });
+                                   ASSERT_TRUE(qeltest::RunLoopUntil([] { return T::Screen()->HasPopup(0); }));
+                                   T::Settle();
+                               }});
+            }
+        }
         if (T::Msn()) {
             // The build with emoticons: their picker.
             all.push_back({"the emoticon picker", [](T& t) {

@@ -124,6 +124,7 @@ TEST_F(ManagerTest, ViewEventsBecomePopups)
             {0xA026, "", 0, "[Your status could not be changed]<OK 3010>"},
             {0xA029, "", 0, "[Deleting failed]<OK 3010>"},
             {0xA02A, "Not allowed", 0, "[Not allowed]<OK 3010>"},
+            {0xA02C, "", 0, "[Unblocking failed]<OK 3010>"},
             {0xA02D, "", 0, "[Server error]<OK 3010>"},
             {0xA02E, "", 0, "[Adding failed]<OK 3010>"},
         };
@@ -136,7 +137,7 @@ TEST_F(ManagerTest, ViewEventsBecomePopups)
         }
         // Events without a popup, and one without its text.
         login->CleanActivePopups();
-        for (EVENT_T quiet : {0xA020, 0xA023, 0xA027, 0xA028, 0xA02B, 0xA02C, 0xA02F}) IMManager::notifyEvent(quiet);
+        for (EVENT_T quiet : {0xA020, 0xA023, 0xA027, 0xA028, 0xA02B, 0xA02F}) IMManager::notifyEvent(quiet);
         IMManager::notifyEvent(0xA024);
         qeltest::RunLoopFor(std::chrono::milliseconds(30));
         for (int id : {0, 1, 2, 9, 14, 15, 16}) EXPECT_FALSE(login->HasPopup(id)) << id;

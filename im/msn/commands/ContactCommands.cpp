@@ -3,6 +3,7 @@
 #include "Qel/Net/Http/HttpResponse.h"
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "message/QuarnMessage.h"
+#include "net/HttpConnection.h"
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
 
@@ -60,21 +61,35 @@ result BlockContactCmd::BlockContact()
     type_ = block_ ? 4033 : 4035;
     String body;
     Field(body, "id=", id_);
-    return Post(client_, this, kService, type_, body);
+    result r = Post(client_, this, kService, type_, body);
+    if (IsFailed(r)) Report(kNeverReached, "Not posted");
+    return r;
+}
+
+void BlockContactCmd::Report(int code, const char* what)
+{
+    ResponseDelegate* delegate = client_->GetDelegate();
+    if (delegate == nullptr) return;
+    IMString id(id_), text(what);
+    if (block_) delegate->OnAddToIgnoreListFailed(&id, &text, code);
+    else delegate->OnRemoveFromIgnoreListFailed(&id, &text, code);
 }
 
 void BlockContactCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transaction)
 {
-    ResponseDelegate* delegate = client_->GetDelegate();
-    if (!Failed(transaction) || delegate == nullptr) return;
-    IMString id(id_);
-    if (block_) {
-        IMString text("BLock Contact Failed");
-        delegate->OnAddToIgnoreListFailed(&id, &text, kBlockFailed);
-    } else {
-        IMString text("Unblock Contact Failed");
-        delegate->OnRemoveFromIgnoreListFailed(&id, &text, kUnblockFailed);
+    if (!Failed(transaction)) return;
+    if (block_) Report(kBlockFailed, "BLock Contact Failed");
+    else Report(kUnblockFailed, "Unblock Contact Failed");
+}
+
+void BlockContactCmd::HandleAbort(int, unsigned long error)
+{
+    if (HttpConnection::NeverReached(static_cast<result>(error))) {
+        Report(kNeverReached, "Not posted");
+        return;
     }
+    Report(kMayHaveArrived, "Not answered");
+    client_->RefreshLists(false);
 }
 
 result PresenceSubscriptionReplyCmd::PresenceSubscriptionReply()

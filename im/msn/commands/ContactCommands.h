@@ -36,8 +36,14 @@ public:
     result Execute() override { return BlockContact(); }
     result BlockContact();
     void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+    // Reset or unanswered within the bound: the gateway may have made the
+    // change (it then sends the block list on the long poll), so it is told
+    // not known and the lists are asked for again; never sent again.
+    void HandleAbort(int type, unsigned long error) override;
 
 private:
+    void Report(int code, const char* text);
+
     Qel::Base::String id_;
     bool block_;
 };

@@ -86,7 +86,27 @@ result SetClientPresenceCmd::Execute()
     FieldInt(body, "ps=", presence_.GetPresenceStatus());
     Field(body, "pm=", presence_.GetCustomStatusMessage());
     FieldBool(body, "dnd=", presence_.GetDoNotDisturb());
-    return Post(client_, this, kService, type_, body);
+    result r = Post(client_, this, kService, type_, body);
+    if (IsFailed(r)) Report(kNeverReached);
+    return r;
+}
+
+void SetClientPresenceCmd::Report(int code)
+{
+    if (ResponseDelegate* delegate = client_->GetDelegate()) {
+        IMString text("Presence Update Failed");
+        delegate->OnClientPresenceUpdateFailed(&presence_, &text, code);
+    }
+}
+
+void SetClientPresenceCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transaction)
+{
+    if (ReplyStatus(transaction) != 200) Report(-1);
+}
+
+void SetClientPresenceCmd::HandleAbort(int, unsigned long error)
+{
+    Report(HttpConnection::NeverReached(static_cast<result>(error)) ? kNeverReached : kMayHaveArrived);
 }
 
 SendMessageCmd::SendMessageCmd(MsnIm* client, Message* message)

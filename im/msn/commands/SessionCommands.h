@@ -53,8 +53,15 @@ public:
         type_ = 4001;
     }
     result Execute() override;
+    // Taken, the gateway sends the own presence (4040) on the long poll;
+    // refused, reset or unanswered, the change is told failed or not known
+    // (the presence the gateway may then send shows what it holds).
+    void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+    void HandleAbort(int type, unsigned long error) override;
 
 private:
+    void Report(int code);
+
     PresenceStatus presence_;
 };
 

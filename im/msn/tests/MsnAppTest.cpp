@@ -7,6 +7,7 @@
 // the host root).
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "AccountStores.h"
@@ -30,6 +31,8 @@
 #include "navigation/ScreenStates.h"
 #include "screens/BuddyScreen.h"
 #include "screens/ChatScreen.h"
+#include "screens/StatusScreen.h"
+#include "qeltest/FaultProxy.h"
 #include "session/MsnSettings.h"
 #include "store/Contact.h"
 #include "store/ContactModel.h"
@@ -401,6 +404,118 @@ TEST_F(MsnAppTest, AddBlockAndUnblockThroughTheScreens)
             }, std::chrono::seconds(20))) << ui.DumpTree();
             if (blocked) Dump(ui, Root(), "msn-blocked-buddy.png");
         }
+        EXPECT_EQ(Errors(), "");
+    });
+}
+
+// An unblock from the buddy list's menu and a status picked on the status
+// screen, each passed to the gateway by the fault proxy before the command
+// server and then reset, held past the command's bound or cut: told "may
+// have been done", the box closing by the back key, the screen showing what
+// the gateway then holds (its lists and presence come again), each change
+// posted once, and the next one goes through.
+TEST_F(MsnAppTest, AnUnblockOrAStatusWhoseAnswerIsLostIsToldMayHaveBeenDone)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 3000;
+    qeltest::FaultProxy proxy(gateway_->IntField("command"), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    std::string through = "127.0.0.1:" + std::to_string(proxy.Port());
+    Control(R"({"op":"announce","command":")" + through + "\"}");
+    MsnSettings::Get().commandHost = through;
+    auto held = [&](const char* what) {
+        std::string state = Control(R"({"op":"state"})");
+        size_t user = state.find("\"pat@lumora.example\": {");
+        return state.substr(state.find(what, user));
+    };
+    auto bobBlocked = [&] { return held("\"blocked\"").rfind("bob@lumora.example", held("\"blocked\"").find(']')) != std::string::npos; };
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("No")) != nullptr; }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("No"))));
+        auto* buddies = dynamic_cast<BuddyScreen*>(IMManager::getFrame()->GetCurrentForm());
+        ASSERT_NE(nullptr, buddies);
+        Qel::Ui::Controls::ListView* list = buddies->GetMainList();
+        // Bob's row offers the element (block or unblock), which is then asked.
+        auto menu = [&](int element) {
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                int at = RowShowing(*list, "Bob");
+                const auto* items = at >= 0 ? list->GetRowItem(at, true)->GetContextItem() : nullptr;
+                if (items == nullptr) return false;
+                for (const auto& e : items->GetElements())
+                    if (e.id == element) return true;
+                return false;
+            }, std::chrono::seconds(20))) << ui.DumpTree();
+            buddies->OnListViewContextItemStateChanged(*list, RowShowing(*list, "Bob"), element,
+                                                       Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; })) << ui.DumpTree();
+            ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
+        };
+        auto posted = [&](const std::string& head) {
+            int n = 0;
+            for (const std::string& line : Posted()) n += line.rfind(head, 0) == 0;
+            return n;
+        };
+        struct Mode {
+            const char* proxy;
+            const char* stats;
+        };
+        const Mode modes[] = {{"reset", "reset"}, {"hold", "hold"}, {"cut 20", "cut"}};
+        String unblockTold = IMManager::GetStringFromResource(String("IDS_UNBLOCK_NOT_KNOWN"));
+        String statusTold = IMManager::GetStringFromResource(String("IDS_SELF_PRESENCE_NOT_KNOWN"));
+        auto toldAndClosed = [&](const String& told) {
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) != nullptr; }, std::chrono::seconds(30)))
+                << ui.DumpTree();
+            STATE_T screen = State();
+            ASSERT_EQ(E_SUCCESS, ui.PressBack());
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) == nullptr; }));
+            EXPECT_EQ(screen, State());
+        };
+
+        // Unblocks: bob blocked (passed), then unblocked through each fault;
+        // the row shows him unblocked as the gateway holds him.
+        ASSERT_TRUE(proxy.Match("59040000007900000fc3"));   // a 4035: marker, version, channel 121, type
+        for (const Mode& mode : modes) {
+            SCOPED_TRACE(mode.proxy);
+            ASSERT_NO_FATAL_FAILURE(menu(BuddyScreen::kBlock));
+            ASSERT_TRUE(qeltest::RunLoopUntil(bobBlocked, std::chrono::seconds(20)));
+            ASSERT_TRUE(proxy.Next(1, mode.proxy));
+            ASSERT_NO_FATAL_FAILURE(menu(BuddyScreen::kUnblock));
+            ASSERT_NO_FATAL_FAILURE(toldAndClosed(unblockTold));
+            EXPECT_GE(proxy.Stats().Requests(mode.stats), 1);
+            EXPECT_FALSE(bobBlocked());
+        }
+        ASSERT_NO_FATAL_FAILURE(menu(BuddyScreen::kBlock));
+        ASSERT_NO_FATAL_FAILURE(menu(BuddyScreen::kUnblock));   // the next one goes through
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return posted("4035 id=bob@lumora.example|") == 4; },
+                                          std::chrono::seconds(20)));
+        EXPECT_EQ(nullptr, ui.FindByText(unblockTold));
+
+        // The own status: busy, away, available, then busy through; the row
+        // ticked is the gateway's presence.
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToSettings));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == 0x500C; }));
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToStatus));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return dynamic_cast<StatusScreen*>(IMManager::getFrame()->GetCurrentForm()) != nullptr; }));
+        auto* status = dynamic_cast<StatusScreen*>(IMManager::getFrame()->GetCurrentForm());
+        auto asTheGateway = [&] {
+            int shown = StatusController::Row(status->GetSelectedStatus()).presence;
+            int holds = std::atoi(held("\"presence\": [").c_str() + std::strlen("\"presence\": ["));
+            return shown == holds && IMManager::GetSelfStatus()->GetPresenceStatus() == holds;
+        };
+        ASSERT_TRUE(proxy.Match("59040000007900000fa1"));   // a 4001
+        const int rows[] = {1, 2, 0, 1};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i < 3 ? modes[i].proxy : "through");
+            if (i < 3) ASSERT_TRUE(proxy.Next(1, modes[i].proxy));
+            ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*status->GetStatusList(), rows[i]));
+            if (i < 3) ASSERT_NO_FATAL_FAILURE(toldAndClosed(statusTold));
+            EXPECT_TRUE(qeltest::RunLoopUntil(asTheGateway, std::chrono::seconds(20))) << held("\"presence\"");
+        }
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return posted("4001 ") == 4; }, std::chrono::seconds(20)))
+            << ::testing::PrintToString(Posted());
+        EXPECT_EQ(nullptr, ui.FindByText(statusTold));
         EXPECT_EQ(Errors(), "");
     });
 }

@@ -13,6 +13,7 @@
 #include "login/YahooCrumbHelper.h"
 #include "net/HttpConnection.h"
 #include "runtime/IMSystemTime.h"
+#include "seam/ResponseDelegates.h"
 #include "transport/HttpConnectionHelper.h"
 #include "transport/LoginInfo.h"
 #include "transport/YahooTransportProperties.h"
@@ -34,7 +35,21 @@ std::unique_ptr<HttpConnection> BaseCommand::Exchange(const IMString& host, cons
         url, method, headers, body, bodyCap > 0 ? bodyCap : YahooSettings::Get().bodyCap, r);
     if (!connection) return nullptr;
     connection->submitRequest(r);
+    if (*r != 0) {
+        // Never handed to the platform: no answer would ever come.
+        connection->close();
+        mayHaveReached_ = false;
+        *r = kConnectionFailure;
+        return nullptr;
+    }
     return connection;
+}
+
+int BaseCommand::ChangeOutcome(unsigned long result) const
+{
+    if (result == 0) return 0;
+    if (result == kConnectionFailure) return mayHaveReached_ ? kMayHaveArrived : kNeverReached;
+    return -1;
 }
 
 IMString BaseCommand::EmptyObject()

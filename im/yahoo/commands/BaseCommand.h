@@ -58,6 +58,13 @@ public:
     // After the connection-failure result: whether the request can have
     // reached the server (false only when no connection ever stood).
     bool MayHaveReachedServer() const { return mayHaveReached_; }
+    // The report code of a change (a block, an unblock, the own presence, a
+    // buddy added or deleted) by verifyHttpOk's result: 0 done;
+    // kMayHaveArrived when it was sent and no whole answer came (reset
+    // after it went, none within the bound, cut), as the service may have
+    // made it; kNeverReached when no connection stood; -1 for the service's
+    // refusal. (An expired session renewed is the caller's: it runs again.)
+    int ChangeOutcome(unsigned long result) const;
     bool isJsonContent(HttpConnection* connection, unsigned long* result);
     // Fresh cookies for the stored token (caller owns), or none. A token the
     // cookie request refuses (or none kept) is replaced once per command by
@@ -93,7 +100,8 @@ protected:
     // host, path and query; the method; User-Agent, X-Wap-Proxy-Cookie,
     // Pragma, Cookie and Content-Type; then the body with its length, or
     // "Content-Length: 0" when zeroLength. None with r set when the
-    // connection cannot be made. The caller closes it.
+    // connection cannot be made or the request not submitted (then nothing
+    // reached the server). The caller closes it.
     std::unique_ptr<HttpConnection> Exchange(const IMString& host, const IMString& path, const IMString& query,
                                              const IMString& method, const IMString* body, bool zeroLength,
                                              unsigned long* r, int bodyCap = 0);

@@ -108,21 +108,36 @@ void AddContactCommand::addContact(unsigned long* result)
     std::unique_ptr<HttpConnection> connection =
         Exchange(yahoo->getTransportProperties()->getYahooServer(), path, IMString("&_method=put"),
                  HttpConnectionHelper::POST_STRING, &body, false, result);
-    if (!connection) return;
-    unsigned long r = 0;
-    int status = connection->getResponseCode(&r);
-    if (r != 0 || status == 400 || status == 405) {
-        handleAddContactFailure(connection.get(), result);
-    } else if (status == 201) {
+    if (!connection && *result != kConnectionFailure) return;
+    unsigned long r = kFailure;
+    int status = connection ? connection->getResponseCode(&r) : -1;
+    if (r == 0 && (status == 201 || status == HttpConnection::HTTP_OK)) {
         *result = 0;
         handleAddContactSuccess();
-    } else if (status == 999) {
+    } else if (r == 0 && (status == 400 || status == 405)) {
+        handleAddContactFailure(connection.get(), result);
+    } else if (r == 0 && status == 999) {
         // The service refused for too many pending requests.
         TransportErrorCodes::convertToIMErrorCode(42);
+        Refused(kFailure);
     } else {
-        verifyHttpOk(connection.get(), result);
+        if (connection) verifyHttpOk(connection.get(), result);
+        if (*result == kRenewed) yahoo->addToFrontOfCommandQueue(this);   // refused for the expired session: again
+        else Refused(*result);
     }
     Close(connection);
+}
+
+void AddContactCommand::Refused(unsigned long result)
+{
+    YahooRequestController* yahoo = Yahoo();
+    int outcome = ChangeOutcome(result);
+    IMString text(" AddContact Failed");
+    yahoo->GetResponseDelegate()->onCreateContactInExistingGroupFailed(group_, &userName_, outcome == -1 ? 0 : outcome,
+                                                                       &text);
+    // It may have been added: the list is read again, never the add sent
+    // again, so that the buddy list shows what the service holds.
+    if (outcome == kMayHaveArrived) yahoo->refreshLists(false);
 }
 
 void AddContactCommand::handleAddContactSuccess()
@@ -159,16 +174,12 @@ void AddContactCommand::handleAddContactFailure(HttpConnection* connection, unsi
     std::unique_ptr<JSONObject> answer;
     bool readFailed = false;
     JSONObject* error = ErrorObject(connection, answer, &readFailed);
-    if (readFailed) {
-        IMString text(" AddContact Failed");
-        delegate->onCreateContactInExistingGroupFailed(group_, &userName_, 0, &text);
-        return;
-    }
-    if (error == nullptr) return;
     unsigned long r = 0;
     IMString key("description");
-    if (IMString* description = error->getString(&key, &r))
-        delegate->onCreateContactInExistingGroupFailed(group_, &userName_, 0, description);
+    IMString* description = !readFailed && error != nullptr ? error->getString(&key, &r) : nullptr;
+    // A refusal is told whatever its body says.
+    IMString text(" AddContact Failed");
+    delegate->onCreateContactInExistingGroupFailed(group_, &userName_, 0, description != nullptr ? description : &text);
 }
 
 void AddContactCommand::handleJsonError(int, IMString)
@@ -186,11 +197,11 @@ Contact* DeleteContactCommand::ReportCopy()
     return contacts != nullptr && contact_ != nullptr ? contacts->CreateContact(contact_) : nullptr;
 }
 
-void DeleteContactCommand::Failed(const char* text)
+void DeleteContactCommand::Failed(const char* text, int code)
 {
     IMString message(text);
     if (ResponseDelegate* delegate = Yahoo()->GetResponseDelegate())
-        delegate->OnDeleteContactFailed(contact_, &message, -1);
+        delegate->OnDeleteContactFailed(contact_, &message, code);
 }
 
 void DeleteContactCommand::deleteContact(unsigned long* result)
@@ -204,35 +215,35 @@ void DeleteContactCommand::deleteContact(unsigned long* result)
     std::unique_ptr<HttpConnection> connection =
         Exchange(yahoo->getTransportProperties()->getYahooServer(), path, IMString("&_method=delete"),
                  HttpConnectionHelper::POST_STRING, &body, false, result);
-    if (!connection) return;
-    int status = connection->getResponseCode(result);
-    if (status == 999) {
-        Close(connection);
-        Failed("Delete contact failed");
-        return;
-    }
-    verifyHttpOk(connection.get(), result);
-    unsigned long r = 0;
-    status = connection->getResponseCode(&r);
-    if (r != 0) {
-        Close(connection);
-        return;
-    }
-    if (status == HttpConnection::HTTP_OK) {
+    if (!connection && *result != kConnectionFailure) return;
+    unsigned long r = kFailure;
+    int status = connection ? connection->getResponseCode(&r) : -1;
+    if (r == 0 && status == 999) {
+        Failed("Delete contact failed", -1);
+    } else if (r == 0 && status == HttpConnection::HTTP_OK) {
+        *result = 0;
         delegate->OnContactDeletedFromServer(ReportCopy(), nullptr);
         yahoo->refreshLists(false);
-    } else if (status == 400) {
+    } else if (r == 0 && status == 400) {
         std::unique_ptr<JSONObject> answer;
         bool readFailed = false;
         JSONObject* error = ErrorObject(connection.get(), answer, &readFailed);
-        if (readFailed) {
-            Failed("Delete Contact Failed");
-        } else if (error != nullptr) {
-            if (error->optInt("code") == 3) delegate->OnContactDeletedFromServer(ReportCopy(), nullptr);
-            else Failed("Delete Contact Failed");
-        }
+        // The service no longer had the buddy: gone all the same.
+        if (!readFailed && error != nullptr && error->optInt("code") == 3)
+            delegate->OnContactDeletedFromServer(ReportCopy(), nullptr);
+        else
+            Failed("Delete Contact Failed", -1);
     } else {
-        yahoo->refreshLists(false);
+        if (connection) verifyHttpOk(connection.get(), result);
+        if (*result == kRenewed) {
+            yahoo->addToFrontOfCommandQueue(this);   // refused for the expired session: again
+        } else {
+            int outcome = ChangeOutcome(*result);
+            Failed("Delete Contact Failed", outcome);
+            // Refused or not known: the list is read again (never the
+            // delete sent again), so that it shows what the service holds.
+            if (outcome != kNeverReached) yahoo->refreshLists(false);
+        }
     }
     Close(connection);
 }
@@ -242,10 +253,7 @@ void DeleteContactCommand::executeCommand(unsigned long* result)
     YahooRequestController* yahoo = Yahoo();
     if (yahoo == nullptr || yahoo->GetResponseDelegate() == nullptr || yahoo->getTransportProperties() == nullptr) return;
     deleteContact(result);
-    if (*result == kConnectionFailure || *result == kFailure) Failed("Delete Contact Failed");
-    if (*result == kRenewed) yahoo->addToFrontOfCommandQueue(this);
 }
-
 void PresenceShareCommand::Share(const char* query, unsigned long* result)
 {
     YahooRequestController* yahoo = Yahoo();

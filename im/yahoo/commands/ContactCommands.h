@@ -30,6 +30,10 @@ public:
     IMString Body() const;
 
 private:
+    // Reports the add failed by the exchange's result (refused, never
+    // reached, or not known: then the list is read again).
+    void Refused(unsigned long result);
+
     IMString userName_;
     IMString nickName_;
     IMString message_;
@@ -53,7 +57,8 @@ public:
 private:
     // A fresh copy of the contact for a report that takes it.
     Contact* ReportCopy();
-    void Failed(const char* text);
+    // Reports the delete failed with that code (see ChangeOutcome).
+    void Failed(const char* text, int code);
 
     Contact* contact_ = nullptr;
     Group* group_ = nullptr;

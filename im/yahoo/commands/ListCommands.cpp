@@ -122,23 +122,38 @@ std::unique_ptr<HttpConnection> IgnoreListUserCommand::UserExchange(const IMStri
     return connection;
 }
 
+bool IgnoreListUserCommand::EndedOtherwise(unsigned long result, bool block)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (result == kRenewed) {
+        // The service refused it for the expired session: it goes again.
+        yahoo->addToFrontOfCommandQueue(this);
+        return true;
+    }
+    int outcome = ChangeOutcome(result);
+    if (outcome == 0) return false;
+    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
+    if (block) delegate->OnAddToIgnoreListFailed(userName_.get(), nullptr, outcome);
+    else delegate->OnRemoveFromIgnoreListFailed(userName_.get(), nullptr, outcome);
+    // It may have been made: the list is read again (never the change sent
+    // again), so that the screens show what the service holds.
+    if (outcome == kMayHaveArrived) yahoo->RefreshIgnoreList();
+    return true;
+}
+
 void IgnoreUserCommand::ignoreUser(unsigned long* result)
 {
     IMString body = EmptyObject();
     std::unique_ptr<HttpConnection> connection = UserExchange(HttpConnectionHelper::PUT_STRING, &body, result);
-    if (!connection) return;
+    if (!connection && *result != kConnectionFailure) return;
     Close(connection);
+    if (EndedOtherwise(*result, true)) return;
     YahooRequestController* yahoo = Yahoo();
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    if (*result != 0) {
-        delegate->OnAddToIgnoreListFailed(userName_.get(), nullptr, -1);
-        return;
-    }
     ContactDAO* contacts = yahoo->GetContactDAO();
     if (Contact* contact = contacts->GetContactById(*userName_)) {
         contact->SetIsBlocked(true);
         contacts->SaveOrUpdate(contact);
-        delegate->OnContactUpdated(contact);
+        yahoo->GetResponseDelegate()->OnContactUpdated(contact);
     }
     yahoo->RefreshIgnoreList();
 }
@@ -146,20 +161,17 @@ void IgnoreUserCommand::ignoreUser(unsigned long* result)
 void UnignoreUserCommand::UnignoreUser(unsigned long* result)
 {
     std::unique_ptr<HttpConnection> connection = UserExchange(HttpConnectionHelper::DELETE_STRING, nullptr, result);
-    if (!connection) return;
-    int status = connection->getResponseCode(result);
+    if (!connection && *result != kConnectionFailure) return;
+    unsigned long r = kFailure;
+    int status = connection ? connection->getResponseCode(&r) : 0;
     Close(connection);
+    // Removed, or the service never had the user: gone all the same.
+    if (r == 0 && ((status >= 200 && status < 300) || status == 404)) *result = 0;
+    if (EndedOtherwise(*result, false)) return;
     YahooRequestController* yahoo = Yahoo();
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    // The local record goes only when the server removed the user (or never
-    // had them); any other answer leaves it and is reported.
-    bool removed = *result == 0 && ((status >= 200 && status < 300) || status == 404);
-    if (removed) {
-        if (Contact* contact = yahoo->GetContactDAO()->GetContactById(*userName_))
-            delegate->OnContactDeletedFromServer(contact, nullptr);
-        if (status == HttpConnection::HTTP_OK) yahoo->RefreshIgnoreList();
-        return;
-    }
-    if (*result == 0) *result = kFailure;
-    delegate->OnRemoveFromIgnoreListFailed(userName_.get(), nullptr, -1);
+    // The local record goes only once the server removed the user (or never
+    // had them).
+    if (Contact* contact = yahoo->GetContactDAO()->GetContactById(*userName_))
+        yahoo->GetResponseDelegate()->OnContactDeletedFromServer(contact, nullptr);
+    if (status == HttpConnection::HTTP_OK) yahoo->RefreshIgnoreList();
 }

@@ -34,6 +34,10 @@ protected:
     // The exchange on the user's path, checked with verifyHttpOk; none
     // (result set) without a user or the controller's parts.
     std::unique_ptr<HttpConnection> UserExchange(const IMString& method, const IMString* body, unsigned long* result);
+    // After the exchange: false when it was done; otherwise the command
+    // went again (an expired session renewed) or its failure was reported
+    // (a refusal, never reached, or not known: then the list is read again).
+    bool EndedOtherwise(unsigned long result, bool block);
 
     std::unique_ptr<IMString> userName_;
 };

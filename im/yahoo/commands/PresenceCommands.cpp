@@ -1,6 +1,7 @@
 #include "commands/PresenceCommands.h"
 
 #include "YahooRequestController.h"
+#include "json/JSONObject.h"
 #include "json/JSONWriter.h"
 #include "seam/ResponseDelegates.h"
 #include "transport/HttpConnectionHelper.h"
@@ -36,11 +37,24 @@ void SetPresenceCommand::setPresence(unsigned long* result)
     std::unique_ptr<HttpConnection> connection =
         Exchange(yahoo->getTransportProperties()->getYahooServer(), IMString("/v1/presence"),
                  IMString("&_method=put"), HttpConnectionHelper::POST_STRING, &body, false, result);
-    if (!connection) return;
-    verifyHttpOk(connection.get(), result);
-    connection->close();
-    if (*result != 0) {
-        delegate->OnClientPresenceUpdateFailed(presence_.get(), nullptr, -1);
+    if (!connection && *result != kConnectionFailure) return;
+    if (connection) {
+        verifyHttpOk(connection.get(), result);
+        connection->close();
+    }
+    if (*result == kRenewed) {
+        yahoo->addToFrontOfCommandQueue(this);   // refused for the expired session: again
+        return;
+    }
+    if (int outcome = ChangeOutcome(*result)) {
+        delegate->OnClientPresenceUpdateFailed(presence_.get(), nullptr, outcome);
+        // It may have been changed: the presence is read again (never the
+        // change sent again), so that it shows what the service holds.
+        if (outcome == kMayHaveArrived) {
+            auto* read = new GetPresenceCommand();
+            read->setRequestController(yahoo);
+            yahoo->addToCommandQueue(read);
+        }
         return;
     }
     PresenceStatus copy(*presence_);
@@ -48,15 +62,48 @@ void SetPresenceCommand::setPresence(unsigned long* result)
     yahoo->getTransportProperties()->SetSelfPresence(&copy);
 }
 
+bool GetPresenceCommand::Parse(const IMString& body, PresenceStatus& presence)
+{
+    JSONObject answer(body);
+    unsigned long r = 0;
+    IMString key("presenceState");
+    int state = answer.getInt(&key, &r);
+    if (r != 0) return false;
+    // As the status rows send it: invisible is -1, busy is do-not-disturb.
+    presence = PresenceStatus(state);
+    presence.SetInvisible(state == -1);
+    presence.SetDoNotDisturb(state == 2);
+    if (IMString* message = answer.optString("presenceMessage")) presence.SetCustomStatusMessage(*message);
+    return true;
+}
+
 void GetPresenceCommand::executeCommand(unsigned long* result)
 {
     YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr) return;
+    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr) return;
     IMString body = EmptyObject();
     std::unique_ptr<HttpConnection> connection =
         Exchange(yahoo->getTransportProperties()->getYahooServer(), IMString("/v1/presence"), IMString(),
                  HttpConnectionHelper::GET_STRING, &body, false, result);
-    if (!connection) return;
-    verifyHttpOk(connection.get(), result);
-    connection->close();
+    if (!connection && *result != kConnectionFailure) return;
+    IMString answer;
+    if (connection) {
+        verifyHttpOk(connection.get(), result);
+        if (*result == 0) answer = connection->getResponseMessage(result);
+        connection->close();
+    }
+    if (*result == kRenewed || (*result == kConnectionFailure && shouldRetry())) {
+        // A read: asked again, at once after a renewal, at the request pace
+        // after a failed transfer, up to the bail-out.
+        auto* again = new GetPresenceCommand();
+        again->setRequestController(yahoo);
+        again->CarryAttemptsFrom(*this);
+        yahoo->addToFrontOfCommandQueue(again);
+        return;
+    }
+    PresenceStatus presence;
+    // An answer that does not parse whole, or lacks the presence, is none.
+    if (*result != 0 || !Parse(answer, presence)) return;
+    yahoo->GetResponseDelegate()->OnClientPresenceUpdated(presence);
+    yahoo->getTransportProperties()->SetSelfPresence(&presence);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Publishing the user's own presence, and the unused presence read.
+// Publishing the user's own presence, and reading the one the service holds
+// (after a change whose answer was lost).
 
 #include <memory>
 
@@ -19,7 +20,10 @@ private:
     std::unique_ptr<PresenceStatus> presence_;
 };
 
+// Reports the presence the service holds as the own presence.
 class GetPresenceCommand : public BaseCommand {
 public:
     void executeCommand(unsigned long* result) override;
+    // The presence of an answer; false when it has no "presenceState".
+    static bool Parse(const IMString& body, PresenceStatus& presence);
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Qel/Base/Collection/ArrayList.h"
 #include "YahooRequestController.h"
 #include "app/IMManager.h"
 #include "json/JSONArray.h"
@@ -124,6 +125,7 @@ void RefreshListCommand::refreshContactList(unsigned long* error)
     } else {
         client->setRefreshListFailed(false);
         client->setHasContactList(true);
+        DropUnlisted();
         callRefreshListDelegateIfComplete();
         yahoo->refreshInvisibleToList();
     }
@@ -138,11 +140,13 @@ void RefreshListCommand::processJsonContact(JSONObject* json, unsigned long* err
     IMString* idText = json->optString("id");
     if (idText == nullptr || idText->IsEmpty()) {
         // A contact without id is skipped; the list stands.
+        unlisted_ = true;
         *error = kUnusable;
         return;
     }
     IMString id = *idText;
     id.ToLowerCase();
+    listed_.insert(id.ToUtf8());
     int authorized = json->optInt("authorized", -1);
     std::unique_ptr<Contact> contact(contacts->GetContactById(id));
     if (contact) {
@@ -222,6 +226,28 @@ void RefreshListCommand::StoreList()
     // The delegate takes each contact.
     for (auto& contact : contacts_) yahoo->GetResponseDelegate()->OnContactUpdated(contact.release());
     contacts_.clear();
+}
+
+void RefreshListCommand::DropUnlisted()
+{
+    // Only a list read whole, every contact known by its id, tells who is
+    // no longer a buddy.
+    if (reported_ || unlisted_) return;
+    YahooRequestController* yahoo = Yahoo();
+    Qel::Base::Collection::ArrayList* buddies = yahoo->GetContactDAO()->GetAllContacts();
+    if (buddies == nullptr) return;
+    for (int i = buddies->GetCount() - 1; i >= 0; --i) {
+        auto* stored = static_cast<Contact*>(buddies->GetAt(i));
+        IMString id = stored != nullptr ? stored->GetContactId() : IMString();
+        id.ToLowerCase();
+        if (stored == nullptr || listed_.count(id.ToUtf8()) > 0) continue;
+        // Deleted on the service (by a delete whose answer was lost, or
+        // elsewhere): gone here too. The report takes the record.
+        buddies->RemoveAt(i, false);
+        yahoo->GetResponseDelegate()->OnContactDeletedFromServer(stored, nullptr);
+    }
+    buddies->RemoveAll(true);
+    delete buddies;
 }
 
 void RefreshListCommand::callRefreshListDelegateIfComplete()

@@ -3,9 +3,12 @@
 // the contact and group models, streaming the answer through the splitter
 // and storing what it brought in one transaction a store once it is read,
 // then queues the invisible-list fetch; the refresh completes when both
-// lists are in. A pending refresh only announces that all presence is in.
+// lists are in. A buddy a whole list no longer holds goes. A pending
+// refresh only announces that all presence is in.
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "commands/BaseCommand.h"
@@ -34,9 +37,15 @@ private:
     // Stores the contacts and groups read so far (a transaction each) and
     // reports each contact.
     void StoreList();
+    // After a whole list: each stored buddy it does not hold is reported
+    // deleted from the server.
+    void DropUnlisted();
 
     std::vector<std::unique_ptr<Contact>> contacts_;
     std::vector<std::unique_ptr<Group>> groups_;
+    // The ids the list held (lower-cased); whether one came without its id.
+    std::set<std::string> listed_;
+    bool unlisted_ = false;
 
     bool pendingRefresh_ = false;
     bool reported_ = false;

@@ -57,9 +57,12 @@ void SendChatCommand::sendChat(unsigned long* result)
     std::unique_ptr<HttpConnection> connection = Exchange(yahoo->getTransportProperties()->getYahooServer(), path,
                                                           IMString(), HttpConnectionHelper::POST_STRING, &body, false,
                                                           result);
-    if (!connection) return;
-    verifyHttpOk(connection.get(), result);
-    connection->close();
+    // One not submitted never left: tried again at the pace below.
+    if (!connection && *result != kConnectionFailure) return;
+    if (connection) {
+        verifyHttpOk(connection.get(), result);
+        connection->close();
+    }
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (*result == kConnectionFailure) {
         // Sent (whole or in part) and no answer read: the service may have

@@ -116,13 +116,13 @@ bool SignInCommand::rejoinSession(unsigned long* result)
     std::unique_ptr<HttpConnection> connection = Exchange(props->getmessengerServer(), IMString("/v1/session"),
                                                           IMString(), HttpConnectionHelper::GET_STRING, nullptr,
                                                           false, &r);
+    if (!connection && r == kConnectionFailure) {
+        Report(0, Text("IDS_NETWORK_NOT_AVAILABLE"));
+        return true;
+    }
     if (!connection) {
         *result = r;
         return false;
-    }
-    if (r != 0) {
-        Report(0, Text("IDS_NETWORK_NOT_AVAILABLE"));
-        return true;
     }
     int status = connection->getResponseCode(&r);
     connection->close();

@@ -1,12 +1,16 @@
 #include "handlers/ListHandlers.h"
 
 #include <memory>
+#include <set>
+#include <string>
 
+#include "Qel/Base/Collection/ArrayList.h"
 #include "YahooRequestController.h"
 #include "json/JSONArray.h"
 #include "json/JSONObject.h"
 #include "seam/ResponseDelegates.h"
 #include "store/Contact.h"
+#include "store/ContactModel.h"
 #include "store/DataAccess.h"
 #include "threads/YahooNotification.h"
 #include "transport/YahooIMClientProperties.h"
@@ -44,12 +48,50 @@ void NotificationHandlerLists::MarkEach(NotificationHandler& handler, const Hand
     }
 }
 
+void NotificationHandlerLists::UnblockUnlisted(const HandlerContext& c, JSONArray* list, const char* member)
+{
+    std::set<std::string> listed;
+    for (int i = 0; i < list->length(); ++i) {
+        IMString id = EntryId(list, i, member);
+        id.ToLowerCase();
+        if (!id.IsEmpty()) listed.insert(id.ToUtf8());
+    }
+    auto* model = dynamic_cast<ContactModel*>(c.contacts);
+    Qel::Base::Collection::ArrayList* blocked = model != nullptr ? model->GetAllBlockedContacts() : nullptr;
+    if (blocked == nullptr) return;
+    for (int i = blocked->GetCount() - 1; i >= 0; --i) {
+        auto* stored = static_cast<Contact*>(blocked->GetAt(i));
+        if (stored == nullptr) continue;
+        IMString id = stored->GetContactId();
+        id.ToLowerCase();
+        if (listed.count(id.ToUtf8()) > 0) continue;
+        // Taken from the list whole (a copy would not keep every field).
+        blocked->RemoveAt(i, false);
+        std::unique_ptr<Contact> contact(stored);
+        // A buddy stays one, unblocked; a user kept only as blocked goes,
+        // as an unblock answered by the service removes them.
+        if (contact->GetOnBuddyList()) {
+            contact->SetIsBlocked(false);
+            c.contacts->SaveOrUpdate(contact.get());
+            c.delegate->OnContactUpdated(contact.release());
+        } else {
+            c.delegate->OnContactDeletedFromServer(contact.release(), nullptr);
+        }
+    }
+    blocked->RemoveAll(true);
+    delete blocked;
+}
+
 void IgnoreListHandler::handle(YahooNotification* notification)
 {
     HandlerContext c;
     if (!Take(notification, c) || c.delegate == nullptr || c.contacts == nullptr || c.payload == nullptr) return;
     JSONArray* list = c.payload->optJSONArray("ignoredUsers");
     if (list == nullptr) return;
+    // The service's list is the one shown: a user it no longer holds
+    // (unblocked by a change whose answer was lost, or elsewhere) is
+    // unblocked here too.
+    NotificationHandlerLists::UnblockUnlisted(c, list, "ignoredUser");
     NotificationHandlerLists::MarkEach(*this, c, list, "ignoredUser", true);
     c.contacts->OnBlockedListRefreshed();
     c.delegate->OnIgnoreListRefreshed();

@@ -11,6 +11,8 @@ class JSONArray;
 struct NotificationHandlerLists {
     static void MarkEach(NotificationHandler& handler, const HandlerContext& context, JSONArray* list,
                          const char* member, bool blocked);
+    // Unblocks every contact marked blocked whom the list does not hold.
+    static void UnblockUnlisted(const HandlerContext& context, JSONArray* list, const char* member);
 };
 
 class IgnoreListHandler : public NotificationHandler {

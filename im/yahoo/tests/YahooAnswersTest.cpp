@@ -101,9 +101,12 @@ TEST_F(YahooServiceTest, ListAnswers)
         EXPECT_TRUE(reports_.WaitFor(c.report, 60)) << testing::PrintToString(reports_.All());
         EXPECT_LE(reports_.Count("OnListsRefreshedFailed"), 1) << "a failed refresh is reported once";
         Control(std::string(R"({"op":"mode","name":")") + c.mode + R"(","value":null})");
+        // (The next whole list no longer holds it: it goes then.)
+        if (c.mode == std::string("deep_list")) {
+            std::unique_ptr<Contact> deep(ContactModel::GetInstance()->GetContactById(IMString("deep")));
+            EXPECT_TRUE(deep) << "a deeply nested member ends that contact's parse, the contact stands";
+        }
     }
-    std::unique_ptr<Contact> deep(ContactModel::GetInstance()->GetContactById(IMString("deep")));
-    EXPECT_TRUE(deep) << "a deeply nested member ends that contact's parse, the contact stands";
     std::unique_ptr<Contact> bulk(ContactModel::GetInstance()->GetContactById(IMString("bulk299")));
     EXPECT_TRUE(bulk);
 }

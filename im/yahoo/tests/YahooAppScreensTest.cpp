@@ -22,6 +22,7 @@
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/UiDriver.h"
 #include "YahooRequestController.h"
+#include "YahooAppFixture.h"
 #include "YahooServiceFixture.h"
 #include "qeltest/FaultProxy.h"
 #include "qeltest/FileSizeLimit.h"
@@ -45,116 +46,7 @@
 #include "transport/YahooSettings.h"
 
 using Qel::Base::String;
-using yahootest::YahooServiceTest;
-
-namespace {
-
-constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kAddContact = 0x5008, kNewGroup = 0x500E, kGroupList = 0x5018,
-                  kSettings = 0x500D, kBlocked = 0x500C, kUnblock = 0x501A, kBlockById = 0x501C;
-
-const char* kPat = R"({"op":"user","id":"pat","password":"secret",
-  "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0}],
-  "ignored":["mallory","trudy"],"invisible":[]})";
-
-// The framework leaves the controller it was given to its maker.
-std::unique_ptr<YahooRequestController> made;
-RequestController* NewController()
-{
-    made = std::make_unique<YahooRequestController>();
-    return made.get();
-}
-
-STATE_T State()
-{
-    ScreenStates* states = IMManager::GetScreenStatesObj();
-    return states ? states->getState() : 0;
-}
-
-bool WaitForState(STATE_T state) { return qeltest::RunLoopUntil([state] { return State() == state; }); }
-
-template <typename T> T* Current() { return dynamic_cast<T*>(IMManager::getFrame()->GetCurrentForm()); }
-
-bool Blocked(const char* id)
-{
-    std::unique_ptr<Contact> c(IMManager::GetContactModel()->GetContactById(IMString(id)));
-    return c && c->GetIsBlocked();
-}
-
-class YahooAppTest : public YahooServiceTest {
-protected:
-    void SetUp() override
-    {
-        YahooServiceTest::SetUp();
-        imtest::CopyResources([this](const std::string& path) { return HostPath(path); });
-    }
-    void TearDown() override
-    {
-        imtest::EndClients();
-        YahooServiceTest::TearDown();
-    }
-    void RunClient(const std::function<void()>& body)
-    {
-        imtest::RunClient(kYahooBuild, &NewController, body);
-        made.reset();
-    }
-    void Dump(Qel::Ui::UiDriver& ui, const std::string& name)
-    {
-        ui.SavePng(Root() + "/" + name);
-        if (const char* keep = std::getenv("QEL_TEST_ARTIFACTS")) ui.SavePng(std::string(keep) + "/" + name);
-    }
-    // Signs pat in on the login form and waits for the lists (the blocked users).
-    static void SignInAsPat(Qel::Ui::UiDriver& ui)
-    {
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
-        // The form may show the account of the last run: typed anew.
-        for (const char* name : {"IDC_LOGIN_ID", "IDC_LOGIN_PASSWORD"})
-            if (auto* field = dynamic_cast<Qel::Ui::Controls::EditField*>(ui.FindByName(String(name))))
-                field->SetText(String());
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
-        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Blocked("mallory") && Blocked("trudy"); },
-                                          std::chrono::seconds(30)));
-    }
-    // Types pat's name and the password on the login form the start shows.
-    static void TypeLogin(Qel::Ui::UiDriver& ui, const char* password)
-    {
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String(password)));
-    }
-    // Taps the footer item of that action; E_OBJ_NOT_FOUND without one.
-    static result TapFooterAction(Qel::Ui::UiDriver& ui, int action)
-    {
-        Qel::Ui::Controls::Footer* footer = IMManager::getFrame()->GetCurrentForm()->GetFooter();
-        for (int i = 0; footer != nullptr && i < footer->GetItemCount(); ++i)
-            if (footer->GetItemActionId(i) == action) return ui.TapFooterItem(i);
-        return E_OBJ_NOT_FOUND;
-    }
-    // The list's row whose texts hold the text, or -1.
-    static int RowShowing(Qel::Ui::Controls::ListView& list, const char* text)
-    {
-        list.EnsureLayout();
-        for (int i = 0; i < list.GetRowCount(); ++i) {
-            Qel::Ui::Controls::ListItemBase* item = list.GetRowItem(i, true);
-            if (item != nullptr && item->GetText().Contains(String(text))) return i;
-        }
-        return -1;
-    }
-    // The service's state of pat.
-    std::string PatState() { return Control(R"({"op":"state","user":"pat"})"); }
-    // Opens the chat with the stored contact.
-    static void OpenChat(const char* id)
-    {
-        Contact* contact = IMManager::GetContactModel()->GetContactById(IMString(id));
-        ASSERT_NE(nullptr, contact);
-        IMManager::notifyEvent(ImEvent::ToChat, contact);   // the chat takes it
-        ASSERT_TRUE(WaitForState(0x5009));
-    }
-};
-
-}  // namespace
+using namespace yahootest;
 
 TEST_F(YahooAppTest, AddIntoANewGroupAndUnblockThroughTheScreens)
 {
@@ -314,7 +206,9 @@ TEST_F(YahooAppTest, AFullDiskAtTheFirstSignInLeavesTheAccountsDataToTheNextStar
         Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"after the disk had room"}}]})");
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sql("/Home/yahoomessage.db", kept) == "1"; },
                                           std::chrono::seconds(30)));
-        EXPECT_EQ("pat", Sql("/Home/yahooprop.db", "SELECT username FROM storeholder"));
+        // Written with the message's store (just after its row).
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Sql("/Home/yahooprop.db", "SELECT username FROM storeholder") == "pat"; }))
+            << Sql("/Home/yahooprop.db", "SELECT username FROM storeholder");
         // The client takes the message by its next poll; one ended before
         // that is given it again at the next sign-in.
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("\"pending\": 0") != std::string::npos; },
