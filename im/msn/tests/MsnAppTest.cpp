@@ -16,6 +16,7 @@
 #include "qeltest/FileSizeLimit.h"
 #include "MsnRequestController.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -242,6 +243,61 @@ TEST_F(MsnAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgai
         EXPECT_EQ(nullptr, ui.FindByName(String("IDC_CHAT_RESEND")));
         EXPECT_EQ(2, posts("held back"));
     });
+}
+
+// The network switched off (as "net down" on the control channel does)
+// while the gateway holds the reply to a message it took: the message may
+// have been delivered and is told so ("! Maybe sent", never "! Not sent"),
+// posted once; one sent while the network is off never left ("! Not
+// sent"); once it is back the next message goes through.
+TEST_F(MsnAppTest, AMessageHeldWhenTheNetworkIsSwitchedOffMayHaveBeenDelivered)
+{
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 60000;   // the switch, not the bound, ends the wait
+    MsnSettings::Get().echoTimeoutMs = 3000;
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
+        Contact* alice = IMManager::GetContactModel()->GetContactById(IMString("alice@lumora.example"));
+        ASSERT_NE(nullptr, alice);
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), alice);   // the chat takes it
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm()); }));
+        auto mark = [&](const char* text) { return imtest::ChatMark(ui, imtest::ChatRow(text)); };
+        auto posts = [&](const char* text) {
+            int n = 0;
+            for (const std::string& line : Posted()) n += line.rfind("4011 to=alice@lumora.example|", 0) == 0 &&
+                                                          line.find(text) != std::string::npos;
+            return n;
+        };
+        auto send = [&](const char* text) {
+            ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String(text)));
+            ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        };
+        Control(R"({"op":"mode","mode":"message","value":"hold"})");
+        ASSERT_NO_FATAL_FAILURE(send("held when switched off"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return posts("held when switched off") == 1; }, std::chrono::seconds(20)));
+        Qel::Net::NetConnectionHost::SetAvailable(false);
+        bool toldNotSent = false;
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+            toldNotSent = toldNotSent || mark("held when switched off") == "! Not sent";
+            return mark("held when switched off") == "! Maybe sent";
+        }, std::chrono::seconds(30))) << mark("held when switched off");
+        EXPECT_FALSE(toldNotSent);
+        ASSERT_NO_FATAL_FAILURE(send("sent while switched off"));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return mark("sent while switched off") == "! Not sent"; },
+                                          std::chrono::seconds(30))) << mark("sent while switched off");
+        Qel::Net::NetConnectionHost::SetAvailable(true);
+        ASSERT_NO_FATAL_FAILURE(send("after the network is back"));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return mark("after the network is back").find(':') != std::string::npos; },
+                                          std::chrono::seconds(60))) << mark("after the network is back");
+        EXPECT_EQ("! Maybe sent", mark("held when switched off"));
+        EXPECT_EQ(1, posts("held when switched off"));
+        EXPECT_EQ(0, posts("sent while switched off"));
+        EXPECT_EQ(1, posts("after the network is back"));
+    });
+    Qel::Net::NetConnectionHost::SetAvailable(true);
 }
 
 TEST_F(MsnAppTest, MessagesAFullStoreRefusedAreNotAcknowledgedAndStoredOnceThereIsRoom)

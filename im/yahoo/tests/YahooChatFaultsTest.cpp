@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "YahooServiceFixture.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "qeltest/FaultProxy.h"
 #include "qeltest/Loopback.h"
 #include "qeltest/QelTest.h"
@@ -278,6 +279,45 @@ TEST_F(ChatFaultsTest, APostToAKilledServiceEndsNotSentAtItsBailOut)
     EXPECT_EQ(reports_.Count(failed + " " + std::to_string(kMayHaveArrived)), 0) << testing::PrintToString(reports_.All());
     EXPECT_EQ(reports_.Count(failed), 1);
     EXPECT_EQ(reports_.Count("OnMessageSentToChat "), 0);
+}
+
+// The network switched off (as "net down" on the control channel does)
+// while the service holds the answer to a post it took: the post may have
+// arrived and fails so, posted once; one sent while the network is off
+// never left and goes once it is back, at the pace, once.
+TEST_F(ChatFaultsTest, APostHeldWhenTheNetworkIsSwitchedOffMayHaveArrivedAndOneSentWhileOffGoesOnceItIsBack)
+{
+    YahooSettings::Get().commandIdleTimeoutMs = 60000;   // the switch, not the bound, ends the wait
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+    Control(R"({"op":"mode","name":"message_hold","value":1})");
+    Send("bob", "held when switched off");
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); Posts("bob") == 0;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Qel::Net::NetConnectionHost::SetAvailable(false);
+    struct On {
+        ~On() { Qel::Net::NetConnectionHost::SetAvailable(true); }
+    } backOn;   // whatever ends the test
+    EXPECT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed held when switched off", 30))
+        << testing::PrintToString(reports_.All());
+    EXPECT_EQ(1, reports_.Count("OnMessageSentToChatFailed held when switched off " + std::to_string(kMayHaveArrived)));
+    Send("carol", "sent while switched off");
+    // Its first attempt never left: it waits for its turn, by when the
+    // network is back.
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         controller_->getRequestProcessor()->NextTurnTicks() < 0;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << testing::PrintToString(reports_.All());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Qel::Net::NetConnectionHost::SetAvailable(true);
+    EXPECT_TRUE(reports_.WaitFor("OnMessageSentToChat sent while switched off", 30)) << testing::PrintToString(reports_.All());
+    EXPECT_EQ(1, Posts("bob"));
+    EXPECT_EQ(1, Posts("carol"));
+    EXPECT_EQ(0, reports_.Count("OnMessageSentToChatFailed sent while switched off"));
 }
 
 TEST_F(ChatFaultsTest, ARenewedPostGoesAtOnceAndPostsToOneBuddyKeepTheirOrder)
