@@ -154,8 +154,9 @@ bool EndWithMessage(const String& message) {
     MessageBox box;
     box.Construct(String(), message, MSGBOX_STYLE_OK, 0);
     int answer = 0;
-    box.ShowAndWait(answer);
-    if (answer != MSGBOX_RESULT_OK) return false;
+    // OK is its only button: the back key, which closes the box as Close,
+    // ends the application as OK does.
+    if (box.ShowAndWait(answer) != E_SUCCESS) return false;
     if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
     return true;
 }

@@ -70,7 +70,8 @@ bool IsBasketReadAgain(RequestType type, const RequestData* data);
 // application. The reason, read from the stored error; a basket that could
 // not be saved is deleted on the way.
 Qel::Base::String BasketErrorMessage(RequestType type, RequestError error);
-// The reason in a modal box, whose OK terminates; true when it was asked for.
+// The reason in a modal box, whose OK (or the back key) terminates; true when
+// it was asked for.
 bool EndWithMessage(const Qel::Base::String& message);
 
 // The 7digital bar at the foot of the form's client area (0, 582, 480, 32).

@@ -1,9 +1,11 @@
-// The back key on every music screen (the tour's, SonaraScreens.h) and on
-// every popup does what the screen's arrow or Cancel does, or the popup's
-// declining button (Cancel, No, Close, an OK alone): each row is opened on
-// two fresh applications, left once by the back key and once by that
-// control, and what the screen shows after (the current form's texts) is
-// compared. A screen with neither (a tab's own screen) stays as it was.
+// The back key on every music screen (the tour's, SonaraScreens.h), on
+// every popup and on the box whose OK ends the application does what the
+// screen's arrow or Cancel does, or the popup's declining button (Cancel,
+// No, Close, an OK alone), or the box's OK: each row is opened on two fresh
+// applications, left once by the back key and once by that control, and
+// what the screen shows after (the current form's texts, or that the
+// application ended) is compared. A screen with neither (a tab's own
+// screen) stays as it was.
 // A keypad open over a screen is closed by the first press, as the
 // platform does; the play-list name screens' own test checks that.
 
@@ -13,8 +15,10 @@
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Qel/Content/MetadataFixtures.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/SearchBar.h"
 #include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/UiDriver.h"
@@ -26,6 +30,7 @@ struct BackKeyRow {
     std::string name;
     Open open;
     bool popup = false;
+    bool box = false;   // a modal box, closed inside its wait
 };
 
 // The sign-in's Cancel is its keypad's command button.
@@ -39,6 +44,8 @@ std::vector<BackKeyRow> Rows() {
     for (const Message& m : Messages())
         if (Popup(m) && m.type != E_POPUP_TYPE_LOADING)
             rows.push_back({m.name, [m](SonaraScreens& t) { ShowMessage(t, m, false); }, true});
+        else if (m.shows == Shows::END_BOX)
+            rows.push_back({m.name, [m](SonaraScreens& t) { ShowMessage(t, m, false); }, false, true});
     rows.push_back({"the device tracks' list-by popup",
                     [](SonaraScreens& t) {
                         t.DeviceTracks();
@@ -167,6 +174,10 @@ protected:
         Launch({}, [&](Sonara&, FormManager& fm) {
             forms = &fm;
             ASSERT_TRUE(WaitFeatured());
+            if (GetParam().box) {
+                after = LeaveBox(byBackKey);
+                return;
+            }
             GetParam().open(*this);
             if (HasFatalFailure()) return;
             Settle();
@@ -201,6 +212,26 @@ protected:
         Qel::Content::MetadataFixtures::Clear();
         return after;
     }
+    // Opens the row's box and closes it inside its wait by the back key or
+    // by its lone button: what the screen shows after, or that the
+    // application ended.
+    std::string LeaveBox(bool byBackKey) {
+        using Qel::Ui::Controls::MessageBox;
+        bool closed = false;
+        MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+            MessageBox::SetOpenHook(nullptr);   // only the row's box
+            closed = true;
+            const std::vector<int> buttons = box.GetButtonResults();
+            EXPECT_EQ(buttons.size(), 1u) << "not a box with one button";
+            if (byBackKey || buttons.empty()) EXPECT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            else EXPECT_EQ(box.PressButton(Qel::Base::String(MessageBox::GetResultText(buttons[0]))), E_SUCCESS);
+        });
+        GetParam().open(*this);
+        MessageBox::SetOpenHook(previous);
+        EXPECT_TRUE(closed) << "no box opened";
+        if (Qel::Host::EventLoop::Main()->IsQuitting()) return "the application ended";
+        return std::to_string(ShownForm()) + SettledScreen();
+    }
     bool arrow_ = false;
     bool declining_ = false;
 };
@@ -213,9 +244,10 @@ TEST_P(SonaraBackKey, DoesWhatTheArrowOrCancelDoes) {
     ASSERT_FALSE(HasFatalFailure());
     const std::string byBackKey = Leave(true);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(byBackKey, byControl) << (declining_ ? "the popup's declining button"
-                                                         : arrow_ ? "the arrow or Cancel"
-                                                                  : "no arrow nor Cancel: the screen as it was");
+    EXPECT_EQ(byBackKey, byControl) << (GetParam().box ? "the box's OK"
+                                        : declining_   ? "the popup's declining button"
+                                        : arrow_       ? "the arrow or Cancel"
+                                                       : "no arrow nor Cancel: the screen as it was");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SonaraBackKey, ::testing::ValuesIn(Rows()), RowName);
