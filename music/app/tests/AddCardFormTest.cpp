@@ -98,6 +98,47 @@ TEST_F(AddCardFormTest, MissingFieldsAreAskedForInOrderAndTheTypeTripKeepsEveryt
     });
 }
 
+// The back key on the box that says what is missing does what its OK does:
+// the screen goes to the field, its keypad open, or to the card type.
+TEST_F(AddCardFormTest, TheBackKeyOnAMissingFieldBoxLeadsWhereItsOkDoes) {
+    struct Case {
+        const char* box;
+        const char16_t* empty;   // the field left empty; null: no card type chosen
+    };
+    // The type first: once chosen, the next screens show it.
+    const Case cases[] = {{"Please choose the card type.", nullptr},
+                          {"Please enter the card holder's name.", u"IDC_ADD_CARD_NAME"},
+                          {"Please enter the expiry date.", u"IDC_ADD_CARD_EXPIRY_YEAR"}};
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Open(forms);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.box);
+            std::string outcome[2];
+            for (bool byBackKey : {false, true}) {
+                SCOPED_TRACE(byBackKey ? "the back key" : "OK");
+                // A fresh add-card screen, filled but for what the case leaves out.
+                forms.HistoryBack();
+                ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+                forms.SetCurrentForm(FORM_ADD_CARD, true, false);
+                ASSERT_TRUE(WaitForm(FORM_ADD_CARD));
+                ASSERT_TRUE(Settled());
+                if (c.empty) ChooseType(1);
+                FillCard();
+                if (c.empty) Field(c.empty)->Clear();
+                BoxAnswerer boxes;
+                boxes.byBackKey = byBackKey;
+                Add();
+                EXPECT_EQ(boxes.texts, std::vector<std::string>{c.box});
+                AddCardForm* form = Shown();
+                ASSERT_NE(form, nullptr);
+                outcome[byBackKey] = "scrolled to " + std::to_string(form->GetScrollPanel()->GetScrollPosition());
+                if (c.empty) outcome[byBackKey] += Field(c.empty)->IsKeypadOpen() ? ", keypad open" : ", keypad closed";
+            }
+            EXPECT_EQ(outcome[true], outcome[false]);
+        }
+    });
+}
+
 TEST_F(AddCardFormTest, AddSendsTheEncodedBodySignedAndRestoresTheDefaultCard) {
     Launch({}, [&](Sonara&, FormManager& forms) {
         Data().SetCurrentCardID(String("c2"));

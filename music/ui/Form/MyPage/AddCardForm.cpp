@@ -272,8 +272,8 @@ void AddCardForm::Refuse(const char16_t* key, EditField* field) {
     MessageBox box;
     box.Construct(String(), Text(key), MSGBOX_STYLE_OK, 0);
     int answer = 0;
-    box.ShowAndWait(answer);
-    if (answer != MSGBOX_RESULT_OK) return;
+    // The back key closes the box as its OK: either leads to what is missing.
+    if (box.ShowAndWait(answer) != E_SUCCESS) return;
     if (!field) {
         if (m_pScrollPanel) m_pScrollPanel->SetScrollPosition(m_nCardTypePosY);
         return;

@@ -59,7 +59,8 @@ private:
     int AddLabel(const char16_t* key, int y, bool note, int width = 432);
     void ReadFields();
     void Add();
-    // Shows the message and, on OK, brings the field (or the card type row) into view.
+    // Shows the message and, once it is closed (OK or the back key), brings the
+    // field (or the card type row) into view.
     void Refuse(const char16_t* key, Qel::Ui::Controls::EditField* field);
     void ShowAddedAndLeave();
     void Leave();
