@@ -231,6 +231,7 @@ void MirelNotificationPopup::HandleButtonAction(int actionId)
 {
     if (MirelViewManager::Existing() == nullptr) return;
     SetNotificationPopupShowSet();
+    if (actionId == ACTION_DISMISS) return CloseWith(ReturnValue());
     if (actionId != ACTION_FIRST && actionId != ACTION_SECOND) return;
     bool first = actionId == ACTION_FIRST;
     int value = ReturnValue();

@@ -31,11 +31,14 @@ private:
 // the return value (1: 7044, 2: 7046, 3: 7045, 4 and 5: 7047, 6: its page
 // opened, then 7046 for the first button and 7000 for the second); notice
 // type 1 returns 7048 and 7049. Types 3 and 4 offer "do not show again",
-// stored per type in the configuration's show set.
+// stored per type in the configuration's show set. A notice without buttons
+// is dismissed by the back key: closed with the default value, so that the
+// next notice follows as after a plain OK.
 class MirelNotificationPopup : public MirelPopupBase {
 public:
     static constexpr int ACTION_FIRST = 5004;
     static constexpr int ACTION_SECOND = 5005;
+    static constexpr int ACTION_DISMISS = 5006;   // the back key on a notice without buttons
     MIResult CreateDetail() override;
     MIResult CreateButton() override;
     void HandleButtonAction(int actionId) override;
@@ -48,8 +51,11 @@ public:
     // Where an image of w x h pixels is shown in a popup of content width W.
     static Qel::Graphics::Rectangle ImageBounds(int w, int h, int contentWidth);
 
-    // Cancel of OK and cancel, the OK alone; a notice without buttons keeps the key.
-    int BackKeyAction() const override { return layout_ == 2 ? ACTION_SECOND : layout_ == 1 ? ACTION_FIRST : -1; }
+    // Cancel of OK and cancel, the OK alone; without buttons, the dismissal.
+    int BackKeyAction() const override
+    {
+        return layout_ == 2 ? ACTION_SECOND : layout_ == 1 ? ACTION_FIRST : ACTION_DISMISS;
+    }
 
 private:
     MIString id_;

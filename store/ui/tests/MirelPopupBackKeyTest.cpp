@@ -3,10 +3,11 @@
 // notes what its popups tell it: closed once by the key and once by its
 // declining button (a question's No, a choice's Cancel, a message's OK),
 // the popup is gone both times and the opener is told the same popup and
-// return value. The wait popup ends its wait as its stop-waiting rule says;
-// the web purchase's progress, which has no button and which its helper
-// closes, stays. The item and calendar pickers' lists close with nothing
-// chosen.
+// return value. A server notice without buttons is dismissed, the opener
+// told what the same notice's OK tells it. The wait popup ends its wait as
+// its stop-waiting rule says; the web purchase's progress, which has no
+// button and which its helper closes, stays. The item and calendar pickers'
+// lists close with nothing chosen.
 
 #include <map>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "form/MirelFormBase.h"
 #include "form/MirelPopupBase.h"
+#include "forms/MirelNoticePopups.h"
 #include "view/MirelViewManager.h"
 #include "widget/MirelCalendarPicker.h"
 #include "widget/MirelItemPicker.h"
@@ -59,13 +61,39 @@ public:
     MirelCalendarPicker* calendar = nullptr;
 };
 
-// The text of each popup's declining button as the user reads it.
-const std::map<int, std::string> kDeclining = {
-    {2001, "Cancel"}, {2002, "No"},     {2003, "OK"},  {2005, "No"},     {2006, "No"},  {2007, "No"},
-    {2008, "No"},     {2009, "No"},     {2010, "No"},  {2011, "Confirm"}, {2012, "Cancel"}, {2014, "No"},
-    {2015, "No"},     {2016, "Cancel"}, {2017, "Cancel"}, {2018, "No"},  {2019, "No"},  {2020, "No"},
-    {2021, "No"},     {2022, "OK"},     {2024, "Cancel"},
+// The text of each popup's declining button as the user reads it, by the
+// tour's row; the rows without a button are not listed.
+const std::map<std::string, std::string> kDeclining = {
+    {"the payment choice", "Cancel"},
+    {"the operator bill", "No"},
+    {"the error popup", "OK"},
+    {"the sharing choice", "No"},
+    {"the card skip question", "No"},
+    {"a yes-no question", "No"},
+    {"the card removal question", "No"},
+    {"the wish-list question", "No"},
+    {"the premium-SMS notice", "No"},
+    {"the store notice", "Confirm"},
+    {"a notification", "Cancel"},
+    {"the rental confirmation", "No"},
+    {"the sign-in question", "No"},
+    {"the sort order", "Cancel"},
+    {"the gender choice", "Cancel"},
+    {"the install place", "No"},
+    {"the age warning", "No"},
+    {"the debit-card registration question", "No"},
+    {"the debit-card removal question", "No"},
+    {"the web purchase notice", "OK"},
+    {"the operator choice", "Cancel"},
 };
+
+// The tour's row of that name, or null.
+const mireltour::Opening* Row(const std::string& name)
+{
+    for (const mireltour::Opening& row : mireltour::Popups())
+        if (name == row.name) return &row;
+    return nullptr;
+}
 
 // The shown button of the popup with the action id, or null.
 Qel::Ui::Controls::Button* ButtonWithAction(MirelPopupBase& popup, int action)
@@ -109,7 +137,7 @@ TEST_F(MirelPopupBackKeyTest, ClosesEachPopupAsItsDecliningButton)
         Qel::Ui::UiDriver driver;
         std::size_t rows = 0;
         for (const mireltour::Opening& row : mireltour::Popups()) {
-            auto declining = kDeclining.find(row.id);
+            auto declining = kDeclining.find(row.name);
             if (declining == kDeclining.end()) continue;
             ++rows;
             SCOPED_TRACE(row.name);
@@ -159,6 +187,41 @@ TEST_F(MirelPopupBackKeyTest, TheWaitEndsAndTheWebPurchaseProgressStays)
             }
             EXPECT_EQ(TopFormId(), TEST_FORM_ID);
         }
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelPopupBackKeyTest, ANoticeWithoutButtonsIsDismissedAsTheSameNoticesOk)
+{
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        auto* opener = new OpenerForm();
+        ASSERT_EQ(StackTestForm(opener), E_SUCCESS);
+        Qel::Ui::UiDriver driver;
+        const mireltour::Opening* notice = Row("a notification without buttons");
+        ASSERT_NE(notice, nullptr);
+        mireltour::Opening withOk = *notice;
+        for (auto& number : withOk.numbers)
+            if (number.first == 100083) number.second = 1;   // the OK alone
+        std::vector<std::pair<int, int>> told[2];
+        for (bool byKey : {true, false}) {
+            SCOPED_TRACE(byKey ? "the back key" : "the same notice's OK");
+            opener->heard.clear();
+            MirelPopupBase* popup = Open(byKey ? *notice : withOk);
+            ASSERT_NE(popup, nullptr);
+            Qel::Ui::Controls::Button* ok = ButtonWithAction(*popup, MirelNotificationPopup::ACTION_FIRST);
+            if (byKey) {
+                EXPECT_EQ(ok, nullptr) << "a button shows:\n" << driver.DumpTree();
+                ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            } else {
+                ASSERT_NE(ok, nullptr) << driver.DumpTree();
+                ASSERT_EQ(driver.Tap(*ok), E_SUCCESS);
+            }
+            EXPECT_EQ(Manager().CurrentPopup(), nullptr) << "the notice stayed up";
+            told[byKey] = opener->heard;
+            EXPECT_EQ(TopFormId(), TEST_FORM_ID);
+        }
+        EXPECT_EQ(told[true], told[false]);
+        EXPECT_EQ(told[true].size(), 1u);
     }), E_SUCCESS);
 }
 

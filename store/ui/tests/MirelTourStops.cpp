@@ -31,6 +31,8 @@ const std::vector<Opening>& Popups()
         {2011, "the store notice", kProduct},
         {2012, "a notification", {{100078, "N1"}, {100080, "Notice"}, {100081, "The store is closed tonight."}},
          {{100079, 3}, {100083, 2}, {100084, 1}, {100085, 4}}},
+        {2012, "a notification without buttons",
+         {{100078, "N2"}, {100080, "Notice"}, {100081, "The store is open again from eight."}}, {{100079, 2}, {100083, 0}}},
         {.id = 2014, .name = "the rental confirmation",
          .params = {{100074, "Information"}, {100075, "This application has an expiry period. Continue?"}},
          .waitFor = "This application has an expiry period. Continue?"},
