@@ -116,6 +116,25 @@ protected:
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos; }));
         qeltest::RunLoopFor(std::chrono::milliseconds(300));
     }
+    // Signed in, the pending request allowed, the chat with Alice open.
+    void ChatWithAlice(Qel::Ui::UiDriver& ui)
+    {
+        SignInThroughTheForm(ui);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
+        Contact* alice = IMManager::GetContactModel()->GetContactById(IMString("alice@lumora.example"));
+        ASSERT_NE(nullptr, alice);
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), alice);   // the chat takes it
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm()); }));
+    }
+    // How often the gateway got a chat message to Alice holding the text.
+    int PostsToAlice(const char* text)
+    {
+        int n = 0;
+        for (const std::string& line : Posted())
+            n += line.rfind("4011 to=alice@lumora.example|", 0) == 0 && line.find(text) != std::string::npos;
+        return n;
+    }
     // Leaves the application as its end does, with push on or off.
     void Leave(bool push)
     {
@@ -200,21 +219,9 @@ TEST_F(MsnAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgai
     MsnSettings::Get().echoTimeoutMs = 3000;
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
-        SignInThroughTheForm(ui);
-        // The pending request asks first.
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
-        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
-        Contact* alice = IMManager::GetContactModel()->GetContactById(IMString("alice@lumora.example"));
-        ASSERT_NE(nullptr, alice);
-        IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), alice);   // the chat takes it
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm()); }));
+        ASSERT_NO_FATAL_FAILURE(ChatWithAlice(ui));
         auto mark = [&](const char* text) { return imtest::ChatMark(ui, imtest::ChatRow(text)); };
-        auto posts = [&](const char* text) {
-            int n = 0;
-            for (const std::string& line : Posted()) n += line.rfind("4011 to=alice@lumora.example|", 0) == 0 &&
-                                                          line.find(text) != std::string::npos;
-            return n;
-        };
+        auto posts = [&](const char* text) { return PostsToAlice(text); };
         // Held by the gateway and never echoed: being sent, then failed.
         Control(R"({"op":"mode","mode":"message","value":"hold"})");
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("held back")));
@@ -257,20 +264,9 @@ TEST_F(MsnAppTest, AMessageHeldWhenTheNetworkIsSwitchedOffMayHaveBeenDelivered)
     MsnSettings::Get().echoTimeoutMs = 3000;
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
-        SignInThroughTheForm(ui);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
-        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
-        Contact* alice = IMManager::GetContactModel()->GetContactById(IMString("alice@lumora.example"));
-        ASSERT_NE(nullptr, alice);
-        IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), alice);   // the chat takes it
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm()); }));
+        ASSERT_NO_FATAL_FAILURE(ChatWithAlice(ui));
         auto mark = [&](const char* text) { return imtest::ChatMark(ui, imtest::ChatRow(text)); };
-        auto posts = [&](const char* text) {
-            int n = 0;
-            for (const std::string& line : Posted()) n += line.rfind("4011 to=alice@lumora.example|", 0) == 0 &&
-                                                          line.find(text) != std::string::npos;
-            return n;
-        };
+        auto posts = [&](const char* text) { return PostsToAlice(text); };
         auto send = [&](const char* text) {
             ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String(text)));
             ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));

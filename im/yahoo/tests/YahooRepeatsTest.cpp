@@ -25,10 +25,6 @@
 #include "YahooServiceFixture.h"
 #include "qeltest/ChildProcesses.h"
 #include "session/SessionModel.h"
-#include "store/ContactIconModel.h"
-#include "store/ContactModel.h"
-#include "store/GroupModel.h"
-#include "store/MessageModel.h"
 #include "transport/YahooSettings.h"
 
 using yahootest::YahooServiceTest;
@@ -60,16 +56,8 @@ protected:
     // another process meanwhile is read from its file).
     void ReopenStores()
     {
-        StopController();
-        delete SessionModel::GetInstance();
-        ContactModel::DestroyInstance();
-        ContactIconModel::DestroyInstance();
-        GroupModel::DestroyInstance();
-        MessageModel::DestroyInstance();
-        ContactModel::GetInstance();
-        ContactIconModel::GetInstance();
-        GroupModel::GetInstance();
-        MessageModel::GetInstance();
+        CloseStores();
+        OpenStores();
         reports_.Clear();
     }
     std::string Stored(const std::string& text)

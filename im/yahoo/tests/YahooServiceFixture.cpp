@@ -175,13 +175,18 @@ void YahooServiceTest::SetUp()
 {
     HostRootTest::SetUp();
     SelectImBuild(kYahooBuild, nullptr);
+    OpenStores();
+}
+
+void YahooServiceTest::OpenStores()
+{
     ContactModel::GetInstance();
     ContactIconModel::GetInstance();
     GroupModel::GetInstance();
     MessageModel::GetInstance();
 }
 
-void YahooServiceTest::TearDown()
+void YahooServiceTest::CloseStores()
 {
     StopController();
     delete SessionModel::GetInstance();
@@ -189,6 +194,11 @@ void YahooServiceTest::TearDown()
     ContactIconModel::DestroyInstance();
     GroupModel::DestroyInstance();
     MessageModel::DestroyInstance();
+}
+
+void YahooServiceTest::TearDown()
+{
+    CloseStores();
     service_.reset();
     Qel::Net::NetConnectionHost::SetCaFile("");
     YahooSettings::Reset();

@@ -85,6 +85,10 @@ protected:
     // A new controller on the stores, as the IM manager sets one up.
     void StartController();
     void StopController();
+    // The stores opened, and closed with the controller stopped first (as a
+    // process starts and ends).
+    void OpenStores();
+    void CloseStores();
     // Defines the user "pat" (password "secret") with a small list.
     void AddUser(const std::string& json);
     // A control operation; its JSON answer.
