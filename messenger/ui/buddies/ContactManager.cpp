@@ -136,8 +136,7 @@ IList* ContactManager::AddressListN(IList* contacts) {
     return nullptr;
 }
 
-bool ContactManager::SyncConstacts() {
-    QMRSystemUtil::WriteLog("[Parlo]ContactManager::SyncConstacts()");
+bool ContactManager::StartChain(bool upload) {
     if (s_pChain != nullptr) {
         // One chain at a time: the running one reports to whoever waits.
         ReleaseIfDone();
@@ -147,25 +146,21 @@ bool ContactManager::SyncConstacts() {
     __bInChain = true;
     __nUploadsPending = 0;
     __bUploadFailed = __bUploadAccepted = __bUploadUnanswered = false;
-    __bFirstUpload = InitConst::ADDRESS_MODE == String("new");
-    SetValueUploadAddressList(String(InitConst::ADDRESS_MODE));
+    __bFirstUpload = upload && InitConst::ADDRESS_MODE == String("new");
+    if (upload) SetValueUploadAddressList(String(InitConst::ADDRESS_MODE));
+    else SetValueGetAllBuddy();
     ReleaseIfDone();
     return true;
 }
 
+bool ContactManager::SyncConstacts() {
+    QMRSystemUtil::WriteLog("[Parlo]ContactManager::SyncConstacts()");
+    return StartChain(true);
+}
+
 bool ContactManager::FetchBuddyList() {
     QMRSystemUtil::WriteLog("[Parlo]ContactManager::FetchBuddyList()");
-    if (s_pChain != nullptr) {
-        ReleaseIfDone();
-        return false;
-    }
-    s_pChain = this;
-    __bInChain = true;
-    __nUploadsPending = 0;
-    __bUploadFailed = __bUploadAccepted = __bUploadUnanswered = __bFirstUpload = false;
-    SetValueGetAllBuddy();
-    ReleaseIfDone();
-    return true;
+    return StartChain(false);
 }
 
 void ContactManager::SetValueUploadAddressList(const String& mode) {

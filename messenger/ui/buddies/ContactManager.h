@@ -123,6 +123,9 @@ public:
     static void RefreshVisibleForm();
 
 private:
+    // A chain of this manager: the upload (then the fetch), or the fetch
+    // alone; false when another chain runs (this one goes unless held).
+    bool StartChain(bool upload);
     // Image work of one reply: code "1" new picture, "2"/"3" removed, "4"
     // nothing; false when an element of the reply is no record.
     bool CollectImageWork(ResultBean* reply, int& newImages);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BeanCollector.h"
 #include "BuddiesSync.h"
 #include "BuddiesView.h"
 #include "BuddyListRefetch.h"
@@ -419,13 +420,6 @@ TEST_F(BuddySyncTest, PicturesThatDoNotComeAreAskedAgainOnceTheServerAnswers) {
     for (const char* id : {"b1", "b2"})
         emulator_->Behave(std::string("{\"path\": \"/buddy/") + id +
                           "/image\", \"content_type\": \"image/jpeg\", \"body_file\": \"" + jpeg + "\"}");
-    struct Probe : IHttpCallBack {
-        int answers = 0;
-        void OnReceiveNetN(long, ResultBean* bean) override {
-            delete bean;
-            ++answers;
-        }
-    };
     auto pictures = [&] {
         int stored = 0;
         for (const char* id : {"b1", "b2"})
@@ -465,7 +459,7 @@ TEST_F(BuddySyncTest, PicturesThatDoNotComeAreAskedAgainOnceTheServerAnswers) {
                     return MissedPictures::Missed().empty();
                 }, std::chrono::seconds(30)));
             } else {
-                Probe probe;
+                parlotest::BeanCollector probe;
                 ASSERT_EQ(SMSNetwork::GetAllBuddy(&probe, new GetAllBuddyBean(), 1, String("3"), String(), String(),
                                                   String("blocked")),
                           E_SUCCESS);

@@ -131,6 +131,14 @@ protected:
         return Qel::Ui::UiDriver().Tap(Qel::Graphics::Point(r.x + r.width / 2, r.y + r.height / 2));
     }
     static bool Wait(const std::function<bool()>& done) { return qeltest::RunLoopUntil(done, std::chrono::seconds(30)); }
+    // Ann and Bo's group room with its session on the server; Ann's number.
+    static int GroupWithSession(DbManager& db, const parlotest::ChatServer& server) {
+        int ann = Person(db, "a1", "Ann", 'F'), bo = Person(db, "b1", "Bo", 'F');
+        int group = db.StartGroupChat(String(Members(ann, bo).c_str()));
+        db.UpdateChatSession(group, String("G7"), String("127.0.0.1"), server.port);
+        Last(db, group, "x", 2, 0);
+        return ann;
+    }
 };
 
 TEST_F(ChatListViewTest, RowsShowTitleCountPreviewTimeAndBadgeNewestFirst) {
@@ -356,10 +364,7 @@ TEST_F(ChatListViewTest, DeletingAChatLeavesItOnTheChatServer) {
         UseChatServer(server);
         OnTab(
             [&](DbManager& db) {
-                int ann = Person(db, "a1", "Ann", 'F'), bo = Person(db, "b1", "Bo", 'F');
-                int group = db.StartGroupChat(String(Members(ann, bo).c_str()));
-                db.UpdateChatSession(group, String("G7"), String("127.0.0.1"), server.port);
-                Last(db, group, "x", 2, 0);
+                const int ann = GroupWithSession(db, server);
                 Last(db, db.StartChat(ann), "y", 1, 0);
             },
             [&](ChatListView& tab, DbManager& db, Qel::Ui::UiDriver& driver) {
@@ -397,12 +402,7 @@ TEST_F(ChatListViewTest, ADeleteWhoseAnswerIsLostIsToldNotKnownAndDeletingAgainE
         parlotest::ChatServer server(Root(), std::string("{\"replies\": {\"8\": [\"") + c.answer + "\"]}}");
         UseChatServer(server);
         OnTab(
-            [&](DbManager& db) {
-                int ann = Person(db, "a1", "Ann", 'F'), bo = Person(db, "b1", "Bo", 'F');
-                int group = db.StartGroupChat(String(Members(ann, bo).c_str()));
-                db.UpdateChatSession(group, String("G7"), String("127.0.0.1"), server.port);
-                Last(db, group, "x", 2, 0);
-            },
+            [&](DbManager& db) { GroupWithSession(db, server); },
             [&](ChatListView& tab, DbManager& db, Qel::Ui::UiDriver& driver) {
                 auto remove = [&](parlotest::BoxWatcher& boxes, size_t count) {
                     ASSERT_EQ(driver.SweepListItem(*tab.GetList(), 0), E_SUCCESS);

@@ -34,6 +34,12 @@ struct FormRow {
     bool keypad;      // a keypad opens with the form
 };
 
+BaseForm* Editor(int kind) {
+    auto* form = new SettingInputEditForm();
+    form->SetTitleString(kind);
+    return form;
+}
+
 class FormBackKeyTest : public profiletest::ProfileFormFixture {
 protected:
     void SetUp() override {
@@ -79,20 +85,10 @@ TEST_F(FormBackKeyTest, TheBackKeyDoesWhatTheFootersBackOrCancelDoes) {
          false},
         {"the groups", [](DbManager&) { return new BuddiesEditGroup(); }, "BuddiesEditGroup", -1, false},
         {"adding a buddy", [](DbManager&) { return new BuddiesAddBuddy(); }, "BuddiesAddBuddy", 1, true},
-        {"the own status",
-         [](DbManager&) {
-             auto* form = new SettingInputEditForm();
-             form->SetTitleString(SettingInputEditForm::KIND_STATUS);
-             return form;
-         },
-         "SettingInputEditForm", 1, true},
-        {"the own name",
-         [](DbManager&) {
-             auto* form = new SettingInputEditForm();
-             form->SetTitleString(SettingInputEditForm::KIND_NAME);
-             return form;
-         },
-         "SettingInputEditForm", 1, true},
+        {"the own status", [](DbManager&) { return Editor(SettingInputEditForm::KIND_STATUS); }, "SettingInputEditForm",
+         1, true},
+        {"the own name", [](DbManager&) { return Editor(SettingInputEditForm::KIND_NAME); }, "SettingInputEditForm", 1,
+         true},
         {"a new group's name", [](DbManager&) { return new BuddiesCreateGroup(); }, "BuddiesCreateGroup", 1, true},
         {"renaming a buddy group",
          [](DbManager& db) {

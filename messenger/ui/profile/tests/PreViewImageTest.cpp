@@ -35,6 +35,19 @@ public:
     }
 };
 
+// The own picture's form over a form of its own, the queue open; null when
+// it did not come on screen.
+PreViewImage* OpenOwnPicture() {
+    InitialApp::IdentifyTaskManager();
+    SingleTone::GetInstance()->StartQueue();
+    BaseForm::InitStartForm(new Below());
+    auto* form = new PreViewImage();
+    form->StartForm(PreViewImage::MODE_OWN);
+    form->SetImagePath(InitConst::MYIMAGE, String());
+    BaseForm::PushForm(form);
+    return qeltest::RunLoopUntil([] { return CurrentName() == PreViewImage::FORM_NAME; }) ? form : nullptr;
+}
+
 class PreViewImageTest : public parlotest::VerifyTestFixture {
 protected:
     void SetUp() override {
@@ -81,14 +94,8 @@ TEST_F(PreViewImageTest, APickedPictureIsCroppedUploadedAndBecomesTheOwnPicture)
     for (int status : {500, 200}) {
         Reply("/profileimage", "", status);
         OnMainLoop(false, [&] {
-            InitialApp::IdentifyTaskManager();
-            SingleTone::GetInstance()->StartQueue();
-            BaseForm::InitStartForm(new Below());
-            auto* form = new PreViewImage();
-            form->StartForm(PreViewImage::MODE_OWN);
-            form->SetImagePath(InitConst::MYIMAGE, String());
-            BaseForm::PushForm(form);
-            ASSERT_TRUE(qeltest::RunLoopUntil([] { return CurrentName() == PreViewImage::FORM_NAME; }));
+            PreViewImage* form = OpenOwnPicture();
+            ASSERT_NE(form, nullptr);
             EXPECT_EQ(form->GetPreviewPath().ToUtf8(), PreViewImage::NO_IMAGE_PATH);   // the default photo
             Qel::Ui::UiDriver driver;
             ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
@@ -124,14 +131,8 @@ TEST_F(PreViewImageTest, APickOrCropThePhoneCannotDoIsToldNotAvailable) {
         Qel::App::AppManager::GetInstance()->Reset();
         if (gallery) MediaControlStandIns::Install(MediaControlStandIns::MEDIA_PICK, String("/Home/fixtures/wide.jpg"));
         OnMainLoop(false, [&] {
-            InitialApp::IdentifyTaskManager();
-            SingleTone::GetInstance()->StartQueue();
-            BaseForm::InitStartForm(new Below());
-            auto* form = new PreViewImage();
-            form->StartForm(PreViewImage::MODE_OWN);
-            form->SetImagePath(InitConst::MYIMAGE, String());
-            BaseForm::PushForm(form);
-            ASSERT_TRUE(qeltest::RunLoopUntil([] { return CurrentName() == PreViewImage::FORM_NAME; }));
+            PreViewImage* form = OpenOwnPicture();
+            ASSERT_NE(form, nullptr);
             parlotest::BoxWatcher boxes;
             Qel::Ui::UiDriver driver;
             ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);

@@ -20,6 +20,7 @@
 #include "StringTable.h"
 #include "TurnCheck.h"
 #include "SettingSelectItemForm.h"
+#include "BeanCollector.h"
 #include "ContentBeans.h"
 #include "PrivacyReadBack.h"
 #include "SMSNetwork.h"
@@ -284,13 +285,6 @@ TEST_F(ProfileFormsTest, APrivacyChangeWhoseAnswerIsLostShowsWhatTheServerHolds)
         int shown;            // the choice read back
         Strings requests;     // what the server had
     } cases[] = {{"silent", 0, {"GET /privacy"}}, {"reset", 1, {"POST /privacy", "GET /privacy"}}};
-    struct Probe : IHttpCallBack {
-        int answers = 0;
-        void OnReceiveNetN(long, ResultBean* bean) override {
-            delete bean;
-            ++answers;
-        }
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         SettingSelectItemForm::SetPhoneNumberChoice(0);
@@ -307,9 +301,9 @@ TEST_F(ProfileFormsTest, APrivacyChangeWhoseAnswerIsLostShowsWhatTheServerHolds)
                 ASSERT_TRUE(qeltest::RunLoopUntil([&] { return proxy.Stats().Connections("silent") >= 2; },
                                                   std::chrono::seconds(60)));
                 ASSERT_TRUE(proxy.Mode("pass"));
-                Probe probe;
+                parlotest::BeanCollector probe;
                 ASSERT_EQ(SMSNetwork::GetBlockBuddyList(&probe, new HttpCodeBean(), 1, "1", ""), E_SUCCESS);
-                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return probe.answers == 1; }, std::chrono::seconds(60)));
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return probe.beans.size() == 1; }, std::chrono::seconds(60)));
             }
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PrivacyReadBack::Pending() == 0; }, std::chrono::seconds(60)));
             EXPECT_EQ(InitConst::SHOW_PHONENUMBER, c.shown);
