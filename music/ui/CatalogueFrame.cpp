@@ -163,7 +163,7 @@ bool EndWithMessage(const String& message) {
 
 void DrawBar(Form& form) {
     std::unique_ptr<Qel::Graphics::Canvas> canvas(form.GetClientAreaCanvasN());
-    Bitmap* bar = Picture(u"RES_COMMON_IMAGE_7DIGITAL_BAR_BG");
+    Bitmap* bar = Picture(u"RES_COMMON_IMAGE_CATALOGUE_BAR_BG");
     if (canvas && bar) canvas->DrawBitmap(Qel::Graphics::Rectangle(0, 582, 480, 32), *bar);
 }
 

@@ -74,7 +74,7 @@ Qel::Base::String BasketErrorMessage(RequestType type, RequestError error);
 // it was asked for.
 bool EndWithMessage(const Qel::Base::String& message);
 
-// The 7digital bar at the foot of the form's client area (0, 582, 480, 32).
+// The catalogue's bar at the foot of the form's client area (0, 582, 480, 32).
 void DrawBar(Qel::Ui::Controls::Form& form);
 
 // The request log lines of a class.

@@ -47,7 +47,7 @@ result GenresForm::OnInitializing() {
     m_pSearchBar = new SearchBar();
     if (m_pSearchBar->Construct(Rectangle(0, 0, 480, kSearchHeight), true, Qel::Ui::KEYPAD_ACTION_SEARCH) != E_SUCCESS)
         return E_FAILURE;
-    m_pSearchBar->SetGuideText(Text(u"STR_SEARCHIN_7DIGITAL"));
+    m_pSearchBar->SetGuideText(Text(u"STR_SEARCHIN_CATALOGUE"));
     AddControl(*m_pSearchBar);
     // A panel over the bar takes its taps; the bar stays visible through it.
     m_pSearchOverlay = new Panel();

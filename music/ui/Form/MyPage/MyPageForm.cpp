@@ -137,7 +137,7 @@ void MyPageForm::CreateButtons(bool signedIn) {
 
 result MyPageForm::OnDraw() {
     std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
-    Qel::Graphics::Bitmap* bar = CatalogueFrame::Picture(u"RES_COMMON_IMAGE_7DIGITAL_BAR_BG");
+    Qel::Graphics::Bitmap* bar = CatalogueFrame::Picture(u"RES_COMMON_IMAGE_CATALOGUE_BAR_BG");
     if (canvas && bar) canvas->DrawBitmap(Rectangle(0, 692, 480, 32), *bar);
     return E_SUCCESS;
 }

@@ -158,7 +158,7 @@ result SignUpForm::OnTerminating() {
 
 result SignUpForm::OnDraw() {
     std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
-    Qel::Graphics::Bitmap* bar = CatalogueFrame::Picture(u"RES_COMMON_IMAGE_7DIGITAL_BAR_BG");
+    Qel::Graphics::Bitmap* bar = CatalogueFrame::Picture(u"RES_COMMON_IMAGE_CATALOGUE_BAR_BG");
     if (canvas && bar) canvas->DrawBitmap(Rectangle(0, 692, 480, 32), *bar);
     return E_SUCCESS;
 }
