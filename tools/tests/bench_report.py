@@ -2,7 +2,9 @@
 """tools/bench-report judges canned Google Benchmark output as its goals
 say: ratios per repetition with their spread, absolute bounds in the goal's
 unit, counters, ratios a benchmark measured itself, memory sides read from processes of their own, rates, sums
-and multiples of anchors, alternatives, repetitions from runs of their own;
+and multiples of anchors, the growth of the cost an item (and a growth against an anchor's counter),
+alternatives, repetitions from runs of their own (a growth of no cost and a memory share of 0 or less
+have no figure);
 a missing or failed benchmark has no figure; fake programs run by the tool
 that die of a signal, exit with an error, give fewer repetitions than asked
 or a JSON cut in half give their own goals no figure, and those that write
@@ -70,6 +72,11 @@ GOALS = textwrap.dedent('''\
     prog | BM_Missing | BM_Anchor | cpu | <= 2x | project
     prog | BM_Failed | - | real | < 1 s | project
     prog | BM_Turns | - | counter:own_over_anchor | <= 1.1x | issue | both sides taking turns
+    prog | BM_Grow/items:100000 | growth from BM_Grow/items:1000 to BM_Grow/items:10000 | cpu | <= 2x | issue
+    prog | BM_Shrink/100 | growth from BM_Shrink/1 to BM_Shrink/10 | counter:own_us | <= 2x | issue
+    prog | BM_Lean | BM_BareChange | memory:rss_kib | < 10 MB | issue
+    prog | BM_Open/40000 | growth from BM_Open/10000 against anchor_us | counter:own_us | <= 1.5x | issue
+    prog | BM_Flat/40000 | growth from BM_Flat/10000 against anchor_us | counter:own_us | <= 1.5x | issue
     ''')
 
 
@@ -89,6 +96,21 @@ def canned(folder):
         runs.append(rep('BM_Long/1024', i, 0.12))
         runs.append(rep('BM_Measure/65536', i, 0.13))
         runs.append(rep('BM_Turns', i, 9, own_over_anchor=[0.99, 1.02, 1.01][i]))
+        # 10 ms fixed, 1 us an item to 10,000, then 1, 2.5, 1.5 us an item:
+        # 1.00x, 2.50x, 1.50x, whatever the fixed part.
+        runs.append(rep('BM_Grow/items:1000', i, 9, 11.0))
+        runs.append(rep('BM_Grow/items:10000', i, 9, 20.0))
+        runs.append(rep('BM_Grow/items:100000', i, 9, 20.0 + 90.0 * [1.0, 2.5, 1.5][i]))
+        # Its own time growing by 1, 2, 1.5 where its anchor's grows by 2:
+        # 0.50x, 1.00x, 0.75x; one that shrinks measured no growth.
+        runs.append(rep('BM_Open/10000', i, 9, own_us=5.0, anchor_us=4.0))
+        runs.append(rep('BM_Open/40000', i, 9, own_us=5.0 + [1.0, 2.0, 1.5][i], anchor_us=6.0))
+        runs.append(rep('BM_Flat/10000', i, 9, own_us=5.0, anchor_us=4.0))
+        runs.append(rep('BM_Flat/40000', i, 9, own_us=4.5, anchor_us=6.0))
+        # A smaller size slower than a larger one: its cost an item measured nothing.
+        runs.append(rep('BM_Shrink/1', i, 9, own_us=5.0))
+        runs.append(rep('BM_Shrink/10', i, 9, own_us=4.0))
+        runs.append(rep('BM_Shrink/100', i, 9, own_us=9.0))
     failed = rep('BM_Failed', 0, 0)
     failed.update(error_occurred=True, error_message='the first form not reached')
     runs += [failed, aggregate('BM_Met', 1.6)]
@@ -100,6 +122,10 @@ def canned(folder):
     for i, kib in enumerate([21000, 21200, 20900]):
         write(os.path.join(folder, 'prog', 'memory', 'BM_BareChange', '%d.json' % i),
               [rep('BM_BareChange/manual_time', 0, 1, rss_kib=kib)])
+    # Less than its anchor in one repetition: a share that measured nothing.
+    for i, kib in enumerate([22000, 20000, 23000]):
+        write(os.path.join(folder, 'prog', 'memory', 'BM_Lean', '%d.json' % i),
+              [rep('BM_Lean/manual_time', 0, 1, rss_kib=kib)])
 
 
 def states(stdout):
@@ -136,6 +162,12 @@ def judging(tmp):
         'BM_Missing / BM_Anchor': ('NO FIGURE', 'BM_Missing did not run'),
         'BM_Failed': ('NO FIGURE', 'the first form not reached'),
         'BM_Turns': ('met', '1.01x (0.99-1.02, 3 runs)'),
+        'BM_Grow/items:100000 / growth from BM_Grow/items:1000 to BM_Grow/items:10000':
+            ('edge', '1.50x (1.00-2.50, 3 runs)'),
+        'BM_Shrink/100 / growth from BM_Shrink/1 to BM_Shrink/10': ('NO FIGURE', 'measured nothing'),
+        'BM_Lean / BM_BareChange': ('NO FIGURE', 'a share of -1.17 MB against its anchor'),
+        'BM_Open/40000 / growth from BM_Open/10000 against anchor_us': ('met', '0.75x (0.50-1.00, 3 runs)'),
+        'BM_Flat/40000 / growth from BM_Flat/10000 against anchor_us': ('NO FIGURE', 'measured nothing'),
     }
     for title, (state, text) in want.items():
         line = got.get(title)
@@ -145,7 +177,7 @@ def judging(tmp):
             check('%s reads %s' % (title, text), text in line[1], line[1])
     check('the set-by and the note are shown', '[issue] (200 clients)' in got['BM_Rpc/clients:200'][1],
           got['BM_Rpc/clients:200'][1])
-    check('the summary counts the states', '14 goals: 8 met, 1 edge, 3 NOT MET, 2 NO FIGURE' in err, err)
+    check('the summary counts the states', '19 goals: 9 met, 2 edge, 3 NOT MET, 5 NO FIGURE' in err, err)
 
     code, out, err = run('--results', results, '--goals', goals, '--goal', '^BM_(Met|Start|Big)$')
     check('only goals met: exit 0', code == 0, out + err)
@@ -189,6 +221,13 @@ def bad_lines(tmp):
         ('prog | BM_A | BM_B | cpu | <= 2x | someone', 'set by'),
         ('prog | BM_A | BM_B | cpu | <= 2x', 'fields'),
         ('prog | BM_A | two * BM_B | real | <= 2x | issue', 'factor'),
+        ('prog | BM_A/100 | growth from BM_A/10 to BM_A/1000 | cpu | <= 2x | issue', 'a smaller size'),
+        ('prog | BM_A/100 | growth from BM_A to BM_A/10 | cpu | <= 2x | issue', 'names no size'),
+        ('prog | BM_A/100 | growth from BM_A/1 to BM_A/10 | cpu | < 5 ms | issue', 'a growth is a ratio'),
+        ('prog | BM_A/100 | growth from BM_A/1 to BM_A/10 | counter:rss_kib | <= 2x | issue', 'a growth is a ratio'),
+        ('prog | BM_A/100 | growth from BM_A/10 against anchor_us | cpu | <= 2x | issue', 'a time counter against another'),
+        ('prog | BM_A/100 | growth from BM_A/10 against rss_kib | counter:own_us | <= 2x | issue', 'a time counter against another'),
+        ('prog | BM_A/10 | growth from BM_A/100 against anchor_us | counter:own_us | <= 2x | issue', 'a smaller size'),
     ]
     for line, fault in cases:
         path = os.path.join(tmp, 'bad.txt')
