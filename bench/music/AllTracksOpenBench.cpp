@@ -239,9 +239,12 @@ void BM_AllTracksOpenTakingTurns(benchmark::State& state) {
 
 }  // namespace
 
+// An opening over 1,000 entries takes a few milliseconds, so that one slow
+// phase of a loaded machine over a few of its turns swung a repetition of
+// ten (1.03x to 8.01x in one report): a hundred turns a repetition.
+BENCHMARK(BM_AllTracksOpenTakingTurns)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(1000, 2));
 BENCHMARK(BM_AllTracksOpenTakingTurns)
-    ->Arg(1000)
     ->Arg(10000)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(qelbench::Iterations(10, 2));
+    ->Iterations(qelbench::Iterations(600, 2));

@@ -1,6 +1,7 @@
 #include "Player/AllTracksMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -132,10 +133,15 @@ private:
     std::size_t used_ = 0;
 };
 
-AllTracksMap::AllTracksMap() = default;
+AllTracksMap::AllTracksMap() { MarkChanged(); }
 AllTracksMap::~AllTracksMap() = default;
 AllTracksMap::AllTracksMap(AllTracksMap&& other) noexcept = default;
 AllTracksMap& AllTracksMap::operator=(AllTracksMap&& other) noexcept = default;
+
+void AllTracksMap::MarkChanged() {
+    static std::atomic<std::uint64_t> last{0};
+    m_revision = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 AllTracksMap::Entry AllTracksMap::NewEntry(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex) {
     auto entry = std::make_unique<IndexedMp3Info>();
@@ -170,6 +176,7 @@ int AllTracksMap::GroupOf(Text key) {
 
 bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex,
                               int& flatIndex) {
+    MarkChanged();
     flatIndex = -1;
     String key = KeyOf(title);
     if (key.IsEmpty()) return false;
@@ -210,6 +217,7 @@ void AllTracksMap::BeginParts() {
 void AllTracksMap::EndParts() { m_listed.reset(); }
 
 int AllTracksMap::AddPart(const std::vector<Source>& sources) {
+    MarkChanged();
     if (!m_listed) m_listed = std::make_unique<Listed>();   // outside BeginParts: the parts' own duplicates only
     int refused = 0;
     std::vector<Entry> part;
@@ -277,6 +285,7 @@ int AllTracksMap::AddPart(const std::vector<Source>& sources) {
 
 bool AllTracksMap::DeleteMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex,
                                  int& flatIndex) {
+    MarkChanged();
     flatIndex = -1;
     if (title.IsEmpty()) return false;
     int group = -1;
@@ -308,6 +317,7 @@ bool AllTracksMap::DeleteMp3Info(Text title, Text trackId, Text path, int myAlbu
 }
 
 bool AllTracksMap::DeleteMp3Info(int group, int index) {
+    MarkChanged();
     if (group < 0 || group >= GetGroupCount()) return false;
     std::vector<Entry>& entries = m_groups[group];
     if (index >= 0 && index < static_cast<int>(entries.size())) entries.erase(entries.begin() + index);
@@ -357,6 +367,7 @@ IndexedMp3Info* AllTracksMap::GetAt(int flatIndex) const {
 }
 
 void AllTracksMap::DecreaseMyAlbumIndex(int myAlbumIndex) {
+    MarkChanged();
     for (auto& entries : m_groups)
         for (auto& e : entries)
             if (e->m_nMyAlbumIndex > myAlbumIndex) --e->m_nMyAlbumIndex;
@@ -366,6 +377,7 @@ void AllTracksMap::DecreaseMyAlbumIndex(int myAlbumIndex) {
 
 IndexedMp3Info* AllTracksMap::FindAndDecreaseTrackIndex(Text trackId, Text path, int myAlbumIndex, int trackIndex,
                                                         int& group, int& index) {
+    MarkChanged();
     IndexedMp3Info* found = nullptr;
     auto lower = [&](IndexedMp3Info& e) {
         if (e.m_nMyAlbumIndex == myAlbumIndex && e.m_nTrackIndex > trackIndex) --e.m_nTrackIndex;
@@ -399,6 +411,7 @@ bool AllTracksMap::FindFirstSameMp3Info(Text trackId, Text path, int& myAlbumInd
 }
 
 bool AllTracksMap::DeleteFirstSameMp3Info(Text trackId, Text path) {
+    MarkChanged();
     for (auto it = m_sameMp3List.begin(); it != m_sameMp3List.end(); ++it) {
         if (Matches(**it, trackId, path)) {
             m_sameMp3List.erase(it);
@@ -414,6 +427,7 @@ const IndexedMp3Info* AllTracksMap::GetSameAt(int index) const {
 }
 
 void AllTracksMap::RemoveAll() {
+    MarkChanged();
     m_groupNames.clear();
     m_groups.clear();
     m_sameMp3List.clear();

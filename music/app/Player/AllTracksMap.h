@@ -7,6 +7,7 @@
 // kept as duplicates. The flat index of an entry counts the entries of all
 // groups before its own. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,14 @@ public:
     bool DeleteFirstSameMp3Info(Text trackId, Text path);
     void RemoveAll();
 
+    // Changes with every change of the map, and with MarkChanged: a number
+    // no other map of the process ever had. What a screen keeps of the
+    // entries' records holds while it stays the same.
+    std::uint64_t GetRevision() const { return m_revision; }
+    // The records the entries name changed without the map (a play list
+    // reordered or emptied).
+    void MarkChanged();
+
     // The duplicates, for tests and the screens' counts.
     int GetSameCount() const { return static_cast<int>(m_sameMp3List.size()); }
     const IndexedMp3Info* GetSameAt(int index) const;
@@ -81,4 +90,5 @@ private:
     std::vector<Entry> m_sameMp3List;
     // Between BeginParts and EndParts: the ids and paths listed so far.
     std::unique_ptr<Listed> m_listed;
+    std::uint64_t m_revision = 0;
 };

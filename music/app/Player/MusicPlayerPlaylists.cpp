@@ -183,6 +183,7 @@ bool MusicPlayer::DeleteMyAlbum(int myAlbumIndex) {
 void MusicPlayer::RemoveAllMyAlbum() {
     NeedPlaylists();
     m_myAlbumList.clear();
+    m_allTracksMap.MarkChanged();
 }
 
 int MusicPlayer::AddStreamingMp3InfoToMyAlbum(int myAlbumIndex, const StreamingMp3AddInfo& info, int position) {
@@ -268,6 +269,7 @@ bool MusicPlayer::ReorderMp3InMyAlbum(int myAlbumIndex, int from, int to) {
         return false;
     }
     result r = to >= list->GetCount() ? list->m_mp3List.Add(entry) : list->m_mp3List.InsertAt(entry, to);
+    m_allTracksMap.MarkChanged();   // its entries name these places
     if (r != E_SUCCESS) {
         delete entry;
         LOG(LOG_TYPE_ERROR, "ReorderMp3InMyAlbum failed.");

@@ -1,5 +1,7 @@
 #include "Form/MyMusic/AllTracksForm.h"
 
+#include <cstdint>
+
 #include "Control/SimplePopup.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
@@ -41,6 +43,34 @@ String FirstLetter(const String& name) {
     return letter;
 }
 
+MP3Info* RecordOfEntry(int group, int item) {
+    MusicPlayer* p = MusicPlayer::ms_this;
+    IndexedMp3Info* entry = p ? p->GetAllTrackMap()->GetAt(group, item) : nullptr;
+    return entry ? p->GetMyAlbumMP3Info(entry->m_nMyAlbumIndex, entry->m_nTrackIndex) : nullptr;
+}
+
+MP3Info* RecordOfRow(TrackRowFetcher::Row row) {
+    return RecordOfEntry(TrackRowFetcher::GroupOf(row), TrackRowFetcher::ItemOf(row));
+}
+
+// What the openings of the screen need of the library lists (the albums to
+// ask, the rows waiting for a price, the total's figures), kept from one
+// opening to the next: made again only once the all-tracks map or the
+// prices kept have changed since, so that an opening over tens of thousands
+// of entries walks none of them.
+struct KeptPlan {
+    TrackRowPlan plan;
+    std::uint64_t map = 0;      // the map's revision it was made for
+    std::uint64_t prices = 0;   // and the prices kept then
+};
+
+KeptPlan& Kept() {
+    static KeptPlan kept;
+    return kept;
+}
+
+std::uint64_t PricesKept() { return DataManager::ms_this ? DataManager::ms_this->GetTrackPriceRevision() : 0; }
+
 }  // namespace
 
 AllTracksForm::~AllTracksForm() { StopPlayTimer(); }
@@ -51,11 +81,7 @@ bool AllTracksForm::Construct() {
     return false;
 }
 
-MP3Info* AllTracksForm::RecordAt(int group, int item) const {
-    MusicPlayer* p = MusicPlayer::ms_this;
-    IndexedMp3Info* entry = p ? p->GetAllTrackMap()->GetAt(group, item) : nullptr;
-    return entry ? p->GetMyAlbumMP3Info(entry->m_nMyAlbumIndex, entry->m_nTrackIndex) : nullptr;
-}
+MP3Info* AllTracksForm::RecordAt(int group, int item) const { return RecordOfEntry(group, item); }
 
 result AllTracksForm::OnInitializing() {
     BaseForm::OnInitializing();
@@ -169,17 +195,24 @@ void AllTracksForm::RefreshRow(int group, int item) {
     if (m_pList) m_pList->RefreshList(group, item, LIST_REFRESH_TYPE_ITEM_MODIFY);
 }
 
-void AllTracksForm::RequestAllTracksPrice() {
+TrackRowPlan* AllTracksForm::CurrentPlan() {
     MusicPlayer* p = MusicPlayer::ms_this;
-    if (!p) return;
+    if (!p) return nullptr;
+    KeptPlan& kept = Kept();
     AllTracksMap* map = p->GetAllTrackMap();
+    if (kept.map == map->GetRevision() && kept.prices == PricesKept()) return &kept.plan;
     std::vector<TrackRowFetcher::Row> rows;
     rows.reserve(static_cast<size_t>(map->GetCount()));
     for (int g = 0; g < map->GetGroupCount(); ++g)
         for (int i = 0; i < map->GetCount(g); ++i) rows.push_back(TrackRowFetcher::GroupRow(g, i));
-    m_fetcher.Start(rows, [this](TrackRowFetcher::Row row) {
-        return RecordAt(TrackRowFetcher::GroupOf(row), TrackRowFetcher::ItemOf(row));
-    });
+    kept.plan.Make(rows, RecordOfRow);
+    kept.map = map->GetRevision();
+    kept.prices = PricesKept();
+    return &kept.plan;
+}
+
+void AllTracksForm::RequestAllTracksPrice() {
+    if (TrackRowPlan* plan = CurrentPlan()) m_fetcher.Start(*plan);
 }
 
 void AllTracksForm::ShowPrices(const std::vector<TrackRowFetcher::Row>& rows) {
@@ -288,6 +321,15 @@ String AllTracksForm::TotalLine() const {
     return TrackRow::TotalLine(records, m_fetcher.Answered());
 }
 
+// The kept plan's figures, which its prices update as they come; a walk
+// over the rows when the map changed under the screen.
+String AllTracksForm::DrawnTotalLine() {
+    MusicPlayer* p = MusicPlayer::ms_this;
+    KeptPlan& kept = Kept();
+    if (!m_pList || !p || kept.map != p->GetAllTrackMap()->GetRevision()) return TotalLine();
+    return TrackRow::TotalLine(kept.plan.Sum(), m_fetcher.Answered());
+}
+
 result AllTracksForm::OnDraw() {
     std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
     if (!canvas) return E_SUCCESS;
@@ -295,8 +337,8 @@ result AllTracksForm::OnDraw() {
         TrackRow::DrawEmpty(*canvas);
         return E_SUCCESS;
     }
-    if (m_totalStale) {   // walks every row: only once prices came
-        m_totalLine = TotalLine();
+    if (m_totalStale) {   // only once prices came
+        m_totalLine = DrawnTotalLine();
         m_totalStale = false;
     }
     TrackRow::DrawTotal(*canvas, m_totalLine);

@@ -5,7 +5,9 @@
 // that track and opens the player; the playing row shows its progress.
 // Prices and pictures come through a TrackRowFetcher: an album's track list
 // at a time, the rows shown first, so that a list of tens of thousands of
-// tracks opens at once and keeps the loop free. Main thread.
+// tracks opens at once and keeps the loop free; what it asks for and the
+// total's figures are kept from one opening to the next while the lists and
+// the prices kept stay the same (CurrentPlan). Main thread.
 
 #include <map>
 #include <memory>
@@ -64,8 +66,14 @@ public:
     void StopPlayTimer();
     // Starts the fetcher on every row; the pictures are asked as rows are shown.
     void RequestAllTracksPrice();
-    // The total line under the list ("" without a list), from the records now.
+    // What the screen asks for and sums over the rows as they are now: the
+    // plan kept from the last opening while the map and the prices kept
+    // are those it was made for, else one made anew (null without a player).
+    static TrackRowPlan* CurrentPlan();
+    // The total line under the list ("" without a list), from the records
+    // now; the line drawn is the one of the plan's figures.
     Qel::Base::String TotalLine() const;
+    Qel::Base::String DrawnTotalLine();
     const TrackRowFetcher& GetFetcher() const { return m_fetcher; }
     Qel::Ui::Controls::GroupedListView* GetListView() const { return m_pList; }
     AllTracksRenderer* FindRenderer(int group, int item, AllTracksBasketRenderer** basket = nullptr) const;

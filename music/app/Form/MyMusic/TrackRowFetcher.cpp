@@ -1,6 +1,5 @@
 #include "Form/MyMusic/TrackRowFetcher.h"
 
-#include "data/DataManager.h"
 #include "request/RequestManager.h"
 #include "resource/ResManager.h"
 
@@ -10,60 +9,49 @@ namespace {
 
 constexpr ImageType kRowPicture = static_cast<ImageType>(10);
 
-// Whether the row is a catalogue track whose price is still to come.
-bool Unpriced(const MP3Info* record) {
-    return record && !record->m_strTrackId.IsEmpty() && !record->m_strAlbumId.IsEmpty() &&
-           record->m_strFormattedPrice.IsEmpty();
-}
-
-// Fills the record from the prices release lists gave; false when none did.
-bool FillPrice(MP3Info& record) {
-    DataManager::TrackPrice price;
-    if (!DataManager::ms_this || !DataManager::ms_this->FindTrackPrice(record.m_strTrackId, price)) return false;
-    record.m_fPrice = price.value;
-    record.SetPriceUnit(price.currency);
-    record.m_strFormattedPrice = price.formatted;
-    return true;
-}
-
 }  // namespace
 
 void TrackRowFetcher::Start(const std::vector<Row>& rows, RecordOf record) {
-    record_ = std::move(record);
+    own_.Make(rows, std::move(record));
+    Start(own_);
+}
+
+void TrackRowFetcher::Start(TrackRowPlan& plan) {
+    plan_ = &plan;
     stopped_ = linkFailed_ = false;
     outstanding_ = 0;
-    albums_.clear();
-    order_.clear();
+    next_ = 0;
     asked_.clear();
     counted_.clear();
+    closed_.clear();
+    closedWaiting_ = 0;
     pictures_.clear();
-    for (Row row : rows) {
-        MP3Info* r = Record(row);
-        if (!Unpriced(r) || FillPrice(*r)) continue;   // priced in an earlier visit
-        auto [album, added] = albums_.try_emplace(r->m_strAlbumId.ToStdString());
-        if (added) order_.push_back(album->first);
-        album->second.rows.push_back(row);
-    }
     Pump();
 }
 
 void TrackRowFetcher::Stop() {
     stopped_ = true;
-    record_ = nullptr;
+    plan_ = nullptr;
+}
+
+int TrackRowFetcher::AlbumsWaiting() const {
+    int waiting = 0;
+    for (std::size_t at = next_; plan_ && at < plan_->AlbumCount(); ++at)
+        waiting += plan_->Waiting(plan_->AlbumAt(at)) && !asked_.count(plan_->AlbumAt(at));
+    return waiting;
 }
 
 void TrackRowFetcher::Pump() {
-    while (!stopped_ && !linkFailed_ && outstanding_ < kPricesAtOnce && !order_.empty()) {
-        std::u16string album = order_.front();
-        order_.pop_front();
-        if (!asked_.count(album)) Ask(album, 1, false);
+    while (!stopped_ && !linkFailed_ && outstanding_ < kPricesAtOnce && next_ < plan_->AlbumCount()) {
+        const std::u16string& album = plan_->AlbumAt(next_++);
+        if (!asked_.count(album) && plan_->Waiting(album)) Ask(album, 1, false);
     }
 }
 
 void TrackRowFetcher::Ask(const std::u16string& album, int page, bool shown) {
-    auto at = albums_.find(album);
+    const std::vector<Row>* waiting = plan_->Waiting(album);
     RequestManager* requests = RequestManager::ms_this;
-    MP3Info* wanted = at == albums_.end() || at->second.rows.empty() ? nullptr : Record(at->second.rows.front());
+    MP3Info* wanted = waiting ? Record(waiting->front()) : nullptr;
     if (!wanted || !requests) return;
     asked_.insert(album);
     if (!shown) {
@@ -73,11 +61,16 @@ void TrackRowFetcher::Ask(const std::u16string& album, int page, bool shown) {
     requests->RequestTrackPrice(String(album.c_str()), wanted->m_strTrackId, -1, page, -1, -1);
 }
 
+void TrackRowFetcher::Close(const std::u16string& album) {
+    closed_.insert(album);
+    if (plan_->Waiting(album)) ++closedWaiting_;
+}
+
 void TrackRowFetcher::RowShown(Row row) {
     MP3Info* r = Record(row);
     if (stopped_ || !r) return;
     const std::u16string album = r->m_strAlbumId.ToStdString();
-    if (Unpriced(r) && albums_.count(album) && !asked_.count(album)) Ask(album, 1, true);
+    if (TrackRowPlan::Unpriced(r) && plan_->Waiting(album) && !asked_.count(album)) Ask(album, 1, true);
     ResManager* res = ResManager::ms_this;
     if (r->ImageUrl().IsEmpty() || !res || res->GetNetBitmap(r->ImageId())) return;
     String id = ResManager::GenerateNetBitmapID(kRowPicture, r->ImageUrl());
@@ -93,44 +86,27 @@ void TrackRowFetcher::RowShown(Row row) {
 }
 
 std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceAnswered(const RequestData& data) {
-    std::vector<Row> priced;
     const std::u16string album = data.key1.ToStdString();
-    auto at = albums_.find(album);
-    if (stopped_ || at == albums_.end() || !asked_.count(album)) return priced;   // not ours
+    if (stopped_ || !asked_.count(album) || closed_.count(album)) return {};   // not ours
     const bool counted = counted_.erase(album) > 0;
     if (counted) --outstanding_;
-    std::vector<Row> rest;
-    for (Row row : at->second.rows) {
-        MP3Info* r = Record(row);
-        if (!r) continue;
-        if (FillPrice(*r))
-            priced.push_back(row);
-        else
-            rest.push_back(row);
-    }
-    at->second.rows = rest;
+    std::vector<Row> priced = plan_->PriceAlbum(album);
     // The album's later pages hold the tracks its first pages did not.
-    if (!rest.empty() && data.pageNo >= 1)
+    if (plan_->Waiting(album) && data.pageNo >= 1)
         Ask(album, data.pageNo + 1, !counted);
     else
-        albums_.erase(at);
+        Close(album);
     Pump();
     return priced;
 }
 
 std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceFailed(const RequestData& data, RequestError error) {
-    std::vector<Row> priced;
     const std::u16string album = data.key1.ToStdString();
-    auto at = albums_.find(album);
-    if (stopped_ || at == albums_.end() || !asked_.count(album)) return priced;
+    if (stopped_ || !asked_.count(album) || closed_.count(album)) return {};
     if (counted_.erase(album) > 0) --outstanding_;
     // What the pages read before the failure priced stays; the album is not asked again in this visit.
-    for (Row row : at->second.rows) {
-        MP3Info* r = Record(row);
-        if (!r) continue;
-        if (FillPrice(*r)) priced.push_back(row);
-    }
-    albums_.erase(at);
+    std::vector<Row> priced = plan_->PriceAlbum(album);
+    Close(album);
     if (error != REQUEST_ERROR_BAD_REPLY) linkFailed_ = true;   // no answer: the link, not the album
     Pump();
     return priced;

@@ -7,24 +7,23 @@
 // loop turn does work that grows with the list; a picture only for a row
 // shown, one request per picture. A screen owns one, feeds it the rows it
 // shows and the answers of its requests, and refreshes the rows it names.
-// Rows are the screen's own keys (a flat index, or group and item). Main
-// thread.
+// Rows are the screen's own keys (a flat index, or group and item). What it
+// asks for comes from a TrackRowPlan, made at the start or kept by the
+// screen. Main thread.
 
-#include <deque>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "Form/MyMusic/TrackRowPlan.h"
 #include "Player/Mp3Records.h"
 #include "request/RequestData.h"
 
 class TrackRowFetcher {
 public:
-    using Row = long long;
-    using RecordOf = std::function<MP3Info*(Row)>;
+    using Row = TrackRowPlan::Row;
+    using RecordOf = TrackRowPlan::RecordOf;
     // Price requests of rows not shown that are out at a time.
     static constexpr int kPricesAtOnce = 6;
 
@@ -36,6 +35,9 @@ public:
     // The rows of the list in their order; those whose catalogue track has
     // no price yet are priced. Asks the first albums.
     void Start(const std::vector<Row>& rows, RecordOf record);
+    // The same over a plan the screen keeps from one opening to the next
+    // (made over the rows as they are now); the answers price its rows.
+    void Start(TrackRowPlan& plan);
     // Nothing more is asked (the screen ends).
     void Stop();
     // A row is built to be shown: its album's price, if not yet asked, and
@@ -56,27 +58,28 @@ public:
     // Whether every price that can come in this visit has been answered,
     // known or not (none still to ask or under way): a total of the rows
     // is then whole, of the rows priced.
-    bool Answered() const { return albums_.empty(); }
+    bool Answered() const { return !plan_ || plan_->AlbumsWaiting() == closedWaiting_; }
 
     // For tests: the albums asked so far and those still to ask.
     int AlbumsAsked() const { return static_cast<int>(asked_.size()); }
-    int AlbumsWaiting() const { return static_cast<int>(order_.size()); }
+    int AlbumsWaiting() const;
 
 private:
-    struct Album {
-        std::vector<Row> rows;   // still without a price
-    };
     void Pump();
     void Ask(const std::u16string& album, int page, bool shown);
-    MP3Info* Record(Row row) const { return record_ ? record_(row) : nullptr; }
+    // The album is done with in this visit (answered whole or failed).
+    void Close(const std::u16string& album);
+    MP3Info* Record(Row row) const { return plan_ ? plan_->Record(row) : nullptr; }
 
-    RecordOf record_;
+    TrackRowPlan own_;              // the plan of a visit started over rows
+    TrackRowPlan* plan_ = nullptr;
     bool stopped_ = true;
     bool linkFailed_ = false;
     int outstanding_ = 0;                            // price requests of rows not shown
-    std::unordered_map<std::u16string, Album> albums_;   // the albums with rows to price
-    std::deque<std::u16string> order_;               // albums to ask, in list order
+    std::size_t next_ = 0;                           // the plan's next album to ask
     std::set<std::u16string> asked_;                 // albums asked in this visit
     std::set<std::u16string> counted_;               // of those, out for rows not shown
+    std::set<std::u16string> closed_;                // of those, done with in this visit
+    int closedWaiting_ = 0;                          // of those, albums with rows still waiting
     std::map<std::u16string, std::vector<Row>> pictures_;   // picture URL asked: the shown rows using it
 };
