@@ -217,6 +217,21 @@ class JexClientContext : public JexClientTaskProcessor {
   void pauseIfPreparationHasFinished();
   bool isPreparingForPause() const { return m_preparingForPause; }
   int64_t getPauseSecondsLeft() const { return m_pauseSecondsLeft; }
+  // Storage: a store that refused for a full storage pauses the engine
+  // (reason 6, the link ended once the accounts finished their work) and
+  // queues the storage monitor, which resumes it once there is room; the
+  // relay then sends again what was refused, on the new link. Nothing when
+  // the engine is paused or pausing already.
+  void pauseForStorage();
+  // Paused (or pausing) for a full storage.
+  bool isPausedForStorage() const;
+  // Resumes a pause for a full storage when checkStorageSpaces and
+  // checkStoresCanGrow find room; false when the engine stays paused for
+  // storage.
+  bool resumeIfStorageFreed();
+  // Has the storage monitor look for room at once (its next look waits its
+  // period again).
+  void checkStorageNow();
   bool isConnectionToConnectorsAllowed() const { return m_connectionToConnectorsAllowed; }
   // Also lets the multiplexer hand payloads to handlers (or not).
   void setConnectionToConnectorsAllowed(bool allowed);
@@ -428,6 +443,9 @@ class JexClientContext : public JexClientTaskProcessor {
   void setMSISDNValidationMethod(uint8_t method) { m_msisdnValidationMethod = method; }
   // 0 when there is storage enough for the engine's files.
   virtual JexResult checkStorageSpaces() { return JEX_S_OK; }
+  // 0 when the engine's stores could grow again (a pause for storage ends
+  // only then); costlier than checkStorageSpaces, asked only to resume.
+  virtual JexResult checkStoresCanGrow() { return JEX_S_OK; }
   uint32_t getUpgradeCheckIntervalMs() const { return m_upgradeCheckIntervalMs; }
   void setUpgradeCheckIntervalMs(uint32_t ms) { m_upgradeCheckIntervalMs = ms; }
   // Upgrades: the check (task 26), its timer (task 25), the download

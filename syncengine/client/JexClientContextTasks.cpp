@@ -456,15 +456,7 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
   }
   JexLogger* log = jexClientTaskLog();
   if (JexFailed(result)) {
-    if (result == JEX_E_DISK_FULL && !isPaused()) {
-      if (connection) connection->disableConnectivity(JEX_PAUSE_REASON_STORAGE_FULL, -1);
-      JexClientTask* monitor = getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY);
-      if (!monitor || monitor->isDone()) {
-        if (log) log->info("Schedule a storage free monitor task.");
-        addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), kStorageMonitorMs, true);
-      }
-      if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationStorageFull, JexObject());
-    }
+    if (result == JEX_E_DISK_FULL) pauseForStorage();
     if (log) log->error("processInput failed: %s", getJexErrorString(result).c_str());
     if (mux) mux->resetInput();
     if (result == JEX_E_INVALID_MAGIC_BYTES && connection) {
@@ -494,6 +486,42 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
   scheduleCallback(task, 0);
 }
 
+void JexClientContext::pauseForStorage() {
+  if (isPaused() || isPausedForStorage()) return;
+  JexLogger* log = jexClientTaskLog();
+  if (log) log->warning("The storage is full: the engine pauses until there is room");
+  if (m_connectionManager) m_connectionManager->disableConnectivity(JEX_PAUSE_REASON_STORAGE_FULL, -1);
+  JexClientTask* monitor = getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY);
+  if (!monitor || monitor->isDone()) {
+    if (log) log->info("Schedule a storage free monitor task.");
+    addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), kStorageMonitorMs, true);
+  }
+  if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationStorageFull, JexObject());
+}
+
+bool JexClientContext::isPausedForStorage() const {
+  return getPauseReason() == JEX_PAUSE_REASON_STORAGE_FULL && (isPaused() || m_preparingForPause);
+}
+
+bool JexClientContext::resumeIfStorageFreed() {
+  if (!isPausedForStorage()) return true;
+  if (checkStorageSpaces() != JEX_S_OK || checkStoresCanGrow() != JEX_S_OK) return false;
+  if (JexLogger* log = jexClientTaskLog()) log->info("Client resumed since the stroage space is freed.");
+  if (m_connectionManager) m_connectionManager->enableConnectivity(false, true);
+  // The relay sends again what the stores refused once an account's status
+  // shows that the engine does not hold it: on the link still up (a pause
+  // whose accounts were still finishing their work), else as the next link
+  // starts.
+  for (uint32_t i = 0; JexClientAccount* account = getAccountByIndex(i, false, false); ++i) account->pingEndpoint(true);
+  return true;
+}
+
+void JexClientContext::checkStorageNow() {
+  if (JexClientTask* monitor = getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY))
+    cancelTask(monitor->getTaskId());
+  addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), 0, true);
+}
+
 void JexClientContext::processStorageFreeMonitor(JexClientTask* task) {
   JexLogger* log = jexClientTaskLog();
   if (log) log->info("Start JEX_TASK_STORAGE_FREE_MONITOR. Periodic task checks the storage free or not.");
@@ -505,9 +533,10 @@ void JexClientContext::processStorageFreeMonitor(JexClientTask* task) {
     scheduleCallback(task, kStorageMonitorMs);
     return;
   }
-  if (isPaused() && getPauseReason() == JEX_PAUSE_REASON_STORAGE_FULL) {
-    if (log) log->info("Client resumed since the stroage space is freed.");
-    if (m_connectionManager) m_connectionManager->enableConnectivity(false, true);
+  // A store that could not grow yet keeps the pause until the next look.
+  if (isPaused() && !resumeIfStorageFreed()) {
+    scheduleCallback(task, kStorageMonitorMs);
+    return;
   }
   sysTaskFinished(task, JEX_S_OK, true);
 }

@@ -33,6 +33,9 @@ constexpr uint32_t kTemporaryFailureRetries = 13;
 // The NACK reason of a package whose changes could not be kept (the
 // transport's "application error").
 constexpr uint8_t kNackNotKept = 255;
+// The error code of a sync ended by a full storage (the engine's failure
+// code, as the IPC layer shows it).
+constexpr int32_t kErrorStorageFull = 100;
 constexpr uint32_t kFirstResendDelayMs = 60000;
 constexpr uint32_t kMaxResendDelayMs = 900000;
 
@@ -41,6 +44,13 @@ JexLogger* serviceLog() { return JexLogger::getLogger("qxapi"); }
 JexTransportMultiplexer* multiplexerOf(JexClientContext* context) {
   JexClientTransportManager* manager = context ? context->getTransportManager() : nullptr;
   return manager ? manager->getMultiplexer() : nullptr;
+}
+
+// Whether an item of a package was refused for a full storage.
+bool refusedForStorage(const JexObjectList& results) {
+  for (uint32_t i = 0; !results.isNull() && i < results.getSize(); ++i)
+    if (JexSyncItemResult(results.getAt(i)).getResult() == JEX_E_DISK_FULL) return true;
+  return false;
 }
 
 bool readFlag(const JexObject& request, int32_t key) {
@@ -261,6 +271,16 @@ JexResult JexClientSyncService::schedulePackageProcessing(JexSyncPackage* packag
   return JEX_S_OK;
 }
 
+void JexClientSyncService::storageRefused() {
+  // A sync asked for ends saying why, and the engine waits for room; the
+  // relay sends the package again on the link made once there is room.
+  finishTaskOfType(JEX_TASK_TYPE_GET_UPDATES, JEX_TASK_STATE_FAILED, JexObject(),
+                   JexError(kErrorStorageFull, JEX_E_DISK_FULL,
+                            JexString(u"the phone's storage is full: the relay's data is fetched again once there is "
+                                      u"room")));
+  if (JexClientContext* context = getContext()) context->pauseForStorage();
+}
+
 void JexClientSyncService::dropHead() {
   if (!m_queue.empty()) m_queue.erase(m_queue.begin());
 }
@@ -315,16 +335,22 @@ void JexClientSyncService::processPackageQueue(JexClientTask* task) {
       kept = m_syncHandler->endReceivedChanges();
     }
     notifyItemBatchProcessed(package);
-    if (JexFailed(kept)) {
+    // A store that refused an item for a full storage refuses the whole
+    // package: what it kept of it is in its store and map (answered "old
+    // update" when the package comes again), the rest comes again.
+    const bool storageFull = kept == JEX_E_DISK_FULL || (!remains && refusedForStorage(results));
+    if (JexFailed(kept) || storageFull) {
       // Nothing of the package may be acknowledged: the server sends it again.
       if (log)
         log->error("The changes of sync package sess: %ld, trans: %ld could not be kept (%#x); it is refused",
-                   static_cast<long>(package->getSessionId()), static_cast<long>(package->getTransactionId()), kept);
+                   static_cast<long>(package->getSessionId()), static_cast<long>(package->getTransactionId()),
+                   storageFull ? JEX_E_DISK_FULL : kept);
       if (transport) transport->acknowledge(head->m_localInstanceId, &head->m_source, head->m_token, false, kNackNotKept);
       dropHead();
       m_retryCount = 0;
-      result = kept;
+      result = storageFull ? JEX_E_DISK_FULL : kept;
       more = !m_queue.empty();
+      if (storageFull) storageRefused();
     } else if (!remains) {
       if (log)
         log->debug("Finished processing all data in sync package, sess: %ld, trans: %ld, for account: %ld, content id: %ws",

@@ -121,6 +121,9 @@ class JexClientSyncService : public JexClientService, public JexSyncEventObserve
   void notifyPackageProcessingComplete(JexSyncPackage* package);
   void notify(uint32_t code, int32_t itemCount, int32_t remaining, bool endOfItems, bool withCounts);
   void dropHead();
+  // A package refused for a full storage: the sync asked for fails and the
+  // engine pauses for storage.
+  void storageRefused();
 
   JexClientSyncDataStore* m_dataStore = nullptr;
   IJexTransactionalStore* m_txStore = nullptr;

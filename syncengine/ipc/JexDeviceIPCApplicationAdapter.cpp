@@ -411,6 +411,11 @@ JexError JexDeviceIPCApplicationAdapter::handleRefreshAllDataCommand(const JexOb
   state.setContentId(0);
   state.setReset(reset);
   uint32_t taskId = 0;
+  // Paused for a full storage: the user's sync looks for room first, and
+  // syncs nothing while there is none.
+  if (!m_context->resumeIfStorageFreed())
+    return error(JEX_IPC_ERR_FAILED, JEX_E_DISK_FULL,
+                 u"the phone's storage is full: nothing is synced until there is room");
   // Services still coming up (enabled a moment ago, or being set up after a
   // start) would be passed over: the chain waits for them first.
   if (servicesComingUp(state)) state.setServicesDeadline(JexDateTime::getTicks() + kServicesUpBoundMs);

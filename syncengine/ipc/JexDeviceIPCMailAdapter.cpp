@@ -223,10 +223,7 @@ JexFolder JexDeviceIPCMailAdapter::getFolderObject(JexClientSyncService* service
 }
 
 void JexDeviceIPCMailAdapter::checkEFSSpaceBeforeCreate() {
-  if (!m_context) return;
-  if (JexClientTask* monitor = m_context->getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY))
-    m_context->cancelTask(monitor->getTaskId());
-  m_context->addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), 0, true);
+  if (m_context) m_context->checkStorageNow();
 }
 
 void JexDeviceIPCMailAdapter::checkEFSSpaceAfterDelete() {

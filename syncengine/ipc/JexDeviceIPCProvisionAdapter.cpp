@@ -398,11 +398,8 @@ void JexDeviceIPCProvisionAdapter::handleTaskCompletion(JexClientTask* task) {
     case JEX_TASK_ACCOUNT_REMOVE:
       if (JexLogger* log = provisionLog())
         log->debug("JexDeviceIPCProvisionAdapter::handleTaskCompletion for task type JEX_TASK_ACCOUNT_REMOVE");
-      if (m_context->isPaused() && m_context->getPauseReason() == JEX_PAUSE_REASON_STORAGE_FULL) {
-        if (JexClientTask* monitor = m_context->getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY))
-          JexCancelTask(m_context, monitor->getTaskId());
-        m_context->addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), 0, true);
-      }
+      if (m_context->isPaused() && m_context->getPauseReason() == JEX_PAUSE_REASON_STORAGE_FULL)
+        m_context->checkStorageNow();
       break;
     default:
       completeChainTask(task, error, data, followUp);

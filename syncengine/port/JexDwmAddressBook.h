@@ -20,6 +20,9 @@
 #include "Qel/Base/Collection/IComparer.h"
 #include "Qel/Social/Addressbook.h"
 
+#include <cstdint>
+#include <unordered_set>
+
 // The account id of the phone's own address book and of contacts that name
 // no account.
 constexpr uint8_t JEX_LOCAL_ACCOUNT_ID = JexDeviceAddressBookMetaDataStore::kLocalAccountId;
@@ -131,8 +134,11 @@ class JexDwmAddressBook : public JexDeviceAddressBook,
   static JexString applyMaximumLength(const JexString& text, int max);
   static JexString getImageFileExtension(JexString& mimeType);
 
-  // Steps of a query; the lists belong to the query.
-  Qel::Base::Collection::IList* getMatchedContactsList(const JexCondition* condition, JexArrayMap& seen);
+  // Steps of a query; the lists belong to the query. seen: the record ids
+  // an earlier step of the query matched (a set: a search that matches the
+  // whole book takes one look per contact).
+  Qel::Base::Collection::IList* getMatchedContactsList(const JexCondition* condition,
+                                                       std::unordered_set<int64_t>& seen);
   void applyQueryCondition(Qel::Base::Collection::IList* contacts, const JexCondition* condition);
   // Every contact, read in pages of one size; null when there is none.
   Qel::Base::Collection::IList* getAllContacts();

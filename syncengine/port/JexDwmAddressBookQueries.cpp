@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "JexArrayMap.h"
 #include "JexComparisonOperator.h"
 #include "JexDwmAddressBook.h"
 #include "JexDwmValueConversions.h"
@@ -212,7 +211,7 @@ JexResult JexDwmAddressBook::getContactsList(uint32_t sortField, bool, const Jex
       return IsFailed(r) ? qelResultToJexResult(r) : JEX_S_OK;
     }
   } else {
-    JexArrayMap seen;
+    std::unordered_set<int64_t> seen;
     const JexCondition* current = conditions;
     matched = getMatchedContactsList(current, seen);
     while (current->logical != JEX_LOGICAL_NONE) {
@@ -241,7 +240,7 @@ JexResult JexDwmAddressBook::getContactsList(uint32_t sortField, bool, const Jex
   return JEX_S_OK;
 }
 
-IList* JexDwmAddressBook::getMatchedContactsList(const JexCondition* condition, JexArrayMap& seen) {
+IList* JexDwmAddressBook::getMatchedContactsList(const JexCondition* condition, std::unordered_set<int64_t>& seen) {
   const uint32_t key = condition->keyPath.isEmpty() ? 0 : condition->keyPath.getKeyAt(0);
   const String text = jexStringToQelString(
       condition->value.getType() == JEX_TYPE_STRING ? JexString(condition->value) : JexString(u""));
@@ -254,11 +253,8 @@ IList* JexDwmAddressBook::getMatchedContactsList(const JexCondition* condition, 
     case Field::Other: candidates = getAllContacts(); break;
   }
   if (!candidates) return nullptr;
-  for (int i = candidates->GetCount() - 1; i >= 0; --i) {
-    const JexLong id(static_cast<const Contact*>(candidates->GetAt(i))->GetRecordId());
-    if (seen.containsKey(id)) candidates->RemoveAt(i, true);
-    else seen.put(id, JexObject());
-  }
+  for (int i = candidates->GetCount() - 1; i >= 0; --i)
+    if (!seen.insert(static_cast<const Contact*>(candidates->GetAt(i))->GetRecordId()).second) candidates->RemoveAt(i, true);
   applyQueryCondition(candidates, condition);
   return candidates;
 }

@@ -31,6 +31,7 @@
 #include "Qel/Messaging/SmsManager.h"
 #include "Qel/Messaging/SmsMessage.h"
 #include "Qel/Net/Wifi/WifiManager.h"
+#include "JexDwmStorageRoom.h"
 #include "Qel/System/RuntimeInfo.h"
 #include "Qel/System/SystemInfo.h"
 
@@ -288,6 +289,20 @@ void JexDwmClientPlatformContext::getMailContentTypeSupport(JexObjectList& list)
   list.add(JexString(u"text/html"));
   list.add(JexString(u"text/plain"));
 }
+
+JexResult JexDwmClientPlatformContext::checkStorageSpaces() {
+  constexpr long long kStorageFloorBytes = 1 << 20;
+  long long free = 0;
+  // Free space that cannot be read is no reason to stop.
+  if (Qel::System::RuntimeInfo::GetValue(Qel::Base::String(u"AvailableInternalStorage"), free) == E_SUCCESS &&
+      free < kStorageFloorBytes)
+    return JEX_E_DISK_FULL;
+  return JEX_S_OK;
+}
+
+// A file-size limit refuses a store that grows while free space shows
+// room: a probe tells.
+JexResult JexDwmClientPlatformContext::checkStoresCanGrow() { return JexDwmStorageRoom(getRootDataFilePath()).check(); }
 
 int JexDwmClientPlatformContext::needToSetLogLevelBySettings() {
   int value = 1;

@@ -59,6 +59,11 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   JexResult establishNetworkLinkPlat() override;
   void cancelEstablishNetworkLinkPlat() override;
   JexResult reducePlatformNetworkPowerIfPossible() override { return JEX_E_UTILITY_ERROR; }
+  // Short (0xC0080005) while the phone's internal storage keeps under 1 MiB
+  // free.
+  JexResult checkStorageSpaces() override;
+  // Short while a store could not grow (JexDwmStorageRoom's probe).
+  JexResult checkStoresCanGrow() override;
   void onNetworkLinkEstablished(JexResult result) override;
   void onNetworkLinkLost() override;
 

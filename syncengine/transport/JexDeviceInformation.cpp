@@ -130,6 +130,10 @@ void JexDeviceInformation::processNetworkCoverageChanged(bool hasCoverage, unsig
   m_coverageDetail = detail;
   if (hasCoverage) {
     if (hadCoverage && oldDetail == detail) return;
+    // The next link after a pause for a full storage: room is looked for
+    // first (the engine makes no link while paused).
+    JexClientContext* context = m_connectionManager ? m_connectionManager->getContext() : nullptr;
+    if (!hadCoverage && context && context->isPausedForStorage()) context->checkStorageNow();
     if (!isBatteryGood()) {
       logInfo("Network coverage changed but battery is not at a decent level to reschedule a connection");
       return;

@@ -162,6 +162,45 @@ TEST_F(JexClientContextTasksTest, AFullDiskPausesAndStartsOneStorageMonitor) {
   EXPECT_EQ(pending(context, JEX_TASK_STORAGE_FREE_MONITOR), 0);
 }
 
+// A store refused for a full storage while free space shows room: the
+// pause, its status and its monitor last while the stores cannot grow,
+// whoever looks (the monitor's back-off, the network coming back), and end
+// at the first look once they can: the back-off's, or the next link's
+// before the back-off ran out.
+TEST_F(JexClientContextTasksTest, APauseForAStoreThatCannotGrowLastsUntilItCan) {
+  for (const char* looker : {"back-off", "next link"}) {
+    SCOPED_TRACE(looker);
+    TestContext context;
+    context.storesFull = true;
+    context.pauseForStorage();
+    advance(context, 0);
+    EXPECT_TRUE(context.isPausedForStorage());
+    EXPECT_EQ(context.getClientAppStatus(), 15);
+    EXPECT_EQ(context.observer->notifications, std::vector<uint32_t>{33});
+    EXPECT_EQ(pending(context, JEX_TASK_STORAGE_FREE_MONITOR), 1);
+    JexDeviceInformation* device = context.getConnectionManager()->getDeviceInformation();
+    const auto networkComesBack = [&] {
+      device->processNetworkCoverageChanged(false, 0);
+      device->processNetworkCoverageChanged(true, 0);
+      advance(context, 0);
+    };
+    // Looked at on its back-off and as the network comes back: still full.
+    advance(context, 1800000);
+    networkComesBack();
+    EXPECT_TRUE(context.isPausedForStorage());
+    EXPECT_EQ(context.getClientAppStatus(), 15);
+    EXPECT_EQ(pending(context, JEX_TASK_STORAGE_FREE_MONITOR), 1);
+    context.storesFull = false;
+    if (std::string(looker) == "back-off")
+      advance(context, 1800000);
+    else
+      networkComesBack();
+    EXPECT_FALSE(context.isPausedForStorage());
+    EXPECT_NE(context.getClientAppStatus(), 15);
+    EXPECT_EQ(pending(context, JEX_TASK_STORAGE_FREE_MONITOR), 0);
+  }
+}
+
 TEST_F(JexClientContextTasksTest, SimpleTypesFinishAsTheyShould) {
   TestContext context;
   const uint32_t msisdn = context.addLocalAsyncTask(JEX_TASK_MSISDN_VALIDATION_TIMEOUT_CHECK, JexObject(), 0, true);

@@ -81,7 +81,7 @@ class MemoryDatabase : public JexClientSyncDatabase {
                     JexSyncItemChangeKey** key) override {
     if (failNext) {
       failNext--;
-      return JEX_E_TEMPORARY_FAILURE;
+      return failWith;
     }
     const int64_t n = next++;
     items[n] = data.deepClone();
@@ -118,7 +118,9 @@ class MemoryDatabase : public JexClientSyncDatabase {
 
   std::map<int64_t, JexIntArrayMap> items;
   int64_t next = 1;
+  // The next failNext adds fail with failWith.
   int failNext = 0;
+  JexResult failWith = JEX_E_TEMPORARY_FAILURE;
 };
 
 // The derived service's part: change log and content handler on the

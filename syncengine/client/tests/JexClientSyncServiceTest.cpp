@@ -137,6 +137,44 @@ TEST_F(SyncServiceTest, PackagesAreAppliedOneItemPerStepAndRetriedAfterTemporary
   EXPECT_EQ(1, count(context.observer->notifications, 7));
 }
 
+// An item the store refuses for a full storage refuses its package: what
+// the store took stays (and is answered "old update" when the package comes
+// again), the refused item leaves no trace in the sync map, and the engine
+// pauses for storage; the package sent again is taken whole, each item once.
+TEST_F(SyncServiceTest, AnItemRefusedForAFullStorageRefusesItsPackageAndPausesForStorage) {
+  SyncContext context;
+  TestSyncService* service = startService(context, 279);
+  context.observer->notifications.clear();
+  const JexTransportPacketHeader header = headerFor(account->getAccountId());
+  JexSyncMap* map = service->getSyncContentHandler()->getSyncMap();
+  context.lastStore->failNext = 1;
+  context.lastStore->failWith = JEX_E_DISK_FULL;
+  ASSERT_EQ(JEX_S_OK, service->schedulePackageProcessing(
+                          receivedPackage(service, JEX_SYNC_PACKAGE_FULL_ITEM_REFRESH, JEX_SYNC_PACKAGE_END_OF_DATA,
+                                          {0x1001, 0x1002, 0x1003}),
+                          &header, nullptr));
+  advance(context, 0);
+  EXPECT_EQ(0u, service->getPackageQueueSize());
+  EXPECT_EQ(2u, context.lastStore->items.size());
+  EXPECT_FALSE(map->hasItem(0x1001));
+  EXPECT_TRUE(map->hasItem(0x1002) && map->hasItem(0x1003));
+  EXPECT_TRUE(context.isPausedForStorage());
+  EXPECT_EQ(1, count(context.observer->notifications, 33));
+  // Not processed as a whole: no end of the package, no first sync done.
+  EXPECT_EQ(0, count(context.observer->notifications, 7));
+  EXPECT_FALSE(service->hasCompletedDataInitialization());
+
+  ASSERT_EQ(JEX_S_OK, service->schedulePackageProcessing(
+                          receivedPackage(service, JEX_SYNC_PACKAGE_FULL_ITEM_REFRESH, JEX_SYNC_PACKAGE_END_OF_DATA,
+                                          {0x1001, 0x1002, 0x1003}),
+                          &header, nullptr));
+  advance(context, 0);
+  EXPECT_EQ(3u, context.lastStore->items.size());
+  EXPECT_TRUE(map->hasItem(0x1001));
+  EXPECT_EQ(1, count(context.observer->notifications, 7));
+  EXPECT_TRUE(service->hasCompletedDataInitialization());
+}
+
 TEST_F(SyncServiceTest, HighPriorityDataByContentAndForce) {
   struct Case {
     uint16_t content;

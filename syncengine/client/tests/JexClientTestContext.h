@@ -113,6 +113,7 @@ class TestContext : public JexClientContext {
     return runTaskNow(task);
   }
   JexResult checkStorageSpaces() override { return storageShort ? JEX_E_DISK_FULL : JEX_S_OK; }
+  JexResult checkStoresCanGrow() override { return storesFull ? JEX_E_DISK_FULL : JEX_S_OK; }
 
   // A new account of the scope with a relay endpoint, so that it has its
   // settings mediator.
@@ -139,6 +140,8 @@ class TestContext : public JexClientContext {
   RecordingObserver* observer = nullptr;
   bool refuseScheduling = false;
   bool storageShort = false;
+  // Free space shows room, but a store could not grow (a file-size limit).
+  bool storesFull = false;
   int cancelledPlat = 0;
 };
 

@@ -173,6 +173,11 @@ bool ItemLRUCache::removeItem(JexSyncMapItem* item) {
   return true;
 }
 
+void ItemLRUCache::setCapacity(unsigned long capacity) {
+  m_capacity = capacity < 2 ? 2 : static_cast<uint32_t>(capacity);
+  while (getCount() > m_capacity) removeTail();
+}
+
 void ItemLRUCache::clear() {
   m_head = m_tail = nullptr;
   ItemCache::clear();

@@ -81,6 +81,8 @@ class ItemLRUCache : public ItemCache {
   // one is added at the head, the tail going first when the cache is full.
   void moveItemToHead(JexSyncMapItem* item, unsigned long position, unsigned long size);
   uint32_t getCapacity() const { return m_capacity; }
+  // A new capacity; the least recent entries past it go.
+  void setCapacity(unsigned long capacity);
 
   // Enumeration from the most recent entry; no references for the caller.
   class iterator {

@@ -149,6 +149,7 @@ JexSyncMapItemManager::JexSyncMapItemManager(const char16_t* prefix, JexBinaryFi
       m_serviceInfo(serviceInfo),
       m_threshold(static_cast<uint32_t>(wasteThreshold)),
       m_fullRewriteAllowed(fullRewriteAllowed),
+      m_lruCapacity(static_cast<uint32_t>(lruCapacity)),
       m_accessBit(fileFlag ? 4 : 0) {
   JexSyncMapFileFactory make = files ? files : JexSyncMapFileFactory([](const char16_t* path) { return JexAbstractFile::instantiate(path); });
   m_map.reset(make(fileName(u"map.bin").c_str()));
@@ -164,6 +165,7 @@ JexSyncMapItemManager::~JexSyncMapItemManager() { clearCaches(); }
 
 void JexSyncMapItemManager::clearCaches() {
   m_lru.clear();
+  m_lru.setCapacity(m_lruCapacity);
   m_explicit.clear();
 }
 
@@ -811,6 +813,20 @@ JexResult JexSyncMapItemManager::loadAllRecords() {
   return m_lru.getCount() == m_count ? JEX_S_OK : JEX_E_PERSISTENCE_CORRUPTED;
 }
 
+JexResult JexSyncMapItemManager::switchToIncremental() {
+  logger()->info("Switching to incremental sync map updates");
+  m_fullRewrite = false;
+  JexResult r = openMap();
+  if (r == JEX_S_OK) r = refeedMapItemsToIndexes(true, true);
+  if (JexFailed(r)) {
+    closeFile();
+    m_fullRewrite = true;
+    return r;
+  }
+  m_lru.setCapacity(m_lruCapacity);
+  return JEX_S_OK;
+}
+
 JexResult JexSyncMapItemManager::afterChange(bool refeedSync, bool refeedNative) {
   if (needToRebuildMapFile()) return rebuildMapFile();
   return refeedMapItemsToIndexes(refeedSync, refeedNative);
@@ -856,16 +872,16 @@ JexResult JexSyncMapItemManager::itemAdded(JexSyncMapItem* item) {
   logger()->trace("Adding new sync map item (%#x)", item->getSyncId());
   bool fromFull = false;
   if (m_fullRewrite) {
-    if (m_count + 1 <= m_lru.getCapacity()) {
+    // Inside a group the map file must not see the group before it lands:
+    // the map stays whole in memory past the cache's capacity, and goes
+    // incremental at the group's end.
+    if (m_count + 1 <= m_lru.getCapacity() || m_groupDepth > 0) {
+      if (m_count + 1 > m_lru.getCapacity()) m_lru.setCapacity(m_count + 1);
       ++m_count;
       m_lru.moveItemToHead(item, 0, 0);
       return writeFullMap();
     }
     logger()->info("Switching to incremental sync map updates");
-    if (m_rewritePending) {
-      JexResult written = writeFullMap(true);
-      if (JexFailed(written)) return written;
-    }
     m_fullRewrite = false;
     JexResult r = openMap();
     if (JexFailed(r)) {
@@ -1039,7 +1055,8 @@ JexResult JexSyncMapItemManager::itemRemoved(JexSyncMapItem* item) {
   if (JexFailed(r)) return r;
   if (dropped != 0) {
     bool switched = false;
-    if (m_fullRewriteAllowed && !m_fullRewrite && m_count - 1 <= m_lru.getCapacity() / 2 &&
+    // Not inside a group: the switch rewrites the map file at once.
+    if (m_fullRewriteAllowed && !m_fullRewrite && m_groupDepth == 0 && m_count - 1 <= m_lru.getCapacity() / 2 &&
         loadAllRecords() == JEX_S_OK) {
       logger()->info("Switching to full sync map rewrite updates mode");
       switched = true;
@@ -1307,6 +1324,10 @@ JexResult JexSyncMapItemManager::endGroup(bool land) {
   // The map holds the group; index files that could not follow are built
   // again from it before their next use (their markers stay meanwhile).
   if (indexes != JEX_S_OK || native != JEX_S_OK) m_indexesStale = true;
+  // A full map the group took past the cache's capacity: incremental from
+  // now on (or, failing that, still whole in memory and tried again at the
+  // next add).
+  if (m_fullRewrite && m_count > m_lruCapacity) switchToIncremental();
   // A compaction that fails leaves the map as the group left it.
   if (m_compactionDeferred && m_iterators == 0 && needToRebuildMapFile()) rebuildMapFile();
   return JEX_S_OK;

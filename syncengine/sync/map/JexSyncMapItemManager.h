@@ -9,7 +9,9 @@
 // "<prefix>map2.bin" once free records pass the waste threshold; start-up
 // completes or discards whatever a stop left behind. A group (beginGroup to
 // endGroup) keeps the changes of many items in one journal commit: the map
-// file and the index files see them at its end.
+// file and the index files see them at its end; a small map that outgrows
+// full rewrite mode inside a group stays whole in memory and goes
+// incremental once the group landed.
 //
 // Map file: a 13-byte header (version 2, record count, file size, wasted
 // bytes) and records back to back: size (27..10240), status (0 free, 1
@@ -104,6 +106,9 @@ class JexSyncMapItemManager : public JexItemDataComparator {
   JexResult refeedMapItemsToIndexes(bool syncIds, bool nativeIds);
   JexResult loadAllRecords();
   JexResult afterChange(bool refeedSync, bool refeedNative);
+  // From full rewrite mode (the whole map in memory) to incremental updates
+  // of the map file, whose indexes are built from it.
+  JexResult switchToIncremental();
   JexResult dropItem(long syncId);
   JexResult lookup(long syncId, JexSyncItemIdentifier* id, JexSyncMapItem** item, unsigned long* position,
                    JexSyncItemIdentifier** nativeId, unsigned long* size);
@@ -141,5 +146,8 @@ class JexSyncMapItemManager : public JexItemDataComparator {
   bool m_registered = false;
   bool m_rewritePending = false;
   uint32_t m_groupDepth = 0;
+  // The LRU cache's own capacity: a group in full rewrite mode may hold more
+  // (the whole map stays in memory until the group lands).
+  uint32_t m_lruCapacity;
   int32_t m_accessBit;
 };

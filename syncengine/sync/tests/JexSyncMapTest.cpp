@@ -412,36 +412,51 @@ TEST_F(SyncMap, StopsAndFailuresAtEveryStepOfCompactionAndChanges) {
 }
 
 // A group keeps its changes off the files until its end; meanwhile the map
-// reads them back through the journal's group (the cache holds only four
-// entries, so most reads go to the records), its iterator sees them, and a
-// group dropped or lost leaves the map as it was.
+// reads them back through the journal's group (a cache of four entries:
+// most reads go to the records) or from memory (a small map rewritten
+// whole, which the group takes past its cache), its iterator sees them,
+// and a group dropped or lost leaves the map as it was. A small map that
+// the group outgrew goes incremental once the group landed.
 TEST_F(SyncMap, AGroupLandsAtItsEndAndIsReadBackBeforeThat) {
-  ASSERT_EQ(open(4), JEX_S_OK);
-  for (long id = 301; id <= 310; ++id) ASSERT_EQ(add(id), JEX_S_OK);
-  const std::string before = file("map.bin");
-  for (bool land : {false, true}) {
-    SCOPED_TRACE(land);
-    m_map->beginGroup();
-    for (long id = 311; id <= 400; ++id) ASSERT_EQ(add(id), JEX_S_OK);
-    ASSERT_EQ(changeKey(305, 20), JEX_S_OK);
-    ASSERT_EQ(changeKey(303, 40), JEX_S_OK);
-    EXPECT_EQ(file("map.bin"), before);
-    for (long id = 301; id <= 400; ++id)
-      EXPECT_EQ(keyLength(id), id == 305 ? 20u : id == 303 ? 40u : 8u) << id;
-    JexIterator<JexSyncMapItem*>* it = m_map->getMapIterator();
-    size_t seen = 0;
-    JexSyncMapItem* item = nullptr;
-    while (it->getNext(&item)) ++seen;
-    it->release();
-    EXPECT_EQ(seen, 100u);
-    ASSERT_EQ(m_map->endGroup(land), JEX_S_OK);
-    EXPECT_EQ(m_map->hasItem(400), land);
-    EXPECT_EQ(keyLength(305), land ? 20u : 8u);
-    ASSERT_EQ(open(4), JEX_S_OK);
-    EXPECT_EQ(items()->getRecordCount(), land ? 100u : 10u);
-    EXPECT_EQ(m_map->hasItem(350), land);
-    EXPECT_EQ(keyLength(303), land ? 40u : 8u);
-    EXPECT_FALSE(exists("idix2.bin"));
+  struct Case {
+    const char* name;
+    unsigned long capacity;
+    bool small;
+  };
+  for (const Case& c : {Case{"incremental", 4, false}, Case{"small map outgrown", 16, true}}) {
+    for (bool land : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (land ? ", landed" : ", dropped"));
+      m_map.reset();
+      fs::remove_all(HostPath("Home"));
+      fs::create_directories(HostPath("Home"));
+      ASSERT_EQ(open(c.capacity, c.small), JEX_S_OK);
+      for (long id = 301; id <= 310; ++id) ASSERT_EQ(add(id), JEX_S_OK);
+      ASSERT_EQ(items()->isFullRewriteMode(), c.small);
+      const std::string before = file("map.bin");
+      m_map->beginGroup();
+      for (long id = 311; id <= 400; ++id) ASSERT_EQ(add(id), JEX_S_OK);
+      ASSERT_EQ(changeKey(305, 20), JEX_S_OK);
+      ASSERT_EQ(changeKey(303, 40), JEX_S_OK);
+      EXPECT_EQ(file("map.bin"), before);
+      for (long id = 301; id <= 400; ++id)
+        EXPECT_EQ(keyLength(id), id == 305 ? 20u : id == 303 ? 40u : 8u) << id;
+      JexIterator<JexSyncMapItem*>* it = m_map->getMapIterator();
+      size_t seen = 0;
+      JexSyncMapItem* item = nullptr;
+      while (it->getNext(&item)) ++seen;
+      it->release();
+      EXPECT_EQ(seen, 100u);
+      ASSERT_EQ(m_map->endGroup(land), JEX_S_OK);
+      EXPECT_EQ(m_map->hasItem(400), land);
+      EXPECT_EQ(keyLength(305), land ? 20u : 8u);
+      EXPECT_EQ(items()->isFullRewriteMode(), c.small && !land);
+      ASSERT_EQ(open(c.capacity, c.small), JEX_S_OK);
+      EXPECT_EQ(items()->getRecordCount(), land ? 100u : 10u);
+      EXPECT_EQ(m_map->hasItem(350), land);
+      EXPECT_EQ(keyLength(303), land ? 40u : 8u);
+      EXPECT_EQ(items()->isFullRewriteMode(), c.small && !land);
+      EXPECT_FALSE(exists("idix2.bin"));
+    }
   }
 }
 

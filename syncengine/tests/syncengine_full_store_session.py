@@ -1,0 +1,188 @@
+#!/usr/bin/python3
+"""A scripted session of a storage that fills during the first sync: the
+demo (tools/syncengine-demo from BUILD, a host root of its own, free IPC
+ports) whose relay pushes 2,400 mails, or 2,400 contacts, in packages of
+300 (large_inbox_content.py) to an engine started under a file-size limit
+(QEL_SYNC_ENGINE_FILE_LIMIT) that its mail store, or the phone's address
+book, outgrows. The store refuses: the engine shows that it paused for
+storage (application status 15, "paused (storage full)" in the demo
+client's status) and stays so while the limit holds, the relay having
+met a refusal (a NACK, never a result) for what was not kept. Then the
+limit is lifted, LIFT:
+  running   on the running engine, which is asked again: the user's sync
+            (Application.UpdateAllData) for mails, the network off and on
+            again (the next link) for contacts;
+  restart   the demo stopped while paused and started again without it;
+and every item is in the phone's store once (the Inbox's subjects, the
+address book's names read from outside with sqlite3: a refused package
+left nothing in the sync map that would have it answered "old update"
+and not stored), and the engine runs unpaused. Each step prints one line; the session exits 1
+at the first failure.
+
+syncengine_full_store_session.py BUILD mails|contacts running|restart
+"""
+
+import collections
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+import syncengine_demo_session as session
+
+demo = session.demo
+Short = session.Short
+TREE = session.TREE
+ITEMS, PER_PACKAGE = 2400, 300
+STORAGE_FULL, DISK_FULL = 15, 0xC0080005
+SUBJECT = 0x101801
+# The limit of each kind: past the store's size once some packages are in,
+# under its size with all of them, above every other file the first sync
+# makes grow (the engine's own logs roll over or stop at it).
+KINDS = {"mails": {"limit": 600 * 1024, "args": [ITEMS, PER_PACKAGE, 0]},
+         "contacts": {"limit": 300 * 1024, "args": [0, PER_PACKAGE, ITEMS]}}
+
+
+class Demo:
+    """tools/syncengine-demo in the root, started and stopped."""
+
+    def __init__(self, build, root, content):
+        self.build, self.root, self.content = build, root, content
+        self.process, self.port = None, None
+
+    def start(self, n, limit=None):
+        env = dict(os.environ, QEL_SYNC_IPC_PORTS="0 0 0", QEL_SYNC_DEMO_CONTENT=self.content)
+        env.pop("QEL_SYNC_ENGINE_FILE_LIMIT", None)
+        if limit:
+            env["QEL_SYNC_ENGINE_FILE_LIMIT"] = str(limit)
+        with open(os.path.join(os.path.dirname(self.root), "demo-%d.log" % n), "w") as log:
+            self.process = subprocess.Popen([os.path.join(TREE, "tools", "syncengine-demo"), self.build, self.root],
+                                            stdout=log, stderr=subprocess.STDOUT, env=env)
+        self.port = demo.root_engine_ports(self.root, session.DEADLINE)[1]
+        return demo.Demo(self.port, 1, session.DEADLINE)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            self.process.wait(timeout=session.DEADLINE)
+
+
+def app_status(s):
+    status = session.quiet_call(s, "Application.GetAppStatus", [])
+    return status.get(0x102832) if isinstance(status, dict) else None
+
+
+def held(s, kind):
+    """The ids of the items of the kind the phone's store holds."""
+    a = s.account
+    found = session.quiet_call(s, "Mail.GetMessageList", [a, demo.INBOX]) if kind == "mails" else \
+        session.quiet_call(s, "Contacts.GetContactList", [a, None])
+    return found or []
+
+
+def stored_once(root, s, kind):
+    """The items of the kind not in the phone's store exactly once, by the
+    names the relay gave them: the Inbox's subjects as the engine lists
+    them, the address book's family names read from outside (sqlite3)."""
+    if kind == "mails":
+        summaries = session.quiet_call(s, "Mail.GetMessageSummaries", [s.account, demo.INBOX]) or []
+        names = [str(m.get(SUBJECT)) for m in summaries if isinstance(m, dict)]
+        wanted = ["Inbox mail %d" % (n + 1) for n in range(ITEMS)]
+    else:
+        done = subprocess.run(["sqlite3", os.path.join(root, "pim.db"), "SELECT last_name FROM contacts"],
+                              capture_output=True, text=True, timeout=session.DEADLINE)
+        names = done.stdout.split()
+        wanted = ["Contact%04d" % (n + 1) for n in range(ITEMS)]
+    counts = collections.Counter(names)
+    return [n for n in wanted if counts[n] != 1] + sorted(set(counts) - set(wanted))
+
+
+def main():
+    build, kind, lift = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    setting = KINDS[kind]
+    home = tempfile.mkdtemp()
+    root = os.path.join(home, "syncengine")
+    os.makedirs(root, mode=0o700)
+    content = os.path.join(home, "content.json")
+    subprocess.run([sys.executable, os.path.join(TREE, "syncengine", "tests", "large_inbox_content.py"), content] +
+                   [str(a) for a in setting["args"]], check=True)
+    runs = Demo(build, root, content)
+    try:
+        s = runs.start(1, setting["limit"])
+        session.step("the demo's first sync pushes %d %s in packages of %d; the engine may write %d bytes a file"
+                     % (ITEMS, kind, PER_PACKAGE, setting["limit"]))
+        session.wait_for("the engine paused for storage", lambda: app_status(s) == STORAGE_FULL)
+        refused = session.relay_events(root).count("nack ff")
+        if refused == 0:
+            raise SystemExit("FAILED: the engine paused for storage, but the relay met no refusal")
+        told = subprocess.run([sys.executable, os.path.join(TREE, "testing", "peers", "ipc", "syncengine_demo.py"),
+                               "--port", str(runs.port), "status"], capture_output=True, text=True,
+                              timeout=session.DEADLINE)
+        if "engine: paused (storage full)" not in told.stdout:
+            raise SystemExit("FAILED: the demo client's status: %r" % (told.stdout + told.stderr))
+        kept = len(held(s, kind))
+        if kept >= ITEMS:
+            raise SystemExit("FAILED: all %d %s were kept under the limit" % (kept, kind))
+        session.step("the store refused: %d %s kept, %d packages refused, status says %s"
+                     % (kept, kind, refused, told.stdout.strip().splitlines()[-1]))
+        # While the limit holds the engine stays paused, however often it is
+        # asked (each client that connects has it look for room), and a sync
+        # asked for is refused saying why.
+        for _ in range(3):
+            again = demo.Demo(runs.port, 1, session.DEADLINE)
+            if app_status(again) != STORAGE_FULL:
+                raise SystemExit("FAILED: the engine left its pause while the store still refuses")
+        refusal = s.client.call("Application.UpdateAllData", [None]).get(demo.KEY_RESULT)
+        if not isinstance(refusal, demo.Error) or refusal.result & 0xFFFFFFFF != DISK_FULL:
+            raise SystemExit("FAILED: a sync asked for while the store refuses: %r" % (refusal,))
+        first = session.wait_for("the demo's first sync to tell the full storage",
+                                 lambda: (lambda f: f if "storage is full" in f else None)(demo.first_sync(root) or ""))
+        session.step("a sync asked for is refused: %s; the demo's first sync %s" % (refusal.desc, first))
+        if lift == "restart":
+            runs.stop()
+            s = runs.start(2)
+            session.step("the demo stopped while paused and started again without the limit")
+        else:
+            pid = session.engine_pid(root)
+            resource.prlimit(pid, resource.RLIMIT_FSIZE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+            if kind == "mails":
+                s.call("Application.UpdateAllData", [None])
+                session.step("the limit lifted on the running engine and a sync asked for")
+            else:
+                for state in ("down", "up"):
+                    done = subprocess.run([os.path.join(TREE, "tools", "ctl"), "--root", root, "net", state],
+                                          capture_output=True, text=True, timeout=session.DEADLINE)
+                    if not done.stdout.startswith("ok"):
+                        raise SystemExit("FAILED: net %s: %r" % (state, done.stdout + done.stderr))
+                session.step("the limit lifted on the running engine and the network off and on again")
+        session.wait_for("all %d %s in the store" % (ITEMS, kind), lambda: len(held(s, kind)) >= ITEMS)
+        wrong = stored_once(root, s, kind)
+        if wrong:
+            raise SystemExit("FAILED: %d %s are not in the store once (%s ...)" % (len(wrong), kind, wrong[:3]))
+        status = session.wait_for("the engine unpaused", lambda: (lambda v: v if v not in (None, STORAGE_FULL) else None)(
+            app_status(s)))
+        session.step("every one of the %d %s is in the store once; the engine's status is %s"
+                     % (ITEMS, kind, demo.APP_STATUS.get(status, status)))
+    except SystemExit:
+        # What the demo's terminals showed, for the failure's reader.
+        for n in (1, 2):
+            log = os.path.join(home, "demo-%d.log" % n)
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print("demo start %d:\n%s" % (n, "".join(f.readlines()[-30:])), file=sys.stderr)
+        raise
+    finally:
+        runs.stop()
+        if os.environ.get("SYNC_KEEP_ROOT"):
+            print("the root is kept in %s" % root, file=sys.stderr)
+        else:
+            shutil.rmtree(home, ignore_errors=True)
+    print("session passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
