@@ -112,6 +112,7 @@ inline std::optional<std::chrono::steady_clock::time_point> Settle(
 struct StartFigure {
     bool reached = false;
     double seconds = 0;
+    double shownAt = 0;   // the machine's monotonic clock then, in seconds (every process reads the same)
     long rssKib = 0;
     std::vector<std::pair<std::string, double>> counters;
 };
@@ -130,7 +131,9 @@ inline StartFigure StartOnce(benchmark::State& state, Qel::App::ApplicationInsta
     qeltest::RunOnMainLoop(factory, [&] {
         if (shown && !Reach(state, shown, "the first form")) return;
         Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto shownAt = std::chrono::steady_clock::now();
+        figure.seconds = std::chrono::duration<double>(shownAt - start).count();
+        figure.shownAt = std::chrono::duration<double>(shownAt.time_since_epoch()).count();
         figure.rssKib = ResidentKiB();
         figure.reached = true;
         KeepMappings(factory == &BareApp::CreateInstance ? "bare" : "start");
@@ -266,8 +269,9 @@ inline int SpawnWithReportPipe(const char* path, char* const args[], const char*
 
 // Runs this program again with only the benchmark `name` selected and the
 // descriptor of a pipe in QEL_BENCH_FRESH_FD, and reads the start it
-// measured. False when it did not report.
-inline bool RunFreshProcess(const std::string& name, StartFigure& figure)
+// measured; `spawnedAt` is the monotonic clock (in seconds) just before the
+// spawn. False when it did not report.
+inline bool RunFreshProcess(const std::string& name, StartFigure& figure, double& spawnedAt)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return false;
@@ -275,6 +279,7 @@ inline bool RunFreshProcess(const std::string& name, StartFigure& figure)
     char* args[] = {const_cast<char*>("fresh-start"), filter.data(), const_cast<char*>("--benchmark_repetitions=1"),
                     nullptr};
     pid_t child = 0;
+    spawnedAt = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     int spawned = SpawnWithReportPipe("/proc/self/exe", args, "QEL_BENCH_FRESH_FD", pipeFds[1], child);
     close(pipeFds[1]);
     std::string answer;
@@ -286,7 +291,9 @@ inline bool RunFreshProcess(const std::string& name, StartFigure& figure)
         return false;
     int reached = 0;
     int used = 0;
-    if (std::sscanf(answer.c_str(), "%d %lf %ld%n", &reached, &figure.seconds, &figure.rssKib, &used) != 3) return false;
+    if (std::sscanf(answer.c_str(), "%d %lf %lf %ld%n", &reached, &figure.seconds, &figure.shownAt, &figure.rssKib,
+                    &used) != 4)
+        return false;
     figure.reached = reached != 0;
     // Then the counters, " name=value" each.
     char counter[128];
@@ -305,17 +312,22 @@ inline bool RunFreshProcess(const std::string& name, StartFigure& figure)
 // what all iterations share only outside such a process (InFreshProcess).
 // `rss_kib` is the fresh process's resident memory at its first form.
 // `after`, when given, runs in that process after its first form, and its
-// counters are the benchmark's (each the largest of the starts).
+// counters are the benchmark's (each the largest of the starts). A start
+// is timed from the framework's entry in that process, or with `fromSpawn`
+// from the spawn (the process's loading, its libraries' included, as the
+// launcher's starts are timed).
 inline void FreshProcessStarts(benchmark::State& state, const std::string& name, const std::function<void()>& prepare,
                                const std::function<void()>& enter, Qel::App::ApplicationInstanceFactory factory,
                                const std::vector<std::string>& argv, const std::function<bool()>& shown = {},
-                               const AfterFirstForm& after = {})
+                               const AfterFirstForm& after = {}, bool fromSpawn = false)
 {
     if (const char* fd = std::getenv("QEL_BENCH_FRESH_FD")) {
         enter();
         StartFigure figure = StartOnce(state, factory, argv, shown, after);
+        char shownAt[32];
+        std::snprintf(shownAt, sizeof shownAt, "%.9f", figure.shownAt);
         std::string line = std::to_string(figure.reached ? 1 : 0) + " " + std::to_string(figure.seconds) + " " +
-                           std::to_string(figure.rssKib);
+                           shownAt + " " + std::to_string(figure.rssKib);
         for (const auto& [counter, value] : figure.counters) line += " " + counter + "=" + std::to_string(value);
         dprintf(std::atoi(fd), "%s\n", line.c_str());
         for (auto _ : state) {
@@ -326,7 +338,8 @@ inline void FreshProcessStarts(benchmark::State& state, const std::string& name,
     for (auto _ : state) {
         if (prepare) prepare();
         StartFigure figure;
-        if (!RunFreshProcess(name, figure)) {
+        double spawnedAt = 0;
+        if (!RunFreshProcess(name, figure, spawnedAt)) {
             state.SkipWithError("a fresh process did not report its start");
             break;
         }
@@ -335,7 +348,7 @@ inline void FreshProcessStarts(benchmark::State& state, const std::string& name,
             break;
         }
         rss = figure.rssKib;
-        state.SetIterationTime(figure.seconds);
+        state.SetIterationTime(fromSpawn ? figure.shownAt - spawnedAt : figure.seconds);
         for (const auto& [counter, value] : figure.counters)
             if (!state.counters.count(counter) || state.counters[counter] < value) state.counters[counter] = value;
     }

@@ -58,4 +58,4 @@ void BM_YahooClientStartTakingTurns(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_YahooClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_YahooClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(300, 2));

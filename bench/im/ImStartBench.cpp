@@ -178,6 +178,6 @@ BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(qelbench::BareDeliverableStarts)->Name("BM_BareDeliverableStart")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImClientToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ImLoginFormWork_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ImClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ImClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(300, 2));
 BENCHMARK(BM_BuddyListModel2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sqlite3SameQueries)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,8 +1,10 @@
-// Saving and loading 1,000 play-list entries through the player's
-// play-list file, beside TinyXML printing and parsing the same document:
-// the same elements and texts, free texts in CDATA sections, tab indents,
-// the printed text written beside the file, synced and renamed over it as
-// the player writes its file; the loads also taking turns in one thread.
+// Saving and loading 1,000, 10,000 and 40,000 play-list entries (ten play
+// lists) through the player's play-list file, beside TinyXML printing and
+// parsing the same document: the same elements and texts, free texts in
+// CDATA sections, tab indents, the printed text written beside the file,
+// synced and renamed over it as the player writes its file; the loads also
+// taking turns in one thread. The player takes lists of more than 1,000
+// entries only from its file: each side's lists come from TinyXML's.
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kEntries = 1000;
+constexpr int kLists = 10;
 
 // The program's host root, removed when it ends.
 std::string Root() {
@@ -51,19 +53,18 @@ StreamingMp3AddInfo Entry(int i) {
     return info;
 }
 
-// A player holding 1,000 entries in 10 play lists.
-void Fill(MusicPlayer& p) {
-    for (int l = 0; l < 10; ++l) {
-        p.CreateMyAlbum(Qel::Base::String(("List " + std::to_string(l)).c_str()));
-        for (int i = 0; i < kEntries / 10; ++i) p.AddStreamingMp3InfoToMyAlbum(l, Entry(l * 100 + i), -1);
-    }
-}
+// The player's play-list file holding `entries` entries, written from
+// TinyXML's document (Document, below) and then saved by the player in its
+// own form; false when the player did not read them all.
+bool WritePlaylistFile(int entries);
 
 void BM_SavePlaylistFile(benchmark::State& state) {
-    Root();
-    fs::remove(Root() + "/Home/playlist.xml");
+    if (!WritePlaylistFile(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the player did not read its lists");
+        return;
+    }
     MusicPlayer::Create();
-    Fill(*MusicPlayer::ms_this);
+    MusicPlayer::ms_this->GetMyAlbumMp3Count();   // the lists read whole
     bool longName = false;
     for (auto _ : state) {
         // The player leaves a file that already holds its lists alone: the
@@ -78,15 +79,6 @@ void BM_SavePlaylistFile(benchmark::State& state) {
     MusicPlayer::Destroy();
 }
 
-// The player's play-list file written once, for the loads.
-void SaveFilledPlaylist() {
-    Root();
-    MusicPlayer::Create();
-    Fill(*MusicPlayer::ms_this);
-    MusicPlayer::ms_this->SavePlaylist();
-    MusicPlayer::Destroy();
-}
-
 // One load: the player reads the file when it is made. The tracks it read.
 int LoadPlaylist() {
     MusicPlayer::Create();
@@ -96,7 +88,10 @@ int LoadPlaylist() {
 }
 
 void BM_LoadPlaylistFile(benchmark::State& state) {
-    SaveFilledPlaylist();
+    if (!WritePlaylistFile(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the player did not read its lists");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(LoadPlaylist());
 }
 
@@ -109,22 +104,22 @@ void AddText(TiXmlElement* parent, const char* name, const std::string& text, bo
     parent->LinkEndChild(child);
 }
 
-// The document the player writes, built with TinyXML.
-TiXmlDocument Document() {
+// The document the player writes of `entries` entries, built with TinyXML.
+TiXmlDocument Document(int entries) {
     TiXmlDocument doc;
     auto* root = new TiXmlElement("Playlists");
     doc.LinkEndChild(root);
     auto* recent = new TiXmlElement("RecentPlaylist");
     root->LinkEndChild(recent);
     AddText(recent, "Name", "Recent playing list", false);
-    for (int l = 0; l < 10; ++l) {
+    for (int l = 0; l < kLists; ++l) {
         auto* list = new TiXmlElement("Playlist");
         root->LinkEndChild(list);
         AddText(list, "Name", "List " + std::to_string(l), true);
-        for (int i = 0; i < kEntries / 10; ++i) {
+        for (int i = 0; i < entries / kLists; ++i) {
             auto* e = new TiXmlElement("Mp3Info");
             list->LinkEndChild(e);
-            StreamingMp3AddInfo info = Entry(l * 100 + i);
+            StreamingMp3AddInfo info = Entry(l * (entries / kLists) + i);
             const struct {
                 const char* name;
                 std::string text;
@@ -165,9 +160,20 @@ bool Replace(const std::string& path, const std::string& bytes) {
     return ok && ::rename(aside.c_str(), path.c_str()) == 0;
 }
 
+bool WritePlaylistFile(int entries) {
+    Root();
+    if (!Replace(Root() + "/Home/playlist.xml", Printed(Document(entries)))) return false;
+    MusicPlayer::Create();
+    const bool whole = MusicPlayer::ms_this->GetMyAlbumMp3Count() == entries;
+    const bool saved = MusicPlayer::ms_this->SavePlaylist();
+    MusicPlayer::Destroy();
+    return whole && saved;
+}
+
 void BM_TinyXmlPrint(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        TiXmlDocument doc = Document();
+        TiXmlDocument doc = Document(entries);
         if (!Replace(Root() + "/Home/tinyxml.xml", Printed(doc))) {
             state.SkipWithError("the TinyXML file could not be written");
             break;
@@ -187,7 +193,7 @@ bool ParseTinyXmlFile() {
 }
 
 void BM_TinyXmlParse(benchmark::State& state) {
-    if (!Replace(Root() + "/Home/tinyxml.xml", Printed(Document()))) {
+    if (!Replace(Root() + "/Home/tinyxml.xml", Printed(Document(static_cast<int>(state.range(0)))))) {
         state.SkipWithError("the TinyXML file could not be written");
         return;
     }
@@ -197,11 +203,15 @@ void BM_TinyXmlParse(benchmark::State& state) {
 // The player's load and TinyXML's read and parse of the same document
 // taking turns in one thread, one of each a turn.
 void BM_LoadPlaylistTakingTurns(benchmark::State& state) {
-    if (!Replace(Root() + "/Home/tinyxml.xml", Printed(Document()))) {
+    const int entries = static_cast<int>(state.range(0));
+    if (!Replace(Root() + "/Home/tinyxml.xml", Printed(Document(entries)))) {
         state.SkipWithError("the TinyXML file could not be written");
         return;
     }
-    SaveFilledPlaylist();
+    if (!WritePlaylistFile(entries)) {
+        state.SkipWithError("the player did not read its lists");
+        return;
+    }
     const int tracks = LoadPlaylist();
     qelbench::TakingTurns(
         state, 1, [&] { return tracks > 0 && LoadPlaylist() == tracks; }, [] { return ParseTinyXmlFile(); });
@@ -209,8 +219,8 @@ void BM_LoadPlaylistTakingTurns(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TinyXmlPrint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SavePlaylistFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPlaylistFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPlaylistTakingTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinyXmlPrint)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePlaylistFile)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinyXmlParse)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlaylistFile)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlaylistTakingTurns)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);

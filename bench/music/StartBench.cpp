@@ -145,8 +145,9 @@ void UntilListsWhole(qelbench::StartFigure& figure) {
 // makes the root and starts once in it (the first start's writes, the play
 // lists saved as the player writes them), then
 // every iteration starts a process of this program that starts the
-// application once there, to its first form (its time; rss_kib is that
-// process's then), and on until the lists are whole (UntilListsWhole).
+// application once there, to its first form (its time from the spawn, as a
+// user starts it; rss_kib is that process's then), and on until the lists
+// are whole (UntilListsWhole).
 // The catalogue is one that takes connections and answers nothing yet (a
 // slow network): the featured tab waits for it while the lists are read,
 // where no network at all would stop the start at its error box.
@@ -160,7 +161,7 @@ void BM_MusicStart40000FreshProcess(benchmark::State& state) {
         if (!qelbench::StartOnce(state, &Sonara::CreateInstance, {"Sonara"}, FirstFormShown).reached) return;
     }
     qelbench::FreshProcessStarts(state, "BM_MusicStart40000FreshProcess", {}, [&] { EnterRoot(root); },
-                                 &Sonara::CreateInstance, {"Sonara"}, FirstFormShown, UntilListsWhole);
+                                 &Sonara::CreateInstance, {"Sonara"}, FirstFormShown, UntilListsWhole, true);
     if (!qelbench::InFreshProcess()) fs::remove_all(root);
 }
 // The bare application alike, as the anchor of the process's own cost.
@@ -168,7 +169,7 @@ void BM_BarePlatformAppStartFreshProcess(benchmark::State& state) {
     const std::string root = fs::temp_directory_path().string() + "/sonara-bare-fresh-bench";
     if (!qelbench::InFreshProcess()) FreshRoot("sonara-bare-fresh-bench");
     qelbench::FreshProcessStarts(state, "BM_BarePlatformAppStartFreshProcess", {}, [&] { EnterRoot(root); },
-                                 &qelbench::BareApp::CreateInstance, {"Sonara"}, FirstFormShown);
+                                 &qelbench::BareApp::CreateInstance, {"Sonara"}, FirstFormShown, {}, true);
     if (!qelbench::InFreshProcess()) fs::remove_all(root);
 }
 void BM_BarePlatformAppStart(benchmark::State& state) {
