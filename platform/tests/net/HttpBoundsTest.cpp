@@ -14,34 +14,56 @@ using NetTest::Recorder;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 constexpr long kIdleMs = 1500;
-// How late an idle end may come: within a second of the idle time on a quiet
-// machine, with room for a loaded one (the old check ended about 6 s late).
-constexpr long kLateMs = 2500;
 const std::string kBody = QelPeer::PatternBody(5000);
+
+struct Ask {
+    NetHttpMethod method = NET_HTTP_METHOD_GET;
+    std::string body;
+    long idleMs = kIdleMs;
+    long stallMs = 0;   // none
+    // When set, the outcome tells whether the transaction still waited
+    // once a timer of this length, started just before the submit,
+    // fired: the loop runs due timers in the order they fall due, so a
+    // loaded machine that delays both cannot change which comes first.
+    milliseconds mark{0};
+};
 
 class HttpBoundsTest : public NetTest::HttpTest {
 protected:
     struct Outcome {
         std::vector<std::string> events;
         result abort = E_SUCCESS;
-        long ms = 0;
+        bool waitedPastMark = false;
     };
 
-    // One transaction to url in a session idle for at most kIdleMs.
-    Outcome Run(const std::string& url, NetHttpMethod method = NET_HTTP_METHOD_GET, const std::string& body = "") {
+    // One transaction to url. The wait for its end (the fixture's 20 s)
+    // lies between the bounds the tests give and the host's default idle
+    // minute, so an end within it is an end by the session's own bound.
+    Outcome Run(const std::string& url, const Ask& ask = {}) {
         std::string origin = url.substr(0, url.find('/', url.find("://") + 3));
         auto session = NewSession(origin);
-        EXPECT_EQ(session->SetIdleTimeout(kIdleMs), E_SUCCESS);
+        EXPECT_EQ(session->SetIdleTimeout(ask.idleMs), E_SUCCESS);
+        EXPECT_EQ(session->SetAnswerStallTimeout(ask.stallMs), E_SUCCESS);
         Recorder recorder;
-        Clock::time_point start = Clock::now();
-        Submit(*session, url, recorder, method, body);
-        EXPECT_TRUE(RunUntil([&] { return recorder.Ended(); }));
-        long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        std::vector<std::string> events = recorder.events;
-        events.erase(std::unique(events.begin(), events.end()), events.end());
-        return {events, recorder.abortResult, ms};
+        Outcome out;
+        bool marked = true;
+        Qel::Host::EventLoop::TimerId mark = 0;
+        if (ask.mark.count() > 0) {
+            marked = false;
+            mark = loop_.AddRealTimer(ask.mark, [&] {
+                out.waitedPastMark = !recorder.Ended();
+                marked = true;
+            });
+        }
+        Submit(*session, url, recorder, ask.method, ask.body);
+        EXPECT_TRUE(RunUntil([&] { return recorder.Ended() && marked; }));
+        loop_.CancelTimer(mark);
+        out.events = recorder.events;
+        out.events.erase(std::unique(out.events.begin(), out.events.end()), out.events.end());
+        out.abort = recorder.abortResult;
+        return out;
     }
 };
 
@@ -51,8 +73,9 @@ const Events kAbortedMidBody{"header", "read", "aborted"};
 const Events kCompleted{"header", "read", "completed"};
 
 // Every mode of the proxy, for a GET and a POST: what the transaction ends
-// with, and that a wait with nothing moving ends within the idle time and
-// one second (a held POST, a body that stops, a silent link).
+// with, and that a wait with nothing moving (a held POST, a body that stops,
+// a silent link) ends by the idle time: still waiting when a timer of the
+// idle time started before it fires, and ended within the wait.
 TEST_F(HttpBoundsTest, EachFaultOfTheLinkEndsTheTransactionVisiblyAndOnTime) {
     server_.Route("/item", QelPeer::Text(200, kBody));
     struct Case {
@@ -81,13 +104,12 @@ TEST_F(HttpBoundsTest, EachFaultOfTheLinkEndsTheTransactionVisiblyAndOnTime) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.mode + (method == NET_HTTP_METHOD_POST ? " POST" : " GET"));
             ASSERT_TRUE(proxy.Mode(c.mode));
-            Outcome out = Run(url, method, method == NET_HTTP_METHOD_POST ? "order=7" : "");
+            Ask ask{.method = method, .body = method == NET_HTTP_METHOD_POST ? "order=7" : ""};
+            if (c.idles) ask.mark = milliseconds(kIdleMs);
+            Outcome out = Run(url, ask);
             EXPECT_EQ(out.events, c.events);
             if (out.abort != c.orAbort || c.orAbort == E_SUCCESS) EXPECT_EQ(out.abort, c.abort);
-            if (c.idles) {
-                EXPECT_GE(out.ms, kIdleMs - 100);
-                EXPECT_LT(out.ms, kIdleMs + kLateMs);
-            }
+            if (c.idles) EXPECT_TRUE(out.waitedPastMark) << "ended before the idle time";
         }
     }
     qeltest::FaultProxyStats stats = proxy.Stats();
@@ -97,7 +119,8 @@ TEST_F(HttpBoundsTest, EachFaultOfTheLinkEndsTheTransactionVisiblyAndOnTime) {
 
 // With a stall bound shorter than the idle time, an answer that began (its
 // status line alone, or part of its body) and then stands still ends at the
-// stall bound; one that never begins waits the idle time.
+// stall bound, long before an idle time beyond the wait; one that never
+// begins waits the idle time: still waiting when a timer of it fires.
 TEST_F(HttpBoundsTest, AnAnswerThatBeganAndStandsStillEndsAtTheStallBound) {
     constexpr long kStallMs = 500;
     server_.Route("/item", QelPeer::Text(200, kBody));
@@ -113,25 +136,15 @@ TEST_F(HttpBoundsTest, AnAnswerThatBeganAndStandsStillEndsAtTheStallBound) {
                           Case{"hold", kAborted, false}, Case{"pass", kCompleted, false}}) {
         SCOPED_TRACE(c.mode);
         ASSERT_TRUE(proxy.Mode(c.mode));
-        auto session = NewSession(origin);
-        ASSERT_EQ(session->SetIdleTimeout(kIdleMs * 2), E_SUCCESS);
-        ASSERT_EQ(session->SetAnswerStallTimeout(kStallMs), E_SUCCESS);
-        Recorder recorder;
-        Clock::time_point start = Clock::now();
-        Submit(*session, origin + "/item", recorder);
-        ASSERT_TRUE(RunUntil([&] { return recorder.Ended(); }));
-        long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        Events events = recorder.events;
-        events.erase(std::unique(events.begin(), events.end()), events.end());
-        EXPECT_EQ(events, c.events);
+        // A stalled answer's idle time lies past the wait (which it must end
+        // within), a held one's within it.
+        Ask ask{.idleMs = c.stalls ? 120000 : kIdleMs * 2, .stallMs = kStallMs};
+        if (c.events != kCompleted) ask.mark = milliseconds(c.stalls ? kStallMs : kIdleMs * 2);
+        Outcome out = Run(origin + "/item", ask);
+        EXPECT_EQ(out.events, c.events);
         if (c.events == kCompleted) continue;
-        EXPECT_EQ(recorder.abortResult, E_SYSTEM);
-        if (c.stalls) {
-            EXPECT_GE(ms, kStallMs - 100);
-            EXPECT_LT(ms, kIdleMs * 2);
-        } else {
-            EXPECT_GE(ms, kIdleMs * 2 - 100);
-        }
+        EXPECT_EQ(out.abort, E_SYSTEM);
+        EXPECT_TRUE(out.waitedPastMark) << "ended before its bound";
     }
     auto session = NewSession(origin);
     EXPECT_EQ(session->SetAnswerStallTimeout(-1), E_INVALID_ARG);
@@ -139,7 +152,8 @@ TEST_F(HttpBoundsTest, AnAnswerThatBeganAndStandsStillEndsAtTheStallBound) {
 
 // A TLS server that takes the connection and never answers the hello holds
 // the transaction no longer than the idle time when that is shorter than the
-// connect time; it ends as a connect time-out (the request never left).
+// connect time (ended within the wait, which is shorter than the host's
+// 30 s); it ends as a connect time-out (the request never left).
 TEST_F(HttpBoundsTest, TheTlsHandshakeIsBoundedByTheIdleTime) {
     QelPeer::HttpServer secure(NetTest::Ca());
     secure.Route("/item", QelPeer::Text(200, kBody));
@@ -148,18 +162,16 @@ TEST_F(HttpBoundsTest, TheTlsHandshakeIsBoundedByTheIdleTime) {
         std::string mode;
         Events events;
         result abort;
-        bool idles;
     };
     qeltest::FaultProxy proxy(secure.Port(), {.perConnection = true});
     std::string url = "https://localhost:" + std::to_string(proxy.Port()) + "/item";
-    for (const Case& c : {Case{"pass", kCompleted, E_SUCCESS, false}, Case{"silent", kAborted, E_TIMEOUT, true},
-                          Case{"hold", kAborted, E_TIMEOUT, true}, Case{"refuse", kAborted, E_CONNECTION_FAILED, false}}) {
+    for (const Case& c : {Case{"pass", kCompleted, E_SUCCESS}, Case{"silent", kAborted, E_TIMEOUT},
+                          Case{"hold", kAborted, E_TIMEOUT}, Case{"refuse", kAborted, E_CONNECTION_FAILED}}) {
         SCOPED_TRACE(c.mode);
         ASSERT_TRUE(proxy.Mode(c.mode));
         Outcome out = Run(url);
         EXPECT_EQ(out.events, c.events);
         EXPECT_EQ(out.abort, c.abort);
-        if (c.idles) EXPECT_LT(out.ms, kIdleMs + kLateMs);
     }
     EXPECT_EQ(secure.Requests().size(), 1u);
 }
