@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int kMegabyte = 1 << 20;
 
-// How long one command may take. The drawing itself takes milliseconds;
-// a sanitizer build on a loaded machine may be tens of times slower, so
-// the bound is generous. Laying the text out in quadratic time, as before,
-// took 40 s for a quarter of this text: still far beyond the bound.
-constexpr auto kAnswerBound = std::chrono::seconds(10);
-
 class LongTextTest : public qeltest::HostRootTest {};
 
 TEST_F(LongTextTest, ARowWithAMegabyteTitleIsDrawnShortenedWhileTheChannelAnswers) {
@@ -41,12 +36,11 @@ TEST_F(LongTextTest, ARowWithAMegabyteTitleIsDrawnShortenedWhileTheChannelAnswer
     struct Answer {
         std::string command;
         std::string reply;
-        std::chrono::milliseconds took{0};
     };
     std::vector<Answer> answers;
     for (const std::string& command : {"ui png " + Root() + "/row.png", std::string("app.state"), std::string("ui texts"),
                                        std::string("app.state"), "ui png " + Root() + "/again.png", std::string("app.state")})
-        answers.push_back(Answer{command, std::string(), std::chrono::milliseconds(0)});
+        answers.push_back(Answer{command, std::string()});
     ASSERT_EQ(qeltest::RunOnMainLoop([&] {
         Frame frame;
         frame.Construct();
@@ -62,23 +56,20 @@ TEST_F(LongTextTest, ARowWithAMegabyteTitleIsDrawnShortenedWhileTheChannelAnswer
         label->Construct(Rectangle(0, 120, 480, 60), name);
         form->AddControl(*label);
         frame.ScheduleRedraw();
-        bool done = false;
+        std::atomic<bool> done{false};
         std::thread client([&] {
             qeltest::ChannelClient c(Root() + "/control.sock");
-            for (Answer& a : answers) {
-                auto start = std::chrono::steady_clock::now();
+            for (Answer& a : answers)
                 if (c.Connected()) a.reply = c.Ask(a.command);
-                a.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            }
             done = true;
         });
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return done; }, std::chrono::seconds(120)));
+        // Answered within the wait; how fast is the benchmarks' question.
+        // Laying the text out in quadratic time, as before, took 40 s for a
+        // quarter of this text, some ten minutes for the whole.
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return done.load(); }, std::chrono::seconds(120)));
         client.join();
     }), E_SUCCESS);
-    for (const Answer& a : answers) {
-        EXPECT_EQ(0u, a.reply.rfind("ok", 0)) << a.command << ": " << a.reply.substr(0, 200);
-        EXPECT_LT(a.took, kAnswerBound) << a.command;
-    }
+    for (const Answer& a : answers) EXPECT_EQ(0u, a.reply.rfind("ok", 0)) << a.command << ": " << a.reply.substr(0, 200);
     // The row's title and the label were drawn shortened with "..." at
     // their boxes; the report names the whole text. Each report line up to
     // its quoted text: states, box, contrast, reasons, path.
