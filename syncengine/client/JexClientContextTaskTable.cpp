@@ -70,12 +70,15 @@ void JexClientContext::startTask(JexClientTask* task) {
   if (!startBrandSettingsTask(task)) startDirectoryRequest(task);
 }
 
-// The connection manager runs its link steps and finishes the task.
+// The connection manager runs its link steps and finishes the task. The
+// next link after a pause for a full storage looks for room first (the
+// link goes on when there is).
 void JexClientContext::processConnectTask(JexClientTask* task) {
   if (!m_connectionManager) {
     sysTaskFinished(task, JEX_E_UTILITY_ERROR, true);
     return;
   }
+  if (isPausedForStorage()) resumeIfStorageFreed();
   updateTransportInactivityTaskStateIfNeeded();
   m_connectionManager->processConnectTask(task);
 }

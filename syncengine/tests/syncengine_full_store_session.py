@@ -10,8 +10,8 @@ client's status) and stays so while the limit holds, the relay having
 met a refusal (a NACK, never a result) for what was not kept. Then the
 limit is lifted, LIFT:
   running   on the running engine, which is asked again: the user's sync
-            (Application.UpdateAllData) for mails, the network off and on
-            again (the next link) for contacts;
+            (Application.UpdateAllData) for mails, the next link (an
+            upgrade check asked for) for contacts;
   restart   the demo stopped while paused and started again without it;
 and every item is in the phone's store once (the Inbox's subjects, the
 address book's names read from outside with sqlite3: a refused package
@@ -152,12 +152,8 @@ def main():
                 s.call("Application.UpdateAllData", [None])
                 session.step("the limit lifted on the running engine and a sync asked for")
             else:
-                for state in ("down", "up"):
-                    done = subprocess.run([os.path.join(TREE, "tools", "ctl"), "--root", root, "net", state],
-                                          capture_output=True, text=True, timeout=session.DEADLINE)
-                    if not done.stdout.startswith("ok"):
-                        raise SystemExit("FAILED: net %s: %r" % (state, done.stdout + done.stderr))
-                session.step("the limit lifted on the running engine and the network off and on again")
+                s.call("Application.CheckUpgrade", [])
+                session.step("the limit lifted on the running engine and an upgrade check asked for (the next link)")
         session.wait_for("all %d %s in the store" % (ITEMS, kind), lambda: len(held(s, kind)) >= ITEMS)
         wrong = stored_once(root, s, kind)
         if wrong:

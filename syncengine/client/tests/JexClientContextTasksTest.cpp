@@ -164,11 +164,11 @@ TEST_F(JexClientContextTasksTest, AFullDiskPausesAndStartsOneStorageMonitor) {
 
 // A store refused for a full storage while free space shows room: the
 // pause, its status and its monitor last while the stores cannot grow,
-// whoever looks (the monitor's back-off, the network coming back), and end
-// at the first look once they can: the back-off's, or the next link's
-// before the back-off ran out.
+// whoever looks (the monitor's back-off, the network coming back, a link
+// asked for), and end at the first look once they can: the back-off's, or
+// the network's or the next link's before the back-off ran out.
 TEST_F(JexClientContextTasksTest, APauseForAStoreThatCannotGrowLastsUntilItCan) {
-  for (const char* looker : {"back-off", "next link"}) {
+  for (const char* looker : {"back-off", "network back", "link asked for"}) {
     SCOPED_TRACE(looker);
     TestContext context;
     context.storesFull = true;
@@ -184,20 +184,32 @@ TEST_F(JexClientContextTasksTest, APauseForAStoreThatCannotGrowLastsUntilItCan) 
       device->processNetworkCoverageChanged(true, 0);
       advance(context, 0);
     };
-    // Looked at on its back-off and as the network comes back: still full.
+    const auto linkAskedFor = [&] {
+      context.getConnectionManager()->establishConnection(JEX_CONN_REASON_USER);
+      advance(context, 0);
+    };
+    // Looked at on its back-off, as the network comes back and for a link:
+    // still full.
     advance(context, 1800000);
     networkComesBack();
+    linkAskedFor();
     EXPECT_TRUE(context.isPausedForStorage());
     EXPECT_EQ(context.getClientAppStatus(), 15);
     EXPECT_EQ(pending(context, JEX_TASK_STORAGE_FREE_MONITOR), 1);
     context.storesFull = false;
-    if (std::string(looker) == "back-off")
+    const std::string by(looker);
+    if (by == "back-off")
       advance(context, 1800000);
-    else
+    else if (by == "network back")
       networkComesBack();
+    else
+      linkAskedFor();
     EXPECT_FALSE(context.isPausedForStorage());
     EXPECT_NE(context.getClientAppStatus(), 15);
+    // A monitor left waiting ends at its next look.
+    advance(context, 1800000);
     EXPECT_EQ(pending(context, JEX_TASK_STORAGE_FREE_MONITOR), 0);
+    EXPECT_FALSE(context.isPausedForStorage());
   }
 }
 

@@ -141,10 +141,14 @@ TEST_F(ContextOverRelayTest, APauseWithEachReasonEndsTheLinkUntilTheResume) {
                 EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_PAUSED);
                 EXPECT_TRUE(context.isPaused());
                 EXPECT_EQ(context.getClientAppStatus(), status);
-                // Paused, a connection is refused at once.
+                // Paused, a connection is refused at once (paused for
+                // storage, while the stores still cannot grow: with room,
+                // the next link ends that pause).
+                context.storesFull = reason == JEX_PAUSE_REASON_STORAGE_FULL;
                 connection->establishConnection(JEX_CONN_REASON_USER);
                 ASSERT_TRUE(pumpUntil(context, [&] { return context.tasksOfType(JEX_TASK_CONNECT) == 0; }));
                 EXPECT_FALSE(connected(context));
+                context.storesFull = false;
                 // The resume lets the schedule make the link again.
                 connection->enableConnectivity(false, true);
                 EXPECT_FALSE(context.isPaused());

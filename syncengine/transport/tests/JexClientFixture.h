@@ -120,6 +120,8 @@ class TestContext : public JexClientContext {
   int getTaskMaxDelayCount(JexClientTask*) override { return 0; }
   JexResult establishNetworkLinkPlat() override { return JEX_S_OK; }
   void cancelEstablishNetworkLinkPlat() override {}
+  // Free space shows room, but a store could not grow (a file-size limit).
+  JexResult checkStoresCanGrow() override { return storesFull ? JEX_E_DISK_FULL : JEX_S_OK; }
 
   JexClientAccount* addTestAccount(uint8_t id) {
     auto* account = new JexClientAccount(this, id);
@@ -141,6 +143,7 @@ class TestContext : public JexClientContext {
 
   TestDevice* device = nullptr;
   RecordingClientObserver* observer = nullptr;
+  bool storesFull = false;
 
  private:
   std::u16string m_serial;
