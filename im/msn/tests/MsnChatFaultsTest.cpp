@@ -16,6 +16,7 @@
 #include "qeltest/FaultProxy.h"
 #include "qeltest/Loopback.h"
 #include "session/MsnIm.h"
+#include "threads/CmdProcessor.h"
 #include "threads/PictureProcessor.h"
 #include "session/MsnSettings.h"
 #include "store/Message.h"
@@ -171,6 +172,22 @@ TEST_F(ChatFaultsTest, ASignOutTheGatewayHoldsResetsOrRefusesStillEnds)
     qeltest::FaultProxyStats stats = proxy.Stats();
     EXPECT_EQ(1, stats.Requests("hold"));
     EXPECT_EQ(1, stats.Requests("reset"));
+}
+
+// The sign-in lock released once more from another thread while the
+// sign-out's post waits for its answer, as the long poll's word of the
+// sign-in does when it comes after the answer to the notification
+// enabling released the lock and the sign-out went out: the sign-out is
+// not ended by it (ended unanswered, it was never told) and still ends.
+TEST_F(ChatFaultsTest, ASignInLockReleasedLateEndsNoLaterCommand)
+{
+    qeltest::FaultProxy& proxy = SignedInThroughAProxy();
+    if (HasFailure()) return;
+    ASSERT_TRUE(proxy.Mode("hold"));
+    controller_->SignOut();
+    ASSERT_TRUE(WaitPosted("2004 dn=true|"));
+    controller_->GetClient()->GetCmdProcessor()->ReleaseSignInLock();
+    EXPECT_TRUE(reports_.WaitFor("OnSignOutSuccess", 1, 20)) << ::testing::PrintToString(reports_.All());
 }
 
 TEST_F(ChatFaultsTest, AHandshakeAndASubscriptionReplyTheLinkFailsAreNotRepeated)

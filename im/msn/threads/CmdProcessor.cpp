@@ -156,6 +156,12 @@ void CmdProcessor::ReleaseSignInLockLater()
     args->Construct(1);
     {
         Hold hold(client_->GetQueueMonitor());
+        // Released already (its notification enabling was answered): the
+        // command current now is another one, which ends by its own answer.
+        if (state_ != kSignInLock) {
+            delete args;
+            return;
+        }
         args->Add(new CommandRef(current_));
     }
     if (IsFailed(SendUserEvent(kReleaseSignInLock, args))) {
@@ -170,10 +176,19 @@ void CmdProcessor::ReleaseSignInLock()
         ReleaseSignInLockLater();
         return;
     }
-    // Any command in flight finishes here (only a sign-in holds the lock);
-    // a release handed over from another thread names its command.
-    if (Routed() == nullptr) return;
+    // Only a sign-in holds the lock, and it is released once: a release
+    // that comes after it (the long poll's word of the sign-in, after its
+    // notification enabling was answered) finishes no later command.
+    // A release handed over from another thread names its command.
+    if (GetState() != kSignInLock || Routed() == nullptr) return;
     SetState(kBusy);
+    Processed();
+}
+
+void CmdProcessor::Answered(int type)
+{
+    // The notification enabling's answer ends the sign-in that sent it.
+    if (type == kNotificationEnableType && GetState() == kSignInLock) SetState(kBusy);
     Processed();
 }
 
@@ -300,8 +315,7 @@ void CmdProcessor::OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qe
     // transaction is not touched afterwards.
     current->HandleHeader(type, transaction);
     if (contentLength_ != 0) return;
-    if (type == kNotificationEnableType) ReleaseSignInLock();
-    else Processed();
+    Answered(type);
 }
 
 void CmdProcessor::OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& transaction,
@@ -331,8 +345,7 @@ void CmdProcessor::OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::Net
     // A reply with a body finishes its command once it has arrived whole.
     if (contentLength_ != 0) {
         contentLength_ = 0;
-        if (type == kNotificationEnableType) ReleaseSignInLock();
-        else Processed();
+        Answered(type);
     }
 }
 

@@ -48,7 +48,8 @@ public:
     // Finishes the current command unless the sign-in lock holds.
     void Processed();
     // Ends the sign-in lock and finishes the sign-in command; from another
-    // thread it is handed to the command thread.
+    // thread it is handed to the command thread. Nothing once the lock was
+    // released (another command is current by then).
     void ReleaseSignInLock();
     // The same, always later on the command thread, for the command current
     // now (a sign-in queued meanwhile keeps its lock).
@@ -83,6 +84,8 @@ public:
 private:
     void TakeNext();
     void Execute(BaseCmd* command);
+    // The current command's post was answered (a post of that type).
+    void Answered(int type);
     void Finish();
     void DropQueues();
     void ArmEchoTimer();
