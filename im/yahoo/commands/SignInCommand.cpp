@@ -45,6 +45,14 @@ void SignInCommand::executeCommand(unsigned long* result)
     }
     YahooTransportProperties* props = yahoo->getTransportProperties();
     if (yahoo->GetResponseDelegate() == nullptr || props == nullptr) return;
+    Run(props, result);
+    // What a sign-in that ended early got is kept all the same.
+    if (unstored_) props->StoreLogin(nullptr);
+}
+
+void SignInCommand::Run(YahooTransportProperties* props, unsigned long* result)
+{
+    YahooRequestController* yahoo = Yahoo();
     props->setUsername(yahoo->GetUsername() != nullptr ? *yahoo->GetUsername() : IMString());
     props->setpassword(yahoo->GetPassword() != nullptr ? *yahoo->GetPassword() : IMString());
     if (Cancelled()) return;
@@ -76,7 +84,9 @@ void SignInCommand::getTokenIfNecessary(unsigned long* result)
         return;
     }
     IMString token = getToken(result);
-    if (*result == 0) props->setToken(token);
+    if (*result != 0) return;
+    props->holdToken(token);
+    unstored_ = true;
 }
 
 IMString SignInCommand::getToken(unsigned long* result)
@@ -98,7 +108,8 @@ void SignInCommand::getCookiesIfNecessary(unsigned long* result)
     unsigned long r = 0;
     LoginInfo* info = fetchCookies(&r);
     if (info != nullptr && r == 0) {
-        props->setLoginInfo(info);
+        props->holdLoginInfo(info);
+        unstored_ = true;
         *result = 0;
     } else {
         delete info;
@@ -130,10 +141,9 @@ bool SignInCommand::rejoinSession(unsigned long* result)
     auto* notification = new YahooNotification();
     notification->setNotificationName(new IMString("SignInHandler"));
     notification->setReJoinSuccess(true);
-    if (presence_) {
-        notification->setPresenceStatus(new PresenceStatus(*presence_));
-        props->SetSelfPresence(presence_.get());
-    }
+    if (presence_) notification->setPresenceStatus(new PresenceStatus(*presence_));
+    if (presence_ || unstored_) props->StoreLogin(presence_.get());
+    unstored_ = false;
     yahoo->addToResponseQueue(notification);
     queuedOutcome_ = true;
     return true;
@@ -142,9 +152,11 @@ bool SignInCommand::rejoinSession(unsigned long* result)
 void SignInCommand::clearSessionInformation()
 {
     YahooTransportProperties* props = Yahoo()->getTransportProperties();
-    props->setCommetSequence(IMString("0"));
+    // Written with the new crumb, in the sign-in's one write.
+    props->holdCommetSequence(IMString("0"));
     props->setsessionId(IMString());
-    props->setcrumb(IMString());
+    props->holdcrumb(IMString());
+    unstored_ = true;
 }
 
 IMString SignInCommand::SessionBody() const
@@ -178,7 +190,7 @@ void SignInCommand::signIn(unsigned long* result)
             *result = kFailure;
             return;
         }
-        props->setLoginInfo(fresh);
+        props->holdLoginInfo(fresh);
         props->CopyLoginInfo(cookies);
         crumb = YahooCrumbHelper().getCrumb(&cookies, props->getmessengerServer(), &crumbResult);
     }
@@ -186,7 +198,10 @@ void SignInCommand::signIn(unsigned long* result)
         *result = crumbResult;
         return Report(0, Text("IDS_SIGNIN_ERROR"));
     }
-    props->setcrumb(crumb);
+    // The token, the cookies, the crumb and the sequence reset in one write.
+    props->holdcrumb(crumb);
+    props->StoreLogin(nullptr);
+    unstored_ = false;
     IMString body = SessionBody();
     std::unique_ptr<HttpConnection> connection =
         Exchange(props->getmessengerServer(), IMString("/v1/session"), IMString("&notifyServerToken=1"),

@@ -6,12 +6,16 @@
 // user as "check your ID and password". The outcome
 // goes to the response thread as a "SignInHandler" notification; failures
 // are reported here. Every silent exit reports OnSignInError(-1,
-// IDS_SIGNIN_ERROR), so the login screen never waits for nothing.
+// IDS_SIGNIN_ERROR), so the login screen never waits for nothing. The
+// token, cookies, crumb and sequence reset it gets are stored together, in
+// one write, once it has the crumb (or rejoined, or ended early).
 
 #include <memory>
 
 #include "commands/BaseCommand.h"
 #include "seam/PresenceStatus.h"
+
+class YahooTransportProperties;
 
 class SignInCommand : public BaseCommand {
 public:
@@ -30,6 +34,7 @@ public:
     IMString SessionBody() const;
 
 private:
+    void Run(YahooTransportProperties* props, unsigned long* result);
     bool Cancelled();
     void Report(int code, const IMString& message);
     void ReportPasswordRefused();
@@ -38,4 +43,5 @@ private:
     std::unique_ptr<PresenceStatus> presence_;
     bool reported_ = false;
     bool queuedOutcome_ = false;
+    bool unstored_ = false;   // values held in the properties, not written yet
 };

@@ -101,9 +101,10 @@ String SessionDatabase::Read(const char* column)
 
 bool SessionDatabase::SaveSession(const std::vector<std::pair<const char*, String>>& values, PresenceStatus* presence)
 {
-    if (!db_.IsOpened() || !db_.Begin()) return false;
     bool given = false;
     for (const auto& value : values) given = given || !value.second.IsEmpty();
+    if (!given && presence == nullptr) return false;   // nothing to write (and no store made for it)
+    if (!db_.IsOpened() || !db_.Begin()) return false;
     bool ok = (!given || SaveValues(values)) && (presence == nullptr || SetSelfPresence(presence));
     if (!ok) {
         db_.Rollback();

@@ -97,6 +97,17 @@ void SessionModel::SetLogin(const String& crumb, const String& tCookie, const St
     }, false);
 }
 
+void SessionModel::SetLogin(const String& token, const String& crumb, const String& tCookie, const String& yCookie,
+                            const String& sequence, PresenceStatus* presence)
+{
+    Locked([&](SessionDatabase* db) {
+        return db ? db->SaveSession({{"Token", token}, {"Crumb", crumb}, {"TCookie", tCookie}, {"YCookie", yCookie},
+                                     {"CommetSequence", sequence}},
+                                    presence)
+                  : false;
+    }, false);
+}
+
 void SessionModel::SetSession(const String& sessionId, const String& server, const String& primaryLoginId,
                               const String& notifyServer, PresenceStatus* presence)
 {

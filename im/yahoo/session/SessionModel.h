@@ -32,6 +32,10 @@ public:
     void SetCommetSequence(Qel::Base::String v);
     // The cookies and crumb of a login, in one write.
     void SetLogin(const Qel::Base::String& crumb, const Qel::Base::String& tCookie, const Qel::Base::String& yCookie);
+    // A sign-in's token, crumb, cookies and sequence and the own presence
+    // (none: left as stored), in one write.
+    void SetLogin(const Qel::Base::String& token, const Qel::Base::String& crumb, const Qel::Base::String& tCookie,
+                  const Qel::Base::String& yCookie, const Qel::Base::String& sequence, PresenceStatus* presence);
     // What a sign-in's answer names and the own presence (none: left as
     // stored), in one write.
     void SetSession(const Qel::Base::String& sessionId, const Qel::Base::String& server,

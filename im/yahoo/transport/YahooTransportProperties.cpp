@@ -152,17 +152,36 @@ void YahooTransportProperties::setLoginInfo(LoginInfo* info) { setLoginInfo(info
 
 void YahooTransportProperties::setLoginInfo(LoginInfo* info, const IMString* sessionCrumb)
 {
-    IMString crumb, t, y;
+    if (!Install(info, sessionCrumb)) return;
+    if (SessionModel* model = Model()) model->SetLogin(getcrumb(), gettCookie(), getyCookie());
+}
+
+bool YahooTransportProperties::Install(LoginInfo* info, const IMString* sessionCrumb)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    loginInfo_.reset(info);
+    ++sessionCount_;
+    if (info == nullptr) return false;
+    crumb_ = sessionCrumb != nullptr ? *sessionCrumb : info->getCrumb();
+    tCookie_ = info->getTCookie();
+    yCookie_ = info->getYCookie();
+    return true;
+}
+
+void YahooTransportProperties::StoreLogin(PresenceStatus* presence)
+{
+    SessionModel* model = Model();
+    if (model == nullptr) return;
+    IMString token, crumb, t, y, sequence;
     {
         std::lock_guard<std::mutex> hold(lock_);
-        loginInfo_.reset(info);
-        ++sessionCount_;
-        if (info == nullptr) return;
-        crumb = crumb_ = sessionCrumb != nullptr ? *sessionCrumb : info->getCrumb();
-        t = tCookie_ = info->getTCookie();
-        y = yCookie_ = info->getYCookie();
+        token = token_;
+        crumb = crumb_;
+        t = tCookie_;
+        y = yCookie_;
+        sequence = commetSequence_;
     }
-    if (SessionModel* model = Model()) model->SetLogin(crumb, t, y);
+    model->SetLogin(token, crumb, t, y, sequence, presence);
 }
 
 IMString YahooTransportProperties::getCookies(unsigned long* session) const

@@ -71,6 +71,15 @@ public:
     void setLoginInfo(LoginInfo* info);
     // The same with the session's crumb installed at once (a renewal).
     void setLoginInfo(LoginInfo* info, const IMString* sessionCrumb);
+    // A sign-in sets its token, login information, crumb and sequence reset
+    // here as it goes, none written, and stores them together (StoreLogin).
+    void holdToken(IMString v) { Set(token_, v); }
+    void holdLoginInfo(LoginInfo* info) { Install(info, nullptr); }
+    void holdcrumb(IMString v) { Set(crumb_, v); }
+    void holdCommetSequence(IMString v) { Set(commetSequence_, v); }
+    // The token, the cookies, the crumb and the sequence as they stand, and
+    // the own presence (none: as stored), in one write.
+    void StoreLogin(PresenceStatus* presence);
 
     // The "Cookie" header value of the installed login information; with
     // session, also the number of login informations installed so far, which
@@ -95,6 +104,9 @@ private:
         field = value;
     }
     void CopyFrom(const YahooTransportProperties& other);
+    // Takes the login information (see setLoginInfo) without writing it;
+    // false with none.
+    bool Install(LoginInfo* info, const IMString* sessionCrumb);
     SessionModel* Model() const;
 
     mutable std::mutex lock_;
