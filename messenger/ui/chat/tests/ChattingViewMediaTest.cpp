@@ -18,10 +18,12 @@
 #include "ImageView.h"
 #include "QMRChatMessagePopup.h"
 #include "QMRSystemUtil.h"
+#include "SMSHttpTask.h"
 #include "Qel/App/AppControlConstants.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Header.h"
@@ -263,10 +265,14 @@ TEST_F(ChattingViewMediaTest, ReceivedMediaComeFromTheFileServerAndOpenTheirView
     });
 }
 
-// A picture whose file server takes the request and never answers: within
-// the reply time (20 s, not the platform's minute and a half) the person is
-// told the server did not answer, the row leaves its progress bar for the
-// failed mark, and a later picture, with the server answering, loads.
+// A picture whose file server takes the request and never answers: at the
+// reply time (20 s, not the platform's minute and a half; the wait for the
+// failed mark ends at 45 s, between the two) the person is told the server
+// did not answer while it holds the request, the row leaves its progress bar
+// for the failed mark, and a later picture, with the server answering, loads.
+// Not before: the box comes after a timer of the reply time that this thread
+// started before the tap, as the call's end reaches this thread as a task,
+// which its loop runs after the timers due by then, however slow the machine.
 TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheReplyTime) {
     qeltest::RunShell("cd '" + HostPath("Home") + "' && /usr/bin/python3 -c \"from PIL import Image; "
                       "Image.new('RGB', (640, 480), (30, 120, 200)).save('photo.jpg', 'JPEG')\"");
@@ -274,8 +280,10 @@ TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheRep
     const std::string photo = "\"body_file\": \"" + HostPath("Home/photo.jpg") + "\", \"content_type\": \"image/jpeg\"";
     chattest::ChatServer server(Root());
     UseServer(server);
+    const std::string heldGet = "GET /file imei=356938035643809&buddyid=b1&filename=held.jpg ";
     std::vector<std::string> shown;
-    double waited = 0;
+    int heldWhenShown = 0;
+    bool replyTimeWhenShown = false;
     WithStore([&](DbManager& db) {
         ChattingView* room = EnterBeasRoom(db, server);
         // The thumbnail comes; the full picture is held.
@@ -285,22 +293,32 @@ TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheRep
         ASSERT_TRUE(WaitFor([&] { return !Last(*room)->thumbPath.IsEmpty(); }));
         const int row = room->GetItemCount() - 1;
         RestCalls();
-        std::chrono::steady_clock::time_point start;
+        std::vector<std::string> calls;
+        auto asked = [&] {
+            for (std::string& call : RestCalls()) calls.push_back(call);
+            return Count(calls, heldGet);
+        };
+        bool replyTime = false;
+        Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
+        auto mark = loop->AddRealTimer(std::chrono::milliseconds(SMSHttpTask::REPLY_MS), [&] { replyTime = true; });
         auto previous = MessageBox::SetOpenHook([&](MessageBox& box) {
-            waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            replyTimeWhenShown = replyTime;
+            heldWhenShown = asked();   // the server holds what it took until released below
             shown.push_back(box.GetText().ToUtf8());
             box.Close(MSGBOX_RESULT_CANCEL);
         });
-        start = std::chrono::steady_clock::now();
         ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), row, ChattingView::ELEMENT_BUBBLE), E_SUCCESS);
         ASSERT_TRUE(WaitFor([&] { return Last(*room)->status == 5; }));
         EXPECT_TRUE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS_BG));
         ASSERT_TRUE(WaitFor([&] { return Last(*room)->status == 4; }, 45));
         MessageBox::SetOpenHook(previous);
+        loop->CancelTimer(mark);
+        EXPECT_TRUE(replyTimeWhenShown) << "told before the reply time";
         EXPECT_FALSE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS_BG));
         EXPECT_FALSE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS));
         EXPECT_EQ(parlotest::Current(), "CHATTING");
-        EXPECT_EQ(Count(RestCalls(), "GET /file imei=356938035643809&buddyid=b1&filename=held.jpg "), 1);
+        EXPECT_EQ(heldWhenShown, 1) << "told before the server had the request";
+        EXPECT_EQ(asked(), 1);
         rest_->Release("/file");
         // The server answers again: a later picture loads and opens.
         Serve("/file", photo);
@@ -315,9 +333,6 @@ TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheRep
         ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
         ASSERT_TRUE(WaitFor([&] { return parlotest::Current() == "CHATTING"; }));
     });
-    // The platform's idle time alone is a minute and a half.
-    EXPECT_GT(waited, 15);
-    EXPECT_LT(waited, 35);
     EXPECT_EQ(shown, std::vector<std::string>{
                          QMRSystemUtil::GetStringTableStr("IDS_COM_POP_SERVER_ERROR_TRY_AGAIN").ToUtf8()});
 }
