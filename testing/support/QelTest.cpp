@@ -190,6 +190,23 @@ void ManualClock::SetWallTime(const Qel::Base::DateTime& utc) {
 
 void ManualClock::SetZone(const std::string& zoneId) { Qel::Host::HostClock::SetZone(zoneId); }
 
+// ---- TimerMark ---------------------------------------------------------
+
+TimerMark::TimerMark(std::chrono::milliseconds delay, Clock clock) : loop_(Qel::Host::EventLoop::Current()) {
+    if (loop_ == nullptr) {
+        ADD_FAILURE() << "a timer mark needs the calling thread's loop";
+        return;
+    }
+    life_ = loop_->GetLifeToken();
+    auto passed = passed_;
+    auto fire = [passed] { *passed = true; };
+    id_ = clock == Clock::HOST ? loop_->AddTimer(delay, fire) : loop_->AddRealTimer(delay, fire);
+}
+
+TimerMark::~TimerMark() {
+    if (!life_.expired() && !*passed_) loop_->CancelTimer(id_);
+}
+
 // ---- AppControlProviders -----------------------------------------------
 
 AppControlProviders::~AppControlProviders() { AppManager::GetInstance()->Reset(); }

@@ -3,11 +3,13 @@
 // the loopback peer, over HTTP and HTTPS, and replies that are not HTTP.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HttpTestSupport.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/QelTest.h"
 
 using namespace Qel::Net::Http;
 using NetTest::Recorder;
@@ -23,10 +25,8 @@ struct Ask {
     std::string body;
     long idleMs = kIdleMs;
     long stallMs = 0;   // none
-    // When set, the outcome tells whether the transaction still waited
-    // once a timer of this length, started just before the submit,
-    // fired: the loop runs due timers in the order they fall due, so a
-    // loaded machine that delays both cannot change which comes first.
+    // When set, the outcome tells whether the transaction ended after a
+    // timer of this length started just before the submit (a TimerMark).
     milliseconds mark{0};
 };
 
@@ -48,18 +48,13 @@ protected:
         EXPECT_EQ(session->SetAnswerStallTimeout(ask.stallMs), E_SUCCESS);
         Recorder recorder;
         Outcome out;
-        bool marked = true;
-        Qel::Host::EventLoop::TimerId mark = 0;
-        if (ask.mark.count() > 0) {
-            marked = false;
-            mark = loop_.AddRealTimer(ask.mark, [&] {
-                out.waitedPastMark = !recorder.Ended();
-                marked = true;
-            });
-        }
+        std::optional<qeltest::TimerMark> mark;
+        if (ask.mark.count() > 0) mark.emplace(ask.mark, qeltest::TimerMark::Clock::MACHINE);
+        recorder.hook = [&](HttpSession&, HttpTransaction&, const std::string& event) {
+            if (event == "aborted" || event == "completed") out.waitedPastMark = mark && mark->Passed();
+        };
         Submit(*session, url, recorder, ask.method, ask.body);
-        EXPECT_TRUE(RunUntil([&] { return recorder.Ended() && marked; }));
-        loop_.CancelTimer(mark);
+        EXPECT_TRUE(RunUntil([&] { return recorder.Ended(); }));
         out.events = recorder.events;
         out.events.erase(std::unique(out.events.begin(), out.events.end()), out.events.end());
         out.abort = recorder.abortResult;

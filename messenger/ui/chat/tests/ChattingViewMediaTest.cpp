@@ -23,7 +23,6 @@
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
 #include "Qel/Host/DeviceProfile.h"
-#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Header.h"
@@ -270,9 +269,8 @@ TEST_F(ChattingViewMediaTest, ReceivedMediaComeFromTheFileServerAndOpenTheirView
 // failed mark ends at 45 s, between the two) the person is told the server
 // did not answer while it holds the request, the row leaves its progress bar
 // for the failed mark, and a later picture, with the server answering, loads.
-// Not before: the box comes after a timer of the reply time that this thread
-// started before the tap, as the call's end reaches this thread as a task,
-// which its loop runs after the timers due by then, however slow the machine.
+// Not before: the box comes after a timer mark of the reply time started
+// before the tap (the call's end reaches this thread as a task).
 TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheReplyTime) {
     qeltest::RunShell("cd '" + HostPath("Home") + "' && /usr/bin/python3 -c \"from PIL import Image; "
                       "Image.new('RGB', (640, 480), (30, 120, 200)).save('photo.jpg', 'JPEG')\"");
@@ -298,11 +296,9 @@ TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheRep
             for (std::string& call : RestCalls()) calls.push_back(call);
             return Count(calls, heldGet);
         };
-        bool replyTime = false;
-        Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
-        auto mark = loop->AddRealTimer(std::chrono::milliseconds(SMSHttpTask::REPLY_MS), [&] { replyTime = true; });
+        qeltest::TimerMark replyTime{std::chrono::milliseconds(SMSHttpTask::REPLY_MS)};
         auto previous = MessageBox::SetOpenHook([&](MessageBox& box) {
-            replyTimeWhenShown = replyTime;
+            replyTimeWhenShown = replyTime.Passed();
             heldWhenShown = asked();   // the server holds what it took until released below
             shown.push_back(box.GetText().ToUtf8());
             box.Close(MSGBOX_RESULT_CANCEL);
@@ -312,7 +308,6 @@ TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheRep
         EXPECT_TRUE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS_BG));
         ASSERT_TRUE(WaitFor([&] { return Last(*room)->status == 4; }, 45));
         MessageBox::SetOpenHook(previous);
-        loop->CancelTimer(mark);
         EXPECT_TRUE(replyTimeWhenShown) << "told before the reply time";
         EXPECT_FALSE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS_BG));
         EXPECT_FALSE(room->GetList()->GetRowItem(row, true)->HasElement(ChattingView::ELEMENT_PROGRESS));

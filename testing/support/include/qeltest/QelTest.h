@@ -32,6 +32,18 @@
 //   timer.Start(30 * 60 * 1000);
 //   clock.Advance(std::chrono::minutes(30));  // the timer has fired
 //
+// TimerMark starts a timer on the calling thread's loop when made, on the
+// host clock (as Qel::Base::Runtime::Timer and EventLoop::AddTimer run) or
+// on the machine's (as network time-outs do), and tells whether it fired.
+// A loop runs the due timers of one clock in the order they fall due, and
+// the tasks other threads posted after its due timers, so an end that a
+// bound started after the mark brings about comes after the mark however
+// slow the machine: "not before the bound", checked without timing it.
+//
+//   qeltest::TimerMark mark{std::chrono::milliseconds(3000)};
+//   ... start what waits 3 s on the host clock; when it ends:
+//   EXPECT_TRUE(mark.Passed()) << "ended before its bound";
+//
 // ScreenReadable asks the UI driver for the readable-text report of the
 // current screen and fails, listing every unreadable text (cut, covered,
 // below its contrast floor, too small), when there is one that the
@@ -46,7 +58,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +71,7 @@
 #include "Qel/Base/String.h"
 
 namespace Qel { namespace Ui { class UiDriver; } }
+namespace Qel { namespace Host { class EventLoop; } }
 
 namespace qeltest {
 
@@ -127,6 +142,22 @@ public:
     void SetWallTime(const Qel::Base::DateTime& utc);
     // The system time zone local times are reckoned in ("Europe/Berlin").
     void SetZone(const std::string& zoneId);
+};
+
+class TimerMark {
+public:
+    enum class Clock { HOST, MACHINE };
+    explicit TimerMark(std::chrono::milliseconds delay, Clock clock = Clock::HOST);
+    ~TimerMark();   // cancels it when it has not fired
+    TimerMark(const TimerMark&) = delete;
+    TimerMark& operator=(const TimerMark&) = delete;
+    bool Passed() const { return *passed_; }
+
+private:
+    std::shared_ptr<bool> passed_ = std::make_shared<bool>(false);
+    Qel::Host::EventLoop* loop_ = nullptr;
+    std::weak_ptr<const void> life_;   // the loop's
+    std::uint64_t id_ = 0;
 };
 
 // Success when every text of the current screen is readable, save those the
