@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "Qel/Base/Collection/ArrayList.h"
 #include "YahooRequestController.h"
@@ -29,7 +30,7 @@ IMString EntryId(JSONArray* list, int i, const char* member)
 }  // namespace
 
 void NotificationHandlerLists::MarkEach(NotificationHandler& handler, const HandlerContext& c, JSONArray* list,
-                                        const char* member, bool blocked)
+                                        const char* member, bool blocked, Changed& changed)
 {
     for (int i = 0; i < list->length(); ++i) {
         IMString id = EntryId(list, i, member);
@@ -43,12 +44,12 @@ void NotificationHandlerLists::MarkEach(NotificationHandler& handler, const Hand
         }
         if (blocked) contact->SetIsBlocked(true);
         else contact->SetIsInvisible(true);
-        c.contacts->SaveOrUpdate(contact.get());
-        c.delegate->OnContactUpdated(contact.release());
+        changed.push_back(std::move(contact));
     }
 }
 
-void NotificationHandlerLists::UnblockUnlisted(const HandlerContext& c, JSONArray* list, const char* member)
+void NotificationHandlerLists::UnblockUnlisted(const HandlerContext& c, JSONArray* list, const char* member,
+                                               Changed& changed)
 {
     std::set<std::string> listed;
     for (int i = 0; i < list->length(); ++i) {
@@ -72,14 +73,22 @@ void NotificationHandlerLists::UnblockUnlisted(const HandlerContext& c, JSONArra
         // as an unblock answered by the service removes them.
         if (contact->GetOnBuddyList()) {
             contact->SetIsBlocked(false);
-            c.contacts->SaveOrUpdate(contact.get());
-            c.delegate->OnContactUpdated(contact.release());
+            changed.push_back(std::move(contact));
         } else {
             c.delegate->OnContactDeletedFromServer(contact.release(), nullptr);
         }
     }
     blocked->RemoveAll(true);
     delete blocked;
+}
+
+void NotificationHandlerLists::SaveAndReport(const HandlerContext& c, Changed& changed)
+{
+    std::vector<Contact*> rows;
+    for (const auto& contact : changed) rows.push_back(contact.get());
+    c.contacts->SaveAll(rows);
+    for (auto& contact : changed) c.delegate->OnContactUpdated(contact.release());
+    changed.clear();
 }
 
 void IgnoreListHandler::handle(YahooNotification* notification)
@@ -91,8 +100,10 @@ void IgnoreListHandler::handle(YahooNotification* notification)
     // The service's list is the one shown: a user it no longer holds
     // (unblocked by a change whose answer was lost, or elsewhere) is
     // unblocked here too.
-    NotificationHandlerLists::UnblockUnlisted(c, list, "ignoredUser");
-    NotificationHandlerLists::MarkEach(*this, c, list, "ignoredUser", true);
+    NotificationHandlerLists::Changed changed;
+    NotificationHandlerLists::UnblockUnlisted(c, list, "ignoredUser", changed);
+    NotificationHandlerLists::MarkEach(*this, c, list, "ignoredUser", true, changed);
+    NotificationHandlerLists::SaveAndReport(c, changed);
     c.contacts->OnBlockedListRefreshed();
     c.delegate->OnIgnoreListRefreshed();
 }
@@ -104,7 +115,9 @@ void InvisibleToListHandler::handle(YahooNotification* notification)
     YahooIMClientProperties* client = c.yahoo->getYahooIMClientProperties();
     JSONArray* list = c.payload->optJSONArray("users");
     if (client == nullptr || list == nullptr) return;
-    NotificationHandlerLists::MarkEach(*this, c, list, "user", false);
+    NotificationHandlerLists::Changed changed;
+    NotificationHandlerLists::MarkEach(*this, c, list, "user", false, changed);
+    NotificationHandlerLists::SaveAndReport(c, changed);
     client->setHasInvisibleList(true);
     callRefreshListDelegateIfComplete();
 }

@@ -44,6 +44,9 @@ Control (POST JSON to the control port, path /control):
                                          forgotten, the password changed when
                                          given
   {"op": "clear"}                        forget recorded requests
+  {"op": "ignored", "user": .., "ignored": [..]}
+                                         the user's ignore list from now on
+                                         (as changed elsewhere)
 """
 
 import argparse
@@ -424,6 +427,10 @@ def make_handler(service, role):
                     user.token = 'tok-%s-renewed%d' % (user.id, service.renewals)
                     user.y = user.t = user.crumb = user.sid = ''
                     user.password = op.get('password', user.password)
+            elif kind == 'ignored':
+                user = service.users[op['user']]
+                with service.lock:
+                    user.ignored = list(op.get('ignored', []))
             elif kind == 'announce':
                 # The REST host that sign-ins name from now on (a proxy before this one).
                 with service.lock:
