@@ -65,6 +65,9 @@ class MessageDAO {
 public:
     virtual Message* CreateMessage() = 0;
     virtual bool SaveOrUpdate(Message* message) = 0;
+    // A list in one transaction of the store, or none of it (the records
+    // stay the caller's).
+    virtual bool SaveAll(const std::vector<Message*>& messages) = 0;
     virtual Message* FindMessageById(int id) = 0;
     virtual void DeleteMessageByMessageId(int id) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Qel/Base/Integer.h"
 #include "build/BuildProfile.h"
@@ -64,21 +65,45 @@ Message* MessageDatabase::CreateMessageObject(DbEnumerator& row)
     return message;
 }
 
-bool MessageDatabase::SaveOrUpdate(Message* m)
+bool MessageDatabase::Write(Message* m)
 {
-    if (!IsOpened() || m == nullptr) return false;
-    int id = m->GetHashCode();
-    if (HasRow("SELECT * FROM messagetable WHERE messageid=?", IdAt0(id))) {
+    if (HasRow("SELECT * FROM messagetable WHERE messageid=?", IdAt0(m->GetHashCode()))) {
         return Run("UPDATE messagetable SET otheruserid=?,messagetype=?,message=?,protocolid=?,timestamp=?,"
                    "isofflinemessage=? WHERE messageid=?",
-                   [&](DbStatement& s) { return BindValues(m, s); });
+                   [m](DbStatement& s) { return BindValues(m, s); });
     }
-    bool kept = Run("INSERT INTO messagetable(otheruserid,messagetype,message,protocolid,timestamp,isofflinemessage,messageid) "
-                    "VALUES(?,?,?,?,?,?,?)",
-                    [&](DbStatement& s) { return BindValues(m, s); });
+    return Run("INSERT INTO messagetable(otheruserid,messagetype,message,protocolid,timestamp,isofflinemessage,messageid) "
+               "VALUES(?,?,?,?,?,?,?)",
+               [m](DbStatement& s) { return BindValues(m, s); });
+}
+
+void MessageDatabase::Known(Message* m)
+{
     // A message without an id of its own (a received one) is known by its row's.
-    if (kept && m->GetMessageId() == 0) m->SetMessageId(id);
-    return kept;
+    if (m->GetMessageId() == 0) m->SetMessageId(m->GetHashCode());
+}
+
+bool MessageDatabase::SaveOrUpdate(Message* m)
+{
+    if (!IsOpened() || m == nullptr || !Write(m)) return false;
+    Known(m);
+    return true;
+}
+
+bool MessageDatabase::SaveAll(const std::vector<Message*>& messages)
+{
+    if (!IsOpened()) return false;
+    if (messages.empty()) return true;
+    if (!Begin()) return false;
+    for (Message* m : messages) {
+        if (m == nullptr || !Write(m)) {
+            Rollback();
+            return false;
+        }
+    }
+    if (!Commit()) return false;
+    for (Message* m : messages) Known(m);
+    return true;
 }
 
 bool MessageDatabase::updateByMessageId(Message* m)
@@ -282,6 +307,16 @@ bool MessageModel::SaveOrUpdate(Message* m)
 {
     bool kept = dbSyncLock.Run(false, [&] { return messageDB->SaveOrUpdate(m); });
     if (m != nullptr && storeListener != nullptr) storeListener(kept, m->GetMessageType() == 0);
+    return kept;
+}
+
+bool MessageModel::SaveAll(const std::vector<Message*>& messages)
+{
+    if (messages.empty()) return true;
+    bool kept = dbSyncLock.Run(false, [&] { return messageDB->SaveAll(messages); });
+    bool received = true;
+    for (Message* m : messages) received = received && m != nullptr && m->GetMessageType() == 0;
+    if (storeListener != nullptr) storeListener(kept, received);
     return kept;
 }
 

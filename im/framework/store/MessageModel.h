@@ -14,6 +14,8 @@ class MessageDatabase : public StoreDatabase {
 public:
     explicit MessageDatabase(const char* location);
     bool SaveOrUpdate(Message* message);
+    // All in one transaction, or none.
+    bool SaveAll(const std::vector<Message*>& messages);
     bool updateByMessageId(Message* message);
     bool UpdateMessageStatus(Message* message);
     bool UpdateMessageStatus(const Qel::Base::String& user);
@@ -37,6 +39,10 @@ public:
     static bool BindValues(Message* message, Qel::Io::DbStatement& statement);
 
 private:
+    // Inserts or updates the row (in the transaction under way, if any).
+    bool Write(Message* message);
+    // Stored: a message without an id takes its row's.
+    static void Known(Message* message);
     Message* First(const char* sql, const Binder& bind);
     Qel::Base::Collection::ArrayList* Ids(const char* sql);
 };
@@ -52,6 +58,7 @@ public:
     // the last stamp when the clock has not moved on).
     Message* CreateMessage() override;
     bool SaveOrUpdate(Message* message) override;
+    bool SaveAll(const std::vector<Message*>& messages) override;
     Message* FindMessageById(int id) override;
     bool updateByMessageId(Message* message);
     void UpdateMessageStatus(Message* message);

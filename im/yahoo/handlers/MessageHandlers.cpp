@@ -7,6 +7,7 @@
 #include "Qel/Locales/LocaleManager.h"
 #include "Qel/Locales/TimeZone.h"
 #include "YahooRequestController.h"
+#include "handlers/MessageRun.h"
 #include "json/JSONArray.h"
 #include "json/JSONObject.h"
 #include "runtime/IMSystemTime.h"
@@ -18,16 +19,16 @@
 #include "threads/YahooNotification.h"
 #include "transport/YahooTransportProperties.h"
 
-Contact* TextMessageHandler::SenderContact(const IMString& sender)
+Contact* TextMessageHandler::SenderContact(const HandlerContext& c, const IMString& sender, MessageRun& run)
 {
-    ContactDAO* contacts = Yahoo()->GetContactDAO();
-    Contact* contact = contacts->GetContactById(sender);
-    if (contact != nullptr) return contact;
-    contact = NewContact(sender, true, false);
-    if (contact == nullptr) return nullptr;
-    contact->SetOnBuddyList(false);
-    contacts->SaveOrUpdate(contact);
-    return contact;
+    if (Contact* staged = run.NewSender(sender)) return c.contacts->CreateContact(staged);
+    if (Contact* stored = c.contacts->GetContactById(sender)) return stored;
+    std::unique_ptr<Contact> made(NewContact(sender, true, false));
+    if (!made) return nullptr;
+    made->SetOnBuddyList(false);
+    Contact* shown = c.contacts->CreateContact(made.get());
+    run.NewSenders().push_back(std::move(made));
+    return shown;
 }
 
 IMString TextMessageHandler::Session() const
@@ -36,42 +37,61 @@ IMString TextMessageHandler::Session() const
     return props != nullptr ? props->getsessionId() : IMString();
 }
 
-bool TextMessageHandler::HandedAgain(YahooNotification* notification, const IMString& sender, const IMString& text)
+bool TextMessageHandler::HandedAgain(YahooNotification* notification, const IMString& sender, const IMString& text,
+                                     MessageRun& run)
 {
-    return notification->getSequence() >= 0 &&
-           Yahoo()->Repeats().IsRepeat(Yahoo()->GetMessageDAO(), Session(), notification->getSequence(), sender, text);
+    ChannelRepeats::Candidate matched;
+    if (notification->getSequence() < 0 ||
+        !Yahoo()->Repeats().IsRepeat(Yahoo()->GetMessageDAO(), Session(), notification->getSequence(), sender, text,
+                                     &matched))
+        return false;
+    run.Repeats().push_back(matched);
+    return true;
 }
 
-TextMessageHandler::Stored TextMessageHandler::Store(const HandlerContext& c, YahooNotification* notification,
-                                                     const IMString& sender, const IMString& text, bool offline,
-                                                     IMDateTime& time, std::unique_ptr<Message>& message,
-                                                     std::unique_ptr<Contact>& contact)
+bool TextMessageHandler::Stage(const HandlerContext& c, YahooNotification* notification, const IMString& sender,
+                               const IMString& text, bool offline, IMDateTime& time, MessageRun& run)
 {
-    contact.reset(SenderContact(sender));
-    message.reset(c.messages->CreateMessage());
-    if (!contact || !message) return Stored::kUnusable;
+    std::unique_ptr<Contact> contact(SenderContact(c, sender, run));
+    std::unique_ptr<Message> message(c.messages->CreateMessage());
+    if (!contact || !message) return false;
     message->SetOtherUserId(sender);
     message->SetMessageType(0);
     message->SetMessage(text);
     message->SetOfflineMessage(offline);
     message->SetTimeStamp(time);
     // The entry it came with, stored with it: known if handed again.
-    IMString session = Session();
     int sequence = notification->getSequence();
-    if (sequence >= 0) message->SetProtocolId(ChannelRepeats::Mark(session, sequence, notification->getPolledFrom()));
-    return c.messages->SaveOrUpdate(message.get()) ? Stored::kYes : Stored::kRefused;
+    if (sequence >= 0) message->SetProtocolId(ChannelRepeats::Mark(Session(), sequence, notification->getPolledFrom()));
+    run.Messages().push_back({std::move(message), std::move(contact), sequence});
+    return true;
 }
 
-void TextMessageHandler::Taken(YahooNotification* notification, Message& message)
+void TextMessageHandler::StoreRun(const HandlerContext& c, YahooNotification* notification, MessageRun& run)
 {
-    if (notification->getSequence() >= 0)
-        Yahoo()->Repeats().Taken(Yahoo()->GetMessageDAO(), Session(), notification->getSequence(),
-                                 message.GetOtherUserId(), message.GetMessage());
-}
-
-void TextMessageHandler::Show(const HandlerContext& c, std::unique_ptr<Message>& message, std::unique_ptr<Contact>& contact)
-{
-    c.delegate->OnMessageReceivedToChat(message.release(), contact.release());
+    // Nothing staged: its entries are taken (repeats, or nothing usable).
+    if (run.Messages().empty() && !run.Dropped()) return;
+    bool stored = !run.Dropped() && c.messages != nullptr && c.contacts != nullptr && c.delegate != nullptr;
+    if (stored) {
+        std::vector<Contact*> senders;
+        for (const auto& sender : run.NewSenders()) senders.push_back(sender.get());
+        if (!senders.empty()) c.contacts->SaveAll(senders);
+        std::vector<Message*> messages;
+        for (const auto& staged : run.Messages()) messages.push_back(staged.message.get());
+        stored = c.messages->SaveAll(messages);
+    }
+    if (!stored) {
+        // Asked for again whole: its repeats are known again then.
+        if (c.yahoo != nullptr) c.yahoo->Repeats().GiveBack(run.Repeats());
+        notification->setStored(false);
+        return;
+    }
+    for (MessageRun::Staged& staged : run.Messages()) {
+        if (staged.sequence >= 0)
+            c.yahoo->Repeats().Taken(c.messages, Session(), staged.sequence, staged.message->GetOtherUserId(),
+                                     staged.message->GetMessage());
+        c.delegate->OnMessageReceivedToChat(staged.message.release(), staged.contact.release());
+    }
 }
 
 bool TextMessageHandler::Ready(YahooNotification* notification, HandlerContext& c) const
@@ -82,35 +102,35 @@ bool TextMessageHandler::Ready(YahooNotification* notification, HandlerContext& 
 
 void TextMessageHandler::handle(YahooNotification* notification)
 {
+    if (notification == nullptr) return;
+    bool last = false;
+    std::shared_ptr<MessageRun> run = notification->TakeMessageRun(last);
     HandlerContext c;
-    if (!Ready(notification, c) || c.sender == nullptr) return;
-    unsigned long r = 0;
-    IMString key("msg");
-    IMString* text = c.payload->getString(&key, &r);
-    if (text == nullptr) return;
+    IMString* text = nullptr;
+    if (Ready(notification, c) && c.sender != nullptr) {
+        unsigned long r = 0;
+        IMString key("msg");
+        text = c.payload->getString(&key, &r);
+    }
     // Taken before the service heard of it: taken again, not shown twice.
-    if (HandedAgain(notification, *c.sender, *text)) return;
-    IMDateTime now;
-    IMSystemTime::GetCurrentTime(Qel::System::TimeMode(2), now);
-    std::unique_ptr<Message> message;
-    std::unique_ptr<Contact> contact;
-    Stored stored = Store(c, notification, *c.sender, *text, false, now, message, contact);
-    if (stored == Stored::kRefused) notification->setStored(false);
-    if (stored != Stored::kYes) return;
-    Taken(notification, *message);
-    Show(c, message, contact);
+    if (text != nullptr && !HandedAgain(notification, *c.sender, *text, *run)) {
+        IMDateTime now;
+        IMSystemTime::GetCurrentTime(Qel::System::TimeMode(2), now);
+        Stage(c, notification, *c.sender, *text, false, now, *run);
+    }
+    if (last) StoreRun(c, notification, *run);
 }
 
 void OfflineTextMessageHandler::handle(YahooNotification* notification)
 {
+    if (notification == nullptr) return;
+    bool last = false;
+    std::shared_ptr<MessageRun> run = notification->TakeMessageRun(last);
     HandlerContext c;
-    if (!Ready(notification, c)) return;
     unsigned long r = 0;
     IMString key("messages");
-    JSONArray* list = c.payload->getJSONArray(&key, &r);
-    if (list == nullptr) return;
-    std::vector<std::pair<std::unique_ptr<Message>, std::unique_ptr<Contact>>> kept;
-    for (int i = 0; i < list->length(); ++i) {
+    JSONArray* list = Ready(notification, c) ? c.payload->getJSONArray(&key, &r) : nullptr;
+    for (int i = 0; list != nullptr && i < list->length(); ++i) {
         JSONObject* entry = list->getJSONObject(i, &r);
         key = IMString("message");
         JSONObject* item = entry != nullptr ? entry->getJSONObject(&key, &r) : nullptr;
@@ -132,21 +152,9 @@ void OfflineTextMessageHandler::handle(YahooNotification* notification)
         key = IMString("msg");
         IMString* text = sender != nullptr ? item->getString(&key, &r) : nullptr;
         if (text == nullptr) break;
-        if (HandedAgain(notification, *sender, *text)) continue;
-        std::unique_ptr<Message> message;
-        std::unique_ptr<Contact> contact;
-        Stored stored = Store(c, notification, *sender, *text, true, time, message, contact);
-        if (stored == Stored::kUnusable) break;
-        if (stored == Stored::kRefused) {
-            // The entry comes again whole: none of it stays stored meanwhile.
-            for (auto& [done, _] : kept) c.messages->DeleteMessageByMessageId(done->GetMessageId());
-            notification->setStored(false);
-            return;
-        }
-        kept.emplace_back(std::move(message), std::move(contact));
+        if (HandedAgain(notification, *sender, *text, *run)) continue;
+        // The entry's messages go with the run: all of them stored, or none.
+        if (!Stage(c, notification, *sender, *text, true, time, *run)) break;
     }
-    for (auto& [message, contact] : kept) {
-        Taken(notification, *message);
-        Show(c, message, contact);
-    }
+    if (last) StoreRun(c, notification, *run);
 }

@@ -2,11 +2,14 @@
 // Handlers of incoming chat: a message received while online and the ones
 // the service kept while the user was away. Both store the message and
 // show it; a sender who is not a contact becomes one, off the buddy list.
-// Both stamp messages in UTC. A message the store refuses is not shown and
-// the entry is reported not stored, so that the channel asks for it again;
-// of the kept messages an entry brings, none is kept unless all are. A
-// message the service hands again after it was taken (ChannelRepeats) is
-// taken again but neither stored nor shown.
+// Both stamp messages in UTC. The messages of a run of channel entries
+// (MessageRun: one entry's, or the consecutive entries of one answer that
+// bring messages) are stored in one transaction, with their senders not
+// stored yet before them, as the run's last entry is handled, and shown
+// once stored; a run the store refuses is not shown and is reported not
+// stored, so that the channel asks for it again whole. A message the
+// service hands again after it was taken (ChannelRepeats) is taken again
+// but neither stored nor shown.
 
 #include <memory>
 
@@ -14,7 +17,7 @@
 #include "runtime/IMValues.h"
 
 class Contact;
-class Message;
+class MessageRun;
 
 class TextMessageHandler : public NotificationHandler {
 public:
@@ -22,20 +25,23 @@ public:
 
 protected:
     bool Ready(YahooNotification* notification, HandlerContext& context) const;
-    // The sender's contact, made (off the buddy list) when not stored.
-    Contact* SenderContact(const IMString& sender);
-    enum class Stored { kYes, kRefused, kUnusable };
-    // Stores the message (shown later by Show) with the mark of the channel
-    // entry it came with; kUnusable when no record can be made.
-    Stored Store(const HandlerContext& context, YahooNotification* notification, const IMString& sender,
-                 const IMString& text, bool offline, IMDateTime& time, std::unique_ptr<Message>& message,
-                 std::unique_ptr<Contact>& contact);
-    // The message is one the channel took before, handed again.
-    bool HandedAgain(YahooNotification* notification, const IMString& sender, const IMString& text);
-    // The stored message is taken from its entry (a candidate for a repeat).
-    void Taken(YahooNotification* notification, Message& message);
+    // Stages the message in the run with the mark of the channel entry it
+    // came with, and its sender; false when no record can be made.
+    bool Stage(const HandlerContext& context, YahooNotification* notification, const IMString& sender,
+               const IMString& text, bool offline, IMDateTime& time, MessageRun& run);
+    // The message is one the channel took before, handed again (the run
+    // keeps the candidate it matched).
+    bool HandedAgain(YahooNotification* notification, const IMString& sender, const IMString& text, MessageRun& run);
+    // Run by the run's last entry: stores the run (the new senders, then
+    // the messages in one transaction) and shows each message, or gives
+    // the repeats back and reports the run refused.
+    void StoreRun(const HandlerContext& context, YahooNotification* notification, MessageRun& run);
+
+private:
+    // The sender's contact: a copy of the stored one, or a new one (off the
+    // buddy list) staged to be stored with the run.
+    Contact* SenderContact(const HandlerContext& context, const IMString& sender, MessageRun& run);
     IMString Session() const;
-    static void Show(const HandlerContext& context, std::unique_ptr<Message>& message, std::unique_ptr<Contact>& contact);
 };
 
 class OfflineTextMessageHandler : public TextMessageHandler {

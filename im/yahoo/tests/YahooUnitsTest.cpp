@@ -28,6 +28,7 @@
 #include "session/SessionDatabase.h"
 #include "session/SessionModel.h"
 #include "threads/ASyncNotificationProcessor.h"
+#include "threads/ChannelRepeats.h"
 #include "threads/RequestProcessor.h"
 #include "transport/HttpConnectionHelper.h"
 #include "transport/LoginInfo.h"
@@ -57,6 +58,31 @@ TEST(YahooUnits, ConvertToIMErrorCode)
     } cases[] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {6, 6}, {10, 6}, {7, 7}, {8, 8}, {12, 10}, {22, 11}, {28, 12},
                  {30, 13}, {32, 14}, {33, 15}, {42, 16}, {0, -1}, {5, -1}, {-3, -1}, {43, -1}, {9, -1}};
     for (const Case& c : cases) EXPECT_EQ(TransportErrorCodes::convertToIMErrorCode(c.server), c.code) << c.server;
+}
+
+// A message handed again that a refused run matched is given back with
+// the run: when the run comes again, it is known again, in its own session
+// (by its sequence) and in a new one (by sender and text).
+TEST(YahooUnits, ARepeatOfARefusedRunIsKnownAgainWhenTheRunComesAgain)
+{
+    struct Case {
+        const char* what;
+        const char* session;
+        int sequence;
+    } cases[] = {{"its own session", "s1", 7}, {"a new session", "s2", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChannelRepeats repeats;
+        repeats.Taken(nullptr, IMString("s1"), 7, IMString("bob"), IMString("hi"));
+        auto repeat = [&](ChannelRepeats::Candidate* matched) {
+            return repeats.IsRepeat(nullptr, IMString(c.session), c.sequence, IMString("bob"), IMString("hi"), matched);
+        };
+        ChannelRepeats::Candidate matched;
+        ASSERT_TRUE(repeat(&matched));
+        EXPECT_FALSE(repeat(nullptr)) << "known twice";
+        repeats.GiveBack({matched});
+        EXPECT_TRUE(repeat(nullptr)) << "not known again";
+    }
 }
 
 TEST(YahooUnits, CookieHeader)

@@ -5,6 +5,7 @@
 #include "Qel/Base/Integer.h"
 #include "YahooRequestController.h"
 #include "commands/KeepAliveCommand.h"
+#include "handlers/MessageRun.h"
 #include "json/JSONArray.h"
 #include "json/JSONObject.h"
 #include "login/YahooAuthenticator.h"
@@ -332,24 +333,33 @@ void ASyncNotificationProcessor::processResponse(HttpConnection* connection, uns
 bool ASyncNotificationProcessor::Hand(std::vector<YahooNotification*>& notifications, IMString& next)
 {
     YahooRequestController* yahoo = Yahoo();
-    for (size_t i = 0; i < notifications.size(); ++i) {
-        YahooNotification* notification = notifications[i];
-        std::shared_ptr<StoreOutcome> outcome;
-        if (BringsMessages(*notification)) {
-            outcome = std::make_shared<StoreOutcome>();
-            notification->setStoreOutcome(outcome);
+    for (size_t i = 0; i < notifications.size();) {
+        if (!BringsMessages(*notifications[i])) {
+            yahoo->addToResponseQueue(notifications[i++]);
+            continue;
         }
-        int sequence = notification->getSequence();
-        yahoo->addToResponseQueue(notification);
-        // A message is taken from the service only once stored: refused, it
-        // and the entries after it are asked for again by the next poll. A
-        // stop waits a moment for the word on one handed over already.
-        if (outcome && !outcome->Wait([this] { return stopRequested_ && IMSystemTime::Ticks() - stopAt_ > kStopGraceMs; })) {
-            for (size_t j = i + 1; j < notifications.size(); ++j) delete notifications[j];
+        // The entries that bring messages one after another are stored
+        // together: handed at once, the last with the run's outcome.
+        size_t end = i;
+        while (end < notifications.size() && BringsMessages(*notifications[end])) ++end;
+        auto run = std::make_shared<MessageRun>();
+        auto outcome = std::make_shared<StoreOutcome>();
+        int first = notifications[i]->getSequence();
+        for (size_t k = i; k < end; ++k) {
+            notifications[k]->setMessageRun(run, k + 1 == end);
+            if (k + 1 == end) notifications[k]->setStoreOutcome(outcome);
+            yahoo->addToResponseQueue(notifications[k]);
+        }
+        // A message is taken from the service only once stored: refused,
+        // the run and the entries after it are asked for again by the next
+        // poll. A stop waits a moment for the word on a run handed over.
+        if (!outcome->Wait([this] { return stopRequested_ && IMSystemTime::Ticks() - stopAt_ > kStopGraceMs; })) {
+            for (size_t j = end; j < notifications.size(); ++j) delete notifications[j];
             next = IMString();
-            next.Append(static_cast<long long>(sequence));
+            next.Append(static_cast<long long>(first));
             return false;
         }
+        i = end;
     }
     return true;
 }

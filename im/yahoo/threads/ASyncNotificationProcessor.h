@@ -3,9 +3,11 @@
 // (held open by the server until it has entries or its idle time passes),
 // each entry of the answer posted to the response thread as a notification,
 // the sequence stored as the last posted one + 1 so that nothing is posted
-// twice. An entry that brings messages is taken only once they are stored:
-// the channel waits for the response thread's word, and when the store
-// refused them the next poll asks from that entry. Failed exchanges count toward a back-off (up to 60 s); the session
+// twice. An entry that brings messages is taken only once they are stored
+// (with those of the entries with messages right after it, in one
+// transaction): the channel waits for the response thread's word, and when
+// the store refused them the next poll asks from the first of them.
+// Failed exchanges count toward a back-off (up to 60 s); the session
 // keep-alive is sent at most once an hour; an expired session is renewed
 // (messenger server, login information, then the crumb). Started by the
 // controller when the lists are complete, stopped on sign-out, flight mode
@@ -97,8 +99,9 @@ private:
     // Sleeps up to ms, ending early when a stop is asked for.
     void Pause(long long ms);
     bool Exchange(const IMString& url, bool channel, unsigned long* r);
-    // Posts the entries in order, each with messages once the one before
-    // was stored; false (next: the refused entry's sequence, the later
+    // Posts the entries in order; the entries with messages one after
+    // another go as one run (MessageRun), the entries after it once it was
+    // stored. False (next: the refused run's first sequence, the later
     // entries deleted) when the store refused one.
     bool Hand(std::vector<YahooNotification*>& notifications, IMString& next);
 

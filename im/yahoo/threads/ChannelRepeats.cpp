@@ -85,7 +85,7 @@ void ChannelRepeats::ClearWhenNone(MessageDAO* store)
 }
 
 bool ChannelRepeats::IsRepeat(MessageDAO* store, const IMString& sessionId, int sequence, const IMString& sender,
-                              const IMString& text)
+                              const IMString& text, Candidate* matched)
 {
     std::lock_guard<std::mutex> hold(lock_);
     Load(store);
@@ -94,12 +94,14 @@ bool ChannelRepeats::IsRepeat(MessageDAO* store, const IMString& sessionId, int 
         return c.session == tag && c.sequence == sequence && c.sender == from && c.text == said;
     });
     if (same != candidates_.end()) {
+        if (matched != nullptr) *matched = *same;
         candidates_.erase(same);
         return true;
     }
     auto other = std::find_if(candidates_.begin(), candidates_.end(), [&](const Candidate& c) { return c.session != tag; });
     if (other == candidates_.end()) return false;
     if (other->sender == from && other->text == said) {
+        if (matched != nullptr) *matched = *other;
         candidates_.erase(other);
         return true;
     }
@@ -109,6 +111,12 @@ bool ChannelRepeats::IsRepeat(MessageDAO* store, const IMString& sessionId, int 
                       candidates_.end());
     ClearWhenNone(store);
     return false;
+}
+
+void ChannelRepeats::GiveBack(const std::vector<Candidate>& matched)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    candidates_.insert(candidates_.begin(), matched.begin(), matched.end());
 }
 
 void ChannelRepeats::Taken(MessageDAO* store, const IMString& sessionId, int sequence, const IMString& sender,

@@ -29,6 +29,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "runtime/IMString.h"
 
@@ -36,13 +37,22 @@ class MessageDAO;
 
 class ChannelRepeats {
 public:
+    struct Candidate {
+        std::string session;
+        int sequence = 0;
+        std::string sender, text;
+    };
+
     // The protocol id of a message taken from entry `sequence` of the
     // session's channel, whose poll asked from `polledFrom`.
     static IMString Mark(const IMString& sessionId, int sequence, int polledFrom);
     // Whether the message of this entry is a candidate handed again (then
-    // it is one no longer).
+    // it is one no longer; matched, when given, gets it).
     bool IsRepeat(MessageDAO* store, const IMString& sessionId, int sequence, const IMString& sender,
-                  const IMString& text);
+                  const IMString& text, Candidate* matched = nullptr);
+    // Candidates IsRepeat matched, in that order, candidates again first:
+    // the entries that brought them are to be handed again.
+    void GiveBack(const std::vector<Candidate>& matched);
     // A message stored with its mark.
     void Taken(MessageDAO* store, const IMString& sessionId, int sequence, const IMString& sender,
                const IMString& text);
@@ -55,11 +65,6 @@ public:
     bool Outstanding(MessageDAO* store, const IMString& sessionId);
 
 private:
-    struct Candidate {
-        std::string session;
-        int sequence = 0;
-        std::string sender, text;
-    };
     static std::string Tag(const IMString& sessionId);
     // The candidates the stored marks leave (once); under the lock.
     void Load(MessageDAO* store);

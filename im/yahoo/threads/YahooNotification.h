@@ -2,13 +2,15 @@
 // One service event or command outcome on its way to the response thread:
 // the name selects the handler, the JSON object is the payload. Owns its
 // name, payload and presence. A channel entry carries its sequence and, when
-// it brings messages, the outcome of storing them, which the channel waits
+// it brings messages, the run of entries its messages are stored with and
+// (the run's last) the outcome of storing them, which the channel waits
 // for: dropped unhandled, it counts as not stored.
 
 #include <memory>
 #include <utility>
 
 #include "Qel/Base/Object.h"
+#include "handlers/MessageRun.h"
 #include "runtime/StoreOutcome.h"
 #include "json/JSONObject.h"
 #include "runtime/IMString.h"
@@ -19,6 +21,7 @@ public:
     YahooNotification() = default;
     ~YahooNotification() override
     {
+        if (run_) run_->Drop();
         if (outcome_) outcome_->Set(false);
     }
 
@@ -38,6 +41,21 @@ public:
     void setPolledFrom(int sequence) { polledFrom_ = sequence; }
     int getPolledFrom() const { return polledFrom_; }
     void setStoreOutcome(std::shared_ptr<StoreOutcome> outcome) { outcome_ = std::move(outcome); }
+    // The run its messages are stored with; last: the entry that ends it.
+    void setMessageRun(std::shared_ptr<MessageRun> run, bool last)
+    {
+        run_ = std::move(run);
+        endsRun_ = last;
+    }
+    // For its handler: the run (a run of its own when it has none) and
+    // whether this entry ends it.
+    std::shared_ptr<MessageRun> TakeMessageRun(bool& last)
+    {
+        last = !run_ || endsRun_;
+        std::shared_ptr<MessageRun> run = run_ ? std::move(run_) : std::make_shared<MessageRun>();
+        run_.reset();
+        return run;
+    }
     // The handler's word: what the entry brought is stored (or cannot be
     // used), or the store refused it. Only the first word counts.
     void setStored(bool stored)
@@ -51,6 +69,8 @@ private:
     int sequence_ = -1;
     int polledFrom_ = 0;
     std::shared_ptr<StoreOutcome> outcome_;
+    std::shared_ptr<MessageRun> run_;
+    bool endsRun_ = false;
     std::unique_ptr<IMString> name_;
     std::unique_ptr<JSONObject> payload_;
     std::unique_ptr<PresenceStatus> presence_;
