@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 
 #include "net/tests/MirelNetTestSupport.h"
 #include "protocol/CMirelReqAppBase.h"
 #include "protocol/CMirelReqUpgradeBase.h"
 
 #include "QelPeer/DownloadAgentPeer.h"
+#include "qeltest/QelTest.h"
 
 #include "agent/CMirelNetBdConnection.h"
 
@@ -31,6 +34,7 @@ public:
         tIds.push_back(response->GetTransactionId());
         if (auto* app = dynamic_cast<CMirelRespAppBase*>(response)) appIds.push_back(app->GetAppId().ToUtf8());
         if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) codes.push_back(error->GetErrCode());
+        if (onComplete) onComplete();
     }
     void ReportPendingJobs(Qel::Base::Collection::ArrayList* jobs) override {
         std::vector<std::pair<std::string, int>> report;
@@ -45,6 +49,7 @@ public:
     std::vector<std::string> appIds;
     std::vector<unsigned> codes;
     std::vector<std::vector<std::pair<std::string, int>>> reports;
+    std::function<void()> onComplete;
 };
 
 class EngineAgentTest : public MirelRequestFixture {
@@ -185,12 +190,23 @@ TEST_F(EngineAgentTest, ADownloadNothingIsHeardOfIsCheckedAndFailsUnlessTheAgent
                 request.SetTransactionId(tId);
                 return engine.SendRequest(EMirelInterface_App, &request);
             };
+            // The quiet time runs from the last word heard of the download,
+            // which comes after the mark: it ends no sooner than the mark.
+            std::optional<qeltest::TimerMark> quietTime;
+            quietTime.emplace(quiet);
+            bool pastTheQuietTime = false;
+            callback.onComplete = [&] { pastTheQuietTime = quietTime->Passed(); };
+            struct Unhook {
+                JobsCallback& callback;
+                ~Unhook() { callback.onComplete = nullptr; }
+            } unhook{callback};
             ASSERT_EQ(get(60), E_SUCCESS);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadRequests(*peer, u"P1") == 1; }));
-            if (c.shape == Shape::ProgressThenSilence || c.shape == Shape::AgentStillHasIt)
+            if (c.shape == Shape::ProgressThenSilence || c.shape == Shape::AgentStillHasIt) {
+                quietTime.emplace(quiet);
                 peer->Send(DownloadAgentPeer::Progress(0, u"P1", 40));
+            }
             if (c.shape == Shape::AgentKilled) peer.reset();
-            auto start = std::chrono::steady_clock::now();
             bool ended = qeltest::RunLoopUntil([&] {
                 if (c.shape == Shape::AckThenGarbage) peer->Send(std::string("\x05\x01garbage", 9));
                 qeltest::RunLoopFor(std::chrono::milliseconds(100));
@@ -205,7 +221,7 @@ TEST_F(EngineAgentTest, ADownloadNothingIsHeardOfIsCheckedAndFailsUnlessTheAgent
                 return;
             }
             ASSERT_TRUE(ended);
-            EXPECT_GE(std::chrono::steady_clock::now() - start, quiet - std::chrono::milliseconds(200));
+            EXPECT_TRUE(pastTheQuietTime) << "failed before the quiet time";
             EXPECT_EQ(callback.types[0], EMirelInterface_Error);
             EXPECT_EQ(callback.codes, std::vector<unsigned>{0xFF01});
             EXPECT_EQ(engine.GetPendingCount(), 0);

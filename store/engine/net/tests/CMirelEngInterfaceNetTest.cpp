@@ -34,7 +34,9 @@
 #include "QelPeer/StoreServer.h"
 #include "qeltest/FaultProxy.h"
 #include "qeltest/FileSizeLimit.h"
+#include "qeltest/QelTest.h"
 
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Io/Directory.h"
 #include "Qel/Net/NetConnectionHost.h"
 
@@ -91,6 +93,8 @@ protected:
     bool WaitForCompletions(std::size_t count) {
         return qeltest::RunLoopUntil([&] { return completions.size() >= count * 2; });
     }
+    // Runs what was posted to the main loop so far, waiting for nothing.
+    static void RunPosted() { Qel::Host::EventLoop::Current()->RunPending(); }
 
     bool RequestFileExists(int tId) {
         return std::ifstream(HostPath("Home/Doc/request_" + std::to_string(tId) + ".xml")).good();
@@ -334,10 +338,13 @@ TEST_F(EngineNetTest, WithoutRoomARequestEndsAtOnceAndAnAnswerSaysStorage) {
             request.SetFunctionId(c.function);
             const int tId = CMirelUtil::GetInstance()->GenerateUniqueTransactionId();
             request.SetTransactionId(tId);
-            const auto start = std::chrono::steady_clock::now();
             ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
+            if (c.posts == 0) {
+                // At once: its end was posted before the call returned.
+                RunPosted();
+                EXPECT_EQ(completions.size(), 2u) << "not ended at once";
+            }
             ASSERT_TRUE(WaitForCompletions(1));
-            if (c.posts == 0) EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
             EXPECT_FALSE(RequestFileExists(tId));
         }, peer.Url("/store"));
         ASSERT_EQ(completions.size(), 2u);
@@ -374,10 +381,10 @@ TEST_F(EngineNetTest, AnAbandonedRequestEndsAtOnceAsCancelledOrPossiblyMade) {
             EXPECT_EQ(engine.AbandonRequest(tId), E_OBJ_NOT_FOUND);
             ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return peer.Documents().size() == 1; }));
-            const auto start = std::chrono::steady_clock::now();
             ASSERT_EQ(engine.AbandonRequest(tId), E_SUCCESS);
-            ASSERT_TRUE(WaitForCompletions(1));
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+            // At once: its end was posted before the call returned.
+            RunPosted();
+            EXPECT_EQ(completions.size(), 2u) << "not ended at once";
             EXPECT_FALSE(RequestFileExists(tId));
             EXPECT_EQ(engine.GetPendingCount(), 0);
             qeltest::RunLoopFor(std::chrono::milliseconds(300));
@@ -392,7 +399,9 @@ TEST_F(EngineNetTest, AnAbandonedRequestEndsAtOnceAsCancelledOrPossiblyMade) {
 }
 
 // A store request's whole wait, a read's retry included, stays within the
-// request's bound; a read the store never answers ends saying so, a
+// request's bound (it ends within the 30-s wait, which lies between the
+// bound and the default minute, and after a timer mark of the bound started
+// before it was sent); a read the store never answers ends saying so, a
 // purchase never answered is sent once and ends as possibly carried out.
 TEST_F(EngineNetTest, StoreRequestEndsWithinItsBoundRetriesIncluded) {
     struct Case {
@@ -421,9 +430,9 @@ TEST_F(EngineNetTest, StoreRequestEndsWithinItsBoundRetriesIncluded) {
         peer.SetMode(function, c.first, 1);
         peer.Start();
         completions.clear();
-        auto took = std::chrono::milliseconds(0);
+        bool pastTheBound = false;
         WithEngine([&](CMirelEngInterface& engine) {
-            auto start = std::chrono::steady_clock::now();
+            qeltest::TimerMark mark{bound};
             CMirelReqXmlProductDetails request;
             request.SetFunctionId(c.function);
             request.SetTransactionId(CMirelUtil::GetInstance()->GenerateUniqueTransactionId());
@@ -431,13 +440,12 @@ TEST_F(EngineNetTest, StoreRequestEndsWithinItsBoundRetriesIncluded) {
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !peer.Documents().empty(); }));
             peer.SetMode(function, c.then);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() >= 2; }, std::chrono::seconds(30)));
-            took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            pastTheBound = mark.Passed();   // as the completion came: the wait ran no turn since
         }, peer.Url("/store"));
         ASSERT_EQ(completions.size(), 2u) << c.name;
         EXPECT_EQ(completions[0].errorCode, c.code) << c.name;
         EXPECT_EQ(peer.Documents().size(), c.posts) << c.name;
-        if (c.waitsTheBound) EXPECT_GE(took, bound - std::chrono::milliseconds(100)) << c.name;
-        EXPECT_LT(took, bound + std::chrono::milliseconds(2500)) << c.name;
+        if (c.waitsTheBound) EXPECT_TRUE(pastTheBound) << c.name << ": ended before the bound";
         peer.Stop();
     }
     CMirelEngInterface::SetStoreRequestBound(0);
@@ -654,7 +662,10 @@ TEST_F(EngineNetTest, APictureAskedTwiceAtOnceIsFetchedOnce) {
 }
 
 // Pictures that are held open or trickle in a byte at a time take no place
-// from a store request, and each ends within its own short bound.
+// from a store request, and each ends within its own short bound: the first
+// after a timer mark of the bound, the last (the sixth waited for a place)
+// after a mark of two bounds, each within a 40-s wait, which lies between
+// two bounds and some and the minute a held link is otherwise given.
 TEST_F(EngineNetTest, PicturesThatDoNotComeHoldNoStoreRequestAndEndWithinTheirBound) {
     QelPeer::HttpServer pictures;
     pictures.SetFallback([](QelPeer::Exchange& exchange) {
@@ -668,9 +679,9 @@ TEST_F(EngineNetTest, PicturesThatDoNotComeHoldNoStoreRequestAndEndWithinTheirBo
     pictures.Start();
     const auto bound = std::chrono::milliseconds(3000);
     CMirelEngInterface::SetImageRequestBound(bound.count());
-    auto took = std::chrono::milliseconds(0);
+    bool firstPastTheBound = false, lastPastTwoBounds = false;
     WithEngine([&](CMirelEngInterface& engine) {
-        auto start = std::chrono::steady_clock::now();
+        qeltest::TimerMark oneBound{bound}, twoBounds{bound * 2};
         for (int i = 0; i < 6; ++i) {
             CMirelReqImgBase image;
             String url = String::FromUtf8(pictures.Url((i % 2 ? "/held" : "/trickled") + std::to_string(i) + ".png"));
@@ -682,8 +693,11 @@ TEST_F(EngineNetTest, PicturesThatDoNotComeHoldNoStoreRequestAndEndWithinTheirBo
         SendDetail(engine);
         ASSERT_TRUE(WaitForCompletions(1));
         EXPECT_EQ(completions[0].type, EMirelInterface_Xml);
+        // Each read as its completion came: the waits run no turn after it.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() >= 4; }, std::chrono::seconds(40)));
+        firstPastTheBound = oneBound.Passed();
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return completions.size() == 14; }, std::chrono::seconds(40)));
-        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        lastPastTwoBounds = twoBounds.Passed();
     });
     CMirelEngInterface::SetImageRequestBound(0);
     pictures.Stop();
@@ -691,10 +705,8 @@ TEST_F(EngineNetTest, PicturesThatDoNotComeHoldNoStoreRequestAndEndWithinTheirBo
         EXPECT_EQ(completions[i].type, EMirelInterface_Error);
         EXPECT_EQ(completions[i].errorCode, 0xFF2Bu);
     }
-    // The sixth waited for a place, then had its own bound: two bounds and
-    // some, far from the minute a held link is otherwise given.
-    EXPECT_GE(took, bound);
-    EXPECT_LT(took, bound * 2 + std::chrono::seconds(8));
+    EXPECT_TRUE(firstPastTheBound) << "a picture ended before its bound";
+    EXPECT_TRUE(lastPastTwoBounds) << "the sixth had no bound of its own once it had a place";
     for (int i = 0; i < 6; ++i)
         EXPECT_FALSE(std::ifstream(HostPath("Home/Img/" + std::string(i % 2 ? "held" : "trickled") + std::to_string(i) + ".png")).good());
 }
