@@ -2,19 +2,22 @@
 // or by the store server itself for the featured tab's first request at
 // start): the screen that asked ends in the box that says the store did not
 // answer, within the request's bound (retries included), whatever asked:
-// the featured tab at start, the product page, the password login. Pictures
-// that never come hold no list back: the tabs open while every picture of the
+// the featured tab at start, the product page, the password login; the
+// store holds the request it had once when the box comes. Pictures that
+// never come hold no list back: the tabs open while every picture of the
 // demo store is held.
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/MirelShellTestSupport.h"
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
+#include "net/CMirelNetThread.h"
 #include "form/MirelFormBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
@@ -22,6 +25,7 @@
 
 #include "QelPeer/DemoStore.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/QelTest.h"
 
 #include "Qel/Net/NetConnectionHost.h"
 
@@ -70,9 +74,12 @@ TEST_F(MirelNoAnswerTest, WhatTheStoreNeverAnswersEndsInTheBoxWithinTheBound)
 {
     struct Case {
         const char* what;
-        // Sets the proxies and asks; the clock runs from its return.
+        // Sets the proxies and asks.
         std::function<void()> ask;
         bool atStart;   // asked by the start itself
+        // How many requests the store holds (the proxies' count of held
+        // links for HTTPS, where the proxy sees no requests).
+        std::function<int()> held;
     };
     const std::vector<Case> cases = {
         {"the featured tab at start",
@@ -80,7 +87,12 @@ TEST_F(MirelNoAnswerTest, WhatTheStoreNeverAnswersEndsInTheBoxWithinTheBound)
              // The featured tab's list is taken and never answered.
              server.SetMode("featuredProductList", QelPeer::StoreServer::Mode::Hold);
          },
-         true},
+         true,
+         [this] {
+             int held = 0;
+             for (const auto& document : server.Documents()) held += document.function == "featuredProductList";
+             return held;
+         }},
         {"the product page",
          [this] {
              ASSERT_TRUE(plain->Mode("hold"));
@@ -88,37 +100,42 @@ TEST_F(MirelNoAnswerTest, WhatTheStoreNeverAnswersEndsInTheBoxWithinTheBound)
              params.AddParam(100003, "P-1");
              ASSERT_EQ(Manager().StackForm(1009, &params), E_SUCCESS);
          },
-         false},
+         false, [this] { return plain->Stats().Requests("hold"); }},
         {"the password login",
          [this] {
              ASSERT_TRUE(secure->Mode("hold"));
              ASSERT_EQ(Manager().CurrentForm()->SendLoginRequest(), E_SUCCESS);
          },
-         false},
+         false, [this] { return secure->Stats().Connections("hold"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(plain->Mode("pass") && secure->Mode("pass"));
         server.SetMode("featuredProductList", QelPeer::StoreServer::Mode::Reply);
-        auto start = std::chrono::steady_clock::now();
+        server.ClearDocuments();
+        ASSERT_TRUE(plain->ResetStats() && secure->ResetStats());
         if (c.atStart) c.ask();
         ASSERT_EQ(RunStore([&] {
+            // Asked after the start: no sooner than a timer mark of the
+            // bound started before it.
+            std::optional<qeltest::TimerMark> bound;
             if (!c.atStart) {
                 ASSERT_TRUE(WaitForTopForm(1003));
                 MirelFormBase* featured = Manager().CurrentForm();
                 ASSERT_TRUE(qeltest::RunLoopUntil([&] { return featured->ExpectedTransactionCount() == 0; }));
                 if (CurrentPopupId() != -1) Manager().ClosePopup(-1);
-                start = std::chrono::steady_clock::now();
+                bound.emplace(kBound);
                 c.ask();
             }
+            // Within the wait, which lies between the bound (retries and the
+            // link's own silence bound a second past it included) and the
+            // default minute; read as the box came (the wait ran no turn since).
             ASSERT_TRUE(WaitForPopup(2003, std::chrono::seconds(20)));
-            auto took = std::chrono::steady_clock::now() - start;
+            if (bound) EXPECT_TRUE(bound->Passed()) << "told before the bound";
+            EXPECT_EQ(c.held(), 1) << "the store did not hold the request once";
             EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_STORE_DID_NOT_ANSWER")));
             EXPECT_TRUE(Shows("(0xff2b)"));
             EXPECT_FALSE(Shows(Text("IDS_DELMA_POP_NETWORK_UNAVAILABLE")));
-            // Whole seconds of silence at most, whatever the retries.
-            EXPECT_GE(took, kBound - std::chrono::milliseconds(500));
-            EXPECT_LT(took, kBound + std::chrono::milliseconds(c.atStart ? 5000 : 3000));
         }), E_SUCCESS);
     }
 }
@@ -147,25 +164,24 @@ TEST_F(MirelNoAnswerTest, TheTabsOpenWhileEveryPictureIsHeld)
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shows("Lantern Keeper"); }, std::chrono::seconds(20)));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return pictures.Stats().requestsTotal > 0; }));
-        qeltest::RunLoopFor(std::chrono::milliseconds(500));
-        const int featuredPictures = pictures.Stats().requestsTotal;
+        // The featured tab's pictures (more than the link's places) hold every
+        // place a picture may take.
+        const int places = CMirelNetThread::NORMAL_LIMIT;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return pictures.Stats().requestsTotal >= places; }));
         struct Tab {
             int footer, form;
             const char* shows;
         };
         for (const Tab& tab : {Tab{1, 1004, "1. Tide Clock"}, Tab{2, 1005, "Lifestyle"}}) {
             SCOPED_TRACE(tab.shows);
-            auto start = std::chrono::steady_clock::now();
+            // The waits end (at 20 and 30 s) before the held pictures' minute.
             ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(tab.footer), E_SUCCESS);
             ASSERT_TRUE(WaitForTopForm(tab.form, std::chrono::seconds(20)));
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Shows(tab.shows); }, std::chrono::seconds(30)));
-            // A few seconds on a loaded machine; behind held pictures it was a minute.
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
             EXPECT_EQ(CurrentPopupId(), -1);
         }
         // The featured tab's pictures gave way: the others were asked for.
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return pictures.Stats().requestsTotal > featuredPictures; }));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return pictures.Stats().requestsTotal > places; }));
         EXPECT_EQ(pictures.Stats().Requests("hold"), pictures.Stats().requestsTotal);
     }), E_SUCCESS);
     CMirelEngInterface::SetImageRequestBound(0);

@@ -3,6 +3,7 @@
 // per product state, the free download to the agent with its progress, the
 // age gates and the hand-over to the purchase screen.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,18 +256,24 @@ TEST_F(MirelProductDetailFormTest, ADownloadNothingIsHeardOfEndsInTheBoxAndGetCo
             MirelProductDetailForm* page = OpenSignedIn();
             ASSERT_NE(page, nullptr);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
+            // The quiet time runs from the last word heard of the download,
+            // which comes after the mark: the box comes no sooner than it.
+            std::optional<qeltest::TimerMark> quietTime;
+            quietTime.emplace(quiet);
             ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadsOf(*agent, u"P-1") == 1; }));
-            if (c.shape == Shape::ProgressThenSilence)
+            if (c.shape == Shape::ProgressThenSilence) {
+                quietTime.emplace(quiet);
                 agent->Send(QelPeer::DownloadAgentPeer::Progress(0, u"P-1", 40));
+            }
             if (c.shape == Shape::AgentGone) agent.reset();
-            auto start = std::chrono::steady_clock::now();
+            auto failed = [] { return CurrentPopupId() == MIREL_POPUP_ERROR; };
             ASSERT_TRUE(qeltest::RunLoopUntil([&] {
                 if (c.shape == Shape::AckThenGarbage) agent->Send(std::string("\x05\x01garbage", 9));
-                qeltest::RunLoopFor(std::chrono::milliseconds(100));
-                return CurrentPopupId() == MIREL_POPUP_ERROR;
+                return qeltest::RunLoopUntil(failed, std::chrono::milliseconds(100));
             }, quiet + std::chrono::seconds(15)));
-            EXPECT_GE(std::chrono::steady_clock::now() - start, quiet - std::chrono::milliseconds(300));
+            // Read as the box came: the waits ran no turn since.
+            EXPECT_TRUE(quietTime->Passed()) << "failed before the quiet time";
             EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_DOWNLOAD_FAILED_TRY_LATER")));
             EXPECT_EQ(page->DownloadButton()->GetText().ToUtf8(), Text("IDS_DELMA_BUTTON_GET"));
             EXPECT_TRUE(page->DownloadButton()->IsEnabled());
