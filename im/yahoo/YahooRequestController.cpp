@@ -365,14 +365,15 @@ void YahooRequestController::PictureHostAnswered()
 
 void YahooRequestController::FetchWantedPictures() { addToPictureQueue(new FetchWantedIconsCommand()); }
 
-void YahooRequestController::WantPicture(const IMString& id, const IMString& stamp)
+void YahooRequestController::WantPicture(const IMString& id, const IMString& stamp, bool ofChannelAnswer)
 {
     bool first = false;
     {
         std::lock_guard<std::mutex> hold(wantedLock_);
         wanted_.emplace_back(id, stamp);
-        first = !wantedQueued_;
-        wantedQueued_ = true;
+        // The channel hands the answer's end itself.
+        first = !ofChannelAnswer && !wantedQueued_;
+        if (first) wantedQueued_ = true;
     }
     if (!first) return;
     auto* notification = new YahooNotification();
@@ -391,10 +392,22 @@ void YahooRequestController::StoreWantedPictures()
     if (wanted.empty()) return;
     // Marked first, so that each is asked for again however its fetch ends.
     ContactIconFetcher::MarkWanted(GetContactIconDAO(), wanted);
+    {
+        std::lock_guard<std::mutex> hold(wantedLock_);
+        toFetch_.insert(toFetch_.end(), wanted.begin(), wanted.end());
+    }
     auto* command = new RefreshContactIconCommands();
     command->setRequestController(this);
-    for (const auto& [id, stamp] : wanted) command->Want(id, stamp);
+    command->FetchMarked();
     addToPictureQueue(command);
+}
+
+std::vector<std::pair<IMString, IMString>> YahooRequestController::TakePicturesToFetch()
+{
+    std::vector<std::pair<IMString, IMString>> marked;
+    std::lock_guard<std::mutex> hold(wantedLock_);
+    marked.swap(toFetch_);
+    return marked;
 }
 
 void YahooRequestController::addToPictureQueue(BaseCommand* command)

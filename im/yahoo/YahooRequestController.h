@@ -122,13 +122,19 @@ public:
     bool BeginFetchAfterSilence();
     // The picture queue (tests driving the clock wait for its next turn).
     RequestProcessor* getPictureProcessor() { return pictureProcessor_.get(); }
-    // A notice (on the response thread) asks for id's picture of the stamp:
-    // the pictures asked for until the response thread takes the next
-    // notification queued after this one are marked wanted in one write
-    // and fetched by one command (StoreWantedPictures, run for it).
-    void WantPicture(const IMString& id, const IMString& stamp);
+    // A notice (on the response thread) asks for id's picture of the stamp.
+    // The pictures a channel answer's notices ask for are marked wanted in
+    // one write when the channel hands the answer's end (kWantedPictures),
+    // which it does before it moves past them; another notice's go with
+    // those asked for until the response thread takes the next notification
+    // queued after it (StoreWantedPictures, run for that notification).
+    void WantPicture(const IMString& id, const IMString& stamp, bool ofChannelAnswer);
     void StoreWantedPictures();
     static const char* const kWantedPictures;   // that notification's name
+    // The pictures marked for fetching since the last call: the fetch a
+    // marking queued takes them as it begins, with those marked while it
+    // waited for its turn.
+    std::vector<std::pair<IMString, IMString>> TakePicturesToFetch();
     // Queues the fetch of every picture still wanted (once the lists are in,
     // at each sign-in and refresh: a rejoined session's channel announces
     // nothing again).
@@ -163,9 +169,10 @@ private:
     std::atomic<long long> pictureHostSilentAt_{0};
     std::atomic<bool> picturesMissed_{false};   // since the host was last silent
     std::atomic<bool> fetchAfterSilenceQueued_{false};
-    std::mutex wantedLock_;   // guards wanted_ and wantedQueued_
+    std::mutex wantedLock_;   // guards wanted_, wantedQueued_ and toFetch_
     std::vector<std::pair<IMString, IMString>> wanted_;
     bool wantedQueued_ = false;
+    std::vector<std::pair<IMString, IMString>> toFetch_;
     // Queues the wanted pictures for the end of the current silence.
     void QueueFetchAfterSilence();
     std::unique_ptr<ResponseProcessor> responseProcessor_;

@@ -271,6 +271,9 @@ void RefreshContactIconCommands::executeCommand(unsigned long* err)
         return;
     }
     if (yahoo->GetContactDAO() == nullptr || yahoo->getYahooIMClientProperties() == nullptr) return;
+    if (marked_) {
+        for (auto& wanted : yahoo->TakePicturesToFetch()) wanted_.push_back(std::move(wanted));
+    }
     ContactIconFetcher fetcher;
     fetcher.setRequestController(yahoo);
     long long stored = IMSystemTime::Ticks();

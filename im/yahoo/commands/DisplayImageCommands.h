@@ -76,10 +76,15 @@ public:
     // A buddy's picture to fetch, for the stamp it is to be stored with.
     void Want(const IMString& id, const IMString& stamp) { wanted_.emplace_back(id, stamp); }
     bool IsEmpty() const { return wanted_.empty(); }
+    // Also fetches the pictures the notices marked until it begins
+    // (YahooRequestController::TakePicturesToFetch): one fetch queued after
+    // another takes those marked meanwhile, the later ones none.
+    void FetchMarked() { marked_ = true; }
     void executeCommand(unsigned long* err) override;
 
 private:
     std::vector<std::pair<IMString, IMString>> wanted_;
+    bool marked_ = false;
 };
 
 class FetchIconForSelfCommand : public BaseCommand {

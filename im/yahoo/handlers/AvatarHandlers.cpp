@@ -1,6 +1,7 @@
 #include "handlers/AvatarHandlers.h"
 
 #include <memory>
+#include <vector>
 
 #include "YahooRequestController.h"
 #include "commands/DisplayImageCommands.h"
@@ -12,11 +13,12 @@
 #include "store/DataAccess.h"
 #include "threads/YahooNotification.h"
 
-void FetchContactIconNow(YahooRequestController* controller, const IMString& sender, const IMString& stamp)
+void FetchContactIconNow(YahooRequestController* controller, YahooNotification* notice, const IMString& sender,
+                         const IMString& stamp)
 {
-    // With the others of the notices queued now: marked as wanted in one
-    // write, then fetched by one command on the picture queue.
-    controller->WantPicture(sender, stamp);
+    // With the others of the channel answer, or of the notices queued now:
+    // marked as wanted in one write, then fetched on the picture queue.
+    controller->WantPicture(sender, stamp, notice != nullptr && notice->getSequence() >= 0);
 }
 
 void WantedPicturesHandler::handle(YahooNotification*)
@@ -33,7 +35,9 @@ void BuddyInfoHandler::handle(YahooNotification* notification)
     ContactIconDAO* icons = yahoo->GetContactIconDAO();
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (contacts == nullptr || icons == nullptr || delegate == nullptr || list == nullptr) return;
-    auto command = std::make_unique<RefreshContactIconCommands>();
+    // The list's contacts, and the pictures it clears, each in one write.
+    std::vector<std::unique_ptr<Contact>> changed;
+    std::vector<std::unique_ptr<ContactIcon>> cleared;
     for (int i = 0; i < list->length(); ++i) {
         unsigned long r = 0;
         JSONObject* entry = list->getJSONObject(i, &r);
@@ -41,35 +45,36 @@ void BuddyInfoHandler::handle(YahooNotification* notification)
         IMString* sender = entry != nullptr ? entry->getString(&key, &r) : nullptr;
         key = IMString("presenceState");
         int state = sender != nullptr ? entry->getInt(&key, &r) : -1;
-        if (sender == nullptr || r != 0) return;
+        if (sender == nullptr || r != 0) break;
         std::unique_ptr<Contact> contact(contacts->GetContactById(*sender));
-        if (!contact) return;
+        if (!contact) break;
         int dnd = entry->optInt("customDNDStatus");
         contact->SetDeviceType(DeviceType(entry));
         contact->SetPresenceType(state == 99 ? 0 : state);
         contact->SetCustomMessage(Text(entry, "presenceMessage"));
         contact->SetIsBusy(dnd != 0);
-        contacts->SaveOrUpdate(contact.get());
-        delegate->OnContactUpdated(contact.release());
-        if (!entry->has("avatarPreference")) return;
+        changed.push_back(std::move(contact));
+        if (!entry->has("avatarPreference")) break;
         std::unique_ptr<ContactIcon> icon(icons->GetImage(*sender));
         IMString old = icon ? icon->GetIconValidity() : IMString();
         IMString preference = Text(entry, "avatarPreference");
         if (preference.Equals(IMString("0"), true)) {
             if (icon && !old.IsEmpty()) {
                 icon->SetIconValidity(IMString());
-                icons->SaveOrUpdate(icon.get());
+                cleared.push_back(std::move(icon));
             }
             continue;
         }
         IMString stamp = Stamp(entry, preference);
-        if (stamp.IsEmpty() || SameStamp(stamp, old)) continue;
-        ContactIconFetcher::MarkWanted(icons, *sender, stamp);
-        command->Want(*sender, stamp);
+        if (!stamp.IsEmpty() && !SameStamp(stamp, old)) FetchContactIconNow(yahoo, notification, *sender, stamp);
     }
-    if (command->IsEmpty()) return;
-    command->setRequestController(yahoo);
-    yahoo->addToPictureQueue(command.release());
+    std::vector<Contact*> rows;
+    for (const auto& contact : changed) rows.push_back(contact.get());
+    if (!rows.empty()) contacts->SaveAll(rows);
+    for (auto& contact : changed) delegate->OnContactUpdated(contact.release());
+    std::vector<ContactIcon*> pictures;
+    for (const auto& icon : cleared) pictures.push_back(icon.get());
+    if (!pictures.empty()) icons->SaveAll(pictures);
 }
 
 // The picture record of the notification's sender (none when there is
@@ -94,7 +99,7 @@ void DisplayImageChangedHandler::handle(YahooNotification* notification)
     if (checksum.IsEmpty()) return;
     IMString stamp("2:");
     stamp.Append(checksum);
-    if (!SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, *c.sender, stamp);
+    if (!SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, notification, *c.sender, stamp);
 }
 
 void DisplayImagePrefsHandler::handle(YahooNotification* notification)
@@ -117,6 +122,6 @@ void DisplayImagePrefsHandler::handle(YahooNotification* notification)
         }
     } else if (preference.Equals(IMString("1"), true) || preference.Equals(IMString("2"), true)) {
         IMString stamp = Stamp(payload, preference);
-        if (!stamp.IsEmpty() && !SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, *sender, stamp);
+        if (!stamp.IsEmpty() && !SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, notification, *sender, stamp);
     }
 }

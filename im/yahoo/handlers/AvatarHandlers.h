@@ -23,13 +23,15 @@ public:
     void handle(YahooNotification* notification) override;
 };
 
-// The pictures that notices asked for since it was queued (after them, by
+// The pictures that notices asked for since the last one (a channel
+// answer's, handed at its end by the channel; others', queued after them by
 // the first: YahooRequestController::WantPicture) are marked wanted in one
-// write and fetched by one command.
+// write and fetched on the picture queue.
 class WantedPicturesHandler : public NotificationHandler {
 public:
     void handle(YahooNotification* notification) override;
 };
 
-// Queues the fetch of a contact's picture for the stamp on the picture queue.
-void FetchContactIconNow(YahooRequestController* controller, const IMString& sender, const IMString& stamp);
+// The notice asks for a contact's picture of the stamp (see WantPicture).
+void FetchContactIconNow(YahooRequestController* controller, YahooNotification* notice, const IMString& sender,
+                         const IMString& stamp);

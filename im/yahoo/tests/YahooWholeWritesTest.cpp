@@ -1,8 +1,9 @@
-// What the service gives as a list, and the messages one channel answer
-// brings, are stored in one transaction: on a disk with room for one more
-// page (a row at a time would store the first rows of it), none of it goes
-// to the file; the list is kept whole in memory and stored whole once there
-// is room, the messages are asked for again together and stored once each.
+// What the service gives as a list, the messages one channel answer brings
+// and the pictures its notices ask for are stored in one transaction: on a
+// disk with room for one more page (a row at a time would store the first
+// rows of it), none of it goes to the file; the list is kept whole in
+// memory and stored whole once there is room, the messages are asked for
+// again together and stored once each.
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,32 @@ TEST_F(YahooServiceTest, TheMessagesOfOneChannelAnswerAreStoredTogetherOrAskedFo
     EXPECT_EQ("1", Sql("/Home/yahoomessage.db", "SELECT count(*) FROM messagetable WHERE message='short one'"));
     EXPECT_EQ("1", Sql("/Home/yahoomessage.db", "SELECT count(*) FROM messagetable WHERE length(message)=20000"));
     EXPECT_EQ(1, reports_.Count("OnMessageReceivedToChat bob short one"));
+}
+
+TEST_F(YahooServiceTest, ThePicturesTheNoticesOfOneAnswerAskForAreMarkedInOneWrite)
+{
+    StartService();
+    std::string buddies, infos;
+    for (int i = 0; i < 80; ++i) {
+        const std::string id = "buddy-" + std::to_string(i);
+        buddies += std::string(i ? "," : "") + R"({"id":")" + id + R"(","groups":["Friends"],"presenceState":0})";
+        infos += std::string(i ? "," : "") + R"({"sender":")" + id + R"(","presenceState":0,"avatarPreference":"2",)" +
+                 R"("checksum":")" + std::string(200, 'c') + std::to_string(i) + "\"}";
+    }
+    AddUser(R"({"op":"user","id":"pat","password":"secret","contacts":[)" + buddies + "]}");
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    const std::string marked = "SELECT count(*) FROM icontable1 WHERE emailid LIKE 'buddy-%' AND iconvalidity LIKE '?%'";
+    {
+        qeltest::FileSizeLimit full(OnePageMore(HostPath("Home/yahooicons.db")));
+        Control(R"({"op":"push","user":"pat","entries":[{"buddyInfo":{"contact":[)" + infos + "]}}]}");
+        // Their fetch goes once they were marked.
+        bool fetching = false;
+        for (int i = 0; i < 500 && !fetching; ++i) {
+            fetching = Control(R"({"op":"requests"})").find("/v1/displayImage/custom/yahoo/buddy-") != std::string::npos;
+            if (!fetching) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(fetching);
+        EXPECT_EQ("0", Sql("/Home/yahooicons.db", marked)) << "a part of the marks went to the file";
+    }
 }

@@ -326,8 +326,24 @@ void ASyncNotificationProcessor::processResponse(HttpConnection* connection, uns
         stopRequested_ = true;
     }
     bool refused = !Hand(notifications, next);
+    // What the answer's notices asked for is marked before the channel
+    // moves past them; without the word, it asks for the answer again.
+    if (!notifications.empty() && !HandAnswerEnd()) {
+        *r = kFailure;
+        return;
+    }
     if (!next.IsEmpty()) props->setCommetSequence(next);
     *r = complete && !refused ? 0 : kFailure;
+}
+
+bool ASyncNotificationProcessor::HandAnswerEnd()
+{
+    auto outcome = std::make_shared<StoreOutcome>();
+    auto* end = new YahooNotification();
+    end->setNotificationName(new IMString(YahooRequestController::kWantedPictures));
+    end->setStoreOutcome(outcome);
+    Yahoo()->addToResponseQueue(end);
+    return outcome->Wait([this] { return stopRequested_ && IMSystemTime::Ticks() - stopAt_ > kStopGraceMs; });
 }
 
 bool ASyncNotificationProcessor::Hand(std::vector<YahooNotification*>& notifications, IMString& next)

@@ -6,9 +6,11 @@
 // twice. An entry that brings messages is taken only once they are stored
 // (with those of the entries with messages right after it, in one
 // transaction): the channel waits for the response thread's word, and when
-// the store refused them the next poll asks from the first of them.
-// Failed exchanges count toward a back-off (up to 60 s); the session
-// keep-alive is sent at most once an hour; an expired session is renewed
+// the store refused them the next poll asks from the first of them. The
+// pictures an answer's notices ask for are marked wanted, in one write,
+// before the channel stores the sequence past it. Failed exchanges count
+// toward a back-off (up to 60 s); the session keep-alive is sent at most
+// once an hour; an expired session is renewed
 // (messenger server, login information, then the crumb). Started by the
 // controller when the lists are complete, stopped on sign-out, flight mode
 // and uninit; a stop asked for before Run began is kept. A stop waits a
@@ -104,6 +106,10 @@ private:
     // stored. False (next: the refused run's first sequence, the later
     // entries deleted) when the store refused one.
     bool Hand(std::vector<YahooNotification*>& notifications, IMString& next);
+    // After an answer's entries: the pictures its notices asked for marked
+    // wanted in one write (YahooRequestController::WantPicture); false
+    // without the response thread's word.
+    bool HandAnswerEnd();
 
     long long keepAliveInterval_ = 3600000;
     std::atomic<int> consecutiveErrors_{0};
