@@ -202,35 +202,28 @@ TEST_F(SonaraAppTest, HeadsetSeekStepsGrowByThreePercent) {
 // loader's limit) shows its first screen before it has read them, reads
 // them a part a loop turn and indexes them all; All tracks then opens and
 // the control channel keeps answering all along, while the lists are read
-// and while the rows' prices come, each album's track list asked once. The
-// bounds are wide for a sanitizer build on a loaded machine; a Release
-// build takes a fraction of them.
+// and while the rows' prices come, each album's track list asked once. How
+// fast the screen comes and the channel answers is the benchmarks' question
+// (sonara_start_bench); the waits are wide for a sanitizer build on a loaded
+// machine.
 TEST_F(SonaraAppTest, ALargePlayListStartsWithoutAQuadraticWait) {
     AcceptDisclaimer();
     qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40000");
     Emulator().Behave(R"({"path": "/1.2/release/tracks", "mode": "tracks", "first_release": 5000, )"
                       R"("first_track": 100000, "per_release": 10, "price": 0.79})");
-    const auto start = std::chrono::steady_clock::now();
     Launch({}, [&](Sonara&, FormManager& forms) {
-        const auto shown = std::chrono::steady_clock::now() - start;
         MusicPlayer* player = MusicPlayer::ms_this;
         ASSERT_NE(player, nullptr);
         EXPECT_FALSE(player->IsPlaylistLoaded()) << "the first screen came before the lists";
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count(), 15000);
         // The control channel asked from another thread, as a driver asks it,
         // while the screen opens and its prices come in.
         std::atomic<bool> done{false};
-        std::atomic<long long> slowest{0};
         std::atomic<int> answers{0};
         std::atomic<bool> finished{false};
         std::thread driver([&] {
             qeltest::ChannelClient channel(Root() + "/control.sock");
             while (channel.Connected() && !done) {
-                const auto asked = std::chrono::steady_clock::now();
                 if (channel.Ask("app.state").rfind("ok", 0) != 0) break;
-                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - asked).count();
-                slowest = std::max<long long>(slowest, took);
                 ++answers;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -248,7 +241,9 @@ TEST_F(SonaraAppTest, ALargePlayListStartsWithoutAQuadraticWait) {
         const bool priced = opened && top &&
                             qeltest::RunLoopUntil([&] { return !top->m_strFormattedPrice.IsEmpty(); },
                                                   std::chrono::milliseconds(20000));
-        qeltest::RunLoopFor(std::chrono::milliseconds(3000));   // more albums' prices meanwhile
+        // More albums' prices meanwhile.
+        auto albums = [&] { return QueryValues("/1.2/release/tracks", "releaseid"); };
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return albums().size() > 1; })) << "one album's prices only";
         const int before = answers;
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return answers > before; })) << "the control channel still answers";
         done = true;
@@ -256,11 +251,8 @@ TEST_F(SonaraAppTest, ALargePlayListStartsWithoutAQuadraticWait) {
         driver.join();
         ASSERT_TRUE(opened);
         EXPECT_TRUE(priced) << "the first row's price";
-        RecordProperty("slowest_control_answer_ms", std::to_string(slowest.load()));
-        EXPECT_LT(slowest.load(), 3000) << "the longest answer of the control channel, in ms";
-        std::vector<std::string> albums = QueryValues("/1.2/release/tracks", "releaseid");
-        EXPECT_GT(albums.size(), 1u);
-        EXPECT_EQ(std::set<std::string>(albums.begin(), albums.end()).size(), albums.size())
+        const std::vector<std::string> asked = albums();
+        EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), asked.size())
             << "at most one catalogue call an album";
     });
 }
