@@ -45,25 +45,29 @@ DEADLINE = 180
 
 # The most syncs of each first sign-in: a store's commit is 4 syncs, a
 # settings file written aside and renamed 1, the key store's master 2. Each
-# list goes in one commit a store; what the demo's channel brings comes in
-# a few answers, one commit each where it is stored, so the count moves by
-# a few commits from run to run (Yahoo measured 106-130, MSN 63).
+# list goes in one commit a store, and so do the messages and the picture
+# marks of each channel answer.
 SIGN_INS = {
-    # the session store made with the token (and the key store's master),
-    # the sequence reset, the crumb, the cookies, the session with the own
-    # presence, the sequence of each channel answer (about five); contacts:
-    # the list, the blocked user, the stranger, the pictures' flags (one or
-    # two rounds); groups: the list; pictures: the own one's mark, the
-    # notices' marks (one or two), the pictures (one or two rounds), the
-    # own picture; messages: the two; settings: the typed name, the new
-    # holder's record and its holder
-    'im-yahoo': 140,
+    # session: the store made with the login (token, cookies, crumb and
+    # sequence reset) and the key store's master, the session with the own
+    # presence, the sequence of each channel answer (five: the demo's nine
+    # entries come two an answer); contacts: the list, the blocked user, the
+    # stranger; groups: the list; pictures: the own one's mark, the marks of
+    # each answer of notices (three), the own picture; messages: the two
+    # (one an answer); settings: the typed name, the new holder's record and
+    # its holder. Measured 105-114: the pictures fetched are stored with
+    # their flags (pictures and contacts) once a round, and there are one to
+    # three rounds (a fetch that began before the next answer's marks does
+    # not take them); the margin is one round more, cut by its store at
+    # least once a second on a slow machine.
+    'im-yahoo': 122,
     # the test client's settings file (provisioning), the key store's master
     # (its PIN); contacts: the list, the presence, the blocked list (two),
     # each picture's flag (three); groups: the list; pictures: three;
     # messages: the greeting; settings: the typed name, the new holder's
-    # record and its holder
-    'im-msn': 72,
+    # record and its holder. Measured 63 in every run; the margin is one
+    # commit.
+    'im-msn': 67,
 }
 
 
