@@ -127,16 +127,19 @@ TEST_F(ChatFaultsTest, APostTheServiceMayHaveTakenFailsOnceAndTheNextBuddyIsServ
         Control(std::string(R"({"op":"mode","name":")") + c.mode + R"(","value":1})");
         std::string lost = std::string("to bob, ") + c.mode;
         std::string other = std::string("to carol, ") + c.mode;
-        auto start = std::chrono::steady_clock::now();
         Send("bob", lost);
         Send("carol", other);
-        // Failed within the command's bound (3 s here) and a generous margin.
-        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " 6", 20)) << testing::PrintToString(reports_.All());
+        // Failed by the command's bound (3 s here): within the wait, which
+        // ends before the default 20 s.
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChatFailed " + lost + " 6", 15)) << testing::PrintToString(reports_.All());
         ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + other, 20)) << testing::PrintToString(reports_.All());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-        // Nothing repeats it by itself: one post, one report, in the store failed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_EQ(Posts("bob"), 1);
+        // Nothing repeats it by itself: the next post to bob, which goes
+        // after whatever waits for him, is his second; one report, in the
+        // store failed.
+        std::string next = std::string("next to bob, ") + c.mode;
+        Send("bob", next);
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + next, 20)) << testing::PrintToString(reports_.All());
+        EXPECT_EQ(PostedTexts("bob", {lost, next}), (std::vector<std::string>{lost, next}));
         EXPECT_EQ(Posts("carol"), 1);
         EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed " + lost), 1);
         EXPECT_EQ(reports_.Count("OnMessageSentToChat " + lost), 0);
@@ -145,6 +148,7 @@ TEST_F(ChatFaultsTest, APostTheServiceMayHaveTakenFailsOnceAndTheNextBuddyIsServ
 
 TEST_F(ChatFaultsTest, APostThatNeverReachedTheServiceIsTriedAgainAtThePace)
 {
+    qeltest::ManualClock clock;
     StartService();
     AddUser(kPat);
     StartController();
@@ -153,16 +157,19 @@ TEST_F(ChatFaultsTest, APostThatNeverReachedTheServiceIsTriedAgainAtThePace)
     IMString server = props->getYahooServer();
     props->setYahooServer(ClosedServer());
     Control(R"({"op":"clear"})");
-    auto start = std::chrono::steady_clock::now();
+    const std::string sent = "OnMessageSentToChat while refused";
     Send("bob", "while refused");
-    // The first attempt is refused; the service is back before the next.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The first attempt is refused and the post waits for its turn; the
+    // service is back before it.
+    ASSERT_TRUE(Settled(clock, [] { return false; })) << "the first attempt never ended";
+    ASSERT_GT(controller_->getRequestProcessor()->NextTurnTicks(), clock.Ticks()) << "not set aside for its turn";
     props->setYahooServer(server);
     Send("carol", "after the refusal");
     ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat after the refusal", 10)) << "not held behind the waiting retry";
-    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat while refused", 30)) << testing::PrintToString(reports_.All());
-    // Tried again no sooner than ten seconds after the first attempt.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9500));
+    // Tried again ten seconds after the first attempt, on the driven clock.
+    int at = AdvanceUntil(clock, 30, [&] { return reports_.Count(sent) > 0; });
+    EXPECT_GE(at, 10) << testing::PrintToString(reports_.All());
+    EXPECT_LE(at, 11);
     EXPECT_EQ(Posts("bob"), 1);
     EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed"), 0);
 }
@@ -205,11 +212,17 @@ TEST_F(ChatFaultsTest, ThroughTheFaultProxyEachPostEndsWithinItsBoundAndIsNeverR
         std::string outcome = reports_.WaitForAnyAfter(0, {failed, sent}, 30);
         ASSERT_FALSE(outcome.empty()) << testing::PrintToString(reports_.All());
         ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + other, 20)) << testing::PrintToString(reports_.All());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // Nothing repeats it by itself: the next post to bob goes after
+        // whatever waits for him.
+        std::string next = std::string("next to bob after ") + c.mode;
+        Send("bob", next);
+        ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat " + next, 20)) << testing::PrintToString(reports_.All());
         bool retried = outcome == sent;
         if (retried) EXPECT_TRUE(c.mayBeRetried) << "a post the service may have taken was posted again";
         else EXPECT_EQ(outcome, failed + " 6");
-        EXPECT_EQ(Posts("bob"), retried ? 1 : c.posts);
+        std::vector<std::string> posted(retried ? 1 : c.posts, lost);
+        posted.push_back(next);
+        EXPECT_EQ(PostedTexts("bob", {lost, next}), posted);
         EXPECT_EQ(reports_.Count(failed), retried ? 0 : 1);
         EXPECT_EQ(reports_.Count(sent), retried ? 1 : 0);
     }
