@@ -1,13 +1,12 @@
 #!/usr/bin/python3
 """Back-to-back terminate and restart cycles under the host launcher: each
-start brings up the control channel within the bound, whether the next
-start follows the old run's exit or only its answer to app.terminate
-(the old run still ending). On a failure the launcher's exit code and its
-log are kept and printed.
+start brings up the control channel, whether the next start follows the
+old run's exit or only its answer to app.terminate (the old run still
+ending, whose end must leave the new channel in place). How fast a start
+answers is the start benchmarks' question; the wait for each is generous.
+On a failure the launcher's exit code and its log are kept and printed.
 
 pelago_restart_cycles.py LAUNCHER LIBRARY RES [CYCLES]
-
-PELAGO_SOCKET_BOUND (seconds, default 2) is the bound.
 """
 
 import os
@@ -21,7 +20,7 @@ import time
 import pelago_end_to_end as e2e
 
 cs = e2e.cs
-BOUND = float(os.environ.get('PELAGO_SOCKET_BOUND', '2'))
+WAIT = 60   # seconds a start may take to answer before the cycle fails
 
 
 def answering(path):
@@ -50,28 +49,25 @@ def main():
     failed = None
     try:
         e2e.signed_in_root(root, server)
-        slowest = 0.0
         previous = None
         for cycle in range(cycles):
             log_path = os.path.join(root, 'launcher-%02d.log' % cycle)
             log = open(log_path, 'wb')
-            started = time.monotonic()
+            deadline = time.monotonic() + WAIT
             proc = subprocess.Popen([launcher, '--root', root, '--res', res, library], stdout=log,
                                     stderr=subprocess.STDOUT, env=env)
             log.close()
             running.append(proc)
-            while not answering(socket_path) and proc.poll() is None and time.monotonic() - started < BOUND:
+            while not answering(socket_path) and proc.poll() is None and time.monotonic() < deadline:
                 time.sleep(0.01)
-            took = time.monotonic() - started
             # The run before, when it was still ending, has ended now and
             # must have left this run's channel in place.
             if previous is not None and previous.wait(timeout=60) != 0:
-                failed = (cycle - 1, previous, os.path.join(root, 'launcher-%02d.log' % (cycle - 1)), took)
+                failed = (cycle - 1, previous, os.path.join(root, 'launcher-%02d.log' % (cycle - 1)))
                 break
-            if took >= BOUND or not answering(socket_path):
-                failed = (cycle, proc, log_path, took)
+            if not answering(socket_path):
+                failed = (cycle, proc, log_path)
                 break
-            slowest = max(slowest, took)
             channel = e2e.ctl.Channel(socket_path)
             assert channel.ask('app.terminate').startswith('ok')
             channel.sock.close()
@@ -79,17 +75,17 @@ def main():
             # while this one still ends.
             previous = proc
             if cycle % 2 and proc.wait(timeout=60) != 0:
-                failed = (cycle, proc, log_path, took)
+                failed = (cycle, proc, log_path)
                 break
         if failed:
-            cycle, proc, log_path, took = failed
+            cycle, proc, log_path = failed
             try:
                 code = proc.wait(timeout=60)
             except subprocess.TimeoutExpired:
                 code = 'still running'
-            print('pelago restart cycles: cycle %d: no control channel after %.2f s (socket file %s), '
+            print('pelago restart cycles: cycle %d: no control channel (socket file %s), '
                   'launcher exit code %s; log kept in %s' %
-                  (cycle, took, 'there' if os.path.exists(socket_path) else 'missing', code, log_path),
+                  (cycle, 'there' if os.path.exists(socket_path) else 'missing', code, log_path),
                   file=sys.stderr)
             control_session_tail(log_path)
             return 1
@@ -98,7 +94,7 @@ def main():
             if code != 0:
                 print('pelago restart cycles: a run ended with %d' % code, file=sys.stderr)
                 return 1
-        print('pelago restart cycles: %d cycles passed (slowest start %.2f s)' % (cycles, slowest))
+        print('pelago restart cycles: %d cycles passed' % cycles)
         return 0
     finally:
         e2e.control_session.stop_processes(running)

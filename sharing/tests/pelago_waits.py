@@ -23,8 +23,11 @@ answer ("acted, never answered"), one row of the table a run:
   page          the URL viewer's page, its host silent (hold, silent): the
                 failure picture within 30 s
 
-Each row asserts the wait ended within its bound (with a margin for a loaded
-machine), not at once, and what the screen says then.
+Each row waits for what the screen says within a bound that lies between the
+wait's own (with room for a loaded machine) and what the host would give it
+otherwise (a minute without an answer, 30 s for a link to open), and checks
+what the proxy saw by then: the tries it held, the links it was asked for.
+How long the wait took is not asked.
 
 A row runs with the answer held unless ROW names another mode of the proxy
 (notification:refuse, share:refuse, share:reset, download:refuse,
@@ -63,18 +66,13 @@ def service_through(proxy, root, server):
     e2e.write(path, '\n'.join(lines))
 
 
-def within(what, check, low, high, shown=None):
-    """Waits for check() at most `high` seconds; asserts it took `low` at
-    least (the wait really waited for the held answer); the time taken.
-    A wait that ends without it says what shown() gives then."""
-    started = time.monotonic()
-    end = started + high
+def within(what, check, high, shown=None):
+    """Waits for check() at most `high` seconds. A wait that ends without it
+    says what shown() gives then."""
+    end = time.monotonic() + high
     while time.monotonic() < end:
         if check():
-            took = time.monotonic() - started
-            assert took >= low, '%s after %.1f s: sooner than the held answer allows' % (what, took)
-            print('%s after %.1f s' % (what, took))
-            return took
+            return
         time.sleep(0.1)
     raise AssertionError('%s not within %d s%s' % (what, high, ' (shown: %r)' % shown() if shown else ''))
 
@@ -95,10 +93,10 @@ def notification(launcher, library, res, root, server, mode):
         # connection that failed when the reset came before the request went.
         told = ['The Ambrel service did not answer. Try again later.'] + (['Connection failed. Try again later.']
                                                                           if mode == 'refuse' else [])
-        low, high = (2 * 15 - 3, 2 * 15 + MARGIN) if mode == 'hold' else (0, MARGIN)
-        within('the notification failure', lambda: any(t in open_box(run) for t in told), low, high,
-               lambda: open_box(run))
+        within('the notification failure', lambda: any(t in open_box(run) for t in told),
+               2 * 15 + MARGIN if mode == 'hold' else MARGIN, lambda: open_box(run))
         if mode == 'hold':
+            # Told once both tries were held.
             assert proxy.stats()['requests'].get('hold') == 2, proxy.stats()
         assert not [l for l in e2e.ctl.decode(run.channel.ask('ui texts unreadable')).splitlines()[1:] if l.strip()]
         run.channel.ask('ui answer OK')
@@ -124,13 +122,12 @@ def download(launcher, library, res, root, server, mode):
         assert replies and all(r.startswith('ok') for r in replies), replies
         # Announced in the same second, either may be fetched first.
         fetched = lambda: [i for i in ids[:2] if e2e.stored(root, i)]  # noqa: E731
-        low = 15 - 3 if mode in ('hold', 'stall') else 0
-        within('the other content, fetched after the first fetch ended', fetched, low, 15 + MARGIN)
+        within('the other content, fetched after the first fetch ended', fetched, 15 + MARGIN)
         counted = proxy.stats()['connections' if mode == 'refuse' else 'requests']
         assert counted.get(mode) == 1, proxy.stats()
         # The service answered that fetch: the one that got no answer goes
         # again at once, well before its 20-s back-off.
-        within('the first content, fetched once the service answered', lambda: len(fetched()) == 2, 0, 10)
+        within('the first content, fetched once the service answered', lambda: len(fetched()) == 2, 10)
         # The next content announced is fetched and stored once too.
         e2e.share_from_friend(server, 'user-1', 'Note 3')
         with server.state.lock:
@@ -186,8 +183,9 @@ def picture(launcher, library, res, root, server, mode):
         # (begun as the list showed it): three tries when the host took the
         # request, one when the link never opened.
         tries = 3 if mode == 'hold' else 1
+        # A link that never opens: within the host's 30 s for a link to open.
         within('the failure picture', lambda: 'Failed to download' in run.channel.ask('ui texts'),
-               tries * 10 - 5, tries * 10 + MARGIN)
+               3 * 10 + MARGIN if mode == 'hold' else 10 + 15)
         assert 'Save image"#24834(disabled)' in run.channel.ask('ui dump')
         links = proxy.stats()['connections_total']
         assert links == tries, (links, proxy.stats())
@@ -201,7 +199,7 @@ def page(launcher, library, res, root, server, mode):
         run = e2e.Run(launcher, library, res, root, server)
         open_pushed(run, 'action=e;cid=page-1;type=U;murl=%s://127.0.0.1:%d/pages/p;surl=;title=A page;'
                          'senderID=ann;senderName=Ann Lee;text=' % (scheme, proxy.port), 'IDF_FORMCONTENTVIEW_URL')
-        within('the failed page', lambda: 'Failed to download' in run.channel.ask('ui texts'), 30 - 3, 30 + MARGIN)
+        within('the failed page', lambda: 'Failed to download' in run.channel.ask('ui texts'), 30 + MARGIN)
         assert not [l for l in e2e.ctl.decode(run.channel.ask('ui texts unreadable')).splitlines()[1:] if l.strip()]
         assert proxy.stats()['connections_total'] == 1, proxy.stats()
         run.end()
@@ -230,7 +228,7 @@ def find_friends(launcher, library, res, root, server, mode):
         proxy.mode(mode)
         assert run.channel.ask('ui tap 50 93').startswith('ok')            # find friends
         within('the find friends failure', lambda: 'The network is slow. Try again later.' in
-               e2e.ctl.decode(run.channel.ask('ui dump')), 30 - 3, 30 + MARGIN)
+               e2e.ctl.decode(run.channel.ask('ui dump')), 30 + MARGIN)
         assert proxy.stats()['requests'].get('hold', 0) >= 1, proxy.stats()
         run.end()
     return 'a held recommendation told within its bound'
@@ -259,9 +257,11 @@ def share(launcher, library, res, root, server, mode):
         # it: either is told at once, and the service never had it.
         told = ['so the content may not have been shared'] + (['Sharing failed. Try again later.']
                                                                if mode == 'refuse' else [])
-        low, high = (30 - 3, 30 + MARGIN) if mode == 'hold' else (0, MARGIN)
-        within('the share failure', lambda: any(t in open_box(run) for t in told), low, high,
-               lambda: open_box(run))
+        within('the share failure', lambda: any(t in open_box(run) for t in told),
+               30 + MARGIN if mode == 'hold' else MARGIN, lambda: open_box(run))
+        if mode == 'hold':
+            # Told while the service held the share it had once.
+            assert len(e2e.requests(server, 'share')) == 1, e2e.requests(server, 'share')
         if mode == 'refuse':
             assert not e2e.requests(server, 'share'), e2e.requests(server, 'share')
         run.channel.ask('ui answer OK')
