@@ -286,8 +286,13 @@ TEST_F(MirelCommentDetailShareTest, AnOwnCommentIsSharedWithEachAnswerOfTheGatew
         for (const auto& [failure, code] : failures) {
             SnsGateway::FailNextRequest(failure);
             ShareBy(*form, 1);
-            qeltest::RunLoopFor(std::chrono::milliseconds(100));
-            EXPECT_EQ(CurrentPopupId() == 2003 ? PopupCode() : -1, code) << std::hex << failure;
+            if (code == -1) {
+                qeltest::RunLoopFor(std::chrono::milliseconds(100));
+                EXPECT_EQ(CurrentPopupId(), -1) << std::hex << failure;
+            } else {
+                ASSERT_TRUE(WaitForPopup(2003)) << std::hex << failure;
+                EXPECT_EQ(PopupCode(), code) << std::hex << failure;
+            }
             ClosePopup();
         }
     }), E_SUCCESS);

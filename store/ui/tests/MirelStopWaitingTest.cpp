@@ -341,8 +341,7 @@ TEST_F(MirelStopWaitingTest, TheWaitPopupReadsInBothOrientations)
             SCOPED_TRACE(name);
             ASSERT_EQ(driver.Rotate(turn), E_SUCCESS);
             ASSERT_EQ(Manager().CurrentForm()->SetShowProcessing(true), E_SUCCESS);
-            qeltest::RunLoopFor(std::chrono::milliseconds(100));
-            ASSERT_EQ(CurrentPopupId(), MIREL_POPUP_WAIT);
+            ASSERT_TRUE(WaitForPopup(MIREL_POPUP_WAIT));
             EXPECT_TRUE(Shows(Text("IDS_DELMA_BODY_WAITING_ING")));
             qeltest::ExpectScreenReadable(driver, "the wait popup, " + name);
             MirelProductDetailFixtures::SaveScreen("wait-popup-" + name + ".png");

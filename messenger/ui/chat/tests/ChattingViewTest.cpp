@@ -115,7 +115,8 @@ TEST_F(ChattingViewTest, ARoomOfABlockedBuddyShowsTheNoticeAndIsNotEntered) {
         ASSERT_EQ(db.BlockBuddy(bea, false), E_SUCCESS);
         ChattingView* room = Open(chat);
         EXPECT_FALSE(room->IsInputEnabled());
-        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        ASSERT_TRUE(WaitFor([&] { return !boxes.boxes.empty(); }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));   // no second box
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0], "|Messages cannot be sent to Bea, who is blocked.|0");
         // Typing enables nothing while the buddy is blocked.
@@ -585,7 +586,8 @@ TEST_F(ChattingViewTest, AFailedMessageGoesAgainOrThroughThePhonesMessaging) {
         ASSERT_EQ(room->GetItemCount(), 5);
         const String buddies(std::to_string(bea).c_str());
         for (int row = 0; row < 5; ++row) room->SendViaMessage(row, buddies);
-        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        ASSERT_TRUE(WaitFor([&] { return providers.Started().size() >= 3; }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));   // and no more
         auto started = providers.Started();
         ASSERT_EQ(started.size(), 3u);
         EXPECT_EQ(started[0].arguments[0].ToUtf8(), "type:SMS");
