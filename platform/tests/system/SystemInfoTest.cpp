@@ -214,12 +214,13 @@ TEST_F(SystemInfoTest, BatteryCommandReachesTheChargingListener) {
 TEST_F(SystemInfoTest, LocalTimeFollowsTheSystemZone) {
     ASSERT_EQ(DeviceProfile::Set("settings.TimeZone", "Asia/Seoul"), E_SUCCESS);
     DateTime utc, wall;
-    ASSERT_EQ(SystemTime::GetCurrentTime(UTC_TIME, utc), E_SUCCESS);
-    ASSERT_EQ(SystemTime::GetCurrentTime(WALL_TIME, wall), E_SUCCESS);
+    {
+        qeltest::ManualClock clock;   // both reads at one moment
+        ASSERT_EQ(SystemTime::GetCurrentTime(UTC_TIME, utc), E_SUCCESS);
+        ASSERT_EQ(SystemTime::GetCurrentTime(WALL_TIME, wall), E_SUCCESS);
+    }
     EXPECT_EQ(utc.GetMillisecond(), 0);
-    long long offset = wall.GetTicks() - utc.GetTicks();
-    EXPECT_GE(offset, 9 * 3600000LL);
-    EXPECT_LE(offset, 9 * 3600000LL + 60000);   // the clock may tick between the reads
+    EXPECT_EQ(wall.GetTicks() - utc.GetTicks(), 9 * 3600000LL);
     EXPECT_EQ(SystemTime::GetCurrentTime(static_cast<TimeMode>(3), wall), E_INVALID_ARG);
     long long first = 0, second = 0;
     SystemTime::GetTicks(first);
