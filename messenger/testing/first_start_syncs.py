@@ -12,9 +12,7 @@ Exit status 77 when strace cannot trace on this machine.
 """
 
 import argparse
-import importlib.machinery
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -23,23 +21,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(ROOT, 'tools', 'ctl')).load_module()
 sys.path.insert(0, os.path.join(ROOT, 'testing', 'support', 'python'))
 import control_session  # noqa: E402,F401  (judges the windows the start opens)
-SYNCS = ('fsync', 'fdatasync', 'syncfs', 'sync_file_range', 'msync')
+import disk_syncs  # noqa: E402
 START_SECONDS = 180
-
-
-def connect(path, proc, deadline):
-    while True:
-        if proc.poll() is not None:
-            raise RuntimeError('ended (exit %d) before its control channel appeared' % proc.returncode)
-        if time.monotonic() > deadline:
-            raise RuntimeError('no control channel after %d s' % START_SECONDS)
-        try:
-            return ctl.Channel(path)
-        except OSError:
-            time.sleep(0.05)
 
 
 def first_form(channel, deadline):
@@ -56,18 +41,13 @@ def traced_start(build):
     path of what it synced (strace -y)."""
     root = tempfile.mkdtemp(prefix='parlo-first-start-')
     trace = os.path.join(root, 'syncs.trace')
-    launcher = os.path.join(build, 'tools', 'launcher', 'qel-launch')
-    lib = os.path.join(build, 'apps', 'libParlo.so')
-    command = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(SYNCS),
-               launcher, '--root', root, '--res', os.path.join(ROOT, 'messenger', 'res'), lib]
+    command = disk_syncs.traced_launcher(trace, build, 'Parlo', root, os.path.join(ROOT, 'messenger', 'res'))
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         deadline = time.monotonic() + START_SECONDS
-        channel = connect(os.path.join(root, 'control.sock'), proc, deadline)
+        channel = disk_syncs.control_channel(os.path.join(root, 'control.sock'), proc, deadline)
         first_form(channel, deadline)
-        # Read before the end, which saves the settings again.
-        with open(trace, encoding='utf-8', errors='replace') as f:
-            lines = [line for line in f if re.search(r'\b(%s)\(' % '|'.join(SYNCS), line)]
+        lines = disk_syncs.sync_lines(trace)  # before the end, which saves the settings again
         channel.ask('app.terminate')
         proc.wait(timeout=60)
         return lines
@@ -84,10 +64,8 @@ def main():
     parser.add_argument('--most', type=int, default=8)
     parser.add_argument('--show', action='store_true')
     options = parser.parse_args()
-    if subprocess.run(['strace', '-qq', '-e', 'trace=none', 'true'], stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode != 0:
-        print('first_start_syncs: strace cannot trace here (no strace, or no ptrace): not measured')
-        return 77
+    if disk_syncs.cannot_trace('first_start_syncs'):
+        return disk_syncs.NOT_MEASURED
     lines = traced_start(os.path.abspath(options.build))
     # The store's file, its journal and the folder the journal is made in.
     store = [line for line in lines if '/Home/qmr.db' in line or '/Home>)' in line]

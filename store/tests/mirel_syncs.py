@@ -17,15 +17,15 @@ mirel_syncs.py BUILD
 import os
 import re
 import shutil
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), 'testing', 'support', 'python'))
+import disk_syncs  # noqa: E402
 import mirel_demo_session as demo_session  # noqa: E402  (judges the windows it opens, too)
 
-SYNCS = ('fsync', 'fdatasync', 'syncfs', 'sync_file_range', 'msync')
-TRACED = ('execve', 'clone', 'clone3', 'fork', 'vfork') + SYNCS
+TRACED = ('execve', 'clone', 'clone3', 'fork', 'vfork') + disk_syncs.SYNCS
 # The settings written once (the demo's hub makes the cached store address
 # stale at every start of tools/run), and one to spare.
 RESTART_MOST = 2
@@ -54,7 +54,7 @@ def launcher_syncs(trace):
             made = re.search(r'=\s*(\d+)\s*$', rest)
             if made:
                 ours.add(int(made.group(1)))
-        elif pid in ours and name in SYNCS:
+        elif pid in ours and name in disk_syncs.SYNCS:
             syncs.append(line)
     return syncs
 
@@ -96,8 +96,7 @@ def counted(build, home):
     """The restart's syncs to the featured tab, then those of a product page
     with its comments."""
     trace = os.path.join(home, 'syncs.trace')
-    wrap = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(TRACED)]
-    demo, _ = demo_session.start_demo(build, home, wrap)
+    demo, _ = demo_session.start_demo(build, home, disk_syncs.strace(trace, TRACED))
     try:
         s = demo_session.StoreSession(os.path.join(home, 'store'), home, demo_session.DEADLINE)
         s.wait_current('the featured tab with the demo\'s products', 'Paper Orchard')
@@ -116,10 +115,8 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    if subprocess.run(['strace', '-qq', '-e', 'trace=none', 'true'], stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode != 0:
-        print('mirel_syncs: strace cannot trace here (no strace, or no ptrace): not measured')
-        return 77
+    if disk_syncs.cannot_trace('mirel_syncs'):
+        return disk_syncs.NOT_MEASURED
     home = first_start(sys.argv[1])
     try:
         restart, page = counted(sys.argv[1], home)

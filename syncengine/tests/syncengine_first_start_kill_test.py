@@ -22,6 +22,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(TREE, "testing", "peers", "ipc"))
+sys.path.insert(0, os.path.join(TREE, "testing", "support", "python"))
+import disk_syncs  # noqa: E402
 import syncengine_demo  # noqa: E402
 from ipc_client import KEY_DATA, Client  # noqa: E402
 
@@ -102,10 +104,8 @@ def damage_logged(root):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    if subprocess.run(["strace", "-qq", "-e", "trace=none", "true"], stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode != 0:
-        print("strace cannot trace here: not run")
-        return 77
+    if disk_syncs.cannot_trace("syncengine_first_start_kill_test", "not run"):
+        return disk_syncs.NOT_MEASURED
     base = tempfile.mkdtemp(prefix="syncengine-kills-")
     try:
         for call in ("fdatasync", "fsync"):

@@ -19,10 +19,7 @@ written again for every value, shows as a count over its bound.
 Exit status 77 when strace cannot trace on this machine.
 """
 
-import argparse
-import importlib.machinery
 import os
-import re
 import shutil
 import socket
 import subprocess
@@ -32,10 +29,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(HERE))
-ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
-import control_session  # noqa: E402  (judges the windows the start opens)
-SYNCS = ('fsync', 'fdatasync', 'syncfs', 'sync_file_range', 'msync')
+import control_session  # noqa: E402,F401  (judges the windows the start opens)
+import disk_syncs  # noqa: E402
 START_SECONDS = 180
 
 # The most syncs of each first start, and the files its package delivers
@@ -88,18 +84,6 @@ def installed_root(root, resources, delivered):
         shutil.copy(os.path.join(resources, name), os.path.join(root, 'Home', name))
 
 
-def connect(path, proc, deadline):
-    while True:
-        if proc.poll() is not None:
-            raise RuntimeError('ended (exit %d) before its control channel appeared' % proc.returncode)
-        if time.monotonic() > deadline:
-            raise RuntimeError('no control channel after %d s' % START_SECONDS)
-        try:
-            return ctl.Channel(path)
-        except OSError:
-            time.sleep(0.05)
-
-
 def first_form(channel, deadline):
     """Waits for a drawn form and then for the loop to have run what the
     start queued before it (the application answers "foreground")."""
@@ -145,10 +129,7 @@ def traced_start(build, name):
     os.rmdir(root)
     installed_root(root, resources, FIRST_STARTS[name][1])
     trace = root + '.trace'
-    launcher = os.path.join(build, 'tools', 'launcher', 'qel-launch')
-    lib = os.path.join(build, 'apps', 'lib%s.so' % library)
-    command = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(SYNCS),
-               launcher, '--root', root, '--res', resources, lib]
+    command = disk_syncs.traced_launcher(trace, build, library, root, resources)
     # The store's agent link on a free port of its own, sending to a port
     # held here that nothing answers from: never the phone's ports.
     agent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -157,14 +138,12 @@ def traced_start(build, name):
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     try:
         deadline = time.monotonic() + START_SECONDS
-        channel = connect(os.path.join(root, 'control.sock'), proc, deadline)
+        channel = disk_syncs.control_channel(os.path.join(root, 'control.sock'), proc, deadline)
         if kind_of(name) == 'service':
             answering(root, proc, deadline)
         else:
             first_form(channel, deadline)
-        # Read before the end, which may save settings again.
-        with open(trace, encoding='utf-8', errors='replace') as f:
-            lines = [line for line in f if re.search(r'\b(%s)\(' % '|'.join(SYNCS), line)]
+        lines = disk_syncs.sync_lines(trace)  # before the end, which may save settings again
         channel.ask('app.terminate')
         proc.wait(timeout=60)
         return [line.replace(root, 'ROOT') for line in lines]
@@ -190,16 +169,9 @@ def unsynced_master(lines):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('build')
-    parser.add_argument('app', choices=sorted(FIRST_STARTS))
-    parser.add_argument('--show', action='store_true')
-    options = parser.parse_args()
-    control_session.judge_windows_of(control_session.deliverable_folder(options.app))
-    if subprocess.run(['strace', '-qq', '-e', 'trace=none', 'true'], stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode != 0:
-        print('first_start_syncs: strace cannot trace here (no strace, or no ptrace): not measured')
-        return 77
+    options = disk_syncs.command_line('first_start_syncs', FIRST_STARTS)
+    if options is None:
+        return disk_syncs.NOT_MEASURED
     lines = traced_start(os.path.abspath(options.build), options.app)
     most = FIRST_STARTS[options.app][0]
     if options.show or len(lines) > most:

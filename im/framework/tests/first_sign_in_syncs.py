@@ -18,12 +18,9 @@ written on the UI thread, shows as a count over its bound or a UI line.
 Exit status 77 when strace cannot trace on this machine.
 """
 
-import argparse
 import importlib.machinery
 import os
-import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -35,6 +32,7 @@ starts = importlib.machinery.SourceFileLoader(
     'first_start_syncs', os.path.join(TREE, 'tools', 'tests', 'first_start_syncs.py')).load_module()
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
 import control_session  # noqa: E402
+import disk_syncs  # noqa: E402
 # The sessions over the control channel, for their demo peers' starts.
 SESSIONS = {
     app: importlib.machinery.SourceFileLoader(name, os.path.join(TREE, 'im', folder, 'tests', name + '.py')).load_module()
@@ -92,6 +90,14 @@ def start_peer(root, app):
     return proc, SESSIONS[app].client_env(ports, ca)
 
 
+def stop_peer(peer, root, app):
+    """Ends the demo peer as Ctrl-C of tools/run does (the control sessions'
+    own stop: it says so when the peer does not end, or ends with a
+    traceback)."""
+    session = SESSIONS[app]
+    (session.stop_service if app == 'im-yahoo' else session.stop_gateway)(peer, root)
+
+
 # What the demo's first sign-in brings, each with its count once stored:
 # (store, query, count).
 STORED = {
@@ -116,11 +122,6 @@ def signed_in(app, home):
     return all(sql(os.path.join(home, store), query) == str(count) for store, query, count in STORED[app])
 
 
-def sync_lines(trace):
-    with open(trace, encoding='utf-8', errors='replace') as f:
-        return [line for line in f if re.search(r'\b(%s)\(' % '|'.join(starts.SYNCS), line)]
-
-
 def traced_sign_in(build, app):
     """The sync lines of the first sign-in, each with its thread and the path
     it synced, and the launcher's pid (its UI thread)."""
@@ -134,14 +135,11 @@ def traced_sign_in(build, app):
         peer, env = start_peer(root, app)
         client_root = os.path.join(root, 'client')
         starts.installed_root(client_root, resources, [])
-        launcher = os.path.join(build, 'tools', 'launcher', 'qel-launch')
-        lib = os.path.join(build, 'apps', 'lib%s.so' % library)
-        command = ['strace', '-f', '-qq', '-y', '-o', trace, '-e', 'trace=' + ','.join(starts.SYNCS),
-                   launcher, '--root', client_root, '--res', resources, lib]
+        command = disk_syncs.traced_launcher(trace, build, library, client_root, resources)
         proc = subprocess.Popen(command, stdout=subprocess.DEVNULL,
                                 stderr=open(os.path.join(root, 'launcher.log'), 'ab'), env=env)
         deadline = time.monotonic() + DEADLINE
-        channel = starts.connect(os.path.join(client_root, 'control.sock'), proc, deadline)
+        channel = disk_syncs.control_channel(os.path.join(client_root, 'control.sock'), proc, deadline)
         starts.first_form(channel, deadline)
         with open('/proc/%d/task/%d/children' % (proc.pid, proc.pid)) as f:
             ui_thread = int(f.read().split()[0])
@@ -149,7 +147,7 @@ def traced_sign_in(build, app):
         for command in ('ui type IDC_LOGIN_ID ' + account, 'ui type IDC_LOGIN_PASSWORD demo'):
             reply = channel.ask(command)
             assert reply.startswith('ok'), '%s: %s' % (command, reply)
-        before = len(sync_lines(trace))
+        before = len(disk_syncs.sync_lines(trace))
         reply = channel.ask('ui footer 0')
         assert reply.startswith('ok'), reply
         home = os.path.join(client_root, 'Home')
@@ -160,7 +158,7 @@ def traced_sign_in(build, app):
             if proc.poll() is not None:
                 raise RuntimeError('the client ended (exit %d)' % proc.returncode)
             time.sleep(0.1)
-        lines = sync_lines(trace)[before:]
+        lines = disk_syncs.sync_lines(trace)[before:]
         channel.ask('app.terminate')
         proc.wait(timeout=60)
         return [line.replace(root, 'ROOT') for line in lines], ui_thread
@@ -168,29 +166,19 @@ def traced_sign_in(build, app):
         if proc is not None and proc.poll() is None:
             proc.kill()
             proc.wait()
-        if peer is not None:
-            peer.send_signal(signal.SIGINT)
-            try:
-                peer.wait(10)
-            except subprocess.TimeoutExpired:
-                peer.kill()
-                peer.wait()
-        shutil.rmtree(root, ignore_errors=True)
-        if os.path.exists(trace):
-            os.remove(trace)
+        try:
+            if peer is not None:
+                stop_peer(peer, root, app)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
+            if os.path.exists(trace):
+                os.remove(trace)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('build')
-    parser.add_argument('app', choices=sorted(SIGN_INS))
-    parser.add_argument('--show', action='store_true')
-    options = parser.parse_args()
-    control_session.judge_windows_of(control_session.deliverable_folder(options.app))
-    if subprocess.run(['strace', '-qq', '-e', 'trace=none', 'true'], stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode != 0:
-        print('first_sign_in_syncs: strace cannot trace here (no strace, or no ptrace): not measured')
-        return 77
+    options = disk_syncs.command_line('first_sign_in_syncs', SIGN_INS)
+    if options is None:
+        return disk_syncs.NOT_MEASURED
     lines, ui_thread = traced_sign_in(os.path.abspath(options.build), options.app)
     on_ui = [line for line in lines if line.split(None, 1)[0] == str(ui_thread)]
     most = SIGN_INS[options.app]
