@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "qeltest/QelTest.h"
+
 using Qel::Host::EventLoop;
 using namespace std::chrono_literals;
 
@@ -123,15 +125,14 @@ TEST(EventLoopTest, RestartedTimerRunsOnceAtItsNewDueTimeAfterEarlierStarts) {
 TEST(EventLoopTest, TimerNeverRunsBeforeItsDelay) {
     EventLoop loop;
     loop.BindToCurrentThread();
-    auto started = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point fired;
-    bool done = false;
-    loop.AddTimer(25ms, [&] {
-        fired = std::chrono::steady_clock::now();
-        done = true;
-    });
-    ASSERT_TRUE(loop.RunUntil([&] { return done; }, 5s));
-    EXPECT_GE(fired - started, 25ms);
+    qeltest::ManualClock clock;
+    bool fired = false;
+    loop.AddTimer(25ms, [&] { fired = true; });
+    clock.Advance(24ms);
+    loop.RunPending();
+    EXPECT_FALSE(fired);
+    clock.Advance(1ms);
+    EXPECT_TRUE(fired);
 }
 
 TEST(EventLoopTest, TimerCancelledFromAnotherTimersCallbackNeverFires) {
