@@ -43,7 +43,10 @@ FIRST_STARTS = {
     'im-gtalk': (0, []),         # none, likewise
     'im-msn': (1, []),           # the test client's settings
     'music': (9, ['service.xml']),   # the download store, each missing setting made (3), the play list (2: written aside, renamed, its folder synced)
-    'sharing': (10, []),         # the content and buddy stores, the registry, the push registration
+    # the content and buddy stores, the push registration, the registry
+    # once for each value saved at once (the sign-in date, the push token,
+    # the content seed), which a slow start writes before its first form
+    'sharing': (12, []),
     # the address book, the calendar's folders and the recent contacts (a
     # commit each), the settings and the configuration written once each as
     # the start ends; the mail stores wait for a mail account
