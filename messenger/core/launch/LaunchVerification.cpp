@@ -115,6 +115,19 @@ void LaunchVerification::OnActionPerformed(const Qel::Ui::Control&, int actionId
     }
 }
 
+bool LaunchVerification::Offers(int actionId) const {
+    switch (actionId) {
+    case ACTION_TRY_AGAIN:
+        return failurePopup_->IsShown();
+    case ACTION_CANCEL_SENDING:
+        return sendingPopup_->IsShown();
+    case ACTION_PUSH_NOTICE_OK:
+        return noticePopup_->IsShown();
+    default:
+        return false;
+    }
+}
+
 void LaunchVerification::OnRecieveVerify(bool ok) {
     running_ = nullptr;
     BaseForm* form = form_;

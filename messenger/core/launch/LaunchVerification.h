@@ -48,6 +48,8 @@ public:
     // The "Verification" popup goes while the chain's failure box is up.
     void OnVerifyBusy(bool busy) override;
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    // Whether the popup with the action's button is shown.
+    bool Offers(int actionId) const;
 
     void RegisteringStop();
     void FailedPushPP();

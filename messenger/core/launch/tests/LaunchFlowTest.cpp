@@ -216,7 +216,9 @@ TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
             completion->Registering();
             for (int id : c.pressed) {
                 if (clock && id == 501) clock->Advance(std::chrono::milliseconds(PushHandler::REGISTER_GUARD_MS));
-                qeltest::RunLoopFor(std::chrono::milliseconds(300));   // the platform's answer
+                // The platform's answer brings the popup with the button.
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return completion->Offers(id); }, std::chrono::seconds(30)))
+                    << c.push << " " << id;
                 completion->OnActionPerformed(*form, id);
             }
             EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form->reports.empty(); }, std::chrono::seconds(30)));
