@@ -28,6 +28,8 @@ public:
     void OnReceiveNetN(long requestId, ResultBean* bean) override;
     void ShowMessage(int step, unsigned long status);
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+    // Whether a failed step waits for its repeat.
+    bool RepeatPending() const { return retryTimer_ != nullptr && retryTimer_->IsRunning(); }
 
 private:
     void GetVersionFC(ResultBean* bean);

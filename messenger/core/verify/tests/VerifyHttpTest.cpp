@@ -123,17 +123,21 @@ TEST_F(VerifyHttpTest, WithoutAFormTheStepRepeatsAfterAGrowingDelay) {
             return qeltest::RunLoopUntil([&] { return (seen += static_cast<int>(Requests().size())) >= count; },
                                          std::chrono::seconds(20));
         };
+        // The failure has arrived: the step waits for its repeat.
+        auto repeatWaits = [&] {
+            return qeltest::RunLoopUntil([&] { return chain->RepeatPending(); }, std::chrono::seconds(20));
+        };
         EXPECT_TRUE(waitFor(1));
-        qeltest::RunLoopFor(std::chrono::milliseconds(300));   // the failure has arrived
+        EXPECT_TRUE(repeatWaits());
         clock.Advance(std::chrono::milliseconds(5000));
         EXPECT_TRUE(waitFor(2));
-        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_TRUE(repeatWaits());
         clock.Advance(std::chrono::milliseconds(5000));   // now 10 s are needed
-        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_TRUE(chain->RepeatPending());
         EXPECT_EQ(seen + static_cast<int>(Requests().size()), 2);
         clock.Advance(std::chrono::milliseconds(5000));
         EXPECT_TRUE(waitFor(3));
-        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_TRUE(repeatWaits());
         EXPECT_FALSE(SingleTone::GetInstance()->IsReleased());
         delete chain;
     });
