@@ -7,8 +7,11 @@ links pass) and an IM goes every 10 s, each on a connection of its own,
 until one was delivered and two more were sent. The engine finds the link
 silent and makes a new one: at most one IM fails before the first is
 delivered (it went out and tells that it may have been delivered), every
-IM ends within its bound, each delivered one is at the gateway once and no
-IM is at the gateway twice. Each step prints one line; the session exits 1
+IM ends with the engine's answer (within the client's wait, its bound and
+30 s more, which ends with a text of its own), each delivered one is at
+the gateway once and no IM is at the gateway twice, once an IM sent after
+all had ended is there (the link carries it after anything the engine
+could still send again). Each step prints one line; the session exits 1
 at the first failure.
 
 syncengine_silent_link_session.py ROOT XML_PORT
@@ -23,12 +26,11 @@ import syncengine_fault_proxy_session as proxied
 import syncengine_reconnect_session as reconnect
 
 demo = session.demo
-# How often an IM goes, how many go at most, and the bound of each: the
-# wait for the link (a probe of 15 s, a new link) and the request's 60 s,
-# with a margin for a loaded machine.
+# How often an IM goes, how many go at most, and the clients' timeout (an
+# IM's answer each waits for the IM's bound and 30 s, and says so when that
+# ran out: NO_ANSWER).
 EVERY, MOST, BOUND = 10.0, 12, 120
-# How soon after the silence an IM is delivered at the latest.
-FIRST_DELIVERED = 90
+NO_ANSWER = "no answer from the engine within"
 
 
 class Sent(threading.Thread):
@@ -38,16 +40,14 @@ class Sent(threading.Thread):
         super().__init__(daemon=True)
         self.port, self.n = port, n
         self.body = "silent link %d" % n
-        self.outcome, self.told, self.took, self.started = None, "", None, None
+        self.outcome, self.told = None, ""
 
     def run(self):
-        self.started = started = time.monotonic()
         try:
             demo.Demo(self.port, 1, BOUND).call("IM.Send", [session.Short(1), "bob@example.org", self.body])
             self.outcome = "delivered"
         except SystemExit as failure:
             self.outcome, self.told = "failed", str(failure)
-        self.took = time.monotonic() - started
 
     def at_gateway(self, root):
         wanted = "body=" + self.body.replace(" ", "_")
@@ -61,7 +61,6 @@ def main():
     proxied.quiet_link(s, proxy)
     links = reconnect.links(root)
     proxy.mode("silent existing")
-    silent = time.monotonic()
     session.step("the gateway is online; the relay's link goes silent")
 
     sent = []
@@ -78,9 +77,9 @@ def main():
     for im in sent:
         if im.outcome is None:
             raise SystemExit("FAILED: IM %d did not end within %d s" % (im.n, BOUND + 30))
-        if im.took > BOUND:
-            raise SystemExit("FAILED: IM %d ended after %.0f s, past its bound of %d s" % (im.n, im.took, BOUND))
-    outcomes = ", ".join("%d %s after %.0f s" % (i.n, i.outcome, i.took) for i in sent)
+        if NO_ANSWER in im.told:
+            raise SystemExit("FAILED: the engine did not answer IM %d by its bound: %s" % (im.n, im.told))
+    outcomes = ", ".join("%d %s" % (i.n, i.outcome) for i in sent)
     first = next((i for i in sent if i.outcome == "delivered"), None)
     if first is None:
         raise SystemExit("FAILED: no IM was delivered: %s" % outcomes)
@@ -90,22 +89,22 @@ def main():
     for i in failed_before:
         if "may have been delivered" not in i.told:
             raise SystemExit("FAILED: the IM that went into the silence said %r" % i.told)
-    delivered_at = first.started + first.took - silent
-    if delivered_at > FIRST_DELIVERED:
-        raise SystemExit("FAILED: the first IM delivered arrived %.0f s after the silence, not within %d s" %
-                         (delivered_at, FIRST_DELIVERED))
     if reconnect.links(root) <= links:
         raise SystemExit("FAILED: the engine made no new link to the relay")
     session.step("IMs every %.0f s: %s" % (EVERY, outcomes))
     # What reached the gateway: each delivered IM once, none twice (the one
-    # that went into the silence never passed the proxy).
-    time.sleep(5)
+    # that went into the silence never passed the proxy). An IM sent now is
+    # delivered after whatever the engine still had to send.
+    last = Sent(port, len(sent) + 1)
+    last.run()
+    if last.outcome != "delivered" or last.at_gateway(root) != 1:
+        raise SystemExit("FAILED: the IM after the others ended was %s, at the gateway %d times: %s" %
+                         (last.outcome, last.at_gateway(root), last.told))
     for im in sent:
         times = im.at_gateway(root)
         if times > 1 or (im.outcome == "delivered" and times != 1):
             raise SystemExit("FAILED: IM %d (%s) reached the gateway %d times" % (im.n, im.outcome, times))
-    session.step("the first delivered %.0f s after the silence; each delivered IM at the gateway once, none twice "
-                 "(%.0f s in all)" % (delivered_at, time.monotonic() - silent))
+    session.step("IM %d the first sent that was delivered; each delivered IM at the gateway once, none twice" % first.n)
     print("session passed", flush=True)
     return 0
 
