@@ -6,14 +6,17 @@ calls it (its writes so far in the files, the sync not made); the next start
 in that root comes up, answers on its XML port with its accounts, and logs
 no store found damaged, kept aside or unopened. The kills go on until a
 start gets to its answer before the N-th sync. Prints one line a kill;
-exits 1 at the first failure, 77 when strace cannot trace here.
+exits 1 at the first failure, 77 when strace cannot trace here. A failure
+prints what the killed and the next start wrote (their output and logs);
+--keep keeps that root and says where.
 
-syncengine_first_start_kill_test.py BUILD
+syncengine_first_start_kill_test.py BUILD [--keep]
 """
 
 import importlib.machinery
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -32,27 +35,31 @@ DEADLINE = float(os.environ.get("SYNCENGINE_DEADLINE", "120"))
 # What a start that found a store it could not read writes to its log.
 DAMAGE = ("was corrupt", "is corrupt", "cannot start", "failed to open", "Failed to commit")
 MOST_KILLS = 60
+ENDED = object()   # what answered() gives for a start that ended first
 
 
 class Start:
     """One start of the engine in root, under strace when inject is given."""
 
-    def __init__(self, build, root, inject=None):
+    def __init__(self, build, root, name, inject=None):
         self.root = root
+        self.output = os.path.join(root, name + ".out")
         command = [os.path.join(build, "tools", "launcher", "qel-launch"), "--root", root, "--res",
                    os.path.join(TREE, "syncengine", "res"), os.path.join(build, "apps", "libjexclientengine.so")]
         if inject:
             command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync",
                        "-e", "inject=%s:signal=KILL:when=%d" % inject] + command
-        self.proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(self.output, "wb") as out:
+            self.proc = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)
 
     def answered(self):
         """The engine's accounts once it answers on its XML port (the free
-        one it took); None when it ended first."""
+        one it took), None for an answer without them; ENDED when it ended
+        first."""
         end = time.monotonic() + DEADLINE
         while time.monotonic() < end:
             if self.proc.poll() is not None:
-                return None
+                return ENDED
             ports = syncengine_demo.root_ports(self.root)
             try:
                 client = Client(ports[1], xml=True, timeout=DEADLINE) if ports else None
@@ -65,7 +72,7 @@ class Start:
                 return client.call("Application.GetAccounts", [None, None]).get(KEY_DATA)
             except (OSError, ValueError):
                 if self.proc.poll() is not None:
-                    return None
+                    return ENDED
                 raise
             finally:
                 client.close()
@@ -102,37 +109,68 @@ def damage_logged(root):
     return found
 
 
+def written(root):
+    """What the starts in root wrote: their output, then the logs."""
+    parts = []
+    names = sorted(n for n in os.listdir(root) if n.endswith(".out"))
+    names += [os.path.join(d, n) for d in ("Log", os.path.join("Home", "logs"))
+              if os.path.isdir(os.path.join(root, d)) for n in sorted(os.listdir(os.path.join(root, d)))]
+    for name in names:
+        with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
+            parts.append("--- %s\n%s" % (name, "".join(f.readlines()[-60:])))
+    return "\n".join(parts)
+
+
+def how_ended(code):
+    return "killed by %s" % signal.Signals(-code).name if code < 0 else "exit %d" % code
+
+
+def failed(root, message):
+    print(written(root), flush=True)
+    return SystemExit("FAILED: " + message)
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
+    keep = "--keep" in sys.argv[2:]
     if disk_syncs.cannot_trace("syncengine_first_start_kill_test", "not run"):
         return disk_syncs.NOT_MEASURED
     base = tempfile.mkdtemp(prefix="syncengine-kills-")
+    root = None
     try:
         for call in ("fdatasync", "fsync"):
             for n in range(1, MOST_KILLS + 1):
                 root = fresh_root(base)
-                killed = Start(build, root, (call, n))
+                killed = Start(build, root, "killed", (call, n))
                 accounts = killed.answered()
-                if accounts is not None:
+                if accounts is not ENDED:
                     killed.stop()
                     print("ok: a first start makes %d %s calls before it answers" % (n - 1, call), flush=True)
                     break
-                again = Start(build, root)
+                if killed.proc.returncode != -signal.SIGKILL:
+                    raise failed(root, "the first start ended (%s) before its %s %d"
+                                 % (how_ended(killed.proc.returncode), call, n))
+                again = Start(build, root, "next")
                 accounts = again.answered()
                 again.stop()
-                if accounts is None:
-                    raise SystemExit("FAILED: killed at %s %d, the next start ended before answering" % (call, n))
+                if accounts is ENDED:
+                    raise failed(root, "killed at %s %d, the next start ended (%s) before answering"
+                                 % (call, n, how_ended(again.proc.returncode)))
                 if not isinstance(accounts, list):
-                    raise SystemExit("FAILED: killed at %s %d, the next start's accounts: %r" % (call, n, accounts))
+                    raise failed(root, "killed at %s %d, the next start's accounts: %r" % (call, n, accounts))
                 damaged = damage_logged(root)
                 if damaged:
-                    raise SystemExit("FAILED: killed at %s %d, the next start logged: %r" % (call, n, damaged))
+                    raise failed(root, "killed at %s %d, the next start logged: %r" % (call, n, damaged))
                 print("ok: killed at %s %d, the next start answered clean" % (call, n), flush=True)
                 shutil.rmtree(root, ignore_errors=True)
             else:
                 raise SystemExit("FAILED: a first start still made a %s call after %d" % (call, MOST_KILLS))
+        root = None
     finally:
-        shutil.rmtree(base, ignore_errors=True)
+        if keep and root is not None:
+            print("kept: %s" % root, flush=True)
+        else:
+            shutil.rmtree(base, ignore_errors=True)
     print("passed", flush=True)
     return 0
 
