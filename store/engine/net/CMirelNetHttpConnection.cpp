@@ -117,6 +117,11 @@ MIResult CMirelNetHttpConnection::SendRequest(const CMirelNetHttpParamBase* p) {
         return E_SUCCESS;
     }
     thread_->PushRequest(p->CloneN());
+    // One transaction at a time: a store request does not wait behind a
+    // picture (a payment's confirmation behind a slow picture host).
+    if (single_ && p->kind == EMIRELNET_HTTP_REQ_DOC && PendingAllImageReuqest() != E_SUCCESS) {
+        MIREL_LOG("[MirelNet]Fail to pending all image requests for tId = 0x%x", static_cast<unsigned>(p->transactionId));
+    }
     return E_SUCCESS;
 }
 
@@ -144,6 +149,7 @@ MIResult CMirelNetHttpConnection::CancelRequest(const CMirelNetHttpParamBase* p)
 
 void CMirelNetHttpConnection::EnableSingleTransactionMode(bool on) {
     MIREL_LOG("[MirelEng][NetConnection]single mode = %d", on ? 1 : 0);
+    single_ = on;
     if (!on) {
         thread_->SetTransactionMode(EMirelNetThreadMode_Normal);
         return;
@@ -201,6 +207,13 @@ void CMirelNetHttpConnection::HandleUserEvent(Qel::Base::RequestId id, Qel::Base
         thread_->DecreaseTransactionCount(kind);
         p.reset();
         observer_->MirelTransactionCompleted(EMirelHttpStatus_Success, tId);
+        return;
+    }
+    if (single_ && kind == EMIRELNET_HTTP_REQ_IMG && thread_->HasQueuedDocument()) {
+        // A store request came while this picture was on its way: it goes first.
+        MIREL_LOG("[MirelNet]Image request waits for a store request, tId = 0x%x", static_cast<unsigned>(tId));
+        thread_->DecreaseTransactionCount(kind);
+        SendRequest(p.get());
         return;
     }
     if (SendHttpRequest(p) != E_SUCCESS) {

@@ -8,7 +8,9 @@
 // response path when the transaction completes with a success status. An
 // answer with any other status, or a body that could not be written whole,
 // completes as failed and leaves no response file. An image whose file is
-// already in the image folder completes without network access.
+// already in the image folder completes without network access. In
+// single-transaction mode a store request takes the place of a picture: a
+// running or starting picture goes back to the queue behind it.
 // Main thread (platform callbacks and user events).
 
 #include <map>
@@ -101,4 +103,5 @@ private:
     std::map<Qel::Net::Http::HttpTransaction*, Running> running_;
     bool subscribed_ = false;
     bool threadStarted_ = false;
+    bool single_ = false;   // single-transaction mode
 };

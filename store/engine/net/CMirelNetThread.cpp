@@ -108,6 +108,13 @@ int CMirelNetThread::GetQueuedCount() {
     return static_cast<int>(queue_.size());
 }
 
+bool CMirelNetThread::HasQueuedDocument() {
+    Hold hold(lock_);
+    for (const CMirelNetHttpParamBase* p : queue_)
+        if (p->kind == EMIRELNET_HTTP_REQ_DOC) return true;
+    return false;
+}
+
 bool CMirelNetThread::OnStart() {
     MIREL_LOG("[Thread]Started!!");
     return true;

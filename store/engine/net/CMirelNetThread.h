@@ -48,6 +48,8 @@ public:
 
     int GetTransactionCount();
     int GetQueuedCount();
+    // A store request waits in the queue.
+    bool HasQueuedDocument();
 
     CMirelNetHttpConnection* GetOwner() const { return owner_; }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -853,6 +854,55 @@ TEST_F(EngineNetTest, SingleModeTakesRunningImagesBackAndLetsTheStoreRequestFini
     EXPECT_EQ(completions[4].type, EMirelInterface_Img);
     EXPECT_EQ(ReadFile("Home/Img/a.png"), "A");
     EXPECT_EQ(ReadFile("Home/Img/b.png"), "B");
+}
+
+// In single-transaction mode (an operator payment) a store request does not
+// wait behind a picture whose host holds it: the picture, running or posted
+// to the main loop to start, goes back behind the store request, which
+// completes first; the picture is asked again once that request has ended
+// and comes whole.
+TEST_F(EngineNetTest, InSingleModeAStoreRequestGoesBeforeAPictureThatIsHeld) {
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "on its way to the main loop");
+        completions.clear();
+        QelPeer::HttpServer pictures;
+        // Held until the test ends when asked before the store request has its answer.
+        std::atomic<bool> answered{false};
+        pictures.SetFallback([&](QelPeer::Exchange& exchange) {
+            if (!answered && !exchange.Pause(std::chrono::seconds(60))) return;
+            exchange.Respond(200, "PIXELS", {{"Content-Type", "image/png"}});
+        });
+        pictures.Start();
+        WithEngine([&](CMirelEngInterface& engine) {
+            CMirelNetThread* thread = engine.GetHttpConnection()->GetThread();
+            engine.EnableSingleTransactionMode(true);
+            CMirelReqImgBase image;
+            String url = String::FromUtf8(pictures.Url("/held.png"));
+            image.SetImgUrl(url);
+            image.SetTransactionId(300);
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_SUCCESS);
+            if (running) {
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return pictures.Requests().size() == 1; }));
+            } else {
+                // The main loop does not run while this waits: the start event stays queued.
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (thread->GetQueuedCount() != 0 && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                ASSERT_EQ(thread->GetQueuedCount(), 0);
+            }
+            SendDetail(engine);
+            ASSERT_TRUE(WaitForCompletions(1));
+            answered = true;
+            EXPECT_EQ(completions[0].type, EMirelInterface_Xml);
+            ASSERT_TRUE(WaitForCompletions(2));
+            EXPECT_EQ(completions[2].type, EMirelInterface_Img);
+            engine.EnableSingleTransactionMode(false);
+        });
+        pictures.Stop();
+        EXPECT_EQ(pictures.Requests().size(), running ? 2u : 1u);
+        EXPECT_EQ(ReadFile("Home/Img/held.png"), "PIXELS");
+        std::filesystem::remove(HostPath("Home/Img/held.png"));
+    }
 }
 
 }  // namespace
