@@ -97,7 +97,9 @@ TEST_F(MirelMyPageSwitchesTest, DescriptionsExpandWithoutTouchingTheSwitch)
         MirelMyPageListForm* page = SignedInMyPage();
         ASSERT_NE(page, nullptr);
         ASSERT_GE(page->GetSpecificItemIndex(MYPAGE_ITEM_AD_PREFERENCES), 0);
-        const bool before = Checked(*page, MYPAGE_ITEM_AD_PREFERENCES);
+        // The unreachable service's check has answered (off), and the row shows it.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !page->AdPrefState(); }));
+        const bool before = DrawnChecked(*page, MYPAGE_ITEM_AD_PREFERENCES);
         ASSERT_EQ(Tap(*page, MYPAGE_ITEM_AD_PREFERENCES, MYPAGE_ELEMENT_AD_TITLE), E_SUCCESS);
         EXPECT_TRUE(page->IsExpanded(MYPAGE_ITEM_AD_PREFERENCES));
         EXPECT_EQ(Checked(*page, MYPAGE_ITEM_AD_PREFERENCES), before);
@@ -136,7 +138,8 @@ TEST_F(MirelMyPageSwitchesTest, SwitchesAskTheServerAndRevertWhenRefused)
         MirelMyPageListForm* page = SignedInMyPage();
         ASSERT_NE(page, nullptr);
         // The ad service is not reachable here: its check shows the switch off.
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !Checked(*page, MYPAGE_ITEM_AD_PREFERENCES); }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !page->AdPrefState(); }));
+        ASSERT_FALSE(DrawnChecked(*page, MYPAGE_ITEM_AD_PREFERENCES));
 
         // Smart recommendations: on, accepted by the store.
         ASSERT_FALSE(Checked(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS));

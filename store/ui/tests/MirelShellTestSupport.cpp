@@ -12,6 +12,7 @@
 #include "form/MirelFormBase.h"
 #include "form/MirelPopupBase.h"
 #include "form/MirelProductDetailFormBase.h"
+#include "net/MirelAdPrefManager.h"
 #include "config/CMirelConfiguration.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
@@ -41,6 +42,11 @@ void MirelShellTest::SetUp()
     text << in.rdbuf();
     settings_ = text.str();
     server.Start();
+    // Hosts the store reaches beyond its own server, not answering here:
+    // refused at once, whatever the machine's name resolver does.
+    const std::string adService = MirelAdPrefManager::DEFAULT_SERVER_URL;
+    Qel::Net::NetConnectionHost::MapEndpoint(adService.substr(adService.find("//") + 2), 443, unreachable_.Port());
+    Qel::Net::NetConnectionHost::MapEndpoint("img.example", 80, unreachable_.Port());
     storeBase_ = server.BaseUrl();
     SetSetting(0, server.Url("/hub"));
     SetDemoReplies();
@@ -57,9 +63,9 @@ void MirelShellTest::TearDown()
     server.Stop();
     if (secureServer) {
         secureServer->Stop();
-        Qel::Net::NetConnectionHost::ClearEndpointMaps();
         Qel::Net::NetConnectionHost::SetCaFile("");
     }
+    Qel::Net::NetConnectionHost::ClearEndpointMaps();
     HostRootTest::TearDown();
 }
 

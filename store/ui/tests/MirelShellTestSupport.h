@@ -15,6 +15,7 @@
 #include "QelPeer/DownloadAgentPeer.h"
 #include "QelPeer/StoreServer.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/Loopback.h"
 #include "qeltest/QelTest.h"
 
 #include "Qel/Base/Collection/IList.h"
@@ -105,6 +106,7 @@ protected:
 private:
     void WriteAcceptedTerms();
 
+    qeltest::ClosedPort unreachable_;   // the ad service and the product pictures' host
     std::string settings_;
     std::string termsVersion_ = "1.0.0";
     std::string storeBase_;
