@@ -9,6 +9,7 @@
 #include "Form/MyMusic/TrackRowPlan.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Ui/UiDriver.h"
+#include "DataManagerRootTest.h"
 #include "data/DataManager.h"
 #include "qeltest/QelTest.h"
 
@@ -16,16 +17,8 @@ using Qel::Base::String;
 
 namespace {
 
-class TrackRowPlanTest : public qeltest::HostRootTest {
+class TrackRowPlanTest : public sonaratest::DataManagerRootTest {
 protected:
-    void SetUp() override {
-        HostRootTest::SetUp();
-        ASSERT_TRUE(DataManager::Create());
-    }
-    void TearDown() override {
-        DataManager::Destroy();
-        HostRootTest::TearDown();
-    }
     // A catalogue track of the album, priced when formatted is given.
     static MP3Info Track(const char* id, const char* album, const char16_t* formatted = u"", float price = 0,
                          const char16_t* currency = u"") {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DataManagerRootTest.h"
 #include "data/DataManager.h"
 #include "qeltest/QelTest.h"
 
@@ -12,16 +13,8 @@ using Qel::Base::String;
 
 namespace {
 
-class DataManagerTest : public qeltest::HostRootTest {
+class DataManagerTest : public sonaratest::DataManagerRootTest {
 protected:
-    void SetUp() override {
-        HostRootTest::SetUp();
-        ASSERT_TRUE(DataManager::Create());
-    }
-    void TearDown() override {
-        DataManager::Destroy();
-        HostRootTest::TearDown();
-    }
     DataManager& dm() { return *DataManager::ms_this; }
 
     static Album* NewAlbum(const char* id, float price, const char* label) {

@@ -471,13 +471,7 @@ std::string HandedOrder()
 
 TEST_F(MirelIntegratedBillingFormTest, PremiumSmsPurchaseWithADelayedSentCallback)
 {
-    Answer("InitiatePSMSPurchaseNS",
-           Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
-                                            {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
-                                            {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
-    Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
-    Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
-                                                                  {"successYn", "Y"}, {"downLoadURI", "http://dl.example/p1"}}));
+    for (const auto& [function, document] : PremiumSmsPurchaseReplies()) Answer(function, document);
     ASSERT_EQ(Qel::Messaging::SmsManager::SetSentOutcome("late 300"), E_SUCCESS);
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));

@@ -499,13 +499,7 @@ protected:
     }
     void AnswerPremiumSms()
     {
-        Answer("InitiatePSMSPurchaseNS",
-               Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
-                                                {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
-                                                {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
-        Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
-        Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
-                                                                      {"successYn", "Y"}, {"downLoadURI", "http://dl.example/p1"}}));
+        for (const auto& [function, document] : PremiumSmsPurchaseReplies()) Answer(function, document);
     }
     // A premium-SMS purchase from its screen (`faults` set before Purchase)
     // to the box saying the payment is not confirmed yet, and its OK.

@@ -191,6 +191,18 @@ void MirelShellTest::SetReplyText(const std::string& function, const std::string
     server.SetReply(function, document);
 }
 
+std::vector<std::pair<std::string, std::string>> MirelShellTest::PremiumSmsPurchaseReplies()
+{
+    return {{"InitiatePSMSPurchaseNS",
+             Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
+                                              {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
+                                              {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}})},
+            {"MODeliveryResult", Reply("MODeliveryResult", {})},
+            {"ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
+                                                                    {"successYn", "Y"},
+                                                                    {"downLoadURI", "http://dl.example/p1"}})}};
+}
+
 std::string MirelShellTest::Reply(const std::string& function,
                                   const std::vector<std::pair<std::string, std::string>>& values, int errorCode)
 {

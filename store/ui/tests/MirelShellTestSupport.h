@@ -29,6 +29,9 @@ public:
     // A reply document with one list of name/value pairs.
     static std::string Reply(const std::string& function, const std::vector<std::pair<std::string, std::string>>& values,
                              int errorCode = 0);
+    // The store's answers to a premium-SMS purchase of P-1 that goes
+    // through (order O-9): function and document each.
+    static std::vector<std::pair<std::string, std::string>> PremiumSmsPurchaseReplies();
 
 protected:
     void SetUp() override;
