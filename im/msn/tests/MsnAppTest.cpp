@@ -127,6 +127,11 @@ protected:
         IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), alice);   // the chat takes it
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm()); }));
     }
+    // The mark under the bubble of the message with the text.
+    static std::string Mark(Qel::Ui::UiDriver& ui, const char* text)
+    {
+        return imtest::ChatMark(ui, imtest::ChatRow(text));
+    }
     // How often the gateway got a chat message to Alice holding the text.
     int PostsToAlice(const char* text)
     {
@@ -220,21 +225,20 @@ TEST_F(MsnAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgai
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         ASSERT_NO_FATAL_FAILURE(ChatWithAlice(ui));
-        auto mark = [&](const char* text) { return imtest::ChatMark(ui, imtest::ChatRow(text)); };
-        auto posts = [&](const char* text) { return PostsToAlice(text); };
         // Held by the gateway and never echoed: being sent, then failed.
         Control(R"({"op":"mode","mode":"message","value":"hold"})");
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("held back")));
         ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back") == "Sending..."; })) << mark("held back");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Mark(ui, "held back") == "Sending..."; }))
+            << Mark(ui, "held back");
         Dump(ui, Root(), "msn-chat-sending.png");
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back") == "! Maybe sent"; }, std::chrono::seconds(30)))
-            << mark("held back");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Mark(ui, "held back") == "! Maybe sent"; },
+                                          std::chrono::seconds(30))) << Mark(ui, "held back");
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("goes through")));
         ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("goes through").find(':') != std::string::npos; },
-                                          std::chrono::seconds(30))) << mark("goes through");
-        EXPECT_EQ("! Maybe sent", mark("held back"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Mark(ui, "goes through").find(':') != std::string::npos; },
+                                          std::chrono::seconds(30))) << Mark(ui, "goes through");
+        EXPECT_EQ("! Maybe sent", Mark(ui, "held back"));
         qeltest::ExpectScreenReadable(ui, "the chat with a failed message");
         Dump(ui, Root(), "msn-chat-failed.png");
         // Sent again from the failed bubble, once.
@@ -242,13 +246,13 @@ TEST_F(MsnAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgai
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByName(String("IDC_CHAT_RESEND")) != nullptr; }));
         qeltest::ExpectScreenReadable(ui, "the resend question");
         ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_RESEND")));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return mark("held back").find(':') != std::string::npos; },
-                                          std::chrono::seconds(30))) << mark("held back");
-        EXPECT_EQ(2, posts("held back"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Mark(ui, "held back").find(':') != std::string::npos; },
+                                          std::chrono::seconds(30))) << Mark(ui, "held back");
+        EXPECT_EQ(2, PostsToAlice("held back"));
         ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*ui.FindByName(String("IDC_CHAT_BUBBLES")), imtest::ChatRow("held back")));
         qeltest::RunLoopFor(std::chrono::milliseconds(500));
         EXPECT_EQ(nullptr, ui.FindByName(String("IDC_CHAT_RESEND")));
-        EXPECT_EQ(2, posts("held back"));
+        EXPECT_EQ(2, PostsToAlice("held back"));
     });
 }
 
@@ -265,33 +269,33 @@ TEST_F(MsnAppTest, AMessageHeldWhenTheNetworkIsSwitchedOffMayHaveBeenDelivered)
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         ASSERT_NO_FATAL_FAILURE(ChatWithAlice(ui));
-        auto mark = [&](const char* text) { return imtest::ChatMark(ui, imtest::ChatRow(text)); };
-        auto posts = [&](const char* text) { return PostsToAlice(text); };
         auto send = [&](const char* text) {
             ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String(text)));
             ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
         };
         Control(R"({"op":"mode","mode":"message","value":"hold"})");
         ASSERT_NO_FATAL_FAILURE(send("held when switched off"));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return posts("held when switched off") == 1; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PostsToAlice("held when switched off") == 1; },
+                                          std::chrono::seconds(20)));
         Qel::Net::NetConnectionHost::SetAvailable(false);
         bool toldNotSent = false;
         EXPECT_TRUE(qeltest::RunLoopUntil([&] {
-            toldNotSent = toldNotSent || mark("held when switched off") == "! Not sent";
-            return mark("held when switched off") == "! Maybe sent";
-        }, std::chrono::seconds(30))) << mark("held when switched off");
+            toldNotSent = toldNotSent || Mark(ui, "held when switched off") == "! Not sent";
+            return Mark(ui, "held when switched off") == "! Maybe sent";
+        }, std::chrono::seconds(30))) << Mark(ui, "held when switched off");
         EXPECT_FALSE(toldNotSent);
         ASSERT_NO_FATAL_FAILURE(send("sent while switched off"));
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return mark("sent while switched off") == "! Not sent"; },
-                                          std::chrono::seconds(30))) << mark("sent while switched off");
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Mark(ui, "sent while switched off") == "! Not sent"; },
+                                          std::chrono::seconds(30))) << Mark(ui, "sent while switched off");
         Qel::Net::NetConnectionHost::SetAvailable(true);
         ASSERT_NO_FATAL_FAILURE(send("after the network is back"));
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return mark("after the network is back").find(':') != std::string::npos; },
-                                          std::chrono::seconds(60))) << mark("after the network is back");
-        EXPECT_EQ("! Maybe sent", mark("held when switched off"));
-        EXPECT_EQ(1, posts("held when switched off"));
-        EXPECT_EQ(0, posts("sent while switched off"));
-        EXPECT_EQ(1, posts("after the network is back"));
+        EXPECT_TRUE(qeltest::RunLoopUntil(
+            [&] { return Mark(ui, "after the network is back").find(':') != std::string::npos; },
+            std::chrono::seconds(60))) << Mark(ui, "after the network is back");
+        EXPECT_EQ("! Maybe sent", Mark(ui, "held when switched off"));
+        EXPECT_EQ(1, PostsToAlice("held when switched off"));
+        EXPECT_EQ(0, PostsToAlice("sent while switched off"));
+        EXPECT_EQ(1, PostsToAlice("after the network is back"));
     });
     Qel::Net::NetConnectionHost::SetAvailable(true);
 }
