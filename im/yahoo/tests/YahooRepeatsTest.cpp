@@ -3,9 +3,12 @@
 // poll (asking from a sequence past it) reached it, and hands what no poll
 // acknowledged to the next poll of the session, or to a new session. The
 // client is stopped cleanly 5, 20 and 50 ms after the message was stored,
-// or killed (SIGKILL), and started again in the same root, rejoining the
-// session or given a new one: each message is stored once, and the next
-// message after the restart too.
+// or killed (SIGKILL) as it reports it or 5 ms to 5 s after, and started
+// again in the same root, rejoining the session or given a new one: each
+// message is stored once, and the next message after the restart too, also
+// when the buddy sends the same text again. Only a kill that fell before
+// the poll telling the service of the message reached it may show the
+// message again in a new session: it cannot be told from a new one then.
 
 #include <gtest/gtest.h>
 
@@ -35,10 +38,12 @@ const char* kPat = R"({"op":"user","id":"pat","password":"secret",
   "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0}]})";
 
 // How the run ends after storing the message: stopped after the pause, or
-// killed after it; whether the next start gets a new session; whether the
-// service did not hear that it was taken before the kill (no poll after it
-// reached the service); and whether the stored sequence is still the
-// message's, as a kill leaves it before the channel moved past it.
+// killed after it (a pause below 0: killed as the message is reported,
+// before the channel could poll again); whether the next start gets a new
+// session; whether the service did not hear that it was taken before the
+// kill (no poll after it reached the service); whether the stored sequence
+// is still the message's, as a kill leaves it before the channel moved past
+// it; and whether the buddy's next message has the same text.
 struct Stop {
     const char* name;
     int pauseMs;
@@ -46,6 +51,7 @@ struct Stop {
     bool newSession;
     bool unacknowledged = false;
     bool staleSequence = false;
+    bool sameText = false;
 };
 
 void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
@@ -108,19 +114,28 @@ TEST_F(RepeatsTest, DISABLED_KilledAfterStoring)
     ReopenStores();
     StartController();
     const std::string text = std::getenv("YAHOO_REPEATS_TEXT");
+    const int pause = std::atoi(std::getenv("YAHOO_REPEATS_PAUSE"));
+    if (pause < 0)
+        reports_.OnEach([text](const std::string& line) {
+            if (line != "OnMessageReceivedToChat bob " + text) return;
+            std::printf("stored\n");
+            std::fflush(stdout);
+            raise(SIGKILL);
+        });
     ASSERT_NO_FATAL_FAILURE(Receive(text));
     std::printf("stored\n");
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(std::getenv("YAHOO_REPEATS_PAUSE"))));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     raise(SIGKILL);
 }
 
-TEST_P(RepeatsTest, AMessageHandedAgainAfterTheClientStoppedIsStoredOnce)
+TEST_P(RepeatsTest, AMessageHandedAgainIsStoredOnceAndANewOneNeverDropped)
 {
     const Stop& stop = GetParam();
-    StartService();
+    // A quiet chat: the poll after the message is held for the idle time.
+    StartService(false, 60);
     AddUser(kPat);
-    const std::string text = std::string("before ") + stop.name;
+    const std::string text = stop.sameText ? std::string("ok") : std::string("before ") + stop.name;
     if (stop.unacknowledged) Control(R"({"op":"mode","name":"unacknowledged","value":true})");
     if (stop.kill) {
         std::filesystem::create_directories(HostPath("child"));
@@ -140,6 +155,12 @@ TEST_P(RepeatsTest, AMessageHandedAgainAfterTheClientStoppedIsStoredOnce)
         StopController();
     }
     ASSERT_EQ("1", Stored(text));
+    // Whether the service heard that the message was taken before the end.
+    const bool heard = Control(R"({"op":"state","user":"pat"})").find("\"pending\": 0") != std::string::npos;
+    // A kill after the marks were cleared for the poll that was to tell the
+    // service, before that poll reached it: a new session brings the message
+    // again and nothing tells it from a new one.
+    const bool mayShowAgain = stop.kill && stop.pauseMs >= 0 && stop.newSession && !heard;
     if (stop.unacknowledged) {
         // The service holds the message untaken: it hands it again.
         ASSERT_EQ(std::string::npos, Control(R"({"op":"state","user":"pat"})").find("\"pending\": 0"));
@@ -155,7 +176,7 @@ TEST_P(RepeatsTest, AMessageHandedAgainAfterTheClientStoppedIsStoredOnce)
     if (stop.newSession) Control(R"({"op":"expire_login","user":"pat"})");
     ReopenStores();
     StartController();
-    const std::string next = std::string("after ") + stop.name;
+    const std::string next = stop.sameText ? text : std::string("after ") + stop.name;
     ASSERT_NO_FATAL_FAILURE(Receive(next));
     // Everything taken: the service has the poll past the last message.
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -163,9 +184,19 @@ TEST_P(RepeatsTest, AMessageHandedAgainAfterTheClientStoppedIsStoredOnce)
         ASSERT_LT(std::chrono::steady_clock::now(), until) << Control(R"({"op":"state","user":"pat"})");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ("1", Stored(text));
+    const int shown = reports_.Count("OnMessageReceivedToChat bob " + text);
+    const std::string stored = Stored(text);
+    if (stop.sameText) {
+        // The message before and the new one, none dropped.
+        if (mayShowAgain) EXPECT_TRUE(stored == "2" || stored == "3") << stored;
+        else EXPECT_EQ("2", stored) << (heard ? "the new one dropped" : "the first shown again");
+        EXPECT_EQ(std::stoi(stored) - 1, shown);
+        return;
+    }
+    if (mayShowAgain) EXPECT_TRUE(stored == "1" || stored == "2") << stored;
+    else EXPECT_EQ("1", stored);
+    EXPECT_EQ(std::stoi(stored) - 1, shown) << "shown again after the restart";
     EXPECT_EQ("1", Stored(next));
-    EXPECT_EQ(0, reports_.Count("OnMessageReceivedToChat bob " + text)) << "shown again after the restart";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, RepeatsTest,
@@ -177,6 +208,17 @@ INSTANTIATE_TEST_SUITE_P(Stops, RepeatsTest,
                                            Stop{"stopped50msNewSession", 50, false, true},
                                            Stop{"killedNewSession", 0, true, true},
                                            Stop{"killed20msNewSession", 20, true, true},
-                                           Stop{"unacknowledgedKilledNewSession", 0, true, true, true},
-                                           Stop{"unacknowledgedKilledStaleSequence", 0, true, false, true, true}),
+                                           Stop{"unacknowledgedKilledNewSession", -1, true, true, true},
+                                           Stop{"unacknowledgedKilledStaleSequence", -1, true, false, true, true},
+                                           Stop{"sameTextKilledAtOnceNewSession", -1, true, true, false, false, true},
+                                           Stop{"sameTextKilled5msNewSession", 5, true, true, false, false, true},
+                                           Stop{"sameTextKilled50msNewSession", 50, true, true, false, false, true},
+                                           Stop{"sameTextKilled200msNewSession", 200, true, true, false, false, true},
+                                           Stop{"sameTextKilled1sNewSession", 1000, true, true, false, false, true},
+                                           Stop{"sameTextKilled5sNewSession", 5000, true, true, false, false, true},
+                                           Stop{"sameTextKilled5ms", 5, true, false, false, false, true},
+                                           Stop{"sameTextKilled50ms", 50, true, false, false, false, true},
+                                           Stop{"sameTextKilled200ms", 200, true, false, false, false, true},
+                                           Stop{"sameTextKilled1s", 1000, true, false, false, false, true},
+                                           Stop{"sameTextKilled5s", 5000, true, false, false, false, true}),
                          [](const ::testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <utility>
 
 #include "Qel/Net/NetConnectionHost.h"
 #include "build/BuildProfile.h"
@@ -19,10 +20,13 @@ namespace yahootest {
 
 void Reports::Add(const std::string& line)
 {
+    if (hook_) hook_(line);
     std::lock_guard<std::mutex> hold(lock_);
     lines_.push_back(line);
     changed_.notify_all();
 }
+
+void Reports::OnEach(std::function<void(const std::string&)> hook) { hook_ = std::move(hook); }
 
 bool Reports::WaitFor(const std::string& prefix, int seconds)
 {
@@ -205,13 +209,13 @@ void YahooServiceTest::TearDown()
     HostRootTest::TearDown();
 }
 
-void YahooServiceTest::StartService(bool httpsAll)
+void YahooServiceTest::StartService(bool httpsAll, int idleSeconds)
 {
     ca_ = std::make_unique<QelPeer::TestCa>(Root(), "yahoo-test-ca", "localhost");
     std::ofstream(HostPath("server.pem")) << ca_->ServerCertPem();
     std::ofstream(HostPath("server.key")) << ca_->ServerKeyPem();
     std::vector<std::string> args = {YAHOO_SERVICE, "--cert", HostPath("server.pem"), "--key", HostPath("server.key"),
-                                     "--idle", "1"};
+                                     "--idle", std::to_string(idleSeconds)};
     if (httpsAll) args.push_back("--https-all");
     service_ = std::make_unique<qeltest::PythonPeerProcess>(args);
     controlPort_ = service_->IntField("control");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <thread>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,8 @@ public:
     size_t Size();
     void Clear();
     std::vector<std::string> All();
+    // Called with each report as it is made, on the thread that makes it.
+    void OnEach(std::function<void(const std::string&)> hook);
 
     void OnSignInSuccess() override { Add("OnSignInSuccess"); }
     void OnSignInError(int code, const Qel::Base::String* text) override;
@@ -73,15 +76,17 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<std::string> lines_;
+    std::function<void(const std::string&)> hook_;
 };
 
 class YahooServiceTest : public qeltest::HostRootTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Starts the emulator (all roles over HTTPS when httpsAll) and points the
-    // binding's settings at it.
-    void StartService(bool httpsAll = false);
+    // Starts the emulator (all roles over HTTPS when httpsAll; a poll with
+    // nothing to bring answered after idleSeconds) and points the binding's
+    // settings at it.
+    void StartService(bool httpsAll = false, int idleSeconds = 1);
     // A new controller on the stores, as the IM manager sets one up.
     void StartController();
     void StopController();

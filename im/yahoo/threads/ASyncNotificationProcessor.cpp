@@ -235,6 +235,7 @@ void ASyncNotificationProcessor::doCommetNotification(unsigned long* r)
         return;
     }
     polledFrom_ = SequenceNumber(sequence);
+    yahoo->Repeats().Acknowledging(yahoo->GetMessageDAO(), yahoo->getTransportProperties()->getsessionId(), polledFrom_);
     Exchange(url, true, r);
 }
 
@@ -266,6 +267,7 @@ void ASyncNotificationProcessor::pollForNextNotification(unsigned long* r)
     url.Append("&count=100&.rand=");
     url.Append(HttpConnectionHelper::Ticks());
     polledFrom_ = SequenceNumber(sequence);
+    yahoo->Repeats().Acknowledging(yahoo->GetMessageDAO(), sid, polledFrom_);
     Exchange(url, false, r);
 }
 
@@ -400,6 +402,7 @@ void ASyncNotificationProcessor::AcknowledgeBeforeStop()
     unsigned long r = 0;
     std::unique_ptr<HttpConnection> poll = url.IsEmpty() ? nullptr : NewPoll(url, true, kAcknowledgeBoundMs, &r);
     if (!poll) return;
+    yahoo->Repeats().Acknowledging(yahoo->GetMessageDAO(), session, SequenceNumber(sequence));
     poll->submitRequest(&r);
     int status = r == 0 ? poll->getResponseCode(&r) : 0;
     if (r == 0 && status == HttpConnection::HTTP_OK)

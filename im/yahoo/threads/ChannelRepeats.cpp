@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -128,14 +129,28 @@ void ChannelRepeats::Taken(MessageDAO* store, const IMString& sessionId, int seq
     marksStored_ = true;
 }
 
+void ChannelRepeats::Acknowledging(MessageDAO* store, const IMString& sessionId, int sequence)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    Load(store);
+    const std::string tag = Tag(sessionId);
+    auto before = [&](const Candidate& c) { return c.session == tag && c.sequence < sequence; };
+    // Another session's polls are over.
+    polled_.erase(std::remove_if(polled_.begin(), polled_.end(), [&](const Candidate& c) { return c.session != tag; }),
+                  polled_.end());
+    std::copy_if(candidates_.begin(), candidates_.end(), std::back_inserter(polled_), before);
+    candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(), before), candidates_.end());
+    ClearWhenNone(store);
+}
+
 void ChannelRepeats::Answered(MessageDAO* store, const IMString& sessionId, int sequence, bool bringsMessages)
 {
     std::lock_guard<std::mutex> hold(lock_);
     Load(store);
     const std::string tag = Tag(sessionId);
-    candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
-                                     [&](const Candidate& c) { return c.session == tag && c.sequence < sequence; }),
-                      candidates_.end());
+    auto before = [&](const Candidate& c) { return c.session == tag && c.sequence < sequence; };
+    candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(), before), candidates_.end());
+    polled_.erase(std::remove_if(polled_.begin(), polled_.end(), before), polled_.end());
     if (!bringsMessages) ClearWhenNone(store);
 }
 
@@ -144,5 +159,6 @@ bool ChannelRepeats::Outstanding(MessageDAO* store, const IMString& sessionId)
     std::lock_guard<std::mutex> hold(lock_);
     Load(store);
     const std::string tag = Tag(sessionId);
-    return std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) { return c.session == tag; });
+    auto of = [&](const Candidate& c) { return c.session == tag; };
+    return std::any_of(candidates_.begin(), candidates_.end(), of) || std::any_of(polled_.begin(), polled_.end(), of);
 }
