@@ -1,4 +1,5 @@
-// The host's own application controls: the location page of the settings.
+// The host's own application controls: the location page of the settings
+// and the account application's sign-out.
 
 #include "app/BuiltInProviders.h"
 
@@ -29,6 +30,22 @@ AppControlAnswer LocationSettings(const AppControlRequest& request) {
     return answer;
 }
 
+// The account application's sign-out (the sign-in control's delete-account
+// operation). The device's account is the device profile's, which only the
+// host's owner changes: on the account screen the person keeps it, so the
+// answer is Canceled and nothing changes.
+AppControlAnswer AccountSignOut(const AppControlRequest&) {
+    AppControlAnswer answer;
+    answer.results = {Base::String(APPCONTROL_RESULT_CANCELED)};
+    return answer;
+}
+
+bool IsAccountSignOut(const Base::String& appControlId, const Base::String& operationId) {
+    return appControlId == Base::String(APPCONTROL_SIGNIN) &&
+           (operationId == Base::String("qel.appcontrol.operation.DELETE_ACCOUNT") ||
+            operationId == Base::String("qel.appcontrol.operation.deleteaccount"));
+}
+
 struct Registered {
     Base::String appControlId;
     Base::String operationId;
@@ -51,6 +68,10 @@ bool FindBuiltInProvider(const Base::String& appControlId, const Base::String& o
                          AppControlProvider* provider) {
     if (appControlId == Base::String(APPCONTROL_SETTINGS) && operationId.IsEmpty()) {
         if (provider != nullptr) *provider = LocationSettings;
+        return true;
+    }
+    if (IsAccountSignOut(appControlId, operationId)) {
+        if (provider != nullptr) *provider = AccountSignOut;
         return true;
     }
     std::lock_guard<std::mutex> lock(RegisteredMutex());

@@ -4,7 +4,10 @@
 // settings application (APPCONTROL_SETTINGS, the empty operation) started with
 // "category:Location" switches both location settings (GPSEnabled,
 // WPSEnabled) on and answers "Succeeded", "category:Location",
-// "GPSEnabled", "WPSEnabled"; any other category answers "Failed". Other
+// "GPSEnabled", "WPSEnabled"; any other category answers "Failed". The
+// sign-in control's sign-out (APPCONTROL_SIGNIN, "qel.appcontrol.operation.
+// DELETE_ACCOUNT" or "...deleteaccount") answers "Canceled": the device's
+// account, the device profile's, stays signed in. Other
 // platform areas add theirs with RegisterBuiltInProvider (the address
 // book's and calendar's pickers, see docs/pim.md).
 

@@ -116,6 +116,28 @@ TEST_F(AppControlTest, ProvidersFromTheHostRootFile) {
     EXPECT_NE(ReadFile("appmanager.jsonl").find("\"kind\":\"appcontrol-start\""), std::string::npos);
 }
 
+// The account application's sign-out is the host's own: the device's
+// account stays, and the answer says the person kept it.
+TEST_F(AppControlTest, TheAccountSignOutKeepsTheDeviceAccount) {
+    WriteFile("device-profile.ini", "[account]\nlogin_id=pat@example.com\npassword=secret\n");
+    Listener listener;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        AppManager* manager = AppManager::GetInstance();
+        for (const char* operation : {"qel.appcontrol.operation.DELETE_ACCOUNT", "qel.appcontrol.operation.deleteaccount"}) {
+            std::unique_ptr<AppControl> signOut(manager->FindAppControlN(APPCONTROL_SIGNIN, String(operation)));
+            ASSERT_NE(signOut, nullptr) << operation;
+            EXPECT_EQ(signOut->Start(nullptr, &listener), E_SUCCESS);
+        }
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return listener.calls == 2; }));
+        // Only the sign-out: the sign-in itself is not the host's.
+        EXPECT_EQ(manager->FindAppControlN(APPCONTROL_SIGNIN, APPCONTROL_OPERATION_SIGNIN), nullptr);
+    }), E_SUCCESS);
+    EXPECT_EQ(listener.lastId, String(APPCONTROL_SIGNIN));
+    ASSERT_EQ(listener.values.size(), 1u);
+    EXPECT_EQ(listener.values[0], String(APPCONTROL_RESULT_CANCELED));
+    EXPECT_EQ(ReadFile("device-profile.ini"), "[account]\nlogin_id=pat@example.com\npassword=secret\n");
+}
+
 TEST_F(AppControlTest, LaunchesRunningAndResultsAreRecorded) {
     ASSERT_EQ(qeltest::RunOnMainLoop([&] {
         AppManager* manager = AppManager::GetInstance();

@@ -35,6 +35,9 @@ public:
     virtual MIResult Logout();
     virtual void OnQelLoginSucceeded();
     virtual void OnQelLoginFailed();
+    // The phone account's answer to the sign-out after the store's own;
+    // failed when it could not sign the account out.
+    virtual void OnQelLogoutAnswered(bool failed);
     virtual void RefreshSignInOutState() {}
     virtual void RefreshFlexibleButtonText(MIString) {}
     virtual void GoToFeaturedInitialPage() {}
@@ -115,12 +118,16 @@ protected:
 
 private:
     MIResult RegisterPlatformAccount(CMirelRespXmlBase* response);
+    // False when a provider's stored sign-in could not be removed.
+    static bool SignOutOfSocialAccounts();
+    MIResult TellSignOutIncomplete(bool phoneAccount, bool socialAccounts);
     MIResult AskAboutSizeLimit(long long contentSize);
 
     MirelFormId formId_ = -1;
     int retrievingCount_ = 0;
     int processingCount_ = 0;
     int lastEngineError_ = 0;
+    bool socialSignOutFailed_ = false;   // told with the phone account's answer
     Qel::Ui::Controls::Animation* retrieving_ = nullptr;
     long long pendingContentSize_ = 0;
 };

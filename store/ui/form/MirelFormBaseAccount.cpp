@@ -221,18 +221,65 @@ MIResult MirelFormBase::FillLogoutForm(CMirelRespXmlBase*)
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
+    // The store has signed the user out: every part of the sign-out here is
+    // done whatever another part answers, and what did not complete is told.
     ClearSignIn(*config);
     config->SetRealAge(-1);
     config->SetNameAuth(false);
     config->SetIranDebitUrl(String());
-    if (MirelViewUtil::IsQelLoggedIn() && !IsSpecialModel()) MIREL_VIEW_TRY(QelLogout());
     config->SetLastLoginId(String());
     config->SetSmartEnable(false);
     config->SetGender(2);
-    MirelSnsManager sns(nullptr);
-    MIREL_VIEW_TRY(sns.Construct());
-    MIREL_VIEW_TRY(sns.RemoveAuthResult());
+    const bool socialSignedOut = SignOutOfSocialAccounts();
+    if (MirelViewUtil::IsQelLoggedIn() && !IsSpecialModel()) {
+        result r = QelLogout();
+        if (!IsFailed(r)) {
+            // Told with the phone account's answer, which ends the wait.
+            socialSignOutFailed_ = !socialSignedOut;
+            return E_SUCCESS;
+        }
+        MIREL_VIEW_FAILED(r);
+        TellSignOutIncomplete(true, !socialSignedOut);
+        return E_SUCCESS;
+    }
+    if (!socialSignedOut) TellSignOutIncomplete(false, true);
     return E_SUCCESS;
+}
+
+bool MirelFormBase::SignOutOfSocialAccounts()
+{
+    MirelSnsManager sns(nullptr);
+    result r = sns.Construct();
+    if (IsFailed(r)) {
+        MIREL_VIEW_FAILED(r);
+        return false;
+    }
+    sns.ClearCookie();
+    // Each provider on its own: one that fails leaves the other signed out.
+    bool done = true;
+    for (SnsProviderID provider : {SNS_PROVIDER_FACEBOOK, SNS_PROVIDER_TWITTER})
+        done = !IsFailed(sns.RemoveAuthResult(MirelSnsManager::GetSnsServiceProviderStringFromID(provider))) && done;
+    return done;
+}
+
+MIResult MirelFormBase::TellSignOutIncomplete(bool phoneAccount, bool socialAccounts)
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    MIREL_VIEW_REQUIRE(manager);
+    const char* text = phoneAccount && socialAccounts ? "IDS_DELMA_POP_SIGNED_OUT_NOT_OF_PHONE_OR_SOCIAL_ACCOUNTS"
+                       : phoneAccount                 ? "IDS_DELMA_POP_SIGNED_OUT_NOT_OF_PHONE_ACCOUNT"
+                                                      : "IDS_DELMA_POP_SIGNED_OUT_NOT_OF_SOCIAL_ACCOUNTS";
+    MIREL_LOG("[MirelView] The sign-out did not complete: %s", text);
+    return manager->OpenErrorMessageBox(0, MirelViewUtil::LocalizedString(text));
+}
+
+void MirelFormBase::OnQelLogoutAnswered(bool failed)
+{
+    OnQelLoginFailed();   // the wait ends
+    const bool social = socialSignOutFailed_;
+    socialSignOutFailed_ = false;
+    if ((failed || social) && IsFailed(TellSignOutIncomplete(failed, social)))
+        MIREL_LOG("[MirelView] The sign-out's outcome was not shown");
 }
 
 MIResult MirelFormBase::FillPaymentSaveForm(CMirelRespXmlBase* response)

@@ -414,6 +414,8 @@ void MirelMyPageListForm::HandleButtonAction(int actionId)
 {
     switch (actionId) {
     case ACTION_SIGN_IN:
+        // A sign-in of its own: no row opened before opens after it.
+        ClearPending();
         if (IsFailed(Login())) MIREL_LOG("[MirelView] Failed to Login!!");
         return;
     case ACTION_SIGN_OUT:
@@ -520,11 +522,14 @@ MIResult MirelMyPageListForm::FillForm(CMirelRespXmlBase* response)
         MIREL_VIEW_TRY(ProceedByItemId(pendingIndex_));
         ClearPending();
         return E_SUCCESS;
-    case EMirelXmlFunction_logOut:
-        MIREL_VIEW_TRY(FillLogoutForm(response));
-        MIREL_VIEW_TRY(Refresh());
+    case EMirelXmlFunction_logOut: {
+        // Signed out whatever the sign-out's other parts answered: the page
+        // shows it and no row waits for the next sign-in.
+        const MIResult r = FillLogoutForm(response);
         ClearPending();
-        return E_SUCCESS;
+        MIREL_VIEW_TRY(Refresh());
+        return r;
+    }
     case EMirelXmlFunction_joinRegister:
         MIREL_VIEW_TRY(FillPaymentSaveForm(response));
         MIREL_VIEW_TRY(Refresh());

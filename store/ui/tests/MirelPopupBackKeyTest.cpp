@@ -67,6 +67,7 @@ const std::map<std::string, std::string> kDeclining = {
     {"the payment choice", "Cancel"},
     {"the operator bill", "No"},
     {"the error popup", "OK"},
+    {"the incomplete sign-out", "OK"},
     {"the sharing choice", "No"},
     {"the card skip question", "No"},
     {"a yes-no question", "No"},

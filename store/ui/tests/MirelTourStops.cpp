@@ -22,6 +22,9 @@ const std::vector<Opening>& Popups()
          "Prepaid card"},
         {2002, "the operator bill", {{100011, "EUR"}, {100048, "2.50"}, {100039, "1.00"}, {100062, "SFR"}}, {}, {{100047, true}}},
         {2003, "the error popup", {{100041, "65323"}}},
+        {2003, "the incomplete sign-out",
+         {{100042, "You are signed out of the store, but neither the phone's account nor every social network account "
+                   "on this phone could be signed out."}}},
         {2005, "the sharing choice", {{100059, "A new find in the demo store."}, {100060, "twitter"}, {100004, "Paper Orchard"}}},
         {2006, "the card skip question", kProduct},
         {2007, "a yes-no question", kProduct},

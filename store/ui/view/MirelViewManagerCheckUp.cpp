@@ -405,6 +405,12 @@ void MirelViewManager::OnAppControlCompleted(const String& appControlId, const S
     if (!signInControl || form == nullptr) return;
     bool signInOperation = operationId == String("qel.appcontrol.operation.SIGNIN") ||
                            operationId == String("qel.appcontrol.operation.TWO_PHASE_SIGNIN_UXB");
+    if (deleteAccount) {
+        // Canceled is the person keeping the phone's account; anything else
+        // but Succeeded is a sign-out that did not happen.
+        form->OnQelLogoutAnswered(!succeeded && firstResult() != String("Canceled"));
+        return;
+    }
     if (!signInOperation) {
         form->OnQelLoginFailed();
         return;
