@@ -1,6 +1,7 @@
 #include "Qel/Io/Database.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,18 @@ constexpr int kBusyTimeoutMs = 5000;
 void LogSqlFailure(const char* what, sqlite3* db, result r) {
     QEL_IO_LOG("database %s failed: %s (%s)", what, db != nullptr ? sqlite3_errmsg(db) : "no connection",
           GetErrorMessage(r));
+}
+
+// sqlcipher_export tells what stopped the copy by its message alone (the
+// statement fails with SQLITE_ERROR): a full storage or a failed write is
+// read back from it, so that a full storage is told as such.
+int ExportFailureCode(sqlite3* db, int code) {
+    if (code != SQLITE_ERROR) return code;
+    const char* message = sqlite3_errmsg(db);
+    for (int meant : {SQLITE_FULL, SQLITE_IOERR}) {
+        if (std::strcmp(message, sqlite3_errstr(meant)) == 0) return meant;
+    }
+    return code;
 }
 
 bool FileExists(const std::string& hostPath) {
@@ -341,7 +354,7 @@ result Database::ExportInto(const std::string& hostPath, const Base::ByteBuffer*
     sqlite3_finalize(read);
     std::string sql = "SELECT sqlcipher_export('qel_export'); PRAGMA qel_export.user_version = " +
                       std::to_string(version) + ";";
-    r = ResultFromSqlite(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), db_);
+    r = ResultFromSqlite(ExportFailureCode(db_, sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)), db_);
     if (IsFailed(r)) LogSqlFailure("export", db_, r);
     sqlite3_exec(db_, "DETACH DATABASE qel_export;", nullptr, nullptr, nullptr);
     return r;

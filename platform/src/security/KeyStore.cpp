@@ -89,6 +89,12 @@ result ReadMaster(const std::string& path, std::string& master) {
 // What the first master is written to before it is linked into place.
 constexpr const char* kAsideSuffix = ".new";
 
+// A write the storage refused for room (full, over quota, over the
+// process's file-size limit) is E_STORAGE_FULL, as in the file layer.
+result WriteFailure(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? E_STORAGE_FULL : E_IO;
+}
+
 // Writes a new master in one step (a temporary file of its own, sync,
 // link, the root folder synced), never replacing an existing file.
 result WriteMaster(const std::string& path, const std::string& master) {
@@ -96,7 +102,7 @@ result WriteMaster(const std::string& path, const std::string& master) {
     // the first master at once never share (or remove) each other's file.
     std::string temporary;
     int fd = Io::Internal::CreateAside(path, kAsideSuffix, temporary);
-    if (fd < 0) return errno == ENOSPC || errno == EDQUOT ? E_STORAGE_FULL : E_IO;
+    if (fd < 0) return WriteFailure(errno);
     std::string content = std::string(kMagic, kMagicSize) + master + Check(master);
     bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
                    ::fsync(fd) == 0;
@@ -115,7 +121,7 @@ result WriteMaster(const std::string& path, const std::string& master) {
         return E_SUCCESS;
     }
     if (error == EEXIST) return E_OBJ_ALREADY_EXIST;
-    return error == ENOSPC || error == EDQUOT ? E_STORAGE_FULL : E_IO;
+    return WriteFailure(error);
 }
 
 // The master of the current root; made when missing and `create` is set.

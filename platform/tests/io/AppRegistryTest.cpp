@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "IoTestRoot.h"
+#include "qeltest/FullStorage.h"
 
 using Qel::App::AppRegistry;
 using Qel::Base::String;
@@ -86,6 +87,38 @@ TEST_F(AppRegistryTest, RemoveThenAddChangesTheValue) {
     EXPECT_EQ(reloaded.Get(String("DEVICE_ID"), id), E_SUCCESS);
     EXPECT_EQ(id, String("new"));
 }
+
+// A save the full storage (a file-size limit, a really full disk) refuses
+// leaves the store as it was; the value stays set and the next save once
+// there is room keeps it.
+class AppRegistryFullStorageTest : public AppRegistryTest,
+                                   public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(AppRegistryFullStorageTest, ASaveRefusedForRoomLeavesTheStoreAndKeepsTheValue) {
+    AppRegistry registry;
+    ASSERT_EQ(registry.Add(String("CATEGORY"), 1), E_SUCCESS);
+    ASSERT_EQ(registry.Save(), E_SUCCESS);
+    const std::string before = ReadHostFile("Home/.appregistry.ini");
+    {
+        qeltest::FullStorage storage(GetParam(), root_);
+        storage.Fill();
+        ASSERT_EQ(registry.Set(String("CATEGORY"), 2), E_SUCCESS);
+        EXPECT_EQ(registry.Save(), E_STORAGE_FULL);
+        EXPECT_EQ(ReadHostFile("Home/.appregistry.ini"), before);
+        AppRegistry other;
+        int stored = 0;
+        EXPECT_EQ(other.Get(String("CATEGORY"), stored), E_SUCCESS);
+        EXPECT_EQ(stored, 1);
+        storage.Empty();
+        EXPECT_EQ(registry.Save(), E_SUCCESS);
+    }
+    AppRegistry reloaded;
+    int category = 0;
+    EXPECT_EQ(reloaded.Get(String("CATEGORY"), category), E_SUCCESS);
+    EXPECT_EQ(category, 2);
+}
+
+QELTEST_ON_EACH_FULL_STORAGE(AppRegistryFullStorageTest);
 
 TEST_F(AppRegistryTest, UnreadableStoreIsNotOverwritten) {
     WriteHostFile("Home/.appregistry.ini", "QELSEAL1 not a settings file for this key");

@@ -17,6 +17,7 @@
 #include "Qel/Base/DateTime.h"
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/DbStatement.h"
+#include "qeltest/FullStorage.h"
 #include "qeltest/QelTest.h"
 #include "qeltest/Sqlcipher.h"
 #include "qeltest/SourceRoot.h"
@@ -699,5 +700,51 @@ TEST_F(DatabaseTest, ExportToCopiesTheWholeFileUnderAnotherKey) {
     EXPECT_FALSE(HostExists("Home/full.db-journal"));
     EXPECT_EQ(Outside("Home/s.db", *oldKey, query), whole);
 }
+
+// On a full storage (a file-size limit, a really full disk) a transaction
+// fails with E_STORAGE_FULL at its journal and leaves the file whole with
+// the rows it had, plain or keyed; an export leaves no file; once there is
+// room the same transaction goes through.
+class DatabaseFullStorageTest : public DatabaseTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(DatabaseFullStorageTest, ATransactionRefusedForRoomLeavesTheRowsWhole) {
+    auto key = MakeKey(9);
+    const String insert("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                        "INSERT INTO m SELECT printf('row %03d ', i) || hex(randomblob(200)) FROM n");
+    for (const ByteBuffer* sealed : {static_cast<const ByteBuffer*>(nullptr), static_cast<const ByteBuffer*>(key.get())}) {
+        const std::string what = sealed != nullptr ? "keyed" : "plain";
+        const std::string file = "Home/" + what + ".db";
+        const std::string count = "SELECT count(*), min(body) FROM m; PRAGMA integrity_check;";
+        auto outside = [&] {
+            return sealed != nullptr ? Outside(file, *sealed, count)
+                                     : qeltest::RunShell("sqlite3 '" + Host(file) + "' \"" + count + "\" 2>&1");
+        };
+        Database db;
+        ASSERT_EQ(db.Construct(String(("/" + file).c_str()), Qel::Io::DB_OPEN_READ_WRITE_CREATE, sealed), E_SUCCESS);
+        ASSERT_EQ(db.ExecuteSql(String("CREATE TABLE m (body NTEXT); INSERT INTO m VALUES ('first');"), true),
+                  E_SUCCESS);
+        {
+            qeltest::FullStorage storage(GetParam(), root_);
+            storage.Fill();
+            ASSERT_EQ(db.BeginTransaction(), E_SUCCESS) << what;
+            result inserted = db.ExecuteSql(insert, false);
+            result committed = IsFailed(inserted) ? inserted : db.CommitTransaction();
+            EXPECT_EQ(committed, E_STORAGE_FULL) << what;
+            db.RollbackTransaction();
+            EXPECT_EQ(FirstBody(db), String("first")) << what;
+            EXPECT_EQ(db.ExportTo(String("/Home/export.db"), sealed), E_STORAGE_FULL) << what;
+            EXPECT_FALSE(HostExists("Home/export.db")) << what;
+            EXPECT_FALSE(HostExists("Home/export.db-journal")) << what;
+
+            storage.Empty();
+            ASSERT_EQ(db.BeginTransaction(), E_SUCCESS) << what;
+            ASSERT_EQ(db.ExecuteSql(insert, false), E_SUCCESS) << what;
+            EXPECT_EQ(db.CommitTransaction(), E_SUCCESS) << what;
+        }
+        EXPECT_EQ(outside(), "301|first\nok") << what;
+    }
+}
+
+QELTEST_ON_EACH_FULL_STORAGE(DatabaseFullStorageTest);
 
 }  // namespace

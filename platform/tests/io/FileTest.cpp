@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "IoTestRoot.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Io/FileAttributes.h"
+#include "qeltest/FullStorage.h"
 
 using Qel::Base::ByteBuffer;
 using Qel::Base::String;
@@ -306,6 +309,47 @@ TEST_F(FileTest, FullDiskIsReported) {
     EXPECT_EQ(file.Write(String("data")), E_STORAGE_FULL);
     EXPECT_STREQ(GetErrorMessage(E_STORAGE_FULL), "E_STORAGE_FULL");
 }
+
+// The files of a folder, by name.
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// On a full storage (a file-size limit, a really full disk): a write, a
+// copy and the file written aside fail with E_STORAGE_FULL and leave the
+// target as it was and nothing beside it; a file written whole before the
+// storage filled still replaces its target (a rename takes no room); once
+// there is room the same writes go through.
+class FileFullStorageTest : public FileTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(FileFullStorageTest, WritesFailWithoutTouchingTheTargetAndGoThroughOnceThereIsRoom) {
+    WriteHostFile("Home/list.xml", "old");
+    WriteHostFile("Home/ready.new", "ready");
+    qeltest::FullStorage storage(GetParam(), root_);
+    storage.Fill();
+    {
+        File aside;
+        ASSERT_EQ(aside.Construct(String("/Home/list.xml.new"), String("w")), E_SUCCESS) << "an empty file is made";
+        EXPECT_EQ(aside.Write(String("new")), E_STORAGE_FULL);
+    }
+    EXPECT_EQ(File::Copy(String("/Home/list.xml"), String("/Home/copy.xml"), true), E_STORAGE_FULL);
+    EXPECT_EQ(File::Replace(String("/Home/ready.new"), String("/Home/ready.xml")), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/list.xml"), "old");
+    EXPECT_EQ(ReadHostFile("Home/ready.xml"), "ready");
+    EXPECT_EQ(FilesIn(Host("Home")), (std::set<std::string>{"Share", "list.xml", "list.xml.new", "ready.xml"}))
+        << "a failed copy leaves nothing of itself";
+
+    storage.Empty();
+    EXPECT_EQ(WriteText("/Home/list.xml.new", "w", "new"), E_SUCCESS);
+    EXPECT_EQ(File::Replace(String("/Home/list.xml.new"), String("/Home/list.xml")), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/list.xml"), "new");
+    EXPECT_EQ(File::Copy(String("/Home/list.xml"), String("/Home/copy.xml"), true), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/copy.xml"), "new");
+}
+
+QELTEST_ON_EACH_FULL_STORAGE(FileFullStorageTest);
 
 TEST_F(FileTest, TooManyOpenFilesIsReported) {
     WriteHostFile("Home/a.txt", "a");

@@ -7,6 +7,7 @@
 #include "IoTestRoot.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Collection/IList.h"
+#include "qeltest/FullStorage.h"
 
 using Qel::Base::ByteBuffer;
 using Qel::Base::String;
@@ -242,6 +243,45 @@ TEST_F(RegistryTest, FlushReportsAMissingFolder) {
     std::filesystem::remove_all(Host("Home/gone"));
     EXPECT_EQ(registry.Flush(), E_FILE_NOT_FOUND);
 }
+
+// A flush the full storage (a file-size limit, a really full disk) refuses
+// leaves the file as it was and nothing beside it, plain or sealed; the
+// values set stay held, and the next flush once there is room writes them.
+class RegistryFullStorageTest : public RegistryTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(RegistryFullStorageTest, AFlushRefusedForRoomLeavesTheFileAndKeepsTheValues) {
+    auto key = MakeKey(3);
+    for (const ByteBuffer* sealed : {static_cast<const ByteBuffer*>(nullptr), static_cast<const ByteBuffer*>(key.get())}) {
+        const char* what = sealed != nullptr ? "sealed" : "plain";
+        Registry registry;
+        ASSERT_EQ(registry.Construct(String("/Home/r.ini"), REG_OPEN_READ_WRITE_CREATE, false, sealed), E_SUCCESS);
+        ASSERT_EQ(registry.AddSection(String("s")), E_SUCCESS);
+        ASSERT_EQ(registry.AddValue(String("s"), String("k"), String("one")), E_SUCCESS);
+        ASSERT_EQ(registry.Flush(), E_SUCCESS);
+        const std::string before = ReadHostFile("Home/r.ini");
+        {
+            qeltest::FullStorage storage(GetParam(), root_);
+            storage.Fill();
+            ASSERT_EQ(registry.SetValue(String("s"), String("k"), String("two")), E_SUCCESS);
+            EXPECT_EQ(registry.Flush(), E_STORAGE_FULL) << what;
+            EXPECT_EQ(ReadHostFile("Home/r.ini"), before) << what;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("Home")), {}), 2) << what << ": r.ini, Share";
+            String held;
+            EXPECT_EQ(registry.GetValue(String("s"), String("k"), held), E_SUCCESS);
+            EXPECT_EQ(held, String("two")) << what;
+            storage.Empty();
+            EXPECT_EQ(registry.Flush(), E_SUCCESS) << what;
+        }
+        Registry reopened;
+        ASSERT_EQ(reopened.Construct(String("/Home/r.ini"), REG_OPEN_READ_WRITE, false, sealed), E_SUCCESS) << what;
+        String value;
+        EXPECT_EQ(reopened.GetValue(String("s"), String("k"), value), E_SUCCESS);
+        EXPECT_EQ(value, String("two")) << what;
+        std::filesystem::remove(Host("Home/r.ini"));
+    }
+}
+
+QELTEST_ON_EACH_FULL_STORAGE(RegistryFullStorageTest);
 
 TEST_F(RegistryTest, EncryptedRegistryOpensOnlyWithItsKey) {
     auto key = MakeKey(1);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Io/Database.h"
 #include "Qel/Io/Registry.h"
 #include "Qel/Security/KeyStore.h"
+#include "qeltest/FullStorage.h"
 #include "qeltest/QelTest.h"
 
 using namespace Qel;
@@ -72,6 +75,32 @@ TEST_F(KeyStoreTest, ARootMadeAgainAtItsPathGetsANewMasterOnItsStorage) {
     ASSERT_EQ(KeyStore::GetKey(String("messenger.store"), again), E_SUCCESS);
     EXPECT_EQ(Bytes(again), Bytes(after));
 }
+
+// A first key on a full storage (a file-size limit, a really full disk)
+// fails with E_STORAGE_FULL and leaves no master, nor a part of one; once
+// there is room the master is made, and its keys come again while the
+// storage is full (they take no room).
+class KeyStoreFullStorageTest : public KeyStoreTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(KeyStoreFullStorageTest, AFirstKeyRefusedForRoomLeavesNoMaster) {
+    qeltest::FullStorage storage(GetParam(), Root());
+    storage.Fill();
+    Base::ByteBuffer key, again;
+    String cipher;
+    EXPECT_EQ(KeyStore::GetKey(String("messenger.store"), key), E_STORAGE_FULL);
+    EXPECT_EQ(KeyStore::EncryptText(String("im.properties"), String("token"), cipher), E_STORAGE_FULL);
+    for (const auto& entry : std::filesystem::directory_iterator(Root()))
+        EXPECT_EQ(entry.path().filename().string().find(".keystore"), std::string::npos) << entry.path();
+
+    storage.Empty();
+    ASSERT_EQ(KeyStore::GetKey(String("messenger.store"), key), E_SUCCESS);
+    storage.Fill();
+    EXPECT_EQ(KeyStore::GetKey(String("messenger.store"), again), E_SUCCESS);
+    EXPECT_EQ(Bytes(again), Bytes(key));
+    EXPECT_EQ(KeyStore::EncryptText(String("im.properties"), String("token"), cipher), E_SUCCESS);
+}
+
+QELTEST_ON_EACH_FULL_STORAGE(KeyStoreFullStorageTest);
 
 TEST_F(KeyStoreTest, AliasKeysOpenKeyedDatabasesAndRegistries) {
     Base::ByteBuffer key;

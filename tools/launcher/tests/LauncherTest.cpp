@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "qeltest/FullDisk.h"
 #include "qeltest/QelTest.h"
 
 extern char** environ;
@@ -282,6 +283,44 @@ TEST_F(LauncherTest, TheLogRotatesAndAFileSizeLimitNeverEndsTheApplication) {
         int foreign = 0;
         while (std::getline(lines, line)) foreign += line.find("probe ") == std::string::npos ? 1 : 0;
         EXPECT_LE(foreign, 8) << "limit " << limit;   // the platform's own few lines
+    }
+}
+
+// The application started on a really full disk, with no room and with
+// 256 KiB left for the whole root: every write of its log, and of the
+// launcher, fails with ENOSPC once the room is gone; it runs to its end
+// all the same, and the log holds no more than the room.
+TEST_F(LauncherTest, AReallyFullDiskNeverEndsTheApplication) {
+    for (unsigned long long room : {0ULL, 256ULL * 1024}) {
+        const std::string root = Root() + "/room" + std::to_string(room);
+        qeltest::FullDisk disk(root);
+        disk.Fill(room);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        for (const auto& [name, value] : disk.Environment()) env.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{QEL_LAUNCH_PATH, "--root", root, "--app-id", "logprobe", QEL_PROBE_PATH, "log"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, QEL_LAUNCH_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "room " << room << " status " << status;
+        EXPECT_EQ(disk.Room(), 0) << "the log took all the room there was";
+        long logged = 0;
+        for (const std::string& file : {root + "/Log/logprobe.log", root + "/Log/logprobe.log.1"}) {
+            struct stat st {};
+            if (stat(file.c_str(), &st) == 0) logged += st.st_size;
+        }
+        EXPECT_LE(logged, static_cast<long>(room)) << "room " << room;
     }
 }
 

@@ -1,0 +1,32 @@
+#include "qeltest/FullStorage.h"
+
+#include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullDisk.h"
+
+namespace qeltest {
+
+FullStorage::FullStorage(FullStorageKind kind, const std::string& folder) : kind_(kind)
+{
+    if (kind_ == FullStorageKind::FULL_DISK) disk_ = std::make_unique<FullDisk>(folder);
+}
+
+FullStorage::~FullStorage() = default;
+
+void FullStorage::Fill()
+{
+    if (disk_) disk_->Fill();
+    else if (!limit_) limit_ = std::make_unique<FileSizeLimit>(0);
+}
+
+void FullStorage::Empty()
+{
+    if (disk_) disk_->Empty();
+    limit_.reset();
+}
+
+std::string FullStorageName(const ::testing::TestParamInfo<FullStorageKind>& info)
+{
+    return info.param == FullStorageKind::FULL_DISK ? "full_disk" : "file_size_limit";
+}
+
+}  // namespace qeltest
