@@ -240,7 +240,8 @@ class Commands:
         return self.checked('reset-stats')
 
     def wait_requests(self, count, seconds=10.0):
-        """The stats once count requests were seen; RuntimeError after seconds."""
+        """The stats once count requests were seen (each counted as its head
+        comes, before its body is forwarded); RuntimeError after seconds."""
         return json.loads(self.checked('wait %d %g' % (count, seconds)))
 
     def checked(self, line):

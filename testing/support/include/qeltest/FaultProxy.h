@@ -60,7 +60,9 @@ public:
     bool Match(const std::string& hex);
     FaultProxyStats Stats();
     bool ResetStats();
-    // True once count requests were seen, false after seconds.
+    // True once count requests were seen, false after seconds: counted as
+    // each request's head comes, before its body is forwarded (the
+    // fault proxy's README, "When the counts are taken").
     bool WaitRequests(int count, double seconds = 10);
 
 private:
