@@ -93,14 +93,13 @@ void BlockedListController::processListViewContextItemStateChanged(ListView& lis
                                                                    ListContextItemStatus, IMView* view)
 {
     if (elementId == kUnblockEntry && index >= 0 && index < static_cast<int>(contacts_.size())) {
-        // The contact leaves the loaded list with its row, so that a second
-        // unblock before the list reloads names the next contact.
-        unblocked_ = std::move(contacts_[index]);
-        contacts_.erase(contacts_.begin() + index);
+        // The row stays until the service unblocked the contact (the store
+        // then reloads the list); a refused unblock leaves it to try again.
+        ContactModel* model = IMManager::GetContactModel();
+        unblocked_.reset(model != nullptr ? model->CreateContact(contacts_[index].get()) : nullptr);
         pSelectedContact = unblocked_.get();
-        unblockId_ = unblocked_->GetContactId();
+        unblockId_ = contacts_[index]->GetContactId();
         UnBlockContact();
-        list.RefreshList(index, LIST_REFRESH_TYPE_ITEM_REMOVE);
     }
     auto* screen = dynamic_cast<BlockedListScreen*>(view);
     if (screen != nullptr && list.GetItemCount() == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // The blocked list: the contacts marked blocked, by display name, each
-// with a swipe menu that unblocks it; the footer leads to unblocking (and,
+// with a swipe menu that unblocks it (the row goes once the service
+// unblocked the contact, and stays when it did not); the footer leads to unblocking (and,
 // in the Google Talk build, deleting) several at once and to blocking a
 // typed id; Back returns to the settings.
 

@@ -132,13 +132,14 @@ TEST_F(ManagerTest, BlockedListUnblocksBySwipeAndSeveralAtOnce)
         EXPECT_EQ("710,703,b", FooterItems(*blocked));
         EXPECT_EQ(Text("IDS_BLOCK_LIST"), blocked->GetHeader()->GetTitleText());
 
-        // Two unblocks from the swipe menu in a row send the two ids.
+        // Two unblocks from the swipe menu in a row send the two ids; the
+        // rows stay until the service unblocked them (the store says so).
         size_t before = binding->Calls().size();
         for (int i = 0; i < 2; ++i)
-            blocked->OnListViewContextItemStateChanged(*blocked->GetList(), 0, BlockedListController::kUnblockEntry,
+            blocked->OnListViewContextItemStateChanged(*blocked->GetList(), i, BlockedListController::kUnblockEntry,
                                                        Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
         EXPECT_EQ((std::vector<std::string>{"RemoveFromIgnoreList ay", "RemoveFromIgnoreList bee"}), CallsSince(before));
-        EXPECT_EQ(1, blocked->GetList()->GetItemCount());
+        EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), RowTexts(*blocked->GetList()));
 
         // The failures of the service show here.
         blocked->handleViewEvent(BuildEvent(ImEvent::IgnoreRefreshFailed), -1, nullptr);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/ListView.h"
@@ -448,5 +449,66 @@ TEST_F(YahooAppTest, ABlockTheServiceRefusedNamesTheIdAndOneThatNeverLeftTheConn
         }
         props()->setYahooServer(served);
         EXPECT_EQ(std::string::npos, PatState().find("neverleft")) << PatState();
+    });
+}
+
+// An unblock from the blocked list's row menu that plainly failed, refused
+// by the service or sent with the network off, keeps the row and the
+// service's block: there is something to try again on, and the next try
+// from the row unblocks.
+TEST_F(YahooAppTest, ARowUnblockThatFailedKeepsTheRow)
+{
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
+        IMManager::notifyEvent(ImEvent::ToBlockedList);
+        ASSERT_TRUE(WaitForState(kBlocked));
+        BlockedListScreen* blocked = Current<BlockedListScreen>();
+        auto unblockRow = [&](const char* id) {
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return RowShowing(*blocked->GetList(), id) >= 0; }));
+            blocked->OnListViewContextItemStateChanged(*blocked->GetList(), RowShowing(*blocked->GetList(), id),
+                                                       BlockedListController::kUnblockEntry,
+                                                       Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+        };
+        struct Case {
+            const char* name;
+            std::function<void()> fail, mend;
+            String told;
+        };
+        const Case cases[] = {
+            {"refused", [&] { Control(R"({"op":"mode","name":"status","value":500})"); }, [] {},
+             Text("IDS_UNBLOCK_FAILED")},
+            {"network off", [] { Qel::Net::NetConnectionHost::SetAvailable(false); },
+             [] { Qel::Net::NetConnectionHost::SetAvailable(true); },
+             Text("IDS_UNBLOCK_FAILED") + String(". ") +
+                 Text("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED") + String(".")},
+        };
+        struct On {
+            ~On() { Qel::Net::NetConnectionHost::SetAvailable(true); }
+        } backOn;   // whatever ends the test
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.fail();
+            ASSERT_NO_FATAL_FAILURE(unblockRow("mallory"));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(c.told) != nullptr; }, std::chrono::seconds(30)))
+                << ui.DumpTree();
+            c.mend();
+            ASSERT_EQ(E_SUCCESS, ui.PressBack());
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(c.told) == nullptr; }));
+            EXPECT_GE(RowShowing(*blocked->GetList(), "mallory"), 0) << ui.DumpTree();
+            EXPECT_TRUE(Blocked("mallory"));
+            EXPECT_NE(std::string::npos, PatState().find("\"mallory\"")) << PatState();
+        }
+        // Tried again from its row: unblocked there and at the service.
+        ASSERT_NO_FATAL_FAILURE(unblockRow("mallory"));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return RowShowing(*blocked->GetList(), "mallory") < 0; },
+                                          std::chrono::seconds(30)))
+            << ui.DumpTree();
+        EXPECT_EQ(std::string::npos, PatState().find("\"mallory\"")) << PatState();
+        EXPECT_GE(RowShowing(*blocked->GetList(), "trudy"), 0);
     });
 }
