@@ -123,10 +123,7 @@ bool PelagoContentManager::LoadThumbnail(const String& id, int, const String& di
     if (entry->failed) {
         // Shown again once its back-off passed: a picture its host never
         // answered is asked again now.
-        if (IsMissedPicture(id) && PictureRetryDue()) {
-            pictureRetryAt_ = 0;
-            RetryMissedPicture(id);
-        }
+        if (PictureRetryDue(id)) RetryMissedPicture(id);
         return false;
     }
     auto pending = std::lower_bound(downloads_.begin(), downloads_.end(), id,
@@ -194,28 +191,39 @@ void PelagoContentManager::OnImgRequestCompleted(bool succeeded, Nimbo::Data::Re
         if (record == downloads_.end()) break;
         CompleteDownload(record, succeeded, outcome->answered, outcome->body.get());
     }
-    if (succeeded || outcome->answered) PictureHostAnswered(*outcome->url);
+    if (succeeded || outcome->answered)
+        PictureHostAnswered(*outcome->url);
+    else
+        PictureHostSilent(*outcome->url);   // also when no record waited for it
 }
 
 void PelagoContentManager::MissPicture(const DownloadRecord& record)
 {
-    if (IsMissedPicture(record.id)) return;
-    missedPictures_.push_back(record);
-    if (pictureRetryAt_ != 0) return;
-    pictureRetryDelay_ = pictureRetryDelay_ == 0 ? Waits::kPictureRetryFirstS
-                                                 : std::min(2 * pictureRetryDelay_, Waits::kPictureRetryLongestS);
-    pictureRetryAt_ = now_ + pictureRetryDelay_;
+    if (!IsMissedPicture(record.id)) missedPictures_.push_back(record);
+    PictureHostSilent(record.url);
+}
+
+void PelagoContentManager::PictureHostSilent(const String& url)
+{
+    const std::string host = HostOf(url);
+    if (std::none_of(missedPictures_.begin(), missedPictures_.end(),
+                     [&](const DownloadRecord& d) { return HostOf(d.url) == host; }))
+        return;
+    PictureBackOff& backOff = pictureBackOffs_[host];
+    if (backOff.retryAt != 0) return;
+    backOff.delay = backOff.delay == 0 ? Waits::kPictureRetryFirstS
+                                       : std::min(2 * backOff.delay, Waits::kPictureRetryLongestS);
+    backOff.retryAt = now_ + backOff.delay;
 }
 
 void PelagoContentManager::PictureHostAnswered(const String& url)
 {
-    pictureRetryDelay_ = 0;
     const std::string host = HostOf(url);
+    pictureBackOffs_.erase(host);   // its back-off starts over
     std::vector<String> ids;
     for (const DownloadRecord& missed : missedPictures_)
         if (HostOf(missed.url) == host) ids.push_back(missed.id);
     for (const String& id : ids) RetryMissedPicture(id);
-    if (missedPictures_.empty()) pictureRetryAt_ = 0;
 }
 
 bool PelagoContentManager::IsMissedPicture(const String& id) const
@@ -224,7 +232,16 @@ bool PelagoContentManager::IsMissedPicture(const String& id) const
                        [&](const DownloadRecord& d) { return d.id == id; });
 }
 
-void PelagoContentManager::RetryMissedPicture(const String& id)
+bool PelagoContentManager::PictureRetryDue(const String& id) const
+{
+    auto missed = std::find_if(missedPictures_.begin(), missedPictures_.end(),
+                               [&](const DownloadRecord& d) { return d.id == id; });
+    if (missed == missedPictures_.end()) return false;
+    auto backOff = pictureBackOffs_.find(HostOf(missed->url));
+    return backOff != pictureBackOffs_.end() && backOff->second.Due(now_);
+}
+
+void PelagoContentManager::RetryMissedPicture(String id)
 {
     auto missed = std::find_if(missedPictures_.begin(), missedPictures_.end(),
                                [&](const DownloadRecord& d) { return d.id == id; });
@@ -233,6 +250,9 @@ void PelagoContentManager::RetryMissedPicture(const String& id)
     missedPictures_.erase(missed);
     ThumbnailEntry* entry = FindThumbnail(id);
     if (entry == nullptr) return;
+    // The host's back-off waits for this one's outcome.
+    auto backOff = pictureBackOffs_.find(HostOf(record.url));
+    if (backOff != pictureBackOffs_.end()) backOff->second.retryAt = 0;
     entry->failed = false;
     auto pending = std::lower_bound(downloads_.begin(), downloads_.end(), id,
                                     [](const DownloadRecord& d, const String& key) { return Less(d.id, key); });
@@ -243,16 +263,50 @@ void PelagoContentManager::RetryMissedPicture(const String& id)
     RequestHTTP(*pending);
 }
 
-void PelagoContentManager::RetryOneMissedPicture()
+void PelagoContentManager::RetryDueMissedPictures()
 {
-    if (missedPictures_.empty() || !PictureRetryDue()) return;
-    pictureRetryAt_ = 0;
-    // One that is shown, when there is one: its host's answer brings the rest.
-    auto shown = std::find_if(missedPictures_.begin(), missedPictures_.end(), [&](const DownloadRecord& d) {
-        const ThumbnailEntry* entry = FindThumbnail(d.id);
-        return entry && entry->inUse != 0;
+    // Each host whose back-off passed: one of its pictures, a shown one
+    // when there is one; the host's answer to it brings the rest.
+    std::vector<String> due;
+    for (const auto& [host, backOff] : pictureBackOffs_) {
+        if (!backOff.Due(now_)) continue;
+        const DownloadRecord* pick = nullptr;
+        for (const DownloadRecord& d : missedPictures_) {
+            if (HostOf(d.url) != host) continue;
+            const ThumbnailEntry* entry = FindThumbnail(d.id);
+            if (entry && entry->inUse != 0) {
+                pick = &d;
+                break;
+            }
+            if (pick == nullptr) pick = &d;
+        }
+        if (pick) due.push_back(pick->id);
+    }
+    for (const String& id : due) RetryMissedPicture(id);
+}
+
+void PelagoContentManager::ForgetPictures(const std::vector<String>& ids)
+{
+    auto deleted = [&](const String& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    std::vector<String> urls;
+    for (const DownloadRecord& d : downloads_)
+        if (deleted(d.id)) urls.push_back(d.url);
+    for (const DownloadRecord& d : missedPictures_)
+        if (deleted(d.id)) urls.push_back(d.url);
+    std::erase_if(downloads_, [&](const DownloadRecord& d) { return deleted(d.id); });
+    std::erase_if(missedPictures_, [&](const DownloadRecord& d) { return deleted(d.id); });
+    std::erase_if(thumbnails_, [&](ThumbnailEntry& e) {
+        if (!deleted(e.id)) return false;
+        SetThumbnailBitmap(e, nullptr);
+        return true;
     });
-    RetryMissedPicture(shown != missedPictures_.end() ? shown->id : missedPictures_.front().id);
+    // A queued address no other content waits for is not fetched; one
+    // being fetched ends with no record to take it (nothing is written).
+    for (const String& url : urls) {
+        if (std::any_of(downloads_.begin(), downloads_.end(), [&](const DownloadRecord& d) { return d.url == url; }))
+            continue;
+        if (imageRequest_) imageRequest_->Forget(url);
+    }
 }
 
 void PelagoContentManager::CompleteDownload(std::vector<DownloadRecord>::iterator record, bool succeeded,

@@ -370,7 +370,7 @@ int PelagoContentManager::GetUnreadCounts()
 void PelagoContentManager::RemoveContentFiles(const String& id, const String& filepath)
 {
     // Only plain ids name files; a missing file is no error.
-    if (!IsAcceptableContentId(id)) return;
+    if (!IsAcceptableContentId(id) || filepath.IsEmpty()) return;
     for (const wchar_t* suffix : {L".thumb", L".jpg"}) {
         String path(filepath);
         path.Append(L"/");
@@ -382,28 +382,36 @@ void PelagoContentManager::RemoveContentFiles(const String& id, const String& fi
 
 bool PelagoContentManager::DeleteItem(const String& id, bool recount)
 {
+    String filepath;
     {
         std::unique_ptr<DbStatement> lookup;
         std::unique_ptr<DbEnumerator> row(QueryById(L"SELECT filepath FROM contents WHERE cntid=?", id, lookup));
-        String filepath;
-        if (row && !IsFailed(row->GetStringAt(0, filepath))) RemoveContentFiles(id, filepath);
+        if (row) row->GetStringAt(0, filepath);
     }
     std::unique_ptr<DbStatement> statement(db_->CreateStatementN(String(L"DELETE FROM contents WHERE cntid=?")));
+    bool deleted = false;
     if (statement) {
         statement->BindString(0, id);
         std::unique_ptr<DbEnumerator> done(db_->ExecuteStatementN(*statement));
+        deleted = GetLastResult() == E_SUCCESS;
     }
     ForgetContentPage();
+    // A refused delete keeps the content as it was, its pictures with it.
+    if (deleted) {
+        ForgetPictures({id});
+        RemoveContentFiles(id, filepath);
+    }
     if (recount) RefreshCategories();
     if (pApp) pApp->StorageMayBeBack();
-    return true;
+    return deleted;
 }
 
 bool PelagoContentManager::DeleteItems(const std::vector<String>& ids)
 {
-    db_->BeginTransaction();
-    db_->ExecuteSql(String(L"DELETE FROM categories"), false);
-    for (size_t start = 0; start < ids.size(); start += kDeleteBatch) {
+    if (IsFailed(db_->BeginTransaction())) return false;
+    bool ok = db_->ExecuteSql(String(L"DELETE FROM categories"), false) == E_SUCCESS;
+    std::vector<std::pair<String, String>> files;   // id, filepath
+    for (size_t start = 0; ok && start < ids.size(); start += kDeleteBatch) {
         size_t count = std::min(kDeleteBatch, ids.size() - start);
         String marks;
         for (size_t i = 0; i < count; ++i) marks.Append(i ? L",?" : L"?");
@@ -420,16 +428,29 @@ bool PelagoContentManager::DeleteItems(const std::vector<String>& ids)
             String id, filepath;
             rows->GetStringAt(0, id);
             rows->GetStringAt(1, filepath);
-            RemoveContentFiles(id, filepath);
+            files.emplace_back(id, filepath);
         }
         std::unique_ptr<DbStatement> del(db_->CreateStatementN(remove));
         for (size_t i = 0; del && i < count; ++i) del->BindString(static_cast<int>(i), ids[start + i]);
-        if (del) std::unique_ptr<DbEnumerator> done(db_->ExecuteStatementN(*del));
+        ok = del != nullptr;
+        if (ok) {
+            std::unique_ptr<DbEnumerator> done(db_->ExecuteStatementN(*del));
+            ok = GetLastResult() == E_SUCCESS;
+        }
     }
-    db_->CommitTransaction();
+    if (!ok || IsFailed(db_->CommitTransaction())) {
+        // A refused delete keeps every content as it was, pictures included.
+        db_->RollbackTransaction();
+        files.clear();
+        ok = false;
+    }
+    std::vector<String> gone;
+    for (const auto& [id, filepath] : files) gone.push_back(id);
+    ForgetPictures(gone);
+    for (const auto& [id, filepath] : files) RemoveContentFiles(id, filepath);
     RefreshCategories();
     if (pApp) pApp->StorageMayBeBack();
-    return true;
+    return ok;
 }
 
 void PelagoContentManager::SelectAllIDs(std::vector<String>& ids)

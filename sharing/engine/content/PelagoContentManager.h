@@ -71,6 +71,8 @@ public:
     result DeleteRawContentFromDB(String id);
     void SetReadContent(String id);
     int GetUnreadCounts();
+    // False when the store refused the delete: the contents stay as they
+    // were. Deleted ones take their picture files and pending pictures.
     bool DeleteItem(const String& id, bool recount);
     bool DeleteItems(const std::vector<String>& ids);
     void SelectAllIDs(std::vector<String>& ids);
@@ -223,15 +225,23 @@ private:
     // failed (`answered`: the host gave a status).
     void CompleteDownload(std::vector<DownloadRecord>::iterator record, bool succeeded, bool answered,
                           const Qel::Base::ByteBuffer* body);
-    // Pictures whose host gave no answer are asked again: one once the
-    // back-off has passed (at the clock's tick, or as soon as one of them
-    // is shown again), and all of a host as soon as that host answers.
+    // Pictures whose host gave no answer (or a server error) are asked
+    // again, each host on a back-off of its own: one of them once the
+    // host's back-off has passed (at the clock's tick, or as soon as one
+    // of them is shown again), and all of a host as soon as that host
+    // answers.
     void MissPicture(const DownloadRecord& record);
+    // The host of `url` left a picture unanswered: its back-off starts (or
+    // goes on, longer) while any of its pictures is missed.
+    void PictureHostSilent(const String& url);
     void PictureHostAnswered(const String& url);
-    void RetryMissedPicture(const String& id);
-    void RetryOneMissedPicture();
+    // `id` is a copy: the missed record it may come from goes.
+    void RetryMissedPicture(String id);
+    void RetryDueMissedPictures();
     bool IsMissedPicture(const String& id) const;
-    bool PictureRetryDue() const { return pictureRetryAt_ != 0 && now_ >= pictureRetryAt_; }
+    bool PictureRetryDue(const String& id) const;
+    // Deleted contents: their pictures are neither fetched nor asked again.
+    void ForgetPictures(const std::vector<String>& ids);
 
     PelagoContentManager();
     ~PelagoContentManager() override;
@@ -326,10 +336,15 @@ private:
     std::vector<ThumbnailEntry> thumbnails_;   // sorted by id
     std::vector<DownloadRecord> downloads_;    // sorted by id
     std::vector<DownloadRecord> missedPictures_;   // in the order they failed
-    // When the next missed picture is asked again (GetNow() seconds, 0:
-    // none waits), and the delay after the next one that gets no answer.
-    int pictureRetryAt_ = 0;
-    int pictureRetryDelay_ = 0;
+    // A picture host's back-off: when one of its missed pictures is asked
+    // again (GetNow() seconds, 0: none waits), and the delay after its next
+    // picture that gets no answer. Keyed by "scheme://host:port".
+    struct PictureBackOff {
+        int retryAt = 0;
+        int delay = 0;
+        bool Due(int now) const { return retryAt != 0 && now >= retryAt; }
+    };
+    std::map<std::string, PictureBackOff> pictureBackOffs_;
     int thumbnailCount_ = 0;
     std::unique_ptr<Nimbo::Data::Requests::CImageRequest> imageRequest_;
     std::map<int, std::unique_ptr<PelagoContentFormat>> formats_;

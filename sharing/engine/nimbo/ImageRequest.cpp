@@ -144,7 +144,8 @@ void CBaseRequest::OnTransactionCompleted(HttpSession&, HttpTransaction& transac
         pApp->DebugLog("CBaseRequest::OnTransactionCompleted", String(L"error"), text);
     }
     retryCount_ = 0;
-    answered_ = response != nullptr;
+    // A server error is a failure of the moment, no answer about the picture.
+    answered_ = response != nullptr && (status < 500 || status > 599);
     CloseRequest();
     if (status == 200 && !tooLong)
         Completed(body.release());
@@ -181,6 +182,8 @@ void CImageRequest::ProcessRequest()
         if (IsFailed(CBaseRequest::Request(url))) Aborted();
     }
 }
+
+void CImageRequest::Forget(const String& url) { std::erase(queue_, url); }
 
 void CImageRequest::RemoveRequestList()
 {

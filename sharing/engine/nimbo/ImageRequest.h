@@ -6,8 +6,8 @@
 // sixth redirect, one to another scheme than http or https, or a body over
 // kMaxBody ends that URL as failed and the queue goes on. A time-out is
 // retried twice per URL. A failure says whether the host answered at all
-// (a status came back) or not (the wait ended, the link broke or never
-// opened). Main thread only.
+// (a status came back other than a server error) or not (a 5xx, the wait
+// ended, the link broke or never opened). Main thread only.
 
 #include <deque>
 #include <memory>
@@ -96,6 +96,8 @@ public:
     // Queues a copy of the URL (an empty one is ignored) and runs the queue.
     void RequestImage(const String& url);
     void ProcessRequest();
+    // Drops the queued copies of `url` (not the one being fetched).
+    void Forget(const String& url);
     void RemoveRequestList();
     bool IsBusy() const { return busy_; }
     int GetQueuedCount() const { return static_cast<int>(queue_.size()); }

@@ -21,6 +21,9 @@ pictures; independent of the application's code. Paths:
                        /v/<id> (a video page), /maps, / and every *.html
   /maps/api/js         an empty script
   /404                 not found
+  /flaky?status=S&times=N&to=<path>
+                       answers status S (a server error, say) to the first
+                       N requests of that whole address, then <path>
 
 Every request is recorded with its User-Agent: GET /__requests (JSON).
 Start: image_host.py --port-file F [--port P] [--cert C --key K]; the
@@ -138,6 +141,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(200, data, 'application/json')
         with self.server.lock:
             self.server.requests.append({'path': self.path, 'agent': self.headers.get('User-Agent', '')})
+        if path == '/flaky':
+            with self.server.lock:
+                seen = self.server.flaky.get(self.path, 0)
+                self.server.flaky[self.path] = seen + 1
+            if seen < int(query.get('times', ['1'])[0]):
+                return self.answer(int(query.get('status', ['503'])[0]), b'try later', 'text/plain')
+            url = urllib.parse.urlsplit(query['to'][0])
+            query = urllib.parse.parse_qs(url.query)
+            path = url.path
         size = lambda text: tuple(int(v) for v in text.split('x', 1))
         if path.startswith('/jpeg/'):
             return self.answer(200, jpeg(*size(path[6:])), 'image/jpeg')
@@ -210,6 +222,7 @@ def main():
         server.socket = context.wrap_socket(server.socket, server_side=True)
     server.lock = threading.Lock()
     server.requests = []
+    server.flaky = {}
     with open(args.port_file + '.tmp', 'w') as f:
         f.write('%d\n' % server.server_address[1])
     os.replace(args.port_file + '.tmp', args.port_file)

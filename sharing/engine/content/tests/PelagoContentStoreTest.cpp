@@ -8,6 +8,7 @@
 
 #include "Qel/Io/DbEnumerator.h"
 #include "content/PelagoContentManager.h"
+#include "qeltest/FileSizeLimit.h"
 
 using Qel::Base::String;
 
@@ -145,6 +146,43 @@ TEST_F(PelagoContentStoreTest, DeleteInBatchesAndSelectIds)
         EXPECT_TRUE(store.IsContentExistInContentDB(keep));
         store.DeleteItem(keep, true);
         EXPECT_EQ(store.numcontents[0], 0);
+    });
+}
+
+// A delete the disk refuses (a file-size limit of 0: no journal can be
+// written) changes nothing: the contents and their picture files stay,
+// and the delete is reported as failed; with room both deletes go through.
+TEST_F(PelagoContentStoreTest, ARefusedDeleteKeepsTheContentsAndTheirPictures)
+{
+    WithStore([&](PelagoContentManager& store, FormMain&) {
+        std::vector<String> ids;
+        for (const wchar_t* title : {L"one", L"two", L"three"}) {
+            String id;
+            ASSERT_EQ(store.SaveContent(id, String(L"I"), String(), String(L"http://p.example/i.jpg"), String(title),
+                                        String(L"ann"), String()),
+                      E_SUCCESS);
+            ids.push_back(id);
+        }
+        auto pictures = [&](const String& id) {
+            return qeltest::RunShell("ls '" + HostPath("Home/C/000000") + "' | grep -c '^" + id.ToUtf8() + "' || true");
+        };
+        for (const String& id : ids) {
+            WriteFile("Home/C/000000/" + id.ToUtf8() + ".thumb", "thumb");
+            WriteFile("Home/C/000000/" + id.ToUtf8() + ".jpg", "large");
+        }
+        {
+            qeltest::FileSizeLimit full(0);
+            EXPECT_FALSE(store.DeleteItem(ids[0], true));
+            EXPECT_FALSE(store.DeleteItems({ids[1], ids[2]}));
+        }
+        EXPECT_EQ(Sql("SELECT count(*) FROM contents"), "3");
+        EXPECT_EQ(store.numcontents[0], 3);
+        for (const String& id : ids) EXPECT_EQ(pictures(id), "2") << id.ToUtf8();
+        EXPECT_TRUE(store.DeleteItem(ids[0], true));
+        EXPECT_TRUE(store.DeleteItems({ids[1], ids[2]}));
+        EXPECT_EQ(Sql("SELECT count(*) FROM contents"), "0");
+        EXPECT_EQ(store.numcontents[0], 0);
+        for (const String& id : ids) EXPECT_EQ(pictures(id), "0") << id.ToUtf8();
     });
 }
 

@@ -12,6 +12,7 @@
 #include "qeltest/FaultProxy.h"
 #include "app/tests/PythonPeer.h"
 #include "content/PelagoContentManager.h"
+#include "Qel/Io/DbEnumerator.h"
 
 using Qel::Base::String;
 
@@ -210,6 +211,202 @@ TEST_F(PelagoThumbnailTest, PicturesTheHostNeverAnsweredAreAskedAgainOnceItAnswe
             EXPECT_EQ(proxy.Stats().Requests("pass"), c.byBackOff ? 2 : 3);
         });
         Qel::Net::NetConnectionHost::SetHttpTimeouts(0, 0);
+    }
+}
+
+// Pictures of two hosts missed in one outage (each host behind a proxy
+// that holds every try): each host's pictures have a back-off of their
+// own, so neither host's pictures wait on the other's. Either both
+// back-offs pass, or one host answers another picture and brings its own
+// pictures while the other's still come by their back-off.
+TEST_F(PelagoThumbnailTest, PicturesOfTwoHostsMissedTogetherEachComeBack)
+{
+    PythonPeer second(PELAGO_IMAGE_HOST, Root() + "/image-host-2.port", std::vector<std::string>{});
+    ASSERT_GT(second.Port(), 0);
+    struct Case {
+        const char* name;
+        bool firstAnswersAnother;   // else both by their back-offs
+    };
+    for (const Case& c : {Case{"both back-offs", false}, Case{"one host answers another picture", true}}) {
+        SCOPED_TRACE(c.name);
+        qeltest::FaultProxy proxyA(host->Port(), {.http = true, .mode = "hold"});
+        qeltest::FaultProxy proxyB(second.Port(), {.http = true, .mode = "hold"});
+        ASSERT_TRUE(proxyA.Started());
+        ASSERT_TRUE(proxyB.Started());
+        auto through = [](const qeltest::FaultProxy& proxy, const std::string& path) {
+            return String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()) + path);
+        };
+        Qel::Net::NetConnectionHost::SetHttpTimeouts(2000, 300);
+        qeltest::ManualClock clock;
+        const std::string tag = c.firstAnswersAnother ? "o" : "b";
+        const String a1 = String::FromUtf8(tag + "hostA-1"), a2 = String::FromUtf8(tag + "hostA-2");
+        const String b1 = String::FromUtf8(tag + "hostB-1");
+        WithManager([&](PelagoContentManager& m, FormMain& form) {
+            String urlA1 = through(proxyA, "/jpeg/8x8"), urlA2 = through(proxyA, "/png/6x6");
+            String urlB1 = through(proxyB, "/maps/api/staticmap?center=1,2&size=10x7");
+            ASSERT_TRUE(m.LoadThumbnail(a1, 2, kGroup, &urlA1, 2, 1, false));
+            ASSERT_TRUE(m.LoadThumbnail(a2, 2, kGroup, &urlA2, 2, 2, false));
+            ASSERT_TRUE(m.LoadThumbnail(b1, 5, kGroup, &urlB1, 2, 3, false));
+            ASSERT_TRUE(Await(form, kImageRequestCompleted, 3));
+            for (const String& id : {a1, a2, b1}) EXPECT_EQ(BitmapSize(m, id), "failed") << id.ToUtf8();
+            ASSERT_TRUE(proxyA.Mode("pass"));
+            ASSERT_TRUE(proxyB.Mode("pass"));
+            if (c.firstAnswersAnother) {
+                String other = through(proxyA, "/jpeg/4x4");
+                ASSERT_TRUE(m.LoadThumbnail(String::FromUtf8(tag + "hostA-other"), 2, kGroup, &other, 2, 4, false));
+                ASSERT_TRUE(qeltest::RunLoopUntil(
+                    [&] { return BitmapSize(m, a1) == "8 8" && BitmapSize(m, a2) == "6 6"; },
+                    std::chrono::milliseconds(20000)));
+                EXPECT_EQ(BitmapSize(m, b1), "failed");   // its host has not answered yet
+                EXPECT_EQ(proxyB.Stats().Requests("pass"), 0);
+            }
+            clock.Advance(std::chrono::seconds(25));
+            ASSERT_TRUE(qeltest::RunLoopUntil(
+                [&] { return BitmapSize(m, a1) == "8 8" && BitmapSize(m, a2) == "6 6" && BitmapSize(m, b1) == "10 7"; },
+                std::chrono::milliseconds(20000)))
+                << BitmapSize(m, a1) << " " << BitmapSize(m, a2) << " " << BitmapSize(m, b1);
+            // Each picture went once more.
+            EXPECT_EQ(proxyA.Stats().Requests("pass"), c.firstAnswersAnother ? 3 : 2);
+            EXPECT_EQ(proxyB.Stats().Requests("pass"), 1);
+        });
+        Qel::Net::NetConnectionHost::SetHttpTimeouts(0, 0);
+    }
+}
+
+// A picture answered with a server error is a failure of the moment: asked
+// again like one that got no answer (by its back-off, or once its host
+// answers another picture), where a 404 and bytes that are no picture stay
+// final. A server error is no answer of the host: it brings no other
+// picture along.
+TEST_F(PelagoThumbnailTest, PicturesAnsweredWithAServerErrorAreAskedAgain)
+{
+    struct Case {
+        const char* name;
+        bool byBackOff;   // else by another picture of the host
+    };
+    for (const Case& c : {Case{"its back-off", true}, Case{"another picture answered", false}}) {
+        SCOPED_TRACE(c.name);
+        qeltest::FaultProxy proxy(host->Port(), {.http = true});
+        ASSERT_TRUE(proxy.Started());
+        auto through = [&](const std::string& path) {
+            return String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()) + path);
+        };
+        qeltest::ManualClock clock;
+        const std::string tag = c.byBackOff ? "k" : "h";
+        const String e500 = String::FromUtf8(tag + "e500"), e503 = String::FromUtf8(tag + "e503");
+        const String gone = String::FromUtf8(tag + "gone"), text = String::FromUtf8(tag + "text");
+        WithManager([&](PelagoContentManager& m, FormMain& form) {
+            // Each address answers its error once (the image host counts
+            // by the whole address, so the case's own tag keeps them apart).
+            String u500 = through("/flaky?status=500&times=1&to=/jpeg/8x8&case=" + tag);
+            String u503 = through("/flaky?status=503&times=1&to=/png/6x6&case=" + tag);
+            String u404 = through("/404"), notImage = through("/notimage");
+            ASSERT_TRUE(m.LoadThumbnail(e500, 2, kGroup, &u500, 2, 1, false));
+            ASSERT_TRUE(m.LoadThumbnail(e503, 2, kGroup, &u503, 2, 2, false));
+            ASSERT_TRUE(Await(form, kImageRequestCompleted, 2));
+            EXPECT_EQ(BitmapSize(m, e500), "failed");
+            EXPECT_EQ(BitmapSize(m, e503), "failed");
+            // The second server error did not bring the first one along.
+            EXPECT_EQ(proxy.Stats().Requests("pass"), 2);
+            if (c.byBackOff) {
+                clock.Advance(std::chrono::seconds(25));
+            } else {
+                String other = through("/jpeg/4x4");
+                ASSERT_TRUE(m.LoadThumbnail(String::FromUtf8(tag + "other"), 2, kGroup, &other, 2, 5, false));
+            }
+            ASSERT_TRUE(qeltest::RunLoopUntil(
+                [&] { return BitmapSize(m, e500) == "8 8" && BitmapSize(m, e503) == "6 6"; },
+                std::chrono::milliseconds(20000)))
+                << BitmapSize(m, e500) << " " << BitmapSize(m, e503);
+            EXPECT_EQ(proxy.Stats().Requests("pass"), c.byBackOff ? 4 : 5);
+            // A 404 and a text are not asked again, however long.
+            ASSERT_TRUE(m.LoadThumbnail(gone, 2, kGroup, &u404, 2, 3, false));
+            ASSERT_TRUE(m.LoadThumbnail(text, 2, kGroup, &notImage, 2, 4, false));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return BitmapSize(m, text) == "failed"; }));
+            // Past every back-off, and then the host answers one more
+            // picture, which would bring any picture still missed.
+            const int asked = proxy.Stats().Requests("pass");
+            for (int i = 0; i < 4; ++i) clock.Advance(std::chrono::seconds(100));
+            String last = through("/png/3x3");
+            ASSERT_TRUE(m.LoadThumbnail(String::FromUtf8(tag + "last"), 2, kGroup, &last, 2, 6, false));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return BitmapSize(m, String::FromUtf8(tag + "last")) == "3 3"; }));
+            EXPECT_EQ(proxy.Stats().Requests("pass"), asked + 1);
+            EXPECT_EQ(BitmapSize(m, gone), "failed");
+            EXPECT_EQ(BitmapSize(m, text), "failed");
+        });
+    }
+}
+
+// A content deleted while its picture was missed (its host held every
+// try), and one deleted while its picture still waited in the queue behind
+// it: once the host answers, neither picture is fetched, and no picture
+// file of either is left; the delete of one content and of several alike.
+TEST_F(PelagoThumbnailTest, ADeletedContentsMissedPicturesAreDropped)
+{
+    for (bool several : {false, true}) {
+        SCOPED_TRACE(several ? "DeleteItems" : "DeleteItem");
+        qeltest::FaultProxy proxy(host->Port(), {.http = true, .mode = "hold"});
+        ASSERT_TRUE(proxy.Started());
+        auto through = [&](const std::string& path) {
+            return String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()) + path);
+        };
+        Qel::Net::NetConnectionHost::SetHttpTimeouts(2000, 300);
+        qeltest::ManualClock clock;
+        // Ids of the case's own: the pictures of the case before are on file.
+        const std::string tag = several ? "s" : "o";
+        const String stillHeld = String::FromUtf8(tag + "still-held"), answered = String::FromUtf8(tag + "answered");
+        std::string directory;
+        String missed, queued;
+        WithManager([&](PelagoContentManager& m, FormMain& form) {
+            auto save = [&](const wchar_t* title, const String& url) {
+                String id;
+                EXPECT_EQ(m.SaveContent(id, String(L"I"), String(), url, String(title), String(L"ann"), String()),
+                          E_SUCCESS);
+                std::unique_ptr<Qel::Io::DbEnumerator> row(m.FetchContentData(id));
+                String dir;
+                if (row) row->GetStringAt(8, dir);
+                directory = dir.ToUtf8();
+                return id;
+            };
+            String missedUrl = through("/jpeg/8x8?missed"), queuedUrl = through("/png/6x6?queued");
+            missed = save(L"Missed", missedUrl);
+            queued = save(L"Queued", queuedUrl);
+            ASSERT_TRUE(m.LoadThumbnail(missed, 2, String::FromUtf8(directory), &missedUrl, 2, 1, false));
+            ASSERT_TRUE(Await(form, kImageRequestCompleted, 1));
+            ASSERT_EQ(BitmapSize(m, missed), "failed");
+            // Held again: the next one waits in the queue behind it.
+            String held = through("/jpeg/5x5");
+            ASSERT_TRUE(m.LoadThumbnail(stillHeld, 2, kGroup, &held, 2, 2, false));
+            ASSERT_TRUE(m.LoadThumbnail(queued, 2, String::FromUtf8(directory), &queuedUrl, 2, 3, false));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return proxy.Stats().Requests("hold") == 4; }));
+            if (several) {
+                EXPECT_TRUE(m.DeleteItems({missed, queued}));
+            } else {
+                EXPECT_TRUE(m.DeleteItem(missed, true));
+                EXPECT_TRUE(m.DeleteItem(queued, true));
+            }
+            // The held one's next try is answered.
+            ASSERT_TRUE(proxy.Mode("pass"));
+            // Past the back-off, then the host answers another picture.
+            clock.Advance(std::chrono::seconds(25));
+            String other = through("/jpeg/4x4");
+            ASSERT_TRUE(m.LoadThumbnail(answered, 2, kGroup, &other, 2, 4, false));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return BitmapSize(m, answered) == "4 4"; },
+                                              std::chrono::milliseconds(20000)));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return BitmapSize(m, stillHeld) == "5 5"; },
+                                              std::chrono::milliseconds(20000)));
+            // Only the other two pictures went again; the deleted ones never.
+            EXPECT_EQ(proxy.Stats().Requests("pass"), 2);
+            Qel::Graphics::Bitmap* bitmap = nullptr;
+            bool failed = false;
+            EXPECT_FALSE(m.LookupThumbnail(missed, bitmap, failed));
+        });
+        Qel::Net::NetConnectionHost::SetHttpTimeouts(0, 0);
+        for (const String& id : {missed, queued})
+            EXPECT_EQ(qeltest::RunShell("ls '" + HostPath(directory.substr(1)) + "' 2>/dev/null | grep -c '^" +
+                                        id.ToUtf8() + "' || true"),
+                      "0")
+                << id.ToUtf8();
     }
 }
 
