@@ -133,6 +133,9 @@ void Pelago::OnHandleRegisterPushService()
     }
     // Marked now: the platform's answer may come before a posted event.
     pushRegistering_ = true;
+    pushRegisterRequest_ = request;
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    pushRegisterGiveUpAt_ = (contents ? contents->GetNow() : 0) + Waits::kPushRegistrationS;
     Post(RegisterPushServiceProgressing);
 }
 
@@ -144,9 +147,14 @@ void Pelago::StorePushToken(const String& token)
     Registry()->Save();
 }
 
-void Pelago::OnPushServiceRegistered(Qel::Base::RequestId, const String& token, result r, const String&,
+void Pelago::OnPushServiceRegistered(Qel::Base::RequestId reqId, const String& token, result r, const String&,
                                      const String&)
 {
+    // An answer after its wait was given up (or to a registration another
+    // one replaced): a token is taken unless one is held by now; a
+    // failure is told no more.
+    const bool current = pushRegistering_ && reqId == pushRegisterRequest_;
+    if (!current && (IsFailed(r) || pushRegistered_)) return;
     if (pushToken_.GetLength() > kTokenPresentLength) previousPushToken_ = pushToken_;
     pushToken_ = token;
     StorePushToken(token);
@@ -342,6 +350,12 @@ void Pelago::ServiceAnswered(bool announced)
 
 void Pelago::ClockTicked(int now)
 {
+    // A registration the platform took and never answered counts as refused.
+    if (pushRegistering_ && now >= pushRegisterGiveUpAt_) {
+        DebugLog("Pelago::ClockTicked", String(L"push registration"), String(L"no answer: given up"));
+        pushRegistering_ = false;
+        Post(RegisterPushServiceFailure);
+    }
     if (now >= registrationRetryAt_ && RegistrationOwedAndSendable()) Post(PelagoEvent::RequestNotificationChange);
     if (pushRegisterAgainAt_ != 0 && now >= pushRegisterAgainAt_) RegisterPushAgain();
 }

@@ -306,6 +306,10 @@ private:
     bool pushRegistrationFailed_ = false;
     int pushRegisterAgainAt_ = 0;
     int pushRegisterAgainDelay_ = 0;
+    // The registration the platform is asked for now, and when its wait
+    // ends (GetNow seconds): unanswered by then, it counts as refused.
+    Qel::Base::RequestId pushRegisterRequest_ = 0;
+    int pushRegisterGiveUpAt_ = 0;
     int notificationChangeFailureCount_ = 0;
     bool pushUnregistering_ = false;
     bool pushRegistered_ = false;

@@ -4,6 +4,7 @@
 
 #include "tests/PelagoUiTestSupport.h"
 
+#include "Qel/Host/DeviceProfile.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
@@ -137,6 +138,48 @@ TEST_F(PelagoUiTest, SettingsOpenedAskAgainForAPushRegistrationThePlatformRefuse
         EXPECT_FALSE(app.IsPushRegistrationFailed());
         ASSERT_TRUE(qeltest::RunLoopUntil(
             [&] { return settings->GetList()->IsItemEnabled(FormSettings::kNotificationItem); }));
+        StopAnsweringBoxes();
+    });
+}
+
+// The device profile's silent registration: the platform takes the push
+// registration and never answers. The settings show "Initialising..." with
+// the spinner only until its bound (30 s on the host clock); then the
+// registration counts as refused: the spinner stops, the switch stays off
+// and the notice says what is going on, readable upright and turned.
+TEST_F(PelagoUiTest, SettingsEndTheWaitForAPushRegistrationThePlatformNeverAnswers)
+{
+    Qel::Host::DeviceProfile::Set("push.register", "silent");
+    qeltest::ManualClock clock;
+    answering_ = true;
+    SignedIn(FormMain::kFormContentBox, [&](Pelago& app, FormMain& main) {
+        AnswerBoxes();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsProgressingPushRegistering(); }));
+        ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
+        auto* settings = Shown<FormSettings>(main);
+        ASSERT_NE(settings, nullptr);
+        Qel::Ui::UiDriver driver;
+        auto shows = [&](const String& text) {
+            for (const auto& f : driver.TextReport())
+                if (f.text == text) return true;
+            return false;
+        };
+        auto spinning = [&] {
+            return settings->GetHeader()->GetWaitingAnimationStatus(HEADER_ANIMATION_POSITION_TITLE) ==
+                   HEADER_ANIMATION_STATUS_PLAYING;
+        };
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return shows(String(L"Initialising...")) && spinning(); }))
+            << driver.TextReportLines();
+        clock.Advance(std::chrono::seconds(32));
+        const String notice(L"Connect to a network. Notifications are set up again by themselves.");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return shows(notice) && !spinning(); })) << driver.TextReportLines();
+        EXPECT_TRUE(app.IsPushRegistrationFailed());
+        EXPECT_FALSE(shows(String(L"Initialising...")));
+        EXPECT_FALSE(settings->GetList()->IsItemEnabled(FormSettings::kNotificationItem));
+        qeltest::ExpectScreenReadable(driver, "settings after a push registration never answered");
+        ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+        qeltest::ExpectScreenReadable(driver, "settings after a push registration never answered, turned");
+        ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
         StopAnsweringBoxes();
     });
 }

@@ -285,3 +285,68 @@ TEST_F(PelagoStartRegistrationTest, APushRegistrationRefusedAtTheStartGoesAgainO
     });
     EXPECT_EQ(Setting(), 1);
 }
+
+// The device profile's silent registration: the platform takes the push
+// registration and never answers. Past its bound (30 s on the host clock)
+// it counts as refused: the settings say so, nothing reaches the service,
+// and it goes again on its back-off; once the platform answers, the
+// setting reaches the service.
+TEST_F(PelagoStartRegistrationTest, APushRegistrationThePlatformNeverAnswersEndsAndGoesAgain)
+{
+    StartService();
+    Qel::Host::DeviceProfile::Set("push.register", "silent");
+    qeltest::ManualClock clock;
+    Signed([&](Pelago& app, FormMain&, PelagoContentManager&) {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsProgressingPushRegistering(); }));
+        clock.Advance(std::chrono::seconds(20));
+        qeltest::TimerMark turned(std::chrono::milliseconds(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return turned.Passed(); }));
+        EXPECT_TRUE(app.IsProgressingPushRegistering());   // within its bound
+        clock.Advance(std::chrono::seconds(12));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsPushRegistrationFailed(); }));
+        EXPECT_FALSE(app.IsProgressingPushRegistering());
+        EXPECT_FALSE(app.IsNotificationChangePossible());
+        EXPECT_EQ(Registered(), "[]");
+        // The back-off asks again; the platform is silent once more, then
+        // given up again, and answers the third time.
+        clock.Advance(std::chrono::seconds(22));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsProgressingPushRegistering(); }));
+        clock.Advance(std::chrono::seconds(32));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsPushRegistrationFailed() && !app.IsProgressingPushRegistering(); }));
+        Qel::Host::DeviceProfile::Set("push.register", "ok");
+        clock.Advance(std::chrono::seconds(42));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            clock.Advance(std::chrono::milliseconds(50));
+            return Registered() == "['alert']";
+        })) << Registered();
+        EXPECT_TRUE(app.IsNotificationChangePossible());
+        EXPECT_FALSE(app.IsPushRegistrationFailed());
+    });
+    EXPECT_EQ(Setting(), 1);
+}
+
+// The platform answers a registration after its wait was given up: the
+// token it brings is taken and the setting reaches the service; a late
+// refusal changes nothing.
+TEST_F(PelagoStartRegistrationTest, ALateAnswerOfAGivenUpPushRegistrationIsTaken)
+{
+    StartService();
+    Qel::Host::DeviceProfile::Set("push.register", "silent");
+    qeltest::ManualClock clock;
+    Signed([&](Pelago& app, FormMain&, PelagoContentManager&) {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsProgressingPushRegistering(); }));
+        clock.Advance(std::chrono::seconds(32));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsPushRegistrationFailed(); }));
+        app.OnPushServiceRegistered(0, String(), E_SYSTEM, String(), String());
+        qeltest::TimerMark turned(std::chrono::milliseconds(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return turned.Passed(); }));
+        EXPECT_TRUE(app.IsPushRegistrationFailed());   // no new registration of its own
+        EXPECT_FALSE(app.IsProgressingPushRegistering());
+        const String token(L"late-platform-token-0123456789");
+        app.OnPushServiceRegistered(0, token, E_SUCCESS, String(), String());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Registered() == "['alert']"; })) << Registered();
+        EXPECT_TRUE(app.IsNotificationChangePossible());
+        EXPECT_FALSE(app.IsPushRegistrationFailed());
+        EXPECT_EQ(app.GetPushToken(), token);
+    });
+}
