@@ -41,6 +41,11 @@ public:
     // The server acts on the call (a GET that sends, deletes or unblocks):
     // the platform never sends it twice.
     void MarkChanging() { changing = true; }
+    // Nobody on screen waits for the call (a sync's buddy pictures and
+    // their re-asks): it goes on the background lane, never ahead of nor
+    // in the way of the user's calls.
+    void MarkBackground() { background = true; }
+    bool IsBackground() const { return background; }
     // Adds a query argument when both are non-null; the task owns both.
     void AddArg(Qel::Base::String* key, Qel::Base::String* value);
     // An argument that may occur more than once; written after the others,
@@ -68,4 +73,5 @@ protected:
     Qel::Base::Runtime::Semaphore* sectionLock = nullptr;
     int started = 0;
     bool changing = false;
+    bool background = false;
 };

@@ -33,12 +33,12 @@ ArrayList* NewEventList() {
 }
 }  // namespace
 
-IList* SMSCallBack::MakeResultArgs(ResultBean* bean, IHttpCallBack* callback, long requestId, bool startUp) {
+IList* SMSCallBack::MakeResultArgs(ResultBean* bean, IHttpCallBack* callback, long requestId, int queue) {
     ArrayList* list = NewEventList();
     if (bean) list->Add(bean);
     if (callback) list->Add(new CallbackRef(callback));
     list->Add(new Integer(static_cast<int>(requestId)));
-    list->Add(new Integer(startUp ? 1 : 0));
+    list->Add(new Integer(queue));
     return list;
 }
 
@@ -73,18 +73,21 @@ void SMSCallBack::GetEventRecieve(long, IList* args) {
     ResultBean* bean = nullptr;
     CallbackRef* ref = nullptr;
     Integer* id = nullptr;
-    Integer* flag = nullptr;
+    Integer* queueOf = nullptr;
     for (int i = 0; i < args->GetCount(); ++i) {
         Object* element = args->GetAt(i);
         if (auto* b = dynamic_cast<ResultBean*>(element)) bean = b;
         if (auto* r = dynamic_cast<CallbackRef*>(element)) ref = r;
-        if (auto* n = dynamic_cast<Integer*>(element)) (id == nullptr ? id : flag) = n;
+        if (auto* n = dynamic_cast<Integer*>(element)) (id == nullptr ? id : queueOf) = n;
     }
-    bool wellFormed = id != nullptr && flag != nullptr;
+    bool wellFormed = id != nullptr && queueOf != nullptr;
     // The queue advances whatever the list holds, so that later calls run.
     SingleTone* queue = SingleTone::GetInstance();
-    if (wellFormed && flag->ToInt() == 1) {
+    const int from = wellFormed ? queueOf->ToInt() : QUEUE_ORDINARY;
+    if (from == QUEUE_STARTUP) {
         queue->InsertDeQueue();
+    } else if (from == QUEUE_BACKGROUND) {
+        queue->BackgroundDeQueue();
     } else {
         queue->DeQueue();
     }

@@ -24,10 +24,12 @@ public:
     static constexpr long EVENT_PROGRESS = 299;
     static constexpr long EVENT_RESULT = 300;
 
+    // The queue a call ran on, which advances when its result is delivered.
+    static constexpr int QUEUE_ORDINARY = 0, QUEUE_STARTUP = 1, QUEUE_BACKGROUND = 2;
     // The result list: bean (if set), requester (if set), request id and
-    // start-up flag; the list owns them. Owned by the caller until posted.
+    // queue; the list owns them. Owned by the caller until posted.
     static Qel::Base::Collection::IList* MakeResultArgs(ResultBean* bean, IHttpCallBack* callback, long requestId,
-                                                        bool startUp);
+                                                        int queue);
     // Sends the list to the form manager; false (the caller keeps the list)
     // when there is none.
     static bool Post(long eventId, Qel::Base::Collection::IList* args);
@@ -36,7 +38,7 @@ public:
     // requester will receive it.
     static void DeleteArgs(Qel::Base::Collection::IList* args);
 
-    // Event 300 on the main thread: the queue advances, then the requester
+    // Event 300 on the main thread: the call's queue advances, then the requester
     // (when it still exists) receives the bean; otherwise the bean is deleted.
     static void GetEventRecieve(long eventId, Qel::Base::Collection::IList* args);
     // Runs once on the main thread, after the next result a server answered

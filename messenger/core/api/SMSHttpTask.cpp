@@ -66,13 +66,18 @@ SMSHttpTask::~SMSHttpTask() {
     delete deadline_;
     delete session;
     if (eventArgs != nullptr) SMSCallBack::DeleteArgs(eventArgs);
+    // A call still waiting in its queue (the application ends) had its bean
+    // handed to nobody.
+    if (!IsStarted()) delete resultBean;
 }
 
 bool SMSHttpTask::IsStartUpCall() const { return kind.Equals(SMSConst::NT_SYNC, false); }
 
 result SMSHttpTask::StartNet() {
     SingleTone* queue = SingleTone::GetInstance();
-    bool now = IsStartUpCall() ? queue->InsertEnQueue(this) : queue->EnQueue(this);
+    bool now = IsStartUpCall() ? queue->InsertEnQueue(this)
+               : IsBackground()  ? queue->EnQueueBackground(this)
+                                 : queue->EnQueue(this);
     return now ? BlockQueueStartNet() : E_SUCCESS;
 }
 
@@ -352,7 +357,10 @@ void SMSHttpTask::Finish(int status) {
     delete deadline_;
     deadline_ = nullptr;
     if (resultBean) resultBean->httpStatus = status;
-    eventArgs = SMSCallBack::MakeResultArgs(resultBean, callback, requestId, IsStartUpCall());
+    eventArgs = SMSCallBack::MakeResultArgs(resultBean, callback, requestId,
+                                            IsStartUpCall()  ? SMSCallBack::QUEUE_STARTUP
+                                            : IsBackground() ? SMSCallBack::QUEUE_BACKGROUND
+                                                             : SMSCallBack::QUEUE_ORDINARY);
     // The session (with its transaction) goes after this callback returns.
     HttpSession* done = session;
     session = nullptr;

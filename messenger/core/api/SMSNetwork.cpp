@@ -64,6 +64,10 @@ public:
         task_->MarkChanging();
         return *this;
     }
+    Call& On(SMSNetwork::Lane lane) {
+        if (lane == SMSNetwork::Lane::BACKGROUND) task_->MarkBackground();
+        return *this;
+    }
     Call& Repeated(const String& name, const String& value) {
         task_->AddRepeatedArg(name, value);
         return *this;
@@ -259,11 +263,13 @@ result SMSNetwork::GetBuddyProfile(Cb cb, Bean bean, long id, const String& budd
         .Start();
 }
 
-result SMSNetwork::GetBuddyProfileImage(Cb cb, Bean bean, long id, const String& buddyId, const String& size) {
+result SMSNetwork::GetBuddyProfileImage(Cb cb, Bean bean, long id, const String& buddyId, const String& size,
+                                        Lane lane) {
     return Call(String(), Url(SMSConst::CU_URL, SMSConst::PN_GETBUDDYPROFILE, &buddyId, &SMSConst::PN_IMAGE),
                 SMSConst::NT_GET, cb, bean, id)
         .Std()
         .Opt(SMSConst::AN_SIZE, size)
+        .On(lane)
         .Start();
 }
 

@@ -23,6 +23,9 @@ public:
     using ByteBuffer = Qel::Base::ByteBuffer;
     using Cb = IHttpCallBack*;
     using Bean = ResultBean*;
+    // Who waits for a call: the user, or nobody on screen (a sync's buddy
+    // pictures and their re-asks), whose calls go on the background lane.
+    enum class Lane { USER, BACKGROUND };
 
     static result GetQMRServerAddress(Cb cb, Bean bean, long id, int sync);
     static result GetQMRServerAddressSecond(Cb cb, Bean bean, long id, const String& countryCallingCode,
@@ -37,7 +40,8 @@ public:
     static result GetAllBuddy(Cb cb, Bean bean, long id, const String& timestamp, const String& startIdx,
                               const String& count, const String& mode);
     static result GetBuddyProfile(Cb cb, Bean bean, long id, const String& buddyId, const String& timestamp);
-    static result GetBuddyProfileImage(Cb cb, Bean bean, long id, const String& buddyId, const String& size);
+    static result GetBuddyProfileImage(Cb cb, Bean bean, long id, const String& buddyId, const String& size,
+                                       Lane lane = Lane::USER);
     static result AddBuddy(Cb cb, Bean bean, long id, IList* list);
     static result GetBlockBuddyList(Cb cb, Bean bean, long id, const String& startIdx, const String& count);
     static result BlockBuddy(Cb cb, Bean bean, long id, const String& buddyId);

@@ -20,23 +20,34 @@ SingleTone* SingleTone::GetInstance() {
     return instance_;
 }
 
-SingleTone::SingleTone() { queue_.Construct(10); }
+SingleTone::SingleTone() {
+    queue_.Construct(10);
+    backgroundQueue_.Construct(10);
+}
 
 RoomLineSweep& SingleTone::GetRoomLineSweep() {
     if (!roomLineSweep_) roomLineSweep_ = new RoomLineSweep();
     return *roomLineSweep_;
 }
 
-void SingleTone::DeleteSelf() {
-    if (!instance_) return;
-    IList& running = instance_->released_ ? static_cast<IList&>(instance_->queue_) : instance_->syncQueue_;
-    if (auto* head = dynamic_cast<SMSBuilder*>(running.GetAt(0))) {
+void SingleTone::StopHead(IList& queue) {
+    if (auto* head = dynamic_cast<SMSBuilder*>(queue.GetAt(0))) {
         head->EnterSection();
         bool wasStarted = head->IsStarted();
         head->Stop();
         head->ExitSection();
         // The thread ends before its task is deleted.
         if (wasStarted) head->Join();
+    }
+}
+
+void SingleTone::DeleteSelf() {
+    if (!instance_) return;
+    if (instance_->released_) {
+        StopHead(instance_->queue_);
+        StopHead(instance_->backgroundQueue_);
+    } else {
+        StopHead(instance_->syncQueue_);
     }
     delete instance_;
     instance_ = nullptr;
@@ -62,11 +73,17 @@ SingleTone::~SingleTone() {
     delete finishedTask_;
     finishedTask_ = nullptr;
     queue_.RemoveAll(true);
+    backgroundQueue_.RemoveAll(true);
     syncQueue_.RemoveAll(true);
 }
 
 void SingleTone::Start(Object* head) {
     if (auto* task = dynamic_cast<SMSBuilder*>(head)) task->BlockQueueStartNet();
+}
+
+void SingleTone::StartIfWaiting(IList& queue) {
+    auto* head = dynamic_cast<SMSBuilder*>(queue.GetAt(0));
+    if (head != nullptr && !head->IsStarted()) head->BlockQueueStartNet();
 }
 
 const Qel::Graphics::Bitmap* SingleTone::GetTabIcon(int tab, bool pressed) {
@@ -94,6 +111,12 @@ bool SingleTone::EnQueue(SMSBuilder* task) {
     return wasEmpty && released_ && foreground_ != 0;
 }
 
+bool SingleTone::EnQueueBackground(SMSBuilder* task) {
+    bool wasEmpty = backgroundQueue_.GetCount() == 0;
+    backgroundQueue_.Add(task);
+    return wasEmpty && released_ && foreground_ != 0;
+}
+
 bool SingleTone::InsertEnQueue(SMSBuilder* task) {
     bool wasEmpty = syncQueue_.GetCount() == 0;
     syncQueue_.Add(task);
@@ -115,6 +138,11 @@ void SingleTone::DeQueue() {
     if (foreground_ != 0 && queue_.GetCount() > 0) Start(queue_.GetAt(0));
 }
 
+void SingleTone::BackgroundDeQueue() {
+    Retire(backgroundQueue_);
+    if (foreground_ != 0 && backgroundQueue_.GetCount() > 0) Start(backgroundQueue_.GetAt(0));
+}
+
 void SingleTone::InsertDeQueue() {
     Retire(syncQueue_);
     if (syncQueue_.GetCount() > 0) Start(syncQueue_.GetAt(0));
@@ -124,12 +152,13 @@ void SingleTone::StartQueue() {
     syncQueue_.RemoveAll(true);
     // In the background the head waits for the foreground, like any call.
     if (foreground_ != 0 && queue_.GetCount() > 0) Start(queue_.GetAt(0));
+    if (foreground_ != 0) StartIfWaiting(backgroundQueue_);
     released_ = true;
 }
 
 void SingleTone::BlockedQueueIM() {
-    auto* head = dynamic_cast<SMSBuilder*>(queue_.GetAt(0));
-    if (head != nullptr && !head->IsStarted()) head->BlockQueueStartNet();
+    StartIfWaiting(queue_);
+    StartIfWaiting(backgroundQueue_);
 }
 
 void SingleTone::OnBackgroundTask() {

@@ -1,8 +1,10 @@
 #pragma once
-// The application's one singleton: the two queues of server calls (the
-// start-up queue of the verification chain and the ordinary queue, which
+// The application's one singleton: the queues of server calls (the
+// start-up queue of the verification chain; the ordinary queue, which
 // waits until the start-up chain releases it and while the application is
-// in the background), and the application-wide services it owns.
+// in the background; beside it, under the same rule, the background lane
+// of the fetches nobody on screen waits for, so that a call of the user
+// never waits behind them), and the application-wide services it owns.
 
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Collection/LinkedList.h"
@@ -32,14 +34,17 @@ public:
     // Append a call; true when the caller is to start it at once.
     bool EnQueue(SMSBuilder* task);
     bool InsertEnQueue(SMSBuilder* task);
+    bool EnQueueBackground(SMSBuilder* task);
     // Retire the head (kept as the finished task until the next dequeue)
     // and start the next call of that queue.
     void DeQueue();
     void InsertDeQueue();
+    void BackgroundDeQueue();
     // Ends the start-up phase: waiting start-up calls are discarded and the
-    // ordinary queue is released.
+    // ordinary queue and the background lane are released.
     void StartQueue();
-    // Starts the head of the ordinary queue when it has not started yet.
+    // Starts the head of the ordinary queue and of the background lane when
+    // it has not started yet.
     void BlockedQueueIM();
     void SetpQueueFlag(bool released) { released_ = released; }
     bool IsReleased() const { return released_; }
@@ -47,6 +52,7 @@ public:
     void OnBackgroundTask();
     int GetQueueCount() const { return queue_.GetCount(); }
     int GetSyncQueueCount() const { return syncQueue_.GetCount(); }
+    int GetBackgroundQueueCount() const { return backgroundQueue_.GetCount(); }
     SMSBuilder* GetFinishedTask() const { return finishedTask_; }
 
     DbManager* __pDbManager = nullptr;             // owned
@@ -64,11 +70,14 @@ public:
 private:
     SingleTone();
     static void Start(Qel::Base::Object* head);
+    static void StartIfWaiting(Qel::Base::Collection::IList& queue);
+    static void StopHead(Qel::Base::Collection::IList& queue);
     void Retire(Qel::Base::Collection::IList& queue);
 
     static SingleTone* instance_;
     Qel::Base::Collection::LinkedList syncQueue_;
     Qel::Base::Collection::ArrayList queue_;
+    Qel::Base::Collection::ArrayList backgroundQueue_;
     SMSBuilder* finishedTask_ = nullptr;
     StubUpdate* updateCheck_ = nullptr;
     RoomLineSweep* roomLineSweep_ = nullptr;

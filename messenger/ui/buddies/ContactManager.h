@@ -4,7 +4,8 @@
 // mode "new", the contacts changed since the last accepted upload in mode
 // "append"), the names of non-buddies from the chat server, one fetch of
 // the buddy-list changes since the stored time stamp ("/v2/buddies"), the
-// merge into BUDDY, the profile pictures and the marking of the phone's
+// merge into BUDDY, the profile pictures (on the background lane: no call
+// of the user waits behind them) and the marking of the phone's
 // contacts in the messenger's own address book ("Parlo").
 //
 // Only one chain runs at a time (a trigger during a chain joins it: a sync

@@ -178,8 +178,8 @@ void ContactManager::SetValueGetBuddyProfileImage() {
             }
             UpdateDBBuddyProfileImage(id);
             long request = i + 1 == count ? EVENT_ON_GET_BUDDY_PROFILE_IMAGE_LAST : EVENT_ON_GET_BUDDY_PROFILE_IMAGE;
-            if (SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(id), request, id, String("160")) ==
-                E_SUCCESS)
+            if (SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(id), request, id, String("160"),
+                                                 SMSNetwork::Lane::BACKGROUND) == E_SUCCESS)
                 ++__nImagesPending;
         } else if ((code == String("2") || code == String("3")) && db) {
             db->SetBuddyProfilePath(id, String());

@@ -95,7 +95,8 @@ bool MissedPictures::Asked(const String& id) const {
 }
 
 void MissedPictures::Ask(const String& id) {
-    if (SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(id), EVENT_PICTURE, id, String("160")) == E_SUCCESS)
+    if (SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(id), EVENT_PICTURE, id, String("160"),
+                                         SMSNetwork::Lane::BACKGROUND) == E_SUCCESS)
         asked_.push_back(id);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The buddies' pictures a sync asked for and did not get: the server gave
 // no answer (held, reset, a link refused) or the store did not take the
-// file. They are asked again in the same run, each once at a time: all of
+// file. They are asked again in the same run, on the background lane (no
+// call of the user waits behind them), each once at a time: all of
 // them as soon as a server answers a later call (SMSCallBack::OnNextAnswer),
 // and one after a back-off (20 s, doubled while it gets no answer, up to
 // 320 s), the others following once that one is answered. A picture the

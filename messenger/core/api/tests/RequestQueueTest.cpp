@@ -20,7 +20,8 @@ public:
     }
     result StartNet() override {
         SingleTone* queue = SingleTone::GetInstance();
-        if (sync_ ? queue->InsertEnQueue(this) : queue->EnQueue(this)) BlockQueueStartNet();
+        bool now = sync_ ? queue->InsertEnQueue(this) : IsBackground() ? queue->EnQueueBackground(this) : queue->EnQueue(this);
+        if (now) BlockQueueStartNet();
         return E_SUCCESS;
     }
     result BlockQueueStartNet() override {
@@ -42,6 +43,13 @@ protected:
     void TearDown() override { SingleTone::DeleteSelf(); }
     FakeTask* Call(const std::string& name, bool sync = false, int* deleted = nullptr) {
         auto* task = new FakeTask(started_, name, sync, deleted);
+        task->StartNet();
+        return task;
+    }
+    // A fetch nobody on screen waits for, on the background lane.
+    FakeTask* Fetch(const std::string& name, int* deleted = nullptr) {
+        auto* task = new FakeTask(started_, name, false, deleted);
+        task->MarkBackground();
         task->StartNet();
         return task;
     }
@@ -122,6 +130,41 @@ TEST_F(RequestQueueTest, StartUpCallsRunInTurnAndWaitingOnesAreDiscardedAtReleas
     Queue().DeQueue();       // the next result of either queue drops s1
     EXPECT_EQ(deleted, 3);
     EXPECT_EQ(started_.size(), 2u);
+}
+
+// Pictures nobody waits for run on a lane of their own, one at a time,
+// under the ordinary queue's rules (released, in the foreground); a call
+// of the user starts at once beside a running one, and theirs beside it.
+TEST_F(RequestQueueTest, BackgroundFetchesRunOnALaneOfTheirOwnBesideTheUsersCalls) {
+    Fetch("p1");
+    Fetch("p2");
+    EXPECT_TRUE(started_.empty());   // held until the start-up chain ends
+    Queue().StartQueue();
+    EXPECT_EQ(started_, std::vector<std::string>{"p1"});
+    Call("add");
+    Call("privacy");
+    EXPECT_EQ(started_, (std::vector<std::string>{"p1", "add"}));
+    Queue().DeQueue();   // the add answered: the privacy change, the picture still out
+    EXPECT_EQ(started_, (std::vector<std::string>{"p1", "add", "privacy"}));
+    Queue().BackgroundDeQueue();
+    EXPECT_EQ(started_.back(), "p2");
+    EXPECT_EQ(Queue().GetBackgroundQueueCount(), 1);
+    EXPECT_EQ(Queue().GetQueueCount(), 1);
+
+    // In the background the lane waits for the foreground too.
+    Fetch("p3");
+    Queue().OnBackgroundTask();
+    Queue().BackgroundDeQueue();
+    EXPECT_EQ(started_.size(), 4u);
+    Queue().OnForegroundTask();
+    EXPECT_EQ(started_.back(), "p3");
+    Queue().OnForegroundTask();   // already started: nothing more
+    EXPECT_EQ(started_.size(), 5u);
+
+    int deleted = 0;
+    Fetch("p4", &deleted);
+    SingleTone::DeleteSelf();   // a lane's calls go with the queue
+    EXPECT_EQ(deleted, 1);
 }
 
 TEST_F(RequestQueueTest, AResetQueueHoldsOrdinaryCallsAgain) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BeanCollector.h"
+#include "BuddiesAddBuddy.h"
 #include "BuddiesSync.h"
 #include "BuddiesView.h"
 #include "BuddyListRefetch.h"
@@ -27,7 +28,10 @@
 #include "Qel/Social/AddressbookManager.h"
 #include "Qel/Social/Contact.h"
 #include "Qel/Social/PhoneNumber.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/UiDriver.h"
+#include "SettingSelectItemForm.h"
 #include "StringTable.h"
 #include "VerifyTestFixture.h"
 #include "qeltest/FaultProxy.h"
@@ -477,6 +481,70 @@ TEST_F(BuddySyncTest, PicturesThatDoNotComeAreAskedAgainOnceTheServerAnswers) {
             else EXPECT_EQ(asked, 1) << id;
         }
     }
+}
+
+// Every picture of a first sync (six buddies) held by the server: an add
+// from the add-buddy form and a change of who sees the number are each
+// answered within their own bound, while the pictures are still out (had
+// the calls waited behind them, all six would have ended first, 20 s
+// each).
+TEST_F(BuddySyncTest, TheUsersCallsAreAnsweredWhileEveryPictureIsHeld) {
+    for (const auto& [id, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"IDS_BUDDY_ADDED_TO_UNASSIGNED_GROUP", "%ls (%ls) added"}, {"IDS_COMMON_CONFIRM", "Confirm"},
+             {"IDS_MYPAGE_UPDATE_SUCCESS", "IDS_MYPAGE_UPDATE_SUCCESS"}})
+        StringTable::ms_this.SetString(id, String(text));
+    constexpr int kBuddies = 6;
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    ASSERT_TRUE(proxy.Match("2f696d616765"));   // "/image"
+    ASSERT_TRUE(proxy.Mode("hold"));
+    AddPeople(Many(kBuddies));
+    std::string list = "<buddies><timestamp>3</timestamp>";
+    for (int i = 0; i < kBuddies; ++i)
+        list += "<buddy name='P" + std::to_string(i) + "' imgstatus='1'>b" + std::to_string(i) + "</buddy>";
+    ReplyList(list + "</buddies>");
+    Reply("/v2/buddy", "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='2'/></r>");
+    InitConst::SHOW_PHONENUMBER = 0;
+    WithStore([&](DbManager& db) {
+        InitialApp::IdentifyTaskManager();
+        BaseForm::InitStartForm(new BuddiesView());
+        Qel::Ui::UiDriver driver;
+        auto* manager = new ContactManager();
+        ASSERT_TRUE(manager->SyncConstacts());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return ContactManager::Running() == nullptr; }, std::chrono::seconds(60)));
+        ASSERT_EQ(Row(db, "b0"), "F|P0|b0");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return proxy.Stats().Requests("hold") >= 1; }));
+        const auto pictureOut = [&] { return IHttpCallBack::IsAlive(manager) && MissedPictures::Missed().size() < kBuddies; };
+
+        auto* add = new BuddiesAddBuddy();
+        BaseForm::PushForm(add);
+        ASSERT_TRUE(parlotest::Reach("BuddiesAddBuddy"));
+        {
+            parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+            ASSERT_EQ(driver.Type(*add->GetNumberField(), String("0811223344")), E_SUCCESS);
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(150)));
+            EXPECT_EQ(boxes.boxes[0], "Confirm|Di (+491234) added|0");
+            EXPECT_TRUE(pictureOut()) << "the add waited for the pictures";
+        }
+        EXPECT_EQ(Row(db, "n1"), "F|Di|");
+
+        auto* privacy = new SettingSelectItemForm();
+        privacy->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
+        BaseForm::PushForm(privacy);
+        ASSERT_TRUE(parlotest::Reach("SettingSelectItemForm"));
+        ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SELECT_LIST")), 0, 1), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String("IDS_MYPAGE_UPDATE_SUCCESS")) != nullptr; },
+                                          std::chrono::seconds(150)));
+        EXPECT_TRUE(pictureOut()) << "the privacy change waited for the pictures";
+        EXPECT_EQ(InitConst::SHOW_PHONENUMBER, 1);
+        if (IHttpCallBack::IsAlive(manager)) delete manager;   // its pictures would take two minutes more
+    });
+    const Strings calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "POST /v2/buddy mode=call"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "POST /privacy"), 1);
+    InitConst::SHOW_PHONENUMBER = 1;
 }
 
 // The store refuses the fetched list (a file-size limit on the process, as
