@@ -111,6 +111,10 @@ public:
     Qel::Ui::Controls::Animation* RetrievingAnimation() const { return retrieving_; }
 
 protected:
+    // The login without the wait popup: its answer carries the account's
+    // settings as the store holds them.
+    MIResult SendLoginWithoutWait();
+
     unsigned long formStyle_ = 0;
     int headerStyle_ = 0;
     int footerStyle_ = 0;
@@ -118,6 +122,7 @@ protected:
 
 private:
     MIResult RegisterPlatformAccount(CMirelRespXmlBase* response);
+    MIResult SendLogin(bool showProcessing);
     // False when a provider's stored sign-in could not be removed.
     static bool SignOutOfSocialAccounts();
     MIResult TellSignOutIncomplete(bool phoneAccount, bool socialAccounts);

@@ -133,7 +133,11 @@ void MirelFormBase::OnQelLoginSucceeded()
 
 void MirelFormBase::OnQelLoginFailed() { SetShowProcessing(false); }
 
-MIResult MirelFormBase::SendLoginRequest()
+MIResult MirelFormBase::SendLoginRequest() { return SendLogin(true); }
+
+MIResult MirelFormBase::SendLoginWithoutWait() { return SendLogin(false); }
+
+MIResult MirelFormBase::SendLogin(bool showProcessing)
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
@@ -153,9 +157,9 @@ MIResult MirelFormBase::SendLoginRequest()
     Wipe(password);
     request.SetImei(imei);
     request.reqCardInfo = false;
-    SetShowProcessing(true);
+    if (showProcessing) SetShowProcessing(true);
     result r = SendRequest(EMirelInterface_Xml, &request);
-    if (IsFailed(r)) SetShowProcessing(false);
+    if (IsFailed(r) && showProcessing) SetShowProcessing(false);
     return r;
 }
 

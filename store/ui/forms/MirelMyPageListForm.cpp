@@ -301,10 +301,9 @@ void MirelMyPageListForm::OnListViewItemStateChanged(ListView&, int index, int e
     const MyPageItemActionId action = RowAction(index);
     if (NeedsAccount(action)) {
         if (config->GetLoggedIn()) {
-            if (action == MYPAGE_ITEM_REGISTER_CREDIT_CARD || action == MYPAGE_ITEM_CHANGE_CREDIT_CARD) {
-                pendingIndex_ = -1;
-                pendingAction_ = MYPAGE_ITEM_NONE;
-            }
+            // Opened now: nothing waits for a sign-in (whose answer would
+            // open the row, or change the switch, once more).
+            ClearPending();
             if (IsFailed(ProceedByItemId(index))) MIREL_LOG("[MirelView] Failed: the row could not be opened");
             return;
         }
@@ -516,6 +515,10 @@ MIResult MirelMyPageListForm::FillForm(CMirelRespXmlBase* response)
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
     case EMirelXmlFunction_login:
+        if (readBack_ != 0 && response->GetTransactionId() == readBack_) {
+            readBack_ = 0;
+            return TakeSwitchesReadBack(*response);
+        }
         MIREL_VIEW_TRY(FillLoginForm(response));
         MIREL_VIEW_TRY(Refresh());
         RefindPending();
@@ -563,6 +566,14 @@ MIResult MirelMyPageListForm::FillFormError(CMirelRespXmlBase* response)
     default: break;
     }
     if (response->GetFunctionId() != EMirelXmlFunction_login) return MirelFormBase::FillFormError(response);
+    if (readBack_ != 0 && response->GetTransactionId() == readBack_) {
+        // A refused read-back signs nobody up: the switches show what the
+        // phone knows.
+        readBack_ = 0;
+        MIREL_LOG("[MirelView] The switches were not read back (%d)", response->GetErrorCode());
+        ShowSwitchesAsKept();
+        return E_SUCCESS;
+    }
     MIREL_VIEW_TRY(MirelFormBase::FillFormError(response));
     MIREL_VIEW_TRY(Refresh());
     const int code = response->GetErrorCode();

@@ -73,6 +73,9 @@ public:
     void HandleButtonAction(int actionId) override;
     MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult FillFormError(CMirelRespXmlBase* response) override;
+    // The page's rows are its own, not a list the store sends: an engine
+    // error is told without reading a list again.
+    MIResult FillError(CMirelRespErrorBase* error) override;
     void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
                                     Qel::Ui::Controls::ListItemStatus status) override;
     Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
@@ -147,6 +150,13 @@ private:
     bool SetRowChecked(MyPageItemActionId row, bool on);
     bool RowChecked(MyPageItemActionId row) const;
     MIResult FillSwitchReply(CMirelRespXmlBase& response, bool error);
+    // A switch change whose outcome is not known: the sign-in's answer,
+    // asked again without a wait, carries both switches as the store holds
+    // them, and the rows show them.
+    MIResult ReadSwitchesBack();
+    MIResult TakeSwitchesReadBack(CMirelRespXmlBase& response);
+    // The switches drawn from what the phone knows of them.
+    void ShowSwitchesAsKept();
 
     std::array<Row, ROW_CAPACITY> rows_{};
     Qel::Ui::Controls::Panel* panel_ = nullptr;
@@ -156,6 +166,10 @@ private:
     bool smartRecommend_ = false;
     // An enableSmart request is out: a redraw shows the asked state.
     bool smartPending_ = false;
+    // Transaction ids of the switch changes out and of the read-back; 0: none.
+    int smartChange_ = 0;
+    int pushChange_ = 0;
+    int readBack_ = 0;
     bool adPref_ = false;
     std::unique_ptr<MirelSnsManager> sns_;
     std::unique_ptr<MirelSnsManager> retiredSns_;

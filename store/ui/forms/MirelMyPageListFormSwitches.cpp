@@ -10,6 +10,7 @@
 #include "net/CMirelPushManager.h"
 #include "net/MirelSnsManager.h"
 #include "response/CMirelRespXmlBase.h"
+#include "response/CMirelRespXmlLogin.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -303,6 +304,7 @@ MIResult MirelMyPageListForm::ProceedSwitch(MyPageItemActionId row, int index)
     case MYPAGE_ITEM_SMART_RECOMMENDATIONS:
         r = SendSmartEnableReqeust(on);
         if (IsFailed(r)) break;
+        smartChange_ = LastSentTransactionId();
         smartRecommend_ = on;
         smartPending_ = true;
         listView_->SetItemChecked(index, on);
@@ -332,6 +334,7 @@ MIResult MirelMyPageListForm::ProceedSwitch(MyPageItemActionId row, int index)
             listView_->SetItemChecked(index, true);
             break;
         }
+        pushChange_ = LastSentTransactionId();
         push->DisablePush();
         SetShowProcessing(true);
         break;
@@ -450,8 +453,11 @@ MIResult MirelMyPageListForm::OpenSNSErrorPopup(MIResult r)
 
 void MirelMyPageListForm::OnPushServiceRegistered(Qel::Base::RequestId, MIString&, result r, MIString&, MIString&)
 {
-    if (!IsFailed(r)) SendRegisterWebOTAServiceRequest();
-    else SetRowChecked(MYPAGE_ITEM_PUSH_NOTIFICATION, false);
+    if (!IsFailed(r)) {
+        if (!IsFailed(SendRegisterWebOTAServiceRequest())) pushChange_ = LastSentTransactionId();
+    } else {
+        SetRowChecked(MYPAGE_ITEM_PUSH_NOTIFICATION, false);
+    }
     if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
 }
 
@@ -465,6 +471,8 @@ MIResult MirelMyPageListForm::FillSwitchReply(CMirelRespXmlBase& response, bool 
     CMirelConfiguration* config = Configuration();
     MIREL_VIEW_REQUIRE(config);
     const EMirelXmlFunctionId function = response.GetFunctionId();
+    if (response.GetTransactionId() == smartChange_) smartChange_ = 0;
+    if (response.GetTransactionId() == pushChange_) pushChange_ = 0;
     const MyPageItemActionId row =
         function == EMirelXmlFunction_enableSmart ? MYPAGE_ITEM_SMART_RECOMMENDATIONS : MYPAGE_ITEM_PUSH_NOTIFICATION;
     if (GetSpecificItemIndex(row) < 0) return E_FAILURE;
@@ -484,4 +492,60 @@ MIResult MirelMyPageListForm::FillSwitchReply(CMirelRespXmlBase& response, bool 
         SetRowChecked(row, registered);
     }
     return error ? MirelFormBase::FillFormError(&response) : E_SUCCESS;
+}
+
+// A lost answer.
+
+MIResult MirelMyPageListForm::FillError(CMirelRespErrorBase* error)
+{
+    MIREL_VIEW_REQUIRE(error);
+    const int id = error->GetTransactionId();
+    if (id != 0 && id == readBack_) {
+        // The change's box has said it may have been done: nothing more to tell.
+        readBack_ = 0;
+        MIREL_LOG("[MirelView] The switches were not read back (0x%x)", static_cast<unsigned>(error->GetErrCode()));
+        ShowSwitchesAsKept();
+        return E_SUCCESS;
+    }
+    const bool switchChange = id != 0 && (id == smartChange_ || id == pushChange_);
+    if (id == smartChange_) smartChange_ = 0;
+    if (id == pushChange_) pushChange_ = 0;
+    MIResult r = MirelFormBase::FillError(error);
+    if (!switchChange) return r;
+    if (IsOutcomeUnknown(error->GetErrCode()) && !IsFailed(ReadSwitchesBack())) return r;
+    ShowSwitchesAsKept();
+    return r;
+}
+
+MIResult MirelMyPageListForm::ReadSwitchesBack()
+{
+    MIREL_VIEW_TRY(SendLoginWithoutWait());
+    readBack_ = LastSentTransactionId();
+    return E_SUCCESS;
+}
+
+MIResult MirelMyPageListForm::TakeSwitchesReadBack(CMirelRespXmlBase& response)
+{
+    auto* login = dynamic_cast<CMirelRespXmlLogin*>(&response);
+    CMirelConfiguration* config = Configuration();
+    MIREL_VIEW_REQUIRE(login);
+    MIREL_VIEW_REQUIRE(config);
+    MIResult r = FillLoginForm(login);
+    // The push service follows this value after the answer (the sign-in's
+    // follow-up); the row shows it now.
+    const int push = login->GetPushSvcYn();
+    if (push >= 0 && push <= 2) config->SetWebOTADownloadEnabled(push == 1);
+    ShowSwitchesAsKept();
+    SetLifeLoggerForRecommend(smartRecommend_);
+    return r;
+}
+
+void MirelMyPageListForm::ShowSwitchesAsKept()
+{
+    CMirelConfiguration* config = Configuration();
+    smartPending_ = false;
+    if (config != nullptr) smartRecommend_ = config->GetSmartEnable();
+    SetRowChecked(MYPAGE_ITEM_SMART_RECOMMENDATIONS, smartRecommend_);
+    if (config != nullptr) SetRowChecked(MYPAGE_ITEM_PUSH_NOTIFICATION, config->GetWebOTADownloadEnabled());
+    RequestRedraw();
 }

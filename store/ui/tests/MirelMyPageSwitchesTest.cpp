@@ -2,8 +2,9 @@
 // expand and collapse without touching the switch, smart recommendations
 // sent and reverted on a refused change, push notification off and on
 // through the platform's push service and the store, both kept by the
-// demo store across a restart, ad preferences back off while the ad
-// service is unreachable, and the social-network error popups.
+// demo store across a restart, a change whose answer is lost drawn as the
+// store holds it, ad preferences back off while the ad service is
+// unreachable, and the social-network error popups.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "tests/MirelProductDetailFixtures.h"
 #include "tests/MirelShellTestSupport.h"
 
+#include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelLoginConfirmForm.h"
 #include "forms/MirelMyPageListForm.h"
@@ -19,6 +21,9 @@
 #include "view/MirelViewManager.h"
 
 #include "QelPeer/DemoLedger.h"
+#include "qeltest/FaultProxy.h"
+
+#include "Qel/Net/NetConnectionHost.h"
 
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/ListView.h"
@@ -224,6 +229,78 @@ TEST_F(MirelMyPageSwitchesTest, TheSwitchesStaySetAcrossARestart)
     }), E_SUCCESS);
     EXPECT_EQ(SentToStore("login"), 1);
     EXPECT_EQ(SentToStore("registerWebOTAService"), 0);
+}
+
+// A switch change the store took whose answer was lost (the link reset after
+// the request): told that it may have been done, sent once, and the page
+// reads the store's state back and draws it, also when opened again. The
+// demo store's ledger holds the switches as the requests set them.
+TEST_F(MirelMyPageSwitchesTest, ASwitchWhoseAnswerIsLostShowsWhatTheStoreHolds)
+{
+    const std::string replies = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo/replies";
+    QelPeer::DemoLedger ledger(replies, "http://store.example", HostPath("demo-store.txt"));
+    ledger.Attach({&server, secureServer.get()});
+    qeltest::FaultProxyOptions http;
+    http.http = true;
+    qeltest::FaultProxy plain(server.Port(), http);
+    ASSERT_TRUE(plain.Started());
+    Qel::Net::NetConnectionHost::MapEndpoint("store.example", 80, plain.Port());
+    struct Case {
+        MyPageItemActionId row;
+        const char* function;
+        bool heldAfter;   // what the store holds once it took the change
+    };
+    for (const Case& c : {Case{MYPAGE_ITEM_SMART_RECOMMENDATIONS, "enableSmart", true},
+                          Case{MYPAGE_ITEM_PUSH_NOTIFICATION, "deregisterWebOTAService", false}}) {
+        SCOPED_TRACE(c.function);
+        std::string hex;
+        for (unsigned char ch : std::string(c.function)) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", ch);
+            hex += two;
+        }
+        ASSERT_TRUE(plain.Match(hex) && plain.Mode("pass"));
+        const int sentBefore = SentToStore(c.function);
+        const int registered = SentToStore("registerWebOTAService");
+        auto state = [&] {
+            return c.row == MYPAGE_ITEM_SMART_RECOMMENDATIONS ? Config().GetSmartEnable()
+                                                              : Config().GetWebOTADownloadEnabled();
+        };
+        ASSERT_EQ(RunStore([&] {
+            MirelMyPageListForm* page = SignedInMyPage();
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !page->AdPrefState(); }));
+            // The sign-in's push registration is through, its answer taken.
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                return SentToStore("registerWebOTAService") > registered && Manager().EngInterface()->GetPendingCount() == 0;
+            }));
+            Qel::Ui::UiDriver().Settle();
+            ASSERT_EQ(DrawnChecked(*page, c.row), !c.heldAfter);
+            ASSERT_TRUE(plain.Next(1, "reset"));
+            ASSERT_EQ(Tap(*page, c.row), E_SUCCESS);
+            ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+            EXPECT_TRUE(Shows("(0xff2c)"));
+            PressPopupButton(MIREL_POPUP_ERROR, "OK");
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                return state() == c.heldAfter && page->ExpectedTransactionCount() == 0 && CurrentPopupId() == -1;
+            }));
+            EXPECT_EQ(Checked(*page, c.row), c.heldAfter) << "as drawn after the answer";
+            EXPECT_EQ(DrawnChecked(*page, c.row), c.heldAfter);
+            // My page opened again from another tab.
+            ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(1003));
+            ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(3), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(MIREL_FORM_MY_PAGE));
+            page = dynamic_cast<MirelMyPageListForm*>(Manager().CurrentForm());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(DrawnChecked(*page, c.row), c.heldAfter);
+        }), E_SUCCESS);
+        EXPECT_EQ(SentToStore(c.function), sentBefore + 1) << "sent once";
+    }
+    // The demo store's state file: both changes were taken.
+    const std::string kept = ReadFile("demo-store.txt");
+    EXPECT_NE(kept.find("smart\tY\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("push\t0\n"), std::string::npos) << kept;
 }
 
 TEST_F(MirelMyPageSwitchesTest, SocialNetworkFailuresShowTheirPopup)

@@ -141,6 +141,7 @@ MIResult MirelViewBase::SendRequest(EMirelInterfaceType type, CMirelReqBase* req
     int id = util->GenerateUniqueTransactionId();
     request->SetTransactionId(id);
     MIREL_VIEW_TRY(manager->SendRequest(type, request));
+    lastSent_ = id;
     if (type == EMirelInterface_Xml) {
         AddExpectedTransactionId(id);
         if (ShowsProcessing()) waitedFor_.push_back(id);

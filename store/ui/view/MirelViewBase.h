@@ -113,6 +113,8 @@ protected:
     void KeepResponse(CMirelRespBase* response);
     CMirelRespBase* KeptResponse() const { return kept_; }
     bool ErrorShown() const { return errorShown_; }
+    // The transaction id of the last request this view sent; 0 before any.
+    int LastSentTransactionId() const { return lastSent_; }
     // The push service's next registration result comes to this view.
     void WatchPushRegistration();
     void SetErrorShown(bool shown) { errorShown_ = shown; }
@@ -131,4 +133,5 @@ private:
     MirelReturnValueId returnValue_ = MIREL_RETURN_DEFAULT;
     bool errorShown_ = false;
     bool pushObserver_ = false;
+    int lastSent_ = 0;
 };
