@@ -70,6 +70,7 @@ void Sonara::CreateServices() {
     DataManager::Create();
     DataManager::ms_this->LoadServiceData(String(u"/Home/service.xml"));
     DataManager::ms_this->LoadBasket(String(u"/Home/basket.xml"));
+    DataManager::ms_this->LoadChangesInDoubt(String(kChangesInDoubtFile));
     ApplyServiceHosts();
     if (RequestManager::Create()) SonaraServices::ConfigureRequests(*RequestManager::ms_this);
     MusicPlayer::Create();

@@ -6,6 +6,7 @@
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
+#include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
 #include "Form/MyPage/ReleaseDate.h"
 #include "Player/MusicPlayer.h"
@@ -15,6 +16,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
+#include "qeltest/FileSizeLimit.h"
 #include "request/BaseRequest.h"
 #include "request/RequestManager.h"
 
@@ -207,6 +209,45 @@ TEST_F(BasketListFormTest, BuyNowOfATrackTakesItOutBehindTheCompletePopup) {
     });
 }
 
+// A purchase that cannot be written down before it goes (no room for the
+// mark) is not sent: the box says so and that nothing was bought, and the
+// basket still offers the album; with room again it is bought.
+TEST_F(BasketListFormTest, APurchaseThatCannotBeWrittenDownIsNotSent) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", ""}});
+        BasketListForm* form = &Open(forms);
+        Context(*form, 1, BasketListForm::kBuyNowElement);   // not signed in: the sign-in screen first
+        SignIn();
+        for (bool room : {false, true}) {
+            form = Shown();
+            Context(*form, 1, BasketListForm::kBuyNowElement);
+            ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+            Answer(0);
+            ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+            if (room) {
+                Answer(0);
+                ASSERT_TRUE(WaitPopup(BasketListForm::kCompletePopup)) << PopupText();
+                EXPECT_EQ(Hits("/1.2/user/purchase/item"), 1);
+                break;
+            }
+            {
+                qeltest::FileSizeLimit full(0);
+                Answer(0);
+                ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+            }
+            EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup->GetType(), E_POPUP_TYPE_CLOSE);
+            EXPECT_EQ(PopupText(), "There is not enough storage to keep a record of the purchase, so it was not sent and "
+                                   "nothing was bought. Free some space and try again.");
+            EXPECT_EQ(Hits("/1.2/user/purchase/item"), 0);
+            EXPECT_FALSE(Data().HasUncheckedPurchase());
+            EXPECT_FALSE(form->IsBuyNow());
+            Answer(0);
+            EXPECT_EQ(Data().GetAlbumBasketItemCount(), 1);
+            EXPECT_EQ(form->GetList()->GetItemCount(), 3);
+        }
+    });
+}
+
 TEST_F(BasketListFormTest, CardsErrorsAndPreOrdersTakeTheirBranches) {
     Launch({}, [&](Sonara&, FormManager& forms) {
         FillBasket({{"7001", ""}});
@@ -381,6 +422,92 @@ INSTANTIATE_TEST_SUITE_P(CutAndDropped, LostPurchaseTest,
                          [](const ::testing::TestParamInfo<LostCase>& info) {
                              return std::string(info.param.mode) + (info.param.buyNow ? "Item" : "Basket");
                          });
+
+namespace {
+
+// Where the purchase is asked for again after a check that missed an answer.
+struct AgainCase {
+    const char* name;
+    bool albumPage;   // Buy now on the basket's album page, else Buy all of the basket
+};
+
+void PrintTo(const AgainCase& c, std::ostream* out) { *out << c.name; }
+
+class CheckAgainTest : public BasketListFormTest, public ::testing::WithParamInterface<AgainCase> {
+protected:
+    void SetUp() override {
+        BasketListFormTest::SetUp();
+        if (!HasFatalFailure()) UseDemoCatalogue();
+    }
+};
+
+}  // namespace
+
+// A purchase whose answer was lost, and a check of it that missed the
+// locker's answer: the basket still offers the album with the message that
+// it may have been bought, and the mark stays. Asking to buy it again (Buy
+// all, or Buy now on its page) checks first instead of buying: the album,
+// sold, goes and the message says so; then the basket buys the track
+// alone. One purchase of the album at the catalogue.
+TEST_P(CheckAgainTest, APurchaseLeftUncheckedIsCheckedBeforeItIsOfferedAgain) {
+    const AgainCase c = GetParam();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"1002", ""}, {"1005", "100501"}});
+        BasketListForm* form = &Open(forms);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return DataManager::ms_this->GetAlbum(String("1002")); },
+                                          std::chrono::milliseconds(20000)));
+        Context(*form, 1, BasketListForm::kBuyNowElement);
+        SignIn();
+        form = Shown();
+        Emulator().Behave(R"({"path": "/1.2/user/purchase/item", "mode": "cut", "fraction": 0.5})");
+        Emulator().Behave(R"({"path": "/1.2/user/locker", "mode": "status", "code": 500})");
+        Context(*form, 1, BasketListForm::kBuyNowElement);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kUnknownPopup)) << PopupText();
+        EXPECT_TRUE(Data().IsUncheckedPurchase(String("1002"), String())) << "the check missed the locker";
+        EXPECT_EQ(Data().GetAlbumBasketItemCount(), 1);
+        Emulator().Behave(R"({"path": "/1.2/user/locker"})");
+        Emulator().Behave(R"({"path": "/1.2/user/purchase/item"})");
+        Answer(1);   // Cancel: the basket stays
+        Qel::Ui::UiDriver driver;
+        if (c.albumPage) {
+            ASSERT_EQ(driver.ChooseListItem(*form->GetList(), 1), E_SUCCESS);
+            ASSERT_TRUE(WaitForm(FORM_BASKET_ALBUM_DETAIL));
+            ASSERT_TRUE(Settled());
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Buy now
+            ASSERT_TRUE(WaitPopup(BasketAlbumDetailForm::kUnknownPopup)) << PopupText();
+            Answer(1);   // Cancel: the album no longer in the basket, its page goes
+            ASSERT_TRUE(WaitForm(FORM_BASKET));
+            form = Shown();
+        } else {
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Buy all
+            ASSERT_TRUE(WaitPopup(BasketListForm::kUnknownPopup)) << PopupText();
+            Answer(1);
+        }
+        EXPECT_TRUE(!SimplePopup::ms_pGlobalSimplePopup || !SimplePopup::ms_pGlobalSimplePopup->IsVisible());
+        EXPECT_EQ(Hits("/1.2/user/locker"), 2) << "checked again";
+        EXPECT_FALSE(Data().HasUncheckedPurchase());
+        EXPECT_EQ(Data().GetAlbumBasketItemCount(), 0);
+        ASSERT_NE(form->GetList(), nullptr);
+        EXPECT_EQ(form->GetList()->GetItemCount(), 3);   // two titles and the track
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Buy all: the track
+        ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+        EXPECT_EQ(PopupText().find("Buy this item now?\n(0 albums, 1 track)\n"), 0u) << PopupText();
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCompletePopup)) << PopupText();
+        EXPECT_EQ(Hits("/1.2/user/purchase/item"), 1) << "the album is bought once";
+        EXPECT_EQ(Hits("/1.2/user/purchase/basket"), 1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Again, CheckAgainTest,
+                         ::testing::Values(AgainCase{"BuyAll", false}, AgainCase{"BuyNowOnTheAlbumPage", true}),
+                         [](const ::testing::TestParamInfo<AgainCase>& info) { return std::string(info.param.name); });
 
 // A purchase the catalogue never answers ends at its time-out, is not sent
 // again, and the basket it did not sell stays as the catalogue keeps it.

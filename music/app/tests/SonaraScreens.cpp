@@ -205,6 +205,8 @@ const std::vector<Message>& Messages() {
         {"the buy-now popup", basketAlbum, Key(u"STR_BASKET_MSG_BUY_NOW"), Shows::POPUP, E_POPUP_TYPE_OK_CANCEL},
         {"the purchase error popup", basketAlbum, [] { return BasketPurchase::ErrorText(REQUEST_ERROR_ABORTED); },
          Shows::POPUP, E_POPUP_TYPE_CLOSE},
+        {"the purchase not written down popup", basketAlbum,
+         [] { return BasketPurchase::ErrorText(REQUEST_ERROR_STORAGE_FULL); }, Shows::POPUP, E_POPUP_TYPE_CLOSE},
         {"the purchase in doubt popup", basketAlbum, Key(u"STR_BASKET_MSG_PURCHASE_UNKNOWN"), Shows::POPUP,
          E_POPUP_TYPE_OK_CANCEL},
         {"the register a card popup", basketAlbum, Key(u"STR_REGISTER_CARD_FIRST"), Shows::POPUP,

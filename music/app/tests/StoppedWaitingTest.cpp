@@ -387,3 +387,86 @@ TEST_P(NetworkOffTest, APurchaseTheCatalogueMadeIsToldItMayHaveGoneThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Purchases, NetworkOffTest, ::testing::Values(kRows[0], kRows[2]), RowName);
+
+namespace {
+
+// How the run that sent the purchase ended, and what the next one opens first.
+struct EndCase {
+    const char* name;
+    bool back;              // Back on the wait before the end (else the end comes during it)
+    bool purchasedFirst;    // the next start opens the purchased music before the basket
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class PurchaseAcrossRunsTest : public ChangeWaitTest, public ::testing::WithParamInterface<EndCase> {};
+
+const EndCase kEnds[] = {
+    {"closed during the wait", false, false},
+    {"closed after Back", true, false},
+    {"closed after Back, the purchased music first", true, true},
+};
+
+}  // namespace
+
+// Buy now of the basket's album, which the catalogue sells and keeps in the
+// basket while its answer is held; the application closes (during the wait
+// or after Back). The next start's basket asks the locker and the basket
+// before it offers anything, takes the album out and says that the
+// purchase may have gone through, also when the purchased music was opened
+// first (it lists the album); buying the basket then buys the track alone:
+// one purchase of the album at the catalogue.
+TEST_P(PurchaseAcrossRunsTest, TheNextStartTakesOutWhatItMayHaveBoughtAndSaysSo) {
+    const EndCase c = GetParam();
+    const char* path = "/1.2/user/purchase/item";
+    UseDemoCatalogue();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        int before = 0;
+        SendHeld(kRows[0], forms, before);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(before, 0);
+        if (c.back) {
+            BoxAnswerer boxes;
+            boxes.byBackKey = true;
+            ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{kStopped});
+            ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        }
+    });
+    EXPECT_NE(ReadFile("Home/changes-in-doubt.xml").find("release=\"1002\""), std::string::npos)
+        << "the purchase is written down";
+    Emulator().Behave(std::string("{\"path\": \"") + path + "\"}");
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        ASSERT_TRUE(WaitFeatured());
+        EXPECT_TRUE(Data().IsUncheckedPurchase(String("1002"), String()));
+        SignIn(forms);
+        if (HasFatalFailure()) return;
+        if (c.purchasedFirst) PurchasedShowsMorningWalk(forms);
+        BasketListForm& basket = BasketAfterPurchase(forms);
+        ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup->GetText().ToUtf8(),
+                  "The answer to the purchase was lost: it may have gone through. Open your purchased music to see what "
+                  "was bought?");
+        EXPECT_EQ(Data().GetAlbumBasketItemCount(), 0);
+        EXPECT_EQ(Data().GetTrackBasketItemCount(), 1);
+        ASSERT_NE(basket.GetList(), nullptr);
+        EXPECT_EQ(basket.GetList()->GetItemCount(), 3);   // two titles and the track
+        Answer(1);   // Cancel: the basket stays
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);   // buy all: the track
+        ConfirmAndPay();
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCompletePopup));
+        EXPECT_EQ(Hits(path), 1) << "the album is bought once";
+        EXPECT_EQ(Hits("/1.2/user/purchase/basket"), 1);
+        EXPECT_EQ(QueryValues("/1.2/basket/removeitem", "itemid").size(), 1u);
+        Answer(1);
+    });
+    EXPECT_EQ(ReadFile("Home/changes-in-doubt.xml"), "") << "nothing left in doubt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PurchaseAcrossRunsTest, ::testing::ValuesIn(kEnds),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             std::string name;
+                             for (const char* at = info.param.name; *at; ++at)
+                                 if (std::isalnum(static_cast<unsigned char>(*at))) name += *at;
+                             return name;
+                         });

@@ -31,6 +31,18 @@ DeleteBasketItemRequest::DeleteBasketItemRequest(const RequestData& data, BaseRe
     resendable_ = false;
 }
 
+BasketRequest::~BasketRequest() {
+    if (changeNoted_ && DataManager::ms_this) Data().NoteBasketChangeEnded();
+}
+
+bool BasketRequest::Request() {
+    if (IsChange() && !changeNoted_) {
+        changeNoted_ = true;
+        Data().NoteBasketChangeSent();
+    }
+    return CatalogueRequest::Request();
+}
+
 bool BasketRequest::IsChange() const {
     return requestType_ == REQUEST_TYPE_ADD_TO_BASKET || requestType_ == REQUEST_TYPE_DELETE_BASKET_ITEM;
 }
@@ -79,7 +91,6 @@ bool BasketRequest::Parse(const TiXmlElement* root) {
     DataManager& d = Data();
     const bool create = requestType_ == REQUEST_TYPE_CREATE_BASKET;
     d.RemoveAllBasketItem();
-    d.SetBasketInDoubt(false);   // the reply holds the whole basket
     if (const TiXmlElement* basket = root->FirstChildElement("basket")) {
         if (create) d.SetBasketID(Attr(basket, "id"));
         ReadTotals(d, basket->FirstChildElement("price"));
@@ -88,6 +99,7 @@ bool BasketRequest::Parse(const TiXmlElement* root) {
              e = e->NextSiblingElement())
             catalogue::Keep(ReadItem(e), [&](BasketItem* item) { return d.AddBasketItem(item); });
     }
+    d.BasketReadWhole();   // the reply holds the whole basket
     if (create || requestType_ == REQUEST_TYPE_BASKET_INFO) {
         if (d.GetBasketID().IsEmpty()) {
             // A create reply without a basket id is unusable, not a full disk.

@@ -8,13 +8,17 @@
 // unknown (no whole answer came) the basket is marked in doubt and read
 // again at once, and a whole basket reply ends the doubt. One given up
 // after it went out marks the basket in doubt as well (the request manager
-// reads it again).
+// reads it again). Each is noted among the changes in doubt from its
+// sending to its end, so that a run ending meanwhile leaves the basket in
+// doubt for the next start.
 
 #include "catalogue/CatalogueRequest.h"
 
 class BasketRequest : public CatalogueRequest {
 public:
     BasketRequest(const RequestData& data, BaseRequestManager* manager, RequestType type, const char* logLine);
+    ~BasketRequest() override;
+    bool Request() override;
 
 protected:
     bool Parse(const TiXmlElement* root) override;
@@ -24,6 +28,7 @@ protected:
 private:
     // An add or a removal (not a create or a read).
     bool IsChange() const;
+    bool changeNoted_ = false;   // noted among the changes in doubt as sent
 };
 
 class CreateBasketRequest : public BasketRequest {

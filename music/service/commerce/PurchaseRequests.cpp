@@ -96,9 +96,29 @@ PurchaseRequest::PurchaseRequest(const RequestData& data, BaseRequestManager* ma
     resendable_ = false;
 }
 
+bool PurchaseRequest::SendMarked(const String& query, const char* what) {
+    DataManager& d = Data();
+    // What it buys: the item named, or the basket as it is sent.
+    items_.clear();
+    if (requestType_ == REQUEST_TYPE_PURCHASE_BUY_NOW) items_.emplace_back(data_.key2, data_.key1);
+    for (int i = 0; requestType_ == REQUEST_TYPE_PURCHASE_BASKET && i < d.GetBasketItemCount(); ++i)
+        if (BasketItem* item = d.GetBasketItem(i)) items_.emplace_back(item->m_strReleaseID, item->m_strTrackID);
+    // A purchase that could not be written down would be forgotten by a
+    // run that ends during its wait, and bought again by the next.
+    if (!d.MarkPurchaseSent(items_)) {
+        items_.clear();
+        Fail(REQUEST_ERROR_STORAGE_FULL);   // removes the request
+        return false;
+    }
+    return SendSigned(u"GET", query, Token::Access, what);
+}
+
 void PurchaseRequest::RequestErrorOccurred() {
-    if (DataManager::ms_this) Data().SetPurchaseInDoubt(OutcomeUnknown());
-    if (OutcomeUnknown()) MarkOutcomeInDoubt();
+    if (DataManager::ms_this) {
+        Data().SetPurchaseInDoubt(OutcomeUnknown());
+        if (OutcomeUnknown()) MarkOutcomeInDoubt();
+        else Data().SettlePurchase(items_, ChangesInDoubt::Outcome::REFUSED);
+    }
     SignedRequest::RequestErrorOccurred();
 }
 
@@ -108,10 +128,7 @@ void PurchaseRequest::MarkOutcomeInDoubt() {
     d.SetPurchaseInDoubt(true);
     d.SetBasketInDoubt(true);
     d.SetLockerInDoubt(true);
-    // What it bought: the item named, or the basket as it was sent.
-    if (requestType_ == REQUEST_TYPE_PURCHASE_BUY_NOW) return d.AddUncheckedPurchase(data_.key2, data_.key1);
-    for (int i = 0; i < d.GetBasketItemCount(); ++i)
-        if (BasketItem* item = d.GetBasketItem(i)) d.AddUncheckedPurchase(item->m_strReleaseID, item->m_strTrackID);
+    d.SettlePurchase(items_, ChangesInDoubt::Outcome::UNKNOWN);
 }
 
 String PurchaseRequest::DeviceTag() {
@@ -128,7 +145,7 @@ bool PurchaseBasketRequest::Request() {
     String query = String(u"/1.2/user/purchase/basket?basketid=") + OAuth::UrlEncodeEx(data_.key1) +
                    String(u"&country=") + OAuth::UrlEncodeEx(Data().GetCountryCode()) + String(u"&tag_device=") +
                    OAuth::UrlEncodeEx(DeviceTag());
-    return SendSigned(u"GET", query, Token::Access, "Purchase basket request");
+    return SendMarked(query, "Purchase basket request");
 }
 
 PurchaseBuyNowRequest::PurchaseBuyNowRequest(const RequestData& data, BaseRequestManager* manager)
@@ -142,7 +159,7 @@ bool PurchaseBuyNowRequest::Request() {
                    String(u"&trackId=") + OAuth::UrlEncodeEx(data_.key1) + String(u"&price=") + String(price) +
                    String(u"&country=") + OAuth::UrlEncodeEx(Data().GetCountryCode()) + String(u"&tag_device=") +
                    OAuth::UrlEncodeEx(DeviceTag());
-    return SendSigned(u"GET", query, Token::Access, "Buy now request");
+    return SendMarked(query, "Buy now request");
 }
 
 bool PurchaseRequest::RequestCompleted(ByteBuffer* body) {
@@ -150,6 +167,8 @@ bool PurchaseRequest::RequestCompleted(ByteBuffer* body) {
     const TiXmlElement* root = ParseReply(body, document);
     if (!root) return false;
     DataManager& d = Data();
+    // Made: its marks stay until the basket no longer holds what it bought.
+    d.SettlePurchase(items_, ChangesInDoubt::Outcome::BOUGHT);
     d.RemoveAllPurchaseBasketLockerRlease();
     if (const TiXmlElement* purchase = root->FirstChildElement("purchase")) {
         d.SetPurchaseBasketItemPurchaseId(Attr(purchase, "id"));

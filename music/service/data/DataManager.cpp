@@ -239,17 +239,27 @@ bool DataManager::IsAlbumInBasket(const String& releaseId) const {
     return false;
 }
 
-void DataManager::AddUncheckedPurchase(const String& releaseId, const String& trackId) {
-    if (!IsUncheckedPurchase(releaseId, trackId)) uncheckedPurchases_.emplace_back(releaseId, trackId);
+void DataManager::SetBasketInDoubt(bool inDoubt) {
+    basketInDoubt_ = inDoubt;
+    if (!inDoubt) changesInDoubt_.BasketSettled();
 }
 
-void DataManager::RemoveUncheckedPurchase(const String& releaseId, const String& trackId) {
-    std::erase(uncheckedPurchases_, std::pair(releaseId, trackId));
+void DataManager::BasketReadWhole() {
+    SetBasketInDoubt(false);
+    // What the basket no longer holds of a purchase made cannot be offered again.
+    std::vector<PurchaseItem> held;
+    for (const auto& [id, item] : basketItems_) held.emplace_back(item->m_strReleaseID, item->m_strTrackID);
+    changesInDoubt_.BasketHolds(held);
 }
 
-bool DataManager::IsUncheckedPurchase(const String& releaseId, const String& trackId) const {
-    return std::find(uncheckedPurchases_.begin(), uncheckedPurchases_.end(), std::pair(releaseId, trackId)) !=
-           uncheckedPurchases_.end();
+bool DataManager::LoadChangesInDoubt(const String& path) {
+    if (!changesInDoubt_.Load(path)) return false;
+    if (changesInDoubt_.Any()) {
+        lockerInDoubt_ = true;
+        basketInDoubt_ = true;
+    }
+    if (changesInDoubt_.BasketMarked()) basketInDoubt_ = true;
+    return true;
 }
 
 bool DataManager::IsTrackInBasket(const String& trackId) const {

@@ -4,8 +4,9 @@
 // locker lists, payment cards and card types, the sign-in data and tokens,
 // the per-country service table and the selections one screen hands to the
 // next. Request parsers write into it, screens read it. Only the basket id
-// outlives a run (the basket file); the password and the tokens stay in
-// memory and are wiped when the signed-in flag is cleared.
+// (the basket file) and the changes in doubt (their file) outlive a run;
+// the password and the tokens stay in memory and are wiped when the
+// signed-in flag is cleared.
 //
 // A record handed to an add operation that returns true belongs to the data
 // manager; when it returns false the caller deletes it. Getters return
@@ -22,6 +23,7 @@
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
 #include "catalogue/CatalogueRecords.h"
+#include "data/ChangesInDoubt.h"
 #include "data/CommerceRecords.h"
 #include "data/OwnedLists.h"
 #include "request/RequestData.h"
@@ -56,6 +58,9 @@
     int GetCount() const { return list.Count(); }                                          \
     int Get##Name##Total() const { return list.total; }                                    \
     void Set##Name##Total(int total) { list.total = total; }
+
+// The file of the changes in doubt (DataManager::LoadChangesInDoubt).
+inline constexpr char16_t kChangesInDoubtFile[] = u"/Home/changes-in-doubt.xml";
 
 class DataManager {
 public:
@@ -183,22 +188,43 @@ public:
     SONARA_VALUE_STATE(float, BasketPrice, basketPrice_)
     SONARA_VALUE_STATE(bool, BasketReady, basketReady_)
     // A basket change whose outcome is unknown: the items held may not be
-    // what the catalogue holds until the basket has been read again.
-    SONARA_VALUE_STATE(bool, BasketInDoubt, basketInDoubt_)
+    // what the catalogue holds until the basket has been read again. A
+    // basket change sent is written down among the changes in doubt until
+    // the basket is no longer in doubt, so a start after any end reads it
+    // before it is offered.
+    void SetBasketInDoubt(bool inDoubt);
+    bool GetBasketInDoubt() const { return basketInDoubt_; }
+    // A whole basket reply was applied: the basket is no longer in doubt,
+    // and the marks of purchases made whose items it no longer holds go.
+    void BasketReadWhole();
+    void NoteBasketChangeSent() { changesInDoubt_.BasketChangeSent(); }
+    void NoteBasketChangeEnded() { changesInDoubt_.BasketChangeEnded(basketInDoubt_); }
     // The last purchase failed with its outcome unknown (it was sent and no
     // whole answer came): it may have gone through.
     SONARA_VALUE_STATE(bool, PurchaseInDoubt, purchaseInDoubt_)
     // The items (release and track ids; an album's track id is empty) of
     // purchases that may have gone through (an answer lost, a wait given
-    // up) and that the basket was not checked against since: the basket
-    // screen takes out what the locker lists before it offers them again.
-    void AddUncheckedPurchase(const Qel::Base::String& releaseId, const Qel::Base::String& trackId);
-    void RemoveUncheckedPurchase(const Qel::Base::String& releaseId, const Qel::Base::String& trackId);
-    bool IsUncheckedPurchase(const Qel::Base::String& releaseId, const Qel::Base::String& trackId) const;
-    bool HasUncheckedPurchase() const { return !uncheckedPurchases_.empty(); }
-    const std::vector<std::pair<Qel::Base::String, Qel::Base::String>>& GetUncheckedPurchases() const {
-        return uncheckedPurchases_;
+    // up, a run that ended during the wait) or that went through while the
+    // basket may still hold them, and that the basket was not checked
+    // against since: the basket screens take out what the locker lists
+    // before they offer them again. They are written down in the file of
+    // changes in doubt before the purchase is sent (MarkPurchaseSent is
+    // false when they could not be, and the purchase must not go) and
+    // outlive the run (LoadChangesInDoubt).
+    using PurchaseItem = ChangesInDoubt::Item;
+    bool MarkPurchaseSent(const std::vector<PurchaseItem>& items) { return changesInDoubt_.MarkSent(items); }
+    void SettlePurchase(const std::vector<PurchaseItem>& items, ChangesInDoubt::Outcome outcome) {
+        changesInDoubt_.Settle(items, outcome);
     }
+    void RemoveUncheckedPurchases(const std::vector<PurchaseItem>& items) { changesInDoubt_.Remove(items); }
+    bool IsUncheckedPurchase(const Qel::Base::String& releaseId, const Qel::Base::String& trackId) const {
+        return changesInDoubt_.Has({releaseId, trackId});
+    }
+    bool HasUncheckedPurchase() const { return changesInDoubt_.Any(); }
+    std::vector<PurchaseItem> GetUncheckedPurchases() const { return changesInDoubt_.Items(); }
+    // Reads what the last run left in doubt (at start): its purchases are
+    // unchecked, and the basket and the locker in doubt.
+    bool LoadChangesInDoubt(const Qel::Base::String& path);
     // The locker may hold a purchase the lists kept do not: the purchased
     // music reads it again. Ended by a read of its first page.
     SONARA_VALUE_STATE(bool, LockerInDoubt, lockerInDoubt_)
@@ -286,7 +312,7 @@ private:
     bool basketInDoubt_ = false;
     bool cardsInDoubt_ = false;
     bool purchaseInDoubt_ = false;
-    std::vector<std::pair<Qel::Base::String, Qel::Base::String>> uncheckedPurchases_;
+    ChangesInDoubt changesInDoubt_{Qel::Base::String(kChangesInDoubtFile)};
     bool lockerInDoubt_ = false;
     RecordMap<BasketItem> basketItems_;
     RecordMap<Album> albums_;

@@ -7,6 +7,7 @@
 
 #include "DataManagerRootTest.h"
 #include "data/DataManager.h"
+#include "qeltest/FileSizeLimit.h"
 #include "qeltest/QelTest.h"
 
 using Qel::Base::String;
@@ -33,7 +34,19 @@ protected:
         item->m_strTrackID = track;
         return item;
     }
+    // The data manager of the next start in the root: what the file of
+    // changes in doubt holds.
+    DataManager& NextStart() {
+        DataManager::Destroy();
+        DataManager::Create();
+        dm().LoadChangesInDoubt(kChangesInDoubtFile);
+        return dm();
+    }
+    std::string Marks() const { return ReadFile("Home/changes-in-doubt.xml"); }
 };
+
+using Item = DataManager::PurchaseItem;
+using Outcome = ChangesInDoubt::Outcome;
 
 }  // namespace
 
@@ -332,4 +345,116 @@ TEST_F(DataManagerTest, ServiceTable) {
         EXPECT_TRUE(dm().IsServiceAvailable(234));
     }
     EXPECT_FALSE(dm().LoadServiceData("/Home/none.xml"));
+}
+
+// A purchase is written down before it goes, and its outcome settles the
+// mark: a refusal ends it, one made keeps it until a basket read no longer
+// holds the item, one unknown keeps it until a check removes it; the next
+// start reads what a run left, sent and never answered as unknown.
+TEST_F(DataManagerTest, PurchaseMarksOutliveTheRunUntilTheirOutcomeIsKnown) {
+    const Item album{"1002", ""}, track{"1005", "100501"};
+    struct Case {
+        Outcome outcome;
+        bool marked;             // after the outcome
+        bool afterBasketRead;    // after a basket read that does not hold the item
+    } cases[] = {{Outcome::REFUSED, false, false}, {Outcome::UNKNOWN, true, true}, {Outcome::BOUGHT, true, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(dm().MarkPurchaseSent({album, track}));
+        EXPECT_NE(Marks().find("<Purchase release=\"1002\" track=\"\" state=\"sent\"/>"), std::string::npos) << Marks();
+        dm().SettlePurchase({album, track}, c.outcome);
+        EXPECT_EQ(dm().IsUncheckedPurchase("1002", ""), c.marked);
+        EXPECT_EQ(NextStart().IsUncheckedPurchase("1005", "100501"), c.marked);
+        EXPECT_EQ(dm().GetBasketInDoubt(), c.marked);
+        EXPECT_EQ(dm().GetLockerInDoubt(), c.marked);
+        dm().AddBasketItem(NewItem("i1", "release", "1002", ""));
+        dm().BasketReadWhole();
+        EXPECT_EQ(dm().IsUncheckedPurchase("1002", ""), c.marked) << "held by the basket";
+        EXPECT_EQ(NextStart().IsUncheckedPurchase("1005", "100501"), c.afterBasketRead);
+        dm().BasketReadWhole();
+        EXPECT_EQ(dm().IsUncheckedPurchase("1002", ""), c.afterBasketRead);
+        dm().RemoveUncheckedPurchases({album, track});
+        EXPECT_FALSE(NextStart().HasUncheckedPurchase());
+        EXPECT_EQ(Marks(), "") << "no file once nothing is in doubt";
+    }
+
+    // A run that ended during the wait: unknown at the next start, and no
+    // outcome of another purchase settles it.
+    ASSERT_TRUE(dm().MarkPurchaseSent({album}));
+    EXPECT_TRUE(NextStart().IsUncheckedPurchase("1002", ""));
+    ASSERT_TRUE(dm().MarkPurchaseSent({album, track}));
+    dm().SettlePurchase({album, track}, Outcome::REFUSED);
+    EXPECT_EQ(NextStart().GetUncheckedPurchases(), std::vector<Item>{album});
+}
+
+// A mark that cannot be written leaves nothing marked and the file as it
+// was, so the purchase does not go; ids of any text read back as written,
+// and a file that cannot be read leaves the basket in doubt.
+TEST_F(DataManagerTest, AMarkThatCannotBeWrittenMarksNothing) {
+    const Item odd{"a\"&<b>'", "t&1"};
+    ASSERT_TRUE(dm().MarkPurchaseSent({odd}));
+    const std::string before = Marks();
+    for (rlim_t limit : {rlim_t(0), rlim_t(40)}) {
+        bool marked = true;
+        {
+            qeltest::FileSizeLimit full(limit);
+            marked = dm().MarkPurchaseSent({{"1002", ""}});
+        }
+        EXPECT_FALSE(marked) << limit;
+        EXPECT_FALSE(dm().IsUncheckedPurchase("1002", "")) << limit;
+        EXPECT_EQ(Marks(), before) << limit;
+    }
+    EXPECT_EQ(NextStart().GetUncheckedPurchases(), std::vector<Item>{odd});
+
+    WriteFile("Home/changes-in-doubt.xml", "<ChangesInDoubt><Purchase release=\"1");
+    EXPECT_TRUE(NextStart().GetBasketInDoubt());
+    EXPECT_FALSE(dm().HasUncheckedPurchase());
+}
+
+// A basket change is marked from its sending to its end, and further while
+// the basket stays in doubt: a start after any end finds the basket in doubt.
+TEST_F(DataManagerTest, ABasketChangeIsMarkedUntilTheBasketIsKnown) {
+    dm().NoteBasketChangeSent();
+    dm().NoteBasketChangeSent();
+    EXPECT_NE(Marks().find("<Basket/>"), std::string::npos);
+    dm().NoteBasketChangeEnded();
+    EXPECT_NE(Marks().find("<Basket/>"), std::string::npos) << "one change still under way";
+    dm().NoteBasketChangeEnded();
+    EXPECT_EQ(Marks(), "") << "both answered";
+    dm().NoteBasketChangeSent();
+    EXPECT_TRUE(NextStart().GetBasketInDoubt()) << "a run that ended during a change";
+    dm().NoteBasketChangeSent();
+    dm().NoteBasketChangeEnded();
+    EXPECT_NE(Marks().find("<Basket/>"), std::string::npos) << "in doubt till the basket is read";
+    dm().BasketReadWhole();
+    EXPECT_EQ(Marks(), "");
+
+    dm().NoteBasketChangeSent();
+    dm().SetBasketInDoubt(true);   // its answer lost
+    dm().NoteBasketChangeEnded();
+    EXPECT_TRUE(NextStart().GetBasketInDoubt());
+    EXPECT_FALSE(dm().HasUncheckedPurchase());
+    dm().BasketReadWhole();
+    EXPECT_FALSE(NextStart().GetBasketInDoubt());
+}
+
+// A writer of the marks killed at any moment leaves the old marks or the
+// new ones, whole.
+TEST_F(DataManagerTest, MarksSurviveAKillWhileWritten) {
+    ASSERT_TRUE(dm().MarkPurchaseSent({{"old", ""}}));
+    for (int i = 0; i < 20; ++i) {
+        pid_t child = fork();
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                std::vector<Item> items;
+                for (int k = 0; k < 50 + i * 7; ++k) items.push_back({String(std::to_string(n * 1000 + k).c_str()), ""});
+                DataManager::ms_this->MarkPurchaseSent(items);
+                DataManager::ms_this->RemoveUncheckedPurchases(items);
+            }
+        }
+        usleep(1000 + i * 500);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        EXPECT_TRUE(NextStart().IsUncheckedPurchase("old", "")) << i;
+        EXPECT_FALSE(dm().GetBasketInDoubt() && !dm().HasUncheckedPurchase()) << "read whole: " << i;
+    }
 }

@@ -182,6 +182,12 @@ void BasketAlbumDetailForm::StartPurchase() {
         forms->SetCurrentForm(FORM_SIGN_IN, true, false);
         return;
     }
+    // An album a purchase that may have gone through bought is looked for
+    // in the locker before it is offered again.
+    if (Data()->IsUncheckedPurchase(m_strAlbumId, String())) {
+        Recheck();
+        return;
+    }
     if (IsPreOrderAlbum())
         BasketPurchase::Show(*this, *this, kPreOrderPopup, Text(u"STR_PRE_ORDER_MSG_ONE_ITEM_OR_BUY_NOW"),
                              E_POPUP_TYPE_CONTINUE_CANCEL);

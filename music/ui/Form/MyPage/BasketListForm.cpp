@@ -475,6 +475,19 @@ void BasketListForm::StartPurchase(bool buyNow, int index) {
         forms->SetCurrentForm(FORM_SIGN_IN, true, false);
         return;
     }
+    // What a purchase that may have gone through bought is looked for in
+    // the locker before it is offered again (a check that missed an answer
+    // left it unchecked).
+    std::vector<const BasketItem*> unchecked;
+    for (int i = 0; i < A + TrackCount() + 2; ++i) {
+        const BasketItem* b = ItemAtRow(i);
+        if (b && (!buyNow || i == index) && d->IsUncheckedPurchase(b->m_strReleaseID, b->m_strTrackID))
+            unchecked.push_back(b);
+    }
+    if (!unchecked.empty()) {
+        Recheck(unchecked);
+        return;
+    }
     bool preOrder = false;
     if (!buyNow) {
         if (!CheckPreOrderAlbum(preOrder, -1)) return;

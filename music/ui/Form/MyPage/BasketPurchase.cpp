@@ -20,6 +20,8 @@ void ShowLoading(Qel::Ui::Controls::Form& form, IPopupEventListener& listener, i
 }
 
 String ErrorText(RequestError error) {
+    // The purchase could not be written down, and so was not sent.
+    if (error == REQUEST_ERROR_STORAGE_FULL) return Text(u"STR_BASKET_MSG_PURCHASE_NO_STORAGE");
     if (error != REQUEST_ERROR_ABORTED) return Text(u"STR_BASKET_MSG_PURCHASE_ERROR");
     String text = Text(u"STR_NETWORK_CONNECTION_ERROR_MSG");
     text.Append(u"\n");

@@ -20,7 +20,8 @@ void Show(Qel::Ui::Controls::Form& form, IPopupEventListener& listener, int popu
           PopupType type);
 // The loading popup with the text of "STR_LOADING".
 void ShowLoading(Qel::Ui::Controls::Form& form, IPopupEventListener& listener, int popupId = kLoadingPopup);
-// The text of a failed card list or purchase: with the connection's text when it failed.
+// The text of a failed card list or purchase: with the connection's text
+// when it failed; a purchase not sent for want of storage says so.
 Qel::Base::String ErrorText(RequestError error);
 // The text for a preview that failed to open with the player's result.
 Qel::Base::String PlayerErrorText(unsigned long result);

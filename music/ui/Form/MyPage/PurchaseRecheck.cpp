@@ -101,15 +101,16 @@ void PurchaseRecheck::Settle() {
 void PurchaseRecheck::EndDoubt() const {
     DataManager* d = Data();
     if (!d) return;
-    for (const Item& item : m_items) d->RemoveUncheckedPurchase(item.releaseId, item.trackId);
-    const auto unchecked = d->GetUncheckedPurchases();
-    for (const auto& [releaseId, trackId] : unchecked) {
+    std::vector<DataManager::PurchaseItem> settled;
+    for (const Item& item : m_items) settled.emplace_back(item.releaseId, item.trackId);
+    for (const auto& [releaseId, trackId] : d->GetUncheckedPurchases()) {
         bool held = false;
         for (int i = 0; i < d->GetBasketItemCount() && !held; ++i)
             if (const BasketItem* b = d->GetBasketItem(i))
                 held = b->m_strReleaseID == releaseId && b->m_strTrackID == trackId;
-        if (!held) d->RemoveUncheckedPurchase(releaseId, trackId);
+        if (!held) settled.emplace_back(releaseId, trackId);
     }
+    d->RemoveUncheckedPurchases(settled);
 }
 
 bool PurchaseRecheck::IsSold(const Item& item) const {
