@@ -167,8 +167,15 @@ void ChatManager::OnEndChatReply(void* stream) {
     std::string text;
     ReadResult(message, code, text);
     int status = (code == RESULT_SUCCESS || code == RESULT_PARTLY_UNREGISTERED || code == RESULT_UNREACHABLE) ? 0 : -1;
-    int r = DB_ExitChatRoom(chatNo);
-    if (r <= 0) QMRSystemUtil::WriteLog("[ERROR] DB_ExitChatRoom(%d) : %d", chatNo, r);
+    // A leave the server refused keeps the room and its messages here, as
+    // the box then says; one the store could not delete is told so too.
+    if (status == 0) {
+        int r = DB_ExitChatRoom(chatNo);
+        if (r <= 0) {
+            QMRSystemUtil::WriteLog("[ERROR] DB_ExitChatRoom(%d) : %d", chatNo, r);
+            status = -1;
+        }
+    }
     OnChatRoomClosed(chatNo, status);
     Rule(78);
     QMRSystemUtil::WriteLog("Receive : EndChatReply(%d) = %d", chatNo, status);

@@ -341,6 +341,8 @@ TEST_F(ChatListViewTest, TappingARowOpensItsRoomAndAGroupPictureDoesNothing) {
         });
 }
 
+// A leave the server refuses keeps the room and its messages, as the
+// notice says.
 TEST_F(ChatListViewTest, DeletingAChatLeavesItOnTheChatServer) {
     struct Case {
         const char* name;
@@ -348,15 +350,16 @@ TEST_F(ChatListViewTest, DeletingAChatLeavesItOnTheChatServer) {
         const char* script;
         const char* frames;         // what the emulator received
         int chatsLeft;              // in the store
+        int messagesLeft;           // in the store
         int rows;                   // shown afterwards
         const char* notice;         // "" for none
     } cases[] = {
-        {"ok", {1}, "", "2 8", 1, 1, ""},
-        {"cancel", {2}, "", "", 2, 2, ""},
-        {"failed answer", {1},
+        {"ok", {1}, "", "2 8", 1, 0, 1, ""},
+        {"cancel", {2}, "", "", 2, 1, 2, ""},
+        {"refused", {1},
          "{\"replies\": {\"8\": [[{\"type\": 9, \"message\": {\"msgid\": \"$msgid\", \"result\": {\"resultcode\": "
          "5000}}}]]}}",
-         "2 8", 1, 2, "|The chat could not be deleted.|3000"},
+         "2 8", 2, 1, 2, "|The chat could not be deleted.|3000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,6 +368,7 @@ TEST_F(ChatListViewTest, DeletingAChatLeavesItOnTheChatServer) {
         OnTab(
             [&](DbManager& db) {
                 const int ann = GroupWithSession(db, server);
+                ASSERT_GT(db.SaveChatMessage(db.GetChatNoFromSession(String("G7")), String("kept"), String()), 0);
                 Last(db, db.StartChat(ann), "y", 1, 0);
             },
             [&](ChatListView& tab, DbManager& db, Qel::Ui::UiDriver& driver) {
@@ -379,6 +383,8 @@ TEST_F(ChatListViewTest, DeletingAChatLeavesItOnTheChatServer) {
                     qeltest::RunLoopFor(std::chrono::milliseconds(50));
                 }
                 EXPECT_EQ(Chats(db), c.chatsLeft);
+                EXPECT_EQ(db.ExecuteSqlCount(String("SELECT COUNT(*) FROM CHAT_MESSAGE WHERE message = 'kept'")),
+                          c.messagesLeft);
                 EXPECT_EQ(tab.GetItemCount(), c.rows);
                 EXPECT_EQ(boxes.boxes.size() > 1 ? boxes.boxes[1] : "", c.notice);
             });
