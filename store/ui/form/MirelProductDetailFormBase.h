@@ -122,6 +122,12 @@ protected:
     // this page's product; its answer goes to TakeOrderLookupPage.
     MIResult SendOrderLookup(int startNum);
     MIResult TakeOrderLookupPage(CMirelRespXmlBase* response);
+    // After a page (asked from row `asked`, `count` rows without the
+    // product, the answer's startNum and totalCount): the next page, no
+    // purchase held (the whole list seen), or a list that cannot be seen whole.
+    enum OrderLookupStep { ORDER_LOOKUP_NEXT_PAGE, ORDER_LOOKUP_NOT_HELD, ORDER_LOOKUP_UNSEEN };
+    static OrderLookupStep OrderLookupNext(int asked, int count, int startNum, int totalCount);
+    static constexpr int ORDER_LOOKUP_MAX_ROWS = 2500;   // 100 pages
 
     Qel::Ui::Controls::Button* iconButton_ = nullptr;
     Qel::Ui::Controls::Button* downloadButton_ = nullptr;

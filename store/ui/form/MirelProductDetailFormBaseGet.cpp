@@ -61,6 +61,28 @@ MIResult MirelProductDetailFormBase::TakeOrderLookupPage(CMirelRespXmlBase* resp
         return SendDownloadUriRequest(productId, element->GetOrderId(), true);
     }
     if (count < 0) return manager->OpenErrorMessageBox(0xFF1F, MIString());
-    if (count > 0 && startNum + count - 1 < page->GetTotalCount()) return SendOrderLookup(startNum + count);
-    return SendEasyBuyPurchaseRequest(true);
+    // Buy only once the whole list was seen: a page the list does not end
+    // with is followed by the next, and a list that cannot be walked to its
+    // end is a failure to tell.
+    switch (OrderLookupNext(startNum, count, page->GetStartNum(), page->GetTotalCount())) {
+    case ORDER_LOOKUP_NEXT_PAGE: return SendOrderLookup(startNum + count);
+    case ORDER_LOOKUP_NOT_HELD: return SendEasyBuyPurchaseRequest(true);
+    default: return manager->OpenErrorMessageBox(0xFF1F, MIString());
+    }
+}
+
+MirelProductDetailFormBase::OrderLookupStep MirelProductDetailFormBase::OrderLookupNext(int asked, int count,
+                                                                                       int startNum, int totalCount)
+{
+    // Another page than the one asked for (the first again): no way on.
+    if (startNum > 0 && startNum != asked) return ORDER_LOOKUP_UNSEEN;
+    const int end = asked + count - 1;
+    // A list without its length (totalCount left out, or 0 beside rows)
+    // ends with a page that does not come full.
+    const bool lengthNamed = totalCount > 0;
+    if (lengthNamed && end >= totalCount) return ORDER_LOOKUP_NOT_HELD;
+    if (count >= MirelListFormBase::PAGE_SIZE || (lengthNamed && count > 0))
+        return end < ORDER_LOOKUP_MAX_ROWS ? ORDER_LOOKUP_NEXT_PAGE : ORDER_LOOKUP_UNSEEN;
+    // A short page ends the list, unless the store named more than it gave.
+    return lengthNamed ? ORDER_LOOKUP_UNSEEN : ORDER_LOOKUP_NOT_HELD;
 }

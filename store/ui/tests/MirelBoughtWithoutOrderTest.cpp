@@ -2,9 +2,11 @@
 // after a purchase whose answer was lost, told "may have been done"): Get
 // asks the purchased list for the product's order, page by page, and
 // downloads by the order found there; it buys only when the store holds no
-// purchase of the product, and a list that names the product without its
-// order is a failure told as such, nothing bought. A store peer of the
-// test's own: Paper Orchard's page says bought and names no order.
+// purchase of the product, seen on the whole list (one whose answers leave
+// out its length is asked on while its pages come full), and a list that
+// names the product without its order, or cannot be walked to its end, is a
+// failure told as such, nothing bought. A store peer of the test's own:
+// Paper Orchard's page says bought and names no order.
 
 #include <string>
 #include <utility>
@@ -29,14 +31,16 @@ struct Row {
     std::string order;
 };
 
-// A page of the purchased list: its rows and the list's whole length.
+// A page of the purchased list: its rows and the list's whole length (-1:
+// the answer leaves totalCount out).
 std::string ListPage(const std::vector<Row>& rows, int startNum, int totalCount)
 {
+    const std::string length = totalCount < 0 ? "" : " totalCount=\"" + std::to_string(totalCount) + "\"";
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NorwendProtocol version=\"0.9\">\n"
                       "<request id=\"2304\" name=\"purchaseListEx\" numParam=\"0\"/>\n"
                       "<response id=\"2304\" name=\"purchaseListEx\" returnCode=\"0\" startNum=\"" +
                       std::to_string(startNum) + "\" endNum=\"" + std::to_string(startNum + rows.size() - 1) +
-                      "\" totalCount=\"" + std::to_string(totalCount) + "\" transactionId=\"1\">\n";
+                      "\"" + length + " transactionId=\"1\">\n";
     for (const Row& row : rows) {
         out += "<list numValue=\"6\">\n<value name=\"productID\">" + row.product + "</value>\n" +
                "<value name=\"productName\">" + row.product + "</value>\n<value name=\"loadType\">2</value>\n" +
@@ -73,6 +77,18 @@ const std::vector<Case>& Cases()
          {{1, ListPage(Others(25), 1, 26)}, {26, ListPage({{"D-2", "O-D-2-9"}}, 26, 26)}}, 2, "O-D-2-9", 0, false},
         {"the store holds none", {{1, ListPage({{"D-1", "O-D-1"}}, 1, 1)}}, 1, nullptr, 1, false},
         {"listed without its order", {{1, ListPage({{"D-2", ""}}, 1, 1)}}, 1, nullptr, 0, true},
+        // Without totalCount: asked on while pages come full, until a short one.
+        {"no length, a later page holds it",
+         {{1, ListPage(Others(25), 1, -1)}, {26, ListPage(Others(25), 26, -1)}, {51, ListPage({{"D-2", "O-D-2-11"}}, 51, -1)}},
+         3, "O-D-2-11", 0, false},
+        {"no length, a short page ends it", {{1, ListPage(Others(25), 1, -1)}, {26, ListPage(Others(3), 26, -1)}}, 2,
+         nullptr, 1, false},
+        {"no length, an empty page ends it", {{1, ListPage(Others(25), 1, -1)}, {26, ListPage({}, 26, -1)}}, 2, nullptr,
+         1, false},
+        // A list that cannot be seen whole buys nothing.
+        {"the first page again for the second", {{1, ListPage(Others(25), 1, -1)}}, 2, nullptr, 0, true},
+        {"a length the pages never reach",
+         {{1, ListPage(Others(25), 1, 40)}, {26, ListPage({}, 26, 40)}}, 2, nullptr, 0, true},
     };
     return cases;
 }
