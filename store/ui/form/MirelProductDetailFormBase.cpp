@@ -625,6 +625,10 @@ void MirelProductDetailFormBase::HandleButtonAction(int actionId)
     if (manager == nullptr) return;
     CMirelRespXmlProductDetails* detail = ProductDetail();
     switch (actionId) {
+    case ACTION_TRY_AGAIN:
+        Clean();
+        Load();
+        return;
     case 4001: {
         pendingActionId_ = 4001;
         if (detail == nullptr) {
@@ -722,8 +726,14 @@ void MirelProductDetailFormBase::OnPopupClosed(int popupId, int returnValue)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     CMirelRespXmlProductDetails* detail = ProductDetail();
-    if (manager == nullptr || detail == nullptr || Config() == nullptr) {
+    if (manager == nullptr || Config() == nullptr) {
         MIREL_VIEW_NULL();
+        return;
+    }
+    if (detail == nullptr) {
+        // The page was never read: its box gone, the way on shows.
+        MirelFormBase::OnPopupClosed(popupId, returnValue);
+        if (popupId == MIREL_POPUP_ERROR && manager->CurrentForm() == this) ShowPageNotRead();
         return;
     }
     if (popupId != POPUP_INSTALL_LOCATION) {
@@ -791,7 +801,41 @@ MIResult MirelProductDetailFormBase::FillForm(CMirelRespXmlBase* response)
 MIResult MirelProductDetailFormBase::FillError(CMirelRespErrorBase* error)
 {
     Refresh();
-    return MirelScrollableDetailFormBase::FillError(error);
+    MIResult r = MirelScrollableDetailFormBase::FillError(error);
+    // The page was never read: the way on shows once the box has gone (at
+    // once when none came, as after Back on the wait).
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (ProductDetail() == nullptr && manager != nullptr && manager->CurrentPopup() == nullptr) ShowPageNotRead();
+    return r;
+}
+
+MIResult MirelProductDetailFormBase::ShowPageNotRead()
+{
+    MIREL_VIEW_REQUIRE(scroll_);
+    if (tryAgainButton_ != nullptr) return E_SUCCESS;
+    const int width = ClientRect().width - 2 * MARGIN;
+    const MIString text = MirelViewUtil::LocalizedString("IDS_DELMA_BODY_PAGE_NOT_SHOWN");
+    Label* line = new Label();
+    Label* unused = nullptr;
+    result r = line->Construct(Rectangle(MARGIN, 120, width, 60), text);
+    if (!IsFailed(r)) r = line->SetTextConfig(MirelViewUtil::FittingTextSize(text, width - 8, 34, 24),
+                                             Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+    line->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+    line->SetTextColor(Color::COLOR_WHITE);
+    MIREL_VIEW_TRY(AddOrDrop(scroll_, unused, line, r));
+    Button* button = new Button();
+    button->SetName(MIString("IDC_PRODUCT_TRY_AGAIN"));
+    r = button->Construct(Rectangle(MARGIN, 200, width, 80), MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_TRY_AGAIN"));
+    if (!IsFailed(r)) {
+        button->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+        button->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
+        r = button->SetTextSize(32);
+        button->SetActionId(ACTION_TRY_AGAIN);
+        button->AddActionEventListener(*this);
+    }
+    MIREL_VIEW_TRY(AddOrDrop(scroll_, tryAgainButton_, button, r));
+    RequestRedraw();
+    return E_SUCCESS;
 }
 
 MIResult MirelProductDetailFormBase::FillDownload(CMirelRespAppBase* response)
@@ -842,6 +886,7 @@ MIResult MirelProductDetailFormBase::CleanControls()
     recommendedButton_ = nullptr;
     problemReportButton_ = nullptr;
     bundlesButton_ = nullptr;
+    tryAgainButton_ = nullptr;
     priceLabel_ = nullptr;
     progressPanel_ = nullptr;
     ageBannerButton_ = nullptr;

@@ -90,6 +90,13 @@ public:
     void OnAppControlCompleted(const Qel::Base::String& appControlId, const Qel::Base::String& operationId,
                                const Qel::Base::Collection::IList* results) override;
 
+    // A page whose own read failed (no answer, no network, no room): once
+    // the box has gone, a line saying so and Try again, which asks for the
+    // page again, above the back arrow.
+    static constexpr int ACTION_TRY_AGAIN = 4120;
+    MIResult ShowPageNotRead();
+    Qel::Ui::Controls::Button* TryAgainButton() const { return tryAgainButton_; }
+
     // For the deriving pages and their tests.
     CMirelRespXmlProductDetails* ProductDetail() const;
     Qel::Ui::Controls::Button* DownloadButton() const { return downloadButton_; }
@@ -137,6 +144,7 @@ protected:
     Qel::Ui::Controls::Button* recommendedButton_ = nullptr;
     Qel::Ui::Controls::Button* problemReportButton_ = nullptr;
     Qel::Ui::Controls::Button* bundlesButton_ = nullptr;
+    Qel::Ui::Controls::Button* tryAgainButton_ = nullptr;
     int firstMovedControl_ = 0;
     bool problemReportPending_ = false;
     bool resumeAfterSignIn_ = false;

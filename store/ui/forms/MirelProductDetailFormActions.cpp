@@ -113,6 +113,10 @@ void MirelProductDetailForm::HandleButtonAction(int actionId)
         manager->RemoveForm(false);
         return;
     }
+    if (actionId == ACTION_TRY_AGAIN) {
+        MirelProductDetailFormBase::HandleButtonAction(actionId);
+        return;
+    }
     CMirelRespXmlProductDetails* detail = ProductDetail();
     if (detail == nullptr) {
         MIREL_VIEW_NULL();
@@ -507,7 +511,11 @@ void MirelProductDetailForm::OnPopupClosed(int popupId, int value)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     CMirelRespXmlProductDetails* detail = ProductDetail();
-    if (manager == nullptr || detail == nullptr || Config() == nullptr) return;
+    if (manager == nullptr || Config() == nullptr) return;
+    if (detail == nullptr) {
+        MirelProductDetailFormBase::OnPopupClosed(popupId, value);
+        return;
+    }
     switch (popupId) {
     case POPUP_WISH_LIST:
         if (value == 7068) SendAddToWishlistRequest();

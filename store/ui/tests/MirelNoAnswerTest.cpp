@@ -3,7 +3,8 @@
 // start): the screen that asked ends in the box that says the store did not
 // answer, within the request's bound (retries included), whatever asked:
 // the featured tab at start, the product page, the password login; the
-// store holds the request it had once when the box comes. Pictures that
+// store holds the request it had once when the box comes. A product page
+// left so offers Try again and the way back. Pictures that
 // never come hold no list back: the tabs open while every picture of the
 // demo store is held.
 
@@ -13,12 +14,14 @@
 #include <optional>
 #include <string>
 
+#include "tests/MirelProductDetailFixtures.h"
 #include "tests/MirelShellTestSupport.h"
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
 #include "net/CMirelNetThread.h"
 #include "form/MirelFormBase.h"
+#include "form/MirelProductDetailFormBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
@@ -185,4 +188,58 @@ TEST_F(MirelNoAnswerTest, TheTabsOpenWhileEveryPictureIsHeld)
         EXPECT_EQ(pictures.Stats().Requests("hold"), pictures.Stats().requestsTotal);
     }), E_SUCCESS);
     CMirelEngInterface::SetImageRequestBound(0);
+}
+
+// A product page the store did not answer: once the box's OK has closed it,
+// the page says it could not be shown and offers Try again, which asks for
+// the page again, beside the way back (the back key, the back arrow), each
+// taken from the page the user had before.
+TEST_F(MirelNoAnswerTest, AProductPageNotAnsweredOffersTryAgainAndTheWayBack)
+{
+    struct Case {
+        const char* way;
+        std::function<result()> take;
+        int formAfter;
+    };
+    const std::vector<Case> cases = {
+        {"Try again", [] { return Qel::Ui::UiDriver().Tap(Qel::Base::String("IDC_PRODUCT_TRY_AGAIN")); }, 1009},
+        {"the back key", [] { return Qel::Ui::UiDriver().PressBack(); }, 1003},
+        {"the back arrow", [] { return Qel::Ui::UiDriver().TapFooterBackButton(); }, 1003},
+    };
+    SetReplyText("productDetail", DemoReply("productDetail@productID=D-2.xml"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        ASSERT_TRUE(plain->Mode("pass"));
+        ASSERT_EQ(RunStore([&] {
+            ASSERT_TRUE(WaitForTopForm(1003));
+            MirelFormBase* featured = Manager().CurrentForm();
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return featured->ExpectedTransactionCount() == 0; }));
+            if (CurrentPopupId() != -1) Manager().ClosePopup(-1);
+            ASSERT_TRUE(plain->Mode("hold"));
+            MirelViewParam params;
+            params.AddParam(100003, "D-2");
+            ASSERT_EQ(Manager().StackForm(1009, &params), E_SUCCESS);
+            ASSERT_TRUE(WaitForPopup(2003, std::chrono::seconds(20)));
+            EXPECT_TRUE(Shows("(0xff2b)"));
+            EXPECT_EQ(PressPopupButton(2003, "OK"), static_cast<int>(MIREL_RETURN_DEFAULT));
+            auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->TryAgainButton() != nullptr; }));
+            EXPECT_TRUE(Shows(Text("IDS_DELMA_BODY_PAGE_NOT_SHOWN")));
+            // The page as it stands, judged.
+            Qel::Ui::UiDriver().Settle();
+            for (const Qel::Ui::TextFinding& f : Qel::Ui::UiDriver().TextReport())
+                EXPECT_TRUE(f.IsReadable() && !f.ellipsis) << f.ToLine();
+            MirelProductDetailFixtures::SaveScreen("product-page-not-shown.png");
+            ASSERT_TRUE(plain->Mode("pass"));
+            ASSERT_EQ(c.take(), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(c.formAfter));
+            if (c.formAfter == 1009) {
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
+                EXPECT_EQ(page->TryAgainButton(), nullptr);
+                EXPECT_FALSE(Shows(Text("IDS_DELMA_BODY_PAGE_NOT_SHOWN")));
+            }
+            EXPECT_EQ(CurrentPopupId(), -1);
+        }), E_SUCCESS);
+    }
 }
