@@ -316,6 +316,7 @@ void Pelago::LeaveUnread(const Qel::Messaging::PushMessage& message)
 
 void Pelago::StorageMayBeBack()
 {
+    if (PelagoContentManager* contents = PelagoContentManager::GetInstance()) contents->RoomMayBeBack();
     if ((!pushesLeftUnread_ && refusedPushes_.empty()) || replayPosted_) return;
     replayPosted_ = !IsFailed(Post(PelagoEvent::TakeUnreadPushes));
 }

@@ -131,7 +131,9 @@ public:
     // A push the store refused (a full disk) is left unread with the
     // platform, for the next start; the pushes left so are taken again in
     // this run once space may be back: a store write worked, contents were
-    // deleted, or the clock's retry came. Cheap when nothing waits.
+    // deleted, or the clock's retry came. So are the pictures the disk
+    // would not take, once a write of their size passes. Cheap when
+    // nothing waits.
     void StorageMayBeBack();
     // Sync messages queued in the content manager; the caller posts 10008.
     result AddProfileSyncPushMsgToBuffer();

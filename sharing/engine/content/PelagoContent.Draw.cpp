@@ -197,6 +197,10 @@ void PelagoContent::DrawDWFailed(const Canvas& canvas, const Rectangle& box) con
     if (Bitmap* bg = Picture(L"00_fail_bg_01.png")) canvas.DrawBitmap(Point(box.x, box.y), *bg);
     Outline(canvas, box, kBoxLine);
     String text = Nimbo::Util::GetStringRes(String(L"IDS_DLNA_POP_FAILED_TO_DOWNLOAD"));
+    // A picture the disk would not take says so, in the storage notice's
+    // first sentence.
+    PelagoContentManager* manager = PelagoContentManager::GetInstance();
+    if (manager && manager->IsPictureRefusedForRoom(id)) text = PelagoContentManager::PictureNotStoredText();
     Text(canvas, 38, kFailedText, box.x + (box.width - TextWidth(FontOf(38), text)) / 2, box.y + 187, text);
     if (Bitmap* icon = Picture(L"00_fail_download.png"))
         canvas.DrawBitmap(Point(box.x + (box.width - icon->GetWidth()) / 2, box.y + 75), *icon);

@@ -45,6 +45,7 @@ void PelagoContentManager::OnTimerExpired(Qel::Base::Runtime::Timer&)
     UpdateClock();
     if (!putOff_.empty() && now_ >= putOffUntil_) RetryPutOffFetches();
     RetryDueMissedPictures();
+    RetryDueUnstoredPictures();
     if (pApp) pApp->ClockTicked(now_);
     if (pApp && now_ - roomCheckedAt_ >= kRoomCheckSeconds) {
         roomCheckedAt_ = now_;

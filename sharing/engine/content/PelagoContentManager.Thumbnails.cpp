@@ -14,6 +14,7 @@
 #include "Qel/Media/GifDecoder.h"
 #include "Qel/Media/Image.h"
 #include "app/Pelago.h"
+#include "nimbo/NimboUtil.h"
 #include "service/Waits.h"
 
 using Qel::Base::ByteBuffer;
@@ -32,6 +33,11 @@ constexpr int kEvictAbove = 40;
 constexpr int kEvictTo = 32;
 constexpr long long kThumbnailSpace = 1048576;
 constexpr long long kLargeImageSpace = 4194304;
+// The file written aside to learn whether the disk takes a picture again,
+// of the picture's size within these bounds.
+const wchar_t* const kRoomProbe = L"/Home/.picture-room";
+constexpr long long kRoomProbeLeast = 4096;
+constexpr long long kRoomProbeMost = 1 << 20;
 // Pictures beyond this many pixels are not decoded.
 constexpr long long kMaxPixels = 40LL * 1000 * 1000;
 
@@ -42,6 +48,18 @@ String FileOf(const String& directory, const String& id, const wchar_t* suffix)
     path.Append(id);
     path.Append(suffix);
     return path;
+}
+
+// Makes the folder a picture's files go in: freeing space may have removed
+// it. What its making gave (a folder already there is no failure).
+result FolderFor(const String& base)
+{
+    int slash = -1;
+    if (IsFailed(base.LastIndexOf(L'/', base.GetLength() - 1, slash)) || slash <= 0) return E_SUCCESS;
+    String folder;
+    base.SubString(0, slash, folder);
+    if (Qel::Io::File::IsFileExist(folder)) return E_SUCCESS;
+    return Qel::Io::Directory::Create(folder, true);
 }
 
 bool Less(const String& a, const String& b) { return String::Compare(a, b) < 0; }
@@ -124,6 +142,7 @@ bool PelagoContentManager::LoadThumbnail(const String& id, int, const String& di
         // Shown again once its back-off passed: a picture its host never
         // answered is asked again now.
         if (PictureRetryDue(id)) RetryMissedPicture(id);
+        if (entry->noRoom && roomBackOff_.Due(now_)) RetryDueUnstoredPictures();
         return false;
     }
     auto pending = std::lower_bound(downloads_.begin(), downloads_.end(), id,
@@ -253,10 +272,16 @@ void PelagoContentManager::RetryMissedPicture(String id)
     // The host's back-off waits for this one's outcome.
     auto backOff = pictureBackOffs_.find(HostOf(record.url));
     if (backOff != pictureBackOffs_.end()) backOff->second.retryAt = 0;
-    entry->failed = false;
-    auto pending = std::lower_bound(downloads_.begin(), downloads_.end(), id,
+    AskAgain(*entry, record);
+}
+
+void PelagoContentManager::AskAgain(ThumbnailEntry& entry, DownloadRecord record)
+{
+    entry.failed = false;
+    entry.noRoom = false;
+    auto pending = std::lower_bound(downloads_.begin(), downloads_.end(), record.id,
                                     [](const DownloadRecord& d, const String& key) { return Less(d.id, key); });
-    if (pending != downloads_.end() && pending->id == id) pending = downloads_.erase(pending);
+    if (pending != downloads_.end() && pending->id == record.id) pending = downloads_.erase(pending);
     record.failed = false;
     record.cookie = kWholeForm;
     pending = downloads_.insert(pending, record);
@@ -295,6 +320,7 @@ void PelagoContentManager::ForgetPictures(const std::vector<String>& ids)
         if (deleted(d.id)) urls.push_back(d.url);
     std::erase_if(downloads_, [&](const DownloadRecord& d) { return deleted(d.id); });
     std::erase_if(missedPictures_, [&](const DownloadRecord& d) { return deleted(d.id); });
+    std::erase_if(unstoredPictures_, [&](const UnstoredPicture& u) { return deleted(u.record.id); });
     std::erase_if(thumbnails_, [&](ThumbnailEntry& e) {
         if (!deleted(e.id)) return false;
         SetThumbnailBitmap(e, nullptr);
@@ -320,7 +346,8 @@ void PelagoContentManager::CompleteDownload(std::vector<DownloadRecord>::iterato
     ValidateFreeSpace(kThumbnailSpace);
     Qel::Io::Directory::Create(record->directory, true);
     Bitmap* bitmap = nullptr;
-    bool decoded = succeeded && DecodeThumbnail(body, bitmap, FileOf(record->directory, record->id, L""), true);
+    result written = E_SUCCESS;
+    bool decoded = succeeded && StorePicture(body, bitmap, FileOf(record->directory, record->id, L""), true, written);
     if (!decoded || bitmap == nullptr) {
         delete bitmap;
         record->failed = true;
@@ -328,31 +355,48 @@ void PelagoContentManager::CompleteDownload(std::vector<DownloadRecord>::iterato
         // No answer at all (not a refusal, nor a picture that does not
         // decode): asked again on its back-off or once its host answers.
         if (!succeeded && !answered) MissPicture(*record);
+        if (succeeded && IsFailed(written)) {
+            // The disk would not take it: said so, and asked again once a
+            // write passes. The shown form redraws it as it stands now.
+            entry->noRoom = written == E_STORAGE_FULL;
+            UnstorePicture(*record, body ? body->GetLimit() : 0);
+            if (pApp) pApp->SendUserEventToActiveForm(kRefreshView, nullptr);
+        }
         return;
     }
     SetThumbnailBitmap(*entry, bitmap);
     entry->failed = false;
+    entry->noRoom = false;
     EvictThumbnails();
-    if (record->cookie == kWholeForm) {
-        downloads_.erase(record);
-        if (pApp) pApp->SendUserEventToActiveForm(kRefreshView, nullptr);
-        return;
-    }
-    // The shown form learns which row to redraw: the cookie, as text.
-    auto* args = new Qel::Base::Collection::ArrayList();
-    args->Construct(1);
-    String cookie;
-    cookie.Append(record->cookie);
-    args->Add(new String(cookie));
+    const int cookie = record->cookie;
     downloads_.erase(record);
-    if (pApp) pApp->SendUserEventToActiveForm(kRefreshView, args);
-    args->RemoveAll(true);
-    delete args;
+    if (cookie == kWholeForm) {
+        if (pApp) pApp->SendUserEventToActiveForm(kRefreshView, nullptr);
+    } else {
+        // The shown form learns which row to redraw: the cookie, as text.
+        auto* args = new Qel::Base::Collection::ArrayList();
+        args->Construct(1);
+        String text;
+        text.Append(cookie);
+        args->Add(new String(text));
+        if (pApp) pApp->SendUserEventToActiveForm(kRefreshView, args);
+        args->RemoveAll(true);
+        delete args;
+    }
+    PictureStored();   // a write passed: those the disk refused go again
 }
 
 bool PelagoContentManager::DecodeThumbnail(const ByteBuffer* bytes, Bitmap*& bitmap, const String& base, bool large,
                                            int, int)
 {
+    result written = E_SUCCESS;
+    return StorePicture(bytes, bitmap, base, large, written);
+}
+
+bool PelagoContentManager::StorePicture(const ByteBuffer* bytes, Bitmap*& bitmap, const String& base, bool large,
+                                        result& written)
+{
+    written = E_SUCCESS;
     bitmap = nullptr;
     if (bytes == nullptr) return false;
     Qel::Media::ImageFormat format = Qel::Media::Image::GetImageFormat(*bytes);
@@ -372,18 +416,115 @@ bool PelagoContentManager::DecodeThumbnail(const ByteBuffer* bytes, Bitmap*& bit
     ValidateFreeSpace(kThumbnailSpace);
     String thumbPath(base);
     thumbPath.Append(L".thumb");
+    // A thumbnail the disk refused is only missed on disk: the next start
+    // fetches it again.
+    const result folder = FolderFor(base);
     imageCodec_.EncodeToFile(*bitmap, Qel::Media::IMG_FORMAT_JPG, thumbPath, true);
     if (!large) return true;
     String largePath(base);
     largePath.Append(L".jpg");
-    if (gif) return !IsFailed(imageCodec_.EncodeToFile(*bitmap, Qel::Media::IMG_FORMAT_JPG, largePath, true));
+    if (gif) {
+        written = imageCodec_.EncodeToFile(*bitmap, Qel::Media::IMG_FORMAT_JPG, largePath, true);
+        if (IsFailed(written) && IsFailed(folder)) written = folder;
+        return !IsFailed(written);
+    }
     int width = 456, height = 490;
     SourceToContent(bitmap->GetWidth(), bitmap->GetHeight(), width, height);
     std::unique_ptr<Bitmap> big(imageCodec_.DecodeN(*bytes, format, Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, width,
                                                     height));
     if (!big) return true;
     ValidateFreeSpace(kLargeImageSpace);
-    return !IsFailed(imageCodec_.EncodeToFile(*big, Qel::Media::IMG_FORMAT_JPG, largePath, true));
+    const result folderAgain = FolderFor(base);
+    written = imageCodec_.EncodeToFile(*big, Qel::Media::IMG_FORMAT_JPG, largePath, true);
+    if (IsFailed(written) && IsFailed(folderAgain)) written = folderAgain;
+    return !IsFailed(written);
+}
+
+bool PelagoContentManager::IsPictureRefusedForRoom(const String& id) const
+{
+    auto at = std::lower_bound(thumbnails_.begin(), thumbnails_.end(), id,
+                               [](const ThumbnailEntry& e, const String& key) { return Less(e.id, key); });
+    return at != thumbnails_.end() && at->id == id && at->failed && at->noRoom;
+}
+
+String PelagoContentManager::PictureNotStoredText()
+{
+    const String notice = Nimbo::Util::GetStringRes(String(L"IDS_AMBR_POP_NOT_ENOUGH_STORAGE"));
+    int dot = -1;
+    if (IsFailed(notice.IndexOf(String(L"."), 0, dot)) || dot < 0) return notice;
+    String head;
+    notice.SubString(0, dot + 1, head);
+    return head;
+}
+
+void PelagoContentManager::UnstorePicture(const DownloadRecord& record, long long bytes)
+{
+    auto known = std::find_if(unstoredPictures_.begin(), unstoredPictures_.end(),
+                              [&](const UnstoredPicture& u) { return u.record.id == record.id; });
+    if (known == unstoredPictures_.end())
+        unstoredPictures_.push_back({record, bytes});
+    else
+        known->bytes = bytes;
+    if (roomBackOff_.retryAt != 0) return;
+    if (roomBackOff_.delay == 0) roomBackOff_.delay = Waits::kPictureRetryFirstS;
+    roomBackOff_.retryAt = now_ + roomBackOff_.delay;
+}
+
+void PelagoContentManager::PictureStored()
+{
+    roomBackOff_ = PictureBackOff();
+    std::vector<String> ids;
+    for (const UnstoredPicture& u : unstoredPictures_) ids.push_back(u.record.id);
+    for (const String& id : ids) RetryUnstoredPicture(id);
+}
+
+void PelagoContentManager::RoomMayBeBack() { AskUnstoredPicturesIfRoom(); }
+
+void PelagoContentManager::RetryDueUnstoredPictures()
+{
+    if (!roomBackOff_.Due(now_)) return;
+    roomBackOff_.retryAt = 0;
+    if (unstoredPictures_.empty()) return;
+    AskUnstoredPicturesIfRoom();
+    // Longer while the disk stays full (a picture stored starts it over).
+    roomBackOff_.delay = std::min(2 * roomBackOff_.delay, Waits::kPictureRetryLongestS);
+    roomBackOff_.retryAt = now_ + roomBackOff_.delay;
+}
+
+bool PelagoContentManager::AskUnstoredPicturesIfRoom()
+{
+    if (unstoredPictures_.empty()) return false;
+    long long bytes = 0;
+    for (const UnstoredPicture& u : unstoredPictures_) bytes = std::max(bytes, u.bytes);
+    if (!RoomForWrite(bytes)) return false;
+    std::vector<String> ids;
+    for (const UnstoredPicture& u : unstoredPictures_) ids.push_back(u.record.id);
+    for (const String& id : ids) RetryUnstoredPicture(id);
+    return true;
+}
+
+bool PelagoContentManager::RoomForWrite(long long bytes)
+{
+    const String probe(kRoomProbe);
+    std::vector<char> zeros(static_cast<size_t>(std::clamp(bytes, kRoomProbeLeast, kRoomProbeMost)), 0);
+    bool written = false;
+    {
+        Qel::Io::File file;
+        written = !IsFailed(file.Construct(probe, String(L"w+"))) &&
+                  !IsFailed(file.Write(zeros.data(), static_cast<int>(zeros.size()))) && !IsFailed(file.Flush());
+    }
+    Qel::Io::File::Remove(probe);
+    return written;
+}
+
+void PelagoContentManager::RetryUnstoredPicture(String id)
+{
+    auto unstored = std::find_if(unstoredPictures_.begin(), unstoredPictures_.end(),
+                                 [&](const UnstoredPicture& u) { return u.record.id == id; });
+    if (unstored == unstoredPictures_.end()) return;
+    DownloadRecord record = unstored->record;
+    unstoredPictures_.erase(unstored);
+    if (ThumbnailEntry* entry = FindThumbnail(id)) AskAgain(*entry, record);
 }
 
 void PelagoContentManager::SourceToContent(int sourceWidth, int sourceHeight, int& width, int& height)

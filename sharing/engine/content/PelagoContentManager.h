@@ -155,6 +155,15 @@ public:
                          bool large, int = 0, int = 0);
     // On entry width x height is the box; on return the decode size.
     static void SourceToContent(int sourceWidth, int sourceHeight, int& width, int& height);
+    // The picture came and the disk would not take it (a full disk): its
+    // row says so in the storage words until it is stored.
+    bool IsPictureRefusedForRoom(const String& id) const;
+    // What such a picture shows: the storage notice's first sentence.
+    static String PictureNotStoredText();
+    // Room may be back (a content stored, contents deleted, the clock's
+    // room check): the pictures the disk would not take go again once a
+    // write of their size passes.
+    void RoomMayBeBack();
     int GetThumbnailCount() const { return thumbnailCount_; }
     int GetPendingDownloadCount() const { return static_cast<int>(downloads_.size()); }
 
@@ -212,6 +221,7 @@ private:
         int inUse = 0;
         bool skipLocal = false;
         bool failed = false;
+        bool noRoom = false;   // failed: the disk would not take it
     };
     // One pending image download; `cookie` goes back to the shown form.
     struct DownloadRecord {
@@ -238,8 +248,25 @@ private:
     // `id` is a copy: the missed record it may come from goes.
     void RetryMissedPicture(String id);
     void RetryDueMissedPictures();
+    // The picture of `entry` fetched again (the shown form redraws as a
+    // whole when it comes).
+    void AskAgain(ThumbnailEntry& entry, DownloadRecord record);
     bool IsMissedPicture(const String& id) const;
     bool PictureRetryDue(const String& id) const;
+    // Pictures the disk would not take are asked again once a write passes:
+    // all of them as soon as another picture is stored, else, on a back-off
+    // (20 s, doubled while the disk stays full, up to about 5 min) or when
+    // room may be back, once a write of their size passes aside.
+    void UnstorePicture(const DownloadRecord& record, long long bytes);
+    void PictureStored();
+    void RetryDueUnstoredPictures();
+    bool AskUnstoredPicturesIfRoom();
+    void RetryUnstoredPicture(String id);
+    static bool RoomForWrite(long long bytes);
+    // Decodes and writes the picture's files (DecodeThumbnail); `written`
+    // is the result of the write that failed, E_SUCCESS otherwise.
+    bool StorePicture(const Qel::Base::ByteBuffer* bytes, Qel::Graphics::Bitmap*& bitmap, const String& base,
+                      bool large, result& written);
     // Deleted contents: their pictures are neither fetched nor asked again.
     void ForgetPictures(const std::vector<String>& ids);
 
@@ -345,6 +372,14 @@ private:
         bool Due(int now) const { return retryAt != 0 && now >= retryAt; }
     };
     std::map<std::string, PictureBackOff> pictureBackOffs_;
+    // Pictures the disk would not take, with the size of their download,
+    // and their back-off.
+    struct UnstoredPicture {
+        DownloadRecord record;
+        long long bytes;
+    };
+    std::vector<UnstoredPicture> unstoredPictures_;
+    PictureBackOff roomBackOff_;
     int thumbnailCount_ = 0;
     std::unique_ptr<Nimbo::Data::Requests::CImageRequest> imageRequest_;
     std::map<int, std::unique_ptr<PelagoContentFormat>> formats_;

@@ -164,7 +164,9 @@ void FormContentViewImage::DrawImage()
     // that the redraw it causes (which asks for a refresh) settles.
     int kind = largeImage_ ? 2 : thumbnail_ ? 1 : (!waitingOver_ && !thumbnailUnavailable_) ? 0 : 3;
     FormMain* main = MainForm();
-    long drawn = kind * 100 + (kind == 0 && main ? main->GetAnimationFrameIndex() : 0);
+    // A picture the disk would not take is told so instead of as failed.
+    const bool noRoom = kind == 3 && contentManager_ && contentManager_->IsPictureRefusedForRoom(contentId_);
+    long drawn = kind * 100 + (kind == 0 && main ? main->GetAnimationFrameIndex() : 0) + (noRoom ? 1 : 0);
     if (kind == 1) waitingOver_ = true;
     if (drawn == drawn_) return;
     drawn_ = drawn;
@@ -180,7 +182,8 @@ void FormContentViewImage::DrawImage()
     } else if (kind == 0) {
         ViewerPictures::DrawLoadingFrame(*canvas_, area);
     } else {
-        ViewerPictures::DrawFailure(*canvas_, area, String(kBackground), Qel::Graphics::Point(176, 170), 282);
+        ViewerPictures::DrawFailure(*canvas_, area, String(kBackground), Qel::Graphics::Point(176, 170), 282,
+                                    noRoom ? PelagoContentManager::PictureNotStoredText() : String());
         if (Qel::Ui::Controls::Footer* footer = GetFooter()) {
             footer->SetItemEnabled(2, false);
             footer->Invalidate(true);

@@ -167,7 +167,8 @@ void FormContentViewLocation::DrawImage()
     if (mapLabel_ == nullptr) return;
     int kind = map_ ? 2 : thumbnail_ ? 1 : (waitingOver_ || thumbnailUnavailable_) ? 3 : 0;
     FormMain* main = MainForm();
-    long drawn = kind * 100 + (kind == 0 && main ? main->GetAnimationFrameIndex() : 0);
+    const bool noRoom = kind == 3 && contentManager_ && contentManager_->IsPictureRefusedForRoom(contentId_);
+    long drawn = kind * 100 + (kind == 0 && main ? main->GetAnimationFrameIndex() : 0) + (noRoom ? 1 : 0);
     if (kind == 1) waitingOver_ = true;
     // Only a change is drawn: the redraw it causes asks for another refresh.
     if (drawn == drawn_) return;
@@ -183,7 +184,7 @@ void FormContentViewLocation::DrawImage()
         return;
     }
     if (kind == 3) {
-        DrawFailedStatus();
+        DrawFailedStatus(noRoom);
         return;
     }
     const Rectangle bounds = mapLabel_->GetBounds();
@@ -202,14 +203,16 @@ void FormContentViewLocation::DrawImage()
     mapLabel_->Invalidate(false);
 }
 
-void FormContentViewLocation::DrawFailedStatus()
+void FormContentViewLocation::DrawFailedStatus(bool noRoom)
 {
     if (mapLabel_ == nullptr) return;
     const Rectangle bounds = mapLabel_->GetBounds();
     const Rectangle area(0, 0, bounds.width, bounds.height);
     Qel::Graphics::Canvas canvas;
     if (IsFailed(canvas.Construct(area))) return;
-    ViewerPictures::DrawFailure(canvas, area, String(L"00_fail_bg_04.png"), Qel::Graphics::Point(176, 100), 212);
+    // A map the disk would not take is told so instead of as failed.
+    ViewerPictures::DrawFailure(canvas, area, String(L"00_fail_bg_04.png"), Qel::Graphics::Point(176, 100), 212,
+                                noRoom ? PelagoContentManager::PictureNotStoredText() : String());
     Qel::Graphics::Bitmap picture;
     if (!IsFailed(picture.Construct(canvas, area))) mapLabel_->SetBackgroundBitmap(picture);
     mapLabel_->Invalidate(false);

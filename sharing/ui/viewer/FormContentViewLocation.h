@@ -43,7 +43,7 @@ public:
     void RequestHTTP();
     bool DecodeImage();
     void DrawImage();
-    void DrawFailedStatus();
+    void DrawFailedStatus(bool noRoom = false);
 
     // 0 waiting, 1 thumbnail, 2 map picture, 3 failure.
     int GetShownPicture() const { return shown_; }

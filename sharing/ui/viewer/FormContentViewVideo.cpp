@@ -145,7 +145,8 @@ void FormContentViewVideo::OnUserEventReceivedN(Qel::Base::RequestId requestId, 
     }
     if (requestId != ScreenEvent::RefreshView && requestId != ScreenEvent::RefreshActiveForm) return;
     if (!contentId_.IsEmpty() && contentManager_) {
-        if (thumbnail_ == nullptr && !failed_) contentManager_->LookupThumbnail(contentId_, thumbnail_, failed_);
+        // Looked up again while it has none: one asked again may have come.
+        if (thumbnail_ == nullptr) contentManager_->LookupThumbnail(contentId_, thumbnail_, failed_);
         if (thumbnail_ == nullptr && !failed_)
             contentManager_->LoadThumbnail(contentId_, 4, groupDirectory_, &contentUrl_, kListThumbnailMode, 0, false);
         const bool fileThere = !thumbnailPath_.IsEmpty() && Qel::Io::File::IsFileExist(thumbnailPath_);
@@ -172,7 +173,9 @@ void FormContentViewVideo::DrawImage()
     if (thumbLabel_ == nullptr) return;
     int kind = thumbnail_ ? 1 : failed_ ? 2 : 0;
     FormMain* main = MainForm();
-    long drawn = kind * 100 + (kind == 0 && main ? main->GetAnimationFrameIndex() : 0);
+    // A picture the disk would not take is told so instead of as failed.
+    const bool noRoom = kind == 2 && contentManager_ && contentManager_->IsPictureRefusedForRoom(contentId_);
+    long drawn = kind * 100 + (kind == 0 && main ? main->GetAnimationFrameIndex() : 0) + (noRoom ? 1 : 0);
     // Only a change is drawn: the redraw it causes asks for another refresh.
     if (drawn == drawn_) return;
     drawn_ = drawn;
@@ -187,7 +190,8 @@ void FormContentViewVideo::DrawImage()
     } else if (kind == 0) {
         ViewerPictures::DrawLoadingFrame(canvas, area);
     } else {
-        ViewerPictures::DrawFailure(canvas, area, String(L"00_fail_bg_04.png"), Qel::Graphics::Point(176, 100), 212);
+        ViewerPictures::DrawFailure(canvas, area, String(L"00_fail_bg_04.png"), Qel::Graphics::Point(176, 100), 212,
+                                    noRoom ? PelagoContentManager::PictureNotStoredText() : String());
     }
     Qel::Graphics::Bitmap picture;
     if (IsFailed(picture.Construct(canvas, area))) return;

@@ -10,6 +10,7 @@
 
 #include "Qel/Net/NetConnectionHost.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/FullStorage.h"
 #include "app/tests/PythonPeer.h"
 #include "content/PelagoContentManager.h"
 #include "Qel/Io/DbEnumerator.h"
@@ -72,6 +73,11 @@ protected:
         bool failed = false;
         if (!m.LookupThumbnail(id, bitmap, failed) || bitmap == nullptr) return failed ? "failed" : "none";
         return std::to_string(bitmap->GetWidth()) + " " + std::to_string(bitmap->GetHeight());
+    }
+    bool Exists(const std::string& relative) const
+    {
+        struct stat st {};
+        return stat(HostPath(relative).c_str(), &st) == 0;
     }
     std::unique_ptr<PythonPeer> host;
 };
@@ -409,6 +415,75 @@ TEST_F(PelagoThumbnailTest, ADeletedContentsMissedPicturesAreDropped)
                 << id.ToUtf8();
     }
 }
+
+// A picture that comes while the storage is full (a file-size limit, a
+// really full disk): the row is told that the disk would not take it (the
+// storage words, not a failed download) and redrawn, no picture file is
+// left, and while the storage stays full its back-off writes aside and
+// asks nothing. Once there is room it is asked again, by each of the ways
+// room may be back: the back-off's write passing, another picture stored,
+// the application told room may be back (a content stored or deleted, the
+// clock's room check).
+class PelagoThumbnailStorageTest : public PelagoThumbnailTest,
+                                   public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(PelagoThumbnailStorageTest, APictureTheDiskWouldNotTakeIsToldSoAndAskedAgainOnceThereIsRoom)
+{
+    enum class Room { BackOff, AnotherStored, MayBeBack };
+    struct Case {
+        const char* name;
+        Room way;
+    };
+    for (const Case& c : {Case{"the back-off", Room::BackOff}, Case{"another picture stored", Room::AnotherStored},
+                          Case{"room may be back", Room::MayBeBack}}) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(static_cast<int>(c.way));
+        const String id = String::FromUtf8("full-" + tag);
+        const std::string thumb = "Home/C/000000/full-" + tag + ".thumb", large = "Home/C/000000/full-" + tag + ".jpg";
+        qeltest::ManualClock clock;
+        WithManager([&](PelagoContentManager& m, FormMain& form) {
+            qeltest::FullStorage storage(GetParam(), Root() + "/Home");
+            String url = Url("/jpeg/40x30?" + tag);
+            const int before = HostRequests();
+            const int refreshes = Count(form, kRefreshView);
+            storage.Fill();
+            ASSERT_TRUE(m.LoadThumbnail(id, 2, kGroup, &url, 2, 1, false));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return m.IsPictureRefusedForRoom(id); },
+                                              std::chrono::milliseconds(20000)))
+                << BitmapSize(m, id) << " " << Count(form, kImageRequestCompleted) << " " << HostRequests() - before;
+            EXPECT_EQ(BitmapSize(m, id), "failed");
+            EXPECT_GT(Count(form, kRefreshView), refreshes);   // the row is redrawn as it stands
+            EXPECT_EQ(Count(form, kImageRequestCompleted), 0);   // the download itself went through
+            EXPECT_FALSE(Exists(large));
+            // Its back-off passes while the storage is still full: the
+            // write aside fails, nothing is asked.
+            clock.Advance(std::chrono::seconds(25));
+            qeltest::TimerMark turned(std::chrono::milliseconds(0));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return turned.Passed(); }));
+            EXPECT_TRUE(m.IsPictureRefusedForRoom(id));
+            EXPECT_EQ(HostRequests() - before, 1);
+            storage.Empty();
+            switch (c.way) {
+            case Room::BackOff: clock.Advance(std::chrono::seconds(45)); break;   // 40 s now
+            case Room::AnotherStored: {
+                String other = Url("/png/6x6?" + tag);
+                ASSERT_TRUE(m.LoadThumbnail(String::FromUtf8("room-" + tag), 2, kGroup, &other, 2, 2, false));
+                break;
+            }
+            case Room::MayBeBack: pApp->StorageMayBeBack(); break;
+            }
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return BitmapSize(m, id) == "40 30"; },
+                                              std::chrono::milliseconds(20000)))
+                << BitmapSize(m, id);
+            EXPECT_FALSE(m.IsPictureRefusedForRoom(id));
+            EXPECT_EQ(HostRequests() - before, c.way == Room::AnotherStored ? 3 : 2);
+        });
+        EXPECT_EQ(JpegSize(large), "40 30");
+        EXPECT_EQ(JpegSize(thumb), "40 30");
+        EXPECT_FALSE(Exists("Home/.picture-room"));
+    }
+}
+QELTEST_ON_EACH_FULL_STORAGE(PelagoThumbnailStorageTest);
 
 TEST_F(PelagoThumbnailTest, LocalFilesAndEviction)
 {
