@@ -1,5 +1,6 @@
 #include "MessengerApiEmulator.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +28,12 @@ std::string MessengerApiEmulator::Fetch(const std::string& url, const std::strin
 }
 
 std::string MessengerApiEmulator::Requests() const { return Fetch(HttpBase() + "/__control/requests", nullptr); }
+
+int MessengerApiEmulator::Count(const std::string& request) const {
+    std::string query;
+    for (char c : request) query += c == ' ' ? std::string("%20") : std::string(1, c);
+    return std::atoi(Fetch(HttpBase() + "/__control/count?request=" + query, nullptr).c_str());
+}
 
 std::vector<std::string> MessengerApiEmulator::RequestLines(const std::string& scratchFile,
                                                            const std::string& expression) const {

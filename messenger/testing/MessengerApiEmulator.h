@@ -20,6 +20,9 @@ public:
     const std::string& CaFile() const { return ca_; }
     // The JSON list of the requests since the last call.
     std::string Requests() const;
+    // How many of the requests Requests would give now came as "METHOD
+    // path" (recorded once their body is whole); forgets none.
+    int Count(const std::string& request) const;
     // The same requests, one line each as python3 prints the expression
     // with r the record; scratchFile holds the list meanwhile.
     std::vector<std::string> RequestLines(const std::string& scratchFile, const std::string& expression) const;

@@ -17,6 +17,9 @@ Replies come from --fixtures: "<path with / as _>.xml" (or .json, .jpg
 served as image/jpeg, .txt as text/plain, .html served as text/html; a path that ends in
 ".html" names its file as it stands), else an empty 200. Control (either listener):
   GET  /__control/requests   the requests so far (JSON list), then forgotten
+  GET  /__control/count?request=METHOD%20PATH   how many of those so far
+       (not forgotten) came with that method and path: a request is
+       recorded once its body is whole
   POST /__control/behave     {"path": "/reg", ...} for the next calls of that
        path (sticky until replaced; "path": "*" for every path):
        "status" and "body" (a fault-code body), "content_type", "deflate"
@@ -233,6 +236,11 @@ class Handler(BaseHTTPRequestHandler):
             with STATE["lock"]:
                 data, STATE["requests"] = STATE["requests"], []
             return self.send(200, json.dumps(data).encode(), "application/json")
+        if path == "/__control/count":
+            want = parse_qs(urlsplit(self.path).query).get("request", [""])[0]
+            with STATE["lock"]:
+                count = sum(1 for r in STATE["requests"] if r["method"] + " " + r["path"] == want)
+            return self.send(200, str(count).encode(), "text/plain")
         if path == "/__control/behave":
             b = json.loads(raw or b"{}")
             with STATE["lock"]:

@@ -102,7 +102,9 @@ protected:
                       EXPECT_TRUE(proxy_->Next(1, mode));
                       GetParam().call(requester);
                       if (networkOff) {
-                          EXPECT_TRUE(qeltest::RunLoopUntil([&] { return proxy_->Stats().Requests(mode) == 1; }));
+                          // The server's own record: the proxy counts a request at its
+                          // head, before its body went on.
+                          EXPECT_TRUE(qeltest::RunLoopUntil([&] { return emulator_->Count(GetParam().request) == 1; }));
                           Qel::Net::NetConnectionHost::SetAvailable(false);
                       }
                       // A trickle ends at the call's bound: two minutes for the file server's.
