@@ -68,7 +68,7 @@ const char* ErrorCode::FailureTextId(unsigned long code) {
 
 bool ErrorCode::OutcomeUnknown(unsigned long code) {
     code &= 0xFFFFFFFFul;
-    return NoAnswer(code) || code == E_CONNECTION_RESET;
+    return NoAnswer(code) || code == E_CONNECTION_RESET || code == E_OUT_OF_RANGE;
 }
 
 const char* ErrorCode::WriteFailureTextId(unsigned long code) {

@@ -22,7 +22,8 @@ public:
     static bool ShowNetworkError(unsigned long code, bool show, int& kind);
 
     // A write the server may have carried out though no answer came: none
-    // in time, or the link reset or closed after the request went out.
+    // in time, the link reset or closed after the request went out, or an
+    // answer larger than any the call takes in (never read).
     static bool OutcomeUnknown(unsigned long code);
     // The string id of the box for a failed write: that it is not known
     // whether it was done, when so; else FailureTextId's.

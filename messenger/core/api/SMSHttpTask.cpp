@@ -176,8 +176,20 @@ bool SMSHttpTask::getNetRes() {
 }
 
 long SMSHttpTask::WholeAnswerMs() const {
-    const long long carried = sentBytes_ + std::max(answerLength_, receivedBytes_);
+    const long long carried = sentBytes_ + std::min(std::max(answerLength_, receivedBytes_), AnswerCapacity());
     return REPLY_MS + static_cast<long>(carried * 1000 / MIN_BYTES_PER_S);
+}
+
+long long SMSHttpTask::AnswerCapacity() const {
+    if (method == SMSConst::NT_POST || changing) return WRITE_ANSWER_CAPACITY;
+    const bool download = method == SMSConst::NT_GET && serverName.Equals(SMSConst::UN_FILE, true);
+    return download && contentType_.find("video") != std::string::npos ? RECEIVE_CAPACITY_VIDEO : RECEIVE_CAPACITY;
+}
+
+void SMSHttpTask::Overflow(long long size) {
+    QMRSystemUtil::WriteLog("[EXCEPTION] Answer of %lld bytes or more, over the %lld the call takes: %s", size,
+                            AnswerCapacity(), UriLog::Mask(url).c_str());
+    Finish(static_cast<int>(E_OUT_OF_RANGE));
 }
 
 void SMSHttpTask::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
@@ -194,12 +206,18 @@ void SMSHttpTask::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
 }
 
 void SMSHttpTask::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& t, int, bool) {
+    HttpResponse* response = t.GetResponse();
+    // Only the body of a success is taken in; another's fault code is short.
+    if (response == nullptr || response->GetHttpStatusCode() != 200) return;
+    contentType_ = LastField(t, "Content-Type");
     const std::string length = LastField(t, "Content-Length");
-    // No more than the call would take in: a length of the peer's never
-    // makes its bound longer than that.
-    if (!length.empty())
-        answerLength_ = std::clamp(std::strtoll(length.c_str(), nullptr, 10), 0LL,
-                                   static_cast<long long>(RECEIVE_CAPACITY_VIDEO));
+    if (length.empty()) return;
+    const long long announced = std::max(std::strtoll(length.c_str(), nullptr, 10), 0LL);
+    if (announced > AnswerCapacity()) {
+        Overflow(announced);
+        return;
+    }
+    answerLength_ = announced;
 }
 
 bool SMSHttpTask::SetUpGet(HttpTransaction& t, const String& query) {
@@ -263,15 +281,14 @@ void SMSHttpTask::OnTransactionReadyToRead(HttpSession&, HttpTransaction& t, int
     std::unique_ptr<ByteBuffer> part(response->ReadBodyN());
     if (!part) return;
     receivedBytes_ += part->GetLimit();
-    size_t capacity = contentType_.find("video") != std::string::npos ? RECEIVE_CAPACITY_VIDEO : RECEIVE_CAPACITY;
     size_t size = static_cast<size_t>(part->GetLimit());
     QMRSystemUtil::WriteLog("Current Buffer Size : %d Will Add Buffer Size : %d", static_cast<int>(received_.size()),
                             static_cast<int>(size));
-    if (received_.size() + size > capacity) {
-        overflow_ = true;   // the call fails: nothing of it is parsed
-    } else {
-        received_.append(reinterpret_cast<const char*>(part->GetPointer()), size);
+    if (static_cast<long long>(received_.size() + size) > AnswerCapacity()) {
+        Overflow(static_cast<long long>(received_.size() + size));
+        return;
     }
+    received_.append(reinterpret_cast<const char*>(part->GetPointer()), size);
     if (contentType_.find("xml") != std::string::npos) {
         parserKind = 1;
     } else if (contentType_.find("json") != std::string::npos) {
@@ -295,11 +312,7 @@ void SMSHttpTask::OnTransactionCompleted(HttpSession&, HttpTransaction& t) {
             if (resultBean) resultBean->faultCode = SNetworkFaultCode().GetFaultCode(text);
         }
     }
-    if (status == 200 && overflow_) {
-        // A reply over the receive buffer fails the call; nothing is parsed.
-        QMRSystemUtil::WriteLog("[EXCEPTION] Reply larger than the receive buffer");
-        status = static_cast<int>(E_OUT_OF_RANGE);
-    } else if (status == 200) {
+    if (status == 200) {
         Parse(t);
         if (resultBean != nullptr && !resultBean->IsWhole()) {
             // Not this call's answer: nothing of it may be taken as data.
@@ -315,9 +328,9 @@ void SMSHttpTask::Parse(HttpTransaction& t) {
     std::string bytes = received_;
     if (SameText(contentEncoding_, "deflate")) {
         int length = 0;
-        size_t capacity = contentType_.find("video") != std::string::npos ? RECEIVE_CAPACITY_VIDEO : RECEIVE_CAPACITY;
         std::unique_ptr<byte[]> inflated(Qel::Base::Utility::Inflator::InflateN(
-            reinterpret_cast<const byte*>(bytes.data()), static_cast<int>(bytes.size()), length, static_cast<int>(capacity)));
+            reinterpret_cast<const byte*>(bytes.data()), static_cast<int>(bytes.size()), length,
+            static_cast<int>(AnswerCapacity())));
         if (inflated) {
             QMRSystemUtil::WriteLog("*********UN zlip Success*********");
             bytes.assign(reinterpret_cast<const char*>(inflated.get()), length);

@@ -20,6 +20,7 @@ class SMSHttpTask : public SMSBuilder,
 public:
     static constexpr int RECEIVE_CAPACITY = 0x100000;        // 1 MiB
     static constexpr int RECEIVE_CAPACITY_VIDEO = 0xA00000;  // 10 MiB
+    static constexpr int WRITE_ANSWER_CAPACITY = 0x10000;    // 64 KiB
     static constexpr int COMPRESS_ABOVE = 1024;
     // A call waits at most this long for the server to answer (and for each
     // part of an answer or a transfer that stops): the person waiting
@@ -27,11 +28,18 @@ public:
     static constexpr long REPLY_MS = 20000;
     // The call is over within the reply time from its submit, and a second
     // more for every MIN_BYTES_PER_S of what it carries either way (its body,
-    // and the answer's length as its header gives it or as much as came): an
-    // answer that trickles in ends there, as one the server never gave.
+    // and the answer's length as its header gives it or as much as came, at
+    // most its answer capacity): an answer that trickles in ends there, as
+    // one the server never gave.
     static constexpr long long MIN_BYTES_PER_S = 16 * 1024;
     // The bound for what the call carried so far.
     long WholeAnswerMs() const;
+    // The largest answer the call takes in: a write's (a POST, a GET the
+    // server acts on) is a short record; a file download answered as video
+    // takes up to 10 MiB; any other call 1 MiB. An answer announced or come
+    // larger ends the call at once, failed (E_OUT_OF_RANGE): nothing of it
+    // is parsed, and no answer stretches the bound past this much.
+    long long AnswerCapacity() const;
 
     SMSHttpTask() = default;
     // kind: "SYNC" for a start-up call, or the MIME type of an upload body.
@@ -75,6 +83,8 @@ private:
     // Ends the call: the result list is built and the thread stopped.
     void Finish(int status);
     void Parse(Qel::Net::Http::HttpTransaction& t);
+    // The answer is larger than the call takes in: it ends now, failed.
+    void Overflow(long long size);
 
     Qel::Base::String kind;
     Qel::Net::Http::HttpSession* session = nullptr;
@@ -85,6 +95,5 @@ private:
     int parserKind = 0;
     std::string received_;
     std::string contentType_, contentEncoding_;
-    bool overflow_ = false;
     bool finished_ = false;
 };

@@ -53,10 +53,10 @@ bool ShowBox(const char* titleKey, const String& text) {
 }
 
 // A reply that came but cannot be used: an HTTP status the add does not
-// expect, a body that is not its answer, one over the receive buffer.
+// expect, a body that is not its answer. One larger than the add takes in
+// was never read: whether the buddy was added is not known.
 bool ServerAnswered(int status) {
-    return (status >= 100 && status <= 599) || status == static_cast<int>(E_INVALID_CONTENT) ||
-           status == static_cast<int>(E_OUT_OF_RANGE);
+    return (status >= 100 && status <= 599) || status == static_cast<int>(E_INVALID_CONTENT);
 }
 
 bool IsNotUserCode(const String& code) {

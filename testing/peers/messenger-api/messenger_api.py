@@ -30,7 +30,11 @@ served as image/jpeg, .txt as text/plain, .html served as text/html; a path that
        to wait before answering), "location" (a Location field, for a
        redirect such as "status": 307), "trickle" (ms: the whole answer, its
        status line and header too, sent one byte at a time with that pause
-       between bytes); with "times": N the behaviour serves the
+       between bytes), "announce" (the header, sent whole, gives that
+       Content-Length; then a byte of the body every "pause" ms, 2000 unless
+       given, until the client goes), "endless" (bytes a second: a chunked
+       answer whose body never ends, sent each tenth of a second, until the
+       client goes); with "times": N the behaviour serves the
        next N calls of the path only, queued before the sticky one
   POST /__control/release    {"path": "/reg"}: held calls of that path reply
 Each record also carries "body_length", the length of the raw body.
@@ -185,6 +189,10 @@ class Handler(BaseHTTPRequestHandler):
             return
         if b.get("trickle"):
             return self.trickle(status, body, content_type, extra, float(b["trickle"]) / 1000)
+        if b.get("announce"):
+            return self.announce(status, content_type, int(b["announce"]), float(b.get("pause", 2000)) / 1000)
+        if b.get("endless"):
+            return self.endless(status, content_type, int(b["endless"]))
         parts = int(b.get("parts", 1))
         if parts > 1 and status != 204:
             self.send_response(status)
@@ -215,6 +223,38 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(answer[i:i + 1])
                 self.wfile.flush()
                 time.sleep(pause)
+        except OSError:
+            pass
+
+    def announce(self, status, content_type, length, pause):
+        """A header announcing LENGTH bytes, then a byte at a time; ends when the client goes."""
+        self.close_connection = True
+        try:
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(length))
+            self.end_headers()
+            self.wfile.flush()
+            for _ in range(length):
+                time.sleep(pause)
+                self.wfile.write(b"x")
+                self.wfile.flush()
+        except OSError:
+            pass
+
+    def endless(self, status, content_type, rate):
+        """A chunked answer that never ends, RATE bytes a second; ends when the client goes."""
+        self.close_connection = True
+        chunk = b"x" * max(1, rate // 10)
+        try:
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            while True:
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+                self.wfile.flush()
+                time.sleep(0.1)
         except OSError:
             pass
 

@@ -3,9 +3,10 @@
 // the write's link is reset once the server has its request, then held
 // without an answer; its answer trickles in a byte at a time past the
 // call's whole-answer bound; the network is switched off while the server
-// holds it. Each time the server received the write once (nothing sent it
-// again), the call ended in a failure whose box says that it is not known
-// whether the write was done, and the next call is answered.
+// holds it; its answer announces a huge length or never ends. Each time the
+// server received the write once (nothing sent it again), the call ended in
+// a failure whose box says that it is not known whether the write was done,
+// and the next call is answered.
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -170,6 +171,24 @@ TEST_P(WriteFaultTest, ATrickledAnswerOrTheNetworkSwitchedOffEndsTheWriteAsUnkno
     for (int status : {trickled, cutOff})
         EXPECT_STREQ(ErrorCode::WriteFailureTextId(static_cast<unsigned long>(status)),
                      "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN");
+}
+
+// The write's answer announces a length no write's answer has, a byte of
+// it every 2 s, or never ends (64 KB a second): the call ends at once,
+// nothing of the answer taken, told as not known; the server had it once
+// and the next call is answered.
+TEST_P(WriteFaultTest, AnAnswerAnnouncedHugeOrWithoutEndEndsTheWriteAsUnknown) {
+    const std::string request = GetParam().request;
+    for (const char* answer : {"\"announce\": 1000000000", "\"endless\": 65536"}) {
+        SCOPED_TRACE(answer);
+        emulator_->Behave("{\"path\": \"" + request.substr(request.find(' ') + 1) + "\", " + answer + "}");
+        const int status = ReadThenWrite("pass");
+        EXPECT_EQ(static_cast<result>(status), E_OUT_OF_RANGE);
+        EXPECT_EQ(Received(), 1);
+        EXPECT_TRUE(ErrorCode::OutcomeUnknown(static_cast<unsigned long>(status)));
+        EXPECT_STREQ(ErrorCode::WriteFailureTextId(static_cast<unsigned long>(status)),
+                     "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN");
+    }
 }
 
 ByteBuffer* Picture() {

@@ -179,6 +179,27 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
     }
 }
 
+// The add's answer announces a length no add's answer has (a byte of it
+// every 2 s), or never ends: the wait ends at once, told as not known
+// (Retry or Cancel), nothing stored, the form left open.
+TEST_F(BuddiesAddBuddyTest, AnAddAnsweredHugeOrWithoutEndIsToldNotKnownAtOnce) {
+    for (const char* answer : {"\"announce\": 1000000000", "\"endless\": 65536"}) {
+        SCOPED_TRACE(answer);
+        emulator_->Behave(std::string("{\"path\": \"/v2/buddy\", ") + answer + "}");
+        OnScreen([&](DbManager& db) {
+            BuddiesAddBuddy* form = Open();
+            ASSERT_NE(form, nullptr);
+            parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_CANCEL});
+            Add(*form, "01000000000");
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(20)));
+            EXPECT_EQ(boxes.boxes, std::vector<std::string>{"|not known whether it was done|0"});
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return form->GetProcessingPopup() == nullptr; }));
+            EXPECT_EQ(CurrentName(), "BuddiesAddBuddy");
+            EXPECT_EQ(Count(db, "SELECT count(*) FROM BUDDY"), 0);
+        });
+    }
+}
+
 // The contact server moves the add (307): the number goes once to the new
 // place, with its whole document, and the buddy is added and confirmed (a
 // redirected POST used to end at once with its outcome told not known).

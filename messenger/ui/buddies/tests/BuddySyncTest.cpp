@@ -483,6 +483,38 @@ TEST_F(BuddySyncTest, PicturesThatDoNotComeAreAskedAgainOnceTheServerAnswers) {
     }
 }
 
+// A buddy's picture answered with a length no picture has (announced, a
+// byte of it every 2 s), or without end (1 MB a second), through the fault
+// proxy: the call ends at once, nothing of it stored, the buddy keeps the
+// default picture and is not asked again (the server answered); the other
+// buddy's picture comes.
+TEST_F(BuddySyncTest, APictureAnsweredHugeOrWithoutEndEndsAndTheOthersCome) {
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    const std::string jpeg = std::string(PARLO_RES_DIR) + "/../../fuzz/corpus/fuzz_image_decode/two-blocks-16x8.jpg";
+    emulator_->Behave("{\"path\": \"/buddy/b2/image\", \"content_type\": \"image/jpeg\", \"body_file\": \"" + jpeg +
+                      "\"}");
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917055555"}}}, {"Bo", {{PHONENUMBER_TYPE_MOBILE, "+4917066666"}}}});
+    for (const char* answer : {"\"announce\": 1000000000", "\"endless\": 1000000"}) {
+        SCOPED_TRACE(answer);
+        qeltest::RunShell("rm -rf '" + HostPath("Home/profileImage") + "'");
+        InitConst::ADDRESS_MODE = "new";
+        InitConst::BUDDY_TIMESTAMP = "0";
+        emulator_->Behave(std::string("{\"path\": \"/buddy/b1/image\", \"content_type\": \"image/jpeg\", ") + answer + "}");
+        ReplyList("<buddies><timestamp>3</timestamp><buddy name='Ann' imgstatus='1'>b1</buddy>"
+                  "<buddy name='Bo' imgstatus='1'>b2</buddy></buddies>");
+        WithStore([&](DbManager&) {
+            EXPECT_TRUE(Sync());   // the manager goes once both pictures ended
+            EXPECT_TRUE(MissedPictures::Missed().empty());
+        });
+        EXPECT_EQ(qeltest::RunShell("ls '" + HostPath("Home/profileImage") + "'"), "b2.jpg");
+        const Strings calls = Calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "GET /buddy/b1/image size=160"), 1);
+    }
+    EXPECT_GE(proxy.Stats().Requests("pass"), 8);
+}
+
 // Every picture of a first sync (six buddies) held by the server: an add
 // from the add-buddy form and a change of who sees the number are each
 // answered within their own bound, while the pictures are still out (had
