@@ -300,39 +300,74 @@ TEST_F(HttpRedirectBodyTest, AChunkedBodyIsDroppedBy303AndSentWholeBy307) {
 }
 
 // A redirect that sends the request nowhere a redirect goes (no Location,
-// an empty one, a scheme other than http and https) is the answer, whether
-// curl or the platform follows the method: the caller gets the 30x (with its
-// body, but where curl, about to follow, dropped it) and nothing is sent on.
+// an empty or unreadable one, a scheme other than http and https, two that
+// name different places) is the answer, for every method alike: the caller
+// gets the 30x whole, its Location fields and its body (none for a HEAD),
+// and nothing is sent on. Two fields naming one place send it there.
 TEST_F(HttpRedirectBodyTest, ARedirectToNoPlaceARedirectGoesIsTheAnswer) {
     struct Case {
-        const char* location;   // nullptr: no Location field
+        std::vector<std::string> locations;   // none: no Location field
         int status;
         NetHttpMethod method;
-        bool body;
+        bool followed;
     };
-    const std::string empty, otherScheme = "ftp://127.0.0.1/accept";
+    const std::string ftp = "ftp://127.0.0.1/accept", file = "file:///etc/passwd", unreadable = "http://[127.0.0.1/";
     const Case cases[] = {
-        {nullptr, 302, NET_HTTP_METHOD_GET, true},          {empty.c_str(), 301, NET_HTTP_METHOD_GET, true},
-        {empty.c_str(), 302, NET_HTTP_METHOD_GET, true},    {empty.c_str(), 303, NET_HTTP_METHOD_HEAD, false},
-        {empty.c_str(), 307, NET_HTTP_METHOD_GET, true},    {empty.c_str(), 302, NET_HTTP_METHOD_POST, true},
-        {empty.c_str(), 308, NET_HTTP_METHOD_PUT, true},    {otherScheme.c_str(), 302, NET_HTTP_METHOD_GET, false},
-        {otherScheme.c_str(), 307, NET_HTTP_METHOD_POST, true},
+        {{}, 302, NET_HTTP_METHOD_GET, false},
+        {{""}, 301, NET_HTTP_METHOD_GET, false},
+        {{""}, 302, NET_HTTP_METHOD_GET, false},
+        {{""}, 303, NET_HTTP_METHOD_HEAD, false},
+        {{""}, 307, NET_HTTP_METHOD_GET, false},
+        {{""}, 302, NET_HTTP_METHOD_POST, false},
+        {{""}, 308, NET_HTTP_METHOD_PUT, false},
+        {{ftp}, 302, NET_HTTP_METHOD_GET, false},
+        {{ftp}, 307, NET_HTTP_METHOD_GET, false},
+        {{ftp}, 302, NET_HTTP_METHOD_HEAD, false},
+        {{ftp}, 307, NET_HTTP_METHOD_POST, false},
+        {{file}, 302, NET_HTTP_METHOD_GET, false},
+        {{file}, 307, NET_HTTP_METHOD_GET, false},
+        {{file}, 307, NET_HTTP_METHOD_PUT, false},
+        {{unreadable}, 302, NET_HTTP_METHOD_GET, false},
+        {{unreadable}, 307, NET_HTTP_METHOD_GET, false},
+        {{unreadable}, 307, NET_HTTP_METHOD_POST, false},
+        {{"/accept", "/elsewhere"}, 302, NET_HTTP_METHOD_GET, false},
+        {{"/accept", "/elsewhere"}, 307, NET_HTTP_METHOD_GET, false},
+        {{"/accept", "/elsewhere"}, 301, NET_HTTP_METHOD_HEAD, false},
+        {{"/accept", "/elsewhere"}, 307, NET_HTTP_METHOD_POST, false},
+        {{"/accept", "/elsewhere"}, 307, NET_HTTP_METHOD_PUT, false},
+        {{ftp, "/accept"}, 302, NET_HTTP_METHOD_GET, false},
+        {{"/accept", "/accept"}, 302, NET_HTTP_METHOD_GET, true},
+        {{"/accept", "/accept"}, 307, NET_HTTP_METHOD_POST, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.location ? "Location \"" + std::string(c.location) + "\"" : "no Location") + ", " +
-                     std::to_string(c.status) + ", method " + std::to_string(c.method));
+        std::string named = c.locations.empty() ? "no Location" : "Location";
+        for (const std::string& l : c.locations) named += " \"" + l + "\"";
+        SCOPED_TRACE(named + ", " + std::to_string(c.status) + ", method " + std::to_string(c.method));
         QelPeer::HttpServer server;
-        std::string location = c.location ? c.location : "";
-        server.Route("/submit", QelPeer::Redirect(c.status, c.location ? &location : nullptr));
+        QelPeer::Headers fields;
+        for (const std::string& l : c.locations) fields.emplace_back("Location", l);
+        server.Route("/submit", QelPeer::Text(c.status, "moved", fields));
         server.Route("/accept", QelPeer::Echo());
         server.Start();
         Recorder recorder;
+        std::vector<std::string> locations;
+        recorder.hook = [&](HttpSession&, HttpTransaction& tx, const std::string& event) {
+            if (event != "header") return;
+            for (const auto& [name, value] : tx.GetResponse()->GetHeader()->Fields())
+                if (name == "Location") locations.push_back(value);
+        };
         const bool sendsBody = c.method == NET_HTTP_METHOD_POST || c.method == NET_HTTP_METHOD_PUT;
         Sent sent = Run(server, c.method, sendsBody ? "amount=3" : "", recorder);
         EXPECT_EQ(recorder.events.back(), "completed");
-        EXPECT_EQ(recorder.status, c.status);
-        EXPECT_EQ(recorder.body, c.body ? "moved" : "");
         EXPECT_EQ(sent.asked.size(), 1u);
+        if (c.followed) {
+            EXPECT_EQ(recorder.status, 200);
+            EXPECT_EQ(sent.arrived.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(recorder.status, c.status);
+        EXPECT_EQ(recorder.body, c.method == NET_HTTP_METHOD_HEAD ? "" : "moved");
+        EXPECT_EQ(locations, c.locations);
         EXPECT_TRUE(sent.arrived.empty());
     }
 }

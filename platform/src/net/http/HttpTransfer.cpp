@@ -110,13 +110,6 @@ Hop RedirectHop(NetHttpMethod method, int status) {
     }
 }
 
-// curl follows a GET or HEAD as RedirectHop says; the platform follows any
-// other method itself. curl keeps any other method's name on every hop (a
-// DELETE answered 303 went on as a DELETE, a PUT answered 301, 302 or 303 as
-// a PUT without its body), and a POST it turns into a GET keeps the fields
-// that described its body (a chunked one its chunked framing).
-bool CurlFollows(NetHttpMethod method) { return method == NET_HTTP_METHOD_GET || method == NET_HTTP_METHOD_HEAD; }
-
 bool IsChunked(const HttpHeader& header) {
     const auto& fields = header.Fields();
     return std::any_of(fields.begin(), fields.end(), [](const auto& field) {
@@ -208,14 +201,14 @@ result HttpTransfer::Build() {
     const bool chunked = !asGet_ && (IsChunked(session.GetCommonHeader()) || IsChunked(request.header_));
     // A request with a one-time signature or nonce is not sent on to a new
     // place either: its caller reads the redirect and signs a new one.
+    // The platform follows every method's redirects itself, a hop at a time
+    // (never curl): one reading of Location for all, and a redirect that goes
+    // nowhere is the answer with its body. curl keeps a method's name on
+    // every hop (a DELETE answered 303 went on as a DELETE), a POST it turns
+    // into a GET keeps the fields that described its body, and a GET or HEAD
+    // it was about to send on lost the body of a redirect it then refused.
     follow_ = session.IsAutoRedirectionEnabled() && !request.once_;
-    selfFollow_ = follow_ && !CurlFollows(method);
     hopUrl_.clear();
-    placeRefused_ = false;
-    if (follow_ && !selfFollow_) {
-        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, std::max(0L, kMaxRedirects - hopsBefore_));
-    }
 
     NetHostState& state = NetHostState::Get();
     std::string caFile = TrustedCaFile();
@@ -361,12 +354,16 @@ bool HttpTransfer::AllowRepeat(bool newLink) {
 
 // Where the answer's Location sends the request, taken against the address
 // just asked: "" when it sends it nowhere a redirect goes (no Location, an
-// empty or unreadable one, a scheme other than http and https). curl
-// leaves such a redirect alone or fails on it; either way it is the answer.
+// empty or unreadable one, a scheme other than http and https, two that
+// name different places); such a redirect is the answer.
 std::string HttpTransfer::NextPlace() const {
     std::string location;
-    for (const auto& [name, value] : transaction_.response_->GetHeader()->Fields())
-        if (SameName(name, "Location")) location = value;
+    int named = 0;
+    for (const auto& [name, value] : transaction_.response_->GetHeader()->Fields()) {
+        if (!SameName(name, "Location")) continue;
+        if (named++ > 0 && value != location) return std::string();
+        location = value;
+    }
     if (location.empty()) return std::string();
     CURLU* address = curl_url();
     char* next = nullptr;
@@ -383,9 +380,9 @@ std::string HttpTransfer::NextPlace() const {
     return place;
 }
 
-// A redirect of a request curl does not follow (see CurlFollows): true when
-// the platform follows it (from OnDone, once this answer has been read),
-// false when the answer ends the request.
+// A redirect with a place to go: true when the platform follows it (from
+// OnDone, once this answer has been read), false when the answer ends the
+// request (RedirectHop).
 bool HttpTransfer::TakeHop(int status, const std::string& next) {
     const HttpRequest& request = *transaction_.request_;
     Hop hop = RedirectHop(asGet_ ? NET_HTTP_METHOD_GET : request.method_, status);
@@ -488,13 +485,8 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
         int status = response.GetHttpStatusCode();
         bool hop = self->follow_ && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308);
         std::string next = hop ? self->NextPlace() : std::string();
-        if (hop && next.empty()) {
-            // Nowhere to go: this redirect is the answer. curl, following
-            // the method, fails on a Location it does not take.
-            hop = false;
-            self->placeRefused_ = !self->selfFollow_;
-        }
-        if (hop && self->selfFollow_) hop = self->TakeHop(status, next);
+        // Nowhere to go: this redirect is the answer.
+        if (hop) hop = !next.empty() && self->TakeHop(status, next);
         if (status >= 200 && !hop) {
             response.GetHeader()->SetRawText(self->rawHeader_ + line);
             self->headerReady_ = true;
@@ -574,9 +566,6 @@ void HttpTransfer::OnBodyWritten() {
 void HttpTransfer::OnDone(CURLcode code) {
     if (startAgain_) return StartAgainFresh();
     if (!hopUrl_.empty() && code == CURLE_OK) return FollowHop();
-    // curl refused to follow a redirect that was handed on as the answer.
-    if (placeRefused_ && headerReady_ && (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT))
-        code = CURLE_OK;
     bool certFailure = code == CURLE_PEER_FAILED_VERIFICATION && !insecure_ && !certSlot_->empty();
     result r = MapResult(code);
     Stop();

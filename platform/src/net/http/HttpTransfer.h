@@ -107,13 +107,10 @@ private:
     std::string againUrl_;       // where it starts again (a hop's URL)
     long hopsBefore_ = 0;        // redirects followed before it started again
 
-    // Redirects, automatic redirection on: curl follows a GET or HEAD
-    // itself; the platform follows any other method, a hop at a time, each
-    // on a handle of its own.
+    // Redirects, automatic redirection on: the platform follows them, a hop
+    // at a time, each on a handle of its own (curl follows none).
     bool follow_ = false;        // redirects are followed (on, and not ForbidRepeat)
-    bool selfFollow_ = false;    // this start's redirects are the platform's
     std::string hopUrl_;         // where the answer being read sends the request
-    bool placeRefused_ = false;  // a redirect to nowhere is the answer, curl following the method
     bool hopAsGet_ = false;      // and it goes there as a GET without its body
     bool asGet_ = false;         // a 303 made the request a GET without its body
     bool onHop_ = false;         // this start is a hop the platform follows
