@@ -169,6 +169,8 @@ void YahooRequestController::Queue(BaseCommand* command)
 
 void YahooRequestController::SignIn(PresenceStatus* presence)
 {
+    // The sign-in reads every list anew.
+    readBackPending_ = 0;
     if (resetDatabase_.exchange(false) && transportProperties_) transportProperties_->clean();
     // The pictures a silent host made miss are asked for again after this sign-in.
     pictureHostSilentAt_ = 0;
@@ -180,6 +182,7 @@ void YahooRequestController::SignIn(PresenceStatus* presence)
 
 void YahooRequestController::SignOut()
 {
+    readBackPending_ = 0;
     if (PropertiesModel* properties = IMManager::GetPropertiesModel()) {
         if (!properties->GetSavePassword()) properties->SetPassword(Qel::Base::String());
     }
@@ -215,6 +218,42 @@ void YahooRequestController::SetClientPresence(PresenceStatus* presence)
 }
 
 void YahooRequestController::RefreshIgnoreList(bool) { Queue(new RefreshIgnoreListCommand()); }
+
+void YahooRequestController::ReadBack(int lists)
+{
+    readBackPending_ |= lists;
+    QueueReadBacks();
+}
+
+void YahooRequestController::ServiceAnswered()
+{
+    int pending = readBackPending_.load();
+    if (pending == 0) return;
+    // Those set aside for their turn go at once; the others are posted.
+    if (int waiting = pending & readBackQueued_.load(); waiting != 0 && requestProcessor_)
+        requestProcessor_->Hurry(waiting);
+    if ((pending & ~readBackQueued_.load()) != 0) QueueReadBacks();
+}
+
+void YahooRequestController::ReadBackRead(int list)
+{
+    readBackPending_ &= ~list;
+    readBackQueued_ &= ~list;
+}
+
+void YahooRequestController::ReadBackEnded(int list) { readBackQueued_ &= ~list; }
+
+void YahooRequestController::QueueReadBacks()
+{
+    for (int list : {kIgnoreListRead, kContactListRead, kPresenceRead}) {
+        if ((readBackPending_.load() & list) == 0 || (readBackQueued_.fetch_or(list) & list) != 0) continue;
+        BaseCommand* read = nullptr;
+        if (list == kIgnoreListRead) read = RefreshIgnoreListCommand::ReadBack();
+        else if (list == kContactListRead) read = RefreshListCommand::ReadBack();
+        else read = new GetPresenceCommand();
+        Queue(read);
+    }
+}
 
 void YahooRequestController::AddToIgnoreList(IMString* id)
 {

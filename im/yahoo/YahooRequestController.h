@@ -149,10 +149,31 @@ public:
     // The messages the channel took that the service may hand again.
     ChannelRepeats& Repeats() { return *repeats_; }
 
+    // What a change may have changed on the service (its answer lost, the
+    // network switched off while it waited) is read back until the service
+    // answers it: at once, then at the request pace (at most 30 s apart,
+    // never given up while signed in), and at once whenever an exchange
+    // gets the service's answer. A read-back fails silently; the change's
+    // box has said that the list shows what the service holds once it
+    // answers. A sign-in or sign-out reads, or drops, them all.
+    enum ReadBackList { kIgnoreListRead = 1, kContactListRead = 2, kPresenceRead = 4 };
+    void ReadBack(int lists);
+    // An exchange got the service's answer: the lists still to read back go now.
+    void ServiceAnswered();
+    // For a read-back command of the list: whether it is still to be read
+    // (false: read meanwhile, or the session ended; the command then ends);
+    // Read: the service's list was taken whole; Ended: the command ended
+    // without reading it.
+    bool ReadBackWanted(int list) const { return (readBackPending_.load() & list) != 0; }
+    void ReadBackRead(int list);
+    void ReadBackEnded(int list);
+
 private:
     void StopChannel();
     // Gives the command this controller and posts it.
     void Queue(BaseCommand* command);
+    // Posts a read-back command for each pending list without one.
+    void QueueReadBacks();
     static IMHashMap* BuildHandlers(RequestController* controller);
 
     std::unique_ptr<YahooResponseDelegate> responseDelegate_;
@@ -186,4 +207,6 @@ private:
     std::atomic<bool> signInCancelled_{false};
     std::atomic<bool> closing_{false};
     std::mutex pushTokenLock_;
+    std::atomic<int> readBackPending_{0};   // lists to read back
+    std::atomic<int> readBackQueued_{0};    // of those, the ones a command is posted for
 };

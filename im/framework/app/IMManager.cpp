@@ -891,7 +891,8 @@ void IMManager::OnDenyPresenceSubscriptionFailed(String*, String* text, int code
 
 void IMManager::OnError(const String*) { notifyEvent(BuildEvent(ImEvent::ServiceError)); }
 
-void IMManager::ChangeFailed(EVENT_T yahooEvent, int code, const char* notKnownId, const char* failedId)
+void IMManager::ChangeFailed(EVENT_T yahooEvent, int code, const char* notKnownId, const char* failedId,
+                             const String& subject)
 {
     String told;
     if (code == kMayHaveArrived) {
@@ -900,15 +901,16 @@ void IMManager::ChangeFailed(EVENT_T yahooEvent, int code, const char* notKnownI
         told = Sentences({GetStringFromResource(String(failedId)),
                           GetStringFromResource(String("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED"))});
     } else {
-        notifyEvent(BuildEvent(yahooEvent));
-        return;
+        code = -1;   // a refusal: the screen's own words
     }
-    PostCodeAndText(yahooEvent, code, &told);
+    ArrayList* data = CodeAndText(code, told);
+    data->Add(new String(subject));
+    notifyListEvent(BuildEvent(yahooEvent), data);
 }
 
-void IMManager::OnAddToIgnoreListFailed(String*, String*, int code)
+void IMManager::OnAddToIgnoreListFailed(String* id, String*, int code)
 {
-    ChangeFailed(ImEvent::AddToIgnoreFailed, code, "IDS_BLOCK_NOT_KNOWN", "IDS_BLOCK_FAILED");
+    ChangeFailed(ImEvent::AddToIgnoreFailed, code, "IDS_BLOCK_NOT_KNOWN", "IDS_BLOCK_FAILED", id ? *id : String());
 }
 
 void IMManager::OnClientPresenceUpdateFailed(PresenceStatus*, String*, int code)
@@ -920,9 +922,10 @@ void IMManager::OnIgnoreListRefreshFailed(String*, int) { notifyEvent(BuildEvent
 
 void IMManager::OnAllPresenceReceivedFailed(String*, int) { notifyEvent(BuildEvent(ImEvent::PresenceFetchFailed)); }
 
-void IMManager::OnDeleteContactFailed(Contact*, String*, int code)
+void IMManager::OnDeleteContactFailed(Contact* contact, String*, int code)
 {
-    ChangeFailed(ImEvent::DeleteContactFailed, code, "IDS_DELETE_NOT_KNOWN", "IDS_DELETE_FAILED");
+    ChangeFailed(ImEvent::DeleteContactFailed, code, "IDS_DELETE_NOT_KNOWN", "IDS_DELETE_FAILED",
+                 contact != nullptr ? String(contact->GetContactId()) : String());
 }
 
 void IMManager::OnListsRefreshedFailed(String*, int)
@@ -931,12 +934,12 @@ void IMManager::OnListsRefreshedFailed(String*, int)
     notifyEvent(BuildEvent(ImEvent::ListRefreshFailed));
 }
 
-void IMManager::OnRemoveFromIgnoreListFailed(String*, String*, int code)
+void IMManager::OnRemoveFromIgnoreListFailed(String* id, String*, int code)
 {
-    ChangeFailed(ImEvent::RemoveFromIgnoreFailed, code, "IDS_UNBLOCK_NOT_KNOWN", "IDS_UNBLOCK_FAILED");
+    ChangeFailed(ImEvent::RemoveFromIgnoreFailed, code, "IDS_UNBLOCK_NOT_KNOWN", "IDS_UNBLOCK_FAILED", id ? *id : String());
 }
 
-void IMManager::onCreateContactInExistingGroupFailed(Group*, IMString*, int code, IMString*)
+void IMManager::onCreateContactInExistingGroupFailed(Group*, IMString* id, int code, IMString*)
 {
-    ChangeFailed(ImEvent::AddToGroupFailed, code, "IDS_ADD_NOT_KNOWN", "IDS_ADD_FAILED");
+    ChangeFailed(ImEvent::AddToGroupFailed, code, "IDS_ADD_NOT_KNOWN", "IDS_ADD_FAILED", id ? String(*id) : String());
 }

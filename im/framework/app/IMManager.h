@@ -192,7 +192,10 @@ private:
     // not end as asked: one that may have been made or never reached the
     // service is told in the words for it (notKnownId; failedId and the lost
     // connection), which the event carries; a refusal in the screen's own.
-    static void ChangeFailed(EVENT_T yahooEvent, int code, const char* notKnownId, const char* failedId);
+    // The event names the id the change concerns (none for the own
+    // presence), so that a box telling several names each.
+    static void ChangeFailed(EVENT_T yahooEvent, int code, const char* notKnownId, const char* failedId,
+                             const Qel::Base::String& subject = Qel::Base::String());
     static bool SignInCancelled();
     static void SetExitMarker(int value);
     // A sign-in succeeded: another account's data goes, and the account

@@ -57,13 +57,15 @@ void ScreenCreator::Dispatch(EVENT_T event, IList* args)
     } else if (event >= build.firstViewEvent && event <= build.lastViewEvent) {
         int code = -1;
         const Qel::Base::String* text = nullptr;
+        const Qel::Base::String* subject = nullptr;
         if (args != nullptr) {
             if (auto* number = dynamic_cast<const Qel::Base::Integer*>(args->GetAt(0))) code = number->ToInt();
             text = args->GetCount() > 1 ? dynamic_cast<const Qel::Base::String*>(args->GetAt(1)) : nullptr;
+            subject = args->GetCount() > 2 ? dynamic_cast<const Qel::Base::String*>(args->GetAt(2)) : nullptr;
         }
         if (states_ != nullptr) {
             if (auto* screen = dynamic_cast<IMView*>(states_->getCurrentScreen()))
-                screen->handleViewEvent(event, code, text);
+                screen->handleViewEvent(event, code, text, subject);
         }
         if (args != nullptr) {
             args->RemoveAll(true);

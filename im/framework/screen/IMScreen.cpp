@@ -126,9 +126,19 @@ bool IsChangeFailure(EVENT_T meaning)
 }
 }  // namespace
 
-void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text)
+void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text, const String* subject)
 {
     EVENT_T meaning = ImBuild().fromBuild(event);
+    // A box this event opens tells the change with those the open one tells.
+    struct Handling {
+        IMScreen& screen;
+        Handling(IMScreen& s, bool change, const String* subject) : screen(s)
+        {
+            screen.handlingChange_ = change;
+            screen.changeSubject_ = subject != nullptr ? *subject : String();
+        }
+        ~Handling() { screen.handlingChange_ = false; }
+    } handling(*this, IsChangeFailure(meaning), subject);
     // The sign-out's wait goes wherever the sign-out was started: a screen
     // that handles the event itself leads on, but the wait is the screen's.
     if (meaning == ImEvent::SignedOut) RemovePopup(3);

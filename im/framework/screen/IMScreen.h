@@ -59,7 +59,8 @@ public:
     void CleanActivePopups();
     bool HasPopup(int id) const;
     Qel::Ui::Controls::Popup* GetPopup(int id) const;
-    void handleViewEvent(EVENT_T event, int code, const Qel::Base::String* text) override;
+    void handleViewEvent(EVENT_T event, int code, const Qel::Base::String* text,
+                         const Qel::Base::String* subject = nullptr) override;
     void onForeground() override;
     // The own presence changed, or a change of it ended otherwise: a screen
     // showing it shows the one held again (before any popup).
@@ -170,6 +171,15 @@ private:
     Qel::Base::String pendingBuddyId_;
     Qel::Ui::Controls::Popup* popups_[8] = {};   // ids 0, 1, 2, 3, 9, 14, 15, 16
     Qel::Base::String popupTexts_[8];            // what each was shown with
+    // The box (popup 0) about to show text: what it says of the changes it
+    // tells. While a change's failure is handled, its words join those of
+    // the changes the open box tells, each named by its id, so that a box
+    // tells what is known of each (an unblock of two: which went, which
+    // never left); otherwise the text alone.
+    Qel::Base::String ChangeBoxText(const Qel::Base::String& text);
+    std::vector<std::pair<Qel::Base::String, Qel::Base::String>> changeOutcomes_;   // id, words
+    bool handlingChange_ = false;
+    Qel::Base::String changeSubject_;
     // After a turn: each common popup shown is made again for the turned
     // screen (the toolkit only sizes the window again).
     void RebuildShownPopups();

@@ -209,13 +209,38 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     return popup.release();
 }
 
+String IMScreen::ChangeBoxText(const String& text)
+{
+    Popup* open = GetPopup(0);
+    bool telling = open != nullptr && open->GetShowState() && !changeOutcomes_.empty();
+    if (!handlingChange_) {
+        // Another box, or the open one made again for a turned screen.
+        if (!telling || text != popupTexts_[&Slot(0) - popups_]) changeOutcomes_.clear();
+        return text;
+    }
+    if (!telling) changeOutcomes_.clear();
+    changeOutcomes_.emplace_back(changeSubject_, text);
+    if (changeOutcomes_.size() == 1) return text;
+    String told;
+    for (const auto& [id, words] : changeOutcomes_) {
+        if (!told.IsEmpty()) told.Append(String(" "));
+        if (!id.IsEmpty()) {
+            told.Append(id);
+            told.Append(String(": "));
+        }
+        told.Append(words);
+    }
+    return told;
+}
+
 bool IMScreen::InitializeAndShowPopup(int id, const String& text)
 {
     Popup*& slot = Slot(id);
     if (&slot == &Slot(-1)) return false;   // no popup has this id
+    const String shown = id == 0 ? ChangeBoxText(text) : text;
     delete slot;
-    popupTexts_[&slot - popups_] = text;
-    slot = BuildPopup(id, text);
+    popupTexts_[&slot - popups_] = shown;
+    slot = BuildPopup(id, shown);
     if (slot == nullptr) return false;
     if (id == 2 && IMManager::GetIsAppInBackgroundState()) return true;   // shown on return to the foreground
     slot->SetShowState(true);
@@ -235,6 +260,7 @@ void IMScreen::DestroyPopup(int id, bool removeChildren)
     delete slot;
     slot = nullptr;
     if (id == 2) isPopUpInitialised = false;
+    if (id == 0) changeOutcomes_.clear();
 }
 
 void IMScreen::RemovePopup(int id) { DestroyPopup(id, false); }

@@ -62,8 +62,10 @@ public:
     virtual void onBackground() {}
     virtual void onForeground() {}
     virtual void SetCurrentAndShow() = 0;
-    // A framework view event: the screen's handleEvent first, else a popup.
-    virtual void handleViewEvent(EVENT_T event, int code, const Qel::Base::String* text) = 0;
+    // A framework view event: the screen's handleEvent first, else a popup;
+    // subject: the id a change's failure concerns, when it names one.
+    virtual void handleViewEvent(EVENT_T event, int code, const Qel::Base::String* text,
+                                 const Qel::Base::String* subject = nullptr) = 0;
     // Hands a model update to the UI thread (the model-update event).
     void PostModelUpdate(void* data);
     // The buddy id of the latest buddy request (read by the popup actions).

@@ -148,6 +148,47 @@ TEST_F(ManagerTest, ViewEventsBecomePopups)
     });
 }
 
+// Changes that ended otherwise while their box is up are told together,
+// each named by its id: an unblock of two whose first may have been made and
+// whose second never left says which is which. A box closed, or another box
+// shown between, starts afresh; a refusal joins in the screen's words.
+TEST_F(ManagerTest, ChangesEndedWhileTheirBoxIsUpAreToldTogether)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(0x5004));
+        IMScreen* login = Login();
+        auto unblockEnded = [&](const char* id, int code) {
+            binding->PlayFromWorker([&](NonModelResponseDelegate& d, ModelResponseDelegate&) {
+                String who(id);
+                d.OnRemoveFromIgnoreListFailed(&who, nullptr, code);
+            });
+        };
+        auto text = [](const char* id) { return IMManager::GetStringFromResource(String(id)).ToUtf8(); };
+        const std::string notKnown = text("IDS_UNBLOCK_NOT_KNOWN"),
+                          neverLeft = text("IDS_UNBLOCK_FAILED") + ". " +
+                                      text("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED") + ".";
+        auto shows = [&](const std::string& told) {
+            return qeltest::RunLoopUntil([&] { return Describe(login->GetPopup(0)) == "[" + told + "]<OK 3010>"; });
+        };
+        unblockEnded("ann", kMayHaveArrived);
+        ASSERT_TRUE(shows(notKnown)) << Describe(login->GetPopup(0));
+        unblockEnded("bob", kNeverReached);
+        ASSERT_TRUE(shows("ann: " + notKnown + " bob: " + neverLeft)) << Describe(login->GetPopup(0));
+        unblockEnded("cy", -1);
+        EXPECT_TRUE(shows("ann: " + notKnown + " bob: " + neverLeft + " cy: " + text("IDS_UNBLOCK_FAILED")))
+            << Describe(login->GetPopup(0));
+        // Closed by its OK: the next change is told alone.
+        login->RemovePopup(0);
+        unblockEnded("dee", kNeverReached);
+        EXPECT_TRUE(shows(neverLeft)) << Describe(login->GetPopup(0));
+        // Another box between: the change after it is told alone.
+        Post(0xA022, -1, "Wrong password");
+        ASSERT_TRUE(shows("Wrong password"));
+        unblockEnded("eve", kMayHaveArrived);
+        EXPECT_TRUE(shows(notKnown)) << Describe(login->GetPopup(0));
+    });
+}
+
 TEST_F(ManagerTest, PopupActions)
 {
     RunClient([&] {

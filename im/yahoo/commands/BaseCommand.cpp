@@ -18,6 +18,12 @@
 #include "transport/LoginInfo.h"
 #include "transport/YahooTransportProperties.h"
 
+namespace {
+constexpr long long kReadBackPaceCapMs = 30000;
+// Longer than any session: a read-back is not given up.
+constexpr long kReadBackBailOutMs = 30L * 24 * 3600 * 1000;
+}  // namespace
+
 std::unique_ptr<HttpConnection> BaseCommand::Exchange(const IMString& host, const IMString& path, const IMString& query,
                                                       const IMString& method, const IMString* body, bool zeroLength,
                                                       unsigned long* r, int bodyCap)
@@ -61,6 +67,36 @@ IMString BaseCommand::EmptyObject()
     return out.toString();
 }
 
+void BaseCommand::MakeReadBack(int list)
+{
+    readBackOf_ = list;
+    bailOutTime_ = kReadBackBailOutMs;
+    paceCap_ = kReadBackPaceCapMs;
+}
+
+bool BaseCommand::ReadBackStillWanted()
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr) return false;
+    if (yahoo->ReadBackWanted(readBackOf_)) return true;
+    yahoo->ReadBackEnded(readBackOf_);
+    return false;
+}
+
+void BaseCommand::ReadBackAgain(BaseCommand* again)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || !yahoo->ReadBackWanted(readBackOf_)) {
+        if (yahoo != nullptr) yahoo->ReadBackEnded(readBackOf_);
+        delete again;
+        return;
+    }
+    again->setRequestController(yahoo);
+    again->CarryAttemptsFrom(*this);
+    again->readBackOf_ = readBackOf_;
+    yahoo->addToFrontOfCommandQueue(again);
+}
+
 YahooRequestController* BaseCommand::Yahoo() const { return dynamic_cast<YahooRequestController*>(controller_); }
 
 void BaseCommand::BeginRun()
@@ -69,6 +105,7 @@ void BaseCommand::BeginRun()
     ++sendAttempts_;
     if (firstAttemptTime_ == 0) firstAttemptTime_ = now;
     lastAttemptTime_ = now;
+    dueNow_ = false;
     running_ = true;
     requeued_ = false;
 }
@@ -88,6 +125,7 @@ void BaseCommand::CarryAttemptsFrom(const BaseCommand& other)
     lastAttemptTime_ = other.lastAttemptTime_;
     renewed_ = other.renewed_;
     bailOutTime_ = other.bailOutTime_;
+    paceCap_ = other.paceCap_;
 }
 
 bool BaseCommand::shouldRetry() const
@@ -98,6 +136,7 @@ bool BaseCommand::shouldRetry() const
 long long BaseCommand::TurnAt(long long now) const
 {
     long long wait = ((now - firstAttemptTime_) / 60000 + 1) * 10000;
+    if (paceCap_ > 0) wait = std::min(wait, paceCap_);
     long long turn = lastAttemptTime_ + wait + 1;
     // A turn past the bail-out comes at the bail-out: the last attempt is
     // made then, and its failure is the command's end.
@@ -109,7 +148,7 @@ bool BaseCommand::shouldDelay() const { return DelayRemaining() > 0; }
 
 long long BaseCommand::DelayRemaining() const
 {
-    if (lastAttemptTime_ == 0 && notBefore_ == 0) return 0;
+    if (dueNow_ || (lastAttemptTime_ == 0 && notBefore_ == 0)) return 0;
     long long now = IMSystemTime::Ticks();
     long long due = notBefore_;
     if (lastAttemptTime_ != 0) due = std::max(due, TurnAt(now));
@@ -126,13 +165,22 @@ bool BaseCommand::isJsonContent(HttpConnection* connection, unsigned long* resul
     return type.StartsWith(IMString("application/json"), 0);
 }
 
+int BaseCommand::Status(HttpConnection* connection, unsigned long* result)
+{
+    int status = connection->getResponseCode(result);
+    if (*result == 0) {
+        if (YahooRequestController* yahoo = Yahoo()) yahoo->ServiceAnswered();
+    }
+    return status;
+}
+
 void BaseCommand::verifyHttpOk(HttpConnection* connection, unsigned long* result)
 {
     *result = kFailure;
     YahooRequestController* yahoo = Yahoo();
     if (yahoo == nullptr || connection == nullptr) return;
     unsigned long r = 0;
-    int status = connection->getResponseCode(&r);
+    int status = Status(connection, &r);
     if (r != 0) {
         // No answer arrived: the transfer itself failed.
         *result = kConnectionFailure;

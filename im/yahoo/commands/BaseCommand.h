@@ -51,6 +51,9 @@ public:
     // for its turn holds the later ones of its key. Empty: no order kept.
     virtual std::string OrderKey() const { return std::string(); }
 
+    // The answer's status (getResponseCode); a status read tells the
+    // controller that the service answers (ServiceAnswered).
+    int Status(HttpConnection* connection, unsigned long* result);
     // Classifies a completed answer: 0 for 200; 18 after renewing the
     // cookies and crumb for an expired session; the connection-failure
     // result when no answer arrived; otherwise a failure (see the source).
@@ -79,6 +82,15 @@ public:
     long long DelayRemaining() const;
     // Not run before this tick (on top of a retry's pacing); 0: no such wait.
     void DelayUntil(long long ticks) { notBefore_ = ticks; }
+    // The retry pace waits no longer than this between attempts (0: no cap).
+    void SetPaceCap(long long milliseconds) { paceCap_ = milliseconds; }
+    // Its waiting time is over: it runs at its next chance.
+    void DueNow() { dueNow_ = true; }
+    // The lists this command reads back (YahooRequestController::ReadBack), or 0.
+    int ReadBackOf() const { return readBackOf_; }
+    // Makes the command a read-back of the list: paced at most 30 s apart
+    // and never given up while it is wanted.
+    void MakeReadBack(int list);
 
     // The request thread's bracket around a run; EndRun tells whether the
     // command handed itself back to the queue during it.
@@ -107,6 +119,12 @@ protected:
                                              unsigned long* r, int bodyCap = 0);
     // The compact JSON text of an empty object.
     static IMString EmptyObject();
+    // For a read-back, at the start of its run: whether its list is still
+    // to be read (otherwise its end is told and it should end).
+    bool ReadBackStillWanted();
+    // For a read-back whose read failed: `again` (a fresh copy) is posted
+    // at the pace while the list is still wanted; its end is told otherwise.
+    void ReadBackAgain(BaseCommand* again);
 
 private:
     RequestController* controller_ = nullptr;
@@ -116,6 +134,9 @@ private:
     long long firstAttemptTime_ = 0;
     long long lastAttemptTime_ = 0;
     long long notBefore_ = 0;
+    long long paceCap_ = 0;
+    bool dueNow_ = false;
+    int readBackOf_ = 0;
     // Cookies for the token, complete with "Y" and "T", or none (result: the
     // status of a refusal, or the failure).
     static LoginInfo* cookiesFor(const IMString& token, unsigned long* result);

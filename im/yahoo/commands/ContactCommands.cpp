@@ -110,7 +110,7 @@ void AddContactCommand::addContact(unsigned long* result)
                  HttpConnectionHelper::POST_STRING, &body, false, result);
     if (!connection && *result != kConnectionFailure) return;
     unsigned long r = kFailure;
-    int status = connection ? connection->getResponseCode(&r) : -1;
+    int status = connection ? Status(connection.get(), &r) : -1;
     if (r == 0 && (status == 201 || status == HttpConnection::HTTP_OK)) {
         *result = 0;
         handleAddContactSuccess();
@@ -135,9 +135,9 @@ void AddContactCommand::Refused(unsigned long result)
     IMString text(" AddContact Failed");
     yahoo->GetResponseDelegate()->onCreateContactInExistingGroupFailed(group_, &userName_, outcome == -1 ? 0 : outcome,
                                                                        &text);
-    // It may have been added: the list is read again, never the add sent
+    // It may have been added: the list is read back, never the add sent
     // again, so that the buddy list shows what the service holds.
-    if (outcome == kMayHaveArrived) yahoo->refreshLists(false);
+    if (outcome == kMayHaveArrived) yahoo->ReadBack(YahooRequestController::kContactListRead);
 }
 
 void AddContactCommand::handleAddContactSuccess()
@@ -177,9 +177,12 @@ void AddContactCommand::handleAddContactFailure(HttpConnection* connection, unsi
     unsigned long r = 0;
     IMString key("description");
     IMString* description = !readFailed && error != nullptr ? error->getString(&key, &r) : nullptr;
-    // A refusal is told whatever its body says.
+    // A refusal is told whatever its body says; the list is read back, as
+    // the service may hold the buddy already (added by an earlier add whose
+    // outcome was not known).
     IMString text(" AddContact Failed");
     delegate->onCreateContactInExistingGroupFailed(group_, &userName_, 0, description != nullptr ? description : &text);
+    yahoo->ReadBack(YahooRequestController::kContactListRead);
 }
 
 void AddContactCommand::handleJsonError(int, IMString)
@@ -217,13 +220,13 @@ void DeleteContactCommand::deleteContact(unsigned long* result)
                  HttpConnectionHelper::POST_STRING, &body, false, result);
     if (!connection && *result != kConnectionFailure) return;
     unsigned long r = kFailure;
-    int status = connection ? connection->getResponseCode(&r) : -1;
+    int status = connection ? Status(connection.get(), &r) : -1;
     if (r == 0 && status == 999) {
         Failed("Delete contact failed", -1);
     } else if (r == 0 && status == HttpConnection::HTTP_OK) {
         *result = 0;
         delegate->OnContactDeletedFromServer(ReportCopy(), nullptr);
-        yahoo->refreshLists(false);
+        yahoo->ReadBack(YahooRequestController::kContactListRead);
     } else if (r == 0 && status == 400) {
         std::unique_ptr<JSONObject> answer;
         bool readFailed = false;
@@ -240,9 +243,9 @@ void DeleteContactCommand::deleteContact(unsigned long* result)
         } else {
             int outcome = ChangeOutcome(*result);
             Failed("Delete Contact Failed", outcome);
-            // Refused or not known: the list is read again (never the
+            // Refused or not known: the list is read back (never the
             // delete sent again), so that it shows what the service holds.
-            if (outcome != kNeverReached) yahoo->refreshLists(false);
+            if (outcome != kNeverReached) yahoo->ReadBack(YahooRequestController::kContactListRead);
         }
     }
     Close(connection);

@@ -61,6 +61,13 @@ void ListFetchCommand::FetchList(const char* path, const char* name, unsigned lo
     Close(connection);
 }
 
+RefreshIgnoreListCommand* RefreshIgnoreListCommand::ReadBack()
+{
+    auto* command = new RefreshIgnoreListCommand();
+    command->MakeReadBack(YahooRequestController::kIgnoreListRead);
+    return command;
+}
+
 void RefreshIgnoreListCommand::executeCommand(unsigned long* result)
 {
     YahooRequestController* yahoo = Yahoo();
@@ -68,11 +75,13 @@ void RefreshIgnoreListCommand::executeCommand(unsigned long* result)
         *result = kFailure;
         return;
     }
+    if (ReadBackOf() != 0 && !ReadBackStillWanted()) return;
     refreshIgnoreList(result);
     if (*result == kRenewed) {
         auto* again = new RefreshIgnoreListCommand();
         again->setRequestController(yahoo);
         again->CarryAttemptsFrom(*this);
+        if (ReadBackOf() != 0) again->MakeReadBack(ReadBackOf());
         yahoo->addToFrontOfCommandQueue(again);
     }
 }
@@ -84,6 +93,10 @@ void RefreshIgnoreListCommand::refreshIgnoreList(unsigned long* result)
     if (*result == 0 || !Ready(yahoo)) return;
     // An expired session is fetched again at once: no failure to report.
     if (*result == kRenewed) return;
+    if (ReadBackOf() != 0) {
+        ReadBackAgain(new RefreshIgnoreListCommand());
+        return;
+    }
     yahoo->GetResponseDelegate()->OnIgnoreListRefreshFailed(nullptr, *result == kConnectionFailure ? 1 : 22);
 }
 
@@ -135,9 +148,9 @@ bool IgnoreListUserCommand::EndedOtherwise(unsigned long result, bool block)
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (block) delegate->OnAddToIgnoreListFailed(userName_.get(), nullptr, outcome);
     else delegate->OnRemoveFromIgnoreListFailed(userName_.get(), nullptr, outcome);
-    // It may have been made: the list is read again (never the change sent
+    // It may have been made: the list is read back (never the change sent
     // again), so that the screens show what the service holds.
-    if (outcome == kMayHaveArrived) yahoo->RefreshIgnoreList();
+    if (outcome == kMayHaveArrived) yahoo->ReadBack(YahooRequestController::kIgnoreListRead);
     return true;
 }
 
@@ -155,7 +168,7 @@ void IgnoreUserCommand::ignoreUser(unsigned long* result)
         contacts->SaveOrUpdate(contact);
         yahoo->GetResponseDelegate()->OnContactUpdated(contact);
     }
-    yahoo->RefreshIgnoreList();
+    yahoo->ReadBack(YahooRequestController::kIgnoreListRead);
 }
 
 void UnignoreUserCommand::UnignoreUser(unsigned long* result)
@@ -173,5 +186,5 @@ void UnignoreUserCommand::UnignoreUser(unsigned long* result)
     // had them).
     if (Contact* contact = yahoo->GetContactDAO()->GetContactById(*userName_))
         yahoo->GetResponseDelegate()->OnContactDeletedFromServer(contact, nullptr);
-    if (status == HttpConnection::HTTP_OK) yahoo->RefreshIgnoreList();
+    if (status == HttpConnection::HTTP_OK) yahoo->ReadBack(YahooRequestController::kIgnoreListRead);
 }

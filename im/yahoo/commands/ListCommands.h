@@ -14,6 +14,9 @@ protected:
 
 class RefreshIgnoreListCommand : public ListFetchCommand {
 public:
+    // A read-back of the list (YahooRequestController::ReadBack): its
+    // failures are not reported; it is asked again until read.
+    static RefreshIgnoreListCommand* ReadBack();
     void executeCommand(unsigned long* result) override;
     void refreshIgnoreList(unsigned long* result);
 };

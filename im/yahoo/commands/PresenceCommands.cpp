@@ -50,11 +50,7 @@ void SetPresenceCommand::setPresence(unsigned long* result)
         delegate->OnClientPresenceUpdateFailed(presence_.get(), nullptr, outcome);
         // It may have been changed: the presence is read again (never the
         // change sent again), so that it shows what the service holds.
-        if (outcome == kMayHaveArrived) {
-            auto* read = new GetPresenceCommand();
-            read->setRequestController(yahoo);
-            yahoo->addToCommandQueue(read);
-        }
+        if (outcome == kMayHaveArrived) yahoo->ReadBack(YahooRequestController::kPresenceRead);
         return;
     }
     PresenceStatus copy(*presence_);
@@ -77,10 +73,13 @@ bool GetPresenceCommand::Parse(const IMString& body, PresenceStatus& presence)
     return true;
 }
 
+GetPresenceCommand::GetPresenceCommand() { MakeReadBack(YahooRequestController::kPresenceRead); }
+
 void GetPresenceCommand::executeCommand(unsigned long* result)
 {
     YahooRequestController* yahoo = Yahoo();
     if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr) return;
+    if (!ReadBackStillWanted()) return;
     IMString body = EmptyObject();
     std::unique_ptr<HttpConnection> connection =
         Exchange(yahoo->getTransportProperties()->getYahooServer(), IMString("/v1/presence"), IMString(),
@@ -92,18 +91,14 @@ void GetPresenceCommand::executeCommand(unsigned long* result)
         if (*result == 0) answer = connection->getResponseMessage(result);
         connection->close();
     }
-    if (*result == kRenewed || (*result == kConnectionFailure && shouldRetry())) {
-        // A read: asked again, at once after a renewal, at the request pace
-        // after a failed transfer, up to the bail-out.
-        auto* again = new GetPresenceCommand();
-        again->setRequestController(yahoo);
-        again->CarryAttemptsFrom(*this);
-        yahoo->addToFrontOfCommandQueue(again);
+    PresenceStatus presence;
+    // An answer that does not parse whole, or lacks the presence, is none:
+    // asked again, at once after a renewal, else at the read-back pace.
+    if (*result != 0 || !Parse(answer, presence)) {
+        ReadBackAgain(new GetPresenceCommand());
         return;
     }
-    PresenceStatus presence;
-    // An answer that does not parse whole, or lacks the presence, is none.
-    if (*result != 0 || !Parse(answer, presence)) return;
+    yahoo->ReadBackRead(YahooRequestController::kPresenceRead);
     yahoo->GetResponseDelegate()->OnClientPresenceUpdated(presence);
     yahoo->getTransportProperties()->SetSelfPresence(&presence);
 }

@@ -20,9 +20,11 @@ private:
     std::unique_ptr<PresenceStatus> presence_;
 };
 
-// Reports the presence the service holds as the own presence.
+// Reports the presence the service holds as the own presence: the
+// presence's read-back (YahooRequestController::ReadBack).
 class GetPresenceCommand : public BaseCommand {
 public:
+    GetPresenceCommand();
     void executeCommand(unsigned long* result) override;
     // The presence of an answer; false when it has no "presenceState".
     static bool Parse(const IMString& body, PresenceStatus& presence);

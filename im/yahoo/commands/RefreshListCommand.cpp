@@ -20,12 +20,20 @@
 const IMString RefreshListCommand::INCLUDE_FIELD("%2B");
 const IMString RefreshListCommand::EXCLUDE_FIELD("%2D");
 
+RefreshListCommand* RefreshListCommand::ReadBack()
+{
+    auto* command = new RefreshListCommand();
+    command->MakeReadBack(YahooRequestController::kContactListRead);
+    return command;
+}
+
 void RefreshListCommand::Failed(int code)
 {
     YahooRequestController* yahoo = Yahoo();
     yahoo->getYahooIMClientProperties()->setRefreshListFailed(true);
     yahoo->GetContactDAO()->OnContactListRefreshFailed(code, IMString());
-    if (!reported_) yahoo->GetResponseDelegate()->OnListsRefreshedFailed(nullptr, code);
+    // A read-back says nothing: the change's box told what it waits for.
+    if (!reported_ && ReadBackOf() == 0) yahoo->GetResponseDelegate()->OnListsRefreshedFailed(nullptr, code);
     reported_ = true;
 }
 
@@ -50,6 +58,7 @@ void RefreshListCommand::executeCommand(unsigned long* error)
         delegate->OnAllPresenceReceived();
         return;
     }
+    if (ReadBackOf() != 0 && !ReadBackStillWanted()) return;
     client->setHasContactList(false);
     yahoo->GetContactDAO()->BeginContactListRefresh();
     unsigned long local = kFailure;
@@ -60,10 +69,14 @@ void RefreshListCommand::executeCommand(unsigned long* error)
         auto* again = new RefreshListCommand();
         again->setRequestController(yahoo);
         again->CarryAttemptsFrom(*this);
+        if (ReadBackOf() != 0) again->MakeReadBack(ReadBackOf());
         yahoo->addToFrontOfCommandQueue(again);
-    } else if (local == kFailure) {
-        Failed(22);
+        return;
     }
+    if (local == kFailure) Failed(22);
+    if (ReadBackOf() == 0) return;
+    if (read_) yahoo->ReadBackRead(ReadBackOf());
+    else ReadBackAgain(ReadBack());
 }
 
 void RefreshListCommand::refreshContactList(unsigned long* error)
@@ -123,6 +136,7 @@ void RefreshListCommand::refreshContactList(unsigned long* error)
     } else if (r != 0) {
         Failed(22);
     } else {
+        read_ = true;
         client->setRefreshListFailed(false);
         client->setHasContactList(true);
         DropUnlisted();

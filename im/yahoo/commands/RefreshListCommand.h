@@ -22,6 +22,9 @@ public:
     static const IMString INCLUDE_FIELD;
     static const IMString EXCLUDE_FIELD;
 
+    // A read-back of the list (YahooRequestController::ReadBack): a refresh
+    // whose failures are not reported, asked again until the list is read.
+    static RefreshListCommand* ReadBack();
     void SetPendingRefresh(bool pending) { pendingRefresh_ = pending; }
     void executeCommand(unsigned long* error) override;
     void refreshContactList(unsigned long* error);
@@ -49,4 +52,5 @@ private:
 
     bool pendingRefresh_ = false;
     bool reported_ = false;
+    bool read_ = false;   // the list came whole
 };

@@ -96,7 +96,11 @@ void IgnoreListHandler::handle(YahooNotification* notification)
     HandlerContext c;
     if (!Take(notification, c) || c.delegate == nullptr || c.contacts == nullptr || c.payload == nullptr) return;
     JSONArray* list = c.payload->optJSONArray("ignoredUsers");
-    if (list == nullptr) return;
+    if (list == nullptr) {
+        // Not the list: a read-back of it is asked for again.
+        c.yahoo->ReadBackEnded(YahooRequestController::kIgnoreListRead);
+        return;
+    }
     // The service's list is the one shown: a user it no longer holds
     // (unblocked by a change whose answer was lost, or elsewhere) is
     // unblocked here too.
@@ -105,6 +109,7 @@ void IgnoreListHandler::handle(YahooNotification* notification)
     NotificationHandlerLists::MarkEach(*this, c, list, "ignoredUser", true, changed);
     NotificationHandlerLists::SaveAndReport(c, changed);
     c.contacts->OnBlockedListRefreshed();
+    c.yahoo->ReadBackRead(YahooRequestController::kIgnoreListRead);
     c.delegate->OnIgnoreListRefreshed();
 }
 

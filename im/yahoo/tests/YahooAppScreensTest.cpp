@@ -445,8 +445,7 @@ TEST_F(YahooAppTest, EveryMessageShowsInTheOpenChatAsItArrives)
         std::string texts = ui.TextReportLines();
         EXPECT_NE(std::string::npos, texts.find("\"six\"")) << texts;
         Dump(ui, "yahoo-chat-every-message.png");
-        std::string unread = qeltest::RunShell("sqlite3 '" + HostPath("Home/yahoomessage.db") +
-                                               "' \"SELECT COUNT(*) FROM messagetable WHERE messagetype=0\"");
+        std::string unread = Sql("/Home/yahoomessage.db", "SELECT COUNT(*) FROM messagetable WHERE messagetype=0");
         EXPECT_EQ("0", unread);
     });
 }
@@ -503,8 +502,7 @@ TEST_F(YahooAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAg
         qeltest::RunLoopFor(std::chrono::milliseconds(500));
         EXPECT_EQ(nullptr, ui.FindByName(String("IDC_CHAT_RESEND")));
         EXPECT_EQ(2, posts("held back"));
-        std::string stored = qeltest::RunShell("sqlite3 '" + HostPath("Home/yahoomessage.db") +
-                                               "' \"SELECT message, messagetype FROM messagetable ORDER BY rowid\"");
+        std::string stored = Sql("/Home/yahoomessage.db", "SELECT message, messagetype FROM messagetable ORDER BY rowid");
         EXPECT_NE(std::string::npos, stored.find("held back|2")) << stored;
         EXPECT_NE(std::string::npos, stored.find("goes through|2")) << stored;
     });
@@ -610,9 +608,9 @@ TEST_F(YahooAppTest, SentAndReceivedMessagesShareTheClockOfThePhonesZone)
         EXPECT_EQ("mine", chat->GetMessageAt(0)->GetMessage().ToUtf8());
         EXPECT_EQ("the answer", chat->GetMessageAt(1)->GetMessage().ToUtf8());
         // Both stamped within the minute, read from outside.
-        std::string spread = qeltest::RunShell(
-            "sqlite3 '" + HostPath("Home/yahoomessage.db") +
-            "' \"SELECT CAST(ROUND((julianday(MAX(timestamp)) - julianday(MIN(timestamp))) * 1440) AS INTEGER) FROM messagetable\"");
+        std::string spread =
+            Sql("/Home/yahoomessage.db",
+                "SELECT CAST(ROUND((julianday(MAX(timestamp)) - julianday(MIN(timestamp))) * 1440) AS INTEGER) FROM messagetable");
         EXPECT_EQ("0", spread);
     });
     Qel::Host::HostClock::SetZone("");

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ namespace {
 const char* kPatWithCases = R"({"op":"user","id":"pat","password":"secret",
   "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0},
     {"id":"delreset","groups":["Friends"],"presenceState":0},{"id":"delhold","groups":["Friends"],"presenceState":0},
-    {"id":"delcut","groups":["Friends"],"presenceState":0},{"id":"delnext","groups":["Friends"],"presenceState":0}],
+    {"id":"delcut","groups":["Friends"],"presenceState":0},{"id":"delnext","groups":["Friends"],"presenceState":0},
+    {"id":"deldown","groups":["Friends"],"presenceState":0}],
   "ignored":["mallory","trudy","unreset","unhold","uncut","unnext",
-    "tworeseta","tworesetb","twoholda","twoholdb","twocuta","twocutb","twonexta","twonextb"],"invisible":[]})";
+    "tworeseta","tworesetb","twoholda","twoholdb","twocuta","twocutb","twonexta","twonextb",
+    "undown","twodowna","twodownb"],"invisible":[]})";
 
 // The modes of a lost answer, and the case's id suffix.
 struct Mode {
@@ -163,7 +166,8 @@ public:
         if (StoredIds(IMManager::GetContactModel()->GetAllContacts()) != service) return false;
         auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(ui.FindByName(String("IDC_BUDDY_LIST")));
         if (list == nullptr) return true;
-        for (const char* id : {"delreset", "delhold", "delcut", "delnext", "addreset", "addhold", "addcut", "addnext"})
+        for (const char* id : {"delreset", "delhold", "delcut", "delnext", "deldown", "addreset", "addhold", "addcut",
+                               "addnext", "adddown"})
             if ((RowShowing(*list, id) >= 0) != (service.count(id) > 0)) return false;
         return true;
     }
@@ -366,13 +370,24 @@ TEST_P(ChangeFaultsTest, ALostAnswerIsToldMayHaveBeenDoneAndTheScreenShowsWhatTh
         SignInAsPat(ui);
         ASSERT_NO_FATAL_FAILURE(change.open(*this, ui));
         ASSERT_TRUE(proxy.Match(Hex(change.request)));
-        String told = Text(change.notKnownId);
+        const String notKnown = Text(change.notKnownId);
         for (const Mode& mode : kModes) {
             SCOPED_TRACE(mode.proxy);
             ASSERT_TRUE(proxy.Next(change.requests, mode.proxy));
             ASSERT_NO_FATAL_FAILURE(change.make(*this, ui, mode.tag));
-            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) != nullptr; }, std::chrono::seconds(30)))
-                << ui.DumpTree();
+            // The unblock of two: one box, each named, in the order they ended.
+            String told = notKnown;
+            auto toldNow = [&] {
+                if (change.requests == 1) return ui.FindByText(told) != nullptr;
+                for (const char* first : {"a", "b"}) {
+                    String a(("two" + std::string(mode.tag) + first).c_str()),
+                        b(("two" + std::string(mode.tag) + (*first == 'a' ? "b" : "a")).c_str());
+                    told = a + String(": ") + notKnown + String(" ") + b + String(": ") + notKnown;
+                    if (ui.FindByText(told) != nullptr) return true;
+                }
+                return false;
+            };
+            ASSERT_TRUE(qeltest::RunLoopUntil(toldNow, std::chrono::seconds(30))) << ui.DumpTree();
             Dump(ui, std::string("yahoo-not-known-") + change.name + "-" + mode.tag + ".png");
             EXPECT_EQ(nullptr, ui.FindByText(Text("IDS_INVALID_EMAIL_ID") + String(". ") + Text("IDS_BLOCK_FAILED")));
             EXPECT_TRUE(qeltest::RunLoopUntil([&] { return change.arrivals(*this, mode.tag) == change.requests; },
@@ -392,7 +407,7 @@ TEST_P(ChangeFaultsTest, ALostAnswerIsToldMayHaveBeenDoneAndTheScreenShowsWhatTh
                                           std::chrono::seconds(30)));
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return change.asTheServiceHolds(*this, ui); }, std::chrono::seconds(30)))
             << PatState() << "\n" << Stored();
-        EXPECT_EQ(nullptr, ui.FindByText(told));
+        EXPECT_EQ(nullptr, ui.FindByText(notKnown));
         for (const char* tag : {"reset", "hold", "cut", "next"})
             EXPECT_EQ(change.requests, change.arrivals(*this, tag)) << tag << ": " << ::testing::PrintToString(Requests());
     });
@@ -400,6 +415,147 @@ TEST_P(ChangeFaultsTest, ALostAnswerIsToldMayHaveBeenDoneAndTheScreenShowsWhatTh
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangeFaultsTest, ::testing::ValuesIn(Changes()),
                          [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What the user's next step after a change the network's end left unknown
+// meets once the lists are read back: the same change again, refused by the
+// screen where the service made it (told in words of its own, nothing sent),
+// sent once where it never left; none where the change left nothing to
+// repeat (the row went with the unblock or the delete; the requester asks
+// no more).
+struct NextStep {
+    const char* change;
+    std::function<void(ChangeFaultsTest&, Qel::Ui::UiDriver&, const Change&)> take;
+};
+
+const Change& ChangeNamed(const std::string& name)
+{
+    for (const Change& change : Changes())
+        if (name == change.name) return change;
+    throw std::out_of_range(name);
+}
+
+const std::vector<NextStep>& NextSteps()
+{
+    using T = ChangeFaultsTest;
+    using Ui = Qel::Ui::UiDriver;
+    // The screen's refusal of what the service already holds: its words,
+    // closed by the back key, nothing sent.
+    auto refused = [](Ui& ui, const char* id) {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(Text(id)) != nullptr; }, std::chrono::seconds(30)))
+            << ui.DumpTree();
+        ASSERT_EQ(E_SUCCESS, ui.PressBack());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(Text(id)) == nullptr; }));
+    };
+    static const std::vector<NextStep> steps = {
+        {"BlockById",
+         [refused](T&, Ui& ui, const Change&) {
+             ASSERT_EQ(E_SUCCESS, T::TapFooterAction(ui, BlockedListController::kAddBlocked));
+             ASSERT_TRUE(WaitForState(kBlockById));
+             ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_BLOCK_ID"), String("biddown")));
+             if (IsFailed(T::TapFooterAction(ui, BlockedListAddController::kBlock)))
+                 ASSERT_EQ(E_SUCCESS, T::TapFooterAction(ui, BlockedListAddController::kSave));
+             refused(ui, "IDS_CONTACT_EXISTS_IN_BLOCK_LIST_ERROR");
+         }},
+        // The one that never left, unblocked from its row.
+        {"UnblockTwo",
+         [](T& t, Ui&, const Change&) {
+             BlockedListScreen* blocked = Current<BlockedListScreen>();
+             for (const char* id : {"twodowna", "twodownb"}) {
+                 int row = T::RowShowing(*blocked->GetList(), id);
+                 if (row < 0) continue;
+                 blocked->OnListViewContextItemStateChanged(*blocked->GetList(), row,
+                                                            BlockedListController::kUnblockEntry,
+                                                            Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+             }
+             ASSERT_TRUE(qeltest::RunLoopUntil(
+                 [&] { return T::RowShowing(*blocked->GetList(), "twodown") < 0 && t.BlockedAsTheService(); },
+                 std::chrono::seconds(30)))
+                 << t.PatState();
+         }},
+        {"AddBuddy",
+         [refused](T&, Ui& ui, const Change&) {
+             IMManager::notifyEvent(ImEvent::ToAddContact);
+             ASSERT_TRUE(WaitForState(kAddContact));
+             AddContactView* add = Current<AddContactView>();
+             ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_ADD_CONTACT_ADDRESS"), String("adddown")));
+             // Save on the keypad checks the id as Add does.
+             ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+             if (add->GetFooter()->GetItemActionId(0) == AddContactController::kAdd &&
+                 ui.FindByText(Text("IDS_CONTACT_EXISTS_ERROR")) == nullptr)
+                 ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+             refused(ui, "IDS_CONTACT_EXISTS_ERROR");
+         }},
+    };
+    return steps;
+}
+
+}  // namespace
+
+class NetworkEndTest : public ChangeFaultsTest {};
+
+// The network switched off ("net down") while the service holds the answer
+// to a change it took, then on again: the box says the change may have been
+// made (an unblock of two: which one went, which never left), no failed
+// read of the list replaces it, the list is read back once the network is
+// up, and the user's next step sees the service's lists.
+TEST_P(NetworkEndTest, AChangeCaughtByTheNetworkEndIsToldAndReadBackOnceItIsUp)
+{
+    const Change& change = GetParam();
+    YahooSettings::Get().commandIdleTimeoutMs = 60000;   // the switch, not the bound, ends the wait
+    StartService();
+    AddUser(kPatWithCases);
+    qeltest::FaultProxy proxy(service_->IntField("rest"), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    Control(R"({"op":"announce","rest":"127.0.0.1:)" + std::to_string(proxy.Port()) + "\"}");
+    struct On {
+        ~On() { Qel::Net::NetConnectionHost::SetAvailable(true); }
+    } backOn;   // whatever ends the test
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        ASSERT_NO_FATAL_FAILURE(change.open(*this, ui));
+        ASSERT_TRUE(proxy.Match(Hex(change.request)));
+        ASSERT_TRUE(proxy.Next(1, "hold"));
+        ASSERT_NO_FATAL_FAILURE(change.make(*this, ui, "down"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return change.arrivals(*this, "down") == 1; }, std::chrono::seconds(30)));
+        Qel::Net::NetConnectionHost::SetAvailable(false);
+        // What is known of each: the one held may have been made, a second
+        // one (the unblock of two) never left.
+        String told = Text(change.notKnownId);
+        if (change.requests == 2) {
+            bool aWent = Arrived("rest DELETE /v1/ignorelist/yahoo/twodowna") == 1;
+            String went(aWent ? "twodowna" : "twodownb"), stayed(aWent ? "twodownb" : "twodowna");
+            told = went + String(": ") + told + String(" ") + stayed + String(": ") + Text("IDS_UNBLOCK_FAILED") +
+                   String(". ") + Text("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED") + String(".");
+        }
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) != nullptr; }, std::chrono::seconds(30)))
+            << told.ToUtf8() << "\n" << ui.DumpTree();
+        Dump(ui, std::string("yahoo-network-end-") + change.name + ".png");
+        Qel::Net::NetConnectionHost::SetAvailable(true);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return change.asTheServiceHolds(*this, ui); }, std::chrono::seconds(30)))
+            << PatState() << "\n" << Stored();
+        // The box is still the change's: no failed read replaced it.
+        EXPECT_NE(nullptr, ui.FindByText(told)) << ui.DumpTree();
+        ASSERT_EQ(E_SUCCESS, ui.PressBack());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) == nullptr; }));
+        for (const NextStep& step : NextSteps())
+            if (change.name == std::string(step.change)) ASSERT_NO_FATAL_FAILURE(step.take(*this, ui, change));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return change.asTheServiceHolds(*this, ui); }, std::chrono::seconds(30)))
+            << PatState() << "\n" << Stored();
+        // Each change arrived once: nothing sent it again.
+        EXPECT_EQ(change.requests, change.arrivals(*this, "down")) << ::testing::PrintToString(Requests());
+        EXPECT_EQ(nullptr, ui.FindByText(Text("IDS_ADD_FAILED")));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, NetworkEndTest,
+                         ::testing::Values(ChangeNamed("BlockById"), ChangeNamed("BlockTheRequester"),
+                                           ChangeNamed("UnblockOne"), ChangeNamed("UnblockTwo"),
+                                           ChangeNamed("AddBuddy"), ChangeNamed("DeleteBuddy")),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
 
 // The words of a block that did not happen: "Invalid e-mail ID" only for the
 // service's refusal; one that never reached the service (its host refusing

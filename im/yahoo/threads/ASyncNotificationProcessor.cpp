@@ -293,6 +293,7 @@ void ASyncNotificationProcessor::processResponse(HttpConnection* connection, uns
     }
     int status = connection->getResponseCode(r);
     if (*r != 0) return;   // the exchange failed or was cancelled
+    yahoo->ServiceAnswered();
     if (status == 403) {
         Replace(nullptr);
         *r = kFailure;

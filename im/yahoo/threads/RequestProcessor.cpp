@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Integer.h"
 #include "commands/BaseCommand.h"
 #include "runtime/IMSystemTime.h"
 
@@ -64,6 +65,14 @@ void RequestProcessor::HandBack(BaseCommand* command)
         return;
     }
     HandleCommand(command);
+}
+
+void RequestProcessor::Hurry(int readBackLists)
+{
+    auto* args = new Qel::Base::Collection::ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
+    args->Construct(1);
+    args->Add(new Qel::Base::Integer(readBackLists));
+    if (IsFailed(SendUserEvent(kHurry, args))) delete args;
 }
 
 void RequestProcessor::StopRequestProcessor()
@@ -150,6 +159,14 @@ void RequestProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel:
     if (requestId == kStop) {
         delete args;
         Stop();
+        return;
+    }
+    if (requestId == kHurry && args != nullptr) {
+        auto* lists = dynamic_cast<Qel::Base::Integer*>(args->GetAt(0));
+        for (BaseCommand* command : waiting_)
+            if (lists != nullptr && (command->ReadBackOf() & lists->ToInt()) != 0) command->DueNow();
+        Arm();
+        delete args;
         return;
     }
     if (requestId != kProcess || args == nullptr) {

@@ -22,7 +22,7 @@ class BaseCommand;
 
 class RequestProcessor : public Qel::Base::Runtime::Thread, public Qel::Base::Runtime::ITimerEventListener {
 public:
-    enum Event { kProcess = 0, kStop = 1 };
+    enum Event { kProcess = 0, kStop = 1, kHurry = 2 };
 
     RequestProcessor() = default;
     ~RequestProcessor() override;
@@ -31,6 +31,9 @@ public:
     void HandleCommand(Qel::Base::Object* command);
     // As HandleCommand; from a run on this thread, the command goes first.
     void HandBack(BaseCommand* command);
+    // The set-aside read-backs of these lists (BaseCommand::ReadBackOf) run
+    // at their next chance instead of at their turn.
+    void Hurry(int readBackLists);
     // Runs what was posted before, then ends the thread and waits for it.
     // Commands still set aside are dropped.
     void StopRequestProcessor();
