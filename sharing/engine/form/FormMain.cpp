@@ -147,9 +147,14 @@ result FormMain::SwitchForm(int formId, const String* text, int a3, int previous
     Qel::Ui::Controls::Form* old = activeForm_;
     Qel::Ui::Controls::Form* form = g_factory(formId, text, a3, currentFormId_);
     if (form == nullptr) return E_INVALID_ARG;
-    if (form != this && IsFailed(frame->AddControl(*form))) {
-        delete form;   // a refused add leaves the form with the caller
-        return E_FAILURE;
+    if (form != this) {
+        // A refused add leaves the form with the caller; what refused it
+        // (the form's own start, a full disk) goes back to the caller.
+        const result added = frame->AddControl(*form);
+        if (IsFailed(added)) {
+            delete form;
+            return added;
+        }
     }
     frame->SetCurrentForm(*form);
     // The toolkit defers the deletion while a callback of the old form runs.

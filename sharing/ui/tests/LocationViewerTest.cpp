@@ -20,6 +20,8 @@
 #include "viewer/FormContentViewLocationFull.h"
 #include "viewer/WebBrowserPanelFull.h"
 #include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullStorage.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 
 using Qel::Base::String;
 
@@ -181,3 +183,70 @@ TEST_F(LocationViewerTest, TheFullScreenPageIsReplacedWholeUnderAFullDiskOrAKill
         EXPECT_EQ(beside(), "0");
     });
 }
+
+// The device's back key on the full-screen map does what the page's own
+// back button does: back to the place's viewer, which goes back to the
+// content box.
+TEST_F(LocationViewerTest, TheBackKeyLeavesTheFullScreenMapAsItsBackButton)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id = StoreLocation(L"{37.5,127.25}Some street 1", true);
+        ASSERT_EQ(main.SwitchForm(FormId::ViewLocation, &id, -1, -1), E_SUCCESS);
+        ASSERT_EQ(main.SwitchForm(FormId::ViewLocationFull, &id, -1, -1), E_SUCCESS);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ViewLocation; }));
+        EXPECT_EQ(main.GetPreviousFormId(), FormId::ContentBox);
+        auto* viewer = Shown<FormContentViewLocation>(main);
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetShownPicture() == 2; }));
+    });
+}
+
+// The fit button while the storage is full (a file-size limit, a really
+// full disk): the full-screen map's page cannot be written, so the viewer
+// says so with the storage notice (judged upright and turned as every box
+// a test opens), the back key closes it as its OK, and the viewer stays as
+// it was; with room again the button opens the map.
+class LocationViewerStorageTest : public LocationViewerTest,
+                                  public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(LocationViewerStorageTest, TheFitButtonOnAFullStorageTellsTheStorageNotice)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id = StoreLocation(L"{37.5,127.25}Some street 1", true);
+        ASSERT_EQ(main.SwitchForm(FormId::ViewLocation, &id, -1, -1), E_SUCCESS);
+        auto* viewer = Shown<FormContentViewLocation>(main);
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetShownPicture() == 2; }));
+        // The boxes from here on are closed by the back key.
+        StopAnsweringBoxes();
+        std::vector<std::string> closed;
+        auto* loop = Qel::Host::EventLoop::Current();
+        std::function<void()> backKey = [&] {
+            if (auto* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) {
+                closed.push_back(box->GetText().ToUtf8());
+                Qel::Ui::UiDriver().PressBack();
+            }
+            timer_ = loop->AddTimer(std::chrono::milliseconds(10), backKey);
+        };
+        backKey();
+        const std::string notice = "Not enough storage. Delete some items from the phone and try again.";
+        Qel::Ui::UiDriver driver;
+        {
+            qeltest::FullStorage storage(GetParam(), Root() + "/Home");
+            storage.Fill();
+            ASSERT_EQ(driver.Tap(*viewer->GetFitButton()), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !closed.empty(); })) << main.MsgBoxes().size();
+        }
+        loop->CancelTimer(timer_);
+        EXPECT_EQ(closed, std::vector<std::string>{notice});
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::ViewLocation);
+        EXPECT_EQ(Shown<FormContentViewLocation>(main), viewer);
+        EXPECT_EQ(viewer->GetShownPicture(), 2);
+        ASSERT_EQ(driver.Tap(*viewer->GetFitButton()), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ViewLocationFull; }));
+        EXPECT_EQ(closed.size(), 1u);
+    });
+}
+QELTEST_ON_EACH_FULL_STORAGE(LocationViewerStorageTest);

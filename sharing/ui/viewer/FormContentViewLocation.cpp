@@ -16,6 +16,8 @@ using Qel::Graphics::Rectangle;
 namespace {
 
 constexpr long kImageRequestCompleted = 7999;
+// The viewer's own: the full-screen map's page was refused by the disk.
+constexpr long kMapPageRefused = 9001;
 constexpr int kLargeImageMode = 8;
 
 FormMain* MainForm() { return pApp ? pApp->GetFormMain() : nullptr; }
@@ -125,6 +127,10 @@ void FormContentViewLocation::OnUserEventReceivedN(Qel::Base::RequestId requestI
     if (requestId == kImageRequestCompleted) {
         waitingOver_ = true;
         DrawImage();
+        return;
+    }
+    if (requestId == kMapPageRefused) {
+        if (FormMain* main = MainForm()) main->MsgBox(String(L""), String(L"IDS_AMBR_POP_NOT_ENOUGH_STORAGE"), 1);
         return;
     }
     if (requestId != ScreenEvent::RefreshView && requestId != ScreenEvent::RefreshActiveForm) return;
@@ -238,5 +244,9 @@ void FormContentViewLocation::OnActionPerformed(const Qel::Ui::Control& source, 
 {
     if (OnAction(*this, source, actionId)) return;
     FormMain* main = MainForm();
-    if (actionId == kActionFit && main) main->SwitchForm(FormId::ViewLocationFull, &contentId_, -1, -1);
+    if (actionId != kActionFit || main == nullptr) return;
+    // The full-screen map's page could not be written: told, once the
+    // button's handler returned.
+    if (main->SwitchForm(FormId::ViewLocationFull, &contentId_, -1, -1) == E_STORAGE_FULL)
+        SendUserEvent(kMapPageRefused, nullptr);
 }

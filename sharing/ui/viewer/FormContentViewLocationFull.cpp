@@ -110,12 +110,19 @@ result FormContentViewLocationFull::OnInitializing()
     }
     if (!pagePath_.IsEmpty()) panel_->LoadUrl(pagePath_);
     SetActionBarsVisible(6, false);
+    // The device's back key does what the page's back button does.
+    SetFormBackEventListener(this);
     Invalidate(true);
     panel_->SetBounds(Rectangle(0, 0, 480, 762));
     panel_->Invalidate(true);
     // A text that is no location still shows the page, and reports it.
     initResult_ = r;
     return E_SUCCESS;
+}
+
+void FormContentViewLocationFull::OnFormBackRequested(Qel::Ui::Controls::Form&)
+{
+    SendUserEvent(WebBrowserPanelFull::kCloseFullScreenView, nullptr);
 }
 
 void FormContentViewLocationFull::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)

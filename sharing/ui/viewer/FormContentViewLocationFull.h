@@ -1,8 +1,8 @@
 #pragma once
 // The full-screen map of a location item: a page written to
 // "/Home/C/<id>.html" that centres the map service's interactive map on
-// the place, shown without header and footer; its back button returns to
-// the location viewer.
+// the place, shown without header and footer; its back button, and the
+// device's back key, return to the location viewer.
 
 #include "Qel/Base/String.h"
 #include "Qel/Ui/Controls/Form.h"
@@ -10,7 +10,9 @@
 
 class WebBrowserPanelFull;
 
-class FormContentViewLocationFull : public Qel::Ui::Controls::Form, public Qel::Ui::IActionEventListener {
+class FormContentViewLocationFull : public Qel::Ui::Controls::Form,
+                                    public Qel::Ui::IActionEventListener,
+                                    public Qel::Ui::Controls::IFormBackEventListener {
 public:
     FormContentViewLocationFull(const Qel::Base::String* contentId, bool unused);
     ~FormContentViewLocationFull() override = default;
@@ -19,6 +21,7 @@ public:
     result OnInitializing() override;
     void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
     void OnActionPerformed(const Qel::Ui::Control&, int) override {}
+    void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
 
     // "{lat,lon}address": false (and 0, 0, "") for any other text.
     static bool ParseLocation(const Qel::Base::String& text, double& latitude, double& longitude,
