@@ -1,18 +1,32 @@
 // The All tracks screen opened over 1,000, 10,000 and 40,000 play-list
 // entries (make_large_playlist.py: ten tracks an album, every hundredth
 // entry a track listed before, no price held yet), in the running music
-// application, from the form manager's switch to the frame drawn; the
-// catalogue holds its answers (the release track lists never answer), so
-// that every opening asks the same: its first albums and the pictures of
-// the rows shown. Beside it, in the same process and taking turns, the
-// platform's share of the same screen: in the next loop turn (the form
-// manager switches in one), a form with the same header buttons (their two
-// pictures decoded once), a footer item and a grouped list of the same
-// groups and rows (title and artist a row, the fast-scroll index) and one
-// walk over every entry's price (the total line), drawn. A screen whose
-// opening grows faster than the list does shows at the larger sizes.
+// application, from the form manager's switch to the frame drawn. Beside
+// it, in the same process and taking turns, the platform's share of the
+// same screen: in the next loop turn (the form manager switches in one), a
+// form with the same header buttons (their two pictures decoded once), a
+// footer item and a grouped list of the same groups and rows (title and
+// artist a row, the fast-scroll index) and the total line from a walk over
+// every entry's price, drawn. Three pairs, by what comes between openings:
+//
+//   BM_AllTracksOpenTakingTurns             nothing: the catalogue holds
+//       its answers (the release track lists never answer), so that every
+//       opening asks the same and the screen opens over what it kept; the
+//       anchor keeps its total from its first opening alike.
+//   BM_AllTracksOpenMakingPlanTakingTurns   a price kept, untimed, for a
+//       track of an album not in the lists (another screen's track list):
+//       every opening makes what it needs anew, and the anchor walks every
+//       entry for its total at every opening.
+//   BM_AllTracksOpenAfterAnswersTakingTurns the catalogue answers; after
+//       each opening, untimed, the screen stays until the first albums it
+//       asked are answered: the next opening keeps what it had, priced by
+//       those answers (the anchor keeps its total).
+//
+// A screen whose opening grows faster than the list does shows at the
+// larger sizes.
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -26,6 +40,7 @@
 #include "Form/MyMusic/AllTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Player/MusicPlayer.h"
+#include "data/DataManager.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Graphics/Canvas.h"
@@ -50,23 +65,39 @@ namespace {
 
 Qel::Ui::Controls::Frame* AppFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
 
-// The catalogue, whose release track lists never answer. Its TLS folder
-// (a test CA's key and certificate) goes when the program ends, after the
-// emulator: statics end in the reverse order of their making.
-sonaratest::CatalogueEmulator& Catalogue() {
-    static qelbench::TempRoot tls("sonara-alltracks-bench-tls");
-    static sonaratest::CatalogueEmulator emulator(tls.Path());
-    static const bool silent =
-        (emulator.Behave(R"({"path": "/1.2/release/tracks", "mode": "silent", "seconds": 60})"), true);
-    (void)silent;
-    return emulator;
+// What comes between two openings.
+enum class Between { Nothing, PriceKept, Answers };
+
+// A catalogue whose release track lists never answer, or one that answers
+// every album of the lists (release R holds tracks 100000 + (R - 5000) * 10
+// on, as the lists have them) at one price. Two peers: the calls the first
+// holds (each of them a thread of the peer for a minute, thousands over a
+// repetition) never slow the second's answers. Each one's TLS folder (a
+// test CA's key and certificate) goes when the program ends, after it:
+// statics end in the reverse order of their making.
+sonaratest::CatalogueEmulator& Catalogue(bool answering) {
+    static sonaratest::CatalogueEmulator& silent = [] () -> sonaratest::CatalogueEmulator& {
+        static qelbench::TempRoot tls("sonara-alltracks-bench-tls");
+        static sonaratest::CatalogueEmulator emulator(tls.Path());
+        emulator.Behave(R"({"path": "/1.2/release/tracks", "mode": "silent", "seconds": 60})");
+        return emulator;
+    }();
+    if (!answering) return silent;
+    static sonaratest::CatalogueEmulator& answers = [] () -> sonaratest::CatalogueEmulator& {
+        static qelbench::TempRoot tls("sonara-alltracks-bench-answers-tls");
+        static sonaratest::CatalogueEmulator emulator(tls.Path());
+        emulator.Behave(R"({"path": "/1.2/release/tracks", "mode": "tracks", "first_release": 5000, )"
+                        R"("first_track": 100000, "per_release": 10, "price": 0.79})");
+        return emulator;
+    }();
+    return answers;
 }
 
-std::string RootWithTracks(int count) {
+std::string RootWithTracks(int count, bool answering) {
     std::string root = sonarabench::FreshRoot("sonara-alltracks-bench-" + std::to_string(count), true);
     qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + root + "/Home/playlist.xml' " +
                       std::to_string(count));
-    sonaratest::CatalogueEmulator& catalogue = Catalogue();
+    sonaratest::CatalogueEmulator& catalogue = Catalogue(answering);
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, catalogue.HttpPort());
     Qel::Net::NetConnectionHost::SetCaFile(catalogue.CaFile());
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, catalogue.HttpsPort());
@@ -92,9 +123,23 @@ Qel::Graphics::Bitmap* HeaderPicture(int which) {
     return pictures[which].get();
 }
 
-// The anchor: the platform's share of the screen over the same map.
+// The total line from a walk over every entry's price.
+String WalkedTotal() {
+    AllTracksMap& map = *MusicPlayer::ms_this->GetAllTrackMap();
+    float sum = 0;
+    for (int g = 0; g < map.GetGroupCount(); ++g)
+        for (int i = 0; i < map.GetCount(g); ++i)
+            if (MP3Info* r = RecordAt(g, i)) sum += r->m_fPrice * 100;
+    String total(u"Total: ");
+    total.Append(sum / 100);
+    return total;
+}
+
+// The anchor: the platform's share of the screen over the same map; its
+// total walked at every opening, or walked once and kept (null: walk).
 class PlainTracksForm : public Qel::Ui::Controls::Form, public Qel::Ui::Controls::IGroupedListViewItemProvider {
 public:
+    explicit PlainTracksForm(String* keptTotal) : keptTotal_(keptTotal) {}
     result OnInitializing() override {
         using namespace Qel::Ui::Controls;
         AllTracksMap& map = *MusicPlayer::ms_this->GetAllTrackMap();
@@ -127,13 +172,10 @@ public:
         return E_SUCCESS;
     }
     result OnDraw() override {
-        AllTracksMap& map = *MusicPlayer::ms_this->GetAllTrackMap();
-        float sum = 0;
-        for (int g = 0; g < map.GetGroupCount(); ++g)
-            for (int i = 0; i < map.GetCount(g); ++i)
-                if (MP3Info* r = RecordAt(g, i)) sum += r->m_fPrice * 100;
-        String total(u"Total: ");
-        total.Append(sum / 100);
+        String walked;
+        if (!keptTotal_) walked = WalkedTotal();
+        else if (keptTotal_->IsEmpty()) *keptTotal_ = WalkedTotal();
+        const String& total = keptTotal_ ? *keptTotal_ : walked;
         std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
         if (canvas) canvas->DrawText(Qel::Graphics::Point(12, 660), total);
         return E_SUCCESS;
@@ -167,19 +209,44 @@ public:
     }
 
 private:
+    String* keptTotal_;
     Qel::Ui::Controls::GroupedListView* list_ = nullptr;
 };
 
 template <class T> bool Shows() { return dynamic_cast<T*>(AppFrame()->GetCurrentForm()) != nullptr; }
 
-// One opening of All tracks from my music; back to my music, untimed.
-bool OpenAllTracks(benchmark::State& state, double& seconds) {
+// Albums whose answers an opening waits for before it goes back, when the
+// catalogue answers: the first the screen asks at once.
+constexpr int kAnswersBetween = TrackRowFetcher::kPricesAtOnce;
+
+// A track of no album of the lists, priced as another screen's track list
+// prices it: the prices kept change, and none of the lists' tracks.
+void KeepPriceOfAnotherAlbum() {
+    static int next = 0;
+    const String track(std::to_string(90000 + next++).c_str());
+    DataManager::ms_this->KeepTrackPrice(String(u"4000"), track, {String(u"\u00a30.79"), String(u"GBP"), 0.79f});
+}
+
+// One opening of All tracks from my music, timed by the clock given (the
+// wall time by default); with answers, the first albums' answers waited
+// for; back to my music, untimed.
+bool OpenAllTracks(benchmark::State& state, Between between, double& seconds,
+                   double (*clock)() = qelbench::WallSeconds) {
     FormManager& forms = *FormManager::ms_this;
-    const auto start = std::chrono::steady_clock::now();
+    if (between == Between::PriceKept) KeepPriceOfAnotherAlbum();
+    const double start = clock();
     forms.SetCurrentForm(FORM_ALL_TRACKS, true, false);
     if (!qelbench::Reach(state, Shows<AllTracksForm>, "all tracks")) return false;
     AppFrame()->Redraw();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += clock() - start;
+    if (between == Between::Answers) {
+        auto* form = dynamic_cast<AllTracksForm*>(AppFrame()->GetCurrentForm());
+        const TrackRowFetcher& fetcher = form->GetFetcher();
+        if (!qelbench::Reach(
+                state, [&] { return fetcher.AlbumsDone() >= kAnswersBetween || fetcher.Answered(); },
+                "the first albums' prices"))
+            return false;
+    }
     forms.HistoryBack();
     return qelbench::Reach(state, Shows<MyMusicForm>, "my music again");
 }
@@ -188,15 +255,20 @@ bool OpenAllTracks(benchmark::State& state, double& seconds) {
 // the user event it posted to itself arrives: in the next loop turn.
 class PlainFormSwitch : public Qel::Ui::Controls::Form {
 public:
+    explicit PlainFormSwitch(bool keepTotal) : keepTotal_(keepTotal) {}
     PlainTracksForm* form = nullptr;
     void OnUserEventReceivedN(Qel::Base::RequestId, Qel::Base::Collection::IList* args) override {
         delete args;
-        form = new PlainTracksForm();
+        form = new PlainTracksForm(keepTotal_ ? &total_ : nullptr);
         form->Construct(Qel::Ui::Controls::FORM_STYLE_INDICATOR | Qel::Ui::Controls::FORM_STYLE_HEADER |
                         Qel::Ui::Controls::FORM_STYLE_FOOTER);
         AppFrame()->AddControl(*form);
         AppFrame()->SetCurrentForm(*form);
     }
+
+private:
+    bool keepTotal_;
+    String total_;   // kept from the first opening
 };
 
 // One opening of the plain form over my music; removed again, untimed.
@@ -215,36 +287,119 @@ bool OpenPlainForm(benchmark::State& state, PlainFormSwitch& change, double& sec
     return qelbench::Reach(state, [&] { return frame->GetCurrentForm() == before; }, "my music again");
 }
 
-void BM_AllTracksOpenTakingTurns(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    std::string root = RootWithTracks(count);
+// The application started over the current root, from its featured tab
+// to my music; body() then runs in its loop.
+void InMyMusic(benchmark::State& state, const std::function<void()>& body) {
     qeltest::RunOnMainLoop(&Sonara::CreateInstance, [&] {
         if (!qelbench::Reach(state, Shows<FeaturedForm>, "the featured tab")) return;
-        auto* switcher = new PlainFormSwitch();   // the frame's from here on
-        switcher->Construct(0UL);
-        AppFrame()->AddControl(switcher);
         FormManager::ms_this->SetCurrentForm(FORM_MY_MUSIC, false, false);
         if (!qelbench::Reach(state, Shows<MyMusicForm>, "my music")) return;
+        body();
+    }, {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"});
+}
+
+void OpenTakingTurns(benchmark::State& state, Between between) {
+    const int count = static_cast<int>(state.range(0));
+    std::string root = RootWithTracks(count, between == Between::Answers);
+    InMyMusic(state, [&] {
+        auto* switcher = new PlainFormSwitch(between != Between::PriceKept);   // the frame's from here on
+        switcher->Construct(0UL);
+        AppFrame()->AddControl(switcher);
         double own = 0, anchor = 0;
         bool going = true;
         qelbench::InTurns(
-            state, [&] { going = going && OpenAllTracks(state, own); },
+            state, [&] { going = going && OpenAllTracks(state, between, own); },
             [&] { going = going && OpenPlainForm(state, *switcher, anchor); });
         if (!going) return;
         qelbench::ReportTurns(state, static_cast<double>(state.iterations()), own, anchor);
         state.counters["entries"] = count;
-    }, {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"});
+    });
     fs::remove_all(root);
 }
+
+// The openings that make their plan over 1,000, 10,000 and 40,000 entries,
+// the sizes taking turns in one run: each iteration starts the application
+// over each size's root in turn (the order reversed every iteration), makes
+// one untimed opening (the rest of a long list read, the screen's first
+// making) and times the next ones by the main thread's processor time (the
+// opening's work is all on it), a price kept before each. A slow phase of
+// the machine then falls on every size, where three benchmarks measured
+// apart each meet their own (a growth of 0.06x to 3.25x over the
+// repetitions of one report, in wall time). Counters: own_us_N, an opening over N
+// entries, and own_growth, the cost an entry from 10,000 to 40,000 over the
+// cost an entry from 1,000 to 10,000 (above 1x an entry costs more in a
+// longer list).
+void BM_AllTracksOpenGrowthTakingTurns(benchmark::State& state) {
+    constexpr int kSizes[3] = {1000, 10000, 40000};
+    const int openings[3] = {qelbench::Iterations(300, 1), qelbench::Iterations(200, 1), qelbench::Iterations(50, 1)};
+    std::string roots[3];
+    for (int s = 0; s < 3; ++s) roots[s] = RootWithTracks(kSizes[s], false);
+    double seconds[3] = {};
+    bool going = true, forward = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 3 && going; ++k) {
+            const int s = forward ? k : 2 - k;
+            sonarabench::EnterRoot(roots[s]);
+            bool started = false;
+            InMyMusic(state, [&] {
+                started = true;
+                double untimed = 0;
+                going = OpenAllTracks(state, Between::PriceKept, untimed);
+                for (int i = 0; i < openings[s] && going; ++i)
+                    going = OpenAllTracks(state, Between::PriceKept, seconds[s], qelbench::ThreadCpuSeconds);
+            });
+            going = going && started;
+        }
+        forward = !forward;
+    }
+    for (const std::string& root : roots) fs::remove_all(root);
+    if (!going) return;
+    double us[3];
+    for (int s = 0; s < 3; ++s) {
+        us[s] = seconds[s] / (static_cast<double>(state.iterations()) * openings[s]) * 1e6;
+        state.counters["own_us_" + std::to_string(kSizes[s])] = us[s];
+    }
+    const double low = (us[1] - us[0]) / (kSizes[1] - kSizes[0]), high = (us[2] - us[1]) / (kSizes[2] - kSizes[1]);
+    if (!(low > 0 && high > 0)) {
+        state.SkipWithError("an opening cost no more over more entries");
+        return;
+    }
+    state.counters["own_growth"] = high / low;
+}
+
+void BM_AllTracksOpenTakingTurns(benchmark::State& state) { OpenTakingTurns(state, Between::Nothing); }
+void BM_AllTracksOpenMakingPlanTakingTurns(benchmark::State& state) { OpenTakingTurns(state, Between::PriceKept); }
+void BM_AllTracksOpenAfterAnswersTakingTurns(benchmark::State& state) { OpenTakingTurns(state, Between::Answers); }
 
 }  // namespace
 
 // An opening over 1,000 entries takes a few milliseconds, so that one slow
 // phase of a loaded machine over a few of its turns swung a repetition of
-// ten (1.03x to 8.01x in one report): a hundred turns a repetition.
+// ten (1.03x to 8.01x in one report): a thousand turns a repetition there,
+// 600 at 10,000 and 40,000 entries where nothing comes between openings;
+// an opening that makes its plan at 40,000 takes some 4 ms, one after
+// answers some 40 ms with its wait: 200 turns.
 BENCHMARK(BM_AllTracksOpenTakingTurns)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(1000, 2));
 BENCHMARK(BM_AllTracksOpenTakingTurns)
     ->Arg(10000)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qelbench::Iterations(600, 2));
+BENCHMARK(BM_AllTracksOpenMakingPlanTakingTurns)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qelbench::Iterations(1000, 2));
+BENCHMARK(BM_AllTracksOpenMakingPlanTakingTurns)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qelbench::Iterations(600, 2));
+BENCHMARK(BM_AllTracksOpenMakingPlanTakingTurns)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qelbench::Iterations(200, 2));
+BENCHMARK(BM_AllTracksOpenAfterAnswersTakingTurns)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qelbench::Iterations(200, 2));
+// Four rounds of the three sizes' starts a repetition.
+BENCHMARK(BM_AllTracksOpenGrowthTakingTurns)->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(4, 1));

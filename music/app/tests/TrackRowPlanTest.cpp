@@ -31,8 +31,9 @@ protected:
         r.SetPriceUnit(String(currency));
         return r;
     }
-    static void Keep(const char* id, const char16_t* formatted, float price, const char16_t* currency) {
-        DataManager::ms_this->KeepTrackPrice(String(id), {String(formatted), String(currency), price});
+    static void Keep(const char16_t* album, const char* id, const char16_t* formatted, float price,
+                     const char16_t* currency) {
+        DataManager::ms_this->KeepTrackPrice(String(album), String(id), {String(formatted), String(currency), price});
     }
     // The line of the plan's figures against the one of a walk over the
     // records as they read now.
@@ -64,7 +65,7 @@ protected:
 // form, the last currency (also when a price takes the last one away), the
 // tracks left without a price.
 TEST_F(TrackRowPlanTest, PricesComingKeepTheFiguresOfAWalk) {
-    Keep("k1", u"\u00a30.50", 0.5f, u"GBP");   // kept before the plan: priced when made
+    Keep(u"K", "k1", u"\u00a30.50", 0.5f, u"GBP");   // kept before the plan: priced when made
     records = {Track("a1", "A"), Track("p1", "P", u"\u00a30.99", 0.99f, u"GBP"), Track("b1", "B"),
                Track("a2", "A", u"", 0, u"USD"), Track("k1", "K"), Track("b2", "B"), Track("c1", "C")};
     MP3Info local;
@@ -97,14 +98,14 @@ TEST_F(TrackRowPlanTest, PricesComingKeepTheFiguresOfAWalk) {
     for (const Step& s : steps) {
         const std::string album = String(s.album).ToUtf8();
         SCOPED_TRACE(album);
-        for (const char* id : s.kept) Keep(id, s.formatted, 0.79f, s.currency);
+        for (const char* id : s.kept) Keep(s.album, id, s.formatted, 0.79f, s.currency);
         EXPECT_EQ(plan.PriceAlbum(s.album), s.priced);
         EXPECT_EQ(plan.AlbumsWaiting(), s.waiting);
         ExpectSumOfRecords(plan, album.c_str());
     }
-    ASSERT_TRUE(plan.Waiting(u"C"));
-    EXPECT_EQ(*plan.Waiting(u"C"), std::vector<TrackRowPlan::Row>{6});
-    EXPECT_EQ(plan.Waiting(u"A"), nullptr);
+    const auto waiting = plan.Waiting(u"C");
+    EXPECT_EQ(std::vector<TrackRowPlan::Row>(waiting.begin(), waiting.end()), std::vector<TrackRowPlan::Row>{6});
+    EXPECT_TRUE(plan.Waiting(u"A").empty());
 }
 
 namespace {
@@ -128,10 +129,11 @@ protected:
 
 // What All tracks keeps from one opening to the next never outlives a
 // change: after each change of the lists or of the prices kept (prices kept
-// by another screen, a priced track added, it removed, prices answered in a
-// visit) the next opening draws the line a walk over the records makes,
-// and asks only for albums still without a price; a play list deleted
-// leaves the empty screen.
+// by another screen for an album listed, a priced track added, it removed,
+// a price for a track of no album listed, a listed track priced by another
+// album's list, prices answered in a visit) the next opening draws the line
+// a walk over the records makes, and asks only for albums still without a
+// price; a play list deleted leaves the empty screen.
 TEST_F(AllTracksReopenTest, AChangeAfterAnOpeningShowsAtTheNextOpening) {
     AcceptDisclaimer();
     qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40 1");
@@ -167,7 +169,7 @@ TEST_F(AllTracksReopenTest, AChangeAfterAnOpeningShowsAtTheNextOpening) {
             {"prices kept for album 5001",
              [&] {
                  for (const String& id : albumTracks("5001"))
-                     DataManager::ms_this->KeepTrackPrice(id, {String(u"\u00a30.79"), String(u"GBP"), 0.79f});
+                     DataManager::ms_this->KeepTrackPrice(String(u"5001"), id, {String(u"\u00a30.79"), String(u"GBP"), 0.79f});
              },
              u"Total so far: \u00a37.90", threeLeft},
             {"a priced track added", [&] { ASSERT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, added, -1), 0); },
@@ -176,6 +178,15 @@ TEST_F(AllTracksReopenTest, AChangeAfterAnOpeningShowsAtTheNextOpening) {
             {"the added track removed",
              [&] { ASSERT_TRUE(p.DeleteMp3InMyAlbum(0, p.GetMyAlbum(0)->GetCount() - 1)); },
              u"Total so far: \u00a37.90", threeLeft},
+            {"a price kept for a track of no album listed",
+             [] { DataManager::ms_this->KeepTrackPrice("4000", "90001", {String(u"\u00a30.79"), String(u"GBP"), 0.79f}); },
+             u"Total so far: \u00a37.90", threeLeft},
+            {"a track of album 5002 priced by another album's list",
+             [&] {
+                 DataManager::ms_this->KeepTrackPrice("4000", albumTracks("5002").front(),
+                                                      {String(u"\u00a30.79"), String(u"GBP"), 0.79f});
+             },
+             u"Total so far: \u00a38.69", threeLeft},
         };
         for (const Change& c : changes) {
             SCOPED_TRACE(c.what);

@@ -85,7 +85,7 @@ bool TrackPriceRequest::Parse(const TiXmlElement* root) {
         Track price;
         ReadTrackPrice(t, price);
         const String id = Attr(t, "id");
-        Data().KeepTrackPrice(id, {price.m_strFormattedPrice, price.m_strCurrency, price.m_fPrice});
+        Data().KeepTrackPrice(data_.key1, id, {price.m_strFormattedPrice, price.m_strCurrency, price.m_fPrice});
         if (id != data_.key2) continue;
         Data().SetTrackPrice(data_.key2, price.m_strFormattedPrice, price.m_strCurrency, price.m_fPrice);
         data_.key3 = price.m_strCurrency;

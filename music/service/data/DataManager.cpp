@@ -158,10 +158,34 @@ bool DataManager::SetTrackPrice(const String& trackId, const String& formattedPr
     return true;
 }
 
-void DataManager::KeepTrackPrice(const String& trackId, const TrackPrice& price) {
+void DataManager::KeepTrackPrice(const String& albumId, const String& trackId, const TrackPrice& price) {
     if (trackId.IsEmpty()) return;
     trackPrices_[trackId.ToStdString()] = price;
     trackPriceRevision_ = NextTrackPriceRevision();
+    const std::u16string_view album(albumId.GetPointer(), static_cast<std::size_t>(albumId.GetLength()));
+    if (!pricedAlbums_.empty() && pricedAlbums_.back().second == album) {
+        pricedAlbums_.back().first = trackPriceRevision_;
+        return;
+    }
+    // An album priced again moves to the end (a screen pricing album after
+    // album keeps the list as long as the albums it priced).
+    auto again = std::find_if(pricedAlbums_.begin(), pricedAlbums_.end(),
+                              [&](const auto& entry) { return entry.second == album; });
+    if (again != pricedAlbums_.end()) pricedAlbums_.erase(again);
+    pricedAlbums_.emplace_back(trackPriceRevision_, std::u16string(album));
+    if (pricedAlbums_.size() > kPricedAlbumsKept) {
+        const auto forget = pricedAlbums_.begin() + static_cast<long>(kPricedAlbumsKept / 2);
+        pricedFrom_ = std::prev(forget)->first;
+        pricedAlbums_.erase(pricedAlbums_.begin(), forget);
+    }
+}
+
+bool DataManager::AlbumsPricedSince(std::uint64_t revision, std::vector<std::u16string>& albums) const {
+    albums.clear();
+    if (revision < pricedFrom_ || revision > trackPriceRevision_) return false;
+    for (auto at = pricedAlbums_.rbegin(); at != pricedAlbums_.rend() && at->first > revision; ++at)
+        albums.push_back(at->second);
+    return true;
 }
 
 std::uint64_t DataManager::NextTrackPriceRevision() {
@@ -170,10 +194,15 @@ std::uint64_t DataManager::NextTrackPriceRevision() {
 }
 
 bool DataManager::FindTrackPrice(const String& trackId, TrackPrice& price) const {
-    auto at = trackPrices_.find(trackId.ToStdString());
-    if (at == trackPrices_.end()) return false;
-    price = at->second;
-    return true;
+    const TrackPrice* kept =
+        KeptTrackPrice(std::u16string_view(trackId.GetPointer(), static_cast<std::size_t>(trackId.GetLength())));
+    if (kept) price = *kept;
+    return kept != nullptr;
+}
+
+const DataManager::TrackPrice* DataManager::KeptTrackPrice(std::u16string_view trackId) const {
+    auto at = trackPrices_.find(trackId);
+    return at == trackPrices_.end() ? nullptr : &at->second;
 }
 
 FeaturedAlbum* DataManager::GetFeaturedAlbum(const String& id) const {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -104,12 +105,23 @@ public:
         Qel::Base::String currency;
         float value = 0;
     };
-    void KeepTrackPrice(const Qel::Base::String& trackId, const TrackPrice& price);
+    // A price from the track list of the release (album) albumId.
+    void KeepTrackPrice(const Qel::Base::String& albumId, const Qel::Base::String& trackId, const TrackPrice& price);
     bool FindTrackPrice(const Qel::Base::String& trackId, TrackPrice& price) const;
+    // The price kept for the track, or null; valid until the next is kept.
+    const TrackPrice* KeptTrackPrice(std::u16string_view trackId) const;
+    bool HasTrackPrices() const { return !trackPrices_.empty(); }
     // Changes with every price kept: a number no other data manager of the
     // process ever had. What a screen priced from the prices kept holds
     // while it stays the same.
     std::uint64_t GetTrackPriceRevision() const { return trackPriceRevision_; }
+    // The albums whose track lists gave prices after the revision (one of
+    // this data manager's), each once, in no set order; false when it does
+    // not reach back that far (it remembers the last few thousand albums
+    // priced) or the revision is not its own: what was priced then is not
+    // known. A screen that priced its rows at a revision brings them up to
+    // date by pricing these albums' rows.
+    bool AlbumsPricedSince(std::uint64_t revision, std::vector<std::u16string>& albums) const;
 
     // Ordered lists of the catalogue screens.
     SONARA_RECORD_FAMILY(TopAlbum, TopAlbum, topAlbums_)
@@ -317,9 +329,18 @@ private:
     RecordMap<BasketItem> basketItems_;
     RecordMap<Album> albums_;
     RecordMap<Track> tracks_;
-    std::unordered_map<std::u16string, TrackPrice> trackPrices_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+    };
+    std::unordered_map<std::u16string, TrackPrice, TextHash, std::equal_to<>> trackPrices_;
     std::uint64_t trackPriceRevision_ = NextTrackPriceRevision();
     static std::uint64_t NextTrackPriceRevision();
+    // The albums priced, each with the revision of its last price, newest
+    // last; those priced at or before pricedFrom_ are forgotten.
+    static constexpr std::size_t kPricedAlbumsKept = 4096;
+    std::vector<std::pair<std::uint64_t, std::u16string>> pricedAlbums_;
+    std::uint64_t pricedFrom_ = trackPriceRevision_;
     RecordMap<Artist> artists_;
     OwnedRecordList<TopAlbum> topAlbums_;
     OwnedRecordList<TopTrack> topTracks_;

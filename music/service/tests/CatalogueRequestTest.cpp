@@ -89,6 +89,7 @@ TEST_F(CatalogueRequestTest, AlbumTrackPagesAreWalkedToTheTotal) {
 
 TEST_F(CatalogueRequestTest, TrackPriceWalksPagesUntilFound) {
     Run(All(), [&] {
+        const std::uint64_t before = d().GetTrackPriceRevision();
         const auto& found = Ask(m().RequestTrackPrice("8002", "8302", 7, 1, 5, 6));
         EXPECT_EQ(found.what, "done");
         EXPECT_EQ(found.data.pageNo, 3);
@@ -98,6 +99,10 @@ TEST_F(CatalogueRequestTest, TrackPriceWalksPagesUntilFound) {
         EXPECT_EQ(found.data.key3, String("GBP"));
         EXPECT_EQ(found.data.priceText, String("£1.29"));
         EXPECT_EQ(recorder.outcomes.size(), 1u);
+        // The prices of the pages read are kept as the release's.
+        std::vector<std::u16string> albums;
+        ASSERT_TRUE(d().AlbumsPricedSince(before, albums));
+        EXPECT_EQ(albums, std::vector<std::u16string>{u"8002"});
         // A track that is never found ends with error 1 at the last page.
         const auto& lost = Ask(m().RequestTrackPrice("8002", "nope", 0, 1, -1, -1));
         EXPECT_EQ(lost.what, "error");

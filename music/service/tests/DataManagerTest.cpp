@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "DataManagerRootTest.h"
 #include "data/DataManager.h"
 #include "qeltest/FileSizeLimit.h"
@@ -49,6 +53,40 @@ using Item = DataManager::PurchaseItem;
 using Outcome = ChangesInDoubt::Outcome;
 
 }  // namespace
+
+// The albums priced since a revision are those whose lists gave prices
+// after it, each once however many of its prices came or however often;
+// a revision older than the albums it remembers, or none of its own, is
+// not known.
+TEST_F(DataManagerTest, AlbumsPricedSinceARevision) {
+    auto keep = [&](const char* album, const char* track) { dm().KeepTrackPrice(album, track, {"£0.79", "GBP", 0.79f}); };
+    auto since = [&](std::uint64_t revision) {
+        std::vector<std::u16string> albums;
+        if (!dm().AlbumsPricedSince(revision, albums)) return std::set<std::u16string>{u"(not known)"};
+        return std::set<std::u16string>(albums.begin(), albums.end());
+    };
+    const std::uint64_t made = dm().GetTrackPriceRevision();
+    EXPECT_EQ(since(made), std::set<std::u16string>{});
+    keep("A", "a1");
+    keep("A", "a2");
+    const std::uint64_t afterA = dm().GetTrackPriceRevision();
+    keep("B", "b1");
+    keep("A", "a3");
+    EXPECT_EQ(since(made), (std::set<std::u16string>{u"A", u"B"}));
+    EXPECT_EQ(since(afterA), (std::set<std::u16string>{u"A", u"B"}));
+    EXPECT_EQ(since(dm().GetTrackPriceRevision()), std::set<std::u16string>{});
+    EXPECT_EQ(since(dm().GetTrackPriceRevision() + 1), std::set<std::u16string>{u"(not known)"});
+    EXPECT_EQ(since(made - 1), std::set<std::u16string>{u"(not known)"});
+    // Thousands of albums later the first are forgotten, the last known.
+    for (int album = 0; album < 5000; ++album) keep(std::to_string(album).c_str(), "t");
+    EXPECT_EQ(since(afterA), std::set<std::u16string>{u"(not known)"});
+    const std::uint64_t late = dm().GetTrackPriceRevision();
+    keep("A", "a4");
+    EXPECT_EQ(since(late), std::set<std::u16string>{u"A"});
+    DataManager::TrackPrice price;
+    ASSERT_TRUE(dm().FindTrackPrice("a4", price));
+    EXPECT_EQ(price.formatted, String("£0.79"));
+}
 
 TEST_F(DataManagerTest, CreateTwiceKeepsTheFirstInstance) {
     DataManager* first = DataManager::ms_this;

@@ -55,9 +55,9 @@ MP3Info* RecordOfRow(TrackRowFetcher::Row row) {
 
 // What the openings of the screen need of the library lists (the albums to
 // ask, the rows waiting for a price, the total's figures), kept from one
-// opening to the next: made again only once the all-tracks map or the
-// prices kept have changed since, so that an opening over tens of thousands
-// of entries walks none of them.
+// opening to the next: made again only once the all-tracks map has changed
+// since, or prices were kept for an album it has no rows waiting of, so
+// that an opening over tens of thousands of entries walks none of them.
 struct KeptPlan {
     TrackRowPlan plan;
     std::uint64_t map = 0;      // the map's revision it was made for
@@ -200,12 +200,33 @@ TrackRowPlan* AllTracksForm::CurrentPlan() {
     if (!p) return nullptr;
     KeptPlan& kept = Kept();
     AllTracksMap* map = p->GetAllTrackMap();
-    if (kept.map == map->GetRevision() && kept.prices == PricesKept()) return &kept.plan;
+    if (kept.map == map->GetRevision()) {
+        if (kept.prices == PricesKept()) return &kept.plan;
+        // Prices kept since for albums it holds price their rows.
+        std::vector<std::u16string> albums;
+        if (DataManager::ms_this && DataManager::ms_this->AlbumsPricedSince(kept.prices, albums) &&
+            kept.plan.TakeAlbumsPriced(albums)) {
+            kept.prices = PricesKept();
+            return &kept.plan;
+        }
+    }
+    // The rows and their records in list order, each entry asked of memory
+    // a few rows ahead: the entries of a long list lie all over the heap.
+    constexpr int kAhead = 8;
     std::vector<TrackRowFetcher::Row> rows;
+    std::vector<MP3Info*> records;
     rows.reserve(static_cast<size_t>(map->GetCount()));
-    for (int g = 0; g < map->GetGroupCount(); ++g)
-        for (int i = 0; i < map->GetCount(g); ++i) rows.push_back(TrackRowFetcher::GroupRow(g, i));
-    kept.plan.Make(rows, RecordOfRow);
+    records.reserve(rows.capacity());
+    for (int g = 0; g < map->GetGroupCount(); ++g) {
+        const int count = map->GetCount(g);
+        for (int i = 0; i < count; ++i) {
+            if (i + kAhead < count) __builtin_prefetch(&map->GetAt(g, i + kAhead)->m_nMyAlbumIndex);
+            rows.push_back(TrackRowFetcher::GroupRow(g, i));
+            IndexedMp3Info* entry = map->GetAt(g, i);
+            records.push_back(entry ? p->GetMyAlbumMP3Info(entry->m_nMyAlbumIndex, entry->m_nTrackIndex) : nullptr);
+        }
+    }
+    kept.plan.Make(std::move(rows), std::move(records), RecordOfRow);
     kept.map = map->GetRevision();
     kept.prices = PricesKept();
     return &kept.plan;

@@ -37,21 +37,21 @@ void TrackRowFetcher::Stop() {
 int TrackRowFetcher::AlbumsWaiting() const {
     int waiting = 0;
     for (std::size_t at = next_; plan_ && at < plan_->AlbumCount(); ++at)
-        waiting += plan_->Waiting(plan_->AlbumAt(at)) && !asked_.count(plan_->AlbumAt(at));
+        waiting += !plan_->Waiting(plan_->AlbumAt(at)).empty() && !asked_.count(plan_->AlbumAt(at));
     return waiting;
 }
 
 void TrackRowFetcher::Pump() {
     while (!stopped_ && !linkFailed_ && outstanding_ < kPricesAtOnce && next_ < plan_->AlbumCount()) {
         const std::u16string& album = plan_->AlbumAt(next_++);
-        if (!asked_.count(album) && plan_->Waiting(album)) Ask(album, 1, false);
+        if (!asked_.count(album) && !plan_->Waiting(album).empty()) Ask(album, 1, false);
     }
 }
 
 void TrackRowFetcher::Ask(const std::u16string& album, int page, bool shown) {
-    const std::vector<Row>* waiting = plan_->Waiting(album);
+    const std::span<const Row> waiting = plan_->Waiting(album);
     RequestManager* requests = RequestManager::ms_this;
-    MP3Info* wanted = waiting ? Record(waiting->front()) : nullptr;
+    MP3Info* wanted = waiting.empty() ? nullptr : Record(waiting.front());
     if (!wanted || !requests) return;
     asked_.insert(album);
     if (!shown) {
@@ -63,14 +63,14 @@ void TrackRowFetcher::Ask(const std::u16string& album, int page, bool shown) {
 
 void TrackRowFetcher::Close(const std::u16string& album) {
     closed_.insert(album);
-    if (plan_->Waiting(album)) ++closedWaiting_;
+    if (!plan_->Waiting(album).empty()) ++closedWaiting_;
 }
 
 void TrackRowFetcher::RowShown(Row row) {
     MP3Info* r = Record(row);
     if (stopped_ || !r) return;
     const std::u16string album = r->m_strAlbumId.ToStdString();
-    if (TrackRowPlan::Unpriced(r) && plan_->Waiting(album) && !asked_.count(album)) Ask(album, 1, true);
+    if (TrackRowPlan::Unpriced(r) && !plan_->Waiting(album).empty() && !asked_.count(album)) Ask(album, 1, true);
     ResManager* res = ResManager::ms_this;
     if (r->ImageUrl().IsEmpty() || !res || res->GetNetBitmap(r->ImageId())) return;
     String id = ResManager::GenerateNetBitmapID(kRowPicture, r->ImageUrl());
@@ -92,7 +92,7 @@ std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceAnswered(const RequestDa
     if (counted) --outstanding_;
     std::vector<Row> priced = plan_->PriceAlbum(album);
     // The album's later pages hold the tracks its first pages did not.
-    if (plan_->Waiting(album) && data.pageNo >= 1)
+    if (!plan_->Waiting(album).empty() && data.pageNo >= 1)
         Ask(album, data.pageNo + 1, !counted);
     else
         Close(album);

@@ -60,8 +60,10 @@ public:
     // is then whole, of the rows priced.
     bool Answered() const { return !plan_ || plan_->AlbumsWaiting() == closedWaiting_; }
 
-    // For tests: the albums asked so far and those still to ask.
+    // For tests: the albums asked so far, those done with (answered whole
+    // or failed) and those still to ask.
     int AlbumsAsked() const { return static_cast<int>(asked_.size()); }
+    int AlbumsDone() const { return static_cast<int>(closed_.size()); }
     int AlbumsWaiting() const;
 
 private:
