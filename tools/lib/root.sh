@@ -28,7 +28,7 @@ claim_root() {  # ROOT NAME
   if read -r pid start 2>/dev/null < "$root/run.pid" && [ "$pid" != "$$" ] && [ -n "$start" ] &&
      [ "$(process_start "$pid")" = "$start" ]; then
     busy="its run, process $pid, goes on"
-  elif [ -S "$root/control.sock" ] && tools/ctl --root "$root" help >/dev/null 2>&1; then
+  elif [ -S "$root/control.sock" ] && tools/ctl --no-wait --root "$root" help >/dev/null 2>&1; then
     busy="its control channel answers"
   fi
   if [ -n "$busy" ]; then
