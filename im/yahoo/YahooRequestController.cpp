@@ -1,5 +1,7 @@
 #include "YahooRequestController.h"
 
+#include <algorithm>
+
 #include "Qel/System/SettingInfo.h"
 #include "YahooResponseDelegate.h"
 #include "app/IMManager.h"
@@ -183,6 +185,7 @@ void YahooRequestController::SignIn(PresenceStatus* presence)
 void YahooRequestController::SignOut()
 {
     readBackPending_ = 0;
+    ++pushGeneration_;   // a registration set aside goes no more
     if (PropertiesModel* properties = IMManager::GetPropertiesModel()) {
         if (!properties->GetSavePassword()) properties->SetPassword(Qel::Base::String());
     }
@@ -227,6 +230,7 @@ void YahooRequestController::ReadBack(int lists)
 
 void YahooRequestController::ServiceAnswered()
 {
+    HurryPushRegistration();
     int pending = readBackPending_.load();
     if (pending == 0) return;
     // Those set aside for their turn go at once; the others are posted.
@@ -328,8 +332,40 @@ void YahooRequestController::sendOfflineNotificationRegistrationCommand(IMString
     // so that an unanswered portal never holds a chat post.
     auto* command = new OfflineNotificationRegisterCommand();
     command->setToken(token);
+    command->setGeneration(++pushGeneration_);
+    pushMissedAt_ = 0;
     addToPictureQueue(command);
     offlineNotificationRequested_ = true;
+}
+
+namespace {
+constexpr long long kPushFirstBackOffMs = 20000, kPushLongestBackOffMs = 300000, kPushHurryAfterMs = 5000;
+}  // namespace
+
+void YahooRequestController::PushRegistrationMissed(const OfflineNotificationRegisterCommand& missed)
+{
+    if (!PushRegistrationCurrent(missed.getGeneration())) return;
+    int tries = missed.getNumberOfSendAttempts();
+    long long backOff = kPushFirstBackOffMs;
+    for (int i = 1; i < tries && backOff < kPushLongestBackOffMs; ++i) backOff *= 2;
+    backOff = std::min(backOff, kPushLongestBackOffMs);
+    long long now = IMSystemTime::Ticks();
+    auto* again = new OfflineNotificationRegisterCommand();
+    again->setToken(missed.getToken());
+    again->setGeneration(missed.getGeneration());
+    again->CarryAttemptsFrom(missed);
+    again->SetHurryTag(kPushRegistrationTag);
+    again->DelayUntil(now + backOff);
+    pushMissedAt_ = now != 0 ? now : 1;
+    addToPictureQueue(again);
+}
+
+void YahooRequestController::HurryPushRegistration()
+{
+    long long missed = pushMissedAt_.load();
+    if (missed == 0 || IMSystemTime::Ticks() - missed < kPushHurryAfterMs) return;
+    if (!pushMissedAt_.compare_exchange_strong(missed, 0)) return;
+    if (pictureProcessor_) pictureProcessor_->Hurry(kPushRegistrationTag);
 }
 
 void YahooRequestController::addToCommandQueue(BaseCommand* command)
@@ -399,6 +435,7 @@ bool YahooRequestController::BeginFetchAfterSilence()
 
 void YahooRequestController::PictureHostAnswered()
 {
+    HurryPushRegistration();
     if (picturesMissed_.exchange(false)) FetchWantedPictures();
 }
 

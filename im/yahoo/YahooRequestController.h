@@ -23,6 +23,7 @@
 #include "seam/RequestController.h"
 
 class ASyncNotificationProcessor;
+class OfflineNotificationRegisterCommand;
 class ChannelRepeats;
 class BaseCommand;
 class IMHashMap;
@@ -90,6 +91,14 @@ public:
     void SetPushToken(IMString token) override;
     void PushMessageReceived(IMString) override {}
     void sendOfflineNotificationRegistrationCommand(IMString token) override;
+    // A push registration that never reached the portal goes again on a
+    // back-off (20 s, doubled up to 5 min) and at the first answer of the
+    // service or the picture host 5 s or more after its last try, until it
+    // reaches the portal, a newer one replaces it or the session ends.
+    void PushRegistrationMissed(const OfflineNotificationRegisterCommand& missed);
+    void PushRegistrationEnded() { pushMissedAt_ = 0; }
+    bool PushRegistrationCurrent(unsigned generation) const { return generation == pushGeneration_.load(); }
+    static constexpr int kPushRegistrationTag = 8;
     bool IsOfflineNotificationRequested() override { return offlineNotificationRequested_; }
     void SetOfflineNotificationRequested(bool requested) override { offlineNotificationRequested_ = requested; }
     void SetIsResetDb(bool reset) override { resetDatabase_ = reset; }
@@ -207,6 +216,12 @@ private:
     std::atomic<bool> signInCancelled_{false};
     std::atomic<bool> closing_{false};
     std::mutex pushTokenLock_;
+    // Registrations sent so far (the current one's number), and when the
+    // last try of one set aside for its back-off went (0: none waits).
+    std::atomic<unsigned> pushGeneration_{0};
+    std::atomic<long long> pushMissedAt_{0};
+    // The push registration set aside goes now when its last try is 5 s old.
+    void HurryPushRegistration();
     std::atomic<int> readBackPending_{0};   // lists to read back
     std::atomic<int> readBackQueued_{0};    // of those, the ones a command is posted for
 };

@@ -70,6 +70,7 @@ IMString BaseCommand::EmptyObject()
 void BaseCommand::MakeReadBack(int list)
 {
     readBackOf_ = list;
+    hurryTag_ = list;
     bailOutTime_ = kReadBackBailOutMs;
     paceCap_ = kReadBackPaceCapMs;
 }
@@ -94,6 +95,7 @@ void BaseCommand::ReadBackAgain(BaseCommand* again)
     again->setRequestController(yahoo);
     again->CarryAttemptsFrom(*this);
     again->readBackOf_ = readBackOf_;
+    again->hurryTag_ = hurryTag_;
     yahoo->addToFrontOfCommandQueue(again);
 }
 

@@ -86,6 +86,9 @@ public:
     void SetPaceCap(long long milliseconds) { paceCap_ = milliseconds; }
     // Its waiting time is over: it runs at its next chance.
     void DueNow() { dueNow_ = true; }
+    // What an answer of the service hurries it for (RequestProcessor::Hurry), or 0.
+    int HurryTag() const { return hurryTag_; }
+    void SetHurryTag(int tag) { hurryTag_ = tag; }
     // The lists this command reads back (YahooRequestController::ReadBack), or 0.
     int ReadBackOf() const { return readBackOf_; }
     // Makes the command a read-back of the list: paced at most 30 s apart
@@ -137,6 +140,7 @@ private:
     long long paceCap_ = 0;
     bool dueNow_ = false;
     int readBackOf_ = 0;
+    int hurryTag_ = 0;
     // Cookies for the token, complete with "Y" and "T", or none (result: the
     // status of a refusal, or the failure).
     static LoginInfo* cookiesFor(const IMString& token, unsigned long* result);

@@ -40,6 +40,7 @@ void OfflineNotificationRegisterCommand::executeCommand(unsigned long* error)
         *error = kFailure;
         return;
     }
+    if (!yahoo->PushRegistrationCurrent(generation_)) return;   // replaced, or the session ended
     YahooTransportProperties* props = yahoo->getTransportProperties();
     IMString url = props->getNotificationServer();
     if (url.IsEmpty()) return;
@@ -51,6 +52,12 @@ void OfflineNotificationRegisterCommand::executeCommand(unsigned long* error)
         YahooSettings::Get().bodyCap, error, YahooSettings::Get().pictureIdleTimeoutMs);
     if (!connection) return;
     connection->submitRequest(error);
-    verifyHttpOk(connection.get(), error);
+    bool neverLeft = *error != 0;
+    if (!neverLeft) {
+        verifyHttpOk(connection.get(), error);
+        neverLeft = *error == kConnectionFailure && !MayHaveReachedServer();
+    }
     connection->close();
+    if (neverLeft) yahoo->PushRegistrationMissed(*this);
+    else yahoo->PushRegistrationEnded();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Registers the phone's push token with the push portal together with the
 // current session, so that messages arriving while the client is closed
-// are pushed. Fire and forget: nothing is reported. It runs on the picture
-// queue with the picture bound, never on the request thread, so that a
-// portal that answers nothing holds no chat post.
+// are pushed. Nothing is reported. It runs on the picture queue with the
+// picture bound, never on the request thread, so that a portal that
+// answers nothing holds no chat post. One that never reached the portal
+// (no connection stood) is asked again (YahooRequestController::
+// PushRegistrationMissed); one the portal may have read is not.
 
 #include "commands/BaseCommand.h"
 
@@ -13,9 +15,15 @@ public:
     {
         if (!token.IsEmpty()) token_.Append(token);
     }
+    // The registration of the session's count: asked again only while no
+    // newer one replaced it.
+    void setGeneration(unsigned generation) { generation_ = generation; }
+    unsigned getGeneration() const { return generation_; }
+    const IMString& getToken() const { return token_; }
     void executeCommand(unsigned long* error) override;
     IMString Body(const IMString& appId) const;
 
 private:
     IMString token_;
+    unsigned generation_ = 0;
 };

@@ -21,6 +21,7 @@
 #include "Qel/Net/NetConnectionHost.h"
 #include "YahooServiceFixture.h"
 #include "qeltest/FaultProxy.h"
+#include "qeltest/Loopback.h"
 #include "session/SessionModel.h"
 #include "store/ContactIconModel.h"
 #include "store/ContactModel.h"
@@ -791,6 +792,56 @@ TEST_F(YahooServiceTest, AnUnansweredPushRegistrationHoldsNoChatPost)
             << "held behind the push registration";
     }
     EXPECT_EQ(reports_.Count("OnMessageSentToChatFailed"), 0);
+}
+
+// A push registration that never reached the portal (a port that refuses
+// every connection) goes again on its back-off, 20 s after its try on a
+// driven clock, and at once when the service answers another exchange 5 s
+// or more after it; a sign-out ends it. One the portal read is not sent
+// again (the test below).
+TEST_F(YahooServiceTest, APushRegistrationThatNeverReachedThePortalIsAskedAgain)
+{
+    qeltest::ManualClock clock;
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    RequestProcessor* pictures = controller_->getPictureProcessor();
+    YahooTransportProperties* props = controller_->getTransportProperties();
+    const IMString portal = props->getNotificationServer();
+    qeltest::ClosedPort closed;
+    auto registrations = [&] { return CountOf(Requests(), "media POST /mpns/yim/register"); };
+    // A registration sent while the portal refuses, set aside for its back-off; its turn.
+    auto missed = [&](const char* token) {
+        props->setNotificationServer(IMString(("http://127.0.0.1:" + std::to_string(closed.Port())).c_str()));
+        long long sent = clock.Ticks();
+        controller_->sendOfflineNotificationRegistrationCommand(IMString(token));
+        qeltest::RunLoopUntil([&] { return pictures->NextTurnTicks() >= 0; }, std::chrono::seconds(20));
+        props->setNotificationServer(portal);
+        return pictures->NextTurnTicks() - sent;
+    };
+    qeltest::RunOnMainLoop([&] {
+        // On its back-off.
+        EXPECT_EQ(20000, missed("device-token-4"));
+        EXPECT_EQ(0, registrations());
+        clock.Advance(std::chrono::seconds(20));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return registrations() == 1; }, std::chrono::seconds(20)));
+        EXPECT_EQ(-1, pictures->NextTurnTicks());
+        // At the service's next answer once the try is 5 s old.
+        ASSERT_GT(missed("device-token-5"), 0);
+        clock.Advance(std::chrono::seconds(5));
+        controller_->RefreshIgnoreList();
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return registrations() == 2; }, std::chrono::seconds(20)));
+        // Not after a sign-out.
+        ASSERT_GT(missed("device-token-6"), 0);
+        controller_->SignOut();
+        qeltest::RunLoopUntil([&] { return reports_.Count("OnSignOutSuccess") > 0; }, std::chrono::seconds(20));
+        clock.Advance(std::chrono::seconds(20));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return pictures->NextTurnTicks() < 0; }, std::chrono::seconds(20)));
+    });
+    EXPECT_EQ(2, registrations());
+    std::string state = Control(R"({"op":"state","user":"pat"})");
+    EXPECT_NE(state.find(R"("deviceToken": "device-token-5")"), std::string::npos) << state;
 }
 
 TEST_F(YahooServiceTest, AKeepAliveAndAPushRegistrationTheLinkFailsAreNotRepeatedAndNothingElseWaits)

@@ -67,11 +67,11 @@ void RequestProcessor::HandBack(BaseCommand* command)
     HandleCommand(command);
 }
 
-void RequestProcessor::Hurry(int readBackLists)
+void RequestProcessor::Hurry(int tags)
 {
     auto* args = new Qel::Base::Collection::ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
     args->Construct(1);
-    args->Add(new Qel::Base::Integer(readBackLists));
+    args->Add(new Qel::Base::Integer(tags));
     if (IsFailed(SendUserEvent(kHurry, args))) delete args;
 }
 
@@ -164,7 +164,7 @@ void RequestProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel:
     if (requestId == kHurry && args != nullptr) {
         auto* lists = dynamic_cast<Qel::Base::Integer*>(args->GetAt(0));
         for (BaseCommand* command : waiting_)
-            if (lists != nullptr && (command->ReadBackOf() & lists->ToInt()) != 0) command->DueNow();
+            if (lists != nullptr && (command->HurryTag() & lists->ToInt()) != 0) command->DueNow();
         Arm();
         delete args;
         return;

@@ -31,9 +31,9 @@ public:
     void HandleCommand(Qel::Base::Object* command);
     // As HandleCommand; from a run on this thread, the command goes first.
     void HandBack(BaseCommand* command);
-    // The set-aside read-backs of these lists (BaseCommand::ReadBackOf) run
-    // at their next chance instead of at their turn.
-    void Hurry(int readBackLists);
+    // The set-aside commands of these tags (BaseCommand::HurryTag) run at
+    // their next chance instead of at their turn.
+    void Hurry(int tags);
     // Runs what was posted before, then ends the thread and waits for it.
     // Commands still set aside are dropped.
     void StopRequestProcessor();
