@@ -24,6 +24,9 @@ bool Answered(int status) {
            status == static_cast<int>(E_OUT_OF_RANGE);
 }
 
+// A failure of the server's moment (a 5xx): asked again after the back-off.
+bool ServerFailed(int status) { return status >= 500 && status <= 599; }
+
 }  // namespace
 
 MissedPictures::MissedPictures() { backOff_.Construct(*this); }
@@ -63,6 +66,10 @@ bool MissedPictures::Take(ResultBean* reply) {
     if (!Answered(status)) {
         QMRSystemUtil::WriteLog("[WARN] Picture of %ls not answered (%d): asked again", id.GetPointer(), status);
         Instance()->Miss(id, true);
+    } else if (ServerFailed(status)) {
+        // Not at the next answer: that may be the next 5xx.
+        QMRSystemUtil::WriteLog("[WARN] Picture of %ls failed at the server (%d): asked again", id.GetPointer(), status);
+        Instance()->Miss(id, false);
     } else if (s_instance) {
         s_instance->Forget(id);   // the server's refusal stands
     }
@@ -112,8 +119,9 @@ void MissedPictures::OnReceiveNetN(long, ResultBean* bean) {
     if (bean == nullptr) return;
     if (auto* content = dynamic_cast<GetHttpContent*>(bean))
         asked_.erase(std::remove(asked_.begin(), asked_.end(), content->tag), asked_.end());
-    // The next back-off: longer while the server stays silent.
-    waitMs_ = Answered(bean->httpStatus) ? FIRST_WAIT_MS : std::min(waitMs_ * 2, LAST_WAIT_MS);
+    // The next back-off: longer while the server stays silent or failing.
+    const bool failed = !Answered(bean->httpStatus) || ServerFailed(bean->httpStatus);
+    waitMs_ = failed ? std::min(waitMs_ * 2, LAST_WAIT_MS) : FIRST_WAIT_MS;
     const bool stored = Take(bean);
     delete bean;
     if (stored) {

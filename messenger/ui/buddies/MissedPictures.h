@@ -1,13 +1,15 @@
 #pragma once
 // The buddies' pictures a sync asked for and did not get: the server gave
-// no answer (held, reset, a link refused) or the store did not take the
-// file. They are asked again in the same run, on the background lane (no
-// call of the user waits behind them), each once at a time: all of
-// them as soon as a server answers a later call (SMSCallBack::OnNextAnswer),
-// and one after a back-off (20 s, doubled while it gets no answer, up to
-// 320 s), the others following once that one is answered. A picture the
-// server refused (a status other than 200, a reply of another shape) is
-// not asked again. Until its picture comes a buddy shows the default one.
+// no answer (held, reset, a link refused), failed at the moment (a 5xx) or
+// the store did not take the file. They are asked again in the same run,
+// on the background lane (no call of the user waits behind them), each
+// once at a time: all of them as soon as a server answers a later call
+// (SMSCallBack::OnNextAnswer; a 5xx alone does not wait for that, as the
+// next answer may be the next 5xx), and one after a back-off (20 s,
+// doubled while it gets no answer or a 5xx, up to 320 s), the others
+// following once that one is answered. A picture the server refused
+// (another status than 200 or a 5xx, a reply of another shape) is not
+// asked again. Until its picture comes a buddy shows the default one.
 //
 // One object on the main thread, made by the first miss; it goes once
 // nothing is missed or asked any more, or at the application's end.

@@ -483,6 +483,40 @@ TEST_F(BuddySyncTest, PicturesThatDoNotComeAreAskedAgainOnceTheServerAnswers) {
     }
 }
 
+// A picture the server failed (a 5xx, through the fault proxy) is a failure
+// of the moment: the buddy shows the default picture, and the back-off asks
+// again in the same run, once; then it comes.
+TEST_F(BuddySyncTest, APictureTheServerFailedIsAskedAgainOnTheBackOff) {
+    qeltest::FaultProxy proxy(emulator_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    const std::string jpeg = std::string(PARLO_RES_DIR) + "/../../fuzz/corpus/fuzz_image_decode/two-blocks-16x8.jpg";
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917055555"}}}});
+    for (int status : {503, 500}) {
+        SCOPED_TRACE(status);
+        qeltest::RunShell("rm -rf '" + HostPath("Home/profileImage") + "'");
+        InitConst::ADDRESS_MODE = "new";
+        InitConst::BUDDY_TIMESTAMP = "0";
+        emulator_->Behave("{\"path\": \"/buddy/b1/image\", \"content_type\": \"image/jpeg\", \"body_file\": \"" + jpeg +
+                          "\"}");
+        emulator_->Behave("{\"path\": \"/buddy/b1/image\", \"status\": " + std::to_string(status) + ", \"times\": 1}");
+        ReplyList("<buddies><timestamp>3</timestamp><buddy name='Ann' imgstatus='1'>b1</buddy></buddies>");
+        WithStore([&](DbManager&) {
+            EXPECT_TRUE(Sync());
+            EXPECT_EQ(MissedPictures::Missed(), std::vector<String>{String("b1")});
+            // Once, so that the call asked again keeps its own bound.
+            qeltest::ManualClock clock;
+            clock.Advance(std::chrono::milliseconds(MissedPictures::FIRST_WAIT_MS));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return MissedPictures::Missed().empty(); }, std::chrono::seconds(30)));
+        });
+        EXPECT_EQ(qeltest::RunShell("cmp -s '" + jpeg + "' '" + HostPath("Home/profileImage/b1.jpg") + "' && echo same"),
+                  "same");
+        const Strings calls = Calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "GET /buddy/b1/image size=160"), 2);
+    }
+    EXPECT_GE(proxy.Stats().Requests("pass"), 8);
+}
+
 // A buddy's picture answered with a length no picture has (announced, a
 // byte of it every 2 s), or without end (1 MB a second), through the fault
 // proxy: the call ends at once, nothing of it stored, the buddy keeps the
