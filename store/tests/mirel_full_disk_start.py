@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """The store client's first start on a full disk: a fresh host root laid
-out as tools/run lays it out, the application started under a file-size
-limit of 600 bytes (every write beyond it refused, as on a full disk). The
-splash shows an error box that says the phone lacks room, readable; its OK
-ends the application; no file of the root is left shorter than it was.
+out as tools/run lays it out, the application started twice, each time in
+a fresh root: under a file-size limit of 600 bytes (every write beyond it
+refused), and on a really full disk (the root's Home full, 600 bytes left
+for every file together, free space there read as none; the interposer of
+testing/support/full-disk). The splash shows an error box that says the
+phone lacks room, readable; its OK ends the application; no file of the
+root is left shorter than it was.
 
 mirel_full_disk_start.py BUILD
 
@@ -22,6 +25,7 @@ import time
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
 from control_session import Session, print_log_tail, wait_for  # noqa: E402
+import full_disk  # noqa: E402
 
 LIMIT = 600
 DEADLINE = int(os.environ.get('MIREL_DEADLINE', '120'))
@@ -56,8 +60,9 @@ def limited():
     resource.setrlimit(resource.RLIMIT_FSIZE, (LIMIT, LIMIT))
 
 
-def main():
-    build = sys.argv[1]
+def start(build, full):
+    """One first start in a fresh root, full as `full` says ('file-size
+    limit' or 'full disk')."""
     home = tempfile.mkdtemp(prefix='mirel-full-disk-')
     root = os.path.join(home, 'store')
     fresh_root(root)
@@ -71,9 +76,14 @@ def main():
     agent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     agent.bind(('127.0.0.1', 0))
     env = dict(os.environ, QEL_STORE_AGENT_PORTS='0,%d' % agent.getsockname()[1])
+    disk = None
+    if full == 'full disk':
+        disk = full_disk.FullDisk(os.path.join(root, 'Home'), build)
+        env = disk.env(env)
+        disk.fill(LIMIT)
     app = subprocess.Popen([launcher, '--root', root, '--res', os.path.join(TREE, 'store', 'res'), library],
-                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, preexec_fn=limited,
-                           env=env)
+                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                           preexec_fn=limited if disk is None else None, env=env)
     try:
         s = Session(root, home, DEADLINE)
         text = 'At least 10 MB is required to run.'
@@ -84,22 +94,33 @@ def main():
         s.ok('ui tap OK')
         wait_for('the application to end', lambda: app.poll() is not None, DEADLINE)
         assert app.returncode == 0, 'the application ended with %d' % app.returncode
+        if disk is not None:
+            disk.empty()
         after = sizes(root)
         shorter = {path: (size, after.get(path)) for path, size in before.items()
                    if after.get(path) is None or after[path] < size}
         assert not shorter, 'files left shorter (before, after): %s' % shorter
-        print('mirel full-disk start: the error box ended the application; no file left shorter')
-        return 0
+        print('mirel full-disk start (%s): the error box ended the application; no file left shorter' % full)
     except BaseException:
+        print('mirel full-disk start: failed under the %s' % full)
         print_log_tail(home, 'run.log')
         raise
     finally:
         if app.poll() is None:
             app.kill()
             app.wait()
+        if disk is not None:
+            disk.empty()
         log.close()
         agent.close()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    build = sys.argv[1]
+    for full in ('file-size limit', 'full disk'):
+        start(build, full)
+    return 0
 
 
 if __name__ == '__main__':

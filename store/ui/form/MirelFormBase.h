@@ -105,6 +105,8 @@ public:
     // has no room is not answered by asking again at once.
     int LastEngineError() const { return lastEngineError_; }
     bool LastErrorWasStorage() const { return lastEngineError_ == EMirelLocalError_StorageFull; }
+    // The store's answer found no room: what it changed is not known here.
+    bool LastAnswerHadNoRoom() const { return lastEngineError_ == EMirelLocalError_AnswerNotStored; }
 
     int RetrievingCount() const { return retrievingCount_; }
     int ProcessingCount() const { return processingCount_; }

@@ -522,11 +522,13 @@ void MirelProductDetailForm::OnPopupClosed(int popupId, int value)
         return;
     case MIREL_POPUP_ERROR:
         MirelFormBase::OnPopupClosed(popupId, value);
-        // Read again, unless the phone had no room to ask: back leaves.
-        if (value == MIREL_RETURN_DEFAULT && !LastErrorWasStorage()) {
-            Clean();
-            Load();
-        }
+        if (value != MIREL_RETURN_DEFAULT || LastErrorWasStorage()) return;   // nothing sent: back leaves
+        Clean();
+        // Read again; after an answer there was no room for, the page as it
+        // was may be wrong and a read now would find no room either: it
+        // offers Try again instead.
+        if (LastAnswerHadNoRoom()) ShowPageNotRead();
+        else Load();
         return;
     case POPUP_AGE_WARNING: {
         if (value != 7073) return;

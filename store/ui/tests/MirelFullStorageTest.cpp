@@ -1,10 +1,13 @@
-// The store client on a phone without room, as a file-size limit makes it:
-// a request that cannot be written ends at once in the box that says the
-// phone lacks storage (never "Service unavailable"), nothing is sent, back
-// leaves the screen, and once there is room the same step works: a product
-// page, each tab, the search, a wish, a comment and a purchase. An answer
-// there is no room for says storage too; a change's says it may have been
-// done. (The store keeps its screens upright when the phone turns.)
+// The store client on a phone without room, each test run twice: under a
+// file-size limit (every write of the process beyond a file's limit fails)
+// and on a really full disk (every write, extension and sync under the
+// root's Home fails with ENOSPC, free space 0): a request that cannot be
+// written ends at once in the box that says the phone lacks storage (never
+// "Service unavailable"), nothing is sent, back leaves the screen, and once
+// there is room the same step works: a product page, each tab, the search,
+// a wish, a comment and a purchase. An answer there is no room for says
+// storage too; a change's says it may have been done. (The store keeps its
+// screens upright when the phone turns.)
 
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "tests/MirelShellTestSupport.h"
 
+#include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
 #include "form/MirelProductDetailFormBase.h"
 #include "forms/MirelCommentRegisterForm.h"
@@ -26,6 +30,8 @@
 
 #include "QelPeer/DemoStore.h"
 #include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullDisk.h"
+#include "qeltest/FullStorage.h"
 
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/EditArea.h"
@@ -42,11 +48,12 @@ std::string Text(const char* id) { return MirelViewUtil::LocalizedString(id).ToU
 
 }  // namespace
 
-class MirelFullStorageTest : public MirelShellTest {
+class MirelFullStorageTest : public MirelShellTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {
 protected:
     void SetUp() override
     {
         MirelShellTest::SetUp();
+        if (GetParam() == qeltest::FullStorageKind::FULL_DISK) disk_ = std::make_unique<qeltest::FullDisk>(Root() + "/Home");
         KeepSim();
         UseSecureStore();
         UseDemoStore();
@@ -81,9 +88,40 @@ protected:
     }
 
     static constexpr rlim_t kBelowARequest = 200;
+    // Room for a request's document (and what is logged beside it), not for
+    // an answer of more than 8000 bytes.
+    static constexpr rlim_t kRoomForARequest = 4000;
+
+    // The phone without room while the object lives: under the file-size
+    // limit `limit` bytes a file, on the full disk `room` bytes for every
+    // file together.
+    class Full {
+    public:
+        Full(qeltest::FullDisk* disk, rlim_t limit, unsigned long long room) : disk_(disk)
+        {
+            if (disk_ != nullptr) disk_->Fill(room);
+            else limit_ = std::make_unique<qeltest::FileSizeLimit>(limit);
+        }
+        ~Full()
+        {
+            if (disk_ != nullptr) disk_->Empty();
+        }
+        Full(const Full&) = delete;
+        Full& operator=(const Full&) = delete;
+
+    private:
+        qeltest::FullDisk* disk_;
+        std::unique_ptr<qeltest::FileSizeLimit> limit_;
+    };
+    std::unique_ptr<Full> Fill(rlim_t limit = kBelowARequest, unsigned long long room = 0) const
+    {
+        return std::make_unique<Full>(disk_.get(), limit, room);
+    }
+
+    std::unique_ptr<qeltest::FullDisk> disk_;
 };
 
-TEST_F(MirelFullStorageTest, AProductPageSaysStorageBackLeavesItAndItOpensOnceThereIsRoom)
+TEST_P(MirelFullStorageTest, AProductPageSaysStorageBackLeavesItAndItOpensOnceThereIsRoom)
 {
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -91,7 +129,7 @@ TEST_F(MirelFullStorageTest, AProductPageSaysStorageBackLeavesItAndItOpensOnceTh
         const int before = SentToStore("productDetail");
         for (rlim_t limit : {kBelowARequest, rlim_t(0)}) {
             SCOPED_TRACE(limit);
-            qeltest::FileSizeLimit full(limit);
+            auto full = Fill(limit);
             MirelViewParam params;
             params.AddParam(100003, "D-2");
             ASSERT_EQ(Manager().StackForm(1009, &params), E_SUCCESS);
@@ -107,7 +145,7 @@ TEST_F(MirelFullStorageTest, AProductPageSaysStorageBackLeavesItAndItOpensOnceTh
     }), E_SUCCESS);
 }
 
-TEST_F(MirelFullStorageTest, EachTabSaysStorageAndShowsItsListOnceThereIsRoom)
+TEST_P(MirelFullStorageTest, EachTabSaysStorageAndShowsItsListOnceThereIsRoom)
 {
     struct Tab {
         int footer, form;
@@ -120,7 +158,7 @@ TEST_F(MirelFullStorageTest, EachTabSaysStorageAndShowsItsListOnceThereIsRoom)
             SCOPED_TRACE(tab.form);
             ASSERT_TRUE(qeltest::RunLoopUntil([] { return Manager().CurrentForm()->ExpectedTransactionCount() == 0; }));
             {
-                qeltest::FileSizeLimit full(kBelowARequest);
+                auto full = Fill();
                 ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(tab.footer), E_SUCCESS);
                 ASSERT_TRUE(WaitForTopForm(tab.form));
                 ASSERT_NO_FATAL_FAILURE(ExpectTheStorageBox());
@@ -137,14 +175,14 @@ TEST_F(MirelFullStorageTest, EachTabSaysStorageAndShowsItsListOnceThereIsRoom)
         }
         // My page asks for nothing: it opens as ever.
         {
-            qeltest::FileSizeLimit full(kBelowARequest);
+            auto full = Fill();
             ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(3), E_SUCCESS);
             ASSERT_TRUE(WaitForTopForm(1016));
         }
     }), E_SUCCESS);
 }
 
-TEST_F(MirelFullStorageTest, TheSearchSaysStorageBackLeavesItAndItFindsOnceThereIsRoom)
+TEST_P(MirelFullStorageTest, TheSearchSaysStorageBackLeavesItAndItFindsOnceThereIsRoom)
 {
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -154,7 +192,7 @@ TEST_F(MirelFullStorageTest, TheSearchSaysStorageBackLeavesItAndItFindsOnceThere
         ASSERT_NE(search, nullptr);
         Qel::Ui::UiDriver driver;
         {
-            qeltest::FileSizeLimit full(kBelowARequest);
+            auto full = Fill();
             ASSERT_EQ(driver.Type(*search->SearchBar(), String("Tide")), E_SUCCESS);
             ASSERT_EQ(driver.PressKeypadAction(*search->SearchBar()), E_SUCCESS);
             ASSERT_NO_FATAL_FAILURE(ExpectTheStorageBox());
@@ -172,7 +210,7 @@ TEST_F(MirelFullStorageTest, TheSearchSaysStorageBackLeavesItAndItFindsOnceThere
     }), E_SUCCESS);
 }
 
-TEST_F(MirelFullStorageTest, AWishSaysStorageSendsNothingAndGoesOnceThereIsRoom)
+TEST_P(MirelFullStorageTest, AWishSaysStorageSendsNothingAndGoesOnceThereIsRoom)
 {
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -182,7 +220,7 @@ TEST_F(MirelFullStorageTest, AWishSaysStorageSendsNothingAndGoesOnceThereIsRoom)
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->ExpectedTransactionCount() == 0; }));
         for (bool room : {false, true}) {
             SCOPED_TRACE(room ? "with room" : "full");
-            std::unique_ptr<qeltest::FileSizeLimit> full(room ? nullptr : new qeltest::FileSizeLimit(kBelowARequest));
+            std::unique_ptr<Full> full = room ? nullptr : Fill();
             ASSERT_NO_FATAL_FAILURE(Wish(*page));
             if (!room) {
                 ASSERT_NO_FATAL_FAILURE(ExpectTheStorageBox());
@@ -198,7 +236,7 @@ TEST_F(MirelFullStorageTest, AWishSaysStorageSendsNothingAndGoesOnceThereIsRoom)
     }), E_SUCCESS);
 }
 
-TEST_F(MirelFullStorageTest, ACommentSaysStorageKeepsItsTextAndIsSavedOnceThereIsRoom)
+TEST_P(MirelFullStorageTest, ACommentSaysStorageKeepsItsTextAndIsSavedOnceThereIsRoom)
 {
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -217,7 +255,7 @@ TEST_F(MirelFullStorageTest, ACommentSaysStorageKeepsItsTextAndIsSavedOnceThereI
                   E_SUCCESS);
         form->TextArea()->SetText(String("Written on a full phone"));
         {
-            qeltest::FileSizeLimit full(kBelowARequest);
+            auto full = Fill();
             ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
             ASSERT_NO_FATAL_FAILURE(ExpectTheStorageBox());
         }
@@ -230,7 +268,7 @@ TEST_F(MirelFullStorageTest, ACommentSaysStorageKeepsItsTextAndIsSavedOnceThereI
     }), E_SUCCESS);
 }
 
-TEST_F(MirelFullStorageTest, APurchaseSaysStorageSendsNothingAndGoesOnceThereIsRoom)
+TEST_P(MirelFullStorageTest, APurchaseSaysStorageSendsNothingAndGoesOnceThereIsRoom)
 {
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -243,7 +281,7 @@ TEST_F(MirelFullStorageTest, APurchaseSaysStorageSendsNothingAndGoesOnceThereIsR
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen->List() != nullptr; }));
         ASSERT_EQ(Qel::Ui::UiDriver().ChooseGroupedListItem(*screen->List(), screen->PaymentGroup(), 0), E_SUCCESS);
         {
-            qeltest::FileSizeLimit full(kBelowARequest);
+            auto full = Fill();
             ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
             ASSERT_NO_FATAL_FAILURE(ExpectTheStorageBox());
         }
@@ -260,7 +298,7 @@ TEST_F(MirelFullStorageTest, APurchaseSaysStorageSendsNothingAndGoesOnceThereIsR
 
 // The request fits but the store's answer does not: a read says storage, a
 // change that the store took may have been made.
-TEST_F(MirelFullStorageTest, AnAnswerWithoutRoomSaysStorage)
+TEST_P(MirelFullStorageTest, AnAnswerWithoutRoomSaysStorage)
 {
     // Answers larger than any request document.
     const std::string replies = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo/replies/";
@@ -276,11 +314,21 @@ TEST_F(MirelFullStorageTest, AnAnswerWithoutRoomSaysStorage)
         MirelProductDetailFormBase* page = OpenProduct("D-5");
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->ExpectedTransactionCount() == 0; }));
-        qeltest::FileSizeLimit full(4000);
-        ASSERT_NO_FATAL_FAILURE(Wish(*page));
-        ASSERT_NO_FATAL_FAILURE(ExpectTheStorageBox("(0xff2e)", "IDS_DELMA_POP_NOT_ENOUGH_STORAGE_FOR_ANSWER"));
+        {
+            auto full = Fill(kRoomForARequest, kRoomForARequest);
+            ASSERT_NO_FATAL_FAILURE(Wish(*page));
+            ASSERT_NO_FATAL_FAILURE(ExpectTheStorageBox("(0xff2e)", "IDS_DELMA_POP_NOT_ENOUGH_STORAGE_FOR_ANSWER"));
+            // What the page showed may be wrong now, and there is no room to
+            // read it: it offers Try again.
+            EXPECT_NE(page->TryAgainButton(), nullptr);
+            EXPECT_EQ(page->DownloadButton(), nullptr);
+        }
         EXPECT_EQ(SentToStore("createWishList"), 1);
+        // The page's pictures ended (on a full disk they would take the room
+        // of the next request).
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Manager().EngInterface()->GetPendingCount() == 0; }));
         // A read: the product page of another product.
+        auto full = Fill(kRoomForARequest, kRoomForARequest);
         MirelViewParam params;
         params.AddParam(100003, "D-2");
         ASSERT_EQ(Manager().StackForm(1009, &params), E_SUCCESS);
@@ -289,3 +337,5 @@ TEST_F(MirelFullStorageTest, AnAnswerWithoutRoomSaysStorage)
         ASSERT_NO_FATAL_FAILURE(Back(1009));
     }), E_SUCCESS);
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(MirelFullStorageTest);

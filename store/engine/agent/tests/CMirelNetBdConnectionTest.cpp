@@ -27,6 +27,7 @@
 
 #include "QelPeer/DownloadAgentPeer.h"
 #include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullDisk.h"
 
 #include "Qel/App/AppManager.h"
 
@@ -368,10 +369,11 @@ TEST_F(BdConnectionTest, SharedSettingsCopyHoldsOnlyWhatTheAgentReads) {
 }
 
 // The copy for the agent is written beside the shared file and renamed over
-// it: under a file-size limit (nothing at all, part of the copy) the old
-// file stays byte for byte with nothing beside it and the copy is asked
-// again at the next wake-up; a write killed at any moment leaves the old
-// file or the new one whole, and the next write clears what it left.
+// it: under a file-size limit and on a really full disk (nothing at all,
+// part of the copy) the old file stays byte for byte with nothing beside it
+// and the copy is asked again at the next wake-up; a write killed at any
+// moment leaves the old file or the new one whole, and the next write
+// clears what it left.
 TEST_F(BdConnectionTest, TheSharedSettingsCopyIsReplacedWholeUnderAFullDiskOrAKill) {
     peer->SetMode(DownloadAgentPeer::Mode::Silent);
     const std::string old = "[MirelConfigSection]\nMirelC0=https://old.example/\n";
@@ -391,14 +393,21 @@ TEST_F(BdConnectionTest, TheSharedSettingsCopyIsReplacedWholeUnderAFullDiskOrAKi
     };
     WriteFile("Home/MirelConfig.ini", copy);
     WriteFile("Home/Share/MirelConfig.ini", old);
-    for (rlim_t limit : {rlim_t(0), rlim_t(30)}) {
-        wake([&](CMirelNetBdConnection& link) {
-            qeltest::FileSizeLimit full(limit);
-            link.OnBDCommBdAwakeCallback();
-        });
-        EXPECT_EQ(ReadFile("Home/Share/MirelConfig.ini"), old) << limit;
-        EXPECT_FALSE(exists(part)) << limit;
-        EXPECT_TRUE(Config().GetIsTransferMirelConfig()) << limit;
+    qeltest::FullDisk disk(Root() + "/Home");
+    for (bool fullDisk : {false, true}) {
+        for (rlim_t room : {rlim_t(0), rlim_t(30)}) {
+            SCOPED_TRACE(std::string(fullDisk ? "full disk, room " : "file-size limit ") + std::to_string(room));
+            wake([&](CMirelNetBdConnection& link) {
+                std::unique_ptr<qeltest::FileSizeLimit> limit;
+                if (fullDisk) disk.Fill(room);
+                else limit = std::make_unique<qeltest::FileSizeLimit>(room);
+                link.OnBDCommBdAwakeCallback();
+                disk.Empty();
+            });
+            EXPECT_EQ(ReadFile("Home/Share/MirelConfig.ini"), old);
+            EXPECT_FALSE(exists(part));
+            EXPECT_TRUE(Config().GetIsTransferMirelConfig());
+        }
     }
     std::string outcomes;
     for (int delayUs : {0, 100, 300, 1000, 3000, 10000}) {

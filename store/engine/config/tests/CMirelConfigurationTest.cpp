@@ -11,6 +11,7 @@
 #include "config/CMirelConfiguration.h"
 
 #include "Qel/Io/Registry.h"
+#include "qeltest/FullDisk.h"
 
 using Qel::Host::DeviceProfile;
 
@@ -569,11 +570,13 @@ TEST_F(TermsRecordTest, AKilledWriteLeavesARecordWholeOrNone)
     EXPECT_FALSE(Exists("Home/Share/MirelTermsInfo.ini.new"));
 }
 
-// Under a file-size limit too small for the record, the write fails and the
-// earlier record stays as it was, as does a file the registry cannot read;
-// a first record is not left empty.
+// With too little room for the record (a file-size limit, a really full
+// disk with as much room left), the write fails and the earlier record
+// stays as it was, as does a file the registry cannot read; a first record
+// is not left empty.
 TEST_F(TermsRecordTest, AWriteThatDoesNotFitLeavesTheEarlierRecord)
 {
+    qeltest::FullDisk disk(Root() + "/Home");
     const std::string file = "Home/Share/MirelTermsInfo.ini";
     struct Case {
         bool exists;
@@ -583,23 +586,30 @@ TEST_F(TermsRecordTest, AWriteThatDoesNotFitLeavesTheEarlierRecord)
         {false, ""},
         {true, "QELSEAL1 sealed by another key"},
     };
-    for (const Case& c : cases) {
-        std::filesystem::remove_all(HostPath("Home/Share"));
-        if (c.exists) WriteFile(file, c.earlier);
-        pid_t child = ::fork();
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit {20, 20};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            CMirelConfiguration config;
-            config.SetCurrentTermsVersion(MIString("2.0"), MIString("262"), MIString("1"), MIString("DBT"));
-            ::_exit(0);
+    for (bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "file-size limit");
+        for (const Case& c : cases) {
+            std::filesystem::remove_all(HostPath("Home/Share"));
+            if (c.exists) WriteFile(file, c.earlier);
+            if (fullDisk) disk.Fill(20);
+            pid_t child = ::fork();
+            if (child == 0) {
+                if (!fullDisk) {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    struct rlimit limit {20, 20};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                CMirelConfiguration config;
+                config.SetCurrentTermsVersion(MIString("2.0"), MIString("262"), MIString("1"), MIString("DBT"));
+                ::_exit(0);
+            }
+            ::waitpid(child, nullptr, 0);
+            disk.Empty();
+            if (!c.exists)
+                EXPECT_FALSE(Exists(file));
+            else
+                EXPECT_EQ(ReadFile(file), c.earlier);
+            EXPECT_FALSE(Exists("Home/Share/MirelTermsInfo.ini.new")) << c.earlier;
         }
-        ::waitpid(child, nullptr, 0);
-        if (!c.exists)
-            EXPECT_FALSE(Exists(file));
-        else
-            EXPECT_EQ(ReadFile(file), c.earlier);
-        EXPECT_FALSE(Exists("Home/Share/MirelTermsInfo.ini.new")) << c.earlier;
     }
 }

@@ -35,6 +35,8 @@
 #include "QelPeer/StoreServer.h"
 #include "qeltest/FaultProxy.h"
 #include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullDisk.h"
+#include "qeltest/FullStorage.h"
 #include "qeltest/QelTest.h"
 
 #include "Qel/Host/EventLoop.h"
@@ -308,10 +310,17 @@ TEST_F(EngineNetTest, ChangeWhoseAnswerIsLostIsSentOnceAndEndsUnconfirmed) {
     CMirelEngInterface::SetStoreRequestBound(0);
 }
 
-// Without room: a request that cannot be written ends at once as storage,
-// nothing sent and no file left; a request that fits whose answer does not
-// is sent once and ends as storage (a read) or as possibly made (a change).
-TEST_F(EngineNetTest, WithoutRoomARequestEndsAtOnceAndAnAnswerSaysStorage) {
+// Without room, under a file-size limit (`limit` bytes a file) and on a
+// really full disk (`limit` bytes left for every file together): a request
+// that cannot be written ends at once as storage, nothing sent and no file
+// left; a request that fits whose answer does not is sent once and ends as
+// storage (a read) or as possibly made (a change).
+class EngineNetFullStorageTest : public EngineNetTest,
+                                 public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(EngineNetFullStorageTest, WithoutRoomARequestEndsAtOnceAndAnAnswerSaysStorage) {
+    std::unique_ptr<qeltest::FullDisk> disk;
+    if (GetParam() == qeltest::FullStorageKind::FULL_DISK) disk = std::make_unique<qeltest::FullDisk>(Root() + "/Home");
     const std::string large = "<NorwendProtocol><!--" + std::string(8000, 'x') + "--></NorwendProtocol>";
     StoreServer peer;
     peer.SetReply("productDetail", large);
@@ -334,7 +343,9 @@ TEST_F(EngineNetTest, WithoutRoomARequestEndsAtOnceAndAnAnswerSaysStorage) {
         peer.ClearDocuments();
         completions.clear();
         WithEngine([&](CMirelEngInterface& engine) {
-            qeltest::FileSizeLimit full(c.limit);
+            std::unique_ptr<qeltest::FileSizeLimit> limit;
+            if (disk) disk->Fill(c.limit);
+            else limit = std::make_unique<qeltest::FileSizeLimit>(c.limit);
             CMirelReqXmlProductDetails request;
             request.SetFunctionId(c.function);
             const int tId = CMirelUtil::GetInstance()->GenerateUniqueTransactionId();
@@ -347,6 +358,7 @@ TEST_F(EngineNetTest, WithoutRoomARequestEndsAtOnceAndAnAnswerSaysStorage) {
             }
             ASSERT_TRUE(WaitForCompletions(1));
             EXPECT_FALSE(RequestFileExists(tId));
+            if (disk) disk->Empty();
         }, peer.Url("/store"));
         ASSERT_EQ(completions.size(), 2u);
         EXPECT_EQ(completions[0].type, EMirelInterface_Error);
@@ -355,6 +367,8 @@ TEST_F(EngineNetTest, WithoutRoomARequestEndsAtOnceAndAnAnswerSaysStorage) {
     }
     peer.Stop();
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(EngineNetFullStorageTest);
 
 // The user stops waiting: the request is cancelled and ends at once (well
 // within its bound) as a read, or, a change the store has, as possibly

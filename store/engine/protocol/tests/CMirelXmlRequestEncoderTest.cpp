@@ -29,6 +29,8 @@
 
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Io/File.h"
+#include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullDisk.h"
 #include "qeltest/SourceRoot.h"
 
 using Qel::Base::String;
@@ -318,21 +320,23 @@ TEST_F(CMirelXmlRequestEncoderTest, UnopenableFileIsReported) {
 }
 
 TEST_F(CMirelXmlRequestEncoderTest, ShortWriteIsReportedAndLeavesNoPartialFile) {
-    // A file size limit below the document's size makes the write stop short.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    CMirelReqXmlProductDetails request;
-    request.SetFunctionId(EMirelXmlFunction_productDetail);
-    String path("/Home/request_2.xml");
-    MIResult r = encoder.MakeXmlDocument(path, request);
-
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_NE(r, E_SUCCESS);
-    EXPECT_FALSE(HostFileExists(HostPath("Home/request_2.xml")));
+    // Room below the document's size makes the write stop short: a file-size
+    // limit, and a really full disk with as much room left.
+    qeltest::FullDisk disk(Root() + "/Home");
+    for (bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "file-size limit");
+        MIResult r = E_SUCCESS;
+        {
+            std::unique_ptr<qeltest::FileSizeLimit> limit;
+            if (fullDisk) disk.Fill(64);
+            else limit = std::make_unique<qeltest::FileSizeLimit>(64);
+            CMirelReqXmlProductDetails request;
+            request.SetFunctionId(EMirelXmlFunction_productDetail);
+            String path("/Home/request_2.xml");
+            r = encoder.MakeXmlDocument(path, request);
+            disk.Empty();
+        }
+        EXPECT_EQ(r, E_STORAGE_FULL);
+        EXPECT_FALSE(HostFileExists(HostPath("Home/request_2.xml")));
+    }
 }
