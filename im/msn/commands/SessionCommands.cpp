@@ -140,7 +140,7 @@ void SendMessageCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transact
     }
     // Accepted: sent once the echo comes, failed when it does not in time.
     if (message_ != nullptr && client_->GetCmdProcessor() != nullptr)
-        client_->GetCmdProcessor()->AwaitEcho(message_->GetMessageId());
+        client_->GetCmdProcessor()->AwaitEcho(message_->GetMessageId(), true);
 }
 
 void SendMessageCmd::HandleAbort(int, unsigned long error)
@@ -153,9 +153,10 @@ void SendMessageCmd::HandleAbort(int, unsigned long error)
     }
     // Reset or unanswered within the bound: the gateway may have taken it,
     // so it is not posted again. Its echo tells: sent when it comes, failed
-    // when it has not come in time (the user may then send it again).
+    // when it has not come in time or cannot come (the user may then send
+    // it again).
     if (message_ != nullptr && client_->GetCmdProcessor() != nullptr)
-        client_->GetCmdProcessor()->AwaitEcho(message_->GetMessageId());
+        client_->GetCmdProcessor()->AwaitEcho(message_->GetMessageId(), false);
 }
 
 void SendMessageCmd::ReportFailed()

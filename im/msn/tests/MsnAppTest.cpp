@@ -258,14 +258,17 @@ TEST_F(MsnAppTest, TheChatDrawsBeingSentSentAndFailedApartAndSendsAFailedOneAgai
 
 // The network switched off (as "net down" on the control channel does)
 // while the gateway holds the reply to a message it took: the message may
-// have been delivered and is told so ("! Maybe sent", never "! Not sent"),
-// posted once; one sent while the network is off never left ("! Not
-// sent"); once it is back the next message goes through.
+// have been delivered and is told so ("! Maybe sent", never "! Not sent")
+// as soon as its transfer ends, the long poll that would bring its echo
+// being cut too, posted once; one sent while the network is off never left
+// ("! Not sent"); once it is back the next message goes through.
 TEST_F(MsnAppTest, AMessageHeldWhenTheNetworkIsSwitchedOffMayHaveBeenDelivered)
 {
     StartGateway();
-    MsnSettings::Get().commandIdleTimeoutMs = 60000;   // the switch, not the bound, ends the wait
-    MsnSettings::Get().echoTimeoutMs = 3000;
+    // The switch, not a bound, ends the waits: the reply's and the echo's
+    // are longer than the test's.
+    MsnSettings::Get().commandIdleTimeoutMs = 60000;
+    MsnSettings::Get().echoTimeoutMs = 60000;
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         ASSERT_NO_FATAL_FAILURE(ChatWithAlice(ui));
@@ -282,7 +285,7 @@ TEST_F(MsnAppTest, AMessageHeldWhenTheNetworkIsSwitchedOffMayHaveBeenDelivered)
         EXPECT_TRUE(qeltest::RunLoopUntil([&] {
             toldNotSent = toldNotSent || Mark(ui, "held when switched off") == "! Not sent";
             return Mark(ui, "held when switched off") == "! Maybe sent";
-        }, std::chrono::seconds(30))) << Mark(ui, "held when switched off");
+        }, std::chrono::seconds(20))) << Mark(ui, "held when switched off");
         EXPECT_FALSE(toldNotSent);
         ASSERT_NO_FATAL_FAILURE(send("sent while switched off"));
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Mark(ui, "sent while switched off") == "! Not sent"; },

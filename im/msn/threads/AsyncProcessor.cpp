@@ -10,6 +10,7 @@
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "message/QuarnMessage.h"
+#include "net/HttpConnection.h"
 #include "message/Util.h"
 #include "responses/AvatarUpdateResponse.h"
 #include "responses/GenericErrorResponse.h"
@@ -20,6 +21,7 @@
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
 #include "session/MsnSettings.h"
+#include "threads/CmdProcessor.h"
 #include "session/QuarnSession.h"
 #include "threads/ResponseProcessor.h"
 
@@ -222,6 +224,7 @@ void AsyncProcessor::OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, 
 {
     Qel::Net::Http::HttpResponse* response = transaction.GetResponse();
     status_ = response != nullptr ? static_cast<int>(response->GetHttpStatusCode()) : 0;
+    if (CmdProcessor* commands = client_ != nullptr ? client_->GetCmdProcessor() : nullptr) commands->GatewayAnswered();
 }
 
 void AsyncProcessor::OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& transaction,
@@ -254,9 +257,12 @@ void AsyncProcessor::OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::N
     HandleAsyncBody(&buffer);
 }
 
-void AsyncProcessor::OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result)
+void AsyncProcessor::OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result r)
 {
     body_.clear();
+    // The gateway out of reach: the echoes waited for cannot come.
+    if (HttpConnection::NeverReached(r) && client_ != nullptr && client_->GetCmdProcessor() != nullptr)
+        client_->GetCmdProcessor()->EchoesCannotCome();
     PollFailed();
 }
 

@@ -278,6 +278,9 @@ void CmdProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Bas
             client_->DoHttpPost(&post->bytes, post->length, post->listened);
         }
         break;
+    case kEchoPathDown:
+        FailAllUnechoed();
+        break;
     case kEchoed:
         if (args != nullptr && args->GetCount() > 0) {
             auto* ref = static_cast<CommandRef*>(args->GetAt(0));
@@ -303,6 +306,7 @@ void CmdProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Bas
 void CmdProcessor::OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& transaction,
                                                 int, bool)
 {
+    GatewayAnswered();
     long long length = 0;
     Qel::Net::Http::HttpResponse* response = transaction.GetResponse();
     MsnIm::GetHeaderFieldInt(response != nullptr ? response->GetHeader() : nullptr, String("Content-Length"), length);
@@ -370,14 +374,36 @@ bool CmdProcessor::OnStart()
 
 void CmdProcessor::OnStop() { echoTimer_.reset(); }
 
-void CmdProcessor::AwaitEcho(int messageId)
+void CmdProcessor::AwaitEcho(int messageId, bool answered)
 {
+    if (answered) GatewayAnswered();
     {
         Hold hold(client_->GetQueueMonitor());
         if (echoedEarly_.erase(messageId) > 0) return;   // its echo came already
-        echoDue_[messageId] = IMSystemTime::Ticks() + MsnSettings::Get().echoTimeoutMs;
+        if (!echoPathDown_) {
+            echoDue_[messageId] = IMSystemTime::Ticks() + MsnSettings::Get().echoTimeoutMs;
+            messageId = 0;
+        }
     }
-    ArmEchoTimer();
+    if (messageId != 0) FailUnechoed(messageId);   // no echo can come now
+    else ArmEchoTimer();
+}
+
+void CmdProcessor::EchoesCannotCome()
+{
+    if (echoPathDown_.exchange(true)) return;
+    SendUserEvent(kEchoPathDown, nullptr);
+}
+
+void CmdProcessor::FailAllUnechoed()
+{
+    std::vector<int> waiting;
+    {
+        Hold hold(client_->GetQueueMonitor());
+        for (const auto& [id, due] : echoDue_) waiting.push_back(id);
+        echoDue_.clear();
+    }
+    for (int id : waiting) FailUnechoed(id);
 }
 
 void CmdProcessor::EchoArrived(int messageId)

@@ -10,6 +10,7 @@
 // current command are guarded by the client's queue monitor; the current
 // command runs and is deleted only on the command thread.
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <set>
@@ -33,8 +34,11 @@ public:
     enum State { kIdle = 1, kBusy = 2, kSignInLock = 3 };
     // User events: execute the given command, stop, close the command
     // session, post a message handed over from another thread, release the
-    // sign-in lock, end the chat post whose echo came.
-    enum Event { kExecute = 0, kStop = 1, kCloseSession = 2, kPost = 3, kReleaseSignInLock = 4, kEchoed = 5 };
+    // sign-in lock, end the chat post whose echo came, fail the posts
+    // whose echo the long poll cannot bring.
+    enum Event {
+        kExecute = 0, kStop = 1, kCloseSession = 2, kPost = 3, kReleaseSignInLock = 4, kEchoed = 5, kEchoPathDown = 6
+    };
 
     CmdProcessor() = default;
     ~CmdProcessor() override;
@@ -60,10 +64,21 @@ public:
     result PostFromOtherThread(Qel::Base::ByteBuffer* message, int length, bool listened);
     // Commands waiting, for tests.
     int GetQueuedCount();
-    // A chat message the gateway accepted: its echo on the long poll is
-    // waited for up to the settings' bound (from the command thread); one
-    // still being sent when the bound passes is reported failed.
-    void AwaitEcho(int messageId);
+    // A chat message the gateway accepted (answered: its reply said so) or
+    // may have taken (its transfer ended without a reply): its echo on the
+    // long poll is waited for up to the settings' bound (from the command
+    // thread); one still being sent when the bound passes is reported
+    // failed, "may have arrived". One whose transfer ended while the long
+    // poll cannot reach the gateway is reported so at once.
+    void AwaitEcho(int messageId, bool answered);
+    // From the long-poll thread: its poll could not reach the gateway (no
+    // connection stood: the network switched off, the gateway down), so no
+    // echo can come; the posts waiting for theirs are reported failed, "may
+    // have arrived", at once (a later echo still marks one sent). Until the
+    // gateway answers again (GatewayAnswered: a reply, or a poll's status
+    // line), a post that ends without its reply is reported so at once.
+    void EchoesCannotCome();
+    void GatewayAnswered() { echoPathDown_ = false; }
     // The echo (or the gateway's failure report) came: from any thread. A
     // post of that message still waiting for its reply is over (the gateway
     // has it): its transaction is closed and the next command goes.
@@ -118,4 +133,7 @@ private:
     // until its bound whose echo came meanwhile), under the queue monitor.
     std::set<int> echoedEarly_;
     std::unique_ptr<Qel::Base::Runtime::Timer> echoTimer_;
+    std::atomic<bool> echoPathDown_{false};
+    // On the command thread: every post waiting for its echo fails.
+    void FailAllUnechoed();
 };
