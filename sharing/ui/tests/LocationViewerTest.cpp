@@ -19,7 +19,7 @@
 #include "viewer/FormContentViewLocation.h"
 #include "viewer/FormContentViewLocationFull.h"
 #include "viewer/WebBrowserPanelFull.h"
-#include "qeltest/FileSizeLimit.h"
+#include "app/tests/StorageFullBut.h"
 #include "qeltest/FullStorage.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 
@@ -135,11 +135,36 @@ TEST_F(LocationViewerTest, WithoutAMapTheFailurePictureHidesTheFitButton)
 }
 
 // The full-screen map's page is written beside its place and renamed over
-// an older one: under a file-size limit (nothing at all, part of the page)
-// the screen fails to open with the older page kept byte for byte and
-// nothing beside it; an opening killed at any moment leaves the older page
-// or the new one whole.
-TEST_F(LocationViewerTest, TheFullScreenPageIsReplacedWholeUnderAFullDiskOrAKill)
+// an older one: under a file-size limit and on a really full disk (nothing
+// at all, part of the page) the screen fails to open with the older page
+// kept byte for byte and nothing beside it; an opening killed at any moment
+// leaves the older page or the new one whole.
+class LocationPageStorageTest : public LocationViewerTest,
+                                public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(LocationPageStorageTest, TheFullScreenPageIsReplacedWholeOrNotAtAll)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id = StoreLocation(L"{37.5,127.25}Some street 1", false);
+        const std::string page = "Home/C/" + id.ToUtf8() + ".html";
+        const std::string older = "<html><body>an older page</body></html>";
+        for (unsigned long long room : {0ULL, 100ULL}) {
+            WriteFile(page, older);
+            {
+                StorageFullBut full(GetParam(), Root() + "/Home", room);
+                EXPECT_EQ(main.SwitchForm(FormId::ViewLocationFull, &id, -1, -1), E_STORAGE_FULL) << room;
+            }
+            EXPECT_NE(main.GetCurrentFormId(), FormId::ViewLocationFull) << room;
+            EXPECT_EQ(ReadFile(page), older) << room;
+            EXPECT_EQ(qeltest::RunShell("ls -a '" + HostPath("Home/C") + "' | grep -c 'part$' || true"), "0") << room;
+            main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
+        }
+        ASSERT_EQ(main.SwitchForm(FormId::ViewLocationFull, &id, -1, -1), E_SUCCESS);
+    });
+}
+QELTEST_ON_EACH_FULL_STORAGE(LocationPageStorageTest);
+
+TEST_F(LocationViewerTest, TheFullScreenPageIsReplacedWholeUnderAKill)
 {
     Screens([&](Pelago&, FormMain& main) {
         String id = StoreLocation(L"{37.5,127.25}Some street 1", false);
@@ -150,17 +175,6 @@ TEST_F(LocationViewerTest, TheFullScreenPageIsReplacedWholeUnderAFullDiskOrAKill
             return text.find("showMap(37.5, 127.25,'')") != std::string::npos && text.size() > 100 &&
                    text.compare(text.size() - 7, 7, "</html>") == 0;
         };
-        for (rlim_t limit : {rlim_t(0), rlim_t(100)}) {
-            WriteFile(page, older);
-            {
-                qeltest::FileSizeLimit full(limit);
-                main.SwitchForm(FormId::ViewLocationFull, &id, -1, -1);
-            }
-            EXPECT_NE(main.GetCurrentFormId(), FormId::ViewLocationFull) << limit;
-            EXPECT_EQ(ReadFile(page), older) << limit;
-            EXPECT_EQ(beside(), "0") << limit;
-            main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
-        }
         std::string outcomes;
         for (int delayUs : {0, 200, 1000, 3000, 10000}) {
             WriteFile(page, older);

@@ -6,7 +6,7 @@
 
 #include "tests/PelagoUiTestSupport.h"
 
-#include "qeltest/FileSizeLimit.h"
+#include "app/tests/StorageFullBut.h"
 
 #include <algorithm>
 
@@ -195,19 +195,25 @@ TEST_F(ViewerKindsTest, TextViewerWritesItsPageShowsItAndRemovesIt)
     });
 }
 
-// Under a file-size limit (nothing at all, part of the page) the text
+// The text viewer's page and its storage notice, on a file-size limit and
+// on a really full disk.
+class TextViewerStorageTest : public ViewerKindsTest,
+                              public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+QELTEST_ON_EACH_FULL_STORAGE(TextViewerStorageTest);
+
+// While the storage takes nothing, or only part of the page, the text
 // viewer's page is not written: an older page of the content stays byte for
 // byte with nothing beside it.
-TEST_F(ViewerKindsTest, TextViewerUnderAFullDiskKeepsAnOlderPage)
+TEST_P(TextViewerStorageTest, TextViewerUnderAFullDiskKeepsAnOlderPage)
 {
     Screens([&](Pelago&, FormMain& main) {
         String id = Store(L"T", String(L""), String(L""), L"Note", String(L"first line"));
         const std::string page = "Home/C/" + id.ToUtf8() + ".html";
         const std::string older = "<html><body>an older page</body></html>";
-        for (rlim_t limit : {rlim_t(0), rlim_t(100)}) {
+        for (unsigned long long limit : {0ULL, 100ULL}) {
             WriteFile(page, older);
             {
-                qeltest::FileSizeLimit full(limit);
+                StorageFullBut full(GetParam(), Root() + "/Home", limit);
                 auto* viewer = Open<FormContentViewText>(main, FormId::ViewText, id);
                 ASSERT_NE(viewer, nullptr);
                 ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !viewer->GetPagePath().IsEmpty(); }));
@@ -223,12 +229,12 @@ TEST_F(ViewerKindsTest, TextViewerUnderAFullDiskKeepsAnOlderPage)
 // says so: the storage words on the picture, the storage box once however
 // often the viewer refreshes; with room again the next refresh shows the
 // text.
-TEST_F(ViewerKindsTest, TextViewerOnAFullDiskSaysSoAndShowsTheTextOnceThereIsRoom)
+TEST_P(TextViewerStorageTest, TextViewerOnAFullDiskSaysSoAndShowsTheTextOnceThereIsRoom)
 {
     const std::string storage = "Not enough storage. Delete some items from the phone and try again.";
     Screens([&](Pelago&, FormMain& main) {
         String id = Store(L"T", String(L""), String(L""), L"Note", String(L"a line to read"));
-        for (rlim_t limit : {rlim_t(0), rlim_t(100)}) {
+        for (unsigned long long limit : {0ULL, 100ULL}) {
             auto boxes = [&] {
                 return std::count_if(main.MsgBoxes().begin(), main.MsgBoxes().end(),
                                      [&](const FormMain::MsgBoxCall& b) { return b.text == storage; });
@@ -236,7 +242,7 @@ TEST_F(ViewerKindsTest, TextViewerOnAFullDiskSaysSoAndShowsTheTextOnceThereIsRoo
             const auto before = boxes();
             FormContentViewText* viewer = nullptr;
             {
-                qeltest::FileSizeLimit full(limit);
+                StorageFullBut full(GetParam(), Root() + "/Home", limit);
                 viewer = Open<FormContentViewText>(main, FormId::ViewText, id);
                 ASSERT_NE(viewer, nullptr);
                 ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes() == before + 1; })) << limit;
@@ -251,7 +257,7 @@ TEST_F(ViewerKindsTest, TextViewerOnAFullDiskSaysSoAndShowsTheTextOnceThereIsRoo
                 viewer->SendUserEvent(ScreenEvent::RefreshView, nullptr);
                 ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetFailureLabel()->GetShowState(); }));
             }
-            if (limit == 0) SaveScreen("viewer_text_full_disk");   // the limit lifted, the picture still shown
+            if (limit == 0) SaveScreen("viewer_text_full_disk");   // room again, the picture still shown
             viewer->SendUserEvent(ScreenEvent::RefreshView, nullptr);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] {
                 return viewer->GetWeb()->GetShowState() &&

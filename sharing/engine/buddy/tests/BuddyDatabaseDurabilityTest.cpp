@@ -1,5 +1,6 @@
 // The buddy database survives a kill while friend pages are written and a
-// full disk while the Facebook friends are replaced: a child process writes
+// full disk (a file-size limit, a really full disk) while the Facebook
+// friends are replaced: a child process writes
 // and reports through a pipe; afterwards sqlite3 finds a sound database in
 // which every reported page is whole, no page is half written, and a failed
 // replacement kept the friends stored before it.
@@ -13,6 +14,8 @@
 #include "Qel/Social/Services/SnsGateway.h"
 #include "Qel/Social/Services/SocialFixture.h"
 #include "buddy/BuddyManager.h"
+#include "qeltest/FullDisk.h"
+#include "qeltest/FullStorage.h"
 
 using Qel::Base::String;
 using namespace Qel::Social::Services;
@@ -65,7 +68,12 @@ TEST_F(BuddyDatabaseDurabilityTest, FriendPagesSurviveAKill)
     }
 }
 
-TEST_F(BuddyDatabaseDurabilityTest, AFullDiskKeepsTheStoredFacebookFriends)
+// On a file-size limit (no file may grow past 8 KiB) and on a really full
+// disk (nothing more can be written).
+class BuddyDatabaseFullStorageTest : public BuddyDatabaseDurabilityTest,
+                                     public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(BuddyDatabaseFullStorageTest, AFullDiskKeepsTheStoredFacebookFriends)
 {
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(SocialFixture::AddSnsFriend("facebook", "f" + std::to_string(i), "F",
@@ -73,23 +81,28 @@ TEST_F(BuddyDatabaseDurabilityTest, AFullDiskKeepsTheStoredFacebookFriends)
                                               {"+1 555 " + std::to_string(i)}, "http://p/" + std::to_string(i)),
                   E_SUCCESS);
     ASSERT_EQ(SnsGateway::SetSignedIn(String(L"facebook"), true), E_SUCCESS);
-    auto importAndSave = [&](long long limit) {
-        return InChild(0, [limit](BuddyManager& m, int fd) {
+    qeltest::FullDisk disk(Root() + "/Home");
+    const bool fullDisk = GetParam() == qeltest::FullStorageKind::FULL_DISK;
+    auto importAndSave = [&](bool full) {
+        return InChild(0, [&](BuddyManager& m, int fd) {
             FacebookContactImporter& importer = *pApp->GetFacebookImporter();
             importer.RequestFacebookBuddyList();
             if (!qeltest::RunLoopUntil([&] { return !importer.IsProgressingFacebookBuddyList(); })) _exit(1);
-            if (limit > 0) LimitFileSize(limit);
+            if (full && fullDisk) disk.Fill();
+            if (full && !fullDisk) LimitFileSize(8192);
             Report(fd, std::to_string(importer.GetFacebookBuddyList().size()) + " " +
                            (IsFailed(m.SaveFacebookBuddiesToDB()) ? "failed" : "saved"));
         });
     };
-    std::vector<std::string> first = importAndSave(0);
+    std::vector<std::string> first = importAndSave(false);
     ASSERT_EQ(first, (std::vector<std::string>{"200 saved"}));
     EXPECT_EQ(Sql("SELECT count(*) FROM facebook_buddies"), "200");
-    // No file may grow past 8 KiB now: the replacement fails, and the first rows stay.
-    std::vector<std::string> second = importAndSave(8192);
+    // The storage full now: the replacement fails, and the first rows stay.
+    std::vector<std::string> second = importAndSave(true);
+    disk.Empty();
     ASSERT_EQ(second, (std::vector<std::string>{"200 failed"}));
     EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Sql("SELECT count(*), min(phonenum) FROM facebook_buddies"), "200|+1 555 0");
     SnsGateway::SetSignedIn(String(L"facebook"), false);
 }
+QELTEST_ON_EACH_FULL_STORAGE(BuddyDatabaseFullStorageTest);

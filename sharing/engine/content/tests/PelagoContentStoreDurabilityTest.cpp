@@ -2,8 +2,9 @@
 // disk, on each of its write paths (a content handed over by another
 // application, a push text carrying its data, an announcement recorded for
 // download): a child process writes and reports each id through a pipe;
-// after it was killed, or ran out of space, the store reopens with every
-// reported content and a sound database.
+// after it was killed, or ran out of space (a file-size limit, a really
+// full disk), the store reopens with every reported content and a sound
+// database.
 
 #include <csignal>
 #include <sys/resource.h>
@@ -16,6 +17,8 @@
 
 #include "Qel/Io/DbEnumerator.h"
 #include "content/PelagoContentManager.h"
+#include "qeltest/FullDisk.h"
+#include "qeltest/FullStorage.h"
 
 using Qel::Base::String;
 
@@ -102,7 +105,12 @@ TEST_F(PelagoContentDurabilityTest, SurvivesAKillWhileSaving)
     }
 }
 
-TEST_F(PelagoContentDurabilityTest, FullDiskFailsTheSaveAndLosesNothing)
+// On a file-size limit (each file may grow 8 KB) and on a really full disk
+// (8 KB left in all, for the child's every write).
+class PelagoContentFullStorageTest : public PelagoContentDurabilityTest,
+                                     public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(PelagoContentFullStorageTest, FullDiskFailsTheSaveAndLosesNothing)
 {
     // A first run creates the database and the registry; then files may
     // grow only a little.
@@ -110,8 +118,16 @@ TEST_F(PelagoContentDurabilityTest, FullDiskFailsTheSaveAndLosesNothing)
     for (const Writer& writer : {Writer(SaveHandedOver), Writer(StorePushed), Writer(RecordAnnounced)}) {
         struct stat st;
         ASSERT_EQ(stat(HostPath("Home/ambrel_cnts.db3").c_str(), &st), 0);
-        std::vector<std::string> saved = SaveInChild(0, st.st_size + 8 * 1024, writer);
+        std::vector<std::string> saved;
+        if (GetParam() == qeltest::FullStorageKind::FULL_DISK) {
+            qeltest::FullDisk disk(Root() + "/Home");
+            disk.Fill(8 * 1024);
+            saved = SaveInChild(0, 0, writer);
+        } else {
+            saved = SaveInChild(0, st.st_size + 8 * 1024, writer);
+        }
         ASSERT_LT(saved.size(), 100000u);   // a save failed instead of reporting success
         ExpectSoundStoreWith(saved);
     }
 }
+QELTEST_ON_EACH_FULL_STORAGE(PelagoContentFullStorageTest);

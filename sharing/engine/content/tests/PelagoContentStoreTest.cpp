@@ -8,7 +8,7 @@
 
 #include "Qel/Io/DbEnumerator.h"
 #include "content/PelagoContentManager.h"
-#include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullStorage.h"
 
 using Qel::Base::String;
 
@@ -149,10 +149,14 @@ TEST_F(PelagoContentStoreTest, DeleteInBatchesAndSelectIds)
     });
 }
 
-// A delete the disk refuses (a file-size limit of 0: no journal can be
-// written) changes nothing: the contents and their picture files stay,
-// and the delete is reported as failed; with room both deletes go through.
-TEST_F(PelagoContentStoreTest, ARefusedDeleteKeepsTheContentsAndTheirPictures)
+// A delete the disk refuses (a file-size limit of 0, a really full disk:
+// no journal can be written) changes nothing: the contents and their
+// picture files stay, and the delete is reported as failed; with room both
+// deletes go through.
+class PelagoContentStoreFullTest : public PelagoContentStoreTest,
+                                   public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(PelagoContentStoreFullTest, ARefusedDeleteKeepsTheContentsAndTheirPictures)
 {
     WithStore([&](PelagoContentManager& store, FormMain&) {
         std::vector<String> ids;
@@ -171,7 +175,8 @@ TEST_F(PelagoContentStoreTest, ARefusedDeleteKeepsTheContentsAndTheirPictures)
             WriteFile("Home/C/000000/" + id.ToUtf8() + ".jpg", "large");
         }
         {
-            qeltest::FileSizeLimit full(0);
+            qeltest::FullStorage storage(GetParam(), Root() + "/Home");
+            storage.Fill();
             EXPECT_FALSE(store.DeleteItem(ids[0], true));
             EXPECT_FALSE(store.DeleteItems({ids[1], ids[2]}));
         }
@@ -185,6 +190,8 @@ TEST_F(PelagoContentStoreTest, ARefusedDeleteKeepsTheContentsAndTheirPictures)
         for (const String& id : ids) EXPECT_EQ(pictures(id), "0") << id.ToUtf8();
     });
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(PelagoContentStoreFullTest);
 
 TEST_F(PelagoContentStoreTest, AgeTexts)
 {
