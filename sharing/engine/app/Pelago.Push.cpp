@@ -75,10 +75,13 @@ bool Pelago::DispatchPushEvent(long id, IList* args)
     case RegisterPushServiceFailure: OnHandleRegisterPushServiceFailure(); return true;
     case RegisterPushServiceSuccess: OnHandleRegisterPushServiceSuccess(); return true;
     case PelagoEvent::UnRegisterPushService: OnHandleUnRegisterPushService(); return true;
-    case UnRegisterPushServiceProgressing:
+    case UnRegisterPushServiceProgressing: {
         pushUnregistering_ = true;
+        PelagoContentManager* contents = PelagoContentManager::GetInstance();
+        pushUnregisterGiveUpAt_ = (contents ? contents->GetNow() : 0) + Waits::kPushRegistrationS;
         Post(PelagoEvent::RegisterPushService);
         return true;
+    }
     case UnRegisterPushServiceFailure:
     case UnRegisterPushServiceSuccess:
         pushUnregistering_ = false;
@@ -356,6 +359,11 @@ void Pelago::ClockTicked(int now)
         DebugLog("Pelago::ClockTicked", String(L"push registration"), String(L"no answer: given up"));
         pushRegistering_ = false;
         Post(RegisterPushServiceFailure);
+    }
+    // So does an unregistration, which holds every registration meanwhile.
+    if (pushUnregistering_ && now >= pushUnregisterGiveUpAt_) {
+        DebugLog("Pelago::ClockTicked", String(L"push unregistration"), String(L"no answer: given up"));
+        Post(UnRegisterPushServiceFailure);
     }
     if (now >= registrationRetryAt_ && RegistrationOwedAndSendable()) Post(PelagoEvent::RequestNotificationChange);
     if (pushRegisterAgainAt_ != 0 && now >= pushRegisterAgainAt_) RegisterPushAgain();

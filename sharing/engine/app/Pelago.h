@@ -312,6 +312,8 @@ private:
     // ends (GetNow seconds): unanswered by then, it counts as refused.
     Qel::Base::RequestId pushRegisterRequest_ = 0;
     int pushRegisterGiveUpAt_ = 0;
+    // The same for an unregistration.
+    int pushUnregisterGiveUpAt_ = 0;
     int notificationChangeFailureCount_ = 0;
     bool pushUnregistering_ = false;
     bool pushRegistered_ = false;

@@ -33,8 +33,9 @@ constexpr long kPictureMs = 10000;
 // picture starts it over and brings the host's missed pictures at once.
 constexpr int kPictureRetryFirstS = 20;
 constexpr int kPictureRetryLongestS = 320;
-// The platform's push registration: one it took and never answered counts
-// as refused after this long (asked again on the back-off above).
+// The platform's push registration (or unregistration): one it took and
+// never answered counts as refused after this long (a registration is
+// asked again on the back-off above).
 constexpr int kPushRegistrationS = 30;
 // The URL viewer's page: given up once it made no progress for this long.
 constexpr long kPageMs = 30000;

@@ -350,3 +350,30 @@ TEST_F(PelagoStartRegistrationTest, ALateAnswerOfAGivenUpPushRegistrationIsTaken
         EXPECT_EQ(app.GetPushToken(), token);
     });
 }
+
+// Another user signed in: the platform is asked to unregister the push
+// registration of the one before, and with the device profile's silent
+// unregistration never answers; that held every registration for the run.
+// Past the bound it counts as refused and the new user's registration goes
+// on: the setting reaches the service.
+TEST_F(PelagoStartRegistrationTest, APushUnregistrationThePlatformNeverAnswersEndsAtItsBound)
+{
+    StartService("", "", "SSOUID=user-0\n");
+    Qel::Host::DeviceProfile::Set("push.unregister", "silent");
+    qeltest::ManualClock clock;
+    Signed([&](Pelago& app, FormMain&, PelagoContentManager&) {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsProgressingPushUnregistering(); }));
+        clock.Advance(std::chrono::seconds(20));
+        qeltest::TimerMark turned(std::chrono::milliseconds(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return turned.Passed(); }));
+        EXPECT_TRUE(app.IsProgressingPushUnregistering());   // within its bound
+        EXPECT_EQ(Registered(), "[]");
+        clock.Advance(std::chrono::seconds(12));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            clock.Advance(std::chrono::milliseconds(50));
+            return Registered() == "['alert']";
+        })) << Registered();
+        EXPECT_FALSE(app.IsProgressingPushUnregistering());
+        EXPECT_TRUE(app.IsNotificationChangePossible());
+    });
+}
