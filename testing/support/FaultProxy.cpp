@@ -23,6 +23,7 @@ std::vector<std::string> ProxyArgs(const std::string& target, const FaultProxyOp
     if (!options.tlsCertFile.empty()) {
         args.insert(args.end(), {"--tls", options.tlsCertFile, options.tlsKeyFile});
     }
+    if (!options.targetTlsCaFile.empty()) args.insert(args.end(), {"--target-tls", options.targetTlsCaFile});
     return args;
 }
 

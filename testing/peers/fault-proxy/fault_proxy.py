@@ -22,6 +22,10 @@ It forwards what each side sends, or, per request (or per connection with
               reaches the client, the link kept open: the client's answers
               to what the server pushes are lost (UDP: the datagram is
               dropped)
+  status N    forward the request whole; once the server answers (or
+              closes) the client gets an HTTP answer of status N with a
+              short body in place of the server's, and the link is closed
+              ("acted, then answered 504" of a gateway; UDP: as pass)
 
 A request is what the client sends before the server's next answer, or with
 --http one HTTP request (its head and its Content-Length or chunked body).
@@ -44,6 +48,7 @@ otherwise it runs until it is stopped.
 """
 
 import argparse
+import http
 import json
 import os
 import select
@@ -55,8 +60,9 @@ import sys
 import threading
 import time
 
-MODE_NAMES = ('pass', 'refuse', 'hold', 'reset', 'cut', 'stall', 'silent', 'drop')
+MODE_NAMES = ('pass', 'refuse', 'hold', 'reset', 'cut', 'stall', 'silent', 'drop', 'status')
 COUNTED = ('cut', 'stall')
+NUMBERED = COUNTED + ('status',)
 # A reset request resets the client this long after its last byte went on
 # when the server says nothing.
 RESET_WITHOUT_ANSWER = 1.0
@@ -64,13 +70,14 @@ TICK = 0.05
 
 
 class Mode:
-    """One mode: a name and, for cut and stall, a number of answer bytes."""
+    """One mode: a name and, for cut and stall, a number of answer bytes
+    (for status, the status code)."""
 
     def __init__(self, name, count=0):
         self.name, self.count = name, count
 
     def __str__(self):
-        return '%s %d' % (self.name, self.count) if self.name in COUNTED else self.name
+        return '%s %d' % (self.name, self.count) if self.name in NUMBERED else self.name
 
 
 def parse_mode(words, allow_existing=False):
@@ -81,6 +88,10 @@ def parse_mode(words, allow_existing=False):
     if name in COUNTED:
         if len(rest) != 1 or not rest[0].isdigit():
             raise ValueError('%s takes one number of bytes' % name)
+        return Mode(name, int(rest[0])), False
+    if name == 'status':
+        if len(rest) != 1 or not rest[0].isdigit() or not 100 <= int(rest[0]) <= 599:
+            raise ValueError('status takes one status code (100-599)')
         return Mode(name, int(rest[0])), False
     if name == 'silent' and allow_existing and rest == ['existing']:
         return Mode(name), True
@@ -137,6 +148,17 @@ def receive(sock):
     finally:
         if tls and sock.fileno() != -1:
             sock.setblocking(True)
+
+
+def status_answer(code):
+    """A whole HTTP answer of the status code with a short body, the link to close after it."""
+    try:
+        phrase = http.HTTPStatus(code).phrase
+    except ValueError:
+        phrase = 'Status'
+    body = ('<html><body>%d %s (fault proxy)</body></html>' % (code, phrase)).encode()
+    head = 'HTTP/1.1 %d %s\r\nContent-Type: text/html\r\nContent-Length: %d\r\nConnection: close\r\n\r\n'
+    return (head % (code, phrase, len(body))).encode() + body
 
 
 def reset_socket(sock):
@@ -419,6 +441,8 @@ class TcpLink:
             if self.mode is not None and self.mode.name == 'reset':
                 reset_socket(self.client)
                 return 'end'
+            if self.mode is not None and self.mode.name == 'status':
+                return self.answer_status()
             self.client.shutdown(socket.SHUT_WR)
             self.deadline = time.monotonic() + 5
             return None
@@ -428,6 +452,8 @@ class TcpLink:
         if name == 'reset':
             reset_socket(self.client)
             return 'end'
+        if name == 'status':
+            return self.answer_status()
         if name in COUNTED:
             room = max(0, self.mode.count - self.answered)
             self.client.sendall(data[:room])
@@ -441,6 +467,12 @@ class TcpLink:
             return None
         self.client.sendall(data)
         return None
+
+    def answer_status(self):
+        """The status answer in place of the server's, then the link closed."""
+        self.client.sendall(status_answer(self.mode.count))
+        self.client.shutdown(socket.SHUT_RDWR)
+        return 'end'
 
     def silence(self):
         self.terminal = 'silent'

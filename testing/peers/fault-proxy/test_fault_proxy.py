@@ -132,6 +132,7 @@ class TcpModesTest(unittest.TestCase):
             ('stall 120', 120, 'open', True),
             ('silent', 'nothing', 'open', False),
             ('drop', 'nothing', 'open', False),
+            ('status 504', b'HTTP/1.1 504 Gateway Timeout\r\n', 'closed', True),
         ]
         for mode, reads, ends, delivered in cases:
             with self.subTest(mode=mode):
@@ -161,6 +162,9 @@ class TcpModesTest(unittest.TestCase):
                     self.assertTrue(got.endswith(BODY), got[:80])
                 elif reads == 'nothing':
                     self.assertEqual(got, b'')
+                elif isinstance(reads, bytes):
+                    self.assertTrue(got.startswith(reads), got[:80])
+                    self.assertNotIn(BODY, got)
                 else:
                     self.assertEqual(len(got), reads)
                 self.assertEqual(how, ends)
@@ -382,7 +386,8 @@ class TlsModesTest(unittest.TestCase):
         # (a TLS reader is told of a reset as of a ragged end: the plain
         # checks above see the reset itself, made by the same code)
         cases = [('pass', 'whole', 'open', True), ('reset', 'nothing', 'ended', True),
-                 ('cut 120', 120, 'ended', True), ('hold', 'nothing', 'open', True)]
+                 ('cut 120', 120, 'ended', True), ('hold', 'nothing', 'open', True),
+                 ('status 500', b'HTTP/1.1 500 Internal Server Error\r\n', 'ended', True)]
         for mode, reads, ends, delivered in cases:
             with self.subTest(mode=mode):
                 self.server.seen.clear()
@@ -399,6 +404,8 @@ class TlsModesTest(unittest.TestCase):
                     self.assertTrue(got.endswith(BODY), got[:80])
                 elif reads == 'nothing':
                     self.assertEqual(got, b'')
+                elif isinstance(reads, bytes):
+                    self.assertTrue(got.startswith(reads), got[:80])
                 else:
                     self.assertEqual(len(got), reads)
                 self.assertEqual(how, ends)
@@ -520,9 +527,11 @@ class ControlAndCommandLineTest(unittest.TestCase):
     def test_control_verbs_answer_ok_or_error(self):
         with fp.FaultProxy(('127.0.0.1', 9)) as proxy, fp.ControlClient(proxy.control_port) as control:
             for line, answer in [('mode hold', 'ok'), ('mode cut 120', 'ok'), ('mode silent existing', 'ok'),
-                                 ('next 2 stall 10', 'ok'), ('reset-stats', 'ok'), ('mode pass', 'ok')]:
+                                 ('next 2 stall 10', 'ok'), ('next 1 status 504', 'ok'), ('reset-stats', 'ok'),
+                                 ('mode pass', 'ok')]:
                 self.assertEqual(control.command(line), answer, line)
             for line in ['mode', 'mode cut', 'mode cut x', 'mode hold now', 'mode silent soon', 'next reset',
+                         'mode status', 'mode status 99', 'mode status 600', 'mode status 504 now',
                          'next 1 silent existing', 'stats now', 'jump', 'wait', 'wait 1 2 3',
                          'match 0fd1', 'match']:
                 self.assertTrue(control.command(line).startswith('error '), line)

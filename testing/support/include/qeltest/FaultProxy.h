@@ -3,7 +3,7 @@
 // under test and its peer, for as long as this object lives. Point the client
 // at Port(); switch what the proxy does to each request with Mode() and
 // Next() ("hold", "reset", "cut 120", "stall 40", "silent", "silent existing",
-// "refuse", "pass") and read what it saw with Stats(). With a certificate of
+// "refuse", "pass", "status 504") and read what it saw with Stats(). With a certificate of
 // its own (FaultProxyOptions::tlsCertFile) it ends the client's TLS, so the
 // modes act per HTTPS request as they do on plain HTTP.
 
@@ -23,6 +23,10 @@ struct FaultProxyOptions {
     // PEM files: the client's side is TLS, ended by the proxy with this
     // certificate, and plain bytes go on to the target (HTTPS per request).
     std::string tlsCertFile, tlsKeyFile;
+    // A CA file: the proxy speaks TLS to the target too, its certificate
+    // checked against it, so an HTTPS target reads each request as the
+    // client sent it (a signature over the scheme and host still holds).
+    std::string targetTlsCaFile;
 };
 
 // What the proxy saw since it started or since ResetStats(), by mode name.
