@@ -214,20 +214,32 @@ TEST_F(AddCardFormTest, FailuresKeepTheValuesOrTellTheCardWasAdded) {
         ChooseType(0);
         FillCard();
         BoxAnswerer boxes;
-        Emulator().Behave(R"({"path": "/1.2/user/payment/card/add", "mode": "status", "code": 500})");
+        Emulator().Behave(R"({"path": "/1.2/user/payment/card/add", "mode": "status", "code": 403})");
         Add();
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
         EXPECT_EQ(boxes.texts[0], "The request failed.");
         EXPECT_EQ(Field(u"IDC_ADD_CARD_NUMBER")->GetText(), String("4111222233334444"));
         ASSERT_NE(Shown(), nullptr);
 
-        // The card is added but the old default cannot be restored: both are said.
+        // The card is added but the old default cannot be restored (refused):
+        // both are said; when the restoring may have been made (a 500), only
+        // the card added is (the card list, read again, shows the default).
         Emulator().Behave(R"({"path": "/1.2/user/payment/card/add"})");
-        Emulator().Behave(R"({"path": "/1.2/user/payment/card/select", "mode": "status", "code": 500})");
-        ASSERT_EQ(Qel::Ui::UiDriver().Tap(String(u"IDC_ADD_CARD_DEFAULT")), E_SUCCESS);
-        Add();
-        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
-        EXPECT_EQ(boxes.texts.back(), "Added.");
-        EXPECT_GE(boxes.texts.size(), 3u);   // the network error before it
+        for (int status : {403, 500}) {
+            if (status == 500) {
+                Data().SetCurrentCardID(String("c2"));
+                Open(forms);
+                ChooseType(0);
+                FillCard();
+            }
+            Emulator().Behave(R"({"path": "/1.2/user/payment/card/select", "mode": "status", "code": )" +
+                              std::to_string(status) + "}");
+            const size_t before = boxes.texts.size();
+            ASSERT_EQ(Qel::Ui::UiDriver().Tap(String(u"IDC_ADD_CARD_DEFAULT")), E_SUCCESS);
+            Add();
+            ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty() && boxes.texts.back() == "Added."; }));
+            EXPECT_EQ(boxes.texts.size(), before + (status == 403 ? 2 : 1)) << status;   // the network error before it
+        }
     });
 }

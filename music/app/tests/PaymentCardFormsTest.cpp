@@ -80,12 +80,22 @@ TEST_F(PaymentCardFormsTest, TheListMarksTheDefaultAndMovesIt) {
         EXPECT_FALSE(form.GetCards()[1].isDefault);
         EXPECT_TRUE(form.GetList()->IsItemChecked(0));
         EXPECT_FALSE(form.GetList()->IsItemChecked(1));
-        // A refused change leaves the mark where it was.
-        Emulator().Behave(R"({"path": "/1.2/user/payment/card/select", "mode": "status", "code": 500})");
+        // A refused change (403) leaves the mark where it was.
+        Emulator().Behave(R"({"path": "/1.2/user/payment/card/select", "mode": "status", "code": 403})");
+        const int reads = Hits(kCards);
         ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 2), E_SUCCESS);
         ASSERT_TRUE(Settled());
         EXPECT_TRUE(form.GetList()->IsItemChecked(0));
         EXPECT_FALSE(form.GetCards()[2].isDefault);
+        EXPECT_EQ(Hits(kCards), reads);
+        // A 500 says nothing of what was done: the list is read again and
+        // marks the default the account holds (the fixture's second card).
+        Emulator().Behave(R"({"path": "/1.2/user/payment/card/select", "mode": "status", "code": 500})");
+        ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 2), E_SUCCESS);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Hits(kCards), reads + 1);
+        EXPECT_TRUE(Shown<PaymentInfoForm>()->GetList()->IsItemChecked(1));
+        EXPECT_FALSE(Shown<PaymentInfoForm>()->GetList()->IsItemChecked(2));
         struct Step { int action; FormType to; } steps[] = {
             {PaymentInfoForm::kAddCardAction, FORM_ADD_CARD}, {PaymentInfoForm::kRemoveModeAction, FORM_REMOVE_CARD}};
         for (const Step& s : steps) {
@@ -138,16 +148,27 @@ TEST_F(PaymentCardFormsTest, TheRemoveModeDeletesTheTickedCards) {
         ASSERT_TRUE(Settled());
         EXPECT_EQ(Hits(kCards), 2);   // the list is loaded again
 
-        Emulator().Behave(R"({"path": "/1.2/user/payment/card/delete", "mode": "status", "code": 500})");
-        forms.SetCurrentForm(FORM_REMOVE_CARD, true, false);
-        ASSERT_TRUE(WaitForm(FORM_REMOVE_CARD));
-        ASSERT_EQ(driver.ChooseGroupedListItem(*Shown<RemoveCardForm>()->GetList(), 0, 0), E_SUCCESS);
-        BoxAnswerer boxes;
-        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
-        ASSERT_TRUE(WaitForm(FORM_PAYMENT_INFO));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
-        EXPECT_EQ(boxes.texts[0], "The network connection failed. Try again later.");
-        EXPECT_NE(Shown<BaseForm>()->GetNotifyPanel()->GetText().ToUtf8(), "Removed");
+        // Refused (403): a failure; a 500 says nothing of what was done: it
+        // may have been removed. The list is read again either way.
+        struct Case { int status; const char* says; } cases[] = {
+            {403, "The network connection failed. Try again later."},
+            {500, "The answer was lost: the card may have been removed. Your card list shows what your account holds."}};
+        for (const Case& c : cases) {
+            Emulator().Behave(R"({"path": "/1.2/user/payment/card/delete", "mode": "status", "code": )" +
+                              std::to_string(c.status) + "}");
+            forms.SetCurrentForm(FORM_REMOVE_CARD, true, false);
+            ASSERT_TRUE(WaitForm(FORM_REMOVE_CARD));
+            ASSERT_EQ(driver.ChooseGroupedListItem(*Shown<RemoveCardForm>()->GetList(), 0, 0), E_SUCCESS);
+            const int reads = Hits(kCards);
+            BoxAnswerer boxes;
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForm(FORM_PAYMENT_INFO));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(boxes.texts[0], c.says) << c.status;
+            EXPECT_NE(Shown<BaseForm>()->GetNotifyPanel()->GetText().ToUtf8(), "Removed");
+            ASSERT_TRUE(Settled());
+            EXPECT_EQ(Hits(kCards), reads + 1) << "the list as the account holds it";
+        }
     });
 }
 

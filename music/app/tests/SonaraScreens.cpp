@@ -161,6 +161,7 @@ const std::vector<Message>& Messages() {
         {"the validation number box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_ENTER_VAL_NUM"), Shows::BOX},
         {"the card added box", over(FORM_ADD_CARD), Key(u"STR_ADDED"), Shows::BOX},
         {"the card in doubt box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_UNKNOWN"), Shows::BOX},
+        {"the card removal in doubt box", over(FORM_REMOVE_CARD), Key(u"STR_REMOVECARD_MSG_UNKNOWN"), Shows::BOX},
         {"the signed-up box", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_SUCCESS"), Shows::BOX},
         {"the address taken box", over(FORM_SIGN_UP), Key(u"STR_EMAIL_ADDRESS_ALREADY_REGISTERED"), Shows::BOX},
         {"the sign-up in doubt box", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_UNKNOWN"), Shows::BOX},

@@ -1,5 +1,5 @@
 // Back on the wait of a change that the demo catalogue has made and whose
-// answer it holds: the change is given up, a box says that it may have been
+// answer it holds (and the same changes answered 504 after it made them): the change is given up, a box says that it may have been
 // done (the back key closes it as its OK), the screen goes, and what the
 // change may have changed is read again, so that the next step shows what
 // the catalogue holds and offers nothing a second time. One row a change:
@@ -24,6 +24,7 @@
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
+#include "qeltest/FaultProxy.h"
 #include "request/RequestManager.h"
 
 using Qel::Base::String;
@@ -467,6 +468,123 @@ INSTANTIATE_TEST_SUITE_P(Ends, PurchaseAcrossRunsTest, ::testing::ValuesIn(kEnds
                          [](const ::testing::TestParamInfo<EndCase>& info) {
                              std::string name;
                              for (const char* at = info.param.name; *at; ++at)
+                                 if (std::isalnum(static_cast<unsigned char>(*at))) name += *at;
+                             return name;
+                         });
+
+namespace {
+
+// What a screen says after its change was answered 504 by a gateway once
+// the catalogue had made it, and what the next look shows.
+struct TellCase {
+    const Row* row;
+    std::function<void(ChangeWaitTest&, const std::vector<std::string>& boxes)> told;
+};
+
+void PrintTo(const TellCase& c, std::ostream* out) { *out << c.row->name; }
+
+const char kPurchaseUnknown[] =
+    "The answer to the purchase was lost: it may have gone through. Open your purchased music to see what was bought?";
+const char kBasketUnknown[] = "The answer was lost: your basket may have changed. It is shown as the store holds it.";
+
+std::string PopupShown() {
+    SimplePopup* p = SimplePopup::ms_pGlobalSimplePopup;
+    return p && p->IsVisible() ? p->GetText().ToUtf8() : std::string();
+}
+
+const TellCase kTells[] = {
+    {&kRows[0], [](ChangeWaitTest&, const std::vector<std::string>&) {
+         ASSERT_TRUE(ChangeWaitTest::WaitPopup(BasketListForm::kUnknownPopup));
+         EXPECT_EQ(PopupShown(), kPurchaseUnknown);
+         EXPECT_EQ(ChangeWaitTest::Data().GetAlbumBasketItemCount(), 0) << "the album the catalogue sold went";
+         EXPECT_EQ(ChangeWaitTest::Data().GetTrackBasketItemCount(), 1);
+     }},
+    {&kRows[1], [](ChangeWaitTest&, const std::vector<std::string>&) {
+         ASSERT_TRUE(ChangeWaitTest::WaitPopup(BasketAlbumDetailForm::kUnknownPopup));
+         EXPECT_EQ(PopupShown(), kPurchaseUnknown);
+         EXPECT_EQ(ChangeWaitTest::Data().GetAlbumBasketItemCount(), 0);
+     }},
+    {&kRows[2], [](ChangeWaitTest&, const std::vector<std::string>&) {
+         ASSERT_TRUE(ChangeWaitTest::WaitPopup(BasketListForm::kUnknownPopup));
+         EXPECT_EQ(PopupShown(), kPurchaseUnknown);
+         EXPECT_EQ(ChangeWaitTest::Data().GetBasketItemCount(), 0) << "the catalogue emptied the basket it sold";
+     }},
+    {&kRows[3], [](ChangeWaitTest& t, const std::vector<std::string>& boxes) {
+         EXPECT_EQ(boxes, std::vector<std::string>{kBasketUnknown});
+         ASSERT_TRUE(qeltest::RunLoopUntil([] { return !ChangeWaitTest::Data().GetBasketInDoubt(); }));
+         EXPECT_EQ(ChangeWaitTest::Data().GetAlbumBasketItemCount(), 1);
+         EXPECT_FALSE(Shown<AlbumDetailForm>()->IsAlbumBasketEnabled()) << "no second add offered";
+         (void)t;
+     }},
+    {&kRows[4], [](ChangeWaitTest&, const std::vector<std::string>&) {
+         ASSERT_TRUE(ChangeWaitTest::WaitPopup(BasketListForm::kChangedPopup));
+         EXPECT_EQ(PopupShown(), kBasketUnknown);
+         EXPECT_EQ(ChangeWaitTest::Data().GetBasketItemCount(), 0);
+     }},
+    {&kRows[5], [](ChangeWaitTest& t, const std::vector<std::string>& boxes) {
+         EXPECT_EQ(boxes, std::vector<std::string>{"The answer was lost: the card may have been added. Your card list "
+                                                   "shows what your account holds."});
+         ASSERT_TRUE(t.WaitForm(FORM_PAYMENT_INFO));
+         ASSERT_TRUE(ChangeWaitTest::NoLoading());
+         const std::string rows = ChangeWaitTest::Screen();
+         EXPECT_NE(rows.find("(8888)"), std::string::npos) << rows;
+     }},
+    {&kRows[6], [](ChangeWaitTest&, const std::vector<std::string>&) {
+         // Signing in with the account shows it was made.
+         ASSERT_TRUE(qeltest::RunLoopUntil([] { return ChangeWaitTest::Data().IsSignedIn(); }));
+         EXPECT_EQ(ChangeWaitTest::Data().GetLoginId(), String("new@example.com"));
+     }},
+};
+
+class ServerErrorScreensTest : public ChangeWaitTest, public ::testing::WithParamInterface<TellCase> {};
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) hex += std::string{digits[c >> 4], digits[c & 15]};
+    return hex;
+}
+
+}  // namespace
+
+// Each change of the table above answered 504 by the fault proxy after the
+// catalogue made it: the screen tells that it may have been done (never
+// that it failed), what it may have changed is read again, and nothing is
+// offered a second time; the change went once.
+TEST_P(ServerErrorScreensTest, AChangeAnswered504IsToldItMayHaveBeenDone) {
+    const TellCase& c = GetParam();
+    const Row& row = *c.row;
+    UseDemoCatalogue();
+    const bool secure = std::string(row.path).rfind("/1.2/user/", 0) == 0;
+    qeltest::FaultProxyOptions options{.http = true};
+    if (secure)
+        options = {.http = true, .tlsCertFile = Emulator().CaFile(), .tlsKeyFile = Root() + "/tls/ca.key",
+                   .targetTlsCaFile = Emulator().CaFile()};
+    qeltest::FaultProxy proxy(secure ? Emulator().HttpsPort() : Emulator().HttpPort(), options);
+    ASSERT_TRUE(proxy.Started());
+    ASSERT_TRUE(proxy.Match(Hex(std::string(" ") + row.path)));
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", secure ? 443 : 80, proxy.Port());
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        ASSERT_TRUE(WaitFeatured());
+        row.open(*this, forms);
+        if (HasFatalFailure()) return;
+        const int before = Hits(row.path);
+        ASSERT_TRUE(proxy.Next(1, "status 504"));
+        BoxAnswerer boxes;
+        row.send(*this);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Emulator().Acted(row.path) > before; }));
+        ASSERT_TRUE(NoLoading());
+        c.told(*this, boxes.texts);
+        EXPECT_EQ(Hits(row.path), before + 1) << "sent once";
+        EXPECT_EQ(proxy.Stats().Requests("status"), 1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ServerErrorScreensTest, ::testing::ValuesIn(kTells),
+                         [](const ::testing::TestParamInfo<TellCase>& info) {
+                             std::string name;
+                             for (const char* at = info.param.row->name; *at; ++at)
                                  if (std::isalnum(static_cast<unsigned char>(*at))) name += *at;
                              return name;
                          });

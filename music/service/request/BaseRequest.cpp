@@ -318,7 +318,9 @@ void BaseRequest::HandleHeader(HttpTransaction& transaction) {
         FollowRedirect(*transaction.GetSession(), transaction);
     } else if (status >= 400) {
         LOG(LOG_TYPE_INFO, "HTTP Status code : %d", status);
-        answered_ = true;
+        // A 4xx refuses the request; a 5xx (a gateway's time-out, a server
+        // failing as it answered) does not say whether it was acted on.
+        answered_ = status < 500;
         transaction.GetSession()->CloseTransaction(transaction);
         Fail(status == 401 ? REQUEST_ERROR_UNAUTHORIZED : REQUEST_ERROR_GENERAL);
     }

@@ -27,7 +27,7 @@
 // for it); then it fails with error 6. A request that must not reach the
 // server twice (a purchase, a basket or card change, a sign-up) is never
 // sent again: its first abort or time-out fails it, and OutcomeUnknown tells
-// its listeners to ask the server what it holds. Such a change that the
+// its listeners to ask the server what it holds (after a 5xx as well). Such a change that the
 // manager cancels once it went out (nobody waits for it any more: Back on
 // its wait, its screen gone) may have been made as well: Abandon marks what
 // it may have changed in doubt, as a lost answer does, for the screens to
@@ -127,10 +127,11 @@ public:
     const RequestData& GetRequestData() const { return data_; }
     bool IsFinished() const { return finished_; }
     // Whether a failed request may still have been acted on: it was sent and
-    // no whole answer came (a time-out, a reset, a reply cut short), as
-    // against an HTTP error status, a whole reply with an error of its own,
-    // or a link that never carried the request (refused, not connected, no
-    // network, an unknown host).
+    // no whole answer came (a time-out, a reset, a reply cut short) or a 5xx
+    // status (which says nothing of what the server did), as against a 4xx
+    // status, a whole reply with an error of its own, or a link that never
+    // carried the request (refused, not connected, no network, an unknown
+    // host).
     bool OutcomeUnknown() const { return reached_ && !answered_; }
     // Whether the request is a change never sent again (see the class
     // comment) that went out and has no answer yet: given up now, it may
@@ -239,7 +240,7 @@ private:
     std::chrono::steady_clock::time_point deadline_{};   // of all attempts, set at the first send
     bool sent_ = false;
     bool reached_ = false;    // the last attempt may have reached the server
-    bool answered_ = false;   // an HTTP error status or a whole reply came
+    bool answered_ = false;   // a 4xx status or a whole reply came
     bool headed_ = false;     // the current attempt's answer began (its head came)
     bool deadLinkResent_ = false;
     long attemptMs_;

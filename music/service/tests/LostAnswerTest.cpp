@@ -277,3 +277,164 @@ INSTANTIATE_TEST_SUITE_P(EachChange, RefusedChangeTest,
                          ::testing::Values(Change::BasketAdd, Change::BasketRemove, Change::CardAdd, Change::SignUp,
                                            Change::Purchase),
                          [](const ::testing::TestParamInfo<Change>& info) { return ChangeName(info.param); });
+
+namespace {
+
+// A change answered with an HTTP error status after it reached the
+// catalogue. A 5xx (a gateway's time-out, a server failing as it answered)
+// does not say whether the change was made: the fault proxy lets the
+// catalogue act and answers the status in its place. A 4xx is a refusal:
+// the catalogue answers it without acting.
+enum class Answered { BuyNow, BuyAll, BasketAdd, BasketRemove, CardAdd, CardSelect, CardDelete, SignUp };
+
+struct StatusCase {
+    Answered change;
+    int status;
+};
+
+const char* AnsweredName(Answered a) {
+    const char* names[] = {"BuyNow", "BuyAll", "BasketAdd", "BasketRemove", "CardAdd", "CardSelect", "CardDelete", "SignUp"};
+    return names[static_cast<int>(a)];
+}
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << AnsweredName(c.change) << " " << c.status; }
+
+const char* AnsweredPath(Answered a) {
+    switch (a) {
+    case Answered::BuyNow: return "/1.2/user/purchase/item";
+    case Answered::BuyAll: return "/1.2/user/purchase/basket";
+    case Answered::BasketAdd: return "/1.2/basket/additem";
+    case Answered::BasketRemove: return "/1.2/basket/removeitem";
+    case Answered::CardAdd: return "/1.2/user/payment/card/add";
+    case Answered::CardSelect: return "/1.2/user/payment/card/select";
+    case Answered::CardDelete: return "/1.2/user/payment/card/delete";
+    case Answered::SignUp: return "/1.2/user/signup";
+    }
+    return "";
+}
+
+class ServerErrorTest : public sonaratest::RequestTest, public ::testing::WithParamInterface<StatusCase> {
+protected:
+    void SetUp() override {
+        RequestTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string demo = HostPath("demo");
+        qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost --replies-only");
+        RestartEmulator(demo, {"--demo", demo + "/demo.json"});
+        plain_ = std::make_unique<qeltest::FaultProxy>(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
+        // The account calls through a proxy that ends their TLS and speaks
+        // TLS to the catalogue, which checks every signature as it was made.
+        secure_ = std::make_unique<qeltest::FaultProxy>(
+            Emulator().HttpsPort(),
+            qeltest::FaultProxyOptions{.http = true, .tlsCertFile = Emulator().CaFile(),
+                                       .tlsKeyFile = Root() + "/tls/ca.key", .targetTlsCaFile = Emulator().CaFile()});
+        ASSERT_TRUE(plain_->Started() && secure_->Started());
+        Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, plain_->Port());
+        Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, secure_->Port());
+    }
+    void TearDown() override {
+        plain_.reset();
+        secure_.reset();
+        RequestTest::TearDown();
+    }
+    // The next call of the change answered with the case's status.
+    void AnswerNext(const StatusCase& c) {
+        if (c.status < 500) {
+            Emulator().Behave(std::string("{\"path\": \"") + AnsweredPath(c.change) + "\", \"mode\": \"status\", \"code\": " +
+                              std::to_string(c.status) + "}");
+            return;
+        }
+        const bool basket = c.change == Answered::BasketAdd || c.change == Answered::BasketRemove;
+        ASSERT_TRUE((basket ? plain_ : secure_)->Next(1, "status " + std::to_string(c.status)));
+    }
+    std::unique_ptr<qeltest::FaultProxy> plain_, secure_;
+};
+
+}  // namespace
+
+TEST_P(ServerErrorTest, AFiveHundredMayHaveBeenDoneAFourHundredIsARefusal) {
+    const StatusCase c = GetParam();
+    const bool unknown = c.status >= 500;
+    std::vector<RequestType> types = Types();
+    types.insert(types.end(), {REQUEST_TYPE_PURCHASE_BUY_NOW, REQUEST_TYPE_USER_LOCKER});
+    Run(types, [&] {
+        DataManager& d = *DataManager::ms_this;
+        RequestManager& m = *RequestManager::ms_this;
+        SignIn();
+        ASSERT_EQ(Ask(m.RequestCreateBasket()).what, "done");
+        const String basket = d.GetBasketID();
+        ASSERT_EQ(Ask(m.RequestAddToBasket(basket, "1002", "", 0, 0, 0)).what, "done");
+        const String item = d.GetBasketItem(0)->m_strID;
+        ASSERT_EQ(Ask(m.RequestAddPaymentCard("cardNumber=5555444433332222&cardType=MC")).what, "done");
+        const int before = Hits(AnsweredPath(c.change)), reads = Hits("/1.2/basket");
+        AnswerNext(c);
+        if (HasFatalFailure()) return;
+        bool queued = false;
+        switch (c.change) {
+        case Answered::BuyNow: queued = m.RequestBuyNow("", "1002", 7.99f); break;
+        case Answered::BuyAll: queued = m.RequestPurchaseBasket(basket); break;
+        case Answered::BasketAdd: queued = m.RequestAddToBasket(basket, "1005", "", 0, 0, 0); break;
+        case Answered::BasketRemove: queued = m.RequestDeleteBasketItem(basket, item, 0); break;
+        case Answered::CardAdd: queued = m.RequestAddPaymentCard("cardNumber=5105105105105100&cardType=MC"); break;
+        case Answered::CardSelect:
+            d.SetCurrentCardID("d1");
+            queued = m.RequestSelectDefaultCard("d1");
+            break;
+        case Answered::CardDelete: queued = m.RequestDeletePaymentCard("d0"); break;
+        case Answered::SignUp:
+            d.SetLoginId("new@sonara.test");
+            d.SetLoginPassword("new pass");
+            queued = m.RequestUserSignUp();
+            break;
+        }
+        const sonaratest::Outcome& failed = Ask(queued);
+        EXPECT_EQ(failed.what, "error") << "an error status is no success";
+        EXPECT_EQ(Hits(AnsweredPath(c.change)), before + 1) << "sent once";
+        switch (c.change) {
+        case Answered::BuyNow:
+        case Answered::BuyAll:
+            EXPECT_EQ(d.GetPurchaseInDoubt(), unknown);
+            EXPECT_EQ(d.GetLockerInDoubt(), unknown);
+            EXPECT_EQ(d.IsUncheckedPurchase("1002", ""), unknown) << "the purchase's mark";
+            EXPECT_EQ(ReadFile("Home/changes-in-doubt.xml").empty(), !unknown);
+            break;
+        case Answered::BasketAdd:
+        case Answered::BasketRemove:
+            if (unknown) {
+                // Read again at once, and shown as the catalogue holds it.
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !d.GetBasketInDoubt(); }));
+                EXPECT_EQ(Hits("/1.2/basket"), reads + 1);
+                EXPECT_EQ(d.GetBasketItemCount(), c.change == Answered::BasketAdd ? 2 : 0);
+            } else {
+                qeltest::RunLoopFor(std::chrono::milliseconds(200));
+                EXPECT_FALSE(d.GetBasketInDoubt());
+                EXPECT_EQ(Hits("/1.2/basket"), reads) << "nothing to read again";
+                EXPECT_EQ(d.GetBasketItemCount(), 1) << "a refusal changes nothing here";
+            }
+            break;
+        case Answered::SignUp: EXPECT_EQ(d.GetSignUpInDoubt(), unknown); break;
+        default: {
+            EXPECT_EQ(d.GetCardsInDoubt(), unknown);
+            ASSERT_EQ(Ask(m.RequestActivePaymentCardList()).what, "done");
+            // What the account holds: the change made behind a 5xx, none behind a 4xx.
+            const int cards = c.change == Answered::CardAdd ? 3 : c.change == Answered::CardDelete ? 1 : 2;
+            EXPECT_EQ(d.GetUserCardCount(), unknown ? cards : 2);
+            if (c.change == Answered::CardSelect) EXPECT_EQ(d.GetUserCard("d1")->m_bDefault, unknown);
+            break;
+        }
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachChange, ServerErrorTest,
+    ::testing::ValuesIn([] {
+        std::vector<StatusCase> cases;
+        for (Answered a : {Answered::BuyNow, Answered::BuyAll, Answered::BasketAdd, Answered::BasketRemove,
+                           Answered::CardAdd, Answered::CardSelect, Answered::CardDelete, Answered::SignUp})
+            for (int status : {500, 504, 403}) cases.push_back({a, status});
+        return cases;
+    }()),
+    [](const ::testing::TestParamInfo<StatusCase>& info) {
+        return std::string(AnsweredName(info.param.change)) + "_" + std::to_string(info.param.status);
+    });

@@ -366,8 +366,10 @@ void AddCardForm::OnRequestErrorOccurred(RequestType type, RequestError error, R
     if (type == REQUEST_TYPE_ADD_PAYMENT_CARD) {
         FormText::ShowMessage(Text(u"STR_REQUEST_FAILED"));
     } else if (type == REQUEST_TYPE_SELECT_PAYMENT_CARD) {
-        // The new card is registered all the same: say so after the network error.
-        ShowNetworkError();
+        // The new card is registered all the same: say so after the network
+        // error (none when the choice may have been made: the card list,
+        // read again as it opens, shows the default the account holds).
+        if (!(Data() && Data()->GetCardsInDoubt())) ShowNetworkError();
         BaseForm::OnRequestErrorOccurred(type, error, data);
         ShowAddedAndLeave();
         return;

@@ -249,7 +249,7 @@ void RemoveCardForm::OnGroupedListViewItemStateChanged(GroupedListView&, int gro
 
 void RemoveCardForm::OnConfirm() {
     if (m_nOutstanding > 0 || !RequestManager::ms_this) return;
-    m_nFailed = 0;
+    m_nFailed = m_nInDoubt = 0;
     CatalogueFrame::ShowLoading(*this, *this);
     for (int row = 0; row < GetRowCount(); ++row) {
         if (!IsRowChecked(row)) continue;
@@ -267,17 +267,23 @@ void RemoveCardForm::OnRequestCompleted(RequestType type, RequestData*) {
 void RemoveCardForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
     CatalogueFrame::LogError("RemoveCardForm", type);
     BaseForm::OnRequestErrorOccurred(type, error, data);
-    if (type == REQUEST_TYPE_DELETE_PAYMENT_CARD) return OnDeleteAnswered(false);
+    if (type == REQUEST_TYPE_DELETE_PAYMENT_CARD) return OnDeleteAnswered(false, Data() && Data()->GetCardsInDoubt());
     if (error == REQUEST_ERROR_BAD_REPLY) CatalogueFrame::ShowNetworkErrorLast(*this, false);
 }
 
 // The last answer decides: "removed" only when every deletion went through;
-// a failed one is reported (the card list, loaded again, shows what is left).
-void RemoveCardForm::OnDeleteAnswered(bool ok) {
+// one that may have been made says so, a failed one is reported (the card
+// list, loaded again, shows what is left).
+void RemoveCardForm::OnDeleteAnswered(bool ok, bool inDoubt) {
     if (m_nOutstanding <= 0) return;
-    if (!ok) ++m_nFailed;
+    if (inDoubt) ++m_nInDoubt;
+    else if (!ok) ++m_nFailed;
     if (--m_nOutstanding > 0) return;
     SimplePopup::ClosePopup();
+    if (m_nInDoubt > 0) {
+        FormText::ShowMessage(Text(u"STR_REMOVECARD_MSG_UNKNOWN"));
+        return GoBack();
+    }
     if (m_nFailed > 0) return CatalogueFrame::ShowNetworkErrorLast(*this, true);
     if (FormManager::ms_this) FormManager::ms_this->SetTooltip(Text(u"STR_REMOVED"));
     GoBack();

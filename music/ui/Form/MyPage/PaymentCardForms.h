@@ -109,12 +109,14 @@ protected:
     void OnConfirm() override;
 
 private:
-    void OnDeleteAnswered(bool ok);
+    // inDoubt: a deletion whose outcome is unknown (its answer lost, a 5xx).
+    void OnDeleteAnswered(bool ok, bool inDoubt = false);
 
     Qel::Ui::Controls::GroupedListView* m_pList = nullptr;
     std::vector<CardRow> m_cards;
     int m_nOutstanding = 0;
     int m_nFailed = 0;
+    int m_nInDoubt = 0;
 };
 
 class CardTypeForm : public BaseForm,
