@@ -167,6 +167,17 @@ def main():
             last[0] = ask('ui dump').replace('\\n', '\n')
             return all(text in last[0] for text in texts)
 
+        def mark(text):
+            """The mark beside a sent message's bubble on the screen, or None."""
+            shows()
+            found = re.search(r'"%s \| ([^"]+)"' % re.escape(text), last[0])
+            return found.group(1) if found else None
+
+        def mark_in(text, marks):
+            """That mark when it is one of these, else None."""
+            now = mark(text)
+            return now if now in marks else None
+
         def shot(name):
             """The screen's picture, once every text on it is readable."""
             session.assert_readable(name)
@@ -221,7 +232,7 @@ def main():
         ok('ui tap IDC_CHAT_SEND')
         wait_for('the reset message sent', lambda: shows('"Through a reset | ') and
                  re.search(r'"Through a reset \| \d', last[0]))
-        assert sum('Through a reset' in m and '4011' in m for m in sent_messages(ports['control'])) == 1
+        assert posts_of(ports['control'], 'Through a reset') == 1
         shot('05-chat')
         turned('05-chat', 'ChatScreen')
         # The emoticon picker behind the "more" button: two picks inserted.
@@ -318,7 +329,10 @@ def main():
 
         # A message refused at the gateway's door, the client killed while it
         # waits for the echo: after the next start it shows "! Maybe sent" at
-        # once, and goes once asked.
+        # once, and goes once asked. On a loaded machine the post may have
+        # ended "! Not sent" before the kill (the HTTP client sent it again
+        # on a fresh connection, which the proxy refused before it went on):
+        # true only when the gateway has none, and kept so after the start.
         ok('ui choose IDC_CONVERSATION_LIST Alice')
         wait_for('the chat before the kill', lambda: shows('name=ChatScreen', 'IDC_CHAT_ENTRY'))
         # Every new request refused, not only the next: a post on a kept-alive
@@ -327,7 +341,10 @@ def main():
         proxy.mode('refuse')
         ok('ui type IDC_CHAT_ENTRY "Are you there?"')
         ok('ui tap IDC_CHAT_SEND')
-        wait_for('the message being sent', lambda: shows('"Are you there? | Sending..."'))
+        before = wait_for('the message being sent or failed',
+                          lambda: mark_in('Are you there?', ('Sending...', '! Maybe sent', '! Not sent')))
+        if before == '! Not sent':
+            assert posts_of(ports['control'], 'Are you there?') == 0, '"! Not sent" for a message the gateway got'
         shot('14-chat-sending')
         proc.kill()
         proc.wait()
@@ -342,20 +359,26 @@ def main():
         wait_for('the buddy list after the kill', lambda: shows('name=BuddyScreen', 'Alice'))
         ok('ui choose IDC_BUDDY_LIST Alice')
         wait_for('the chat after the kill', lambda: shows('name=ChatScreen', 'Are you there?'))
-        control_session.wait_for('the killed message maybe sent', lambda: shows('"Are you there? | ! Maybe sent"'), 10)
+        # Killed while being sent: "! Maybe sent"; failed before the gateway
+        # could take it (also just before the kill): "! Not sent", then true.
+        after = control_session.wait_for('the killed message told',
+                                         lambda: mark_in('Are you there?', ('! Maybe sent', '! Not sent')), 10)
+        assert before != '! Not sent' or after == '! Not sent', 'told "%s" after the start' % after
+        if after == '! Not sent':
+            assert posts_of(ports['control'], 'Are you there?') == 0, '"! Not sent" for a message the gateway got'
         shot('15-chat-after-kill')
-        index = re.search(r'row (\d+) "Are you there\? \| ! Maybe sent"', last[0]).group(1)
+        index = re.search(r'row (\d+) "Are you there\? \| %s"' % re.escape(after), last[0]).group(1)
         ok('ui choose IDC_CHAT_BUBBLES %s' % index)
         wait_for('the resend question', lambda: shows('IDC_CHAT_RESEND'))
         shot('16-resend')
         ok('ui tap IDC_CHAT_RESEND')
         wait_for('the message sent again', lambda: shows('name=ChatScreen') and
                  re.search(r'"Are you there\? \| \d', last[0]))
-        posted = sum('Are you there?' in m and '4011' in m for m in sent_messages(ports['control']))
+        posted = posts_of(ports['control'], 'Are you there?')
         assert posted == 1, 'the gateway got the message %d times' % posted
         ok('app.terminate')
         assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
-        print('msn control session: passed (%s)' % out)
+        print('msn control session: passed (%s; the killed message: %s before, %s after the start)' % (out, before, after))
         return 0
     except AssertionError as error:
         print('msn control session: %s' % error, file=sys.stderr)
@@ -368,6 +391,11 @@ def main():
             proxy.close()
         if not os.environ.get('MSN_SESSION_KEEP'):
             shutil.rmtree(root, ignore_errors=True)
+
+
+def posts_of(port, text):
+    """How many chat messages (4011) of the text the gateway received."""
+    return sum(text in m and '4011' in m for m in sent_messages(port))
 
 
 def sent_messages(port):
