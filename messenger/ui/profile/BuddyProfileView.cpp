@@ -476,8 +476,11 @@ void BuddyProfileView::OnCallBack_BuddyStatus(bool failed, bool addResult, bool 
             message = Text("IDS_COMMON_ADDED_TO_BUDDY_LIST");
         }
     } else if (blockResult) {
-        if (failed) message = WriteFailureText("IDS_PROFILE_BLOCK_FAIL");
-        else if (__bPhoneVisible)
+        if (failed) {
+            WriteFailureMessage("IDS_PROFILE_BLOCK_FAIL", MESSAGE_MS);
+            return;
+        }
+        if (__bPhoneVisible)
             message = QMRSystemUtil::GetFormattedStr(
                 historyDeleted ? "IDS_COMMON_BLOCKED_CHAT_HISTORY" : "IDS_BUDDY_BLOCKED_LOW", 100, __name.GetPointer(),
                 __phoneNumber.GetPointer());

@@ -395,8 +395,8 @@ void MypageView::OnUnwaitedEnd() {
 
 void MypageView::OnCallBack(bool failed, bool) {
     AnimationPopupStop_Setting(false);
-    MessagePopupView_Start(failed, failed ? WriteFailureText("IDS_MYPAGE_UPDATE_FAIL") : Text("IDS_MYPAGE_UPDATE_SUCCESS"),
-                           MESSAGE_MS);
+    if (failed) WriteFailureMessage("IDS_MYPAGE_UPDATE_FAIL", MESSAGE_MS);
+    else MessagePopupView_Start(false, Text("IDS_MYPAGE_UPDATE_SUCCESS"), MESSAGE_MS);
 }
 
 void MypageView::OnTimerExpired(Qel::Base::Runtime::Timer&) {

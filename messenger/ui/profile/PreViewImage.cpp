@@ -374,7 +374,7 @@ void PreViewImage::OnCallBack(bool failed, bool imageUploaded) {
     if (failed) {
         AnimationPopupStop_Setting(false);
         __bStayAfterMessage = true;
-        MessagePopupView_Start(true, WriteFailureText("IDS_MYPAGE_UPDATE_FAIL"), 1500);
+        WriteFailureMessage("IDS_MYPAGE_UPDATE_FAIL", 1500);
         return;
     }
     (void)imageUploaded;   // the manager kept the picture

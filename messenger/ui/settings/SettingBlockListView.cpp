@@ -342,9 +342,8 @@ void SettingBlockListView::OnCallBack(bool failed, bool) {
     AnimationPopupStop_Setting(false);
     Draw();
     Show();
-    MessagePopupView_Start(failed,
-                           failed ? WriteFailureText("IDS_SETTINGS_BLOCKLIST_POPUP_FAIL") : Text("IDS_COMMON_ADDED_TO_BUDDY_LIST"),
-                           1500);
+    if (failed) WriteFailureMessage("IDS_SETTINGS_BLOCKLIST_POPUP_FAIL", 1500);
+    else MessagePopupView_Start(false, Text("IDS_COMMON_ADDED_TO_BUDDY_LIST"), 1500);
 }
 
 void SettingBlockListView::OnUnwaitedEnd() {

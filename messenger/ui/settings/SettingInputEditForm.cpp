@@ -123,8 +123,8 @@ void SettingInputEditForm::OnCallBack(bool failed, bool) {
     Draw();
     Show();
     __bLastFailed = failed;
-    MessagePopupView_Start(failed, failed ? WriteFailureText("IDS_MYPAGE_UPDATE_FAIL") : Text("IDS_MYPAGE_UPDATE_SUCCESS"),
-                           1500);
+    if (failed) WriteFailureMessage("IDS_MYPAGE_UPDATE_FAIL", 1500);
+    else MessagePopupView_Start(false, Text("IDS_MYPAGE_UPDATE_SUCCESS"), 1500);
 }
 
 void SettingInputEditForm::OnTimerExpired(Qel::Base::Runtime::Timer&) {

@@ -201,7 +201,7 @@ void SettingSelectItemForm::OnCallBack(bool failed, bool) {
     }
     // A refusal put the setting back; one whose outcome is not known stays
     // as chosen until the server's own is read back.
-    MessagePopupView_Start(true, WriteFailureText("IDS_MYPAGE_UPDATE_FAIL"), 1500);
+    WriteFailureMessage("IDS_MYPAGE_UPDATE_FAIL", 1500);
 }
 
 void SettingSelectItemForm::OnUnwaitedEnd() {

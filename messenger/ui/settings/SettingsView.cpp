@@ -373,9 +373,9 @@ void SettingsView::OnCallBack(bool failed, bool) {
     }
     AnimationPopupStop_Setting(true);
     if (failed) {
-        MessagePopupView_Start(true, WriteFailureText("IDS_SETTINGS_DELETEACCOUNT_FAIL"), 1500);
         __bDeleting = false;
         __bFollowUp = true;
+        WriteFailureMessage("IDS_SETTINGS_DELETEACCOUNT_FAIL", 1500);
         return;
     }
     WipeDeletedAccount();

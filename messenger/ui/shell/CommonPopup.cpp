@@ -15,6 +15,7 @@
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Popup.h"
 
 using namespace Qel::Ui::Controls;
@@ -67,6 +68,24 @@ void ClosePopup(Popup*& popup) {
 Qel::Base::String CommonPopup::WriteFailureText(const char* failedTextId) const {
     return QMRSystemUtil::GetStringTableStr(
         Qel::Base::String(__bWriteOutcomeUnknown ? "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN" : failedTextId));
+}
+
+void CommonPopup::WriteFailureMessage(const char* failedTextId, int timeoutMs) {
+    if (!__bWriteOutcomeUnknown) {
+        MessagePopupView_Start(true, WriteFailureText(failedTextId), timeoutMs);
+        return;
+    }
+    MessagePopupView_Stop(false);
+    std::shared_ptr<Link::Slot> slot = __slot;
+    MessageBox box;
+    if (box.Construct(Qel::Base::String(), WriteFailureText(failedTextId), MSGBOX_STYLE_OK, 0) == E_SUCCESS) {
+        int answer = 0;
+        box.ShowAndWait(answer);
+    }
+    if (slot->form != this) return;   // the form went while the box was up
+    __pMessageTimer = new Qel::Base::Runtime::Timer();
+    __pMessageTimer->Construct(*this);
+    __pMessageTimer->Start(1);
 }
 
 CommonPopup::Link CommonPopup::WaitLink() const {

@@ -64,6 +64,12 @@ public:
     // The text for the failed write just reported: the failure's own
     // (the string id) or that it is not known whether it was done.
     Qel::Base::String WriteFailureText(const char* failedTextId) const;
+    // Tells the failed write just reported: a refusal in the timed message;
+    // one whose outcome is not known in a box with OK, shown until the user
+    // closes it (its text is long, and asks to check before trying again),
+    // as every such box. Either way the form then goes on as at the timed
+    // message's end (its OnTimerExpired).
+    void WriteFailureMessage(const char* failedTextId, int timeoutMs);
 
     void AnimationPopupStart_Setting(const Qel::Base::String& text);
     // The link to the wait now shown, for the data manager that makes the

@@ -222,6 +222,16 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
              ASSERT_TRUE(ProfileTour::Show(form, "SettingSelectItemForm"));
          },
          qeltest::Turns::BOTH, "IDC_SELECT_LIST"},
+        // A change whose outcome is not known: told in a box until closed.
+        {"who sees the number, not known whether changed",
+         [](ProfileTour&) {
+             auto* form = new SettingSelectItemForm();
+             form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
+             ASSERT_TRUE(ProfileTour::Show(form, "SettingSelectItemForm"));
+             form->SetWriteOutcomeUnknown(true);
+             form->OnCallBack(true, false);
+         },
+         qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
         {"a group's members",
          [](ProfileTour& t) {
              auto* members = new BuddiesEachGroup();
@@ -274,6 +284,13 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
              ASSERT_NE(form->GetOptionPopup(), nullptr);
          },
          qeltest::Turns::BOTH, "IDC_PREVIEW_OPTIONS"},
+        {"the own picture, not known whether changed",
+         [](ProfileTour&) {
+             PreViewImage* form = ProfileTour::OwnPicture();
+             form->SetWriteOutcomeUnknown(true);
+             form->OnCallBack(true, false);
+         },
+         qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
         // The start-up notices come over the first tab.
         {"the start notice",
          [](ProfileTour&) {

@@ -2,6 +2,8 @@
 // picture and the settings that have a Back, Cancel or No button, or only
 // OK: each closes as that button does (the table of qeltest/PopupBackKeyCheck.h), on
 // a real store with the REST emulator.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,11 @@
 #include "qeltest/PopupBackKeyCheck.h"
 #include "PreViewImage.h"
 #include "ProfileFormFixture.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/UiDriver.h"
+#include "SettingSelectItemForm.h"
 #include "SettingsView.h"
 #include "StringTable.h"
 
@@ -112,6 +117,67 @@ TEST_F(ProfilePopupBackKeyTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButt
                 after[byBackKey] = qeltest::CloseAndNote(row, byBackKey);
             });
         EXPECT_EQ(after[true], after[false]) << row.name << ": the back key did otherwise than \"" << row.button << "\"";
+    }
+}
+
+// After a change of who sees the number or of the own picture whose
+// outcome is not known, the box says so until the user closes it (no time
+// of its own); the back key closes it as its OK: the form then goes on
+// alike (the privacy choice closes, the picture stays).
+TEST_F(ProfilePopupBackKeyTest, ANotKnownChangesBoxStaysUntilClosedAndTheBackKeyActsAsItsOk) {
+    const struct {
+        const char* name;
+        std::function<CommonPopup*()> open;
+        const char* after;   // the form on screen once the box is closed
+    } rows[] = {
+        {"who sees the number",
+         [] {
+             auto* form = new SettingSelectItemForm();
+             form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
+             EXPECT_TRUE(Show(form, "SettingSelectItemForm"));
+             return form;
+         },
+         "Below"},
+        {"the own picture",
+         [] {
+             auto* form = new PreViewImage();
+             form->StartForm(PreViewImage::MODE_OWN);
+             form->SetImagePath(InitConst::MYIMAGE, String());
+             EXPECT_TRUE(Show(form, PreViewImage::FORM_NAME));
+             return form;
+         },
+         PreViewImage::FORM_NAME},
+    };
+    const std::string unknown = Qel::Base::String(StringTable::ms_this.GetString("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN")).ToUtf8();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string screens[2];
+        for (bool byBackKey : {true, false})
+            OnScreen([&](DbManager&) {
+                CommonPopup* form = row.open();
+                std::vector<std::string> boxes;
+                auto alive = std::make_shared<bool>(true);
+                std::function<void()> arm = [&, alive] {
+                    Qel::Host::EventLoop::Current()->AddRealTimer(std::chrono::milliseconds(2), [&, alive] {
+                        if (!*alive) return;
+                        if (auto* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) {
+                            boxes.push_back(box->GetText().ToUtf8() + "|" + std::to_string(box->GetTimeout()));
+                            if (byBackKey) Qel::Ui::UiDriver().PressBack();
+                            else Qel::Ui::Controls::MessageBox::AnswerOpenBox(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+                        }
+                        arm();
+                    });
+                };
+                arm();
+                form->SetWriteOutcomeUnknown(true);
+                form->OnCallBack(true, false);
+                EXPECT_EQ(boxes, std::vector<std::string>{unknown + "|0"});
+                EXPECT_EQ(Qel::Ui::Controls::MessageBox::GetOpenBox(), nullptr);
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return profiletest::CurrentName() == row.after; }));
+                screens[byBackKey] = qeltest::ScreenNow();
+                *alive = false;
+            });
+        EXPECT_EQ(screens[true], screens[false]);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "BuddyProfileView.h"
 #include "InitConst.h"
+#include "MediaFormFixture.h"
 #include "MypageDataManager.h"
 #include "MypageView.h"
 #include "PreViewImage.h"
@@ -168,6 +169,12 @@ TEST_F(UnwaitedWritesTest, BackEndsTheWaitAndTheLateAnswerIsKeptAndToldWhereTheF
         }
         OnScreen([&](DbManager& db) {
             Qel::Ui::UiDriver driver;
+            parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});   // a not-known outcome's
+            const auto told = [&] {
+                for (const std::string& box : boxes.boxes)
+                    if (box.find(w.told) != std::string::npos) return true;
+                return driver.FindByText(String(w.told)) != nullptr;
+            };
             CommonPopup* form = w.start(db, driver);
             ASSERT_NE(form, nullptr);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Calls(w.path) > 0; }, std::chrono::seconds(30)));
@@ -183,7 +190,7 @@ TEST_F(UnwaitedWritesTest, BackEndsTheWaitAndTheLateAnswerIsKeptAndToldWhereTheF
             if (!reset) emulator_->Release(w.path);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return w.landed(db); }, std::chrono::seconds(30)));
             if (*w.told) {
-                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String(w.told)) != nullptr; }));
+                EXPECT_TRUE(qeltest::RunLoopUntil(told));
             } else {
                 qeltest::RunLoopFor(std::chrono::milliseconds(200));
                 EXPECT_EQ(CurrentName(), "Below");

@@ -16,6 +16,7 @@
 #include "BuddiesGroupNameForms.h"
 #include "BuddiesAddBuddy.h"
 #include "DbAdapter.h"
+#include "MediaFormFixture.h"
 #include "SettingInputEditForm.h"
 #include "StringTable.h"
 #include "TurnCheck.h"
@@ -259,8 +260,10 @@ TEST_F(ProfileFormsTest, AChangeWhoseLinkResetSaysItsOutcomeIsUnknown) {
         ASSERT_TRUE(proxy.Next(1, "reset"));
         OnForm(c.make(), [&](Qel::Ui::UiDriver& driver) {
             ASSERT_TRUE(qeltest::RunLoopUntil([] { return TheFrame()->GetCurrentForm()->GetName() != String("Below"); }));
+            parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
             c.change(driver);
-            EXPECT_TRUE(Shown("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN"));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(60)));
+            EXPECT_EQ(boxes.boxes, std::vector<std::string>{"|IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN|0"});
         });
         EXPECT_EQ(InitConst::MYNAME.ToUtf8(), "Ann");
         Strings bodies = Bodies();
@@ -293,8 +296,10 @@ TEST_F(ProfileFormsTest, APrivacyChangeWhoseAnswerIsLostShowsWhatTheServerHolds)
         form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
         OnForm(form, [&](Qel::Ui::UiDriver& driver) {
             ASSERT_TRUE(Reach("SettingSelectItemForm"));
+            parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
             ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SELECT_LIST")), 0, 1), E_SUCCESS);
-            EXPECT_TRUE(Shown("IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN"));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(60)));
+            EXPECT_EQ(boxes.boxes, std::vector<std::string>{"|IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN|0"});
             EXPECT_EQ(InitConst::SHOW_PHONENUMBER, 1);   // as chosen until the server is read
             if (std::string(c.mode) == "silent") {
                 // The read gets no answer either; a later call the server answers brings it.
