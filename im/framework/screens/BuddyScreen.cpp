@@ -244,9 +244,19 @@ bool BuddyScreen::updateScreen()
         bc->clearContactList();
         bc->InitializeContacts(false);
         UpdateListView();
+        RevealTopRow();
     }
     UpdateListWait();
     return true;
+}
+
+void BuddyScreen::RevealTopRow()
+{
+    // Left scrolled part of a row down (a row brought into view before a
+    // chat opened), the list would show that row's top under the search bar.
+    if (mainList_ == nullptr || mainList_->GetScrollPosition() <= 0) return;
+    int top = mainList_->GetItemIndexFromPosition(Qel::Graphics::Point(0, 0));
+    if (top >= 0) mainList_->ScrollToItem(top);
 }
 
 void BuddyScreen::setModelDependency()

@@ -110,6 +110,8 @@ public:
 
 private:
     void ListWaitFailed();
+    // Coming back with the main list scrolled into a row: the row whole.
+    void RevealTopRow();
     void LayoutControlsPortrait();
     void LayoutControlsLandscape();
     void BuildBars();

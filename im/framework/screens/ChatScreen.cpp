@@ -400,7 +400,8 @@ void ChatScreen::LayoutControls()
     if (rowTop < top + 10) {
         // The keypad leaves room for the entry row and a short name only.
         top = rowTop;
-        if (auto* title = GetControl(String("IDC_SCREEN_TITLE"), false)) title->SetBounds(0, 0, w, top);
+        if (auto* title = GetControl(String("IDC_SCREEN_TITLE"), false))
+            title->SetBounds(kMargin, 0, w - 2 * kMargin, top);
     }
     if (bubbles_ != nullptr) {
         bubbles_->SetBounds(0, top, w, std::max(0, rowTop - 10 - top));

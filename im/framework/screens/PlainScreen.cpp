@@ -31,8 +31,10 @@ int PlainScreen::ContentTop() const { return Portrait(*this) ? 120 : 56; }
 void PlainScreen::LayoutControls()
 {
     int w = GetClientAreaBounds().width;
+    // The screens' margin, 12 pixels on each side.
     if (auto* title = GetControl(Qel::Base::String("IDC_SCREEN_TITLE"), false))
-        title->SetBounds(Portrait(*this) ? Qel::Graphics::Rectangle(0, 40, w, 80) : Qel::Graphics::Rectangle(0, 0, w, 56));
+        title->SetBounds(Portrait(*this) ? Qel::Graphics::Rectangle(kMargin, 40, w - 2 * kMargin, 80)
+                                         : Qel::Graphics::Rectangle(kMargin, 0, w - 2 * kMargin, 56));
 }
 
 bool PlainScreen::Initialize()
@@ -47,7 +49,8 @@ result PlainScreen::OnInitializing()
 {
     SetTitleText(IMManager::GetStringFromResource(String(ImBuild().titleId)));
     auto* label = new Qel::Ui::Controls::Label();
-    label->Construct(Qel::Graphics::Rectangle(0, 40, 480, 80), IMManager::GetStringFromResource(String(titleId_)));
+    label->Construct(Qel::Graphics::Rectangle(kMargin, 40, 480 - 2 * kMargin, 80),
+                     IMManager::GetStringFromResource(String(titleId_)));
     label->SetName(String("IDC_SCREEN_TITLE"));
     AddControl(label);
     AddOrientationListener();

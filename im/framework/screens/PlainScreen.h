@@ -20,6 +20,8 @@ class PlainScreen : public IMScreen {
 public:
     // The form's name and the resource id of its title text.
     PlainScreen(const char* name, const char* titleId);
+    // The title line's inset from each side, as the other screens' texts.
+    static constexpr int kMargin = 12;
 
     bool Initialize() override;
     result OnInitializing() override;

@@ -72,7 +72,7 @@ ListItemBase* SettingsRestoreConversationsListener::CreateItem(int, int, int)
     bool portrait = width == 480;
     auto* item = new OwnedCustomItem();
     item->Construct(Qel::Graphics::Dimension(width, portrait ? 100 : 88), LIST_ANNEX_STYLE_NORMAL);
-    item->AddOwnedElement(Rectangle(0, portrait ? 28 : 22, width - 24, 50), kRowElement, new MyProfileSettings(3));
+    item->AddOwnedElement(Rectangle(12, portrait ? 28 : 22, width - 24, 50), kRowElement, new MyProfileSettings(3));
     item->SetBackgroundColor(Qel::Graphics::Color(40, 44, 56, 255));
     return item;
 }

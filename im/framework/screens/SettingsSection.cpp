@@ -19,8 +19,8 @@ GroupItem* SettingsSection::CreateGroupItem(int, int itemWidth)
 {
     auto* item = new GroupItem();
     item->Construct(Qel::Graphics::Dimension(itemWidth, ClientWidth() == 480 ? 56 : 54));
+    // The section's header as the profile's: in the list's own text colour.
     item->SetTextSize(30);
-    item->SetTextColor(Qel::Graphics::Color(111, 123, 150, 255));
     item->SetElement(IMManager::GetStringFromResource(String(titleId_)), nullptr);
     return item;
 }

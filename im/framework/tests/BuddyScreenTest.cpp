@@ -307,3 +307,37 @@ TEST(BuddyElementsTest, BadgeBubbleAndItemIdRules)
                                                                    Qel::Graphics::Rectangle(0, 0, 250, 48))
                            .ToUtf8());
 }
+
+// Back from a chat opened on a row the list had to scroll into view, the
+// list does not stay scrolled part of the way into a row: the row at its
+// top shows whole (here the "My profile" header, not half under the search
+// bar). In both builds.
+TEST_F(ManagerTest, BackFromAChatTheListShowsItsTopRowWhole)
+{
+    for (const BuildProfile* build : {&kYahooBuild, &kMsnBuild}) {
+        SCOPED_TRACE(build->name);
+        RunClient(
+            [&] {
+                ASSERT_TRUE(WaitForState(kLogin));
+                Seed();
+                for (const char* id : {"dee", "eli", "fay", "gus", "hal", "ivy"}) AddBuddy(id, id, "friends", 0);
+                SignInToBuddies();
+                ASSERT_TRUE(WaitForState(kBuddies));
+                ASSERT_TRUE(qeltest::RunLoopUntil([] { return Buddies() != nullptr; }));
+                Qel::Ui::Controls::ListView* list = Buddies()->GetMainList();
+                // As a row brought into view before the chat leaves it.
+                ASSERT_EQ(E_SUCCESS, list->SetScrollPosition(15));
+                ASSERT_EQ(15, list->GetScrollPosition());
+                Contact* ann = IMManager::GetContactModel()->GetContactById(IMString("ann"));
+                ASSERT_NE(nullptr, ann);
+                IMManager::notifyEvent(ImEvent::ToChat, ann);   // the chat takes it
+                ASSERT_TRUE(WaitForState(kChat));
+                IMManager::notifyEvent(ImEvent::ToBuddyList);
+                ASSERT_TRUE(WaitForState(kBuddies));
+                EXPECT_EQ(0, list->GetScrollPosition());
+                Qel::Ui::UiDriver ui(IMManager::getFrame());
+                qeltest::ExpectScreenReadable(ui, "the buddy list back from a chat");
+            },
+            *build);
+    }
+}

@@ -2,7 +2,10 @@
 // test artifacts (build/test-artifacts/im) for a person to look at; each
 // screen must draw and the dump must be written.
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <memory>
 
 #include "ManagerFixture.h"
@@ -196,5 +199,71 @@ TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
         ui.Settle();
         dump("personal-message");
         SettingsController::isBuddyList = 0;
+    });
+}
+
+namespace {
+
+// The box and contrast the readable-text report gives the text that ends
+// its line with the quoted text, in the screen as it stands.
+struct Reported {
+    int x = -1;
+    double contrast = -1;
+};
+Reported ReportOf(Qel::Ui::UiDriver& ui, const std::string& text)
+{
+    std::istringstream lines(ui.TextReportLines());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < text.size() + 2 || line.compare(line.size() - text.size() - 2, text.size() + 2, "\"" + text + "\"") != 0)
+            continue;
+        Reported r;
+        r.x = std::atoi(line.c_str() + line.find(' ') + 1);
+        size_t at = line.find("contrast=");
+        if (at != std::string::npos) r.contrast = std::atof(line.c_str() + at + 9);
+        return r;
+    }
+    return {};
+}
+
+}  // namespace
+
+// The settings' section headers read as the profile's (the backup's was
+// paler), their rows start where the profile's rows do (the saved
+// conversations' row started at the screen's edge), and the plain screens'
+// titles, the chat's too, keep the margin the lists' texts have (they
+// started 4 pixels from the edge); in both orientations.
+TEST_F(ManagerTest, SettingsRowsAndTitlesKeepTheScreensMarginsAndContrast)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        Seed();
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        ASSERT_TRUE(WaitForState(kBuddies));
+        // A saved conversation: the backup section shows.
+        IMManager::notifyEvent(ImEvent::ToConversations);
+        ASSERT_TRUE(WaitForState(kConversations));
+        ConversationsController::Get()->SaveConversation(0);
+        auto text = [](const char* id) { return IMManager::GetStringFromResource(String(id)).ToUtf8(); };
+        SettingsController::isBuddyList = 1;
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
+        ui.Settle();
+        Reported profile = ReportOf(ui, text("IDS_MY_PROFILE")), backup = ReportOf(ui, text("IDS_BACKUP")),
+                 message = ReportOf(ui, text("IDS_PERSONAL_MESSAGE")),
+                 saved = ReportOf(ui, text("IDS_RESTORE_CONVERSATIONS")), title = ReportOf(ui, text("IDS_SETTINGS"));
+        ASSERT_GE(profile.x, 0) << ui.TextReportLines();
+        EXPECT_EQ(profile.contrast, backup.contrast) << ui.TextReportLines();
+        EXPECT_EQ(message.x, saved.x) << ui.TextReportLines();
+        EXPECT_EQ(profile.x, title.x) << ui.TextReportLines();
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), IMManager::GetContactModel()->GetContactById(IMString("ann")));
+        ASSERT_TRUE(WaitForState(0x5009));
+        for (auto status : {Qel::Ui::ORIENTATION_STATUS_PORTRAIT, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE}) {
+            SCOPED_TRACE(status);
+            ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
+            ui.Settle();
+            EXPECT_EQ(profile.x, ReportOf(ui, "ann").x) << ui.TextReportLines();
+        }
+        ASSERT_EQ(E_SUCCESS, ui.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT));
     });
 }
