@@ -5,8 +5,11 @@ start runs under a file-size limit below a bought track's size, with the
 album chart's reply cut at half: the chart's strip says it could not load
 and a tap asks again (the chart then comes); the download of a bought track
 stops at the limit with "There is not enough storage." and the notice
-"Download failed.". The second start in
-the same root, without the limit, downloads that track whole.
+"Download failed.". The second start in the same root, without the limit,
+runs on a really full disk (the whole root, as a phone's full flash: writes
+fail with ENOSPC, free space reads what is left): the phone fills as the
+track downloads, which stops with the same box; with room again, in the
+same run, the track asked again downloads whole.
 
 sonara_failures_session.py LAUNCHER LIBRARY RES [OUTDIR]
 """
@@ -24,6 +27,7 @@ import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 demo = importlib.machinery.SourceFileLoader('demo', os.path.join(HERE, 'sonara_demo_session.py')).load_module()
+import full_disk  # noqa: E402  (testing/support/python, on the path through the demo session)
 wait_for, says, stop = demo.wait_for, demo.says, demo.stop
 # Below the bought track's 240 KB, above anything else the application writes at once.
 FILE_LIMIT = 150000
@@ -48,9 +52,10 @@ def behave(ports, order):
     urllib.request.urlopen(request, timeout=10).read()
 
 
-def start(launcher, library, res, root, limit=None, chart_cut=False):
+def start(launcher, library, res, root, limit=None, chart_cut=False, disk=None):
     """The demo as tools/run music starts it, with the application's files
-    limited to that many bytes each and the album chart cut when asked."""
+    limited to that many bytes each, on the full disk given (a FullDisk of
+    the root) and the album chart cut when asked."""
     emulator, ports = demo.prepare(root)
     if chart_cut:
         behave(ports, {'path': '/1.2/release/chart', 'mode': 'cut', 'fraction': 0.5})
@@ -62,7 +67,8 @@ def start(launcher, library, res, root, limit=None, chart_cut=False):
     proc = subprocess.Popen([launcher, '--root', root, '--res', res, '--map', 'localhost:80=%d' % ports['http'],
                              '--map', 'localhost:443=%d' % ports['https'], library],
                             stdout=open(os.path.join(root, 'launcher.log'), 'ab'), stderr=subprocess.STDOUT,
-                            env=dict(os.environ, QEL_CA_FILE=ports['ca']), preexec_fn=limited)
+                            env=dict(disk.env() if disk else os.environ, QEL_CA_FILE=ports['ca']),
+                            preexec_fn=limited)
     demo.running.append(proc)
     return emulator, ports, proc, demo.Session(demo.connect(root, proc), None)
 
@@ -101,16 +107,24 @@ def limited_start(s, ports):
     s.settled_shot('04-download-stopped')
 
 
-def second_start(s, root):
+def second_start(s, root, disk):
     wait_for('the featured tab', lambda: s.shows('IDC_TOP_ALBUMS_PANEL') and s.idle())
     assert not says(s, CHART_FAILED), 'the chart failed again'
     to_bought_tracks(s)
+    disk.fill(FILE_LIMIT)                                    # the phone fills as the track comes
+    s.ok('ui choose IDC_PURCHASED_TRACK_LIST 0 201')
+    s.wait('the storage message on a full disk', 'MessageBox', NO_STORAGE)
+    s.shot('05-full-disk')
+    s.ok('ui answer OK')
+    wait_for('the box answered', lambda: 'MessageBox' not in s.dump() and s.idle())
+    assert not os.path.exists(os.path.join(root, TRACK)), 'a track told stopped is in place'
+    disk.empty()                                             # room again, the same run
     s.ok('ui choose IDC_PURCHASED_TRACK_LIST 0 201')
     wait_for('the downloaded track', lambda: os.path.exists(os.path.join(root, TRACK)))
     with open(os.path.join(root, TRACK), 'rb') as got, \
             open(os.path.join(root, 'demo-catalogue', 'media', '100301.mp3'), 'rb') as sent:
         assert got.read() == sent.read(), 'the downloaded file differs from the served one'
-    s.settled_shot('05-downloaded')
+    s.settled_shot('06-downloaded')
 
 
 def main():
@@ -118,15 +132,17 @@ def main():
     root = tempfile.mkdtemp(prefix='sonara-failures-')
     out = sys.argv[4] if len(sys.argv) > 4 else root + '-png'
     os.makedirs(out, exist_ok=True)
-    s = None
+    s = disk = None
     try:
         emulator, ports, proc, s = start(launcher, library, res, root, limit=FILE_LIMIT, chart_cut=True)
         s.out, s.root = out, root
         limited_start(s, ports)
         stop(s, emulator, proc)
-        emulator, ports, proc, s = start(launcher, library, res, root)
+        disk = full_disk.FullDisk(root, os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(launcher)))))
+        emulator, ports, proc, s = start(launcher, library, res, root, disk=disk)
         s.out = out
-        second_start(s, root)
+        second_start(s, root, disk)
+        disk.empty()
         stop(s, emulator, proc)
         print('sonara failures session: passed (%s)' % out)
         return 0
@@ -138,6 +154,8 @@ def main():
         return 1
     finally:
         demo.control_session.stop_processes(demo.running)
+        if disk is not None:
+            disk.empty()
         if not os.environ.get('SONARA_KEEP'):
             shutil.rmtree(root, ignore_errors=True)
 

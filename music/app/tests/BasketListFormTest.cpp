@@ -16,7 +16,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
-#include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullStorage.h"
 #include "request/BaseRequest.h"
 #include "request/RequestManager.h"
 
@@ -209,10 +209,19 @@ TEST_F(BasketListFormTest, BuyNowOfATrackTakesItOutBehindTheCompletePopup) {
     });
 }
 
+namespace {
+
+class PurchaseFullStorageTest : public BasketListFormTest,
+                                public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+}  // namespace
+
 // A purchase that cannot be written down before it goes (no room for the
-// mark) is not sent: the box says so and that nothing was bought, and the
-// basket still offers the album; with room again it is bought.
-TEST_F(BasketListFormTest, APurchaseThatCannotBeWrittenDownIsNotSent) {
+// mark: a file-size limit, a really full disk) is not sent: the box says so
+// and that nothing was bought, and the basket still offers the album; with
+// room again it is bought.
+TEST_P(PurchaseFullStorageTest, APurchaseThatCannotBeWrittenDownIsNotSent) {
+    qeltest::FullStorage storage(GetParam(), HostPath("Home"));
     Launch({}, [&](Sonara&, FormManager& forms) {
         FillBasket({{"7001", ""}});
         BasketListForm* form = &Open(forms);
@@ -230,11 +239,10 @@ TEST_F(BasketListFormTest, APurchaseThatCannotBeWrittenDownIsNotSent) {
                 EXPECT_EQ(Hits("/1.2/user/purchase/item"), 1);
                 break;
             }
-            {
-                qeltest::FileSizeLimit full(0);
-                Answer(0);
-                ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
-            }
+            storage.Fill();
+            Answer(0);
+            ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+            storage.Empty();
             EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup->GetType(), E_POPUP_TYPE_CLOSE);
             EXPECT_EQ(PopupText(), "There is not enough storage to keep a record of the purchase, so it was not sent and "
                                    "nothing was bought. Free some space and try again.");
@@ -247,6 +255,8 @@ TEST_F(BasketListFormTest, APurchaseThatCannotBeWrittenDownIsNotSent) {
         }
     });
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(PurchaseFullStorageTest);
 
 TEST_F(BasketListFormTest, CardsErrorsAndPreOrdersTakeTheirBranches) {
     Launch({}, [&](Sonara&, FormManager& forms) {

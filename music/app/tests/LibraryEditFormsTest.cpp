@@ -18,6 +18,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
 #include "data/CommerceRecords.h"
+#include "qeltest/FullStorage.h"
 #include "request/RequestManager.h"
 
 using Qel::Base::String;
@@ -361,6 +362,53 @@ TEST_F(PlaylistEditTest, RenameRefusesTheSameNameAndAFullDisk) {
         EXPECT_EQ(p.GetMyAlbum(0)->m_strName.ToUtf8(), "Trip");
     });
 }
+
+namespace {
+
+class PlaylistFullStorageEditTest : public PlaylistEditTest,
+                                    public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+}  // namespace
+
+// A rename while the storage is full says so ("There is not enough
+// storage."): on a really full disk (no free space) before anything
+// changes, under a file-size limit once the save is refused, the new name
+// kept in memory. With room again the next save writes what the screen
+// shows, and the next start reads it.
+TEST_P(PlaylistFullStorageEditTest, ARenameOnAFullStorageSaysSoAndTheNextSaveKeepsWhatIsShown) {
+    AcceptDisclaimer();
+    std::string shown;
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ShowRoad(forms);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(p.SavePlaylist());
+        forms.SetCurrentForm(FORM_EDIT_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<EditMyAlbumForm>() != nullptr; }));
+        Shown<EditMyAlbumForm>()->GetNameField()->SetText(String(u"Trip"));
+        Qel::Ui::UiDriver driver;
+        {
+            qeltest::FullStorage storage(GetParam(), HostPath("Home"));
+            storage.Fill();
+            BoxAnswerer boxes;
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{"There is not enough storage."});
+        }
+        EXPECT_NE(ReadFile("Home/playlist.xml").find("<![CDATA[Road]]>"), std::string::npos) << "the file as it was";
+        shown = p.GetMyAlbum(0)->m_strName.ToUtf8();
+        EXPECT_TRUE(shown == "Road" || shown == "Trip") << shown;
+        ASSERT_TRUE(p.CreateMyAlbum(String(u"Later")));
+        EXPECT_TRUE(TracksToPlaylist::SaveOrSay()) << "room again";
+    });
+    EXPECT_NE(ReadFile("Home/playlist.xml").find("<![CDATA[" + shown + "]]>"), std::string::npos);
+    Launch({}, [&](Sonara&, FormManager&) {
+        ASSERT_EQ(MusicPlayer::ms_this->GetMyAlbumCount(), 2);
+        EXPECT_EQ(MusicPlayer::ms_this->GetMyAlbum(0)->m_strName.ToUtf8(), shown);
+    });
+}
+
+QELTEST_ON_EACH_FULL_STORAGE(PlaylistFullStorageEditTest);
 
 // The back key on the play-list name screens: a box over the screen (a
 // name already taken) is closed first, the screen kept with what was typed;

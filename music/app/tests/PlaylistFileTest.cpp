@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "PlayerHarness.h"
-#include "qeltest/FileSizeLimit.h"
+#include "StorageRoom.h"
 
 using Qel::Base::String;
 using sonaratest::PlayerTest;
@@ -21,6 +21,9 @@ protected:
         return qeltest::RunShell("xmllint --noout '" + HostPath("Home/playlist.xml") + "' 2>&1 && echo valid");
     }
 };
+
+class PlaylistFullStorageTest : public PlaylistFileTest,
+                                public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
 
 const char* const kHostile = "Rock & <Roll> ]]> \"quoted\" 'single' ü 日本";
 
@@ -111,28 +114,25 @@ TEST_F(PlaylistFileTest, UnreadableFilesAreKeptAsideAndUnknownTypesGetDefaults) 
     EXPECT_TRUE(qeltest::RunShell("test -s '" + HostPath("Home/playlist.xml.bad") + "' && echo kept") == "kept");
 }
 
-TEST_F(PlaylistFileTest, AFailedOrKilledSaveKeepsTheOldFile) {
+TEST_P(PlaylistFullStorageTest, AFailedOrKilledSaveKeepsTheOldFile) {
     Run([&](MusicPlayer& p) {
         ASSERT_TRUE(p.CreateMyAlbum(String("Old")));
         ASSERT_TRUE(p.SavePlaylist());
     });
     std::string old = ReadFile("Home/playlist.xml");
-    // A full disk: the child may write only a few bytes, at every size in turn.
-    for (rlim_t limit : {rlim_t(0), rlim_t(10), rlim_t(100), rlim_t(300)}) {
+    // A full storage: the child may write only a few bytes, at every size in turn.
+    for (unsigned long long limit : {0ULL, 10ULL, 100ULL, 300ULL}) {
         Run([&](MusicPlayer& p) {
             for (int i = 0; i < 20; ++i) p.AddStreamingMp3InfoToRecentPlaylist(Catalogue(std::to_string(i), "New"), -1);
+            sonaratest::StorageRoom full(GetParam(), HostPath("Home"), limit);
             pid_t child = fork();
-            if (child == 0) {
-                signal(SIGXFSZ, SIG_IGN);
-                struct rlimit rl = {limit, limit};
-                setrlimit(RLIMIT_FSIZE, &rl);
-                _exit(p.SavePlaylist() ? 0 : 1);
-            }
+            if (child == 0) _exit(p.SavePlaylist() ? 0 : 1);
             int status = 0;
             waitpid(child, &status, 0);
             EXPECT_EQ(WEXITSTATUS(status), 1) << limit;
         });
         EXPECT_EQ(ReadFile("Home/playlist.xml"), old) << limit;
+        EXPECT_EQ(qeltest::RunShell("ls -A '" + HostPath("Home") + "' | grep -c playlist"), "1") << "nothing beside it";
     }
     // Killed while it writes: the old file stays whole.
     Run([&](MusicPlayer& p) {
@@ -155,7 +155,7 @@ TEST_F(PlaylistFileTest, AFailedOrKilledSaveKeepsTheOldFile) {
 // late in the text keeps the old start and writes the rest, and a full disk
 // in the middle of the text, whether the change comes early or late, keeps
 // the old file whole.
-TEST_F(PlaylistFileTest, ALongFileIsComparedAndWrittenABlockAtATime) {
+TEST_P(PlaylistFullStorageTest, ALongFileIsComparedAndWrittenABlockAtATime) {
     auto identity = [&] { return qeltest::RunShell("stat -c %i '" + HostPath("Home/playlist.xml") + "'"); };
     auto aside = [&] { return qeltest::RunShell("ls '" + HostPath("Home") + "' | grep -c tmp || true"); };
     Run([&](MusicPlayer& p) {
@@ -174,13 +174,9 @@ TEST_F(PlaylistFileTest, ALongFileIsComparedAndWrittenABlockAtATime) {
         Run([&](MusicPlayer& p) {
             if (late) ASSERT_TRUE(p.CreateMyAlbum(String("Tail")));
             else ASSERT_TRUE(p.RenameMyAlbum(0, String("Bigger")));
+            sonaratest::StorageRoom full(GetParam(), HostPath("Home"), 100000);
             pid_t child = fork();
-            if (child == 0) {
-                signal(SIGXFSZ, SIG_IGN);
-                struct rlimit rl = {100000, 100000};
-                setrlimit(RLIMIT_FSIZE, &rl);
-                _exit(p.SavePlaylist() ? 0 : 1);
-            }
+            if (child == 0) _exit(p.SavePlaylist() ? 0 : 1);
             int status = 0;
             waitpid(child, &status, 0);
             EXPECT_EQ(WEXITSTATUS(status), 1) << late;
@@ -254,7 +250,7 @@ TEST_F(PlaylistFileTest, ALongSaveKilledAnywhereLeavesOneWholeFile) {
 // file-size limit (no room at all, room for half) the save fails with the
 // old file kept byte for byte and nothing beside it; the last save is what
 // the next start reads. (Kills in the middle of a save are the test above's.)
-TEST_F(PlaylistFileTest, ALibraryOf40000EntriesIsWrittenOnceAndKeptWholeOnAFullDisk) {
+TEST_P(PlaylistFullStorageTest, ALibraryOf40000EntriesIsWrittenOnceAndKeptWholeOnAFullDisk) {
     qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40000 40");
     auto aside = [&] { return qeltest::RunShell("ls -a '" + HostPath("Home") + "' | grep -c '^playlist.xml.' || true"); };
     auto written = [] {
@@ -278,9 +274,9 @@ TEST_F(PlaylistFileTest, ALibraryOf40000EntriesIsWrittenOnceAndKeptWholeOnAFullD
 
         const std::string kept = ReadFile("Home/playlist.xml");
         ASSERT_TRUE(p.RenameMyAlbum(0, String("Refused")));
-        for (rlim_t limit : {rlim_t(0), rlim_t(kept.size() / 2)}) {
+        for (unsigned long long limit : {0ULL, static_cast<unsigned long long>(kept.size() / 2)}) {
             {
-                qeltest::FileSizeLimit full(limit);
+                sonaratest::StorageRoom full(GetParam(), HostPath("Home"), limit);
                 EXPECT_FALSE(p.SavePlaylist()) << limit;
             }
             EXPECT_EQ(ReadFile("Home/playlist.xml"), kept) << limit;
@@ -348,3 +344,5 @@ TEST_F(PlaylistFileTest, TheFileIsReadAsAStreamAndRefusedWhole) {
         });
     }
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(PlaylistFullStorageTest);

@@ -6,6 +6,7 @@
 #include "Qel/Host/HostClock.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "RequestHarness.h"
+#include "StorageRoom.h"
 #include "qeltest/FaultProxy.h"
 #include "data/DataManager.h"
 #include "request/BaseRequest.h"
@@ -288,20 +289,23 @@ TEST_F(BaseRequestTest, CancelledWhileOpenReportsNothing) {
     });
 }
 
-// A full disk while the reply is cached leaves no cache file, whole or
-// partial: the request still completes and the next one asks the network.
-TEST_F(BaseRequestTest, CacheWriteOnAFullDiskLeavesNoFile) {
+namespace {
+
+class CacheFullStorageTest : public BaseRequestTest,
+                             public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+}  // namespace
+
+// A full storage (a file-size limit, a really full disk, room for 100
+// bytes) while the reply is cached leaves no cache file, whole or partial:
+// the request still completes and the next one asks the network.
+TEST_P(CacheFullStorageTest, CacheWriteOnAFullDiskLeavesNoFile) {
     Run({REQUEST_TYPE_ALBUM}, [&] {
         RequestManager::ms_this->SetCacheOn(REQUEST_TYPE_ALBUM, true);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{}, small{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        small = saved;
-        small.rlim_cur = 100;
-        setrlimit(RLIMIT_FSIZE, &small);
-        Send(Details());
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, SIG_DFL);
+        {
+            sonaratest::StorageRoom full(GetParam(), HostPath("Home"), 100);
+            Send(Details());
+        }
         EXPECT_EQ(recorder.Last().what, "done");
         EXPECT_EQ(qeltest::RunShell("ls -A " + HostPath("Home/Share/cache/data") + " 2>/dev/null | wc -l"), "0");
         Send(Details());
@@ -309,3 +313,5 @@ TEST_F(BaseRequestTest, CacheWriteOnAFullDiskLeavesNoFile) {
         EXPECT_EQ(qeltest::RunShell("ls -A " + HostPath("Home/Share/cache/data") + " | wc -l"), "1");
     });
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(CacheFullStorageTest);

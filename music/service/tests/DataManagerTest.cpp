@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "DataManagerRootTest.h"
+#include "StorageRoom.h"
 #include "data/DataManager.h"
-#include "qeltest/FileSizeLimit.h"
 #include "qeltest/QelTest.h"
 
 using Qel::Base::String;
@@ -48,6 +48,9 @@ protected:
     }
     std::string Marks() const { return ReadFile("Home/changes-in-doubt.xml"); }
 };
+
+class DataManagerFullStorageTest : public DataManagerTest,
+                                   public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
 
 using Item = DataManager::PurchaseItem;
 using Outcome = ChangesInDoubt::Outcome;
@@ -247,11 +250,11 @@ TEST_F(DataManagerTest, BasketFileRoundTripAndRefusals) {
     EXPECT_EQ(dm().DeleteBasket("/Home/basket.xml"), E_SUCCESS);
 }
 
-// A writer killed while saving, or stopped by a full disk, leaves the old basket file whole.
-TEST_F(DataManagerTest, BasketFileSurvivesKillAndFullDisk) {
+// A writer killed while saving leaves the old basket file whole (a full
+// storage: BasketFileOnAFullStorage).
+TEST_F(DataManagerTest, BasketFileSurvivesAKillWhileSaved) {
     dm().SetBasketID("old");
     ASSERT_TRUE(dm().SaveBasket("/Home/basket.xml"));
-    std::string old = ReadFile("Home/basket.xml");
     for (int i = 0; i < 20; ++i) {
         pid_t child = fork();
         if (child == 0) {
@@ -267,22 +270,25 @@ TEST_F(DataManagerTest, BasketFileSurvivesKillAndFullDisk) {
         EXPECT_TRUE(dm().LoadBasket("/Home/basket.xml")) << i;
         EXPECT_FALSE(dm().GetBasketID().IsEmpty());
     }
+}
+
+// A save stopped by a full storage (a file-size limit, a really full disk)
+// at any size leaves the old basket file whole, and nothing beside it.
+TEST_P(DataManagerFullStorageTest, BasketFileOnAFullStorage) {
     dm().SetBasketID("old");
     ASSERT_TRUE(dm().SaveBasket("/Home/basket.xml"));
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{}, small{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    small = saved;
-    for (rlim_t limit : {rlim_t(0), rlim_t(10), rlim_t(30)}) {
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
+    const std::string old = ReadFile("Home/basket.xml");
+    for (unsigned long long room : {0ULL, 10ULL, 30ULL}) {
         dm().SetBasketID("a-much-longer-basket-identifier");
-        bool saved_ok = dm().SaveBasket("/Home/basket.xml");
-        setrlimit(RLIMIT_FSIZE, &saved);
-        EXPECT_FALSE(saved_ok) << limit;
-        EXPECT_EQ(ReadFile("Home/basket.xml"), old) << limit;
+        bool saved = true;
+        {
+            sonaratest::StorageRoom full(GetParam(), HostPath("Home"), room);
+            saved = dm().SaveBasket("/Home/basket.xml");
+        }
+        EXPECT_FALSE(saved) << room;
+        EXPECT_EQ(ReadFile("Home/basket.xml"), old) << room;
+        EXPECT_EQ(qeltest::RunShell("ls -A '" + HostPath("Home") + "' | grep basket"), "basket.xml") << room;
     }
-    signal(SIGXFSZ, SIG_DFL);
 }
 
 TEST_F(DataManagerTest, PurchasedListsAndTheirLimit) {
@@ -424,17 +430,18 @@ TEST_F(DataManagerTest, PurchaseMarksOutliveTheRunUntilTheirOutcomeIsKnown) {
     EXPECT_EQ(NextStart().GetUncheckedPurchases(), std::vector<Item>{album});
 }
 
-// A mark that cannot be written leaves nothing marked and the file as it
-// was, so the purchase does not go; ids of any text read back as written,
-// and a file that cannot be read leaves the basket in doubt.
-TEST_F(DataManagerTest, AMarkThatCannotBeWrittenMarksNothing) {
+// A mark that cannot be written (a full storage, with no room or room for
+// part of it) leaves nothing marked and the file as it was, so the purchase
+// does not go; ids of any text read back as written, and a file that
+// cannot be read leaves the basket in doubt.
+TEST_P(DataManagerFullStorageTest, AMarkThatCannotBeWrittenMarksNothing) {
     const Item odd{"a\"&<b>'", "t&1"};
     ASSERT_TRUE(dm().MarkPurchaseSent({odd}));
     const std::string before = Marks();
-    for (rlim_t limit : {rlim_t(0), rlim_t(40)}) {
+    for (unsigned long long limit : {0ULL, 40ULL}) {
         bool marked = true;
         {
-            qeltest::FileSizeLimit full(limit);
+            sonaratest::StorageRoom full(GetParam(), HostPath("Home"), limit);
             marked = dm().MarkPurchaseSent({{"1002", ""}});
         }
         EXPECT_FALSE(marked) << limit;
@@ -496,3 +503,5 @@ TEST_F(DataManagerTest, MarksSurviveAKillWhileWritten) {
         EXPECT_FALSE(dm().GetBasketInDoubt() && !dm().HasUncheckedPurchase()) << "read whole: " << i;
     }
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(DataManagerFullStorageTest);

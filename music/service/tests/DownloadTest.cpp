@@ -17,6 +17,7 @@
 #include "download/FileDownloader.h"
 #include "qeltest/QelTest.h"
 #include "RequestHarness.h"
+#include "StorageRoom.h"
 #include "request/RequestManager.h"
 
 using Qel::Base::String;
@@ -153,22 +154,26 @@ TEST_F(DownloadTest, AStalledDownloadEndsAFlowingOneGoesOn) {
     });
 }
 
-TEST_F(DownloadTest, FullStorageRemovesTheFileAndReports4) {
+class DownloadFullStorageTest : public DownloadTest,
+                                public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+// Room for less than the file (a file-size limit, a really full disk): the
+// download ends with error 4 and leaves no file; with room it comes whole.
+TEST_P(DownloadFullStorageTest, FullStorageRemovesTheFileAndReports4) {
     Run([&] {
         RequestManager::ms_this->AddRequestEventListener(REQUEST_TYPE_FILE_DOWNLOAD, recorder);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{}, small{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        small = saved;
-        small.rlim_cur = 60000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const auto& r = Fetch(0);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, SIG_DFL);
-        EXPECT_EQ(r.error, REQUEST_ERROR_STORAGE_FULL);
+        {
+            sonaratest::StorageRoom full(GetParam(), HostPath("Home"), 60000);
+            const auto& r = Fetch(0);
+            EXPECT_EQ(r.error, REQUEST_ERROR_STORAGE_FULL);
+        }
         EXPECT_FALSE(qeltest::RunShell("test -e " + HostPath("Home/t1.TMP") + " && echo there") == "there");
+        EXPECT_EQ(Fetch(0).what, "done");
+        EXPECT_TRUE(ReadFile("Home/t1.TMP") == source_);
     });
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(DownloadFullStorageTest);
 
 namespace {
 
@@ -309,3 +314,53 @@ TEST_F(DownloaderTest, StorageChoices) {
         }
     }
 }
+
+namespace {
+
+class DownloaderFullStorageTest : public DownloaderTest,
+                                  public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+}  // namespace
+
+// The phone fills during a bought track's download (room for a part of it:
+// a file-size limit, the root really full): the download stops with the
+// storage box, the track is not told downloaded and no part of it is left;
+// with room again it downloads whole and its row says so.
+TEST_P(DownloaderFullStorageTest, AFullStorageStopsTheDownloadAndTheNextOneIsWhole) {
+    using Qel::Ui::Controls::MessageBox;
+    for (bool room : {false, true}) {
+        Run([&] {
+            ASSERT_TRUE(DBManager::Create());
+            ASSERT_TRUE(FileDownloader::Create());
+            DownloadEvents events;
+            FileDownloader::ms_this->AddFileDownloaderEventListener(events);
+            Storage("1000000000", "1000000000");
+            PurchasedTrackInfo* track = Buy("t1", "One");
+            std::unique_ptr<sonaratest::StorageRoom> full;
+            if (!room) full = std::make_unique<sonaratest::StorageRoom>(GetParam(), Root(), 60000);
+            MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+            EXPECT_TRUE(FileDownloader::ms_this->RequestDownload(track));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !events.done.empty() || !events.aborted.empty(); },
+                                              std::chrono::seconds(20)));
+            full.reset();
+            if (room) {
+                EXPECT_EQ(events.done.size(), 1u);
+                EXPECT_EQ(track->m_nStatus, PurchasedTrackInfo::DOWNLOADED);
+            } else {
+                EXPECT_EQ(events.aborted, std::vector<int>{REQUEST_ERROR_STORAGE_FULL});
+                EXPECT_NE(track->m_nStatus, PurchasedTrackInfo::DOWNLOADED);
+                EXPECT_EQ(qeltest::RunShell("ls '" + HostPath(kFolder) + "' 2>/dev/null | wc -l"), "0")
+                    << "no part left";
+            }
+            FileDownloader::Destroy();
+            DBManager::Destroy();
+        });
+    }
+    EXPECT_TRUE(ReadFile(kFolder + "One_t1.MP3") == source_);
+    EXPECT_EQ(qeltest::RunShell("sqlite3 " + HostPath("Home/DownFileListDB") +
+                                " \"SELECT track_id, status, file_size FROM DownFileList\""),
+              "t1|1|200000");
+}
+
+QELTEST_ON_EACH_FULL_STORAGE(DownloaderFullStorageTest);
+
