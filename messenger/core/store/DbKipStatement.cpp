@@ -1,6 +1,7 @@
 #include "DbKipStatement.h"
 
 #include "QMRIStorageInfo.h"
+#include "QMRSystemUtil.h"
 
 using Qel::Base::String;
 
@@ -141,7 +142,8 @@ bool DbKipStatement::ExecuteSqlNoReturn() {
     delete ExecuteSqlWithReturn();
     result r = GetLastResult();
     if (r == E_SUCCESS) return true;
-    QMRIStorageInfo::InternalStorageCheck(FAILURE_STORAGE_REQUIRED);
+    QMRSystemUtil::WriteLog("[EXCEPTION] A statement failed (%s), %lld bytes of storage left", GetErrorMessage(r),
+                            QMRIStorageInfo::AvailableInternalStorage());
     SetLastResult(r);
     return false;
 }

@@ -34,10 +34,11 @@ public:
     // Prepares, binds and runs; the caller deletes the enumerator. Null is
     // no row or a failure, told apart by the last result.
     Qel::Io::DbEnumerator* ExecuteSqlWithReturn();
-    // True when the statement ran; on a failure the storage check runs.
+    // True when the statement ran; a failure is logged with the room left
+    // and its result kept (the caller tells the user in its own words: a
+    // box from here, that the application would close, came on top of the
+    // caller's and lost what the user had typed).
     bool ExecuteSqlNoReturn();
-
-    static constexpr long long FAILURE_STORAGE_REQUIRED = 102400;
 
 private:
     // The statement of the text, prepared on first need; null with the

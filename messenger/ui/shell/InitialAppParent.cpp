@@ -324,9 +324,12 @@ bool InitialAppParent::SaveRegister() {
     }
     result r = registry.Flush();
     if (r == E_SUCCESS) return true;
-    QMRSystemUtil::WriteLog("[EXCEPTION] Settings registry not saved (%s)", GetErrorMessage(r));
-    String text = FlushErrorText(r);
-    if (!text.IsEmpty()) QMRSystemUtil::MessageBox(String("Registry::Flush error"), text, static_cast<int>(r));
+    // The settings stay as they are in memory and go with the next save; the
+    // file keeps the last whole one. Nothing is shown here: a box of this
+    // layer named an internal code and came on top of the box of what the
+    // full storage refused.
+    QMRSystemUtil::WriteLog("[EXCEPTION] Settings registry not saved (%s): %ls", GetErrorMessage(r),
+                            FlushErrorText(r).GetPointer());
     return false;
 }
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "ChatTestFixture.h"
-#include "FileSizeLimit.h"
+#include "FullStore.h"
 #include "Qel/App/NotificationManager.h"
 
 using Qel::Base::String;
@@ -112,9 +112,13 @@ TEST_F(ChatReceiveTest, AcknowledgementsWaitForTheForeground) {
 }
 
 // A delivery is stored as one and acknowledged only once stored: one the
-// full store refuses is neither shown nor acknowledged, and the server's
-// next delivery of it is stored once.
-TEST_F(ChatReceiveTest, ADeliveryTheStoreRefusesIsNotAcknowledged) {
+// full store refuses (a file-size limit, a really full disk) is neither
+// shown nor acknowledged, and the server's next delivery of it is stored
+// once.
+class ChatReceiveFullStoreTest : public ChatReceiveTest,
+                                 public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(ChatReceiveFullStoreTest, ADeliveryTheStoreRefusesIsNotAcknowledged) {
     ChatServer server(Root());
     UseServer(server);
     WithClient([&](ChatManager& client, Screen& screen, DbManager& db) {
@@ -124,7 +128,7 @@ TEST_F(ChatReceiveTest, ADeliveryTheStoreRefusesIsNotAcknowledged) {
             texts += (i ? "," : "") + Message(100 + i, kDay1 + i, "line " + std::to_string(i) + std::string(300, 'x'));
         const std::string batch = "[" + Delivery(texts) + "]";
         {
-            parlotest::FileSizeLimit full(std::filesystem::file_size(HostPath("Home/qmr.db")));
+            parlotest::FullStore full(GetParam(), HostPath("Home"), std::filesystem::file_size(HostPath("Home/qmr.db")), 0);
             // The batch handled ends with input enabled, stored or not.
             const int handled = screen.Count("4115 ");
             ASSERT_TRUE(server.Push(batch));
@@ -141,6 +145,8 @@ TEST_F(ChatReceiveTest, ADeliveryTheStoreRefusesIsNotAcknowledged) {
         (void)room;
     });
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(ChatReceiveFullStoreTest);
 
 TEST_F(ChatReceiveTest, ReceiptsMemberChangesAndDisconnectRequestsAreAnswered) {
     ChatServer server(Root());

@@ -403,15 +403,21 @@ TEST_F(DbManagerTest, FailedCreationRemovesOnlyAFileThisStartCreated) {
     EXPECT_EQ(Outside("SELECT x FROM KEEP;"), "1");
 }
 
-TEST_F(DbManagerTest, FailedWriteOnAFullDiskReachesTheStorageCheck) {
+// A write that fails with almost no room left is the caller's to tell, in
+// its own words: the store shows nothing itself (it said the application
+// would close, and closed it on OK, losing what the user had typed).
+TEST_F(DbManagerTest, AFailedWriteOnAFullDiskShowsNothingAndClosesNothing) {
     DbManager db;
     ASSERT_EQ(db.Construct(), E_SUCCESS);
     ASSERT_EQ(Qel::Host::DeviceProfile::Set("storage.internal_free", "102399"), E_SUCCESS);
     bool inserted = true;
-    String shown;
+    int boxes = 0;
+    auto before = Qel::Ui::Controls::MessageBox::SetOpenHook([&](Qel::Ui::Controls::MessageBox& box) {
+        ++boxes;
+        box.Close(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+    });
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
                   StringTable::ms_this.SetString("IDS_APP_TERMINATE_BECAUSE_LOW_MEMORY", "Storage is full");
-                  Qel::Ui::Controls::MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
                   DbAdapter adapter;
                   DbKipStatement s(&adapter);
                   // NULL where the column forbids it: the write fails.
@@ -419,8 +425,9 @@ TEST_F(DbManagerTest, FailedWriteOnAFullDiskReachesTheStorageCheck) {
                   inserted = s.ExecuteSqlNoReturn();
               }),
               E_SUCCESS);
+    Qel::Ui::Controls::MessageBox::SetOpenHook(before);
     EXPECT_FALSE(inserted);
-    Qel::Ui::Controls::MessageBox::ClearScriptedAnswers();
+    EXPECT_EQ(boxes, 0);
     Qel::Host::DeviceProfile::Set("storage.internal_free", "");
     StringTable::ms_this.Clear();
     EXPECT_EQ(CountRows(db, "BUDDY_GROUP"), 4);

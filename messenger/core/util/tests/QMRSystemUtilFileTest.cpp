@@ -1,5 +1,6 @@
 // A file written whole (a buddy's or one's own picture): beside its place,
-// then renamed over an older one. Under a file-size limit the write fails,
+// then renamed over an older one. Under a file-size limit or on a really
+// full disk (nothing at all left, or room for part of it) the write fails,
 // the older file kept byte for byte and nothing left beside it; a write
 // killed at any moment leaves the older file or the new one whole, and the
 // next write takes the place of what it left beside.
@@ -14,7 +15,7 @@
 
 #include "QMRSystemUtil.h"
 #include "Qel/Base/ByteBuffer.h"
-#include "qeltest/FileSizeLimit.h"
+#include "FullStore.h"
 #include "qeltest/QelTest.h"
 
 using Qel::Base::String;
@@ -39,11 +40,13 @@ TEST_F(WriteFileWholeTest, AFullDiskOrAKillLeavesTheOlderFileOrTheNewOneWhole) {
     const std::string older = "OLDER PICTURE", newer(300000, 'N');
     std::filesystem::create_directories(HostPath("Home/profileImage"));
     for (bool held : {false, true}) {
-        for (rlim_t limit : {rlim_t(0), rlim_t(newer.size() / 2)}) {
+        for (auto kind : {qeltest::FullStorageKind::FILE_SIZE_LIMIT, qeltest::FullStorageKind::FULL_DISK})
+        for (unsigned long long limit : {0ULL, static_cast<unsigned long long>(newer.size() / 2)}) {
+            SCOPED_TRACE(kind == qeltest::FullStorageKind::FULL_DISK ? "a full disk" : "a file-size limit");
             std::filesystem::remove(HostPath(file));
             if (held) WriteFile(file, older);
             {
-                qeltest::FileSizeLimit full(limit);
+                parlotest::FullStore full(kind, HostPath("Home"), limit, limit);
                 EXPECT_FALSE(Write(path, newer)) << held << " " << limit;
             }
             EXPECT_EQ(Exists(file), held) << limit;

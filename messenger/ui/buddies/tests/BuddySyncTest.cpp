@@ -22,7 +22,7 @@
 #include "ContactBeans.h"
 #include "DbAdapter.h"
 #include "DbManager.h"
-#include "FileSizeLimit.h"
+#include "FullStore.h"
 #include "MediaFormFixture.h"
 #include "Qel/Social/Addressbook.h"
 #include "Qel/Social/AddressbookManager.h"
@@ -613,12 +613,15 @@ TEST_F(BuddySyncTest, TheUsersCallsAreAnsweredWhileEveryPictureIsHeld) {
     InitConst::SHOW_PHONENUMBER = 1;
 }
 
-// The store refuses the fetched list (a file-size limit on the process, as
-// on a full disk): nothing of it is stored and its time stamp stays, a box
-// says so in the storage words, once; once the limit is lifted the
-// back-off finds room, and the list is fetched again and stored with its
+// The store refuses the fetched list (a file-size limit on the process, or
+// a really full disk): nothing of it is stored and its time stamp stays, a
+// box says so in the storage words, once; once there is room again the
+// back-off finds it, and the list is fetched again and stored with its
 // picture, the buddies shown.
-TEST_F(BuddySyncTest, AListAFullDiskRefusedIsToldThenFetchedAndStoredOnceThereIsRoom) {
+class BuddySyncFullStoreTest : public BuddySyncTest,
+                               public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(BuddySyncFullStoreTest, AListAFullDiskRefusedIsToldThenFetchedAndStoredOnceThereIsRoom) {
     StringTable::ms_this.SetString("IDS_BUDDY_LIST_NOT_STORED", "Not enough memory to store your buddies.");
     std::string jpeg = std::string(PARLO_RES_DIR) + "/../../fuzz/corpus/fuzz_image_decode/two-blocks-16x8.jpg";
     emulator_->Behave("{\"path\": \"/buddy/b1/image\", \"content_type\": \"image/jpeg\", \"body_file\": \"" + jpeg + "\"}");
@@ -630,7 +633,7 @@ TEST_F(BuddySyncTest, AListAFullDiskRefusedIsToldThenFetchedAndStoredOnceThereIs
         BaseForm::InitStartForm(tab);
         parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
         {
-            parlotest::FileSizeLimit full(2048);
+            parlotest::FullStore full(GetParam(), HostPath("Home"), 2048, 0);
             EXPECT_TRUE(Sync());
             EXPECT_EQ(Row(db, "b1"), "");
             EXPECT_TRUE(BuddyListRefetch::Waiting());
@@ -659,6 +662,8 @@ TEST_F(BuddySyncTest, AListAFullDiskRefusedIsToldThenFetchedAndStoredOnceThereIs
               1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "GET /v2/buddies mode=blocked timestamp=0"), 2);
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(BuddySyncFullStoreTest);
 
 // A contact's name: display and middle name joined by one blank, none at
 // either end, none for a missing part; a display name made of the name

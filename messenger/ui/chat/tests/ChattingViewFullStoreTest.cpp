@@ -1,14 +1,14 @@
 // The chat room on a store that refuses to grow (a file-size limit on the
-// process, as on a full disk) or refuses its rows: a typed text is never
-// cleared unless it was stored; a refused one stays in the input with the
-// low-storage box and goes once the store takes it again, and a room that
-// cannot be made says so.
+// process, or a really full disk) or refuses its rows: a typed text is
+// never cleared unless it was stored; a refused one stays in the input with
+// the low-storage box and goes once the store takes it again, and a room
+// that cannot be made says so.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ChatRoomFixture.h"
-#include "FileSizeLimit.h"
+#include "FullStore.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/MessageBox.h"
@@ -42,7 +42,10 @@ protected:
 
 std::string Text(int n) { return "text " + std::to_string(n) + " " + std::string(100, 'a' + n % 26); }
 
-TEST_F(ChattingViewFullStoreTest, ATextTheFullStoreRefusesStaysInTheInputUntilItIsStored) {
+class ChattingViewFullDiskTest : public ChattingViewFullStoreTest,
+                                 public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(ChattingViewFullDiskTest, ATextTheFullStoreRefusesStaysInTheInputUntilItIsStored) {
     chattest::ChatServer server(Root());
     UseServer(server);
     WithStore([&](DbManager& db) {
@@ -52,8 +55,9 @@ TEST_F(ChattingViewFullStoreTest, ATextTheFullStoreRefusesStaysInTheInputUntilIt
         parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
         std::vector<int> cleared, kept;
         {
-            // The store cannot grow: the first texts fill its free pages.
-            parlotest::FileSizeLimit limit(std::filesystem::file_size(DbFile()));
+            // The store cannot grow: the first texts fill its free pages, or
+            // what is left of the disk.
+            parlotest::FullStore full(GetParam(), HostPath("Home"), std::filesystem::file_size(DbFile()), 48 * 1024);
             for (int n = 0; n < 8; ++n) {
                 Send(*room, Text(n));
                 (room->GetInput()->GetText().IsEmpty() ? cleared : kept).push_back(n);
@@ -64,7 +68,7 @@ TEST_F(ChattingViewFullStoreTest, ATextTheFullStoreRefusesStaysInTheInputUntilIt
         {
             // Nothing more can be written: a room that would be new cannot
             // be made, and says so.
-            parlotest::FileSizeLimit limit(1024);
+            parlotest::FullStore full(GetParam(), HostPath("Home"), 1024, 0);
             ChattingView fresh;
             EXPECT_EQ(fresh.Init(0, String(std::to_string(cy).c_str())), E_STORAGE_FULL);
         }
@@ -84,6 +88,8 @@ TEST_F(ChattingViewFullStoreTest, ATextTheFullStoreRefusesStaysInTheInputUntilIt
                                          std::string::npos; }));
     });
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(ChattingViewFullDiskTest);
 
 // A store that refuses the rows (not for want of room): the text stays with
 // "Could not save"; a refused draft comes back when the room opens again.

@@ -22,7 +22,7 @@
 #include "SettingChangeSkin.h"
 #include "SettingChangeSkinPreView.h"
 #include "VerifyTestFixture.h"
-#include "qeltest/FileSizeLimit.h"
+#include "FullStore.h"
 #include "qeltest/WindowJudging.h"
 
 using Qel::Base::String;
@@ -218,10 +218,10 @@ TEST_F(SkinChooserTest, ATurnedPhotoIsCutUpright) {
 }
 
 // The crops are written beside their places and renamed over the older
-// ones: under a file-size limit (nothing at all, part of a crop) the cut
-// fails with the older crops kept byte for byte and nothing left beside
-// them; a cut killed at any moment leaves each crop the older one or a
-// whole new picture.
+// ones: under a file-size limit or on a really full disk (nothing at all,
+// part of a crop) the cut fails with the older crops kept byte for byte and
+// nothing left beside them; a cut killed at any moment leaves each crop the
+// older one or a whole new picture.
 TEST_F(SkinChooserTest, CropsAreReplacedWholeUnderAFullDiskOrAKill) {
     const char* const crops[] = {"Home/changeSkin/MyCropPortImage.jpg", "Home/changeSkin/MyCropLandImage.jpg"};
     auto writeOlder = [&] {
@@ -233,10 +233,12 @@ TEST_F(SkinChooserTest, CropsAreReplacedWholeUnderAFullDiskOrAKill) {
             return chooser.MakeSkinCropImage("/Home/fixtures/photo.jpg", Qel::Ui::ORIENTATION_STATUS_PORTRAIT,
                                              chooser.GetWidth(), chooser.GetHeight());
         };
-        for (rlim_t limit : {rlim_t(0), rlim_t(2000)}) {
+        for (auto kind : {qeltest::FullStorageKind::FILE_SIZE_LIMIT, qeltest::FullStorageKind::FULL_DISK})
+        for (unsigned long long limit : {0ULL, 2000ULL}) {
+            SCOPED_TRACE(kind == qeltest::FullStorageKind::FULL_DISK ? "a full disk" : "a file-size limit");
             writeOlder();
             {
-                qeltest::FileSizeLimit full(limit);
+                parlotest::FullStore full(kind, HostPath("Home"), limit, limit);
                 EXPECT_NE(cut(), E_SUCCESS) << limit;
             }
             for (const char* crop : crops) EXPECT_EQ(ReadFile(crop), std::string("older ") + crop) << limit;

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "SMSConst.h"
 #include "StoreKeyAccess.h"
 #include "StringTable.h"
+#include "qeltest/FullDisk.h"
 #include "qeltest/QelTest.h"
 
 using Qel::Base::String;
@@ -165,28 +167,45 @@ TEST_F(SettingsRegistryTest, ResetKeepsIdentityAndPairsThePhoneNumberChoice) {
     InitConst::NOTIFICATION = 1;
 }
 
+// A save refused for room (a file-size limit, a really full disk) keeps the
+// last whole file and shows nothing (the box of what the full storage
+// refused says so).
 TEST_F(SettingsRegistryTest, AFullDiskAtTheFlushKeepsTheOldFile) {
-    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
-                  FirstRun();
-                  InitConst::UID = "u1";
-                  ASSERT_TRUE(InitialAppParent::SaveRegister());
-                  std::string before = ReadFile("Home/SettingRegistryFile.ini");
-                  InitConst::UID = "u2";
-                  pid_t child = fork();
-                  if (child == 0) {
-                      signal(SIGXFSZ, SIG_IGN);
-                      struct rlimit rl = {64, 64};
-                      setrlimit(RLIMIT_FSIZE, &rl);
-                      Qel::Ui::Controls::MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
-                      _exit(InitialAppParent::SaveRegister() ? 0 : 1);
-                  }
-                  int status = 0;
-                  waitpid(child, &status, 0);
-                  EXPECT_EQ(WEXITSTATUS(status), 1);
-                  EXPECT_EQ(ReadFile("Home/SettingRegistryFile.ini"), before);
-              }),
-              E_SUCCESS);
-    EXPECT_EQ(Outside()["AppInformation/AppInformation_UID"], "u1");
+    for (bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "a full disk" : "a file-size limit");
+        ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                      FirstRun();
+                      InitConst::UID = "u1";
+                      ASSERT_TRUE(InitialAppParent::SaveRegister());
+                      std::string before = ReadFile("Home/SettingRegistryFile.ini");
+                      InitConst::UID = "u2";
+                      std::unique_ptr<qeltest::FullDisk> disk;
+                      if (fullDisk) {
+                          disk = std::make_unique<qeltest::FullDisk>(HostPath("Home"));
+                          disk->Fill();
+                      }
+                      pid_t child = fork();
+                      if (child == 0) {
+                          signal(SIGXFSZ, SIG_IGN);
+                          struct rlimit rl = {64, 64};
+                          if (!fullDisk) setrlimit(RLIMIT_FSIZE, &rl);
+                          int boxes = 0;
+                          Qel::Ui::Controls::MessageBox::SetOpenHook([&](Qel::Ui::Controls::MessageBox& box) {
+                              ++boxes;
+                              box.Close(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+                          });
+                          const bool saved = InitialAppParent::SaveRegister();
+                          _exit(saved ? 0 : boxes == 0 ? 1 : 2);
+                      }
+                      int status = 0;
+                      waitpid(child, &status, 0);
+                      disk.reset();
+                      EXPECT_EQ(WEXITSTATUS(status), 1);
+                      EXPECT_EQ(ReadFile("Home/SettingRegistryFile.ini"), before);
+                  }),
+                  E_SUCCESS);
+        EXPECT_EQ(Outside()["AppInformation/AppInformation_UID"], "u1");
+    }
 }
 
 // A save that changes nothing leaves the file as it is (the same file, not

@@ -1,9 +1,9 @@
 // The settings registry and the database of an earlier version, sealed with
 // the built-in key, re-keyed to the per-install key at the next start: a
-// start killed after each step of it, or under a file-size limit; every
-// restart opens both with their data, and once re-keyed the built-in key no
-// longer opens them (checked from outside with sqlcipher and
-// python3-cryptography).
+// start killed after each step of it, under a file-size limit or on a
+// really full disk; every restart opens both with their data, and once
+// re-keyed the built-in key no longer opens them (checked from outside with
+// sqlcipher and python3-cryptography).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include "SMSConst.h"
 #include "StoreKey.h"
 #include "StoreKeyAccess.h"
+#include "qeltest/FullDisk.h"
 #include "qeltest/QelTest.h"
 #include "qeltest/Sqlcipher.h"
 
@@ -120,17 +121,28 @@ TEST_F(StoreRekeyTest, AStartKilledAtEachStepOrOnAFullDiskLeavesBothStoresWhole)
         // 150: the settings' copy (over 250) cannot; 16384: the database's.
         rlim_t sizeLimit;
         bool settingsRekeyed, storeRekeyed;   // by that start
+        // Or the root a really full disk with that room left (-1: not full).
+        long long diskRoom = -1;
     } cases[] = {
         {"settings exported", 0, false, false}, {"settings replaced", 0, true, false},
         {"store exported", 0, true, false},     {"store replaced", 0, true, true},
         {nullptr, 50, false, false},            {nullptr, 150, false, false},
         {nullptr, 16384, true, false},          {nullptr, 0, true, true},
+        {nullptr, 0, false, false, 0},          {nullptr, 0, false, false, 150},
+        {nullptr, 0, true, false, 16384},
     };
     for (const Case& c : cases) {
-        const std::string name = c.killedAt ? c.killedAt : "limit " + std::to_string(c.sizeLimit);
+        const std::string name = c.killedAt     ? c.killedAt
+                                 : c.diskRoom >= 0 ? "full disk, room " + std::to_string(c.diskRoom)
+                                                   : "limit " + std::to_string(c.sizeLimit);
+        std::unique_ptr<qeltest::FullDisk> disk;
         qeltest::RunShell("find '" + HostPath("Home") + "' -maxdepth 1 -type f -delete");
         Qel::Security::KeyStore::ResetForTests();
         MakeOldStores();
+        if (c.diskRoom >= 0) {
+            disk = std::make_unique<qeltest::FullDisk>(Root());
+            disk->Fill(static_cast<unsigned long long>(c.diskRoom));
+        }
         pid_t child = fork();
         if (child == 0) {
             if (c.killedAt) {
@@ -150,6 +162,7 @@ TEST_F(StoreRekeyTest, AStartKilledAtEachStepOrOnAFullDiskLeavesBothStoresWhole)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         if (c.killedAt) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name;
         else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " " << status;
+        disk.reset();
         // Still whole, under one key or the other, whatever step it reached.
         EXPECT_EQ(Db(kRows, c.storeRekeyed ? parlotest::StoreKeyBytes() : kOldKey), kWhole) << name;
         EXPECT_EQ(Uid(c.settingsRekeyed ? parlotest::StoreKeyHex() : kOldKeyHex), "u5") << name;
