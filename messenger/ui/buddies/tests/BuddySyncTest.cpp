@@ -663,6 +663,37 @@ TEST_P(BuddySyncFullStoreTest, AListAFullDiskRefusedIsToldThenFetchedAndStoredOn
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "GET /v2/buddies mode=blocked timestamp=0"), 2);
 }
 
+// A buddy's picture that comes while the storage is full (a file-size
+// limit, a really full disk) is not stored and nothing is left of it; the
+// buddy keeps the default picture, and once there is room the back-off
+// asks it again and it is stored whole.
+TEST_P(BuddySyncFullStoreTest, APictureTheFullStorageRefusedIsAskedAgainOnceThereIsRoom) {
+    const std::string jpeg = std::string(PARLO_RES_DIR) + "/../../fuzz/corpus/fuzz_image_decode/two-blocks-16x8.jpg";
+    emulator_->Behave("{\"path\": \"/buddy/b1/image\", \"hold\": true, \"content_type\": \"image/jpeg\", "
+                      "\"body_file\": \"" + jpeg + "\"}");
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917055555"}}}});
+    ReplyList("<buddies><timestamp>3</timestamp><buddy name='Ann' imgstatus='1'>b1</buddy></buddies>");
+    WithStore([&](DbManager& db) {
+        ASSERT_TRUE((new ContactManager())->SyncConstacts());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return ContactManager::Running() == nullptr; }, std::chrono::seconds(60)));
+        ASSERT_EQ(Row(db, "b1"), "F|Ann|b1");
+        // The server has the picture's call; its answer comes on a full storage.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return emulator_->Count("GET /buddy/b1/image") == 1; }));
+        parlotest::FullStore full(GetParam(), HostPath("Home"), 0, 0);
+        emulator_->Release("/buddy/b1/image");
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return MissedPictures::Missed().size() == 1; }, std::chrono::seconds(30)));
+        EXPECT_EQ(qeltest::RunShell("ls -A '" + HostPath("Home/profileImage") + "' 2>/dev/null"), "");
+        full.Lift();
+        qeltest::ManualClock clock;
+        clock.Advance(std::chrono::milliseconds(MissedPictures::FIRST_WAIT_MS));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return MissedPictures::Missed().empty(); }, std::chrono::seconds(30)));
+    });
+    EXPECT_EQ(qeltest::RunShell("cmp -s '" + jpeg + "' '" + HostPath("Home/profileImage/b1.jpg") + "' && echo same"),
+              "same");
+    const Strings calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GET /buddy/b1/image size=160"), 2);
+}
+
 QELTEST_ON_EACH_FULL_STORAGE(BuddySyncFullStoreTest);
 
 // A contact's name: display and middle name joined by one blank, none at
