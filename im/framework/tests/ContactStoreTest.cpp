@@ -10,6 +10,7 @@
 
 #include "StoreFixture.h"
 #include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullStorage.h"
 #include "store/ContactModel.h"
 #include "store/GroupModel.h"
 #include "store/StoreDatabase.h"
@@ -178,13 +179,17 @@ TEST_F(StoreTest, UnavailableModelGivesItsUnavailableValues)
     EXPECT_EQ(0, model.GetNumContacts());
 }
 
-// The contacts and groups a full disk refuses are kept in memory (read and
-// changed there, the user told once) and written to their files once there
-// is room (asked by the owner, or by a change of the store's own once the
-// pause after the last try went by, here none), whether the store was made
-// before or not yet; a restart finds them stored.
-TEST_F(StoreTest, ContactsAndGroupsAFullDiskRefusesAreKeptAndStoredOnceThereIsRoom)
+// Run on a file-size limit and on a really full disk.
+class FullStorageStoreTest : public StoreTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+// The contacts and groups a full storage refuses are kept in memory (read
+// and changed there, the user told once) and written to their files once
+// there is room (asked by the owner, or by a change of the store's own once
+// the pause after the last try went by, here none), whether the store was
+// made before or not yet; a restart finds them stored.
+TEST_P(FullStorageStoreTest, ContactsAndGroupsAFullStorageRefusesAreKeptAndStoredOnceThereIsRoom)
 {
+    qeltest::FullStorage storage(GetParam(), Root());
     struct Case {
         bool madeBefore;
         bool byOwnChange;
@@ -201,7 +206,7 @@ TEST_F(StoreTest, ContactsAndGroupsAFullDiskRefusesAreKeptAndStoredOnceThereIsRo
         if (c.madeBefore) Save(contacts, {"ann", "Ann", 0, "Friends", true});
         const std::string before = c.madeBefore ? "ann,bob,cyd" : "bob,cyd";
         {
-            qeltest::FileSizeLimit full(0);
+            storage.Fill();
             Save(contacts, {"bob", "Bob", 0, "Friends", true});
             Save(contacts, {"cyd", "Cyd", -1, "Work", true});
             std::unique_ptr<Group> group(groups.CreateGroup());
@@ -217,6 +222,7 @@ TEST_F(StoreTest, ContactsAndGroupsAFullDiskRefusesAreKeptAndStoredOnceThereIsRo
             EXPECT_EQ(1, groups.GetNumGroups());
             contacts.StoreHeldRows();   // still no room: kept
             EXPECT_EQ(before, Ids(contacts.GetAllContacts()));
+            storage.Empty();
         }
         EXPECT_EQ(c.madeBefore ? "1" : "", Sql("/Home/yahoocontacts.db", "SELECT count(*) FROM ContactTable1"));
         EXPECT_EQ((std::vector<bool>{true, true}), told) << "one report a store";
@@ -242,12 +248,14 @@ TEST_F(StoreTest, ContactsAndGroupsAFullDiskRefusesAreKeptAndStoredOnceThereIsRo
     StoreDatabase::SetHeldRetryPauseForTests(std::chrono::milliseconds(30000));
 }
 
-// A list saved whole goes in one transaction; when the disk refuses it (at
-// its first change: nothing can be written; or at its commit: the file may
-// not grow) every contact of it is kept in memory with its own values and
-// the whole list is stored once there is room.
-TEST_F(StoreTest, AListSavedWholeIsKeptWholeWhenTheDiskRefusesIt)
+// A list saved whole goes in one transaction; when the storage refuses it
+// (at its first change: nothing can be written; or, under a file-size
+// limit, at its commit: the file may not grow) every contact of it is kept
+// in memory with its own values and the whole list is stored once there is
+// room.
+TEST_P(FullStorageStoreTest, AListSavedWholeIsKeptWholeWhenTheStorageRefusesIt)
 {
+    qeltest::FullStorage storage(GetParam(), Root());
     struct Case {
         const char* how;
         bool madeBefore;
@@ -257,6 +265,8 @@ TEST_F(StoreTest, AListSavedWholeIsKeptWholeWhenTheDiskRefusesIt)
                           Case{"a store made, nothing written", true, false},
                           Case{"a store made, the file may not grow", true, true}}) {
         SCOPED_TRACE(c.how);
+        // A full disk takes no byte anywhere: growth is a file-size limit's.
+        if (c.fileMayNotGrow && GetParam() == qeltest::FullStorageKind::FULL_DISK) continue;
         OpenStores();
         ContactModel& contacts = *ContactModel::GetInstance();
         if (c.madeBefore) Save(contacts, {"ann", "Ann", 0, "Friends", true});
@@ -276,13 +286,18 @@ TEST_F(StoreTest, AListSavedWholeIsKeptWholeWhenTheDiskRefusesIt)
         const std::string query = "SELECT userid, displayname FROM ContactTable1 ORDER BY userid";
         {
             std::error_code ignored;
-            rlim_t size = c.fileMayNotGrow ? std::filesystem::file_size(HomeFile("/Home/yahoocontacts.db"), ignored) : 0;
-            qeltest::FileSizeLimit full(size);
+            std::unique_ptr<qeltest::FileSizeLimit> growth;
+            if (c.fileMayNotGrow)
+                growth = std::make_unique<qeltest::FileSizeLimit>(
+                    std::filesystem::file_size(HomeFile("/Home/yahoocontacts.db"), ignored));
+            else
+                storage.Fill();
             contacts.SaveAll(rows);
             std::unique_ptr<Contact> last(contacts.GetContactById(IMString("c39")));
             ASSERT_TRUE(last) << "the list was lost";
             EXPECT_EQ("Nick c39", last->GetNickName().ToUtf8());
             EXPECT_EQ(c.madeBefore ? 41 : 40, contacts.GetNumContacts());
+            storage.Empty();
         }
         EXPECT_EQ(c.madeBefore ? "ann|Ann" : "", Sql("/Home/yahoocontacts.db", query));
         contacts.StoreHeldRows();
@@ -291,3 +306,5 @@ TEST_F(StoreTest, AListSavedWholeIsKeptWholeWhenTheDiskRefusesIt)
         CloseStores();
     }
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(FullStorageStoreTest);

@@ -21,7 +21,7 @@
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
-#include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullStorage.h"
 #include "screens/ChatScreen.h"
 #include "screens/ConversationsController.h"
 #include "screens/ConversationsScreen.h"
@@ -311,13 +311,17 @@ TEST_F(ManagerTest, TheFooterMarksTheTabOfItsScreen)
     });
 }
 
-// A save the disk refuses (a file-size limit) is told in the storage words
-// and keeps the conversation, from the row's Save and from ending with
-// saving; with room again the same saves are stored, and the next start
-// finds them. Both builds; the saved store read from outside.
-TEST_F(ManagerTest, ASaveTheDiskRefusesIsToldKeepsTheConversationAndIsStoredOnceThereIsRoom)
+// A save the storage refuses (a file-size limit, a really full disk) is
+// told in the storage words and keeps the conversation, from the row's Save
+// and from ending with saving; with room again the same saves are stored,
+// and the next start finds them. Both builds; the saved store read from
+// outside.
+class FullStorageSaveTest : public ManagerTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(FullStorageSaveTest, ASaveTheStorageRefusesIsToldKeepsTheConversationAndIsStoredOnceThereIsRoom)
 {
     using C = ConversationsController;
+    qeltest::FullStorage storage(GetParam(), Root());
     for (const BuildProfile* build : {&kYahooBuild, &kMsnBuild}) {
         SCOPED_TRACE(build->name);
         const std::string file = HostPath(std::string("Home") + (build->stores.savedMessages + 5));
@@ -349,14 +353,13 @@ TEST_F(ManagerTest, ASaveTheDiskRefusesIsToldKeepsTheConversationAndIsStoredOnce
                 };
                 // Both saves under a full disk: told, nothing stored, both conversations kept.
                 auto bothRefused = [&](const char* bobBefore) {
-                    {
-                        qeltest::FileSizeLimit full(0);
-                        Context(0, C::kSaveEntry);   // bob's, the newest
-                        ASSERT_NO_FATAL_FAILURE(answerRefused());
-                        Context(1, C::kEnd);
-                        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(Text("IDS_SAVE"))));
-                        ASSERT_NO_FATAL_FAILURE(answerRefused());
-                    }
+                    storage.Fill();
+                    Context(0, C::kSaveEntry);   // bob's, the newest
+                    ASSERT_NO_FATAL_FAILURE(answerRefused());
+                    Context(1, C::kEnd);
+                    ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(Text("IDS_SAVE"))));
+                    ASSERT_NO_FATAL_FAILURE(answerRefused());
+                    storage.Empty();
                     ASSERT_EQ(2u, cc->GetConversationsList()->size()) << "a conversation went";
                     EXPECT_TRUE(IMManager::GetMessageModel()->IsChatPresentWithUser(String("ann@mail.example")));
                     EXPECT_EQ(bobBefore, saved("bob"));
@@ -398,3 +401,5 @@ TEST_F(ManagerTest, ASaveTheDiskRefusesIsToldKeepsTheConversationAndIsStoredOnce
         binding->Clear();
     }
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(FullStorageSaveTest);

@@ -13,7 +13,7 @@
 #include "AccountStores.h"
 #include "ImClientRun.h"
 #include "MsnGatewayFixture.h"
-#include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullStorage.h"
 #include "MsnRequestController.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -303,8 +303,12 @@ TEST_F(MsnAppTest, AMessageHeldWhenTheNetworkIsSwitchedOffMayHaveBeenDelivered)
     Qel::Net::NetConnectionHost::SetAvailable(true);
 }
 
-TEST_F(MsnAppTest, MessagesAFullStoreRefusedAreNotAcknowledgedAndStoredOnceThereIsRoom)
+// The full-storage cases run on a file-size limit and on a really full disk.
+class FullStorageMsnTest : public MsnAppTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(FullStorageMsnTest, MessagesAFullStoreRefusedAreNotAcknowledgedAndStoredOnceThereIsRoom)
 {
+    qeltest::FullStorage full(GetParam(), Root());
     StartGateway();
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
@@ -313,7 +317,7 @@ TEST_F(MsnAppTest, MessagesAFullStoreRefusedAreNotAcknowledgedAndStoredOnceThere
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
         ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
         imtest::ExpectMessagesTakenOnlyOnceStored(
-            ui,
+            ui, full,
             [&](const std::vector<std::string>& texts) {
                 int id = 700;
                 for (const std::string& text : texts)
@@ -331,8 +335,9 @@ TEST_F(MsnAppTest, MessagesAFullStoreRefusedAreNotAcknowledgedAndStoredOnceThere
 // shown all the same, the user is told they were not stored, and they are
 // stored with the next message once there is room. (No buddy request,
 // whose question would come over the notice.)
-TEST_F(MsnAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThereIsRoom)
+TEST_P(FullStorageMsnTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThereIsRoom)
 {
+    qeltest::FullStorage full(GetParam(), Root());
     StartGateway(R"({"op":"user","name":"pat@lumora.example","password":"secret","groups":["Friends","Work"],)"
                  R"("contacts":[{"id":"Alice@lumora.example","nick":"Alice","groups":["Friends"],"presence":0,)"
                  R"("message":"hi there","answers":true},)"
@@ -342,7 +347,7 @@ TEST_F(MsnAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThere
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         const String told = IMManager::GetStringFromResource(String("IDS_LIST_NOT_STORED"));
         {
-            qeltest::FileSizeLimit full(0);
+            full.Fill();
             ASSERT_NO_FATAL_FAILURE(TypeAccountAndSignIn(ui));
             ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)))
                 << Errors() << ui.DumpTree();
@@ -354,6 +359,7 @@ TEST_F(MsnAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThere
                                               std::chrono::seconds(30)))
                 << ui.DumpTree();
             EXPECT_NE("1", Sql("/Home/msncontacts.db", alice));
+            full.Empty();
         }
         Control(R"({"op":"push","user":"pat@lumora.example","type":4014,"body":"fr=alice@lumora.example\u0001mi=901)"
                 R"(\u0001ci=c-room\u0001off=false\u0001\u0002with room again"})");
@@ -698,3 +704,5 @@ TEST_F(MsnAppTest, SigningInAgainKeepsTheAccountsDataAndAnotherAccountEmptiesIt)
                                    [this](const std::string& path) { return HostPath(path); }});
     EXPECT_EQ(Errors(), "");
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(FullStorageMsnTest);

@@ -6,8 +6,6 @@
 // screens are dumped as PNG files (yahoo-*.png in the host root and in
 // QEL_TEST_ARTIFACTS when named).
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 
@@ -25,7 +23,7 @@
 #include "YahooAppFixture.h"
 #include "YahooServiceFixture.h"
 #include "qeltest/FaultProxy.h"
-#include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullStorage.h"
 #include "app/IMManager.h"
 #include "build/BuildProfile.h"
 #include "navigation/ImEvents.h"
@@ -189,19 +187,22 @@ TEST_F(YahooAppTest, ARefusedPasswordIsToldInOneWholeSentence)
 // the account's holder are stored, so the next start's sign-in of the same
 // account keeps the message (the holder left unwritten made it take the
 // stores for nobody's and empty them).
-TEST_F(YahooAppTest, AFullDiskAtTheFirstSignInLeavesTheAccountsDataToTheNextStart)
+// The full-storage cases run on a file-size limit and on a really full disk.
+class FullStorageAppTest : public YahooAppTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(FullStorageAppTest, AFullDiskAtTheFirstSignInLeavesTheAccountsDataToTheNextStart)
 {
+    qeltest::FullStorage full(GetParam(), Root());
     StartService();
     AddUser(kPat);
     const std::string kept = "SELECT count(*) FROM messagetable WHERE message='after the disk had room'";
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         ASSERT_NO_FATAL_FAILURE(TypeLogin(ui, "secret"));
-        {
-            qeltest::FileSizeLimit full(0);
-            ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
-            ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
-        }
+        full.Fill();
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
+        full.Empty();
         EXPECT_EQ("", Sql("/Home/yahooprop.db", "SELECT username FROM storeholder"));
         Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"after the disk had room"}}]})");
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sql("/Home/yahoomessage.db", kept) == "1"; },
@@ -226,8 +227,9 @@ TEST_F(YahooAppTest, AFullDiskAtTheFirstSignInLeavesTheAccountsDataToTheNextStar
 // shown all the same (kept in memory), the user is told it was not stored,
 // and it is stored once the disk takes a message again; the next start
 // finds it before any sign-in.
-TEST_F(YahooAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThereIsRoom)
+TEST_P(FullStorageAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThereIsRoom)
 {
+    qeltest::FullStorage full(GetParam(), Root());
     StartService();
     AddUser(R"({"op":"user","id":"pat","password":"secret","groups":["Friends","Work"],"contacts":[
       {"id":"bob","groups":["Friends"],"presenceState":0},{"id":"cyd","groups":["Work"],"presenceState":0}]})");
@@ -238,7 +240,7 @@ TEST_F(YahooAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThe
         ASSERT_NE(String("(Error)"), told);
         ASSERT_NO_FATAL_FAILURE(TypeLogin(ui, "secret"));
         {
-            qeltest::FileSizeLimit full(0);
+            full.Fill();
             ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
             ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) != nullptr; }, std::chrono::seconds(30)))
@@ -250,6 +252,7 @@ TEST_F(YahooAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThe
                 return rows.find("bob") != std::string::npos && rows.find("cyd") != std::string::npos;
             }, std::chrono::seconds(30))) << ui.TextReportLines();
             EXPECT_EQ("", Sql("/Home/yahoocontacts.db", stored));
+            full.Empty();
         }
         // Room again: the next message stored takes the list with it.
         Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"with room again"}}]})");
@@ -269,8 +272,9 @@ TEST_F(YahooAppTest, AListAFullDiskRefusesAtTheSignInIsShownToldAndStoredOnceThe
     });
 }
 
-TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
+TEST_P(FullStorageAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
 {
+    qeltest::FullStorage full(GetParam(), Root());
     StartService();
     AddUser(kPat);
     RunClient([&] {
@@ -279,12 +283,7 @@ TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
         ASSERT_NO_FATAL_FAILURE(OpenChat("bob"));
         const String refused = IMManager::GetStringFromResource(String("IDS_MESSAGE_NOT_STORED"));
 
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit none = saved;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
+        full.Fill();
         // An incoming message the store refuses: the screen says so.
         Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"not kept"}}]})");
         bool told = qeltest::RunLoopUntil([&] { return ui.FindByText(refused) != nullptr; }, std::chrono::seconds(30));
@@ -293,8 +292,7 @@ TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("typed while full")));
         ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
         bool toldAgain = qeltest::RunLoopUntil([&] { return ui.FindByText(refused) != nullptr; });
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, SIG_DFL);
+        full.Empty();
         EXPECT_TRUE(told) << ui.DumpTree();
         EXPECT_TRUE(toldAgain) << ui.DumpTree();
         Dump(ui, "yahoo-message-not-stored.png");
@@ -319,15 +317,16 @@ TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
     });
 }
 
-TEST_F(YahooAppTest, MessagesAFullStoreRefusedComeAgainAndAreStoredOnceThereIsRoom)
+TEST_P(FullStorageAppTest, MessagesAFullStoreRefusedComeAgainAndAreStoredOnceThereIsRoom)
 {
+    qeltest::FullStorage full(GetParam(), Root());
     StartService();
     AddUser(kPat);
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         SignInAsPat(ui);
         imtest::ExpectMessagesTakenOnlyOnceStored(
-            ui,
+            ui, full,
             [&](const std::vector<std::string>& texts) {
                 std::string entries;
                 for (const std::string& text : texts)
@@ -615,3 +614,5 @@ TEST_F(YahooAppTest, SentAndReceivedMessagesShareTheClockOfThePhonesZone)
     });
     Qel::Host::HostClock::SetZone("");
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(FullStorageAppTest);

@@ -23,6 +23,9 @@
 #include "YahooRequestController.h"
 #include "commands/BaseCommand.h"
 #include "login/YahooAuthenticator.h"
+#include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullDisk.h"
+#include "qeltest/FullStorage.h"
 #include "qeltest/QelTest.h"
 #include "qeltest/Sqlcipher.h"
 #include "session/SessionDatabase.h"
@@ -273,22 +276,27 @@ TEST_F(SessionStoreTest, AnEmptyingMakesNoStoreAndALoginAndASessionAreOneWriteEa
     delete model;
 }
 
-TEST_F(SessionStoreTest, AFullDiskKeepsTheStoredSessionWhole)
+// On a file-size limit (the files may not pass 0, 512, 4096 bytes) and on a
+// really full disk (0, 512, 4096 bytes left in all).
+class FullSessionStoreTest : public SessionStoreTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(FullSessionStoreTest, AFullDiskKeepsTheStoredSessionWhole)
 {
     SessionModel* model = SessionModel::GetInstance();
     model->SetToken(Qel::Base::String("tok-1"));
     model->SetCrumb(Qel::Base::String("crumb-1"));
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
+    std::unique_ptr<qeltest::FullDisk> disk;
+    if (GetParam() == qeltest::FullStorageKind::FULL_DISK) disk = std::make_unique<qeltest::FullDisk>(Root());
     for (rlim_t limit : {rlim_t(0), rlim_t(512), rlim_t(4096)}) {
         SCOPED_TRACE(limit);
-        rlimit small = saved;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-        model->SetToken(Qel::Base::String(std::string(3000, 'x').c_str()));
-        model->SetCrumb(Qel::Base::String("crumb-2"));
-        setrlimit(RLIMIT_FSIZE, &saved);
+        {
+            std::unique_ptr<qeltest::FileSizeLimit> small;
+            if (disk) disk->Fill(limit);
+            else small = std::make_unique<qeltest::FileSizeLimit>(limit);
+            model->SetToken(Qel::Base::String(std::string(3000, 'x').c_str()));
+            model->SetCrumb(Qel::Base::String("crumb-2"));
+            if (disk) disk->Empty();
+        }
         // Each value is the one before or the new one, never half of it, and
         // the file stays whole.
         EXPECT_EQ(Outside("PRAGMA integrity_check;"), "ok");
@@ -299,12 +307,13 @@ TEST_F(SessionStoreTest, AFullDiskKeepsTheStoredSessionWhole)
         model->SetToken(Qel::Base::String("tok-1"));
         model->SetCrumb(Qel::Base::String("crumb-1"));
     }
-    signal(SIGXFSZ, SIG_DFL);
     // Once there is room again, writes go in.
     model->SetToken(Qel::Base::String("tok-3"));
     EXPECT_EQ(Outside("SELECT Token, Crumb FROM SessionTable1;"), "tok-3|crumb-1");
     delete model;
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(FullSessionStoreTest);
 
 TEST_F(YahooUnitTest, TransportPropertiesStartFromTheStore)
 {

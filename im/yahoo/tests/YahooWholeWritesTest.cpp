@@ -1,19 +1,23 @@
 // What the service gives as a list, the messages one channel answer brings
 // and the pictures its notices ask for are stored in one transaction: on a
-// disk with room for one more page (a row at a time would store the first
-// rows of it), none of it goes to the file; the list is kept whole in
+// storage with room for one more page (a row at a time would store the
+// first rows of it), none of it goes to the file; the list is kept whole in
 // memory and stored whole once there is room, the messages are asked for
-// again together and stored once each.
+// again together and stored once each. Each runs with the room a
+// file-size limit leaves and with that a really full disk leaves.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "YahooServiceFixture.h"
 #include "qeltest/FileSizeLimit.h"
+#include "qeltest/FullDisk.h"
+#include "qeltest/FullStorage.h"
 #include "store/ContactModel.h"
 
 using yahootest::YahooServiceTest;
@@ -23,11 +27,27 @@ namespace {
 const char* kPat = R"({"op":"user","id":"pat","password":"secret",
   "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0}]})";
 
-// The store file may grow by one page, no more.
-rlim_t OnePageMore(const std::string& file)
-{
-    return std::filesystem::file_size(file) + 4096;
-}
+// Room for one page more, no more: the store file may grow by a page (a
+// file-size limit), or a really full disk under the root takes a page more
+// in all. Room again when it goes.
+class OnePageMore {
+public:
+    OnePageMore(qeltest::FullStorageKind kind, const std::string& root, const std::string& file)
+    {
+        if (kind == qeltest::FullStorageKind::FILE_SIZE_LIMIT) {
+            limit_ = std::make_unique<qeltest::FileSizeLimit>(std::filesystem::file_size(file) + 4096);
+        } else {
+            disk_ = std::make_unique<qeltest::FullDisk>(root);
+            disk_->Fill(4096);
+        }
+    }
+
+private:
+    std::unique_ptr<qeltest::FileSizeLimit> limit_;
+    std::unique_ptr<qeltest::FullDisk> disk_;
+};
+
+class WholeWritesTest : public YahooServiceTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
 
 int Occurrences(const std::string& text, const std::string& part)
 {
@@ -38,7 +58,7 @@ int Occurrences(const std::string& text, const std::string& part)
 
 }  // namespace
 
-TEST_F(YahooServiceTest, AnIgnoreListTheDiskRefusesIsKeptWholeAndStoredWhole)
+TEST_P(WholeWritesTest, AnIgnoreListTheDiskRefusesIsKeptWholeAndStoredWhole)
 {
     StartService();
     AddUser(kPat);
@@ -50,7 +70,7 @@ TEST_F(YahooServiceTest, AnIgnoreListTheDiskRefusesIsKeptWholeAndStoredWhole)
     const std::string stored = "SELECT count(*) FROM ContactTable1 WHERE isblocked=1";
     int refreshed = reports_.Count("OnIgnoreListRefreshed");
     {
-        qeltest::FileSizeLimit full(OnePageMore(HostPath("Home/yahoocontacts.db")));
+        OnePageMore full(GetParam(), Root(), HostPath("Home/yahoocontacts.db"));
         controller_->RefreshIgnoreList(true);
         ASSERT_TRUE(reports_.WaitForCount("OnIgnoreListRefreshed", refreshed + 1));
         EXPECT_EQ("0", Sql("/Home/yahoocontacts.db", stored)) << "a part of the list went to the file";
@@ -60,7 +80,7 @@ TEST_F(YahooServiceTest, AnIgnoreListTheDiskRefusesIsKeptWholeAndStoredWhole)
     EXPECT_EQ("80", Sql("/Home/yahoocontacts.db", stored));
 }
 
-TEST_F(YahooServiceTest, TheMessagesOfOneChannelAnswerAreStoredTogetherOrAskedForAgainTogether)
+TEST_P(WholeWritesTest, TheMessagesOfOneChannelAnswerAreStoredTogetherOrAskedForAgainTogether)
 {
     StartService();
     AddUser(kPat);
@@ -79,7 +99,7 @@ TEST_F(YahooServiceTest, TheMessagesOfOneChannelAnswerAreStoredTogetherOrAskedFo
     ASSERT_NE(0, polled);
     const std::string large(20000, 'x');
     {
-        qeltest::FileSizeLimit full(OnePageMore(HostPath("Home/yahoomessage.db")));
+        OnePageMore full(GetParam(), Root(), HostPath("Home/yahoomessage.db"));
         Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"short one"}},
                    {"message":{"sender":"bob","msg":")" + large + "\"}}]}");
         // Refused together: the next poll asks from the first of them again.
@@ -97,7 +117,7 @@ TEST_F(YahooServiceTest, TheMessagesOfOneChannelAnswerAreStoredTogetherOrAskedFo
     EXPECT_EQ(1, reports_.Count("OnMessageReceivedToChat bob short one"));
 }
 
-TEST_F(YahooServiceTest, ThePicturesTheNoticesOfOneAnswerAskForAreMarkedInOneWrite)
+TEST_P(WholeWritesTest, ThePicturesTheNoticesOfOneAnswerAskForAreMarkedInOneWrite)
 {
     StartService();
     std::string buddies, infos;
@@ -112,7 +132,7 @@ TEST_F(YahooServiceTest, ThePicturesTheNoticesOfOneAnswerAskForAreMarkedInOneWri
     ASSERT_TRUE(SignInWithLists());
     const std::string marked = "SELECT count(*) FROM icontable1 WHERE emailid LIKE 'buddy-%' AND iconvalidity LIKE '?%'";
     {
-        qeltest::FileSizeLimit full(OnePageMore(HostPath("Home/yahooicons.db")));
+        OnePageMore full(GetParam(), Root(), HostPath("Home/yahooicons.db"));
         Control(R"({"op":"push","user":"pat","entries":[{"buddyInfo":{"contact":[)" + infos + "]}}]}");
         // Their fetch goes once they were marked.
         bool fetching = false;
@@ -124,3 +144,5 @@ TEST_F(YahooServiceTest, ThePicturesTheNoticesOfOneAnswerAskForAreMarkedInOneWri
         EXPECT_EQ("0", Sql("/Home/yahooicons.db", marked)) << "a part of the marks went to the file";
     }
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(WholeWritesTest);

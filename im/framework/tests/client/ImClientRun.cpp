@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -62,28 +60,22 @@ std::string ChatMark(Qel::Ui::UiDriver& ui, int row)
     return "none";
 }
 
-void ExpectMessagesTakenOnlyOnceStored(Qel::Ui::UiDriver& ui,
+void ExpectMessagesTakenOnlyOnceStored(Qel::Ui::UiDriver& ui, qeltest::FullStorage& full,
                                        const std::function<void(const std::vector<std::string>&)>& offer,
                                        const std::function<std::string()>& stored)
 {
     const Qel::Base::String refused = IMManager::GetStringFromResource(Qel::Base::String("IDS_MESSAGE_NOT_STORED"));
     const Qel::Base::String ok = IMManager::GetStringFromResource(Qel::Base::String("IDS_OK"));
     const std::vector<std::string> texts = {"kept one", "kept two", "kept three"};
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
+    full.Fill();
     offer(texts);
-    setrlimit(RLIMIT_FSIZE, &none);
     bool told = qeltest::RunLoopUntil([&] { return ui.FindByText(refused) != nullptr; }, std::chrono::seconds(30));
     if (told) ui.Tap(*ui.FindByText(ok));
     // The service offers them again on its back-off, refused each time:
     // told no more.
     qeltest::RunLoopFor(std::chrono::seconds(8));
     bool toldAgain = ui.FindByText(refused) != nullptr;
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
+    full.Empty();
     EXPECT_TRUE(told) << ui.DumpTree();
     EXPECT_FALSE(toldAgain) << "the notice came again";
     std::string want = texts[0] + "\n" + texts[1] + "\n" + texts[2];

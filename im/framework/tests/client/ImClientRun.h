@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "build/BuildProfile.h"
+#include "qeltest/FullStorage.h"
 
 namespace Qel { namespace Ui { class UiDriver; } }
 
@@ -31,13 +32,13 @@ int ChatRow(const std::string& text);
 // "none".
 std::string ChatMark(Qel::Ui::UiDriver& ui, int row);
 
-// Messages the service offers while the store refuses every write (a
-// file-size limit of 0 on this process) are not taken: the current screen
-// says so once, however often the service offers them again, and once the
-// limit is lifted they are stored once each, in order. offer makes the
-// service send the texts; stored reads the stored received texts in row
-// order, one a line (from outside, with sqlite3).
-void ExpectMessagesTakenOnlyOnceStored(Qel::Ui::UiDriver& ui,
+// Messages the service offers while the storage refuses every write (full:
+// a file-size limit of 0 on this process, or a really full disk) are not
+// taken: the current screen says so once, however often the service offers
+// them again, and once there is room they are stored once each, in order.
+// offer makes the service send the texts; stored reads the stored received
+// texts in row order, one a line (from outside, with sqlite3).
+void ExpectMessagesTakenOnlyOnceStored(Qel::Ui::UiDriver& ui, qeltest::FullStorage& full,
                                        const std::function<void(const std::vector<std::string>&)>& offer,
                                        const std::function<std::string()>& stored);
 
