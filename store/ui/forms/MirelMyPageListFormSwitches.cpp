@@ -302,13 +302,18 @@ MIResult MirelMyPageListForm::ProceedSwitch(MyPageItemActionId row, int index)
     MIResult r = E_SUCCESS;
     switch (row) {
     case MYPAGE_ITEM_SMART_RECOMMENDATIONS:
+        // The wait shows before the change goes, so that Back on it stops
+        // waiting for this change (told that it may have been done).
+        SetShowProcessing(true);
         r = SendSmartEnableReqeust(on);
-        if (IsFailed(r)) break;
+        if (IsFailed(r)) {
+            SetShowProcessing(false);
+            break;
+        }
         smartChange_ = LastSentTransactionId();
         smartRecommend_ = on;
         smartPending_ = true;
         listView_->SetItemChecked(index, on);
-        SetShowProcessing(true);
         break;
     case MYPAGE_ITEM_AD_PREFERENCES:
         MIREL_VIEW_REQUIRE(adPrefManager_);
@@ -328,15 +333,16 @@ MIResult MirelMyPageListForm::ProceedSwitch(MyPageItemActionId row, int index)
             SetShowProcessing(true);
             break;
         }
+        SetShowProcessing(true);   // before the change, as above
         r = SendDeregisterWebOTAServiceRequest();
         if (IsFailed(r)) {
+            SetShowProcessing(false);
             config->SetWebOTADownloadEnabled(true);
             listView_->SetItemChecked(index, true);
             break;
         }
         pushChange_ = LastSentTransactionId();
         push->DisablePush();
-        SetShowProcessing(true);
         break;
     }
     default: return E_FAILURE;

@@ -6,6 +6,7 @@
 // store holds it, ad preferences back off while the ad service is
 // unreachable, and the social-network error popups.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,14 +233,15 @@ TEST_F(MirelMyPageSwitchesTest, TheSwitchesStaySetAcrossARestart)
 }
 
 // A switch change the store took whose answer was lost (the link reset after
-// the request): told that it may have been done, sent once, and the page
-// reads the store's state back and draws it, also when opened again. The
-// demo store's ledger holds the switches as the requests set them.
+// the request, or the user pressing Back on the wait while the answer is
+// held): told that it may have been done, sent once, and the page reads the
+// store's state back and draws it, also when opened again. The demo store's
+// ledger holds the switches as the requests set them; each case starts from
+// the demo account's own (smart recommendations off, push notification on).
 TEST_F(MirelMyPageSwitchesTest, ASwitchWhoseAnswerIsLostShowsWhatTheStoreHolds)
 {
     const std::string replies = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo/replies";
-    QelPeer::DemoLedger ledger(replies, "http://store.example", HostPath("demo-store.txt"));
-    ledger.Attach({&server, secureServer.get()});
+    std::unique_ptr<QelPeer::DemoLedger> ledger;
     qeltest::FaultProxyOptions http;
     http.http = true;
     qeltest::FaultProxy plain(server.Port(), http);
@@ -248,11 +250,22 @@ TEST_F(MirelMyPageSwitchesTest, ASwitchWhoseAnswerIsLostShowsWhatTheStoreHolds)
     struct Case {
         MyPageItemActionId row;
         const char* function;
-        bool heldAfter;   // what the store holds once it took the change
+        bool heldAfter;     // what the store holds once it took the change
+        const char* kept;   // the ledger's line for it
+        bool backOnWait;    // the answer held and Back pressed, else the link reset
     };
-    for (const Case& c : {Case{MYPAGE_ITEM_SMART_RECOMMENDATIONS, "enableSmart", true},
-                          Case{MYPAGE_ITEM_PUSH_NOTIFICATION, "deregisterWebOTAService", false}}) {
-        SCOPED_TRACE(c.function);
+    const Case cases[] = {
+        {MYPAGE_ITEM_SMART_RECOMMENDATIONS, "enableSmart", true, "smart\tY\n", false},
+        {MYPAGE_ITEM_PUSH_NOTIFICATION, "deregisterWebOTAService", false, "push\t0\n", false},
+        {MYPAGE_ITEM_SMART_RECOMMENDATIONS, "enableSmart", true, "smart\tY\n", true},
+        {MYPAGE_ITEM_PUSH_NOTIFICATION, "deregisterWebOTAService", false, "push\t0\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + (c.backOnWait ? ", Back on the wait" : ", reset"));
+        ledger.reset();
+        std::remove(HostPath("demo-store.txt").c_str());
+        ledger = std::make_unique<QelPeer::DemoLedger>(replies, "http://store.example", HostPath("demo-store.txt"));
+        ledger->Attach({&server, secureServer.get()});
         std::string hex;
         for (unsigned char ch : std::string(c.function)) {
             char two[3];
@@ -276,10 +289,18 @@ TEST_F(MirelMyPageSwitchesTest, ASwitchWhoseAnswerIsLostShowsWhatTheStoreHolds)
             }));
             Qel::Ui::UiDriver().Settle();
             ASSERT_EQ(DrawnChecked(*page, c.row), !c.heldAfter);
-            ASSERT_TRUE(plain.Next(1, "reset"));
+            ASSERT_TRUE(c.backOnWait ? plain.Mode("hold") : plain.Next(1, "reset"));
             ASSERT_EQ(Tap(*page, c.row), E_SUCCESS);
+            if (c.backOnWait) {
+                // The store took the change; its answer does not come.
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                    return ReadFile("demo-store.txt").find(c.kept) != std::string::npos;
+                }));
+                ASSERT_EQ(CurrentPopupId(), MIREL_POPUP_WAIT);
+                ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            }
             ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
-            EXPECT_TRUE(Shows("(0xff2c)"));
+            EXPECT_TRUE(Shows(c.backOnWait ? "(0xff30)" : "(0xff2c)"));
             PressPopupButton(MIREL_POPUP_ERROR, "OK");
             ASSERT_TRUE(qeltest::RunLoopUntil([&] {
                 return state() == c.heldAfter && page->ExpectedTransactionCount() == 0 && CurrentPopupId() == -1;
@@ -296,11 +317,10 @@ TEST_F(MirelMyPageSwitchesTest, ASwitchWhoseAnswerIsLostShowsWhatTheStoreHolds)
             EXPECT_EQ(DrawnChecked(*page, c.row), c.heldAfter);
         }), E_SUCCESS);
         EXPECT_EQ(SentToStore(c.function), sentBefore + 1) << "sent once";
+        // The demo store's state file: the change was taken.
+        const std::string kept = ReadFile("demo-store.txt");
+        EXPECT_NE(kept.find(c.kept), std::string::npos) << kept;
     }
-    // The demo store's state file: both changes were taken.
-    const std::string kept = ReadFile("demo-store.txt");
-    EXPECT_NE(kept.find("smart\tY\n"), std::string::npos) << kept;
-    EXPECT_NE(kept.find("push\t0\n"), std::string::npos) << kept;
 }
 
 TEST_F(MirelMyPageSwitchesTest, SocialNetworkFailuresShowTheirPopup)
