@@ -419,7 +419,12 @@ void FormContentSelect::DeleteSelection()
     if (main == nullptr) return;
     int answer = main->MsgBox(String(L"IDS_COM_SK_DELETE"), String(L"IDS_AMBR_POP_DELETE_SELECTED_CONTENT_Q"), 3);
     if (answer != Qel::Ui::Controls::MSGBOX_RESULT_OK || main->GetActiveForm() != this) return;
-    if (manager_) manager_->DeleteItems(selectedcontents);
+    if (manager_ && !manager_->DeleteItems(selectedcontents)) {
+        // Refused (a full disk): nothing was deleted, the selection stays
+        // for another try.
+        main->MsgBox(String(L"IDS_COM_SK_DELETE"), String(L"IDS_AMBR_POP_CONTENT_NOT_DELETED"), 1);
+        return;
+    }
     selectedcontents.clear();
     contenttype = -1;
     main->MsgBox(String(L"IDS_COM_SK_DELETE"), String(L"IDS_AMBR_POP_CONTENT_DELETED"), 1);

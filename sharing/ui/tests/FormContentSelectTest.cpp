@@ -1,6 +1,9 @@
 // The selection screen: select all and clear, one row, the select bar's
-// text and the Delete button, an empty category, and delete after the
-// confirmation back to the content box.
+// text and the Delete button, an empty category, delete after the
+// confirmation back to the content box, and a delete the storage refuses.
+
+#include <algorithm>
+#include <vector>
 
 #include "tests/PelagoUiTestSupport.h"
 
@@ -10,6 +13,8 @@
 #include "content/PelagoContent.h"
 #include "contentbox/FormContentBox.h"
 #include "select/FormContentSelect.h"
+
+#include "qeltest/FullStorage.h"
 
 using Qel::Base::String;
 
@@ -62,6 +67,57 @@ TEST_F(PelagoUiTest, SelectionSelectAllOneRowAndDelete)
         EXPECT_EQ(main.GetSavedListPosition(FormId::ContentBox), 0);
     });
 }
+
+// A delete the storage refuses (a file-size limit, a really full disk):
+// told so, never "Content deleted", and nothing changes: the content stays,
+// the screen and its selection too, so that Delete works once there is room.
+class SelectionStorageTest : public PelagoUiTest,
+                             public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(SelectionStorageTest, ADeleteTheStorageRefusesIsToldAndChangesNothing)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String kept = Save(L"T", L"kept"), chosen = Save(L"T", L"chosen");
+        PelagoContentManager* manager = PelagoContentManager::GetInstance();
+        manager->RefreshCategories();
+        ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
+        ASSERT_EQ(main.SwitchForm(FormId::ContentSelect, nullptr, 1, -1), E_SUCCESS);
+        auto* select = Shown<FormContentSelect>(main);
+        ASSERT_NE(select, nullptr);
+        Qel::Ui::UiDriver driver;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return driver.ChooseListItem(*select->GetList(), 0, PelagoContent::kSelectElement) == E_SUCCESS;
+        }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return FormContentSelect::selectedcontents.size() == 1; }));
+        ASSERT_EQ(FormContentSelect::selectedcontents[0], chosen);
+        const std::string refused = "The content was not deleted. The phone's storage may be full: free some space and try again.";
+        auto told = [&](const std::string& text) {
+            return std::any_of(main.MsgBoxes().begin(), main.MsgBoxes().end(),
+                               [&](const FormMain::MsgBoxCall& box) { return box.text == text; });
+        };
+        {
+            qeltest::FullStorage storage(GetParam(), Root() + "/Home");
+            storage.Fill();
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Delete, answered OK
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                return told(refused) && Qel::Ui::Controls::MessageBox::GetOpenBox() == nullptr;
+            }));
+        }
+        EXPECT_FALSE(told("Content deleted"));
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::ContentSelect);
+        EXPECT_EQ(Shown<FormContentSelect>(main), select);
+        EXPECT_EQ(FormContentSelect::selectedcontents, std::vector<String>{chosen});
+        EXPECT_TRUE(manager->IsContentExistInContentDB(chosen));
+        EXPECT_TRUE(manager->IsContentExistInContentDB(kept));
+        // With room the same Delete goes through.
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ContentBox; }));
+        EXPECT_TRUE(told("Content deleted"));
+        EXPECT_FALSE(manager->IsContentExistInContentDB(chosen));
+        EXPECT_TRUE(manager->IsContentExistInContentDB(kept));
+    });
+}
+QELTEST_ON_EACH_FULL_STORAGE(SelectionStorageTest);
 
 TEST_F(PelagoUiTest, SelectionOfAnEmptyCategoryShowsTheMessageAndNoCheckBox)
 {

@@ -1,6 +1,7 @@
 // The viewers' shared frame and the image viewer: share texts of each
 // kind, picture fits, the header by title width, the share popup's four
-// methods, open in browser, delete, the image viewer's picture states, tap
+// methods, open in browser, delete (also one the storage refuses), the
+// image viewer's picture states, tap
 // and gallery copy (also into a gallery that cannot take it), and the video
 // viewer's thumbnail saved from its debug menu.
 
@@ -23,6 +24,8 @@
 #include "viewer/PopupShare.h"
 #include "viewer/ShareTexts.h"
 #include "viewer/ViewerPictures.h"
+
+#include "qeltest/FullStorage.h"
 
 using Qel::Base::String;
 using Qel::Graphics::Rectangle;
@@ -378,3 +381,38 @@ TEST_F(ViewerTest, OpenInBrowserRewritesVideoLinksAndDeleteLeavesTheViewer)
         EXPECT_TRUE(PelagoContentManager::GetInstance()->IsContentExistInContentDB(id));
     });
 }
+
+// The viewer's Delete while the storage refuses it (a file-size limit, a
+// really full disk): told so, the content and its viewer stay; with room
+// the same Delete goes back to the content box.
+class ViewerStorageTest : public ViewerTest, public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(ViewerStorageTest, ADeleteTheStorageRefusesIsToldAndTheViewerStays)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id = SaveImage(0, 0, L"Kept");
+        FormContentViewImage* viewer = OpenImage(main, id);
+        ASSERT_NE(viewer, nullptr);
+        Qel::Ui::UiDriver driver;
+        const Rectangle bin = viewer->GetHeader()->GetButtonScreenBounds(Qel::Ui::Controls::BUTTON_POSITION_RIGHT);
+        const Qel::Graphics::Point binCentre(bin.x + bin.width / 2, bin.y + bin.height / 2);
+        const std::string refused = "The content was not deleted. The phone's storage may be full: free some space and try again.";
+        {
+            qeltest::FullStorage storage(GetParam(), Root() + "/Home");
+            storage.Fill();
+            const size_t before = main.MsgBoxes().size();
+            ASSERT_EQ(driver.Tap(binCentre), E_SUCCESS);   // Delete, answered OK
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                return main.MsgBoxes().size() > before + 1 && Qel::Ui::Controls::MessageBox::GetOpenBox() == nullptr;
+            }));
+            EXPECT_EQ(main.MsgBoxes().back().text, refused);
+        }
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::ViewImage);
+        EXPECT_EQ(Shown<FormContentViewImage>(main), viewer);
+        EXPECT_TRUE(PelagoContentManager::GetInstance()->IsContentExistInContentDB(id));
+        ASSERT_EQ(driver.Tap(binCentre), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ContentBox; }));
+        EXPECT_FALSE(PelagoContentManager::GetInstance()->IsContentExistInContentDB(id));
+    });
+}
+QELTEST_ON_EACH_FULL_STORAGE(ViewerStorageTest);

@@ -230,7 +230,11 @@ bool PelagoContentDetailViewer::OnAction(Qel::Ui::Controls::Form& form, const Qe
         int answer = main->MsgBox(String(L"IDS_COM_SK_DELETE"), String(L"IDS_AMBR_POP_DELETE_SELECTED_CONTENT_Q"), 3);
         // A viewer replaced while its box waited does nothing more.
         if (answer != Qel::Ui::Controls::MSGBOX_RESULT_OK || main->GetActiveForm() != &form) return false;
-        if (contentManager_) contentManager_->DeleteItem(contentId_, true);
+        if (contentManager_ && !contentManager_->DeleteItem(contentId_, true)) {
+            // Refused (a full disk): the content stays, and so does its viewer.
+            main->MsgBox(String(L"IDS_COM_SK_DELETE"), String(L"IDS_AMBR_POP_CONTENT_NOT_DELETED"), 1);
+            return true;
+        }
         main->SwitchForm(main->GetPreviousFormId(), nullptr, -1, -1);
         return true;
     }
