@@ -202,8 +202,9 @@ struct TextRecorder::Sign {
 // (unbounded along the axes they do not scroll) and the clips that cut.
 struct TextRecorder::View {
     Rectangle scroll = kEverywhere;
-    std::vector<std::pair<Rectangle, int>> cuts;   // the clip's area and its index
-    int inView = 0;                                 // ink cells within the scroll area
+    std::vector<std::pair<Rectangle, int>> cuts;        // the clip's area and its index
+    std::vector<std::pair<Rectangle, int>> viewports;   // a scrolling viewport's area and its entry, outermost first
+    int inView = 0;                                      // ink cells within the scroll area
 };
 
 TextRecorder::TextRecorder() = default;
@@ -664,7 +665,9 @@ bool TextRecorder::Place(const Block& block, const Run& run, View& view) const {
         } else if (viewport && ShowsItScrolls(owner->control)) {
             // The scrolling edges of a viewport that shows it scrolls only
             // show less of it; one that shows no sign cuts as any clip.
-            view.scroll = view.scroll.GetIntersection(Along(clip.rect, owner->scrollsX, owner->scrollsY));
+            const Rectangle scrolled = Along(clip.rect, owner->scrollsX, owner->scrollsY);
+            view.scroll = view.scroll.GetIntersection(scrolled);
+            view.viewports.emplace_back(scrolled, clip.entry);
             if (owner->scrollsX && owner->scrollsY) continue;
             view.cuts.emplace_back(Along(clip.rect, !owner->scrollsX, !owner->scrollsY), static_cast<int>(i));
             continue;
@@ -673,6 +676,13 @@ bool TextRecorder::Place(const Block& block, const Run& run, View& view) const {
     }
     view.inView = InkIn(info, view.scroll);
     return true;
+}
+
+std::string TextRecorder::ScrolledBy(const Run& run, const View& view) const {
+    const int masked = static_cast<int>(std::count(run.info.mask.begin(), run.info.mask.end(), true));
+    for (auto it = view.viewports.rbegin(); it != view.viewports.rend(); ++it)
+        if (LosesInk(masked, InkIn(run.info, it->first))) return entries_[it->second].segment;
+    return std::string();
 }
 
 std::string TextRecorder::CutCulprit(const Block& block, const Run& run, const View& view, bool& covered) const {
@@ -715,10 +725,12 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
     if (block.layer == LAYER_WINDOWS && block.entry >= 0) out.window = entries_[block.entry].root;
     const Control* own = block.entry >= 0 ? entries_[block.entry].control : nullptr;
     bool anyInView = false, boxed = false, lost = false;
+    std::string scrolledBy;   // the viewport whose scrolling edge a line of it lies past
     std::vector<float> ratios;
     for (const Run& run : block.runs) {
         View view;
         if (!Place(block, run, view)) return false;
+        if (scrolledBy.empty()) scrolledBy = ScrolledBy(run, view);
         const int masked = static_cast<int>(std::count(run.info.mask.begin(), run.info.mask.end(), true));
         if (view.inView == 0 && masked > 0) continue;   // scrolled out of sight
         anyInView = true;
@@ -759,6 +771,10 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
         if (!hidden) ratios.insert(ratios.end(), run.ratios.begin(), run.ratios.end());
     }
     if (!anyInView) return false;
+    if (!scrolledBy.empty()) {
+        out.scrolled = true;
+        out.scrolledBy = scrolledBy;
+    }
     if (block.shortened && !block.asked && !out.cut) {
         out.cut = true;
         out.cutBy = "ellipsis";
@@ -808,6 +824,7 @@ std::string TextFinding::States() const {
         s += word;
     };
     add(cut, "cut");
+    add(scrolled, "scrolled");
     add(covered, "covered");
     add(lowContrast, "contrast");
     add(small, "small");
@@ -827,6 +844,7 @@ std::string TextFinding::ToLine() const {
     }
     line += " size=" + std::to_string(size);
     if (cut) line += " cut=" + cutBy;
+    else if (scrolled) line += " cut=" + scrolledBy;
     if (covered) line += " by=" + coveredBy;
     line += " " + path + " \"";
     for (char ch : text.ToUtf8()) {

@@ -6,7 +6,7 @@
 // judges each text on the lines a person can see: cut (ink outside its
 // clips other than the edge of a scroll viewport that shows it scrolls,
 // an ellipsis nobody asked for, lines that did not fit, lines drawn as
-// one), covered (a glyph that lost ink to a later opaque paint: another
+// one), scrolled (ink past such an edge: readable, not whole), covered (a glyph that lost ink to a later opaque paint: another
 // control, its own control, the form's bars, the keypad; any control but
 // the bars lying under the open keypad), its contrast (a translucent paint
 // over it folded in) and its size. Texts no person could see by design are
@@ -110,6 +110,9 @@ private:
     void AddRun(Block& block, const Graphics::TextRunInfo& info, bool baked);
     // How the clips bear on a run; false for a row a list scrolled partly out.
     bool Place(const Block& block, const Run& run, View& view) const;
+    // The innermost scrolling viewport whose edge cuts the run, or a line
+    // of it lies wholly past; "" for none.
+    std::string ScrolledBy(const Run& run, const View& view) const;
     // Why the run's ink in view does not all show: a bar of its form it runs
     // under (covered) or the clip that cuts it.
     std::string CutCulprit(const Block& block, const Run& run, const View& view, bool& covered) const;

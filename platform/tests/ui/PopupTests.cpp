@@ -366,7 +366,8 @@ TEST_F(UiLoopTest, MessageBoxFitsItsTextWithAMargin) {
 
 // A text taller than the screen scrolls within its area, by a drag along
 // it (which presses no button where it ends) or the side keys, to its last
-// line: the report finds it whole where it shows, never cut.
+// line: the report finds it readable where it shows, never cut, and
+// scrolled (lines of it out of view) at the top and at the end.
 TEST_F(UiLoopTest, MessageBoxScrollsATextTallerThanTheScreen) {
     std::string text = "Line 1";
     for (int i = 2; i <= 40; ++i) text += "\nLine " + std::to_string(i);
@@ -400,7 +401,7 @@ TEST_F(UiLoopTest, MessageBoxScrollsATextTallerThanTheScreen) {
     EXPECT_GT(dragged, 0);
     EXPECT_TRUE(openAfterDrag) << "a drag ending on a button pressed it";
     EXPECT_GT(afterKeys, dragged) << "the side keys scroll on";
-    EXPECT_EQ((std::vector<std::string>{"ok", "ok"}), states);
+    EXPECT_EQ((std::vector<std::string>{"scrolled", "scrolled"}), states);
 }
 
 TEST_F(UiLoopTest, MessageBoxTimesOut) {

@@ -200,7 +200,7 @@ class ReadableTextRulesTest : public qeltest::HostRootTest {};
 TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
     DarkRows darkRows;
     const Case cases[] = {
-        {"twelve grey lines in a scroll panel of eight", "", "contrast", "",
+        {"twelve grey lines in a scroll panel of eight", "", "scrolled,contrast", "ScrollPanel:IDC_SCROLL",
          [](Screen& s) {
              ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
              auto* box = new TextBox();
@@ -225,7 +225,7 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
              const Rectangle lines(view.x, view.y, view.width - 12, view.height);
              EXPECT_NEAR(f.contrast, s.Strongest(lines, Color(0xAA, 0xAA, 0xAA)), 0.05);
          }},
-        {"a wrapped label taller than its scroll panel", "", "ok", "",
+        {"a wrapped label taller than its scroll panel", "", "scrolled", "ScrollPanel:IDC_SCROLL",
          [](Screen& s) {
              ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
              std::string text;
@@ -239,7 +239,7 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
              EXPECT_GT(s.Distinct(s.Part("IDC_SCROLL", 470, 0, 10, 60), kWhite, 2.5), 200);
              EXPECT_EQ(0, s.Distinct(s.Part("IDC_SCROLL", 470, 100, 10, 150), kWhite, 1.2));
          }},
-        {"the same, the screen turned", kManyWords, "ok", "",
+        {"the same, the screen turned", kManyWords, "scrolled", "ScrollPanel:IDC_SCROLL",
          [](Screen& s) {
              s.form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
              ASSERT_EQ(E_SUCCESS, s.driver.Rotate(ORIENTATION_STATUS_LANDSCAPE));
@@ -257,13 +257,30 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
              s.AddPanel("IDC_OVER", Rectangle(450, 0, 30, 250), kWhite);
          },
          nullptr},
+        {"a label its scroll panel's edge cuts in half, the panel scrolling on", "Alert sound", "scrolled",
+         "ScrollPanel:IDC_SCROLL",
+         [](Screen& s) {
+             ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
+             s.AddLabel(*panel, "IDC_WHOLE", Rectangle(16, 150, 440, 50), "Ringtone");
+             s.AddLabel(*panel, "IDC_HALF", Rectangle(16, 225, 440, 50), "Alert sound");
+             s.AddLabel(*panel, "IDC_BELOW", Rectangle(16, 400, 440, 50), "Vibration");
+         },
+         [](Screen& s, const TextFinding& f) {
+             EXPECT_TRUE(f.IsReadable()) << "a person scrolls to it";
+             EXPECT_FALSE(f.IsWhole());
+             // The upper half of its glyphs shows above the panel's edge, and
+             // the row above it is whole.
+             EXPECT_GT(s.Distinct(s.Part("IDC_SCROLL", 16, 230, 440, 20), kWhite, 3), 50);
+             for (const TextFinding& other : s.driver.TextReport())
+                 if (other.text == String("Ringtone")) EXPECT_TRUE(other.IsWhole()) << other.ToLine();
+         }},
         {"a label that fits its scroll panel: no bar", "Short words", "ok", "",
          [](Screen& s) {
              ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 480, 250));
              s.AddLabel(*panel, "IDC_SHORT", Rectangle(0, 0, 480, 100), "Short words");
          },
          [](Screen& s, const TextFinding&) { EXPECT_EQ(0, s.Distinct(s.Part("IDC_SCROLL", 470, 0, 10, 250), kWhite, 1.2)); }},
-        {"a text box wider than its scroll panel", "", "cut", "ScrollPanel:IDC_SCROLL",
+        {"a text box wider than its scroll panel", "", "cut,scrolled", "ScrollPanel:IDC_SCROLL",
          [](Screen& s) {
              ScrollPanel* panel = s.AddScrollPanel(Rectangle(0, 0, 300, 250));
              auto* box = new TextBox();
@@ -464,7 +481,7 @@ TEST_F(ReadableTextRulesTest, TheReportAgreesWithWhatTheScreenShows) {
         }
         ASSERT_FALSE(found.path.empty()) << Lines(s.driver);
         EXPECT_EQ(c.states, found.States()) << found.ToLine();
-        EXPECT_EQ(c.by, found.cut ? found.cutBy : found.coveredBy) << found.ToLine();
+        EXPECT_EQ(c.by, found.cut ? found.cutBy : found.covered ? found.coveredBy : found.scrolledBy) << found.ToLine();
         if (c.pixels) c.pixels(s, found);
     }
 }

@@ -430,9 +430,15 @@ TEST_F(TextReportTest, TextsScrolledOutOfSightAreNotListedAndOnesPartlyInViewAre
     rows.count = 50;
     AddList(Rectangle(0, 320, 480, 230), rows);
     EXPECT_EQ("ok", Find("In view").States());
-    // Half in the panel's view: judged on what is in view, its box cut to it.
+    EXPECT_TRUE(Find("In view").IsWhole());
+    // Half in the panel's view: judged on what is in view, its box cut to
+    // it; readable (a person scrolls to it), yet not whole.
     TextFinding half = Find("Half in view");
-    EXPECT_EQ("ok", half.States()) << half.ToLine();
+    EXPECT_EQ("scrolled", half.States()) << half.ToLine();
+    EXPECT_EQ("ScrollPanel:IDC_SCROLL", half.scrolledBy);
+    EXPECT_TRUE(half.IsReadable());
+    EXPECT_FALSE(half.IsWhole());
+    EXPECT_NE(half.ToLine().find(" cut=ScrollPanel:IDC_SCROLL "), std::string::npos) << half.ToLine();
     EXPECT_EQ(panel->GetAbsoluteBounds().y + panel->GetHeight(), half.box.y + half.box.height);
     EXPECT_TRUE(Find("Far below").path.empty());
     EXPECT_EQ("ok", Find("Row 1").States());
@@ -486,7 +492,10 @@ TEST_F(TextReportTest, AMessageBoxTextThatDoesNotFitScrollsAndATitleThatDoesNotI
     EXPECT_EQ("cut", report[0].States()) << report[0].ToLine();
     EXPECT_EQ("ellipsis", report[0].cutBy);
     EXPECT_EQ("MessageBox/title", report[0].path);
-    EXPECT_EQ("ok", report[1].States()) << report[1].ToLine();
+    // The text scrolls in the box: readable, its lines below the view
+    // scrolled out.
+    EXPECT_EQ("scrolled", report[1].States()) << report[1].ToLine();
+    EXPECT_EQ("MessageBox", report[1].scrolledBy);
     EXPECT_EQ("MessageBox/text", report[1].path);
     EXPECT_EQ("ok", report[2].States());   // its button
 }

@@ -75,8 +75,10 @@ TEXT_LINE = re.compile(r'^(?P<states>\S+) (?P<x>-?\d+),(?P<y>-?\d+),(?P<w>\d+),(
 
 def parse_text_line(line):
     """A finding of the readable-text report as a dict: states (a list),
-    box (x, y, w, h), contrast (None when nothing of it shows), size, cut,
-    by, path, text, readable and the line itself."""
+    box (x, y, w, h), contrast (None when nothing of it shows), size, cut
+    (what cuts it, or the viewport a scrolled text lies past), by, path,
+    text, readable, whole (readable and not partly scrolled out) and the
+    line itself."""
     m = TEXT_LINE.match(line)
     if not m:
         raise ValueError('not a line of the text report: ' + line)
@@ -92,6 +94,7 @@ def parse_text_line(line):
         'path': m.group('path'),
         'text': text,
         'readable': not {'cut', 'covered', 'contrast', 'small'} & set(states),
+        'whole': not {'cut', 'scrolled', 'covered', 'contrast', 'small'} & set(states),
         'line': line,
     }
 

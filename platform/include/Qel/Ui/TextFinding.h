@@ -43,6 +43,14 @@ struct TextFinding {
     // over its own text).
     bool covered = false;
     std::string coveredBy;
+    // Part of it lies past the scrolling edge of a viewport that shows it
+    // scrolls (its scroll bar): that edge cuts its glyphs, or lines of it
+    // are scrolled wholly out while others show. A person sees there is more
+    // and scrolls to it, so it stays readable, but it is not whole: a test
+    // tells a row partly scrolled out from a whole one by it. scrolledBy is
+    // the viewport ("ScrollPanel:IDC_PANEL", "MessageBox").
+    bool scrolled = false;
+    std::string scrolledBy;
     // Below 3:1, or below 2:1 for a disabled control or part (dimmed on
     // purpose, yet still to be read).
     bool lowContrast = false;
@@ -57,11 +65,16 @@ struct TextFinding {
     static constexpr int MIN_TEXT_SIZE = 12;
 
     bool IsReadable() const { return !cut && !covered && !lowContrast && !small; }
-    // "ok", or the problem words joined by commas ("cut,contrast,small"),
-    // with "ellipsis" first when the text ends in a requested ellipsis.
+    // Readable and all of it in view.
+    bool IsWhole() const { return IsReadable() && !scrolled; }
+    // "ok", or the words joined by commas ("cut,contrast,small",
+    // "scrolled"), with "ellipsis" first when the text ends in a requested
+    // ellipsis.
     std::string States() const;
-    // The report line: states, box, contrast, size, cut=, by=, path, quoted text.
+    // The report line: states, box, contrast, size, cut= (what cuts it, or
+    // the viewport a scrolled text lies past), by=, path, quoted text.
     //   cut 16,120,200,40 contrast=15.30 size=30 cut=ellipsis Form:IDF_MAIN/Label:IDC_PRICE "Price: 12.99 EUR"
+    //   scrolled 0,700,480,36 contrast=15.30 size=30 cut=ScrollPanel:IDC_LIST Form:IDF_SET/.../Label:IDC_ALERT "Alert sound"
     std::string ToLine() const;
 };
 
