@@ -3,9 +3,10 @@
 run.pid of the root names a live process) before it says the application
 cannot be reached: a command, and a block of lines with ui wait among them,
 sent before the application listens are answered once it does. Without a
-run, with a run.pid a killed run left, with --no-wait, or once the run
-ends, it says at once that the application is not reachable; a run that
-never opens the channel is told so after the wait."""
+run, with a run.pid a killed run left, with --no-wait, once the run ends,
+or when the channel is there and refuses (its application ended), it says
+at once that the application is not reachable; a run that never opens the
+channel is told so after the wait."""
 
 import importlib.machinery
 import os
@@ -65,11 +66,22 @@ def wait_for(what, check, seconds=60):
     raise AssertionError('timed out waiting for ' + what)
 
 
+def refusing_socket(root):
+    """A socket file nothing listens on, as an application that ended
+    leaves it."""
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.bind(os.path.join(root, 'control.sock'))
+    sock.close()
+
+
 def run_case(name, run, args, stdin, meanwhile, status, out, err):
-    """One case: the root's run ('alive', 'gone' or None), ctl's words and
-    input, what happens while it runs ('listen', 'end run' or None), and
-    the exit status and texts it must give."""
+    """One case: the root's run ('alive', 'gone' or None; 'alive, refusing'
+    with a channel that refuses), ctl's words and input, what happens while
+    it runs ('listen', 'end run' or None), and the exit status and texts it
+    must give."""
     with tempfile.TemporaryDirectory() as root:
+        if run == 'alive, refusing':
+            refusing_socket(root)
         sleeper = subprocess.Popen(['sleep', '120'])
         try:
             if run == 'gone':
@@ -113,6 +125,7 @@ CASES = [
     ('a run.pid a killed run left', 'gone', [], 'help\n', None, 2, '', UNREACHABLE),
     ('--no-wait while the run starts', 'alive', ['--no-wait'], 'help\n', None, 2, '', UNREACHABLE),
     ('the run ends before it listens', 'alive', [], 'help\n', 'end run', 2, '', UNREACHABLE),
+    ('a channel that refuses while the run goes on', 'alive, refusing', [], 'help\n', None, 2, '', UNREACHABLE),
     ('a run that never listens', 'alive', [], 'help\n', None, 2, '',
      'did not open it in %.0f s' % ctl.STARTING_WAIT),
 ]
