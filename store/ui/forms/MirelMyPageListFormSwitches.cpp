@@ -341,8 +341,9 @@ MIResult MirelMyPageListForm::ProceedSwitch(MyPageItemActionId row, int index)
             listView_->SetItemChecked(index, true);
             break;
         }
+        // The phone's push registration goes once the store has dropped
+        // its own (a refusal keeps both).
         pushChange_ = LastSentTransactionId();
-        push->DisablePush();
         break;
     }
     default: return E_FAILURE;
@@ -469,7 +470,8 @@ void MirelMyPageListForm::OnPushServiceRegistered(Qel::Base::RequestId, MIString
 
 void MirelMyPageListForm::OnPushServiceUnregistered(Qel::Base::RequestId, result, MIString&, MIString&)
 {
-    if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
+    // The page watches only the registration it asked for: the answer to
+    // an earlier sign-out of the push service must not end that watch.
 }
 
 MIResult MirelMyPageListForm::FillSwitchReply(CMirelRespXmlBase& response, bool error)
@@ -490,12 +492,19 @@ MIResult MirelMyPageListForm::FillSwitchReply(CMirelRespXmlBase& response, bool 
         if (!error) config->SetSmartEnable(smartRecommend_);
         SetLifeLoggerForRecommend(smartRecommend_);
     } else if (error) {
-        if (function == EMirelXmlFunction_registerWebOTAService) SetRowChecked(row, false);
+        // Refused: the phone's push registration as it was before the tap
+        // (the one made for a refused on goes again; a refused off kept it).
+        if (function == EMirelXmlFunction_registerWebOTAService) {
+            SetRowChecked(row, false);
+            if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->DisablePush();
+        }
     } else {
         SetShowProcessing(false);
         const bool registered = function == EMirelXmlFunction_registerWebOTAService;
         config->SetWebOTADownloadEnabled(registered);
         SetRowChecked(row, registered);
+        if (!registered)
+            if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->DisablePush();
     }
     return error ? MirelFormBase::FillFormError(&response) : E_SUCCESS;
 }

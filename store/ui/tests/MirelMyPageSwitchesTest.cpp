@@ -1,7 +1,8 @@
 // The my page's switch rows against the demo store: descriptions that
 // expand and collapse without touching the switch, smart recommendations
 // sent and reverted on a refused change, push notification off and on
-// through the platform's push service and the store, both kept by the
+// through the platform's push service and the store (a refused change
+// leaving the phone's push registration as it was), both kept by the
 // demo store across a restart, a change whose answer is lost drawn as the
 // store holds it, ad preferences back off while the ad service is
 // unreachable, and the social-network error popups.
@@ -188,13 +189,48 @@ TEST_F(MirelMyPageSwitchesTest, SwitchesAskTheServerAndRevertWhenRefused)
         EXPECT_TRUE(Checked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
         ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION), E_SUCCESS);
         ASSERT_TRUE(WaitForFunction("deregisterWebOTAService"));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !Config().GetWebOTADownloadEnabled() && CurrentPopupId() == -1; }));
+        // Off at the store, then the phone's push registration gone.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return !Config().GetWebOTADownloadEnabled() && CurrentPopupId() == -1 &&
+                   ReadFile("Messaging/Push/registration-id").empty();
+        }));
         EXPECT_FALSE(Checked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
         const int registered = sent("registerWebOTAService");
         ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return sent("registerWebOTAService") > registered; }));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetWebOTADownloadEnabled() && CurrentPopupId() == -1; }));
         EXPECT_TRUE(Checked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
+
+        // Off, refused by the store: back on, and the phone's push
+        // registration is the one the store still holds.
+        const std::string registration = ReadFile("Messaging/Push/registration-id");
+        ASSERT_FALSE(registration.empty());
+        SetReplyText("deregisterWebOTAService", Reply("deregisterWebOTAService", {}, 9100));
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        PressPopupButton(MIREL_POPUP_ERROR, "OK");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return CurrentPopupId() == -1; }));
+        EXPECT_TRUE(Config().GetWebOTADownloadEnabled());
+        EXPECT_TRUE(Checked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION)) << "as drawn after the answer";
+        EXPECT_TRUE(DrawnChecked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
+        EXPECT_EQ(ReadFile("Messaging/Push/registration-id"), registration);
+        // Off, then on refused by the store: back off, and the phone's push
+        // registration made for it goes again.
+        SetDemoReply("deregisterWebOTAService");
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return !Config().GetWebOTADownloadEnabled() && CurrentPopupId() == -1 &&
+                   ReadFile("Messaging/Push/registration-id").empty();
+        }));
+        SetReplyText("registerWebOTAService", Reply("registerWebOTAService", {}, 9100));
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        PressPopupButton(MIREL_POPUP_ERROR, "OK");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return CurrentPopupId() == -1 && ReadFile("Messaging/Push/registration-id").empty();
+        }));
+        EXPECT_FALSE(Config().GetWebOTADownloadEnabled());
+        EXPECT_FALSE(DrawnChecked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
     }), E_SUCCESS);
 }
 
@@ -307,6 +343,9 @@ TEST_F(MirelMyPageSwitchesTest, ASwitchWhoseAnswerIsLostShowsWhatTheStoreHolds)
             }));
             EXPECT_EQ(Checked(*page, c.row), c.heldAfter) << "as drawn after the answer";
             EXPECT_EQ(DrawnChecked(*page, c.row), c.heldAfter);
+            // Push off at the store: the phone's push registration follows.
+            if (c.row == MYPAGE_ITEM_PUSH_NOTIFICATION)
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ReadFile("Messaging/Push/registration-id").empty(); }));
             // My page opened again from another tab.
             ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
             ASSERT_TRUE(WaitForTopForm(1003));
