@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ReadBacks.h"
+
 #include "Qel/System/SettingInfo.h"
 #include "YahooResponseDelegate.h"
 #include "app/IMManager.h"
@@ -51,7 +53,10 @@ private:
 IMString* CopyOf(IMString* text) { return text != nullptr ? new IMString(*text) : nullptr; }
 }  // namespace
 
-YahooRequestController::YahooRequestController() : repeats_(std::make_unique<ChannelRepeats>()) {}
+YahooRequestController::YahooRequestController()
+    : repeats_(std::make_unique<ChannelRepeats>()), readBacks_(std::make_unique<ReadBacks>())
+{
+}
 
 YahooRequestController::~YahooRequestController()
 {
@@ -171,8 +176,9 @@ void YahooRequestController::Queue(BaseCommand* command)
 
 void YahooRequestController::SignIn(PresenceStatus* presence)
 {
-    // The sign-in reads every list anew.
-    readBackPending_ = 0;
+    // The sign-in reads every list anew; changes still waiting for a read end.
+    readBacks_->NewSession();
+    HurryWaitingChanges(kIgnoreListRead | kContactListRead);
     if (resetDatabase_.exchange(false) && transportProperties_) transportProperties_->clean();
     // The pictures a silent host made miss are asked for again after this sign-in.
     pictureHostSilentAt_ = 0;
@@ -184,7 +190,8 @@ void YahooRequestController::SignIn(PresenceStatus* presence)
 
 void YahooRequestController::SignOut()
 {
-    readBackPending_ = 0;
+    readBacks_->NewSession();
+    HurryWaitingChanges(kIgnoreListRead | kContactListRead);
     ++pushGeneration_;   // a registration set aside goes no more
     if (PropertiesModel* properties = IMManager::GetPropertiesModel()) {
         if (!properties->GetSavePassword()) properties->SetPassword(Qel::Base::String());
@@ -224,14 +231,34 @@ void YahooRequestController::RefreshIgnoreList(bool) { Queue(new RefreshIgnoreLi
 
 void YahooRequestController::ReadBack(int lists)
 {
-    readBackPending_ |= lists;
+    readBacks_->Want(lists);
     QueueReadBacks();
+}
+
+namespace {
+std::string DoubtKey(const IMString& id)
+{
+    IMString lower = id;
+    lower.ToLowerCase();
+    return lower.ToUtf8();
+}
+}  // namespace
+
+void YahooRequestController::ChangeNotKnown(int list, const IMString& id)
+{
+    readBacks_->Doubt(list, DoubtKey(id));
+    QueueReadBacks();
+}
+
+bool YahooRequestController::InDoubt(int list, const IMString& id) const
+{
+    return readBacks_->InDoubt(list, DoubtKey(id));
 }
 
 void YahooRequestController::ServiceAnswered()
 {
     HurryPushRegistration();
-    int pending = readBackPending_.load();
+    int pending = readBacks_->Wanted(kIgnoreListRead | kContactListRead | kPresenceRead);
     if (pending == 0) return;
     // Those set aside for their turn go at once; the others are posted.
     if (int waiting = pending & readBackQueued_.load(); waiting != 0 && requestProcessor_)
@@ -239,18 +266,49 @@ void YahooRequestController::ServiceAnswered()
     if ((pending & ~readBackQueued_.load()) != 0) QueueReadBacks();
 }
 
-void YahooRequestController::ReadBackRead(int list)
+bool YahooRequestController::ReadBackWanted(int list) const { return readBacks_->Wanted(list) != 0; }
+
+long long YahooRequestController::ReadBackMark() const { return readBacks_->Mark(); }
+
+void YahooRequestController::ReadBackRead(int list, long long mark)
 {
-    readBackPending_ &= ~list;
+    bool read = readBacks_->Read(list, mark);
     readBackQueued_ &= ~list;
+    // Wanted again while this read was on its way: another one goes.
+    if (!read) QueueReadBacks();
+    HurryWaitingChanges(list);
+}
+
+void YahooRequestController::ReadBackMissed(int list)
+{
+    readBacks_->Missed(list);
+    HurryWaitingChanges(list);
 }
 
 void YahooRequestController::ReadBackEnded(int list) { readBackQueued_ &= ~list; }
 
+unsigned YahooRequestController::ReadBackMisses(int list) const { return readBacks_->Misses(list); }
+
+unsigned YahooRequestController::ReadBackSession() const { return readBacks_->Session(); }
+
+void YahooRequestController::HurryReadBack(int list)
+{
+    if ((readBackQueued_.load() & list) == 0) QueueReadBacks();
+    else if (requestProcessor_) requestProcessor_->Hurry(list);
+}
+
+void YahooRequestController::HurryWaitingChanges(int lists)
+{
+    int tags = 0;
+    for (int list : {kIgnoreListRead, kContactListRead})
+        if ((lists & list) != 0) tags |= WaitingForRead(list);
+    if (tags != 0 && requestProcessor_) requestProcessor_->Hurry(tags);
+}
+
 void YahooRequestController::QueueReadBacks()
 {
     for (int list : {kIgnoreListRead, kContactListRead, kPresenceRead}) {
-        if ((readBackPending_.load() & list) == 0 || (readBackQueued_.fetch_or(list) & list) != 0) continue;
+        if (readBacks_->Wanted(list) == 0 || (readBackQueued_.fetch_or(list) & list) != 0) continue;
         BaseCommand* read = nullptr;
         if (list == kIgnoreListRead) read = RefreshIgnoreListCommand::ReadBack();
         else if (list == kContactListRead) read = RefreshListCommand::ReadBack();

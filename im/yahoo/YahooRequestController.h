@@ -27,6 +27,7 @@ class OfflineNotificationRegisterCommand;
 class ChannelRepeats;
 class BaseCommand;
 class IMHashMap;
+class ReadBacks;
 class RequestProcessor;
 class ResponseProcessor;
 class YahooIMClientProperties;
@@ -167,15 +168,30 @@ public:
     // answers. A sign-in or sign-out reads, or drops, them all.
     enum ReadBackList { kIgnoreListRead = 1, kContactListRead = 2, kPresenceRead = 4 };
     void ReadBack(int lists);
+    // A change of id on the list ended with its outcome not known: the list
+    // is read back, and until then a later change of the id waits for that
+    // read (BaseCommand::TurnAfterReadBack).
+    void ChangeNotKnown(int list, const IMString& id);
+    bool InDoubt(int list, const IMString& id) const;
     // An exchange got the service's answer: the lists still to read back go now.
     void ServiceAnswered();
     // For a read-back command of the list: whether it is still to be read
     // (false: read meanwhile, or the session ended; the command then ends);
-    // Read: the service's list was taken whole; Ended: the command ended
-    // without reading it.
-    bool ReadBackWanted(int list) const { return (readBackPending_.load() & list) != 0; }
-    void ReadBackRead(int list);
+    // Read: the service's list was taken whole by a read that began at the
+    // mark (ReadBackMark, taken as its request goes); Missed: the read
+    // failed (it is asked again); Ended: the command ended without reading.
+    bool ReadBackWanted(int list) const;
+    long long ReadBackMark() const;
+    void ReadBackRead(int list, long long mark);
+    void ReadBackMissed(int list);
     void ReadBackEnded(int list);
+    // For a change waiting for the list's read: the read-backs failed so
+    // far, the session's count, and its read-back goes now.
+    unsigned ReadBackMisses(int list) const;
+    unsigned ReadBackSession() const;
+    void HurryReadBack(int list);
+    // The hurry tag of the changes that wait for the list's read.
+    static int WaitingForRead(int list) { return list << 4; }
 
 private:
     void StopChannel();
@@ -222,6 +238,8 @@ private:
     std::atomic<long long> pushMissedAt_{0};
     // The push registration set aside goes now when its last try is 5 s old.
     void HurryPushRegistration();
-    std::atomic<int> readBackPending_{0};   // lists to read back
-    std::atomic<int> readBackQueued_{0};    // of those, the ones a command is posted for
+    // The changes waiting for a read of the list run again now.
+    void HurryWaitingChanges(int lists);
+    std::unique_ptr<ReadBacks> readBacks_;
+    std::atomic<int> readBackQueued_{0};    // the lists a read-back command is posted for
 };

@@ -97,6 +97,47 @@ void BaseCommand::ReadBackAgain(BaseCommand* again)
     again->readBackOf_ = readBackOf_;
     again->hurryTag_ = hurryTag_;
     yahoo->addToFrontOfCommandQueue(again);
+    yahoo->ReadBackMissed(readBackOf_);
+}
+
+BaseCommand::Turn BaseCommand::TurnAfterReadBack(int list, const IMString& id)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr) return Turn::kGo;
+    bool held = heldAt_ != 0;
+    unsigned misses = yahoo->ReadBackMisses(list), session = yahoo->ReadBackSession();
+    long long now = IMSystemTime::Ticks();
+    long long bound = 2LL * YahooSettings::Get().commandIdleTimeoutMs;
+    if (held && session != heldSession_) {
+        mayHaveReached_ = false;
+        return Turn::kUnread;
+    }
+    if (!yahoo->InDoubt(list, id)) return held ? Turn::kRead : Turn::kGo;
+    if (!held) {
+        heldAt_ = now != 0 ? now : 1;
+        heldMisses_ = misses;
+        heldSession_ = session;
+    } else if (misses != heldMisses_ || now - heldAt_ >= bound) {
+        mayHaveReached_ = false;
+        return Turn::kUnread;
+    }
+    hurryTag_ = YahooRequestController::WaitingForRead(list);
+    notBefore_ = heldAt_ + bound;
+    yahoo->addToFrontOfCommandQueue(this);
+    yahoo->HurryReadBack(list);
+    return Turn::kHeld;
+}
+
+bool BaseCommand::WaitsForReadBack(int list, const IMString& id, const std::function<bool()>& holds,
+                                   const std::function<void()>& unsent)
+{
+    switch (TurnAfterReadBack(list, id)) {
+    case Turn::kGo: return false;
+    case Turn::kHeld: return true;
+    case Turn::kUnread: unsent(); return true;
+    case Turn::kRead: return holds();
+    }
+    return false;
 }
 
 YahooRequestController* BaseCommand::Yahoo() const { return dynamic_cast<YahooRequestController*>(controller_); }

@@ -10,6 +10,7 @@
 // renews an expired session once and then goes again at once, unpaced (the
 // renewal is not a retry); a second expiry is a plain failure.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,23 @@ public:
     // Makes the command a read-back of the list: paced at most 30 s apart
     // and never given up while it is wanted.
     void MakeReadBack(int list);
+    // For a change of id on the list (the controller's kIgnoreListRead or
+    // kContactListRead), at the start of its run. While an earlier change of
+    // the id has an outcome not known, the change waits for the list's
+    // read-back (hurried now) instead of going a second time: kHeld, it is
+    // set aside and runs again once the list is read (kRead: it then goes
+    // only where the service does not hold it already), or kUnread once a
+    // read-back failed meanwhile, the session ended or twice the command
+    // bound passed: it ends unsent (ChangeOutcome tells it never reached
+    // the service). kGo: nothing in doubt.
+    enum class Turn { kGo, kHeld, kRead, kUnread };
+    Turn TurnAfterReadBack(int list, const IMString& id);
+    // The turn as a change's run takes it: true when the change is not to be
+    // sent now: it waits for the list's read, it ended unsent (`unsent`
+    // tells it so), or the list is read and `holds` says the service holds
+    // what was asked already (nothing to tell: the list shows it).
+    bool WaitsForReadBack(int list, const IMString& id, const std::function<bool()>& holds,
+                          const std::function<void()>& unsent);
 
     // The request thread's bracket around a run; EndRun tells whether the
     // command handed itself back to the queue during it.
@@ -141,6 +159,11 @@ private:
     bool dueNow_ = false;
     int readBackOf_ = 0;
     int hurryTag_ = 0;
+    // Set while a change waits for a read-back: since when, and the
+    // list's misses and the session then.
+    long long heldAt_ = 0;
+    unsigned heldMisses_ = 0;
+    unsigned heldSession_ = 0;
     // Cookies for the token, complete with "Y" and "T", or none (result: the
     // status of a refusal, or the failure).
     static LoginInfo* cookiesFor(const IMString& token, unsigned long* result);

@@ -33,6 +33,17 @@ void Close(std::unique_ptr<HttpConnection>& connection)
     connection.reset();
 }
 
+// Whether the stored contact list holds id as a buddy.
+bool OnBuddyList(YahooRequestController* yahoo, const IMString& id)
+{
+    ContactDAO* contacts = yahoo->GetContactDAO();
+    if (contacts == nullptr) return false;
+    IMString lower = id;
+    lower.ToLowerCase();
+    std::unique_ptr<Contact> stored(contacts->GetContactById(lower));
+    return stored && stored->GetOnBuddyList();
+}
+
 // The "error" object of the body, parsed into holder.
 JSONObject* ErrorObject(HttpConnection* connection, std::unique_ptr<JSONObject>& holder, bool* readFailed)
 {
@@ -100,6 +111,9 @@ void AddContactCommand::addContact(unsigned long* result)
     *result = kFailure;
     YahooRequestController* yahoo = Yahoo();
     if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr) return;
+    if (WaitsForReadBack(YahooRequestController::kContactListRead, userName_,
+                         [&] { return OnBuddyList(yahoo, userName_); }, [&] { Refused(kConnectionFailure); }))
+        return;
     IMString group = group_ != nullptr ? group_->GetGroupName() : IMString();
     if (group.IsEmpty()) group = IMString(IMManager::GetStringFromResource(Qel::Base::String("IDS_IM_BODY_FRIENDS")));
     IMString path;
@@ -137,7 +151,7 @@ void AddContactCommand::Refused(unsigned long result)
                                                                        &text);
     // It may have been added: the list is read back, never the add sent
     // again, so that the buddy list shows what the service holds.
-    if (outcome == kMayHaveArrived) yahoo->ReadBack(YahooRequestController::kContactListRead);
+    if (outcome == kMayHaveArrived) yahoo->ChangeNotKnown(YahooRequestController::kContactListRead, userName_);
 }
 
 void AddContactCommand::handleAddContactSuccess()
@@ -212,6 +226,10 @@ void DeleteContactCommand::deleteContact(unsigned long* result)
     if (contact_ == nullptr || group_ == nullptr) return;
     YahooRequestController* yahoo = Yahoo();
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
+    const IMString id = contact_->GetContactId();
+    if (WaitsForReadBack(YahooRequestController::kContactListRead, id, [&] { return !OnBuddyList(yahoo, id); },
+                         [&] { Failed("Delete Contact Failed", ChangeOutcome(kConnectionFailure)); }))
+        return;
     IMString path;
     if (!ContactPath(group_->GetGroupName(), contact_->GetUserName(), path)) return;
     IMString body = EmptyObject();
@@ -245,7 +263,10 @@ void DeleteContactCommand::deleteContact(unsigned long* result)
             Failed("Delete Contact Failed", outcome);
             // Refused or not known: the list is read back (never the
             // delete sent again), so that it shows what the service holds.
-            if (outcome != kNeverReached) yahoo->ReadBack(YahooRequestController::kContactListRead);
+            if (outcome == kMayHaveArrived)
+                yahoo->ChangeNotKnown(YahooRequestController::kContactListRead, contact_->GetContactId());
+            else if (outcome != kNeverReached)
+                yahoo->ReadBack(YahooRequestController::kContactListRead);
         }
     }
     Close(connection);

@@ -43,6 +43,7 @@ void ListFetchCommand::FetchList(const char* path, const char* name, unsigned lo
         *result = kFailure;
         return;
     }
+    long long mark = yahoo->ReadBackMark();
     std::unique_ptr<HttpConnection> connection =
         Exchange(yahoo->getTransportProperties()->getYahooServer(), IMString(path), IMString(),
                  HttpConnectionHelper::GET_STRING, nullptr, true, result);
@@ -55,6 +56,7 @@ void ListFetchCommand::FetchList(const char* path, const char* name, unsigned lo
             notification->setNotificationName(new IMString(name));
             notification->setJSONObject(new JSONObject(body));
             notification->setSignInStatus(true);
+            notification->setReadMark(mark);
             yahoo->addToResponseQueue(notification);
         }
     }
@@ -150,12 +152,28 @@ bool IgnoreListUserCommand::EndedOtherwise(unsigned long result, bool block)
     else delegate->OnRemoveFromIgnoreListFailed(userName_.get(), nullptr, outcome);
     // It may have been made: the list is read back (never the change sent
     // again), so that the screens show what the service holds.
-    if (outcome == kMayHaveArrived) yahoo->ReadBack(YahooRequestController::kIgnoreListRead);
+    if (outcome == kMayHaveArrived) yahoo->ChangeNotKnown(YahooRequestController::kIgnoreListRead, *userName_);
     return true;
+}
+
+bool IgnoreListUserCommand::WaitsForIgnoreList(bool block)
+{
+    if (!userName_ || userName_->IsEmpty()) return false;
+    auto holds = [&] {
+        ContactDAO* contacts = Yahoo()->GetContactDAO();
+        if (contacts == nullptr) return false;
+        IMString id = *userName_;
+        id.ToLowerCase();
+        std::unique_ptr<Contact> stored(contacts->GetContactById(id));
+        return (stored && stored->GetIsBlocked()) == block;
+    };
+    return WaitsForReadBack(YahooRequestController::kIgnoreListRead, *userName_, holds,
+                            [&] { EndedOtherwise(kConnectionFailure, block); });
 }
 
 void IgnoreUserCommand::ignoreUser(unsigned long* result)
 {
+    if (WaitsForIgnoreList(true)) return;
     IMString body = EmptyObject();
     std::unique_ptr<HttpConnection> connection = UserExchange(HttpConnectionHelper::PUT_STRING, &body, result);
     if (!connection && *result != kConnectionFailure) return;
@@ -173,6 +191,7 @@ void IgnoreUserCommand::ignoreUser(unsigned long* result)
 
 void UnignoreUserCommand::UnignoreUser(unsigned long* result)
 {
+    if (WaitsForIgnoreList(false)) return;
     std::unique_ptr<HttpConnection> connection = UserExchange(HttpConnectionHelper::DELETE_STRING, nullptr, result);
     if (!connection && *result != kConnectionFailure) return;
     unsigned long r = kFailure;

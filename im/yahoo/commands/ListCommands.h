@@ -41,6 +41,11 @@ protected:
     // went again (an expired session renewed) or its failure was reported
     // (a refusal, never reached, or not known: then the list is read again).
     bool EndedOtherwise(unsigned long result, bool block);
+    // At the start of a run (see BaseCommand::TurnAfterReadBack): true when
+    // the change is not to be sent now: it waits for the ignore list's read,
+    // ended unsent (told so) or, the list read, the service holds the user
+    // as asked already (nothing to tell: the list shows it).
+    bool WaitsForIgnoreList(bool block);
 
     std::unique_ptr<IMString> userName_;
 };

@@ -80,6 +80,7 @@ void GetPresenceCommand::executeCommand(unsigned long* result)
     YahooRequestController* yahoo = Yahoo();
     if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr) return;
     if (!ReadBackStillWanted()) return;
+    long long mark = yahoo->ReadBackMark();
     IMString body = EmptyObject();
     std::unique_ptr<HttpConnection> connection =
         Exchange(yahoo->getTransportProperties()->getYahooServer(), IMString("/v1/presence"), IMString(),
@@ -98,7 +99,7 @@ void GetPresenceCommand::executeCommand(unsigned long* result)
         ReadBackAgain(new GetPresenceCommand());
         return;
     }
-    yahoo->ReadBackRead(YahooRequestController::kPresenceRead);
+    yahoo->ReadBackRead(YahooRequestController::kPresenceRead, mark);
     yahoo->GetResponseDelegate()->OnClientPresenceUpdated(presence);
     yahoo->getTransportProperties()->SetSelfPresence(&presence);
 }

@@ -61,6 +61,7 @@ void RefreshListCommand::executeCommand(unsigned long* error)
     if (ReadBackOf() != 0 && !ReadBackStillWanted()) return;
     client->setHasContactList(false);
     yahoo->GetContactDAO()->BeginContactListRefresh();
+    long long mark = yahoo->ReadBackMark();
     unsigned long local = kFailure;
     refreshContactList(&local);
     *error = local;
@@ -75,7 +76,7 @@ void RefreshListCommand::executeCommand(unsigned long* error)
     }
     if (local == kFailure) Failed(22);
     if (ReadBackOf() == 0) return;
-    if (read_) yahoo->ReadBackRead(ReadBackOf());
+    if (read_) yahoo->ReadBackRead(ReadBackOf(), mark);
     else ReadBackAgain(ReadBack());
 }
 

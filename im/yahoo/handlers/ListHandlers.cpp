@@ -99,6 +99,7 @@ void IgnoreListHandler::handle(YahooNotification* notification)
     if (list == nullptr) {
         // Not the list: a read-back of it is asked for again.
         c.yahoo->ReadBackEnded(YahooRequestController::kIgnoreListRead);
+        c.yahoo->ReadBackMissed(YahooRequestController::kIgnoreListRead);
         return;
     }
     // The service's list is the one shown: a user it no longer holds
@@ -109,7 +110,7 @@ void IgnoreListHandler::handle(YahooNotification* notification)
     NotificationHandlerLists::MarkEach(*this, c, list, "ignoredUser", true, changed);
     NotificationHandlerLists::SaveAndReport(c, changed);
     c.contacts->OnBlockedListRefreshed();
-    c.yahoo->ReadBackRead(YahooRequestController::kIgnoreListRead);
+    c.yahoo->ReadBackRead(YahooRequestController::kIgnoreListRead, notification->getReadMark());
     c.delegate->OnIgnoreListRefreshed();
 }
 

@@ -557,6 +557,102 @@ INSTANTIATE_TEST_SUITE_P(Changes, NetworkEndTest,
                          [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 
+namespace {
+
+struct Retry {
+    const char* change;
+    const char* listRequests;   // the bytes the change and its list's read both carry
+    const char* failedId;       // the change's words when it never left
+};
+
+}  // namespace
+
+// The user makes a change again before the list it may have altered is read
+// back: the change waits for that read and then acts on what the service
+// holds, so the service holds it once and the screen agrees, nothing told.
+// Tried with the network still off, it fails unsent in its own words. The
+// host clock stops once the first change is told, so the read-back never
+// comes by its own pace: only the retry brings it.
+class RetryBeforeReadBackTest : public ChangeFaultsTest {
+public:
+    static Retry TheRetry(const Change& change)
+    {
+        static const Retry retries[] = {{"BlockById", "ignorelist", "IDS_BLOCK_FAILED"},
+                                        {"UnblockOne", "ignorelist", "IDS_UNBLOCK_FAILED"},
+                                        {"AddBuddy", "contact", "IDS_ADD_FAILED"},
+                                        {"DeleteBuddy", "contact", "IDS_DELETE_FAILED"}};
+        for (const Retry& retry : retries)
+            if (change.name == std::string(retry.change)) return retry;
+        throw std::out_of_range(change.name);
+    }
+    // The first change's outcome is lost by the network switched off while
+    // the service holds its answer (tag "down"), or by its answer and that of
+    // the first read-back of its list held past their bound ("hold"); the
+    // proxy's match takes the change and its list's read alike.
+    void TryAgainBeforeTheReadBack(bool networkOff)
+    {
+        const Change& change = GetParam();
+        const Retry retry = TheRetry(change);
+        const std::string tag = networkOff ? "down" : "hold";
+        YahooSettings::Get().commandIdleTimeoutMs = networkOff ? 60000 : 3000;
+        StartService();
+        AddUser(kPatWithCases);
+        qeltest::FaultProxy proxy(service_->IntField("rest"), {.http = true});
+        ASSERT_TRUE(proxy.Started());
+        Control(R"({"op":"announce","rest":"127.0.0.1:)" + std::to_string(proxy.Port()) + "\"}");
+        struct On {
+            ~On() { Qel::Net::NetConnectionHost::SetAvailable(true); }
+        } backOn;
+        RunClient([&] {
+            Qel::Ui::UiDriver ui(IMManager::getFrame());
+            SignInAsPat(ui);
+            ASSERT_NO_FATAL_FAILURE(change.open(*this, ui));
+            ASSERT_TRUE(proxy.Match(Hex(retry.listRequests)));
+            ASSERT_TRUE(proxy.Next(networkOff ? 1 : 2, "hold"));
+            ASSERT_NO_FATAL_FAILURE(change.make(*this, ui, tag));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return change.arrivals(*this, tag) == 1; }, std::chrono::seconds(30)));
+            if (networkOff) Qel::Net::NetConnectionHost::SetAvailable(false);
+            const String notKnown = Text(change.notKnownId);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(notKnown) != nullptr; }, std::chrono::seconds(30)))
+                << ui.DumpTree();
+            // The held answer: the first read-back is under way, held too.
+            if (!networkOff)
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return proxy.Stats().Requests("hold") == 2; },
+                                                  std::chrono::seconds(30)));
+            qeltest::ManualClock clock;
+            ASSERT_EQ(E_SUCCESS, ui.PressBack());
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(notKnown) == nullptr; }));
+            if (networkOff) {
+                // Still off: no read can come, and nothing goes.
+                const String failed = Text(retry.failedId) + String(". ") +
+                                      Text("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED") + String(".");
+                ASSERT_NO_FATAL_FAILURE(change.make(*this, ui, tag));
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(failed) != nullptr; }, std::chrono::seconds(30)))
+                    << ui.DumpTree();
+                ASSERT_EQ(E_SUCCESS, ui.PressBack());
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(failed) == nullptr; }));
+                Qel::Net::NetConnectionHost::SetAvailable(true);
+            }
+            ASSERT_NO_FATAL_FAILURE(change.make(*this, ui, tag));
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return change.asTheServiceHolds(*this, ui); }, std::chrono::seconds(30)))
+                << PatState() << "\n" << Stored();
+            // The retry ended before the read that made the list agree.
+            EXPECT_EQ(1, change.arrivals(*this, tag)) << ::testing::PrintToString(Requests());
+            EXPECT_EQ(std::string::npos, ui.DumpTree().find("Popup")) << ui.DumpTree();
+        });
+    }
+};
+
+TEST_P(RetryBeforeReadBackTest, TheNetworkSwitchedOffThenOn) { TryAgainBeforeTheReadBack(true); }
+
+TEST_P(RetryBeforeReadBackTest, TheAnswerAndTheFirstReadBackHeld) { TryAgainBeforeTheReadBack(false); }
+
+INSTANTIATE_TEST_SUITE_P(Changes, RetryBeforeReadBackTest,
+                         ::testing::Values(ChangeNamed("BlockById"), ChangeNamed("UnblockOne"),
+                                           ChangeNamed("AddBuddy"), ChangeNamed("DeleteBuddy")),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+
 // The words of a block that did not happen: "Invalid e-mail ID" only for the
 // service's refusal; one that never reached the service (its host refusing
 // every connection) says the connection could not be made, nothing arrived.

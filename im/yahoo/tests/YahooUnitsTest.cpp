@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "QelPeer/HttpPeer.h"
+#include "ReadBacks.h"
 #include "YahooRequestController.h"
 #include "commands/BaseCommand.h"
 #include "login/YahooAuthenticator.h"
@@ -86,6 +87,34 @@ TEST(YahooUnits, ARepeatOfARefusedRunIsKnownAgainWhenTheRunComesAgain)
         repeats.GiveBack({matched});
         EXPECT_TRUE(repeat(nullptr)) << "not known again";
     }
+}
+
+// A read of a list counts for the changes asked for before it went: one
+// whose outcome became unknown while the read was on its way keeps its id in
+// doubt and the list wanted, and the next read clears them. A new session
+// drops every doubt.
+TEST(YahooUnits, AReadBackCountsOnlyForWhatWasAskedBeforeItWent)
+{
+    constexpr int kIgnore = 1, kContacts = 2;
+    ReadBacks backs;
+    backs.Doubt(kIgnore, "ann");
+    long long before = backs.Mark();
+    backs.Doubt(kIgnore, "bob");   // ended while the read was on its way
+    backs.Want(kContacts);
+    EXPECT_FALSE(backs.Read(kIgnore, before));
+    EXPECT_FALSE(backs.InDoubt(kIgnore, "ann"));
+    EXPECT_TRUE(backs.InDoubt(kIgnore, "bob"));
+    EXPECT_EQ(kIgnore | kContacts, backs.Wanted(kIgnore | kContacts));
+    EXPECT_TRUE(backs.Read(kIgnore, backs.Mark()));
+    EXPECT_FALSE(backs.InDoubt(kIgnore, "bob"));
+    EXPECT_EQ(kContacts, backs.Wanted(kIgnore | kContacts));
+    backs.Doubt(kContacts, "cyd");
+    EXPECT_FALSE(backs.InDoubt(kIgnore, "cyd")) << "the lists keep their own";
+    unsigned session = backs.Session();
+    backs.NewSession();
+    EXPECT_NE(session, backs.Session());
+    EXPECT_FALSE(backs.InDoubt(kContacts, "cyd"));
+    EXPECT_EQ(0, backs.Wanted(kIgnore | kContacts));
 }
 
 TEST(YahooUnits, CookieHeader)

@@ -41,6 +41,10 @@ public:
     void setPolledFrom(int sequence) { polledFrom_ = sequence; }
     int getPolledFrom() const { return polledFrom_; }
     void setStoreOutcome(std::shared_ptr<StoreOutcome> outcome) { outcome_ = std::move(outcome); }
+    // A list's answer: the read-back mark taken as its request went
+    // (YahooRequestController::ReadBackMark).
+    void setReadMark(long long mark) { readMark_ = mark; }
+    long long getReadMark() const { return readMark_; }
     // The run its messages are stored with; last: the entry that ends it.
     void setMessageRun(std::shared_ptr<MessageRun> run, bool last)
     {
@@ -68,6 +72,7 @@ private:
     bool rejoinSuccess_ = false;
     int sequence_ = -1;
     int polledFrom_ = 0;
+    long long readMark_ = 0;
     std::shared_ptr<StoreOutcome> outcome_;
     std::shared_ptr<MessageRun> run_;
     bool endsRun_ = false;
