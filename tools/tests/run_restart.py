@@ -6,12 +6,16 @@ tools/run starts it (from build folder BUILD, on a fresh QEL_HOME) three
 times in one root: the first application is killed with SIGKILL as soon as
 its control socket appears (the socket file stays behind), the second once
 its demo data is partly in (for an application that gets none: once its
-first screen shows), the third once the demo is ready, after the checks.
-No start may print what a tools/ctl step says when it cannot reach the
-application, and the demo contacts tools/run adds are each in the address
-book once.
+first screen shows), the third once the demo is ready (for the sharing
+demo: its contents delivered too), after the checks. No start may print,
+before it is killed, what a tools/ctl step or a demo peer's push says when
+it cannot reach the application, and the demo contacts tools/run adds are
+each in the address book once. What a run prints after the kill (a demo
+peer's push meeting the killed application) is the kill's doing, not the
+start's: the next start delivers it again.
 """
 
+import json
 import os
 import signal
 import subprocess
@@ -36,12 +40,22 @@ def messenger_contacts():
     return [' '.join(line.split()[:2]) for line in book.split('\n') if line.strip()]
 
 
-# Per application: the demo contacts tools/run adds, and the file it
-# writes once they are all in.
+def contents_delivered(root):
+    """Whether the content-service emulator handed the demo contents to
+    the application (its kept state says so once the pushes were taken)."""
+    try:
+        with open(os.path.join(root, 'demo', 'content-service.json'), encoding='utf-8') as f:
+            return bool(json.load(f).get('demo_delivered'))
+    except (OSError, ValueError):
+        return False
+
+
+# Per application: the demo contacts tools/run adds, the file it writes
+# once they are all in, and what else says the demo is all in.
 DEMO = {
-    'messenger': (messenger_contacts, 'demo-ready'),
-    'sharing': (lambda: ['Fin Moss', 'Gus Lane'], os.path.join('demo', 'contacts-added')),
-    'music': (lambda: [], None),
+    'messenger': (messenger_contacts, 'demo-ready', None),
+    'sharing': (lambda: ['Fin Moss', 'Gus Lane'], os.path.join('demo', 'contacts-added'), contents_delivered),
+    'music': (lambda: [], None, None),
 }
 
 
@@ -95,7 +109,7 @@ def error_lines(output):
 
 def main(build, app):
     journeys.control_session.judge_windows_of(journeys.control_session.deliverable_folder(app))
-    wanted, marker = DEMO[app]
+    wanted, marker, delivered = DEMO[app]
     wanted = wanted()
     work = tempfile.mkdtemp(prefix='qel-restart-%s-' % app)
     home = os.path.join(work, 'home')
@@ -104,6 +118,7 @@ def main(build, app):
     failures = []
     for round_ in range(3):
         log_path = os.path.join(work, 'run-%d.log' % round_)
+        before_kill = None   # how much of the log the start wrote before the kill
         with open(log_path, 'wb') as log:
             proc = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), app], cwd=TREE, env=env,
                                     stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
@@ -118,6 +133,8 @@ def main(build, app):
             if round_ == 2:
                 if marker:
                     until(lambda: os.path.exists(os.path.join(root, marker)), proc, 'the demo is ready')
+                if delivered:
+                    until(lambda: delivered(root), proc, 'the demo contents are delivered')
                 names = contacts(root) or []
                 for name in wanted:
                     if names.count(name) != 1:
@@ -126,6 +143,7 @@ def main(build, app):
             pid = application_pid(proc.pid)
             if pid is None:
                 raise RuntimeError('no application runs under tools/run')
+            before_kill = os.path.getsize(log_path)
             os.kill(pid, signal.SIGKILL)
             proc.wait(120)
         except (RuntimeError, OSError, subprocess.TimeoutExpired) as error:
@@ -134,10 +152,11 @@ def main(build, app):
             if proc.poll() is None:
                 journeys.stop(proc)
         with open(log_path, 'rb') as log:
-            output = log.read().decode('utf-8', 'replace')
-        found = error_lines(output)
+            written = log.read()
+        output = written.decode('utf-8', 'replace')
+        found = error_lines(written[:before_kill].decode('utf-8', 'replace'))
         if found:
-            failures.append('start %d printed:\n  %s' % (round_ + 1, '\n  '.join(found)))
+            failures.append('start %d printed before it was killed:\n  %s' % (round_ + 1, '\n  '.join(found)))
         if failures:
             print('run_restart: %s: the output of start %d:\n%s' % (app, round_ + 1, output[-4000:]))
             break
