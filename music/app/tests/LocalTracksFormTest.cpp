@@ -114,3 +114,30 @@ TEST_F(LocalTracksFormTest, NoTracksMeansNoListAndGoneDownloadsAreForgotten) {
         EXPECT_EQ(Shown()->GetItemCount(), 1);
     });
 }
+
+// A run that ended between a download's row and putting its file in place
+// left the whole file under its temporary name: the Downloaded list puts
+// it in place and lists it. A file of another size there (the track
+// downloading again) is not taken for it.
+TEST_F(LocalTracksFormTest, ADownloadLeftUnderItsTemporaryNameIsPutInPlace) {
+    AcceptDisclaimer();
+    const std::string wav = Wav();
+    WriteFile("Media/Sounds/A/B/Left_t1.TMP", wav);
+    WriteFile("Media/Sounds/A/B/Again_t2.TMP", wav.substr(0, 100));
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        DBManager& db = *DBManager::ms_this;
+        const int size = static_cast<int>(wav.size());
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("t1"), String("A"), String("B"), String("Left"),
+                                          String("/Media/Sounds/A/B/Left_t1.MP3"), size, Qel::Base::DateTime(), 1));
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("t2"), String("A"), String("B"), String("Again"),
+                                          String("/Media/Sounds/A/B/Again_t2.MP3"), size, Qel::Base::DateTime(), 1));
+        Open(forms, FORM_DOWNLOADED);
+        ASSERT_NE(Shown()->GetListView(), nullptr);
+        EXPECT_EQ(Shown()->GetItemCount(), 1);
+        int status = -1;
+        EXPECT_TRUE(db.GetFileStatusFromDB(String("t1"), status));
+        EXPECT_FALSE(db.GetFileStatusFromDB(String("t2"), status)) << "its file is not there";
+    });
+    EXPECT_EQ(ReadFile("Media/Sounds/A/B/Left_t1.MP3"), wav);
+    EXPECT_EQ(qeltest::RunShell("ls '" + HostPath("Media/Sounds/A/B") + "'"), "Again_t2.TMP\nLeft_t1.MP3");
+}

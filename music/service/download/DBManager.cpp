@@ -26,6 +26,11 @@ const char kCreateTable[] =
     "album VARCHAR(256),title VARCHAR(256), file_path VARCHAR(512), file_size INT, create_date DateTime, "
     "status INT )";
 
+// A second insertion for a track keeps its first row.
+const char kInsertRow[] =
+    "INSERT OR IGNORE INTO DownFileList(track_id, artist, album, title, file_path, file_size, create_date, status) "
+    "VALUES( ?,?,?,?,?,?,?,? )";
+
 void Empty(IList* list) {
     if (list) list->RemoveAll(true);
 }
@@ -76,12 +81,29 @@ bool DBManager::Construct() {
 bool DBManager::InsertFileInfoToDB(const String& trackId, const String& artist, const String& album,
                                    const String& title, const String& filePath, int fileSize,
                                    const DateTime& createDate, int status) {
-    if (!db_) return false;
     // The first row of a track stays: its size is what a resume is checked against.
-    std::unique_ptr<DbStatement> s(db_->CreateStatementN(String(
-        "INSERT OR IGNORE INTO DownFileList(track_id, artist, album, title, file_path, file_size, create_date, "
-        "status) VALUES( ?,?,?,?,?,?,?,? )")));
-    if (!s) return false;
+    return WriteRow(kInsertRow,
+                    trackId, artist, album, title, filePath, fileSize, createDate, status) == E_SUCCESS;
+}
+
+result DBManager::RecordDownloadComplete(const String& trackId, const String& artist, const String& album,
+                                         const String& title, const String& filePath, int fileSize,
+                                         const DateTime& createDate) {
+    // The row marked complete, or, when there is none, a complete one
+    // written (each statement commits alone; the second changes nothing
+    // when the first found the row).
+    const result marked = MarkComplete(trackId, filePath);
+    if (IsFailed(marked)) return marked;
+    return WriteRow(kInsertRow,
+                    trackId, artist, album, title, filePath, fileSize, createDate, 1);
+}
+
+result DBManager::WriteRow(const char* sql, const String& trackId, const String& artist, const String& album,
+                           const String& title, const String& filePath, int fileSize, const DateTime& createDate,
+                           int status) {
+    if (!db_) return E_INVALID_STATE;
+    std::unique_ptr<DbStatement> s(db_->CreateStatementN(String(sql)));
+    if (!s) return IsFailed(GetLastResult()) ? GetLastResult() : E_FAILURE;
     s->BindString(0, trackId);
     s->BindString(1, artist);
     s->BindString(2, album);
@@ -91,7 +113,7 @@ bool DBManager::InsertFileInfoToDB(const String& trackId, const String& artist, 
     s->BindDateTime(6, createDate);
     s->BindInt(7, status);
     std::unique_ptr<DbEnumerator> none(db_->ExecuteStatementN(*s));
-    return GetLastResult() == E_SUCCESS;
+    return GetLastResult();
 }
 
 bool DBManager::DeleteFileItemFromDB(const String& trackId) {
@@ -104,14 +126,18 @@ bool DBManager::DeleteFileItemFromDB(const String& trackId) {
 }
 
 bool DBManager::UpdateDB_DownloadComplete(const String& trackId, const String& filePath) {
-    if (!db_) return false;
+    return MarkComplete(trackId, filePath) == E_SUCCESS;
+}
+
+result DBManager::MarkComplete(const String& trackId, const String& filePath) {
+    if (!db_) return E_INVALID_STATE;
     std::unique_ptr<DbStatement> s(
         db_->CreateStatementN(String("UPDATE DownFileList set status=1, file_path=? WHERE track_id =?")));
-    if (!s) return false;
+    if (!s) return IsFailed(GetLastResult()) ? GetLastResult() : E_FAILURE;
     s->BindString(0, filePath);
     s->BindString(1, trackId);
     std::unique_ptr<DbEnumerator> none(db_->ExecuteStatementN(*s));
-    return GetLastResult() == E_SUCCESS;
+    return GetLastResult();
 }
 
 bool DBManager::ReadInt(const char* sql, const String& trackId, int& value) {

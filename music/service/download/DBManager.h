@@ -29,6 +29,14 @@ public:
                             const Qel::Base::String& album, const Qel::Base::String& title,
                             const Qel::Base::String& filePath, int fileSize, const Qel::Base::DateTime& createDate,
                             int status);
+    // The track's download complete with its file in place at filePath: its
+    // row marked so, or a complete row written when its start left none. A
+    // failure (E_STORAGE_FULL when the storage refused it) leaves the table
+    // as it was.
+    result RecordDownloadComplete(const Qel::Base::String& trackId, const Qel::Base::String& artist,
+                                  const Qel::Base::String& album, const Qel::Base::String& title,
+                                  const Qel::Base::String& filePath, int fileSize,
+                                  const Qel::Base::DateTime& createDate);
     bool DeleteFileItemFromDB(const Qel::Base::String& trackId);
     // Marks the row complete with the final path; the statement's result.
     bool UpdateDB_DownloadComplete(const Qel::Base::String& trackId, const Qel::Base::String& filePath);
@@ -55,5 +63,11 @@ protected:
 
 private:
     bool ReadInt(const char* sql, const Qel::Base::String& trackId, int& value);
+    result MarkComplete(const Qel::Base::String& trackId, const Qel::Base::String& filePath);
+    // Runs an insertion of a row's eight columns.
+    result WriteRow(const char* sql, const Qel::Base::String& trackId, const Qel::Base::String& artist,
+                    const Qel::Base::String& album, const Qel::Base::String& title,
+                    const Qel::Base::String& filePath, int fileSize, const Qel::Base::DateTime& createDate,
+                    int status);
     std::unique_ptr<Qel::Io::Database> db_;
 };

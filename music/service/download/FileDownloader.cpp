@@ -56,6 +56,16 @@ RequestData DataOfTrack(const String& trackId) {
     return data;
 }
 
+// The file's path under its temporary name (the same name, extension TMP).
+String TemporaryPathOf(const String& path) {
+    int dot = -1, slash = -1;
+    if (path.LastIndexOf(u'.', path.GetLength() - 1, dot) != E_SUCCESS) return String();
+    path.LastIndexOf(u'/', path.GetLength() - 1, slash);
+    String stem;
+    if (dot <= slash + 1 || path.SubString(0, dot, stem) != E_SUCCESS) return String();
+    return stem + String(u".") + kTemporaryExtension;
+}
+
 }  // namespace
 
 bool FileDownloader::Create() {
@@ -157,6 +167,15 @@ bool FileDownloader::StartRequestDownload(TrackDownloadInfo* job) {
     job->SetMediaFolder(root);
     long long length = 0;
     int state = GetDownFileStatus(path, trackId, length);
+    if (state == 0) {
+        // The whole file came in an earlier try whose row the storage
+        // refused: it is finished now, without downloading it again.
+        RequestData data = DataOfTrack(trackId);
+        data.key1 = path;
+        data.size = static_cast<int>(length);
+        Finish(*job, data);
+        return true;
+    }
     if (RequestManager::ms_this)
         RequestManager::ms_this->RequestFileDownload(job->m_strDownloadUrl, path, trackId,
                                                      state == 1 ? static_cast<int>(length) : 0);
@@ -200,9 +219,9 @@ bool FileDownloader::CheckIncompleteFileInExternalStorage(TrackDownloadInfo* job
     if (!job || !job->m_bHasPartialFile) return false;
     long long length = 0;
     String phone = download::MakeDownloadFilePath(String(download::kPhoneRoot), job->m_strTrackID, kTemporaryExtension);
-    if (GetDownFileStatus(phone, job->m_strTrackID, length) == 1) return false;
+    if (GetDownFileStatus(phone, job->m_strTrackID, length) != 2) return false;
     String card = download::MakeDownloadFilePath(String(download::kCardRoot), job->m_strTrackID, kTemporaryExtension);
-    if (GetDownFileStatus(card, job->m_strTrackID, length) == 1) return true;
+    if (GetDownFileStatus(card, job->m_strTrackID, length) != 2) return true;
     job->m_bHasPartialFile = false;
     return false;
 }
@@ -215,12 +234,11 @@ int FileDownloader::GetDownFileStatus(const String& path, const String& trackId,
         Qel::Io::File::GetAttributes(path, attributes) != E_SUCCESS)
         return 2;
     long long size = attributes.GetFileSize();
-    if (size < recorded) {
-        length = size;
-        return 1;
-    }
-    length = 0;
-    return 0;
+    length = size;
+    if (size < recorded) return 1;
+    // Whole only at the size announced (a length never announced, or
+    // passed, says nothing of it).
+    return recorded > 0 && size == recorded ? 0 : 2;
 }
 
 bool FileDownloader::MakeDirectory(const String& path) {
@@ -281,15 +299,9 @@ void FileDownloader::OnRequestHeaderCompleted(RequestType type, RequestData* dat
         if (track->m_nRemainingDownloads > 0) --track->m_nRemainingDownloads;
     NotifyMessage(String(std::to_string(queue_.GetCountDownloading()).c_str()) + String(u" ") +
                   Text(u"STR_DOWNLOADING"));
-    if (const Track* record = Data() ? Data()->GetTrack(data->key2) : nullptr) {
-        const Album* album = Data()->GetAlbum(record->m_strReleaseID);
-        Qel::Base::DateTime now;
-        Qel::System::SystemTime::GetCurrentTime(now);
-        if (DBManager::ms_this)
-            DBManager::ms_this->InsertFileInfoToDB(data->key2, record->m_strArtistName,
-                                                   album ? album->m_strTitle : String(), record->m_strTitle,
-                                                   data->key1, data->size, now, 0);
-    }
+    // Not written (a full storage), the download goes on: its completion
+    // writes the whole row.
+    WriteRow(data->key2, data->key1, data->size, false);
     if (job) {
         job->SetStatus(DOWNLOAD_IN_PROGRESS);
         job->SetProgress(0, data->size);
@@ -312,23 +324,69 @@ void FileDownloader::OnRequestCompleted(RequestType type, RequestData* data) {
         StartRequestDownload(job);
         return;
     }
-    TrackDownloadInfo* job = RunningJob(data->key2);
-    if (!job) return;
-    const String trackId = job->m_strTrackID;
-    String finalPath = download::MakeDownloadFilePath(job->m_strMediaFolder, trackId, job->m_strFileFormat);
-    // The new file replaces an older one of the track; a failed move keeps the temporary file.
+    if (TrackDownloadInfo* job = RunningJob(data->key2)) Finish(*job, *data);
+}
+
+void FileDownloader::Finish(TrackDownloadInfo& job, RequestData& data) {
+    const String trackId = job.m_strTrackID;
+    const String finalPath = download::MakeDownloadFilePath(job.m_strMediaFolder, trackId, job.m_strFileFormat);
+    if (finalPath.IsEmpty()) {
+        LOG(LOG_TYPE_ERROR, "No place for the downloaded file");
+        return OnRequestErrorOccurred(REQUEST_TYPE_FILE_DOWNLOAD, REQUEST_ERROR_GENERAL, &data);
+    }
+    // The row first: the track is told downloaded only once its row says so.
+    const result recorded = WriteRow(trackId, finalPath, data.size, true);
+    if (IsFailed(recorded)) {
+        LOG(LOG_TYPE_ERROR, "The downloaded track's row could not be written: its file is kept for the next try");
+        return OnRequestErrorOccurred(REQUEST_TYPE_FILE_DOWNLOAD,
+                                      recorded == E_STORAGE_FULL ? REQUEST_ERROR_STORAGE_FULL : REQUEST_ERROR_GENERAL,
+                                      &data);
+    }
+    // The new file replaces an older one of the track.
     RemoveFile(finalPath);
-    if (finalPath.IsEmpty() || Qel::Io::File::Move(data->key1, finalPath) != E_SUCCESS) {
+    if (Qel::Io::File::Move(data.key1, finalPath) != E_SUCCESS) {
         LOG(LOG_TYPE_ERROR, "Could not put the downloaded file in place");
-        return OnRequestErrorOccurred(REQUEST_TYPE_FILE_DOWNLOAD, REQUEST_ERROR_GENERAL, data);
+        if (DBManager::ms_this) DBManager::ms_this->DeleteFileItemFromDB(trackId);
+        return OnRequestErrorOccurred(REQUEST_TYPE_FILE_DOWNLOAD, REQUEST_ERROR_GENERAL, &data);
     }
     RegisterContent(finalPath);
     queue_.CompleteRequest(trackId);
-    if (DBManager::ms_this) DBManager::ms_this->UpdateDB_DownloadComplete(trackId, finalPath);
     UpdateTrackStatus(trackId);
-    if (listener_) listener_->OnFileDownloadCompleted(data);
+    if (listener_) listener_->OnFileDownloadCompleted(&data);
     NotifyMessage(Text(u"STR_DOWNLOAD_COMPLETED"));
     RequestDownload(nullptr);
+}
+
+result FileDownloader::WriteRow(const String& trackId, const String& path, int size, bool complete) {
+    const Track* record = Data() ? Data()->GetTrack(trackId) : nullptr;
+    if (!DBManager::ms_this) return E_SUCCESS;
+    if (!record) return E_INVALID_STATE;
+    const Album* album = Data()->GetAlbum(record->m_strReleaseID);
+    const String albumTitle = album ? album->m_strTitle : String();
+    Qel::Base::DateTime now;
+    Qel::System::SystemTime::GetCurrentTime(now);
+    DBManager& db = *DBManager::ms_this;
+    if (complete)
+        return db.RecordDownloadComplete(trackId, record->m_strArtistName, albumTitle, record->m_strTitle, path, size,
+                                         now);
+    return db.InsertFileInfoToDB(trackId, record->m_strArtistName, albumTitle, record->m_strTitle, path, size, now, 0)
+               ? E_SUCCESS
+               : E_FAILURE;
+}
+
+bool FileDownloader::PutLeftFileInPlace(const String& trackId, const String& path) {
+    if (Qel::Io::File::IsFileExist(path)) return true;
+    const String temporary = TemporaryPathOf(path);
+    int recorded = -1;
+    Qel::Io::FileAttributes attributes;
+    // Only a whole file: one of the same name being downloaded again is not.
+    if (temporary.IsEmpty() || !DBManager::ms_this || !DBManager::ms_this->GetFileSizeFromDB(trackId, recorded) ||
+        recorded <= 0 || Qel::Io::File::GetAttributes(temporary, attributes) != E_SUCCESS ||
+        attributes.GetFileSize() != recorded || Qel::Io::File::Move(temporary, path) != E_SUCCESS)
+        return false;
+    LOG(LOG_TYPE_INFO, "A downloaded file left under its temporary name is put in place");
+    RegisterContent(path);
+    return true;
 }
 
 void FileDownloader::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {

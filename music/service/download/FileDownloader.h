@@ -38,6 +38,10 @@ public:
     bool IsInProgress(const Qel::Base::String& trackId) const;
     bool IsWaiting(const Qel::Base::String& trackId) const;
     static bool IsDownFileExist(const Qel::Base::String& trackId, const Qel::Base::String& extension);
+    // A finished row whose file is still whole under its temporary name (a
+    // run that ended between the row and the move): the file is put in
+    // place and registered. True when the row's file is there afterwards.
+    static bool PutLeftFileInPlace(const Qel::Base::String& trackId, const Qel::Base::String& path);
     void AddFileDownloaderEventListener(IFileDownloaderEventListener& listener) { listener_ = &listener; }
     void RemoveFileDownloaderEventListener() { listener_ = nullptr; }
     int GetCountWaitingTrack() const { return queue_.GetCountWaitingTrack(); }
@@ -59,8 +63,18 @@ private:
     // The folder for a job, or empty when the job is cancelled.
     Qel::Base::String GetDownloadMediaFolder(TrackDownloadInfo& job, bool phoneOk, bool cardOk, bool partialOnCard);
     bool CheckIncompleteFileInExternalStorage(TrackDownloadInfo* job);
-    // 0 complete, 1 partial (length set), 2 absent or unusable.
+    // 0 whole, 1 partial (length set to its size either way), 2 absent or
+    // unusable, by the size its row recorded.
     int GetDownFileStatus(const Qel::Base::String& path, const Qel::Base::String& trackId, long long& length);
+    // The job's whole file (data.key1, its temporary name) recorded and put
+    // in place. The row is written first, so a track is told downloaded
+    // only once its row says so; a row the storage refuses fails the job
+    // with the file kept whole, for the next try to finish without a new
+    // download.
+    void Finish(TrackDownloadInfo& job, RequestData& data);
+    // The track's row with the catalogue's names: started (kept when there
+    // is one) or complete.
+    result WriteRow(const Qel::Base::String& trackId, const Qel::Base::String& path, int size, bool complete);
     void CancelStart(const Qel::Base::String& trackId);
     void UpdateTrackStatus(const Qel::Base::String& trackId);
     void NotifyMessage(const Qel::Base::String& text);

@@ -364,3 +364,79 @@ TEST_P(DownloaderFullStorageTest, AFullStorageStopsTheDownloadAndTheNextOneIsWho
 
 QELTEST_ON_EACH_FULL_STORAGE(DownloaderFullStorageTest);
 
+
+namespace {
+
+// Fills the storage, leaving no room, once a download's body is whole in
+// its file: it listens before the downloader, which then records the track
+// on a full storage.
+struct FillOnceTheBodyIsWritten : IRequestEventListener {
+    FillOnceTheBodyIsWritten(qeltest::FullStorageKind kind, std::string folder) : kind(kind), folder(std::move(folder)) {}
+    void OnRequestHeaderCompleted(RequestType, RequestData*) override {}
+    void OnRequestProgress(RequestType, long, long, RequestData*) override {}
+    void OnRequestCompleted(RequestType, RequestData*) override {
+        full = std::make_unique<sonaratest::StorageRoom>(kind, folder, 0);
+    }
+    void OnRequestErrorOccurred(RequestType, RequestError, RequestData*) override {}
+    qeltest::FullStorageKind kind;
+    std::string folder;
+    std::unique_ptr<sonaratest::StorageRoom> full;
+};
+
+}  // namespace
+
+// The storage fills between a track's body and its row: the download fails
+// with the storage box, the track is not told downloaded (the Downloaded
+// list, read from the rows, agrees) and its whole file is kept; with room
+// again the next try finishes it without downloading it again.
+TEST_P(DownloaderFullStorageTest, ARowTheStorageRefusesKeepsTheWholeFileForTheNextTry) {
+    using Qel::Ui::Controls::MessageBox;
+    Run([&] {
+        FillOnceTheBodyIsWritten fill(GetParam(), HostPath("Home"));
+        RequestManager::ms_this->AddRequestEventListener(REQUEST_TYPE_FILE_DOWNLOAD, fill);
+        ASSERT_TRUE(DBManager::Create());
+        ASSERT_TRUE(FileDownloader::Create());
+        DownloadEvents events;
+        FileDownloader::ms_this->AddFileDownloaderEventListener(events);
+        Storage("1000000000", "1000000000");
+        PurchasedTrackInfo* track = Buy("t1", "One");
+        MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+        EXPECT_TRUE(FileDownloader::ms_this->RequestDownload(track));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !events.done.empty() || !events.aborted.empty(); },
+                                          std::chrono::seconds(20)));
+        ASSERT_NE(fill.full, nullptr) << "the body came";
+        fill.full.reset();
+        RequestManager::ms_this->RemoveRequestEventListener(fill);
+        EXPECT_EQ(events.aborted, std::vector<int>{REQUEST_ERROR_STORAGE_FULL});
+        EXPECT_TRUE(events.done.empty());
+        EXPECT_EQ(track->m_nStatus, PurchasedTrackInfo::PARTLY_DOWNLOADED);
+        EXPECT_FALSE(qeltest::RunShell("test -e '" + HostPath(kFolder + "One_t1.MP3") + "' && echo there") == "there");
+        EXPECT_TRUE(ReadFile(kFolder + "One_t1.TMP") == source_) << "the whole file kept";
+        int count = -1, pages = 0;
+        ASSERT_TRUE(DBManager::ms_this->GetFileTotalCount(count, pages));
+        EXPECT_EQ(count, 0) << "nothing listed downloaded";
+
+        const int remaining = track->m_nRemainingDownloads;
+        events.aborted.clear();
+        EXPECT_TRUE(FileDownloader::ms_this->RequestDownload(track));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !events.done.empty() || !events.aborted.empty(); },
+                                          std::chrono::seconds(20)));
+        EXPECT_EQ(events.done, std::vector<std::string>{"t1"});
+        EXPECT_EQ(track->m_nStatus, PurchasedTrackInfo::DOWNLOADED);
+        EXPECT_EQ(track->m_nRemainingDownloads, remaining) << "no download counted again";
+        ASSERT_TRUE(DBManager::ms_this->GetFileTotalCount(count, pages));
+        EXPECT_EQ(count, 1);
+        FileDownloader::Destroy();
+        DBManager::Destroy();
+    });
+    EXPECT_TRUE(ReadFile(kFolder + "One_t1.MP3") == source_);
+    EXPECT_EQ(qeltest::RunShell("ls '" + HostPath(kFolder) + "' | grep -c TMP"), "0");
+    EXPECT_EQ(qeltest::RunShell("sqlite3 " + HostPath("Home/DownFileListDB") +
+                                " \"SELECT track_id, status, file_size, file_path FROM DownFileList\""),
+              "t1|1|200000|/" + kFolder + "One_t1.MP3");
+    const std::string asked = server_->Requests();
+    size_t downloads = 0;
+    for (size_t at = asked.find("/track/t1.mp3"); at != std::string::npos; at = asked.find("/track/t1.mp3", at + 1))
+        ++downloads;
+    EXPECT_EQ(downloads, 1u) << "downloaded once: " << asked;
+}

@@ -15,6 +15,7 @@
 #include "Qel/Ui/Controls/FooterItem.h"
 #include "Qel/Ui/Controls/SystemColors.h"
 #include "download/DBManager.h"
+#include "download/FileDownloader.h"
 #include "request/RequestManager.h"
 #include "resource/ResManager.h"
 #include "util/Log.h"
@@ -370,13 +371,14 @@ void DownloadedForm::UpdateDownloadedTracksInLocal() {
     if (!DBManager::ms_this->DisplayTotalDataBaseList(1, &ids, &paths)) return;
     for (int i = 0; i < paths.GetCount() && i < ids.GetCount(); ++i) {
         const auto* path = static_cast<const String*>(paths.GetAt(i));
-        if (!path || Qel::Io::File::IsFileExist(*path)) continue;
+        const auto* id = static_cast<const String*>(ids.GetAt(i));
+        if (!path || !id || FileDownloader::PutLeftFileInPlace(*id, *path)) continue;
         // A folder that is gone (a card taken out) says nothing about the file.
         int slash = -1;
         String folder;
         if (path->LastIndexOf(u'/', path->GetLength() - 1, slash) == E_SUCCESS && slash > 0) path->SubString(0, slash, folder);
         if (!folder.IsEmpty() && !Qel::Io::File::IsFileExist(folder)) continue;
-        DBManager::ms_this->DeleteFileItemFromDB(*static_cast<const String*>(ids.GetAt(i)));
+        DBManager::ms_this->DeleteFileItemFromDB(*id);
     }
 }
 

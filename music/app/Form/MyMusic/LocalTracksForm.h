@@ -114,7 +114,8 @@ protected:
 
 class DownloadedForm : public LocalTracksForm {
 public:
-    // Forgets the completed downloads whose file is gone.
+    // Forgets the completed downloads whose file is gone (one a run left
+    // under its temporary name is put in place).
     static void UpdateDownloadedTracksInLocal();
 
 protected:
