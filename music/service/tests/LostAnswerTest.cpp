@@ -111,6 +111,17 @@ std::vector<RequestType> Types() {
             REQUEST_TYPE_PURCHASE_BASKET};
 }
 
+// Whether a basket read is asked for, running or waiting: the read again
+// after a change whose outcome is unknown is asked for before its failure
+// is heard, so none asked by then means none comes.
+bool BasketReadAsked() {
+    const RequestManager& m = *RequestManager::ms_this;
+    for (int slot = 0; slot < BaseRequestManager::kSlotCount; ++slot)
+        if (const BaseRequest* r = m.GetRunningRequest(slot); r && r->GetRequestType() == REQUEST_TYPE_BASKET_INFO)
+            return true;
+    return m.GetWaitingCount() > 0 || m.GetReservedWaitingCount() > 0;
+}
+
 }  // namespace
 
 TEST_P(LostAnswerTest, IsSentOnceAndTheListReadAgainIsTheCatalogues) {
@@ -268,8 +279,8 @@ TEST_P(RefusedChangeTest, IsAFailedNetworkNotALostAnswer) {
         EXPECT_FALSE(d.GetBasketInDoubt());
         EXPECT_FALSE(d.GetCardsInDoubt());
         EXPECT_FALSE(d.GetPurchaseInDoubt());
-        qeltest::RunLoopFor(std::chrono::milliseconds(200));
-        EXPECT_EQ(Hits("/1.2/basket"), before) << "nothing to read again";
+        EXPECT_FALSE(BasketReadAsked()) << "nothing to read again";
+        EXPECT_EQ(Hits("/1.2/basket"), before);
     });
 }
 
@@ -406,9 +417,9 @@ TEST_P(ServerErrorTest, AFiveHundredMayHaveBeenDoneAFourHundredIsARefusal) {
                 EXPECT_EQ(Hits("/1.2/basket"), reads + 1);
                 EXPECT_EQ(d.GetBasketItemCount(), c.change == Answered::BasketAdd ? 2 : 0);
             } else {
-                qeltest::RunLoopFor(std::chrono::milliseconds(200));
                 EXPECT_FALSE(d.GetBasketInDoubt());
-                EXPECT_EQ(Hits("/1.2/basket"), reads) << "nothing to read again";
+                EXPECT_FALSE(BasketReadAsked()) << "nothing to read again";
+                EXPECT_EQ(Hits("/1.2/basket"), reads);
                 EXPECT_EQ(d.GetBasketItemCount(), 1) << "a refusal changes nothing here";
             }
             break;
