@@ -280,6 +280,14 @@ JexResult JexDwmAddressBook::addContact(const JexContact& contact, uint8_t, int6
   return JEX_S_OK;
 }
 
+JexResult JexDwmAddressBook::asStored(const JexContact& contact, JexContact& out) {
+  Qel::Social::Contact native;
+  JexResult r = jexContactToQelContact(contact, native);
+  if (r == JEX_S_OK) r = qelContactToJexContact(native, out);
+  cleanTmpImageFile();
+  return r;
+}
+
 JexResult JexDwmAddressBook::removeContact(int64_t id) {
   return qelResultToJexResult(m_addressBook.RemoveContact(id));
 }

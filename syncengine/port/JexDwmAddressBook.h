@@ -95,6 +95,8 @@ class JexDwmAddressBook : public JexDeviceAddressBook,
   JexResult getContactsList(uint32_t sortField, bool ascending, const JexCondition* conditions, uint32_t count,
                             long start, JexObjectList& list) override;
   JexResult mapFields(JexContact& contact) override;
+  // Converted to the native contact and back.
+  JexResult asStored(const JexContact& contact, JexContact& out) override;
   JexResult getCategoryList(uint8_t accountId, JexObjectList& list) override;
   JexResult getCategory(int64_t id, const JexContact& fields, JexContact& out) override;
   JexResult addCategory(const JexContact& category, uint8_t accountId, int64_t* newId) override;

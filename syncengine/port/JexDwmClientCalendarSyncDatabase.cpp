@@ -290,21 +290,37 @@ JexResult JexDwmClientCalendarSyncDatabase::getItem(JexSyncFolderIdentifier* fol
                    GetErrorMessage(r));
     return qelResultToJexResult(r);
   }
-  if (event->IsAllDayEvent() && !isRecurring(*event)) {
-    const result zone = setDeviceTimeZone(*event);
+  return readEvent(*event, data);
+}
+
+JexResult JexDwmClientCalendarSyncDatabase::readEvent(Qel::Social::CalEvent& event, JexSyncItemData& data) {
+  if (event.IsAllDayEvent() && !isRecurring(event)) {
+    const result zone = setDeviceTimeZone(event);
     if (IsFailed(zone)) {
-      if (log)
+      if (JexLogger* log = caldbLog())
         log->warning("JexDwmClientCalendarSyncDatabase::getItem: Failed to construct locale manager for the all day "
                      "event, id = %016lx",
-                     static_cast<unsigned long>(id));
+                     static_cast<unsigned long>(event.GetRecordId()));
       return qelResultToJexResult(zone);
     }
   }
   JexAppointment appointment;
-  const JexResult converted = qelCalEventToJexAppointment(*event, appointment, isSyncRecurrenceExceptions());
+  const JexResult converted = qelCalEventToJexAppointment(event, appointment, isSyncRecurrenceExceptions());
   updateMeetingStatus(appointment);
   if (JexSucceeded(converted)) data = appointment;
   return converted;
+}
+
+JexSyncItemData JexDwmClientCalendarSyncDatabase::asStored(const JexSyncItemData& data) {
+  if (data.isNull() || data.containsKey(JEX_KEY_SYNC_FOLDER_NAME)) return data;
+  JexAppointment appointment(data.deepClone());
+  updateAttendeeStatus(appointment);
+  Qel::Social::CalEvent event;
+  JexSyncItemData stored;
+  if (JexFailed(jexAppointmentToQelCalEvent(appointment, event, isSyncRecurrenceExceptions())) ||
+      JexFailed(readEvent(event, stored)))
+    return data;
+  return stored;
 }
 
 bool JexDwmClientCalendarSyncDatabase::hasItem(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item) {

@@ -18,7 +18,7 @@ class JexClientCalendarSyncDataStore;
 class JexDwmCalendarBookManager;
 class JexDwmClientPlatformContext;
 class JexSimpleDb;
-namespace Qel { namespace Social { class Calendarbook; } }
+namespace Qel { namespace Social { class CalEvent; class Calendarbook; } }
 
 class JexDwmClientCalendarSyncDatabase : public JexCommonClientSyncDatabase, public JexDwmRecordsClearedNotifier {
  public:
@@ -54,6 +54,9 @@ class JexDwmClientCalendarSyncDatabase : public JexCommonClientSyncDatabase, pub
   }
   JexResult pruneOldItems() override { return JEX_S_OK; }
   JexResult mergeEntries(const JexSyncItemData& old, const JexSyncItemData& update, JexSyncItemData& out) override;
+  // An appointment converted to the native event and read back as getItem
+  // reads it.
+  JexSyncItemData asStored(const JexSyncItemData& data) override;
   JexSyncItemData mergeSyncItems(const JexSyncItemData& old, const JexSyncItemData& update) override;
   // Clears every native calendar of the account's folders; "Not finished"
   // while clears run (one delete-all notice follows the last).
@@ -82,6 +85,9 @@ class JexDwmClientCalendarSyncDatabase : public JexCommonClientSyncDatabase, pub
 
  private:
   int64_t folderIdOf(JexSyncFolderIdentifier* folder);
+  // The event as the engine's appointment (an all-day one in the phone's
+  // time zone).
+  JexResult readEvent(Qel::Social::CalEvent& event, JexSyncItemData& data);
   // The native calendar of an item operation's folder (null: the default);
   // null, logged for the operation, when there is none.
   Qel::Social::Calendarbook* calendarOf(JexSyncFolderIdentifier* folder, const char* operation);

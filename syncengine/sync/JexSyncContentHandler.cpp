@@ -56,6 +56,7 @@ JexSyncContentHandler::~JexSyncContentHandler() {
   if (m_pServiceInfo && m_pServiceInfo->getTransport())
     m_pServiceInfo->getTransport()->abandonDeliveries(getTransportDeliveryObserver());
   jexRelease(m_pCurChangeBatchFolder);
+  forgetStoredCopies();
   for (JexSyncPackage* p : m_sentPackages) delete p;
   m_sentPackages.clear();
 }
@@ -191,12 +192,23 @@ JexSyncItemResult JexSyncContentHandler::processReceivedItemChangeForNewItem(con
   Held<JexSyncItemIdentifier> id;
   Held<JexSyncItemChangeKey> key;
   if (!duplicate) {
-    JexResult added = isFolder ? m_pDataStore->addFolder(folder.p, JexFolder(data), id.out(), key.out())
-                               : m_pDataStore->addItem(folder.p, data, id.out(), key.out());
+    // An earlier try of this add may have stored the item without its
+    // entry: that copy becomes the item, nothing is added twice.
+    Held<JexSyncItemIdentifier> copy;
+    if (!isFolder && m_pSyncMap->mayHoldReceivedAdd(item.getId()))
+      copy.p = takeStoredCopyOf(item.getParentFolderId(), folder.p, data);
+    if (copy) logger()->info(ITM_FMT3 "stored by an earlier try of the add, taken as its item", ITM_ARGS3(item));
+    JexResult added = copy       ? m_pDataStore->takeStoredCopy(folder.p, copy.p, data, id.out(), key.out())
+                      : isFolder ? m_pDataStore->addFolder(folder.p, JexFolder(data), id.out(), key.out())
+                                 : m_pDataStore->addItem(folder.p, data, id.out(), key.out());
     if (JexFailed(added)) {
       logger()->warning(isFolder ? ITM_FMT3 "addFolder failed, result: %#x" : ITM_FMT3 "addItem failed, result: %ld",
                         ITM_ARGS3(item), added);
       return JexSyncItemResult(added);
+    }
+    if (copy && !id) {
+      copy->addRef();
+      id.p = copy.p;
     }
     if (!key) {
       logger()->error("Adding a new item did not yield a change key - could not add mapping for the item");
@@ -1098,6 +1110,54 @@ JexResult JexSyncContentHandler::processData(void* token, JexInputStream* stream
   return last;
 }
 
+JexResult JexSyncContentHandler::receivingItems(const JexObjectList& items) {
+  forgetStoredCopies();
+  std::vector<int32_t> adds;
+  for (uint32_t i = 0; !items.isNull() && i < items.getSize(); ++i) {
+    if (items.getAt(i).isNull()) continue;
+    JexSyncItem item(items.getAt(i));
+    if (item.getUpdateType() == JEX_SYNC_OP_ADD && item.getDataType() != JEX_SYNC_DATA_TYPE_FOLDER &&
+        !m_pSyncMap->hasItem(item.getId()))
+      adds.push_back(item.getId());
+  }
+  JexResult r = m_pSyncMap->receivingAdds(adds);
+  if (JexFailed(r)) {
+    logger()->error("The adds of the received package could not be written down, nothing of it is stored: %s",
+                    getJexErrorString(r).c_str());
+    if (m_receivedDepth > 0) m_receivingFailure = r;
+  }
+  return r;
+}
+
+JexSyncItemIdentifier* JexSyncContentHandler::takeStoredCopyOf(long folderSyncId, JexSyncFolderIdentifier* folder,
+                                                               const JexSyncItemData& data) {
+  const JexString wanted = m_pDataStore->copyKey(data);
+  if (wanted.isNull() || wanted.isEmpty()) return nullptr;
+  auto known = m_storedCopies.find(folderSyncId);
+  if (known == m_storedCopies.end()) {
+    auto& copies = m_storedCopies[folderSyncId];
+    m_pDataStore->listItems(folder, [&](JexSyncItemIdentifier* id) {
+      if (!id || m_pSyncMap->isMapped(id)) return;
+      const JexString key = m_pDataStore->storedCopyKey(folder, id);
+      if (key.isNull() || key.isEmpty()) return;
+      id->addRef();
+      copies.emplace(std::u16string(key.c_str()), id);
+    });
+    known = m_storedCopies.find(folderSyncId);
+  }
+  auto found = known->second.find(std::u16string(wanted.c_str()));
+  if (found == known->second.end()) return nullptr;
+  JexSyncItemIdentifier* copy = found->second;  // its reference goes to the caller
+  known->second.erase(found);
+  return copy;
+}
+
+void JexSyncContentHandler::forgetStoredCopies() {
+  for (auto& [folder, copies] : m_storedCopies)
+    for (auto& [key, id] : copies) id->release();
+  m_storedCopies.clear();
+}
+
 void JexSyncContentHandler::beginReceivedChanges() {
   if (m_receivedDepth++ > 0) return;
   m_dataStoreBatch = m_pDataStore && JexSucceeded(m_pDataStore->beginReceivedChanges());
@@ -1106,6 +1166,15 @@ void JexSyncContentHandler::beginReceivedChanges() {
 
 JexResult JexSyncContentHandler::endReceivedChanges() {
   if (m_receivedDepth == 0 || --m_receivedDepth > 0) return JEX_S_OK;
+  forgetStoredCopies();
+  const JexResult receiving = m_receivingFailure;
+  m_receivingFailure = JEX_S_OK;
+  if (JexFailed(receiving)) {
+    if (m_dataStoreBatch) m_pDataStore->endReceivedChanges(false);
+    m_dataStoreBatch = false;
+    m_pSyncMap->endGroup(false);
+    return receiving;
+  }
   JexResult stored = m_dataStoreBatch ? m_pDataStore->endReceivedChanges(true) : JEX_S_OK;
   m_dataStoreBatch = false;
   if (JexFailed(stored)) {

@@ -9,8 +9,10 @@
 // server's results package.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -118,6 +120,13 @@ class JexSyncContentHandler : public JexTransportDeliveryObserver {
   // the package must not be acknowledged.
   void beginReceivedChanges();
   JexResult endReceivedChanges();
+  // A package's items before the first is applied: its new adds are
+  // written down (the sync map's received adds) before any store write, so
+  // that an add whose item the store keeps without its entry is matched,
+  // not added again, when the package comes again. A failure is answered
+  // by the end of the received changes as well: then nothing of the package
+  // was stored and it must be refused.
+  JexResult receivingItems(const JexObjectList& items);
 
   // Delivery.
   void sendSucceeded(const JexTransportAddress* address, void* context) override;
@@ -151,6 +160,11 @@ class JexSyncContentHandler : public JexTransportDeliveryObserver {
   void markDirectItemsDeleted(long folderSyncId);
   // The live entries directly in the folder: sync id and whether a folder.
   std::vector<std::pair<int32_t, bool>> liveEntriesIn(long folderSyncId, bool withFolders);
+  // An item of the folder that no entry holds and whose copy key is the
+  // data's (null when none): what an earlier try of a received add stored.
+  JexSyncItemIdentifier* takeStoredCopyOf(long folderSyncId, JexSyncFolderIdentifier* folder,
+                                          const JexSyncItemData& data);
+  void forgetStoredCopies();
 
   JexSyncHandlerType m_handlerType;
   JexSyncMapFileFactory m_files;
@@ -171,4 +185,8 @@ class JexSyncContentHandler : public JexTransportDeliveryObserver {
   std::unordered_map<int32_t, uint32_t> m_tempFailureCounts;
   uint32_t m_receivedDepth = 0;
   bool m_dataStoreBatch = false;
+  JexResult m_receivingFailure = JEX_S_OK;
+  // Per folder sync id, the unmapped items by copy key (one reference
+  // each), read once a package when an earlier add is looked for.
+  std::map<long, std::multimap<std::u16string, JexSyncItemIdentifier*>> m_storedCopies;
 };

@@ -1,6 +1,13 @@
 #include "JexSyncDataStore.h"
 
 #include "JexError.h"
+#include "JexSyncItem.h"
+
+JexString JexSyncDataStore::storedCopyKey(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item) {
+  JexSyncItemData stored;
+  if (JexFailed(getItem(folder, item, stored, JexSyncItemData(JexObject())))) return JexString();
+  return copyKey(stored);
+}
 
 int JexSyncDataStore::itemDataDeliveryNotification(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, JexSyncItem&,
                                                    JexResult result) {

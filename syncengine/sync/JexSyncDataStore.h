@@ -6,8 +6,10 @@
 // refuse (0xC0010003) or, for the notifications, do nothing.
 
 #include <cstdint>
+#include <functional>
 
 #include "JexResult.h"
+#include "JexString.h"
 
 class JexFolder;
 class JexSyncFolderIdentifier;
@@ -16,6 +18,14 @@ class JexSyncItemChangeKey;
 class JexSyncItemData;
 class JexSyncItemIdentifier;
 enum JexSyncPackageType : uint8_t;
+
+// A part of a copy key: the text's first 40 characters, what every store
+// keeps of a name, subject or address at least.
+inline JexString jexCopyKeyPart(const JexString& text) {
+  if (text.isNull()) return JexString(u"");
+  const int32_t length = static_cast<int32_t>(text.getLength());
+  return JexString(text.c_str(), length < 40 ? length : 40);
+}
 
 class JexSyncDataStore {
  public:
@@ -50,6 +60,23 @@ class JexSyncDataStore {
   virtual JexResult updateFolder(JexSyncItemIdentifier*, const JexFolder&, JexSyncFolderIdentifier*,
                                  JexSyncItemIdentifier**, JexSyncItemChangeKey**) { return JEX_E_UNSUPPORTED; }
   virtual JexResult deleteFolder(JexSyncItemIdentifier*) { return JEX_E_UNSUPPORTED; }
+  // An add of the server's that an earlier try may have stored without its
+  // map entry (the engine ended, or the map's write was refused, between
+  // the two) is looked for among the folder's items that no entry holds:
+  // listItems walks the folder's items (a store that lists none finds no
+  // copy), copyKey gives the text an item and the received data it was
+  // stored from share and other items rarely do (empty when the data tell
+  // nothing), storedCopyKey that of an item as stored (by default its
+  // getItem's), and takeStoredCopy makes the copy found the add's item, as
+  // an update of it with the received data.
+  virtual void listItems(JexSyncFolderIdentifier*, const std::function<void(JexSyncItemIdentifier*)>&) {}
+  virtual JexString copyKey(const JexSyncItemData&) { return JexString(); }
+  virtual JexString storedCopyKey(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item);
+  virtual JexResult takeStoredCopy(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* copy,
+                                   const JexSyncItemData& data, JexSyncItemIdentifier** item,
+                                   JexSyncItemChangeKey** changeKey) {
+    return updateItem(folder, copy, data, nullptr, item, changeKey);
+  }
   // The duplicate stays null when there is none.
   virtual JexResult findDuplicate(JexSyncFolderIdentifier*, const JexSyncItemData&, JexSyncItemIdentifier**) {
     return JEX_S_OK;

@@ -357,6 +357,14 @@ bool JexSyncPackage::processReceivedData(JexSyncContentHandler* handler, JexResu
 bool JexSyncPackage::processItem(JexResult& result, JexObjectList& itemResults, bool stopOnTemporaryFailure) {
   if (m_itemList.isNull()) {
     m_itemList = getReceivedItemList();
+    if (!m_itemList.isNull() && !m_bOutdated) {
+      // Its adds are written down before the first store write.
+      result = m_pContentHandler->receivingItems(m_itemList);
+      if (JexFailed(result)) {
+        m_itemList = JexObjectList(JexObject());
+        return false;
+      }
+    }
     if (!m_itemList.isNull()) {
       m_nCurItemIndex = 0;
       m_pContentHandler->beginSyncTransaction(-1);

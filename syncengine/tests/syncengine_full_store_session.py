@@ -1,25 +1,26 @@
 #!/usr/bin/python3
 """A scripted session of a storage that fills during the first sync: the
 demo (tools/syncengine-demo from BUILD, a host root of its own, free IPC
-ports) whose relay pushes 2,400 mails, or 2,400 contacts, in packages of
-300 (large_inbox_content.py) to an engine started under a file-size limit
-(QEL_SYNC_ENGINE_FILE_LIMIT) that its mail store, or the phone's address
-book, outgrows. The store refuses: the engine shows that it paused for
-storage (application status 15, "paused (storage full)" in the demo
-client's status) and stays so while the limit holds, the relay having
-met a refusal (a NACK, never a result) for what was not kept. Then the
-limit is lifted, LIFT:
+ports) whose relay pushes 2,400 mails, contacts or appointments in
+packages of 300 (large_inbox_content.py) to an engine started under a
+file-size limit (QEL_SYNC_ENGINE_FILE_LIMIT) that its mail store, or the
+phone's pim.db, outgrows. The store refuses: the engine shows that it
+paused for storage (application status 15, "paused (storage full)" in the
+demo client's status) and stays so while the limit holds, the relay
+having met a refusal (a NACK, never a result) for what was not kept. Then
+the limit is lifted, LIFT:
   running   on the running engine, which is asked again: the user's sync
             (Application.UpdateAllData) for mails, the next link (an
-            upgrade check asked for) for contacts;
+            upgrade check asked for) for contacts and appointments;
   restart   the demo stopped while paused and started again without it;
 and every item is in the phone's store once (the Inbox's subjects, the
-address book's names read from outside with sqlite3: a refused package
-left nothing in the sync map that would have it answered "old update"
-and not stored), and the engine runs unpaused. Each step prints one line; the session exits 1
-at the first failure.
+address book's addresses and the calendar's rooms read from outside with
+sqlite3: a refused package left nothing in the sync map that would have
+it answered "old update" and not stored, nor an item kept twice), and the
+engine runs unpaused. Each step prints one line; the session exits 1 at
+the first failure.
 
-syncengine_full_store_session.py BUILD mails|contacts running|restart
+syncengine_full_store_session.py BUILD mails|contacts|appointments running|restart
 """
 
 import collections
@@ -33,6 +34,9 @@ import tempfile
 
 import syncengine_demo_session as session
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import large_inbox_content as content  # noqa: E402
+
 demo = session.demo
 Short = session.Short
 TREE = session.TREE
@@ -42,8 +46,9 @@ SUBJECT = 0x101801
 # The limit of each kind: past the store's size once some packages are in,
 # under its size with all of them, above every other file the first sync
 # makes grow (the engine's own logs roll over or stop at it).
-KINDS = {"mails": {"limit": 600 * 1024, "args": [ITEMS, PER_PACKAGE, 0]},
-         "contacts": {"limit": 300 * 1024, "args": [0, PER_PACKAGE, ITEMS]}}
+KINDS = {"mails": {"limit": 600 * 1024, "args": [ITEMS, PER_PACKAGE, 0, 0]},
+         "contacts": {"limit": 300 * 1024, "args": [0, PER_PACKAGE, ITEMS, 0]},
+         "appointments": {"limit": 350 * 1024, "args": [0, PER_PACKAGE, 0, ITEMS]}}
 
 
 class Demo:
@@ -76,28 +81,44 @@ def app_status(s):
 
 
 def held(s, kind):
-    """The ids of the items of the kind the phone's store holds."""
+    """How many items of the kind the engine lists."""
     a = s.account
-    found = session.quiet_call(s, "Mail.GetMessageList", [a, demo.INBOX]) if kind == "mails" else \
-        session.quiet_call(s, "Contacts.GetContactList", [a, None])
-    return found or []
+    if kind == "mails":
+        found = session.quiet_call(s, "Mail.GetMessageList", [a, demo.INBOX])
+    elif kind == "contacts":
+        found = session.quiet_call(s, "Contacts.GetContactList", [a, None])
+    else:
+        found = session.quiet_call(s, "Calendar.GetAppointmentList", [a])
+    return len(found or [])
+
+
+def sqlite_column(root, query):
+    done = subprocess.run(["sqlite3", os.path.join(root, "pim.db"), query], capture_output=True, text=True,
+                          timeout=session.DEADLINE)
+    if done.returncode != 0:
+        raise SystemExit("FAILED: sqlite3 %r: %s" % (query, done.stderr.strip()))
+    return done.stdout.splitlines()
+
+
+def texts(root, s, kind):
+    """(the texts of the kind's items in the phone's store, the texts
+    wanted, each an item's own): the Inbox's subjects as the engine lists
+    them, the contacts' addresses and the appointments' rooms read from
+    outside (sqlite3)."""
+    if kind == "mails":
+        summaries = session.quiet_call(s, "Mail.GetMessageSummaries", [s.account, demo.INBOX]) or []
+        return [str(m.get(SUBJECT)) for m in summaries if isinstance(m, dict)], \
+            ["Inbox mail %d" % (n + 1) for n in range(ITEMS)]
+    if kind == "contacts":
+        return sqlite_column(root, "SELECT email FROM emails"), [content.contact_address(n) for n in range(ITEMS)]
+    return sqlite_column(root, "SELECT location FROM events"), [content.appointment_room(n) for n in range(ITEMS)]
 
 
 def stored_once(root, s, kind):
-    """The items of the kind not in the phone's store exactly once, by the
-    names the relay gave them: the Inbox's subjects as the engine lists
-    them, the address book's family names read from outside (sqlite3)."""
-    if kind == "mails":
-        summaries = session.quiet_call(s, "Mail.GetMessageSummaries", [s.account, demo.INBOX]) or []
-        names = [str(m.get(SUBJECT)) for m in summaries if isinstance(m, dict)]
-        wanted = ["Inbox mail %d" % (n + 1) for n in range(ITEMS)]
-    else:
-        done = subprocess.run(["sqlite3", os.path.join(root, "pim.db"), "SELECT last_name FROM contacts"],
-                              capture_output=True, text=True, timeout=session.DEADLINE)
-        names = done.stdout.split()
-        wanted = ["Contact%04d" % (n + 1) for n in range(ITEMS)]
-    counts = collections.Counter(names)
-    return [n for n in wanted if counts[n] != 1] + sorted(set(counts) - set(wanted))
+    """The items of the kind not in the phone's store exactly once."""
+    found, wanted = texts(root, s, kind)
+    counts = collections.Counter(found)
+    return ["%s x%d" % (t, counts[t]) for t in wanted if counts[t] != 1]
 
 
 def main():
@@ -123,7 +144,7 @@ def main():
                               timeout=session.DEADLINE)
         if "engine: paused (storage full)" not in told.stdout:
             raise SystemExit("FAILED: the demo client's status: %r" % (told.stdout + told.stderr))
-        kept = len(held(s, kind))
+        kept = held(s, kind)
         if kept >= ITEMS:
             raise SystemExit("FAILED: all %d %s were kept under the limit" % (kept, kind))
         session.step("the store refused: %d %s kept, %d packages refused, status says %s"
@@ -154,7 +175,7 @@ def main():
             else:
                 s.call("Application.CheckUpgrade", [])
                 session.step("the limit lifted on the running engine and an upgrade check asked for (the next link)")
-        session.wait_for("all %d %s in the store" % (ITEMS, kind), lambda: len(held(s, kind)) >= ITEMS)
+        session.wait_for("all %d %s in the store" % (ITEMS, kind), lambda: held(s, kind) >= ITEMS)
         wrong = stored_once(root, s, kind)
         if wrong:
             raise SystemExit("FAILED: %d %s are not in the store once (%s ...)" % (len(wrong), kind, wrong[:3]))

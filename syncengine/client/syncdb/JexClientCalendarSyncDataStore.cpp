@@ -28,6 +28,19 @@ int64_t numberOf(const JexObject& value) {
 uint32_t hashOf(JexSyncItemIdentifier* id) { return id ? id->getHashCode() : 0xFFFFFFFFu; }
 }  // namespace
 
+JexString JexClientCalendarSyncDataStore::storedDataKey(const JexSyncItemData& data) {
+  const JexAppointment appointment(data);
+  if (appointment.isNull() || !appointment.hasStartTime() || appointment.getStartTime().isNull()) return JexString();
+  const JexString summary = appointment.hasSummary() ? appointment.getSummary() : JexString(u"");
+  JexString key(u"s:");
+  key.append(jexCopyKeyPart(summary));
+  key.formatAppend(u"|%lld|%lld", static_cast<long long>(appointment.getStartTime().getValue()),
+                   static_cast<long long>(appointment.hasEndTime() && !appointment.getEndTime().isNull()
+                                              ? appointment.getEndTime().getValue()
+                                              : 0));
+  return key;
+}
+
 bool JexClientCalendarSyncDataStore::isDefaultFolder(JexSyncFolderIdentifier* folder) {
   JexSyncFolderIdentifier* defaultFolder = getDefaultFolderIdentifier();
   return folder && defaultFolder && defaultFolder->equals(folder);

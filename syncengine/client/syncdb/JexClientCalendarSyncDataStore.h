@@ -22,8 +22,11 @@ class JexClientCalendarSyncDataStore : public JexClientSyncDataStore {
   bool onDataStoreChanged(JexClientService* service, JexSyncItemIdentifier* item,
                           JexSyncFolderIdentifier* parentFolder, JexSyncFolderIdentifier* folder, JexSyncOp op,
                           JexSyncItemChangeKey* changeKey, const JexSyncItemData* data) override;
-
  protected:
+  // An appointment's summary, start and end (an earlier try's copy of a
+  // pushed add is found by them).
+  JexString storedDataKey(const JexSyncItemData& data) override;
+
   // The service's default calendar folder, which the platform's calendar
   // knows; null when there is none. Not owned by the caller.
   virtual JexSyncFolderIdentifier* getDefaultFolderIdentifier() { return nullptr; }

@@ -128,6 +128,24 @@ JexResult JexClientSyncDataStore::findDuplicate(JexSyncFolderIdentifier* folder,
   return m_database->findDuplicate(folder, data, duplicate);
 }
 
+void JexClientSyncDataStore::listItems(JexSyncFolderIdentifier* folder,
+                                       const std::function<void(JexSyncItemIdentifier*)>& each) {
+  if (!m_database) return;
+  const JexSyncItemIdentifierList items = m_database->getItemList(folder);
+  for (int32_t i = 0; i < items.getCount(); ++i) each(items.getAt(i));
+}
+
+JexString JexClientSyncDataStore::copyKey(const JexSyncItemData& data) {
+  return m_database ? storedDataKey(m_database->asStored(data)) : JexString();
+}
+
+JexString JexClientSyncDataStore::storedCopyKey(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item) {
+  JexSyncItemData stored;
+  if (!m_database || JexFailed(m_database->getItem(folder, item, stored, JexSyncItemData(JexObject()))))
+    return JexString();
+  return storedDataKey(stored);
+}
+
 JexResult JexClientSyncDataStore::mergeEntries(const JexSyncItemData& a, const JexSyncItemData& b,
                                                JexSyncItemData& out) {
   return m_database->mergeEntries(a, b, out);

@@ -71,6 +71,12 @@ class JexClientSyncDataStore : public JexSyncDataStore, public JexDataStoreNotif
   JexResult findDuplicate(JexSyncFolderIdentifier* folder, const JexSyncItemData& data,
                           JexSyncItemIdentifier** duplicate) override;
   JexResult mergeEntries(const JexSyncItemData& a, const JexSyncItemData& b, JexSyncItemData& out) override;
+  // The database's items of the folder; the copy key of received data is
+  // that of the data as the database would read them back once stored,
+  // that of an item that of its data as read (storedDataKey, each kind's).
+  void listItems(JexSyncFolderIdentifier* folder, const std::function<void(JexSyncItemIdentifier*)>& each) override;
+  JexString copyKey(const JexSyncItemData& data) override;
+  JexString storedCopyKey(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item) override;
   virtual JexResult pruneOldItems();
   JexResult beginReceivedChanges() override { return m_database ? m_database->beginBatch() : JEX_S_OK; }
   JexResult endReceivedChanges(bool keep) override { return m_database ? m_database->endBatch(keep) : JEX_S_OK; }
@@ -98,6 +104,10 @@ class JexClientSyncDataStore : public JexSyncDataStore, public JexDataStoreNotif
                           JexSyncItemChangeKey* changeKey, const JexSyncItemData* data) override;
 
  protected:
+  // What an item stored from received data shares with them; empty when
+  // the data tell nothing (then no copy is looked for).
+  virtual JexString storedDataKey(const JexSyncItemData&) { return JexString(); }
+
   JexClientSyncDatabase* m_database = nullptr;
   bool m_reflectChanges = true;
   JexClientService* m_service = nullptr;

@@ -133,6 +133,9 @@ class JexClientSyncDatabase {
                                    JexSyncItemData& data, const JexSyncItemData& fields) {
     return getItem(folder, item, data, fields);
   }
+  // Received data as getItem reads them back once stored (the database's
+  // conversions applied); the data themselves where nothing changes them.
+  virtual JexSyncItemData asStored(const JexSyncItemData& data) { return data; }
   virtual JexResult prepareItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, int32_t) { return JEX_S_OK; }
   virtual JexResult updateItem(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item,
                                const JexSyncItemData& data, JexSyncFolderIdentifier* newFolder,

@@ -59,11 +59,14 @@ JexResult JexCommonClientContactsSyncDataStore::addItem(JexSyncFolderIdentifier*
   JexSyncItemChangeKey* key = nullptr;
   JexResult result = JEX_E_NOT_FOUND;
   JexSyncItemIdentifier* existing = nullptr;
+  // A duplicate another of the server's contacts holds is that contact's:
+  // two of the same name are two.
+  auto taken = [this](JexSyncItemIdentifier* id) { return mapped(id); };
   if (accountId() != kLocalAccount && booleanSetting(getContext(), JEX_SETTING_MERGE_DUPLICATES_ON_CLIENT, true) &&
-      m_contacts && JexSucceeded(m_contacts->findDuplicate(accountId(), folder, data, &existing)) && existing) {
+      m_contacts && JexSucceeded(m_contacts->findDuplicate(accountId(), folder, data, &existing, taken)) && existing) {
     result = m_database->updateItem(folder, existing, data, nullptr, &added, &key);
     // A duplicate that had lost its tag is the account's again.
-    if (JexSucceeded(result)) m_contacts->tagWithAccount(JexCommonClientSyncItemIdentifier::valueOf(existing));
+    if (JexSucceeded(result)) result = m_contacts->tagWithAccount(JexCommonClientSyncItemIdentifier::valueOf(existing));
     existing->release();
   } else {
     result = m_database->addItem(folder, data, &added, &key);
@@ -71,6 +74,25 @@ JexResult JexCommonClientContactsSyncDataStore::addItem(JexSyncFolderIdentifier*
   // The database tags what it adds for the account.
   if (JexSucceeded(result) && item) *item = added; else jexRelease(added);
   if (JexSucceeded(result) && changeKey) *changeKey = key; else jexRelease(key);
+  return result;
+}
+
+bool JexCommonClientContactsSyncDataStore::mapped(JexSyncItemIdentifier* item) const {
+  JexSyncMap* map = m_contentHandler ? m_contentHandler->getSyncMap() : nullptr;
+  return map && item && map->isMapped(item);
+}
+
+JexString JexCommonClientContactsSyncDataStore::storedDataKey(const JexSyncItemData& data) {
+  return JexCommonClientContactsSyncDatabase::copyKeyOf(data);
+}
+
+JexResult JexCommonClientContactsSyncDataStore::takeStoredCopy(JexSyncFolderIdentifier* folder,
+                                                               JexSyncItemIdentifier* copy, const JexSyncItemData& data,
+                                                               JexSyncItemIdentifier** item,
+                                                               JexSyncItemChangeKey** changeKey) {
+  JexResult result = updateItem(folder, copy, data, nullptr, item, changeKey);
+  if (JexSucceeded(result) && m_contacts)
+    result = m_contacts->tagWithAccount(JexCommonClientSyncItemIdentifier::valueOf(copy));
   return result;
 }
 

@@ -25,6 +25,10 @@ class JexCommonClientContactsSyncDataStore : public JexClientSyncDataStore, publ
   JexResult addItem(JexSyncFolderIdentifier* folder, const JexSyncItemData& data, JexSyncItemIdentifier** item,
                     JexSyncItemChangeKey** changeKey) override;
   JexResult deleteItem(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item) override;
+  // An earlier try's copy of a pushed add, found by its names and first
+  // address and number, is the account's again once taken.
+  JexResult takeStoredCopy(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* copy, const JexSyncItemData& data,
+                           JexSyncItemIdentifier** item, JexSyncItemChangeKey** changeKey) override;
   int getMinTimeBetweenMultipleUpdatesMs() override;
   virtual void processDeferredUpdates();
 
@@ -35,6 +39,7 @@ class JexCommonClientContactsSyncDataStore : public JexClientSyncDataStore, publ
   void onAllContactsRemoved(uint8_t accountId, bool pruneItems) override;
 
  protected:
+  JexString storedDataKey(const JexSyncItemData& data) override;
   // Queues the contacts reset task (see the database).
   virtual JexResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished);
 
@@ -44,6 +49,8 @@ class JexCommonClientContactsSyncDataStore : public JexClientSyncDataStore, publ
     return m_addressBook ? m_addressBook->getMetaDataStore() : nullptr;
   }
   bool ownedByThisAccount(int64_t id) const;
+  // Held by the service's sync map: a server contact's already.
+  bool mapped(JexSyncItemIdentifier* item) const;
   // Tells the database's handlers of a phone-side change of a contact.
   void notify(int64_t id, JexSyncOp op, const JexSyncItemData* data);
 

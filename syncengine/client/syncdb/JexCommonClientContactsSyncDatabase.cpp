@@ -128,22 +128,30 @@ JexResult JexCommonClientContactsSyncDatabase::addItem(JexSyncFolderIdentifier*,
     return result;
   }
   if (log) log->debug("successfully added new contact item. id=0x%I64x", static_cast<long long>(id));
-  tagWithAccount(id);
+  result = tagWithAccount(id);
+  if (JexFailed(result)) {
+    // Not the account's without its tag: taken back (a contact that stays,
+    // the storage refusing the removal too, is found when the add comes again).
+    if (isCategoryRecord(data)) m_addressBook->removeCategory(id); else m_addressBook->removeContact(id);
+    return result;
+  }
   notifyContactChanged(id, JEX_SYNC_OP_ADD, &data);
   if (item) *item = createItemIdentifier(id);
   if (changeKey) *changeKey = createItemChangeKey();
   return result;
 }
 
-void JexCommonClientContactsSyncDatabase::tagWithAccount(int64_t id) {
+JexResult JexCommonClientContactsSyncDatabase::tagWithAccount(int64_t id) {
   JexDeviceAddressBookMetaDataStore* meta = m_addressBook ? m_addressBook->getMetaDataStore() : nullptr;
   // The phone's own book (the local account) keeps no tags.
-  if (!meta || getAccountId() == 0 || getAccountId() == JEX_ACCOUNT_ID_LOCAL) return;
+  if (!meta || getAccountId() == 0 || getAccountId() == JEX_ACCOUNT_ID_LOCAL) return JEX_S_OK;
   JexContactAccountTagMap map = meta->getAccountTagMap(id);
-  if (map.hasAccount(getAccountId())) return;
+  if (map.hasAccount(getAccountId())) return JEX_S_OK;
   map.addAccount(getAccountId());
-  if (JexFailed(meta->setAccountTagMap(id, map)))
+  JexResult result = meta->setAccountTagMap(id, map);
+  if (JexFailed(result))
     if (JexLogger* log = contactsLog()) log->warning("failed to tag contact 0x%I64x with its account", static_cast<long long>(id));
+  return result;
 }
 
 void JexCommonClientContactsSyncDatabase::notifyContactChanged(int64_t id, JexSyncOp op, const JexSyncItemData* data) {
@@ -256,10 +264,12 @@ JexResult JexCommonClientContactsSyncDatabase::findDuplicate(const JexSyncFolder
 
 JexResult JexCommonClientContactsSyncDatabase::findDuplicate(uint8_t accountId, const JexSyncFolderIdentifier* folder,
                                                              const JexSyncItemData& data,
-                                                             JexSyncItemIdentifier** duplicate) {
+                                                             JexSyncItemIdentifier** duplicate,
+                                                             const std::function<bool(JexSyncItemIdentifier*)>& taken) {
   JexDeviceAddressBookMetaDataStore* meta = m_addressBook ? m_addressBook->getMetaDataStore() : nullptr;
   JexSyncItemIdentifierList found = findDuplicates(folder, data);
   for (int32_t i = 0; meta && i < found.getCount(); ++i) {
+    if (taken && taken(found.getAt(i))) continue;
     // The search ran over the account's own book.
     const JexContactAccountTagMap tags = meta->getAccountTagMap(valueOf(found.getAt(i)));
     if (!tags.hasAccount(accountId) && tags.hasAnyAccount()) continue;
@@ -267,6 +277,44 @@ JexResult JexCommonClientContactsSyncDatabase::findDuplicate(uint8_t accountId, 
     return JEX_S_OK;
   }
   return JEX_E_NOT_FOUND;
+}
+
+namespace {
+// The text of a value list's first value that is a text, empty without one.
+JexString firstText(const JexContact& contact, int32_t property) {
+  if (!contact.hasValueList(property)) return JexString(u"");
+  const JexObject value = contact.getDefaultValue(property);
+  return value.getType() == JEX_TYPE_STRING ? JexString(value) : JexString(u"");
+}
+}  // namespace
+
+JexSyncItemData JexCommonClientContactsSyncDatabase::asStored(const JexSyncItemData& data) {
+  JexContact stored;
+  if (!m_addressBook || isCategoryRecord(data) || JexFailed(m_addressBook->asStored(JexContact(data), stored)))
+    return data;
+  return stored;
+}
+
+JexString JexCommonClientContactsSyncDatabase::copyKeyOf(const JexSyncItemData& data) {
+  const JexContact contact(data);
+  if (contact.isNull() || isCategoryRecord(data)) return JexString();
+  JexString family(u""), given(u"");
+  if (contact.hasValueList(JEX_VCARD_NAME) && contact.getDefaultValue(JEX_VCARD_NAME).getType() == JEX_TYPE_INT_MAP) {
+    JexIntArrayMap name(contact.getDefaultValue(JEX_VCARD_NAME));
+    if (name.get(0).getType() == JEX_TYPE_STRING) family = JexString(name.get(0));
+    if (name.get(1).getType() == JEX_TYPE_STRING) given = JexString(name.get(1));
+  }
+  // A stored contact reads back a formatted name made of its names: the
+  // names stand for it where there are any.
+  const JexString formatted = firstText(contact, JEX_VCARD_FORMATTED_NAME);
+  const JexString email = firstText(contact, JEX_VCARD_EMAIL), phone = firstText(contact, JEX_VCARD_TEL);
+  const bool named = !family.isEmpty() || !given.isEmpty();
+  if (!named && formatted.isEmpty() && email.isEmpty() && phone.isEmpty()) return JexString();
+  JexString key(named ? u"n:" : u"f:");
+  if (named) key.append(jexCopyKeyPart(family)).append(u"|").append(jexCopyKeyPart(given));
+  else key.append(jexCopyKeyPart(formatted));
+  key.append(u"|e:").append(jexCopyKeyPart(email)).append(u"|t:").append(jexCopyKeyPart(phone));
+  return key;
 }
 
 JexResult JexCommonClientContactsSyncDatabase::mergeEntries(const JexSyncItemData& local, const JexSyncItemData& remote,

@@ -5,6 +5,8 @@
 // become address book calls; duplicates of incoming contacts are found by
 // name; a data reset becomes a contacts reset task. Main thread only.
 
+#include <functional>
+
 #include "JexCommonClientSyncDatabase.h"
 #include "JexDeviceAddressBook.h"
 
@@ -49,10 +51,17 @@ class JexCommonClientContactsSyncDatabase : public JexCommonClientSyncDatabase {
                           JexSyncItemIdentifier** duplicate) override;
   // The first duplicate that the account already owns, or that its own
   // book holds without any account's tag (the account's from before its
-  // tags were lost: the engine's data went, the phone's book stayed).
+  // tags were lost: the engine's data went, the phone's book stayed),
+  // passing over those taken (another of the server's contacts' already).
   JexResult findDuplicate(uint8_t accountId, const JexSyncFolderIdentifier* folder, const JexSyncItemData& data,
-                          JexSyncItemIdentifier** duplicate);
+                          JexSyncItemIdentifier** duplicate,
+                          const std::function<bool(JexSyncItemIdentifier*)>& taken = {});
+  // What a contact stored from received data shares with that data: its
+  // names and first e-mail address and phone number; empty without any.
+  static JexString copyKeyOf(const JexSyncItemData& data);
   JexResult mergeEntries(const JexSyncItemData& local, const JexSyncItemData& remote, JexSyncItemData& out) override;
+  // A contact as the address book reads it back once stored.
+  JexSyncItemData asStored(const JexSyncItemData& data) override;
   JexSyncItemData mergeSyncItems(const JexSyncItemData& first, const JexSyncItemData& second) override;
   JexResult pruneOldItems() override { return JEX_S_OK; }
   JexResult processReceivedItemResponse(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item,
@@ -71,8 +80,9 @@ class JexCommonClientContactsSyncDatabase : public JexCommonClientSyncDatabase {
   // Tells the change handlers (the account's data store) of a change of the
   // native contact: an add or update with its data, or a delete.
   void notifyContactChanged(int64_t id, JexSyncOp op, const JexSyncItemData* data);
-  // Every contact written for the account carries its tag.
-  void tagWithAccount(int64_t id);
+  // Every contact written for the account carries its tag; the tag's
+  // write failure.
+  JexResult tagWithAccount(int64_t id);
 
  protected:
   // Queues the contacts reset task of the platform's task processor.

@@ -258,6 +258,19 @@ void JexCommonClientMailSyncDataStore::remotePurgeFolderContentsCompleted(JexSyn
   for (int32_t i = items.getCount() - 1; i >= 0; --i) m_database->deleteItem(folder, items.getAt(i));
 }
 
+JexString JexCommonClientMailSyncDataStore::storedDataKey(const JexSyncItemData& data) {
+  const JexMail mail(data);
+  if (mail.isNull() || data.containsKey(JEX_KEY_SYNC_FOLDER_NAME)) return JexString();
+  const JexString subject = mail.hasSubject() ? mail.getSubject() : JexString(u"");
+  const JexString sender = mail.hasSender() ? mail.getSender().getAddress() : JexString(u"");
+  const bool delivered = mail.hasDeliveryTime() && !mail.getDeliveryTime().isNull();
+  if (subject.isEmpty() && sender.isEmpty() && !delivered) return JexString();
+  JexString key(u"m:");
+  key.append(jexCopyKeyPart(subject)).append(u"|").append(jexCopyKeyPart(sender));
+  key.formatAppend(u"|%lld", static_cast<long long>(delivered ? mail.getDeliveryTime().getValue() : 0));
+  return key;
+}
+
 int JexCommonClientMailSyncDataStore::getMinTimeBetweenMultipleUpdatesMs() {
   JexClientContext* context = getContext();
   return context ? context->getMinTimeBetweenMultipleUpdatesMs(256) : 100;

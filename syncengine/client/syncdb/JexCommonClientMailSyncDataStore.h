@@ -68,6 +68,11 @@ class JexCommonClientMailSyncDataStore : public JexClientMailSyncDataStore {
   // failed message's sender (or the account) it could not be delivered.
   JexResult postDeliveryFailedEmail(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item);
 
+ protected:
+  // A mail's subject, sender and delivery time (an earlier try's copy of a
+  // pushed add is found by them).
+  JexString storedDataKey(const JexSyncItemData& data) override;
+
  private:
   // The whole record of the item from the database; "Not found" when it
   // cannot be read.

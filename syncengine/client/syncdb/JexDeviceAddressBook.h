@@ -73,6 +73,12 @@ class JexDeviceAddressBook {
   virtual JexResult getContactsList(uint32_t sortKey, bool ascending, const JexCondition* conditions, uint32_t count,
                                     long start, JexObjectList& ids) = 0;
   virtual JexResult mapFields(JexContact&) { return JEX_S_OK; }
+  // The contact as getContact reads it back once stored (the book's
+  // conversions applied, nothing written).
+  virtual JexResult asStored(const JexContact& contact, JexContact& out) {
+    out = contact;
+    return JEX_S_OK;
+  }
   virtual JexResult getCategoryList(uint8_t, JexObjectList&) { return JEX_E_UNSUPPORTED; }
   virtual JexResult getCategory(int64_t, const JexContact&, JexContact&) { return JEX_E_UNSUPPORTED; }
   virtual JexResult addCategory(const JexContact&, uint8_t, int64_t*) { return JEX_E_UNSUPPORTED; }

@@ -10,6 +10,7 @@
 #include "JexSyncItemIdentifier.h"
 #include "JexSyncMapAdditionalDataManager.h"
 #include "JexSyncMapItem.h"
+#include "JexSyncMapReceivedAdds.h"
 #include "JexSyncServiceInfo.h"
 
 namespace {
@@ -33,6 +34,7 @@ JexSyncMap::JexSyncMap(JexSyncHandlerType type, JexSyncServiceInfo* serviceInfo,
       m_files(files ? files : JexSyncMapFileFactory([](const char16_t* path) { return JexAbstractFile::instantiate(path); })) {}
 
 JexSyncMap::~JexSyncMap() {
+  m_receivedAdds.reset();
   m_items.reset();
   m_additionalData.reset();
   m_journal.reset();
@@ -65,7 +67,11 @@ JexResult JexSyncMap::initialize(const char16_t* prefix, bool smallMapInMemory, 
     logger()->error("Out of memory when allocating memory for JexSyncMapItemManager.");
     return JEX_E_OUT_OF_MEMORY;
   }
-  return m_items->initialize();
+  r = m_items->initialize();
+  if (JexFailed(r)) return r;
+  m_receivedAdds.reset(new (std::nothrow) JexSyncMapReceivedAdds(file(u"rcv_adds.bin"), file(u"rcv_adds_tmp.bin")));
+  if (!m_receivedAdds) return JEX_E_OUT_OF_MEMORY;
+  return m_receivedAdds->initialize();
 }
 
 JexResult JexSyncMap::resetAll(bool recreate) {
@@ -75,7 +81,21 @@ JexResult JexSyncMap::resetAll(bool recreate) {
   if (JexFailed(r)) return r;
   m_journal->clearAllData();
   if (m_type != JEX_SYNC_HANDLER_TYPE_DEVICE && recreate) r = m_additionalData->updateDataStoreChangeCount();
+  // The store is reset with the map: no earlier add is in it any more.
+  if (m_receivedAdds) {
+    JexResult cleared = m_receivedAdds->clear();
+    if (r == JEX_S_OK) r = cleared;
+  }
   return r;
+}
+
+JexResult JexSyncMap::receivingAdds(const std::vector<int32_t>& syncIds) {
+  if (!m_receivedAdds) return JEX_E_INVALID_STATE;
+  return m_receivedAdds->receiving(syncIds, [this](int32_t id) { return hasItem(id); });
+}
+
+bool JexSyncMap::mayHoldReceivedAdd(long syncId) const {
+  return m_receivedAdds && m_receivedAdds->mayBeStored(static_cast<int32_t>(syncId));
 }
 
 // ---- lookups ----

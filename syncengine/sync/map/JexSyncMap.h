@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "JexIterator.h"
 #include "JexResult.h"
@@ -25,6 +26,7 @@ class JexSyncItemChangeKey;
 class JexSyncItemIdentifier;
 class JexSyncMapAdditionalDataManager;
 class JexSyncMapItem;
+class JexSyncMapReceivedAdds;
 class JexSyncServiceInfo;
 class JexWriter;
 
@@ -88,6 +90,16 @@ class JexSyncMap {
   unsigned long getDataStoreChangeCount() const;
   JexResult setDataStoreChangeCount(unsigned long count);
 
+  // Before a package's store writes: the sync ids of its adds that the map
+  // does not hold are written down (the received adds' list), so that an
+  // add whose item the store kept without its entry (a kill or a refused map
+  // write in between) is known when it comes again. A failure means nothing
+  // of the package may be stored.
+  JexResult receivingAdds(const std::vector<int32_t>& syncIds);
+  // The add was listed before the package now applied: the store may hold
+  // its item already, without an entry.
+  bool mayHoldReceivedAdd(long syncId) const;
+
   // The changes between the two land in one journal commit (the item
   // manager's group); groups nest.
   void beginGroup() { m_items->beginGroup(); }
@@ -118,4 +130,5 @@ class JexSyncMap {
   std::unique_ptr<JexBinaryFileJournalizer> m_journal;
   std::unique_ptr<JexSyncMapAdditionalDataManager> m_additionalData;
   std::unique_ptr<JexSyncMapItemManager> m_items;
+  std::unique_ptr<JexSyncMapReceivedAdds> m_receivedAdds;
 };

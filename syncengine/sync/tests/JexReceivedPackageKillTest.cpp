@@ -26,34 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kItems = 300;
 
-class Server : public JexTransportContentHandler {
- public:
-  JexResult dataReceived(void*, const JexTransportPacketHeader*, uint16_t, uint16_t, JexInputStream* body) override {
-    return record(body);
-  }
-  JexResult requestReceived(void*, const JexTransportPacketHeader*, uint16_t, uint16_t, JexInputStream* body) override {
-    return record(body);
-  }
-  JexResult responseReceived(void*, const JexTransportPacketHeader*, uint16_t, uint16_t, JexInputStream* body) override {
-    return record(body);
-  }
-  // The ids of the items a results package says were kept.
-  JexResult record(JexInputStream* body) {
-    JexResult r = JEX_S_OK;
-    JexIntArrayMap package(JexObject::createFromStream(body, &r));
-    if (package.getShort(JEX_KEY_SYNC_PACKAGE_TYPE, 0) != JEX_SYNC_PACKAGE_RESULTS) return r;
-    ++results;
-    JexObjectList items(package.get(JEX_KEY_SYNC_ITEM_LIST));
-    for (uint32_t i = 0; i < items.getSize(); ++i) {
-      JexSyncItemResult result(items.getAt(i));
-      if (JexSucceeded(result.getResult())) kept.insert(result.getId());
-    }
-    return r;
-  }
-  int results = 0;
-  std::set<long> kept;
-};
-
 class ReceivedPackage : public SyncServiceTest {
  public:
   void SetUp() override {
@@ -112,7 +84,7 @@ class ReceivedPackage : public SyncServiceTest {
   void restore() { restoreHome(Root()); }
 
   Loop loop;
-  Server server;
+  ResultsServer server;
   Service service{&loop.handset};
 };
 }  // namespace

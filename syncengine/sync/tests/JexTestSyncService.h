@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "JexAbstractFile.h"
 #include "JexIntArrayMap.h"
@@ -131,6 +132,38 @@ inline JexSyncItem received(int32_t id, JexSyncOp op, uint16_t rc, uint16_t rlc,
   }
   return item;
 }
+
+// The server's side of the loop: it records the results packages that
+// come, the ids of the items they say were kept and of those they say the
+// phone holds (kept, or kept before: "old update").
+class ResultsServer : public JexTransportContentHandler {
+ public:
+  JexResult dataReceived(void*, const JexTransportPacketHeader*, uint16_t, uint16_t, JexInputStream* body) override {
+    return record(body);
+  }
+  JexResult requestReceived(void*, const JexTransportPacketHeader*, uint16_t, uint16_t, JexInputStream* body) override {
+    return record(body);
+  }
+  JexResult responseReceived(void*, const JexTransportPacketHeader*, uint16_t, uint16_t, JexInputStream* body) override {
+    return record(body);
+  }
+  // The ids of the items a results package says were kept.
+  JexResult record(JexInputStream* body) {
+    JexResult r = JEX_S_OK;
+    JexIntArrayMap package(JexObject::createFromStream(body, &r));
+    if (package.getShort(JEX_KEY_SYNC_PACKAGE_TYPE, 0) != JEX_SYNC_PACKAGE_RESULTS) return r;
+    ++results;
+    JexObjectList items(package.get(JEX_KEY_SYNC_ITEM_LIST));
+    for (uint32_t i = 0; i < items.getSize(); ++i) {
+      JexSyncItemResult result(items.getAt(i));
+      if (JexSucceeded(result.getResult())) kept.insert(result.getId());
+      if (JexSucceeded(result.getResult()) || result.getResult() == JEX_E_OLD_SYNC_UPDATE) held.insert(result.getId());
+    }
+    return r;
+  }
+  int results = 0;
+  std::set<long> kept, held;
+};
 
 // A sync service's content handler over real map and log files in a host
 // root; the folder 5000 is known to its map.

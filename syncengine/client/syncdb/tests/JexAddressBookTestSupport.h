@@ -1,6 +1,7 @@
 #pragma once
 // A native address book kept in memory (filtered lists unsupported, so the
-// databases search in memory) and a listener that records what it hears.
+// databases search in memory; its tags' writes refused on demand, as a
+// full storage refuses them) and a listener that records what it hears.
 
 #include <map>
 #include <string>
@@ -10,9 +11,25 @@
 #include "JexSyncDbTestSupport.h"
 
 namespace syncdbtest {
+// The tags on the real file, each write refused while the flag is set.
+class RefusingTagStore : public JexDeviceAddressBookMetaDataStore {
+ public:
+  RefusingTagStore(JexClientContext* context, const bool& refuse)
+      : JexDeviceAddressBookMetaDataStore(context), m_refuse(refuse) {}
+  JexResult setAccountTagMap(int64_t id, const JexContactAccountTagMap& map) override {
+    return m_refuse ? JEX_E_DISK_FULL : JexDeviceAddressBookMetaDataStore::setAccountTagMap(id, map);
+  }
+
+ private:
+  const bool& m_refuse;
+};
+
 class MemoryAddressBook : public JexDeviceAddressBook {
  public:
   using JexDeviceAddressBook::JexDeviceAddressBook;
+  JexDeviceAddressBookMetaDataStore* createMetaDataStore() override {
+    return new RefusingTagStore(m_context, tagsRefused);
+  }
   JexContactCapabilities getContactsCapabilities() override { return JexContactCapabilities(); }
   JexResult addContact(const JexContact& contact, uint8_t, int64_t* newId) override {
     contacts[++last] = contact;
@@ -44,6 +61,7 @@ class MemoryAddressBook : public JexDeviceAddressBook {
   std::map<int64_t, JexContact> contacts;
   int64_t last = 0;
   bool listFails = false;
+  bool tagsRefused = false;
 };
 
 class RecordingListener : public JexDeviceAddressBookListener {

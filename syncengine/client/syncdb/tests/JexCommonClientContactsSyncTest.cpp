@@ -150,6 +150,20 @@ TEST_F(JexCommonClientContactsSyncTest, PushedChangesOfSeveralAccountsShareOneCo
   EXPECT_EQ(sides[1]->store->getMinTimeBetweenMultipleUpdatesMs(), 100);
 }
 
+TEST_F(JexCommonClientContactsSyncTest, APushedContactWhoseTagIsRefusedIsRefusedAndTakenBack) {
+  // Without its tag the contact would be no account's: its changes never
+  // sent, and not found as the account's when the add comes again.
+  book->tagsRefused = true;
+  Held<JexSyncItemIdentifier> item;
+  EXPECT_EQ(sides[1]->store->addItem(nullptr, Person(u"Ann", u"Lee"), item.out(), nullptr), JEX_E_DISK_FULL);
+  EXPECT_EQ(item.p, nullptr);
+  EXPECT_TRUE(book->contacts.empty());
+  book->tagsRefused = false;
+  const int64_t ann = Push(1, Person(u"Ann", u"Lee"));
+  EXPECT_EQ(Tags(ann), (std::vector<int>{1}));
+  EXPECT_EQ(book->contacts.size(), 1u);
+}
+
 TEST_F(JexCommonClientContactsSyncTest, PhoneChangesAreSentForOwnedContactsOnly) {
   int64_t mine = 0, foreign = 0;
   book->addContact(Person(u"Mia", u"Ko"), 1, &mine);
