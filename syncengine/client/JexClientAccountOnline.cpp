@@ -73,15 +73,23 @@ void JexClientAccount::setAccountConnectionUp(bool up, bool timeOutPendingData, 
     return;
   }
   setEndpointStatus(JEX_ENDPOINT_DOWN, static_cast<uint8_t>(code));
+  // A pause being prepared (the IM service's offline request, say) cannot
+  // wait for a link that is gone: nothing more goes to the relay.
+  if (m_context && m_context->isPreparingForPause())
+    for (const auto& [id, service] : m_services) service->endPreparationForPause();
   if (timeOutPendingData) {
     ++m_pendingDataTimeOuts;
     timeoutAllServiceDeliveries();
   }
   // A check for updates whose request went out on the link that is gone
-  // gets no answer: it fails, saying so. One not yet sent (a sync asked for
-  // while the link is remade) waits for the next link on its deferrals.
+  // gets no answer: it fails, saying so (the full storage, when a pause for
+  // it ended the link). One not yet sent (a sync asked for while the link
+  // is remade) waits for the next link on its deferrals.
+  const bool storage = m_context && m_context->isPausedForStorage();
   finishTask(getTaskByType(JEX_TASK_TYPE_GET_UPDATES, JEX_TASK_STATE_WAITING), JEX_TASK_STATE_FAILED, JexObject(),
-             JexError(kGetUpdatesLinkLost, JexString(u"no connection: the link to the relay was lost before the answer")));
+             storage ? JexClientContext::storageFullSyncError()
+                     : JexError(kGetUpdatesLinkLost,
+                                JexString(u"no connection: the link to the relay was lost before the answer")));
 }
 
 bool JexClientAccount::lastEndpointStatusGood() const {

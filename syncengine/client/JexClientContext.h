@@ -225,6 +225,8 @@ class JexClientContext : public JexClientTaskProcessor {
   void pauseForStorage();
   // Paused (or pausing) for a full storage.
   bool isPausedForStorage() const;
+  // How a sync the full storage ended is told (error 100, "Disk full").
+  static JexError storageFullSyncError();
   // Resumes a pause for a full storage when checkStorageSpaces and
   // checkStoresCanGrow find room; false when the engine stays paused for
   // storage.

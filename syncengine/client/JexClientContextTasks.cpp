@@ -27,6 +27,8 @@ constexpr uint32_t kDeferralMs = 2000;
 // How long a failed start of the XML RPC server waits before trying again.
 constexpr uint32_t kAsyncServerRestartMs = 3000;
 constexpr uint32_t kStorageMonitorMs = 1800000;
+// How soon a link's input that waits for room is looked at again.
+constexpr uint32_t kInputRoomRetryMs = 1000;
 constexpr int32_t kErrorInternal = 100;
 constexpr int32_t kErrorConnectFailed = 107;
 constexpr uint8_t kReasonPaused = 16;
@@ -448,12 +450,20 @@ void JexClientContext::processBilling(JexClientTask* task) {
 void JexClientContext::processTransportInput(JexClientTask* task) {
   JexClientConnectionManager* connection = m_connectionManager;
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
-  const JexResult storage = checkStorageSpaces();
-  JexResult result = storage;
-  if (result == JEX_S_OK) {
-    const JexObject& request = task->getTaskRequestData();
-    result = mux ? mux->processInput(!request.isNull() && JexBoolean(request).getValue()) : JEX_E_INVALID_STATE;
+  if (checkStorageSpaces() == JEX_E_DISK_FULL) {
+    // Nothing is read while there is no room: the link's input waits, read
+    // again once there is, until the link (which the pause ends) is gone.
+    pauseForStorage();
+    if (connection && connection->isLinkUp()) {
+      scheduleCallback(task, kInputRoomRetryMs);
+      return;
+    }
+    sysTaskFinished(task, JEX_E_DISK_FULL, false);
+    return;
   }
+  const JexObject& request = task->getTaskRequestData();
+  const JexResult result =
+      mux ? mux->processInput(!request.isNull() && JexBoolean(request).getValue()) : JEX_E_INVALID_STATE;
   JexLogger* log = jexClientTaskLog();
   if (JexFailed(result)) {
     if (result == JEX_E_DISK_FULL) pauseForStorage();
@@ -464,7 +474,13 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
       // be trusted, the link is made again.
       if (log) log->warning("The relay link lost its packet boundaries, making it again");
       connection->terminateConnection(JEX_CONN_REASON_SOCKET_ERROR);
-    } else if (mux && storage == JEX_S_OK && result != JEX_E_DISK_FULL) {
+    } else if (result == JEX_E_DISK_FULL && connection) {
+      // What the link brought could not be kept and its input is dropped:
+      // the link ends (the relay sends again what it has no answer for on
+      // the next one, made once there is room), never left open unread.
+      if (log) log->warning("The relay link's input could not be kept on the full storage, ending the link");
+      connection->terminateConnection(JEX_CONN_REASON_SOCKET_ERROR);
+    } else if (mux) {
       // One packet failed and was passed over: the ones read behind it are
       // still due.
       updateTransportInactivityTaskStateIfNeeded();
@@ -497,6 +513,11 @@ void JexClientContext::pauseForStorage() {
     addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), kStorageMonitorMs, true);
   }
   if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationStorageFull, JexObject());
+}
+
+JexError JexClientContext::storageFullSyncError() {
+  return JexError(100, JEX_E_DISK_FULL,
+                  JexString(u"the phone's storage is full: the relay's data is fetched again once there is room"));
 }
 
 bool JexClientContext::isPausedForStorage() const {

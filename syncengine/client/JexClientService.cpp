@@ -70,6 +70,10 @@ bool JexClientService::isPreparingForPause() const {
   return getUnfinishedTask(JEX_TASK_SERVICE_PREPARE_FOR_PAUSE) != nullptr;
 }
 
+void JexClientService::endPreparationForPause() {
+  if (JexClientTask* pause = getUnfinishedTask(JEX_TASK_SERVICE_PREPARE_FOR_PAUSE)) sysTaskFinished(pause, JEX_S_OK, true);
+}
+
 void JexClientService::initializeFromTask(JexClientTask* task) {
   JexLogger* log = serviceLog();
   if (m_account) task->setTaskResponseData(JexShort(m_account->getAccountId()));

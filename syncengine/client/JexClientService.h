@@ -54,6 +54,9 @@ class JexClientService : public JexClientTaskProcessor {
   void prepareForPause();
   void prepareForResume();
   bool isPreparingForPause() const;
+  // The relay link is gone: a pause being prepared has nothing more to tell
+  // the relay, and its preparation ends.
+  void endPreparationForPause();
 
   JexClientAccount* getAccount() const { return m_account; }
   uint16_t getServiceId() const { return m_serviceId; }

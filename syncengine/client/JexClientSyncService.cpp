@@ -33,9 +33,6 @@ constexpr uint32_t kTemporaryFailureRetries = 13;
 // The NACK reason of a package whose changes could not be kept (the
 // transport's "application error").
 constexpr uint8_t kNackNotKept = 255;
-// The error code of a sync ended by a full storage (the engine's failure
-// code, as the IPC layer shows it).
-constexpr int32_t kErrorStorageFull = 100;
 constexpr uint32_t kFirstResendDelayMs = 60000;
 constexpr uint32_t kMaxResendDelayMs = 900000;
 
@@ -275,9 +272,7 @@ void JexClientSyncService::storageRefused() {
   // A sync asked for ends saying why, and the engine waits for room; the
   // relay sends the package again on the link made once there is room.
   finishTaskOfType(JEX_TASK_TYPE_GET_UPDATES, JEX_TASK_STATE_FAILED, JexObject(),
-                   JexError(kErrorStorageFull, JEX_E_DISK_FULL,
-                            JexString(u"the phone's storage is full: the relay's data is fetched again once there is "
-                                      u"room")));
+                   JexClientContext::storageFullSyncError());
   if (JexClientContext* context = getContext()) context->pauseForStorage();
 }
 

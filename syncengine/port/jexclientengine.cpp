@@ -2,6 +2,7 @@
 
 #include "jexclientengine.h"
 
+#include <csignal>
 #include <new>
 
 #include "JexClientConnectionManager.h"
@@ -46,6 +47,9 @@ jexclientengine::jexclientengine() : m_started(false), m_context(nullptr), m_cha
 jexclientengine::~jexclientengine() { Qel::System::PowerManager::SetChargingEventListener(nullptr); }
 
 bool jexclientengine::OnAppInitializing(Qel::App::AppRegistry&) {
+  // The service's output may go to a reader that ended (a log filter the
+  // storage stopped): such a write fails, it never ends the service.
+  std::signal(SIGPIPE, SIG_IGN);
   bool noLaunch = false;
   if (JexDwmDebugConfig::getBool(u"general", u"nolaunch", noLaunch) && noLaunch) return true;
   bool useWatchDog = false;

@@ -18,7 +18,6 @@ session exits 1 at the first failure.
 syncengine_first_sync_kill_session.py BUILD mails|contacts|appointments SIZE_KB...
 """
 
-import glob
 import os
 import shutil
 import signal
@@ -35,26 +34,6 @@ TREE = session.TREE
 ITEMS = full_store.ITEMS
 
 
-def store_file(root, kind):
-    """The file the kind's items go to, or None before it is made."""
-    if kind != "mails":
-        path = os.path.join(root, "pim.db")
-        return path if os.path.exists(path) else None
-    found = glob.glob(os.path.join(root, "Home", "data", "*", "s256", "maildb"))
-    return found[0] if found else None
-
-
-def connected(port, ask):
-    """What ask(client) answers on a connection of its own: one left open
-    would read none of the events 2,400 new items bring, and the engine
-    closes a client that leaves 1 MB of them unread."""
-    s = demo.Demo(port, 1, session.DEADLINE)
-    try:
-        return ask(s)
-    finally:
-        s.client.close()
-
-
 def killed_once(build, kind, size_kb, home):
     # Each root's demo logs beside it (demo-N.log).
     root = os.path.join(home, "%d-kb" % size_kb, "syncengine")
@@ -65,7 +44,7 @@ def killed_once(build, kind, size_kb, home):
         runs.start(1)
         end = time.monotonic() + session.DEADLINE * 4
         while True:
-            path = store_file(root, kind)
+            path = full_store.store_file(root, kind)
             if path and os.path.getsize(path) >= size_kb * 1024:
                 break
             if time.monotonic() > end or demo.first_sync(root) == "done":
@@ -73,15 +52,15 @@ def killed_once(build, kind, size_kb, home):
             time.sleep(0.005)
         os.kill(session.engine_pid(root), signal.SIGKILL)
         runs.process.wait(timeout=session.DEADLINE)
-        stored = os.path.getsize(store_file(root, kind))
+        stored = os.path.getsize(full_store.store_file(root, kind))
         at_kill = len(full_store.texts(root, None, kind)[0]) if kind != "mails" else None
         session.step("%s: the engine killed once the store had %d bytes%s" %
                      (kind, stored, "" if at_kill is None else " (%d %s in it)" % (at_kill, kind)))
         runs.start(2)
         session.wait_for("the demo's first sync to end after the restart", lambda: demo.first_sync(root) == "done")
         session.wait_for("all %d %s listed" % (ITEMS, kind),
-                         lambda: connected(runs.port, lambda s: full_store.held(s, kind)) >= ITEMS)
-        wrong = connected(runs.port, lambda s: full_store.stored_once(root, s, kind))
+                         lambda: full_store.connected(runs.port, lambda s: full_store.held(s, kind)) >= ITEMS)
+        wrong = full_store.connected(runs.port, lambda s: full_store.stored_once(root, s, kind))
         if wrong:
             raise SystemExit("FAILED: killed at %d KB, %d %s are not in the store once (%s ...)"
                              % (size_kb, len(wrong), kind, ", ".join(wrong[:4])))

@@ -1,9 +1,11 @@
 // A package of adds applied to a store that commits item by item (as the
-// phone's address book and calendars do), stopped (killed) or refused a
-// write part way, and then sent again by the server, as it sends every
-// package it has no results for: each item is in the store once, whether
-// the stop came in the store's own writes (after 1, 150 or all 300 items)
-// or at a step of the map's files, and the map holds every item.
+// phone's address book and calendars do), stopped (killed), refused a
+// write, or met by a disk that is full from some step on, part way, and
+// then sent again by the server, as it sends every package it has no
+// results for: each item is in the store once, whether the stop came in the
+// store's own writes (after 1, 150 or all 300 items) or at a step of the
+// map's files, after a restart or, once the disk has room, on the running
+// handler, and the map holds every item.
 
 #include <gtest/gtest.h>
 
@@ -141,8 +143,8 @@ class ReceivedAddsAgain : public qeltest::HostRootTest {
   }
   // The package again after whatever the first try left: every title once
   // in the store, every item in the map and on its item.
-  void checkOnceAfterAgain(const std::string& what) {
-    start();
+  void checkOnceAfterAgain(const std::string& what, bool restart = true) {
+    if (restart) start();
     server.held.clear();
     deliver();
     EXPECT_EQ(server.held.size(), static_cast<size_t>(kItems)) << what << ": the package again was not answered whole";
@@ -219,6 +221,26 @@ TEST_F(ReceivedAddsAgain, AreStoredOnceAfterAStopOrAFailureAtEveryStepOfTheMapsF
     JexSteps::arm(0, JexSteps::kNone);
     stop();
     checkOnceAfterAgain("write refused at step " + std::to_string(step));
+    fresh();
+  }
+}
+
+TEST_F(ReceivedAddsAgain, AreStoredOnceOnTheRunningHandlerOnceADiskFullFromEveryStepHasRoom) {
+  start();
+  stop();
+  saveHome(Root());
+  for (int step = 1;; ++step) {
+    start();
+    JexSteps::arm(step, JexSteps::kFull);
+    deliver();
+    const bool reached = JexSteps::count() >= step;
+    JexSteps::arm(0, JexSteps::kNone);
+    if (!reached) {
+      stop();
+      EXPECT_GT(step, 3);
+      break;
+    }
+    checkOnceAfterAgain("full from step " + std::to_string(step), false);
     fresh();
   }
 }

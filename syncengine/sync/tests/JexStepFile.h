@@ -3,7 +3,9 @@
 // matrices: every call that changes something on disk (create, write,
 // flush, rename, delete, resize) is one step. When the shared counter
 // reaches the chosen step the process either stops there (_exit, as a kill
-// would) or the call fails without touching the disk.
+// would) or the call fails without touching the disk; or, as a disk that
+// fills, that step and every one after it fails ("Disk full") until the
+// counter is armed again.
 
 #include <unistd.h>
 
@@ -13,13 +15,14 @@
 #include "JexDateTime.h"
 
 struct JexSteps {
-  enum Action { kNone, kKill, kFail };
+  enum Action { kNone, kKill, kFail, kFull };
   static int& count() { static int c = 0; return c; }
   static int& target() { static int t = 0; return t; }
   static Action& action() { static Action a = kNone; return a; }
   static void arm(int step, Action a) { count() = 0; target() = step; action() = a; }
   // True when this step must fail; never returns when it must kill.
   static bool hit() {
+    if (action() == kFull) return ++count() >= target();
     if (action() == kNone || ++count() != target()) return false;
     if (action() == kKill) _exit(0);
     return true;
@@ -48,7 +51,10 @@ class JexStepFile : public JexAbstractFile {
   JexResult renameOver(const char16_t* from, const char16_t* to) override {
     return fail() ? JEX_E_FAILED : m_file->renameOver(from, to);
   }
-  JexResult getLastErrorCode() const override { return m_failed ? JEX_E_FAILED : m_file->getLastErrorCode(); }
+  JexResult getLastErrorCode() const override {
+    if (!m_failed) return m_file->getLastErrorCode();
+    return JexSteps::action() == JexSteps::kFull ? JEX_E_DISK_FULL : JEX_E_FAILED;
+  }
   int32_t getPlatformLastErrorCode() const override { return m_file->getPlatformLastErrorCode(); }
   JexAbstractFile* getFirstChildFile() override { return m_file->getFirstChildFile(); }
   JexAbstractFile* getNextChildFile() override { return m_file->getNextChildFile(); }
@@ -63,8 +69,12 @@ class JexStepFile : public JexAbstractFile {
   int32_t seek(int32_t offset, SeekMethod method) override { return m_file->seek(offset, method); }
   bool setFileSize(int32_t size) override { return !fail() && m_file->setFileSize(size); }
   int32_t write(const uint8_t* buffer, int32_t count) override {
-    // A failing write lands half of its bytes, as a full disk would.
-    if (fail()) return m_file->write(buffer, count / 2) >= 0 ? count / 2 : -1;
+    // A failing write lands half of its bytes, as a disk that fills would;
+    // on a full one, none.
+    if (fail()) {
+      if (JexSteps::action() == JexSteps::kFull && JexSteps::count() > JexSteps::target()) return -1;
+      return m_file->write(buffer, count / 2) >= 0 ? count / 2 : -1;
+    }
     return m_file->write(buffer, count);
   }
   JexResult flush() override { return fail() ? JEX_E_FAILED : m_file->flush(); }

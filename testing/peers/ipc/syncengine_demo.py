@@ -100,6 +100,7 @@ INBOX_COUNT_LABELS = ("unread mails in the inbox", "mails in the inbox")
 ACCOUNT_STATUS = {1: "new", 2: "registered", 3: "active", 4: "needs to log in again", 5: "being removed",
                   6: "subscription expired", 7: "local"}
 ENDPOINT_STATUS = {0: "none", 1: "up", 2: "down"}
+DISK_FULL, APP_STATUS_STORAGE_FULL = 0xC0080005, 15
 APP_STATUS = {1: "paused (relay maintenance)", 2: "paused (refused by the relay)", 3: "paused",
               4: "downloading an upgrade", 5: "upgrade downloaded", 6: "forced upgrade available",
               7: "upgrade available", 9: "disconnecting", 10: "disconnected", 11: "bringing up the network",
@@ -297,14 +298,25 @@ def first_sync(root):
 
 def record_first_sync(root, state):
     """Writes the state aside and renames it, owner-only; nothing outside a
-    demo's root (no ROOT/demo)."""
+    demo's root (no ROOT/demo). False when the storage refused it (a full
+    disk): the file keeps the state before, said on stderr."""
     path = os.path.join(root, FIRST_SYNC)
     if not os.path.isdir(os.path.dirname(path)):
-        return
+        return True
     part = path + ".part"
-    with os.fdopen(os.open(part, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w", encoding="utf-8") as f:
-        f.write(state + "\n")
-    os.replace(part, path)
+    try:
+        with os.fdopen(os.open(part, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w", encoding="utf-8") as f:
+            f.write(state + "\n")
+        os.replace(part, path)
+    except OSError as refused:
+        try:
+            os.unlink(part)
+        except OSError:
+            pass
+        print("the demo's first sync (%s) could not be written to %s (%s)" % (state, path, refused.strerror or refused),
+              file=sys.stderr, flush=True)
+        return False
+    return True
 
 
 class Demo:
@@ -347,13 +359,17 @@ class Demo:
         finally:
             sock.settimeout(self.timeout)
 
-    def call(self, command, args):
+    def response(self, command, args):
+        """The engine's whole response to the call, a failure's too."""
         self.client.request(command, args)
         try:
-            response = self.answer(command)
+            return self.answer(command)
         except (Closed, OSError):
             raise SystemExit("%s: the engine closed the connection before it answered%s"
                              % (command, UNKNOWN_OUTCOME.get(command, "")))
+
+    def call(self, command, args):
+        response = self.response(command, args)
         error = response.get(KEY_RESULT)
         if isinstance(error, Error) and (error.code or error.result & 0xC0000000):
             raise SystemExit("%s failed: %r" % (command, error))
@@ -667,9 +683,10 @@ def root_engine_ports(root, deadline):
     return root_ports(root)
 
 
-def provision(demo, relay):
+def provision(demo, relay, root):
     """Adds the demo account unless the engine has it, enables its services
-    and fetches their data."""
+    and fetches their data, once the engine has room when its storage is
+    full."""
     if relay:
         host, _, relay_port = relay.rpartition(":")
         # A port past 32767 travels as the negative short of its bits.
@@ -689,8 +706,37 @@ def provision(demo, relay):
         demo.call("Provision.ActivateService", [Short(mine), Short(service)])
     # Asked at once: the engine fetches the data once the relay granted the
     # services and they came up.
-    demo.call("Application.UpdateAllData", [None])
+    sync_once_there_is_room(demo, root)
     print("services %s enabled, data requested" % ", ".join(str(s) for s in SERVICES))
+
+
+def sync_once_there_is_room(demo, root):
+    """The user's sync, asked again while the engine refuses it for a full
+    storage once the engine is no longer paused for it: the demo's first
+    sync says the refusal meanwhile (once the storage takes it), then
+    "running" again, so that its state follows the engine's."""
+    told = False
+    while True:
+        error = demo.response("Application.UpdateAllData", [None]).get(KEY_RESULT)
+        if not isinstance(error, Error) or not (error.code or error.result & 0xC0000000):
+            return
+        if error.result & 0xFFFFFFFF != DISK_FULL:
+            raise SystemExit("Application.UpdateAllData failed: %r" % error)
+        reason = "failed: Application.UpdateAllData failed: %r" % error
+        if not told:
+            print("the phone's storage is full: the demo's first sync goes on once the engine has room again",
+                  file=sys.stderr, flush=True)
+            told = True
+        written = record_first_sync(root, reason)
+        while engine_status(demo) == APP_STATUS_STORAGE_FULL or not written:
+            time.sleep(2)
+            written = written or record_first_sync(root, reason)
+        record_first_sync(root, "running")
+
+
+def engine_status(demo):
+    app = demo.call("Application.GetAppStatus", [])
+    return app.get(0x102832) if isinstance(app, dict) else None
 
 
 def main():
@@ -727,7 +773,7 @@ def main():
         # Its outcome is the demo's first sync, which the other commands
         # wait for: failed (until the next start tries again) or done.
         try:
-            provision(demo, o.relay)
+            provision(demo, o.relay, root)
         except BaseException as failure:
             if first_sync(root) != "done":
                 record_first_sync(root, "failed: %s" % (failure if str(failure) else type(failure).__name__))

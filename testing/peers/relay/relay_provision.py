@@ -21,6 +21,7 @@ relay key of the challenge label and the challenge.
 import hashlib
 import hmac
 import os
+import sys
 
 from cryptography.hazmat.primitives import serialization
 from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey, X25519PublicKey
@@ -80,17 +81,29 @@ def login_status(p, record):
 
 class EventLog(list):
     """The emulator's events; each is also appended as a line to the file
-    named by `serve --events`, where a test can wait for it."""
+    named by `serve --events`, where a test can wait for it. Lines the
+    storage refuses (a full disk) wait, said once on stderr, and go to the
+    file with the next event it takes."""
 
     def __init__(self, path=None):
         super().__init__()
         self.path = path
+        self.waiting = []
 
     def append(self, event):
         super().append(event)
-        if self.path:
+        if not self.path:
+            return
+        self.waiting.append(event + "\n")
+        try:
             with open(self.path, "a") as f:
-                f.write(event + "\n")
+                f.write("".join(self.waiting))
+        except OSError as refused:
+            if len(self.waiting) == 1:
+                print("relay emulator: its events cannot be written to %s (%s); they wait until they can"
+                      % (self.path, refused.strerror or refused), file=sys.stderr, flush=True)
+            return
+        self.waiting = []
 
 
 class Directory:

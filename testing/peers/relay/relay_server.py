@@ -92,6 +92,29 @@ class _Unlogged:
         pass
 
 
+class _Lossy:
+    """An output the storage may refuse (a file on a full disk): what it
+    refuses is dropped, and the emulator serves on."""
+
+    def __init__(self, stream):
+        self.stream = stream
+
+    def write(self, text):
+        try:
+            return self.stream.write(text)
+        except OSError:
+            return len(text)
+
+    def flush(self):
+        try:
+            self.stream.flush()
+        except OSError:
+            pass
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
 class _Printed:
     """Events of a mode without an event file: printed as received lines."""
 
@@ -209,6 +232,8 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
     else:
         print("PORT %d" % server.getsockname()[1])
     sys.stdout.flush()
+    # Its output may be a file on a storage that fills (the demo's relay.out).
+    sys.stdout, sys.stderr = _Lossy(sys.stdout), _Lossy(sys.stderr)
     directory = None
     if mode == "provision":
         import relay_provision

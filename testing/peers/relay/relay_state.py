@@ -7,11 +7,13 @@ change count of each service, the services the settings role granted and
 whether the IM gateway greeted the device. One JSON object; each part reads
 and writes its own entry. The file is written aside and renamed (with
 fsync), owner-only, and only when something changed, so a kill leaves the
-last whole state.
+last whole state. A state the storage refuses (a full disk) stays in
+memory, said once on stderr, and is written at the next save that can.
 """
 
 import json
 import os
+import sys
 
 from cryptography.hazmat.primitives import serialization
 from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey
@@ -42,6 +44,7 @@ class StateFile:
         self.path = path
         self.parts = {name: part for name, part in parts.items() if part is not None}
         self.saved = None
+        self.refused = False
 
     def load(self):
         try:
@@ -59,10 +62,22 @@ class StateFile:
         if text == self.saved:
             return
         aside = self.path + ".part"
-        fd = os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
-        with os.fdopen(fd, "w", encoding="utf-8") as f:
-            f.write(text)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(aside, self.path)
+        try:
+            fd = os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+            with os.fdopen(fd, "w", encoding="utf-8") as f:
+                f.write(text)
+                f.flush()
+                os.fsync(f.fileno())
+            os.replace(aside, self.path)
+        except OSError as refused:
+            try:
+                os.unlink(aside)
+            except OSError:
+                pass
+            if not self.refused:
+                print("relay emulator: its state cannot be written to %s (%s); it is kept until it can be"
+                      % (self.path, refused.strerror or refused), file=sys.stderr, flush=True)
+            self.refused = True
+            return
         self.saved = text
+        self.refused = False
