@@ -8,6 +8,13 @@
 // it); threads made meanwhile by a pinned thread start pinned too. At the
 // end the spinning thread stops and every thread of the process may use the
 // processors the calling thread could use before.
+//
+// With two processors, every thread of the process on two and the spinning
+// thread on one of them (the calling thread's): a handset's two cores with a
+// busy application on one, where a thread that spins while it waits for
+// another keeps that one from the only free processor. The second is the
+// next one the calling thread may use (a program pinned to one processor
+// gets one).
 
 #include <dirent.h>
 #include <sched.h>
@@ -23,7 +30,7 @@ namespace qelbench {
 
 class BusyProcessor {
 public:
-    BusyProcessor()
+    explicit BusyProcessor(int processors = 1)
     {
         sched_getaffinity(0, sizeof before_, &before_);
         int cpu = sched_getcpu();
@@ -31,11 +38,18 @@ public:
             cpu = 0;
             while (cpu < CPU_SETSIZE - 1 && !CPU_ISSET(cpu, &before_)) ++cpu;
         }
-        cpu_set_t one;
+        cpu_set_t one, used;
         CPU_ZERO(&one);
         CPU_SET(cpu, &one);
-        SetEveryThread(one);
-        spinner_ = std::thread([this] {
+        used = one;
+        for (int next = (cpu + 1) % CPU_SETSIZE; processors > 1 && next != cpu; next = (next + 1) % CPU_SETSIZE)
+            if (CPU_ISSET(next, &before_)) {
+                CPU_SET(next, &used);
+                --processors;
+            }
+        SetEveryThread(used);
+        spinner_ = std::thread([this, one] {
+            sched_setaffinity(0, sizeof one, &one);
             while (!stop_.load(std::memory_order_relaxed)) {
             }
         });

@@ -1,5 +1,6 @@
 // BM_BlockingQueueHandOff: 10,000 items from a producer to a consumer
-// thread through BlockingQueue (capacity 10), next to
+// thread through BlockingQueue (capacity 10; also taking turns with its
+// anchor on one processor beside a busy thread), next to
 // BM_MutexCondvarDeque_Anchor doing the same with std::mutex,
 // std::condition_variable and std::deque bounded the same way.
 // BM_HttpConnectionFetch1MB: one blocking GET of a 1 MB body from the
@@ -27,64 +28,89 @@ namespace {
 constexpr int kItems = 10000;
 constexpr std::size_t kBodySize = 1024 * 1024;
 
-void BM_BlockingQueueHandOff(benchmark::State& state)
+// 10,000 items from a producer thread to this one through the queue.
+void QueueHandOff()
 {
     static int items[kItems];
-    for (auto _ : state) {
-        BlockingQueue queue(10);
-        std::thread producer([&] {
-            for (int& item : items) {
-                unsigned long r = IM_FAILURE;
-                while (true) {
-                    queue.put(&item, &r);
-                    if (r == 0) break;
-                    std::this_thread::yield();   // full: the consumer catches up
-                }
+    BlockingQueue queue(10);
+    std::thread producer([&] {
+        for (int& item : items) {
+            unsigned long r = IM_FAILURE;
+            while (true) {
+                queue.put(&item, &r);
+                if (r == 0) break;
+                std::this_thread::yield();   // full: the consumer catches up
             }
-        });
-        long long sum = 0;
-        for (int i = 0; i < kItems; ++i) sum += static_cast<int*>(queue.take(nullptr)) - items;
-        producer.join();
-        benchmark::DoNotOptimize(sum);
+        }
+    });
+    long long sum = 0;
+    for (int i = 0; i < kItems; ++i) sum += static_cast<int*>(queue.take(nullptr)) - items;
+    producer.join();
+    benchmark::DoNotOptimize(sum);
+}
+
+// The same items through a deque under a mutex, the taker asleep on a
+// condition variable while it is empty.
+void CondvarDequeHandOff()
+{
+    static int items[kItems];
+    std::mutex mutex;
+    std::condition_variable notEmpty;
+    std::deque<int*> queue;
+    std::thread producer([&] {
+        for (int& item : items) {
+            while (true) {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (queue.size() < 10) {
+                    queue.push_back(&item);
+                    if (queue.size() == 1) notEmpty.notify_all();
+                    break;
+                }
+                lock.unlock();
+                std::this_thread::yield();
+            }
+        }
+    });
+    long long sum = 0;
+    for (int i = 0; i < kItems; ++i) {
+        std::unique_lock<std::mutex> lock(mutex);
+        notEmpty.wait(lock, [&] { return !queue.empty(); });
+        sum += queue.front() - items;
+        queue.pop_front();
     }
+    producer.join();
+    benchmark::DoNotOptimize(sum);
+}
+
+void BM_BlockingQueueHandOff(benchmark::State& state)
+{
+    for (auto _ : state) QueueHandOff();
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_BlockingQueueHandOff)->UseRealTime();
 
 void BM_MutexCondvarDeque_Anchor(benchmark::State& state)
 {
-    static int items[kItems];
-    for (auto _ : state) {
-        std::mutex mutex;
-        std::condition_variable notEmpty;
-        std::deque<int*> queue;
-        std::thread producer([&] {
-            for (int& item : items) {
-                while (true) {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    if (queue.size() < 10) {
-                        queue.push_back(&item);
-                        if (queue.size() == 1) notEmpty.notify_all();
-                        break;
-                    }
-                    lock.unlock();
-                    std::this_thread::yield();
-                }
-            }
-        });
-        long long sum = 0;
-        for (int i = 0; i < kItems; ++i) {
-            std::unique_lock<std::mutex> lock(mutex);
-            notEmpty.wait(lock, [&] { return !queue.empty(); });
-            sum += queue.front() - items;
-            queue.pop_front();
-        }
-        producer.join();
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) CondvarDequeHandOff();
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_MutexCondvarDeque_Anchor)->UseRealTime();
+
+// The two hand-offs taking turns in wall time, both threads of each and a
+// thread that only spins on one processor (a taker that gave its processor
+// away while it waited waited out the busy one's time slices: 16x).
+void BM_BlockingQueueHandOffOnBusyProcessorTakingTurns(benchmark::State& state)
+{
+    qelbench::BusyProcessor busy;
+    qelbench::TakingTurns(
+        state, 1, [] { QueueHandOff(); return true; }, [] { CondvarDequeHandOff(); return true; },
+        qelbench::TurnClock::Wall);
+    state.SetItemsProcessed(state.iterations() * 2 * kItems);
+}
+BENCHMARK(BM_BlockingQueueHandOffOnBusyProcessorTakingTurns)
+    ->Iterations(qelbench::Iterations(10, 2))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 QelPeer::HttpServer& Server()
 {

@@ -200,16 +200,33 @@ BENCHMARK(BM_CrossThreadPosts)->Arg(1000)->Arg(10000);
 
 constexpr int kRequests = 1000;
 
+// A thread's processor time so far, by its clock.
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // A worker thread's loop answering requests one at a time: each request is
 // a task posted to the worker's loop, which posts the answer to the loop of
 // the asking thread; the next request goes once the answer has run there.
+// Both loops look for the answer after a hand-off as loops do, or (watch
+// false) sleep at once.
 class LoopWorker {
 public:
-    LoopWorker() : thread_([this] { worker_.Run(); }) { home_.BindToCurrentThread(); }
+    explicit LoopWorker(bool watch = true) {
+        home_.SetWatchForAnswers(watch);
+        worker_.SetWatchForAnswers(watch);
+        home_.BindToCurrentThread();
+        thread_ = std::thread([this] { worker_.Run(); });
+        pthread_getcpuclockid(thread_.native_handle(), &workerClock_);
+    }
     ~LoopWorker() {
         worker_.Quit();
         thread_.join();
     }
+    // The processor time of the asking thread (the caller) and the worker.
+    double CpuSeconds() const { return ::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) + ::CpuSeconds(workerClock_); }
     // False when an answer did not come.
     bool Exchange() {
         for (long i = 0; i < kRequests; ++i) {
@@ -224,6 +241,7 @@ private:
     long asked_ = 0, answered_ = 0;   // the asking thread's
     EventLoop home_, worker_;
     std::thread thread_;
+    clockid_t workerClock_ = CLOCK_THREAD_CPUTIME_ID;
 };
 
 // The anchor: the same requests and answers as counts under a mutex, each
@@ -273,11 +291,13 @@ private:
 // The two taking turns in wall time, 1,000 requests a turn: with busy 1 both
 // sides' threads and a thread that only spins share one processor (a loop
 // that gives its processor away while it waits hands it to the spinning
-// thread for a time slice), with busy 0 they run where the scheduler puts
+// thread for a time slice), with busy 2 they share two processors with the
+// spinning thread on one (a loop that spins while it waits keeps the other
+// side from the free one), with busy 0 they run where the scheduler puts
 // them.
 void BM_PostedRequestsTakingTurns(benchmark::State& state) {
     std::optional<qelbench::BusyProcessor> busy;
-    if (state.range(0) != 0) busy.emplace();
+    if (state.range(0) != 0) busy.emplace(static_cast<int>(state.range(0)));
     LoopWorker loop;
     CondvarWorker condvar;
     qelbench::TakingTurns(
@@ -287,6 +307,40 @@ void BM_PostedRequestsTakingTurns(benchmark::State& state) {
 BENCHMARK(BM_PostedRequestsTakingTurns)
     ->ArgName("busy")
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Iterations(qelbench::Iterations(40, 2))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same requests through loops that look for the answer after a
+// hand-off against loops that sleep at once, taking turns: the processor
+// time of the asking thread and the worker together (own_over_anchor), and
+// each side's wall time a turn (own_wall_us, anchor_wall_us). busy as above.
+void BM_PostedRequestsProcessorTimeTakingTurns(benchmark::State& state) {
+    std::optional<qelbench::BusyProcessor> busy;
+    if (state.range(0) != 0) busy.emplace(static_cast<int>(state.range(0)));
+    LoopWorker watching(true), sleeping(false);
+    double own = 0, anchor = 0, ownWall = 0, anchorWall = 0;
+    bool answered = true;
+    auto run = [&](LoopWorker& worker, double& cpu, double& wall) {
+        const double cpuBefore = worker.CpuSeconds(), wallBefore = qelbench::WallSeconds();
+        answered = answered && worker.Exchange();
+        cpu += worker.CpuSeconds() - cpuBefore;
+        wall += qelbench::WallSeconds() - wallBefore;
+    };
+    qelbench::InTurns(state, [&] { run(watching, own, ownWall); }, [&] { run(sleeping, anchor, anchorWall); });
+    if (!answered) {
+        state.SkipWithError("an answer did not come");
+        return;
+    }
+    qelbench::ReportTurns(state, static_cast<double>(state.iterations()), own, anchor);
+    state.counters["own_wall_us"] = ownWall / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["anchor_wall_us"] = anchorWall / static_cast<double>(state.iterations()) * 1e6;
+}
+BENCHMARK(BM_PostedRequestsProcessorTimeTakingTurns)
+    ->ArgName("busy")
+    ->Arg(2)
     ->Arg(0)
     ->Iterations(qelbench::Iterations(40, 2))
     ->UseRealTime()

@@ -1,11 +1,31 @@
 #include "runtime/BlockingQueue.h"
 
-#include <thread>
+#include <sched.h>
+
+#include <chrono>
 
 namespace {
-// How often a taker that finds the queue empty gives its processor away
-// before it sleeps.
-constexpr int kWatchRounds = 16;
+// How long a taker that finds the queue empty watches it before it sleeps,
+// looking kRoundsPerClockRead times between two readings of the clock.
+constexpr auto kWatchFor = std::chrono::microseconds(10);
+constexpr unsigned kRoundsPerClockRead = 16;
+
+// Tells the processor that this thread is spinning, without a call.
+inline void SpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
+
+// Whether the calling thread may run on more than one processor.
+bool OtherProcessor()
+{
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) > 1;
+}
 
 void Report(unsigned long* out, unsigned long value)
 {
@@ -80,8 +100,10 @@ void* BlockingQueue::take(long waitFlag, unsigned long* result)
 
 void BlockingQueue::WatchForItem() const
 {
-    for (int round = 0; round < kWatchRounds; ++round) {
-        if (queued_.load(std::memory_order_acquire) != 0) return;
-        std::this_thread::yield();
+    if (!OtherProcessor()) return;
+    const auto until = std::chrono::steady_clock::now() + kWatchFor;
+    for (unsigned round = 1; queued_.load(std::memory_order_acquire) == 0; ++round) {
+        SpinPause();
+        if (round % kRoundsPerClockRead == 0 && std::chrono::steady_clock::now() >= until) return;
     }
 }

@@ -8,11 +8,12 @@
 // call, and a taker waits on a condition that an insert into the empty
 // queue signals: a hand-off costs one lock on each side, and a wake-up only
 // when the taker really sleeps. A taker that finds the queue empty first
-// gives its processor away a few times, looking again each time, and only
-// then sleeps: a producer that shares the processor or is about to put
-// runs meanwhile, and its items are taken without the taker being woken (a
-// wake-up waits for the scheduler, which on a busy machine takes far longer
-// than the hand-off itself, and then hands over one item at a time).
+// watches it a few microseconds without a call, as an event loop looks for
+// an answer, while its thread may run on more than one processor (a
+// producer about to put runs meanwhile on another, and its items are taken
+// without a wake-up); on one it sleeps at once. It never gives its
+// processor away to wait: beside a busy thread that waits out the busy
+// one's time slice.
 
 #include <atomic>
 #include <condition_variable>
@@ -40,8 +41,8 @@ public:
 
 private:
     void Insert(void* item, bool atHead, unsigned long* result);
-    // Watches the queue, unlocked, until it holds an item or the rounds are
-    // over; the caller locks again and looks for itself.
+    // Watches the queue, unlocked, until it holds an item or the few
+    // microseconds are over; the caller locks again and looks for itself.
     void WatchForItem() const;
 
     mutable std::mutex lock_;

@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -30,8 +31,11 @@ constinit thread_local EventLoop* internal::currentLoop = nullptr;
 namespace {
 
 // How many tasks this thread, running a loop of its own, has posted to
-// other threads' loops: one that has just handed a task over may get its
-// answer at once.
+// other threads' loops that were awake: one that has just handed a task to
+// a running loop may get its answer at once. A post that wakes its loop
+// does not count: the woken thread answers only after its wake-up, which
+// takes longer than the look (tens of microseconds), and where processors
+// are few it may need the one this thread would spin on.
 constinit thread_local std::uint64_t handedOver = 0;
 
 using Clock = std::chrono::steady_clock;
@@ -39,12 +43,27 @@ using Clock = std::chrono::steady_clock;
 // How long a loop whose thread has just handed a task to another thread's
 // loop looks for the answer before it sleeps: an answer within it costs no
 // wake-up (a sleep and a wake-up take tens of microseconds, one each way
-// for a request answered at once). Looked for kRoundsPerClockRead times
-// between two readings of the clock; which processors the thread may use is
-// read again every kProcessorsReadEvery.
-constexpr auto kWatchFor = std::chrono::microseconds(10);
+// for a request answered at once). A running thread answers within a
+// microsecond or two; a longer look spends more on its misses than it
+// saves. Looked for kRoundsPerClockRead times between two readings of the
+// clock; which processors the thread may use is read again every
+// kProcessorsReadEvery.
+constexpr auto kWatchFor = std::chrono::microseconds(5);
 constexpr unsigned kRoundsPerClockRead = 16;
 constexpr auto kProcessorsReadEvery = std::chrono::milliseconds(1);
+
+// A look that ends without an answer cost its processor time for nothing,
+// and may have kept the answering thread from a processor it needed (an
+// awake thread that lost its processor to another, on a machine whose
+// processors are all busy). After kMissesBeforeRest such looks in a row the
+// loop sleeps at once after the next hand-offs, kFirstRest of them, then
+// looks once again; each rest that ends in a miss doubles, up to
+// kLongestRest. An answer found ends the rests: where answers come within
+// the look (the answering thread runs meanwhile on a processor of its own),
+// the loop goes on looking after every hand-off.
+constexpr unsigned kMissesBeforeRest = 2;
+constexpr std::uint32_t kFirstRest = 8;
+constexpr std::uint32_t kLongestRest = 1024;
 
 // Tells the processor that this thread is spinning (it eases off the
 // pipeline and the other hardware thread of its core), without a call.
@@ -139,6 +158,12 @@ struct EventLoop::Impl {
     std::vector<Task> spare;
     // The thread's handedOver count as the loop last looked for an answer.
     std::uint64_t handedOverSeen = 0;
+    bool watchForAnswers = true;
+    // The looks in a row that found no answer, the hand-offs after which the
+    // loop still sleeps at once, and the length of the next rest.
+    unsigned watchMisses = 0;
+    std::uint32_t restLeft = 0;
+    std::uint32_t nextRest = kFirstRest;
     // Whether the loop's thread may run on more than one processor, as read
     // at processorsRead.
     bool otherProcessor = true;
@@ -235,24 +260,43 @@ struct EventLoop::Impl {
         return queued.load(std::memory_order_acquire) != 0 || quitting.load() || wakePending.load();
     }
 
-    // This thread has just handed a task to another thread's loop: rather
-    // than sleep and be woken for the answer, look for it a few
-    // microseconds, without giving the processor away (a thread that yields
-    // it to a busy one waits out that one's time slice). Only while another
-    // processor can run the answering thread meanwhile: on a single one it
-    // could not answer before this thread sleeps.
-    void WatchForPosts() {
+    // This thread has just handed a task to another thread's loop that was
+    // awake: rather than sleep and be woken for the answer, look for it a
+    // few microseconds, without giving the processor away (a thread that
+    // yields it to a busy one waits out that one's time slice). Only while
+    // another processor can run the answering thread meanwhile: on a single
+    // one it could not answer before this thread sleeps. True when something
+    // arrived within the look.
+    bool WatchForPosts() {
         const Clock::time_point now = Clock::now();
         if (now - processorsRead >= kProcessorsReadEvery) {
             cpu_set_t set;
             otherProcessor = sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) > 1;
             processorsRead = now;
         }
-        if (!otherProcessor) return;
+        if (!otherProcessor) return false;
         const Clock::time_point until = now + kWatchFor;
         for (unsigned round = 1; !Arrived(); ++round) {
             SpinPause();
-            if (round % kRoundsPerClockRead == 0 && Clock::now() >= until) return;
+            if (round % kRoundsPerClockRead == 0 && Clock::now() >= until) return false;
+        }
+        return true;
+    }
+
+    // After a hand-off: a look for the answer, unless the loop rests from
+    // looks that found none (kMissesBeforeRest).
+    void AfterHandOff() {
+        if (restLeft > 0) {
+            --restLeft;
+            return;
+        }
+        if (WatchForPosts()) {
+            watchMisses = 0;
+            nextRest = kFirstRest;
+        } else if (otherProcessor && ++watchMisses >= kMissesBeforeRest) {
+            restLeft = nextRest;
+            nextRest = std::min(nextRest * 2, kLongestRest);
+            watchMisses = kMissesBeforeRest - 1;   // the look after the rest decides
         }
     }
     // The machine time by which the earliest timer is due (max when none),
@@ -300,9 +344,9 @@ struct EventLoop::Impl {
             writing = writing || (watch.events & kWritable) != 0;
         }
 
-        if (mayWait && handedOver != handedOverSeen && ReadyEmpty() && !quitting.load()) {
+        if (mayWait && watchForAnswers && handedOver != handedOverSeen && ReadyEmpty() && !quitting.load()) {
             handedOverSeen = handedOver;
-            WatchForPosts();
+            AfterHandOff();
         }
         timespec wait{0, 0};
         timespec* waitPtr = &wait;
@@ -506,7 +550,6 @@ bool EventLoop::IsLoopThread() const { return impl_->boundThread.load() == std::
 void EventLoop::SetAsMain() { mainLoop.store(this); }
 
 bool EventLoop::Post(Task task) {
-    if (currentLoop != nullptr && currentLoop != this) ++handedOver;
     bool wake;
     {
         std::lock_guard<QueueLock> lock(impl_->mutex);
@@ -516,6 +559,7 @@ bool EventLoop::Post(Task task) {
         wake = impl_->sleeping.load(std::memory_order_relaxed);
         if (wake) impl_->sleeping.store(false, std::memory_order_relaxed);   // one wake-up is enough
     }
+    if (currentLoop != nullptr && currentLoop != this && !wake) ++handedOver;
     if (wake) impl_->Wake();
     return true;
 }
@@ -645,5 +689,7 @@ void EventLoop::RunPending() {
 }
 
 void EventLoop::SetSettledTask(Task task) { impl_->settledTask = std::move(task); }
+
+void EventLoop::SetWatchForAnswers(bool on) { impl_->watchForAnswers = on; }
 
 }}  // namespace Qel::Host

@@ -39,6 +39,47 @@ TEST(EventLoopTest, PostsFromOtherThreadsArriveInOrderOnTheLoopThread) {
     for (int i = 0; i < kCount; ++i) ASSERT_EQ(seen[i], i);
 }
 
+// Requests answered one at a time between two threads' loops, each asked
+// once the last answer has run: with and without the loops looking for the
+// answer after a hand-off, answered at once and after a pause that the look
+// misses (the loops rest from looking, then look again), every answer comes
+// once, in order, on the asking thread.
+TEST(EventLoopTest, RequestsAnsweredOneAtATimeArriveInOrderWithOrWithoutTheLook) {
+    struct Case {
+        const char* what;
+        bool look;
+        std::chrono::microseconds pause;   // before every other answer
+    };
+    const Case cases[] = {{"look, at once", true, 0us}, {"look, pauses", true, 200us},
+                          {"no look, at once", false, 0us}, {"no look, pauses", false, 200us}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventLoop home, worker;
+        home.SetWatchForAnswers(c.look);
+        worker.SetWatchForAnswers(c.look);
+        home.BindToCurrentThread();
+        const std::thread::id homeThread = std::this_thread::get_id();
+        std::thread thread([&] { worker.Run(); });
+        constexpr int kRequests = 400;
+        std::vector<int> answers;
+        bool wrongThread = false;
+        for (int i = 0; i < kRequests; ++i) {
+            worker.Post([&, i] {
+                if (i % 2 == 1 && c.pause.count() > 0) std::this_thread::sleep_for(c.pause);
+                home.Post([&, i] {
+                    if (std::this_thread::get_id() != homeThread) wrongThread = true;
+                    answers.push_back(i);
+                });
+            });
+            ASSERT_TRUE(home.RunUntil([&] { return answers.size() == static_cast<std::size_t>(i) + 1; }, 10s)) << i;
+        }
+        worker.Quit();
+        thread.join();
+        EXPECT_FALSE(wrongThread);
+        for (int i = 0; i < kRequests; ++i) ASSERT_EQ(answers[i], i);
+    }
+}
+
 // Bursts far larger than what the loop keeps room for between batches, one
 // after another, from another thread and from tasks: every task runs once,
 // each thread's posts in their order, a task's own posts after it.

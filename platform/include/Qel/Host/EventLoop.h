@@ -98,6 +98,12 @@ public:
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
     // Runs every task and timer that is due now, without waiting.
     void RunPending();
+    // Whether the loop, once its thread has handed a task to another
+    // thread's loop, looks a few microseconds for the answer before it
+    // sleeps (on by default). Off, it sleeps at once: a loop without the
+    // look, to measure what the look costs and saves. Set on the loop's
+    // thread, or before it runs.
+    void SetWatchForAnswers(bool on);
     // Runs the task at the end of each turn that leaves nothing to run at
     // once (no task queued, no timer due): the loop has settled until its
     // next wake. One a loop (an empty task takes it away), for observers
