@@ -61,11 +61,13 @@ SIGN_INS = {
     'im-yahoo': 122,
     # the test client's settings file (provisioning), the key store's master
     # (its PIN); contacts: the list, the presence, the blocked list (two),
-    # each picture's flag (three); groups: the list; pictures: three;
-    # messages: the greeting; settings: the typed name, the new holder's
-    # record and its holder. Measured 63 in every run; the margin is one
-    # commit.
-    'im-msn': 67,
+    # the pictures' flags; groups: the list; pictures: the three; messages:
+    # the greeting; settings: the typed name, the new holder's record and
+    # its holder. The pictures that come for the fetches of the notices'
+    # answers are stored with their flags once a round (one commit of the
+    # pictures and one of the flags, where each took two: 63 before).
+    # Measured 43-45, the pictures in one round; the margin is one round more.
+    'im-msn': 53,
 }
 
 

@@ -1,6 +1,7 @@
 #include "responses/AvatarUpdateResponse.h"
 
 #include "commands/ContactCommands.h"
+#include "responses/PictureRound.h"
 #include "runtime/IMByteBuffer.h"
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
@@ -71,6 +72,7 @@ result AvatarUpdateResponse::ProcessAvatarUpdateNotification()
         Contact* contact = contacts->GetContactById(owner);
         if (icon != nullptr) {
             if (iconId.IsEmpty()) {
+                client_->GetPictureRound().Store();   // a picture of it waiting goes first
                 DropIcon(icons, contacts, delegate, icon, contact);
                 delete icon;
                 continue;
@@ -109,6 +111,7 @@ result AvatarUpdateResponse::ProcessAvatarResponse()
     ContactIcon* icon = icons->GetImage(owner);
     Contact* contact = contacts->GetContactById(owner);
     if (failed || size < 1 || iconId.IsEmpty()) {
+        client_->GetPictureRound().Store();   // a picture of it waiting goes first
         if (icon != nullptr) DropIcon(icons, contacts, delegate, icon, contact);
         else delete contact;
         delete icon;
@@ -119,23 +122,13 @@ result AvatarUpdateResponse::ProcessAvatarResponse()
         icon->SetContactId(owner);
     }
     icon->SetIconValidity(IMString(iconId));
-    if (contact != nullptr) {
-        contact->SetIsHavingAvatar(true);
-        contacts->SaveOrUpdate(contact);
-        delete contact;
-    }
+    if (contact != nullptr) contact->SetIsHavingAvatar(true);
     IMByteBuffer bytes;   // the icon keeps a copy
     bytes.Construct(size);
     bytes.SetArray(binary_->GetPointer(), 0, size);
     bytes.Flip();
     icon->SetImageByteBuffer(&bytes);
-    icons->SaveOrUpdate(icon);
-    delete icon;
-    if (own) {
-        delegate->OnMyIconChanged();
-    } else {
-        Contact* named = contacts->GetContactByUsername(owner);
-        if (named != nullptr) delegate->OnContactImageUpdated(named);
-    }
+    // Stored with the round's other pictures and shown then.
+    client_->GetPictureRound().Add(std::unique_ptr<ContactIcon>(icon), std::unique_ptr<Contact>(contact), owner, own);
     return E_SUCCESS;
 }

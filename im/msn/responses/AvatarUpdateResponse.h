@@ -2,8 +2,9 @@
 // Avatars: a change notice (4048) queues on the picture thread the fetch of
 // a picture that is not stored yet (or removes a removed one), and the
 // picture data (4050) is stored for the contact or the own account together
-// with its stamp: a picture whose fetch failed keeps its old stamp and is
-// fetched again at the next notice (the next sign-in's lists).
+// with its stamp, with the other pictures of its round (PictureRound): a
+// picture whose fetch failed keeps its old stamp and is fetched again at
+// the next notice (the next sign-in's lists).
 
 #include <memory>
 

@@ -498,6 +498,7 @@ void MsnIm::uninitThreads()
         delete processor;
     }
     if (responseProcessor_ != nullptr) {
+        responseProcessor_->Put(new PictureRoundEnd(this, true));   // the pictures of the last round
         responseProcessor_->StopResponseProcessor();
         delete responseProcessor_;
         responseProcessor_ = nullptr;

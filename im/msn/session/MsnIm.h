@@ -25,6 +25,7 @@
 #include "Qel/Net/Http/HttpHeader.h"
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/System/ISettingEventListener.h"
+#include "responses/PictureRound.h"
 #include "runtime/IMString.h"
 #include "seam/PresenceStatus.h"
 #include "session/Device.h"
@@ -103,6 +104,8 @@ public:
     QuarnSession* GetQuarnSession();
     CmdProcessor* GetCmdProcessor() const { return cmdProcessor_; }
     PictureProcessor* GetPictureProcessor() const { return pictureProcessor_; }
+    // The pictures of the round of fetches under way (response thread only).
+    PictureRound& GetPictureRound() { return pictureRound_; }
     AsyncProcessor* GetAsyncProcessor() const { return asyncProcessor_; }
     ResponseProcessor* GetResponseProcessor() const { return responseProcessor_; }
     Qel::Base::Runtime::Monitor& GetQueueMonitor() { return queueMonitor_; }
@@ -215,4 +218,5 @@ private:
     std::atomic<bool> signOutQueued_{false};
     std::atomic<int> sequenceCounter_{0};
     bool settingListener_ = false;
+    PictureRound pictureRound_{*this};
 };

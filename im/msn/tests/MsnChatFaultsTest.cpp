@@ -473,11 +473,21 @@ TEST_F(ChatFaultsTest, PicturesMissedAtASignInComeInTheSameSessionOnceTheSilence
         for (const std::string& who : c.buddies) before += stored(who) == "1";
         EXPECT_LE(before, 1);
 
-        // The gateway answers; the silence's end brings every picture.
+        // The gateway answers; the silence's end brings every picture,
+        // stored with its round a quarter of a second (on the client's
+        // clock) after the round's last fetch.
         ASSERT_TRUE(proxy.Mode("pass"));
         clock.Advance(std::chrono::milliseconds(std::max(0LL, turn - clock.Ticks())));
         for (const std::string& who : c.buddies) {
-            EXPECT_TRUE(reports_.WaitFor("OnContactImageUpdated " + who + "@lumora.example", 1, 20)) << who;
+            const std::string shownReport = "OnContactImageUpdated " + who + "@lumora.example";
+            bool shown = false;
+            for (int step = 0; step < 80 && !shown; ++step) {
+                shown = reports_.Count(shownReport) >= 1;
+                if (shown) break;
+                clock.Advance(std::chrono::milliseconds(300));
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+            EXPECT_TRUE(shown) << who;
             EXPECT_EQ(stored(who), "1") << who;
         }
         controller_->SignOut();

@@ -5,9 +5,11 @@
 #include "Qel/Base/Log.h"
 #include "Qel/Net/Http/HttpResponse.h"
 #include "commands/ContactCommands.h"
+#include "responses/PictureRound.h"
 #include "runtime/IMSystemTime.h"
 #include "session/MsnIm.h"
 #include "session/MsnSettings.h"
+#include "threads/ResponseProcessor.h"
 
 using Qel::Base::String;
 
@@ -78,6 +80,12 @@ void PictureProcessor::StopPictureProcessor()
     Join();
 }
 
+bool PictureProcessor::HasFetchLeft()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return busy_ || !queue_.empty();
+}
+
 int PictureProcessor::GetQueuedCount()
 {
     std::lock_guard<std::mutex> hold(lock_);
@@ -118,12 +126,18 @@ void PictureProcessor::TakeNext()
     std::unique_ptr<AvatarFetchCmd> fetch;
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (queue_.empty()) {
+        if (!queue_.empty()) {
+            fetch = std::move(queue_.front());
+            queue_.pop_front();
+        } else {
             busy_ = false;
-            return;
         }
-        fetch = std::move(queue_.front());
-        queue_.pop_front();
+    }
+    if (!fetch) {
+        // No fetch left: the round's pictures that came are stored together.
+        if (client_ != nullptr && client_->GetResponseProcessor() != nullptr)
+            client_->GetResponseProcessor()->Put(new PictureRoundEnd(client_, false));
+        return;
     }
     inFlight_ = std::move(fetch);
     if (!Post(*inFlight_)) Done(false);

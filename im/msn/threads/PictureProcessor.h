@@ -52,6 +52,9 @@ public:
     void Close();
     void StopPictureProcessor();
     bool GatewaySilent();
+    // Whether a fetch is queued or under way (set aside ones wait for the
+    // gateway's silence to end: not counted).
+    bool HasFetchLeft();
     // Fetches waiting (not the one in flight), for tests.
     int GetQueuedCount();
     // Fetches set aside for the end of the silence, for tests.
