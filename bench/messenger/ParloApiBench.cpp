@@ -234,7 +234,8 @@ BENCHMARK(BM_PlainLibcurlCalls)->Unit(benchmark::kMillisecond)->Iterations(2);
 // The two taking turns in wall time against one emulator, 1,000 calls a
 // turn, so that a phase of the loaded machine falls on both (measured
 // apart, one side's iterations could land in a busy phase the other's
-// missed).
+// missed); 30 turns a repetition, about 25 s (12 read 1.35x-2.08x over the
+// repetitions of one loaded report: a few slow phases swung each).
 void BM_CallsThroughTaskAndQueueTakingTurns(benchmark::State& state) {
     Emulator emulator;
     SMSConst::CU_URL = Qel::Base::String::FromUtf8(emulator.peer->HttpBase());
@@ -257,7 +258,7 @@ void BM_CallsThroughTaskAndQueueTakingTurns(benchmark::State& state) {
 }
 BENCHMARK(BM_CallsThroughTaskAndQueueTakingTurns)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(qelbench::Iterations(12, 1))
+    ->Iterations(qelbench::Iterations(30, 1))
     ->UseRealTime();
 
 }  // namespace

@@ -170,10 +170,13 @@ bool WritePlaylistFile(int entries) {
     return whole && saved;
 }
 
+// The document printed and written beside the file, synced and renamed:
+// built once before the timing, as the player's save writes the lists it
+// holds (its document was built inside the timing, about two thirds of an
+// iteration).
 void BM_TinyXmlPrint(benchmark::State& state) {
-    const int entries = static_cast<int>(state.range(0));
+    const TiXmlDocument doc = Document(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        TiXmlDocument doc = Document(entries);
         if (!Replace(Root() + "/Home/tinyxml.xml", Printed(doc))) {
             state.SkipWithError("the TinyXML file could not be written");
             break;

@@ -255,6 +255,9 @@ BENCHMARK(BM_StoreClientStartFreshProcess)->UseManualTime()->Unit(benchmark::kMi
 BENCHMARK(BM_BarePlatformAppFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreClientFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreFormWorkStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_StoreClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// Each start takes a millisecond or two: 20 turns a repetition swung it
+// from 0.57x to 2.82x at load 40 (one slow phase of the machine over a few
+// of them), so it takes the 300 turns of the IM clients' pairs.
+BENCHMARK(BM_StoreClientStartTakingTurns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qelbench::Iterations(300, 2));
 BENCHMARK(BM_StoreFormWorkStartFreshProcess_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreFormWorkFirstStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
