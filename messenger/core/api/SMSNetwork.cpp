@@ -455,7 +455,7 @@ result SMSNetwork::UploadFile(Cb cb, Bean bean, long id, const String& serverUrl
 }
 
 result SMSNetwork::DownLoadFile(Cb cb, Bean bean, long id, const String& serverUrl, const String& buddyId,
-                                const String& fileName, const String& size) {
+                                const String& fileName, const String& size, Lane lane) {
     std::vector<std::pair<const char*, String>> pairs{
         {"imei", InitConst::IMEI}, {"buddyid", buddyId}, {"filename", fileName}};
     if (size.GetLength() > 0) pairs.emplace_back("size", size);
@@ -463,6 +463,7 @@ result SMSNetwork::DownLoadFile(Cb cb, Bean bean, long id, const String& serverU
         .Family(SMSConst::UN_FILE)
         .Arg(SMSConst::AN_UID, InitConst::UID)
         .Arg(SMSConst::AN_PARAM, FileParam(pairs))
+        .On(lane)
         .Start();
 }
 
@@ -499,9 +500,9 @@ result SMSNetwork::Translate(Cb cb, Bean bean, long id, ArrayList& texts, const 
 result SMSNetwork::StaticMaps(Cb cb, Bean bean, long id, const String& center, const String& zoom, const String& size,
                               const String& format, const String& mapType, const String& mobile,
                               const String& language, const String& markers, const String& path,
-                              const String& visible, const String& sensor) {
+                              const String& visible, const String& sensor, Lane lane) {
     Call call(String(), Slot(SMSConst::GM_URL), SMSConst::NT_GET, cb, bean, id);
-    call.Family(SMSConst::UN_TRANSLATE);
+    call.Family(SMSConst::UN_TRANSLATE).On(lane);
     const std::pair<const char*, const String*> args[] = {
         {"center", &center},   {"zoom", &zoom},       {"size", &size},   {"format", &format},
         {"maptype", &mapType}, {"mobile", &mobile},   {"language", &language}, {"markers", &markers},

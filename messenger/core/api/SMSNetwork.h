@@ -24,7 +24,8 @@ public:
     using Cb = IHttpCallBack*;
     using Bean = ResultBean*;
     // Who waits for a call: the user, or nobody on screen (a sync's buddy
-    // pictures and their re-asks), whose calls go on the background lane.
+    // pictures and their re-asks, a chat's thumbnails and map pictures),
+    // whose calls go on the background lane.
     enum class Lane { USER, BACKGROUND };
 
     static result GetQMRServerAddress(Cb cb, Bean bean, long id, int sync);
@@ -71,7 +72,7 @@ public:
                              const String& fileSize, const String& filePart, const String& kind, ByteBuffer* data,
                              const String& contentType);
     static result DownLoadFile(Cb cb, Bean bean, long id, const String& serverUrl, const String& buddyId,
-                               const String& fileName, const String& size);
+                               const String& fileName, const String& size, Lane lane = Lane::USER);
     static result GetFileSize(Cb cb, Bean bean, long id, const String& buddyId, const String& fileName,
                               const String& text3, const String& text4, const String& size);
     static result Translate(Cb cb, Bean bean, long id, const String& text, const String& source, const String& target);
@@ -81,7 +82,7 @@ public:
     static result StaticMaps(Cb cb, Bean bean, long id, const String& center, const String& zoom, const String& size,
                              const String& format, const String& mapType, const String& mobile,
                              const String& language, const String& markers, const String& path,
-                             const String& visible, const String& sensor);
+                             const String& visible, const String& sensor, Lane lane = Lane::USER);
     static result GetSMSAuthToken(Cb cb, Bean bean, long id, const String& countryCallingCode,
                                   const String& phoneNumber, HashMap* headers);
     static result SendSMS(Cb cb, Bean bean, long id, const String& countryCallingCode, const String& phoneNumber,

@@ -12,9 +12,12 @@
 // "/Home/Share/Media/<chatNo>/"; downloads of full-size media wait in the
 // shared Temp folder until they are saved.
 //
-// Transfers: one queue per store, the running entry first, thumbnails ahead
-// of queued full-size transfers, one server request out at a time; results
-// and progress go to the event target as user events (ids below).
+// Transfers: two lanes per store, each with its running entry first and one
+// server request out at a time: the user's transfers (uploads, full-size
+// downloads) and, beside them, the thumbnails and map pictures nobody waits
+// for, which go on the request queue's background lane, so that a held
+// thumbnail never holds a transfer or another call of the user; results and
+// progress go to the event target as user events (ids below).
 
 #include <initializer_list>
 #include <memory>
@@ -170,9 +173,10 @@ public:
                       const String& mediaPath, int mediaType);
     // Queues the map picture of a location ("lat,lon").
     bool GetGeoTagThumbnail(Qel::Ui::Control* eventTarget, const String& location, int msgNo);
-    // Cancels the message's entry; a running one is dropped when its reply comes.
+    // Cancels the message's entries; a running one is dropped when its reply comes.
     void StopFileLoad(int msgNo);
-    // Lifts the pause after a full-size download and starts the next transfer.
+    // Lifts the pause after a full-size download and starts the next transfer
+    // (the thumbnails do not pause).
     void ReStartFileLoad();
     void OnProgressNet(long requestId, long long current, long long total) override;
     // Shrinks or re-encodes a picture and uploads the prepared bytes; sent
@@ -190,10 +194,11 @@ public:
     // header declares more than 8192 pixels an edge or 40 million in all
     // is refused before anything decodes it.
     static bool AcceptableBody(const GetHttpContent& reply, int mediaType, bool thumbnail);
-    int GetQueueCount() const { return static_cast<int>(__queue.size()); }
+    // The entries of both lanes: the transfers, then the thumbnails.
+    int GetQueueCount() const { return static_cast<int>(__transfers.queue.size() + __fetches.queue.size()); }
     const FILE_LOAD* GetQueueEntry(int index) const;
     bool IsPaused() const { return __bPaused; }
-    bool IsBusy() const { return __nBusy != 0; }
+    bool IsBusy() const { return __transfers.busy || __fetches.busy; }
 
     // --- boxes and one-time warnings ---
     static void AfxMessageBox(const String& text, int timeoutMs = MESSAGE_BOX_MS);
@@ -206,20 +211,29 @@ protected:
     Qel::Ui::Control* __pEventTarget = nullptr;
 
 private:
+    // One lane of transfers: its entries, the running one first, and whether
+    // its request is out.
+    struct Lane {
+        std::vector<std::unique_ptr<FILE_LOAD>> queue;
+        bool busy = false;
+    };
     // --- transfer steps ---
     int Insert_List(const String& name, int direction, int msgNo, int mediaType, bool thumbnail, int size,
                     const String& extra);
-    size_t GetThumbnailInsertEnableIndex() const;
     bool IsInsertEnable(int msgNo, bool thumbnail) const;
-    FILE_LOAD* Head();
-    void RemoveHead();
+    // The lane of an entry: thumbnails and map pictures, else the transfers.
+    Lane& LaneOf(bool thumbnail) { return thumbnail ? __fetches : __transfers; }
+    static FILE_LOAD* Head(Lane& lane);
+    static void RemoveHead(Lane& lane);
     void InitVariables();
     void Post(long eventId, std::initializer_list<Qel::Base::Object*> elements);
     void SendEvent(int kind, bool ok, const String& text, int mediaType, int msgNo, bool thumbnail);
-    void SendFailEvent(int kind);
-    void SendProgressEvent(int direction, int percent);
+    void SendFailEvent(int kind, Lane& lane);
+    void SendProgressEvent(int direction, int percent, int msgNo);
     bool Receive(const String& mediaUrl, bool thumbnail, int size, int requestId);
-    void ReceiveGeoTagThumbnail(const String& location, const String& format, int size, int requestId);
+    bool ReceiveGeoTagThumbnail(const String& location, const String& format, int size, int requestId);
+    // Starts the head of the thumbnails' lane when it is idle.
+    void AutoFetch();
     void GetFilePart(long long size);
     bool SendUpload(long requestId, Qel::Base::ByteBuffer* bytes, const String& size, const String& part);
     String PartText() const;
@@ -230,15 +244,15 @@ private:
     // more times, anything else once), noting the attempt.
     bool Retry(int kind, int status);
     void ResponseFileUpload(GetHttpContent* reply);
-    void ResponseFileDownload(GetHttpContent* reply);
+    void ResponseFileDownload(GetHttpContent* reply, Lane& lane);
     void ResponseGeoTagDownload(GetHttpContent* reply);
     static void AfxErrorMsg(unsigned long status);
 
-    std::vector<std::unique_ptr<FILE_LOAD>> __queue;
+    Lane __transfers;   // the user's uploads and full-size downloads
+    Lane __fetches;     // thumbnails and map pictures
     std::vector<RETRY_INFO> __retries;
     bool __bClosing = false;
     bool __bPaused = false;
-    int __nBusy = 0;
     String __uploadName, __uploadContentType, __firstPartReply;
     bool __bMultiPart = false;
     int __nPartCount = 0, __nCurrentPart = 0;

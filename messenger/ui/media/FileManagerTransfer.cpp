@@ -1,6 +1,6 @@
-// The transfer side of the media file store: one queue per chat room,
-// thumbnails ahead of full-size transfers, one request outstanding at a
-// time, uploads in parts of 190 KB with retries (never of one whose link
+// The transfer side of the media file store: per chat room a lane of the
+// user's transfers and, beside it, one of the thumbnails and map pictures,
+// each with one request outstanding at a time, uploads in parts of 190 KB with retries (never of one whose link
 // died after it went out), downloads only from the messenger's file servers,
 // map pictures of shared locations, and the user events that tell the chat
 // room of progress and results.
@@ -149,7 +149,10 @@ bool FileManager::IsLocationText(const String& text) {
 }
 
 const FileManager::FILE_LOAD* FileManager::GetQueueEntry(int index) const {
-    return index >= 0 && index < GetQueueCount() ? __queue[index].get() : nullptr;
+    if (index < 0 || index >= GetQueueCount()) return nullptr;
+    const size_t at = static_cast<size_t>(index);
+    return at < __transfers.queue.size() ? __transfers.queue[at].get()
+                                         : __fetches.queue[at - __transfers.queue.size()].get();
 }
 
 // --- queue ---
@@ -166,28 +169,24 @@ int FileManager::Insert_List(const String& name, int direction, int msgNo, int m
     entry->name = name;
     entry->extra = extra;
     int id = entry->requestId;
-    size_t at = direction == 1 && thumbnail ? GetThumbnailInsertEnableIndex() : __queue.size();
-    __queue.insert(__queue.begin() + static_cast<long>(at), std::move(entry));
+    LaneOf(direction == 1 && thumbnail).queue.push_back(std::move(entry));
     QMRSystemUtil::WriteLog("Insert_List :: name: %ls msgid:%d lRequestID = %d", name.GetPointer(), msgNo, id);
     return id;
 }
 
-size_t FileManager::GetThumbnailInsertEnableIndex() const {
-    for (size_t i = 1; i < __queue.size(); ++i)
-        if (!__queue[i]->thumbnail) return i;
-    return __queue.size();
-}
-
 bool FileManager::IsInsertEnable(int msgNo, bool thumbnail) const {
-    for (const auto& entry : __queue)
-        if (entry->active && entry->msgNo == msgNo && entry->thumbnail == thumbnail) return false;
+    for (const Lane* lane : {&__transfers, &__fetches})
+        for (const auto& entry : lane->queue)
+            if (entry->active && entry->msgNo == msgNo && entry->thumbnail == thumbnail) return false;
     return true;
 }
 
-FileManager::FILE_LOAD* FileManager::Head() { return __queue.empty() ? nullptr : __queue.front().get(); }
+FileManager::FILE_LOAD* FileManager::Head(Lane& lane) {
+    return lane.queue.empty() ? nullptr : lane.queue.front().get();
+}
 
-void FileManager::RemoveHead() {
-    if (!__queue.empty()) __queue.erase(__queue.begin());
+void FileManager::RemoveHead(Lane& lane) {
+    if (!lane.queue.empty()) lane.queue.erase(lane.queue.begin());
 }
 
 void FileManager::InitVariables() {
@@ -211,7 +210,8 @@ void FileManager::Post(long eventId, std::initializer_list<Qel::Base::Object*> e
 }
 
 void FileManager::SendEvent(int kind, bool ok, const String& text, int mediaType, int msgNo, bool thumbnail) {
-    __retries.clear();
+    // The retries are the running transfer's, never a thumbnail's.
+    if (!thumbnail) __retries.clear();
     long id = kind == 0 ? EVENT_UPLOAD_DONE
               : mediaType == MEDIA_LOCATION ? EVENT_MAP_DONE
               : thumbnail ? EVENT_THUMBNAIL_DONE
@@ -220,18 +220,17 @@ void FileManager::SendEvent(int kind, bool ok, const String& text, int mediaType
               new Qel::Base::Integer(msgNo)});
 }
 
-void FileManager::SendFailEvent(int kind) {
-    __retries.clear();
-    FILE_LOAD* head = Head();
+void FileManager::SendFailEvent(int kind, Lane& lane) {
+    if (&lane == &__transfers) __retries.clear();
+    FILE_LOAD* head = Head(lane);
     if (head == nullptr) return;
     if (head->active) SendEvent(kind, false, head->name, head->mediaType, head->msgNo, head->thumbnail);
-    RemoveHead();
+    RemoveHead(lane);
 }
 
-void FileManager::SendProgressEvent(int direction, int percent) {
-    FILE_LOAD* head = Head();
+void FileManager::SendProgressEvent(int direction, int percent, int msgNo) {
     Post(EVENT_PROGRESS, {new Qel::Base::Integer(direction), new Qel::Base::Integer(percent),
-                          new Qel::Base::Integer(head ? head->msgNo : 0)});
+                          new Qel::Base::Integer(msgNo)});
 }
 
 // --- entry points ---
@@ -256,11 +255,11 @@ bool FileManager::UpLoadFiles(Qel::Ui::Control* eventTarget, const String& path,
         return false;
     }
     accepted = 1;
-    bool idle = __queue.empty();
-    if (idle) __pEventTarget = eventTarget;
+    if (GetQueueCount() == 0) __pEventTarget = eventTarget;
+    bool idle = __transfers.queue.empty() && !__transfers.busy;
     Insert_List(path, 0, msgNo, mediaType, false, 0, String());
-    if (idle && !__nBusy && !AutoSend(path, mediaType)) {
-        SendFailEvent(0);
+    if (idle && !AutoSend(path, mediaType)) {
+        SendFailEvent(0, __transfers);
         InitVariables();
         return false;
     }
@@ -271,7 +270,7 @@ int FileManager::DownLoadFiles(Qel::Ui::Control* eventTarget, const String& medi
                                const String& mediaPath, int mediaType) {
     bool thumbnail = mediaType == MEDIA_PICTURE && (size == 100 || size == 239 || size == 49);
     if (mediaType == MEDIA_PICTURE && !thumbnail) size = 0;
-    if (__queue.empty()) __pEventTarget = eventTarget;
+    if (GetQueueCount() == 0) __pEventTarget = eventTarget;
     if (!HasAvailableInternalStorageSize(mediaType)) {
         SendEvent(1, false, mediaUrl, mediaType, msgNo, thumbnail);
         return 0;
@@ -282,15 +281,20 @@ int FileManager::DownLoadFiles(Qel::Ui::Control* eventTarget, const String& medi
         return 0;
     }
     if (!IsInsertEnable(msgNo, thumbnail)) return 0;
-    bool idle = __queue.empty() && !__nBusy;
-    int id = Insert_List(mediaUrl, 1, msgNo, mediaType, thumbnail, size, mediaPath);
-    if (idle && !Receive(mediaUrl, thumbnail, size, id)) SendFailEvent(1);
+    if (thumbnail) {
+        int id = Insert_List(mediaUrl, 1, msgNo, mediaType, true, size, mediaPath);
+        AutoFetch();
+        return id;
+    }
+    bool idle = __transfers.queue.empty() && !__transfers.busy;
+    int id = Insert_List(mediaUrl, 1, msgNo, mediaType, false, size, mediaPath);
+    if (idle && !Receive(mediaUrl, false, size, id)) SendFailEvent(1, __transfers);
     return id;
 }
 
 bool FileManager::GetGeoTagThumbnail(Qel::Ui::Control* eventTarget, const String& location, int msgNo) {
     if (!IsInsertEnable(msgNo, true)) return false;
-    if (__queue.empty()) __pEventTarget = eventTarget;
+    if (GetQueueCount() == 0) __pEventTarget = eventTarget;
     if (!IsLocationText(location)) {
         SendEvent(1, false, location, MEDIA_LOCATION, msgNo, true);
         return false;
@@ -298,27 +302,35 @@ bool FileManager::GetGeoTagThumbnail(Qel::Ui::Control* eventTarget, const String
     String name;
     GetTimeStamp(name);
     name.Append(String(".jpg"));
-    bool idle = __queue.empty() && !__nBusy;
-    int id = Insert_List(location, 1, msgNo, MEDIA_LOCATION, true, 100, name);
-    if (idle) ReceiveGeoTagThumbnail(location, String("jpg"), 100, id);
+    Insert_List(location, 1, msgNo, MEDIA_LOCATION, true, 100, name);
+    AutoFetch();
     return true;
 }
 
 void FileManager::StopFileLoad(int msgNo) {
-    for (size_t i = 0; i < __queue.size(); ++i) {
-        if (__queue[i]->msgNo != msgNo) continue;
-        if (i == 0 && __nBusy) {
-            // Its request is still out: the late reply clears it and starts
-            // the next transfer, so only one request is ever outstanding.
-            __queue[0]->active = false;
-            return;
+    bool transferHeadGone = false, fetchHeadGone = false;
+    for (Lane* lane : {&__transfers, &__fetches}) {
+        auto& queue = lane->queue;
+        for (size_t i = 0; i < queue.size();) {
+            if (queue[i]->msgNo != msgNo) {
+                ++i;
+            } else if (i == 0 && lane->busy) {
+                // Its request is still out: the late reply clears it and
+                // starts the lane's next entry, so that each lane has only
+                // one request outstanding.
+                queue[0]->active = false;
+                ++i;
+            } else {
+                queue.erase(queue.begin() + static_cast<long>(i));
+                (lane == &__transfers ? transferHeadGone : fetchHeadGone) |= i == 0;
+            }
         }
-        __queue.erase(__queue.begin() + static_cast<long>(i));
-        if (i == 0) {
-            InitVariables();
-            AutoUpDown();
-        }
-        return;
+    }
+    if (transferHeadGone) {
+        InitVariables();
+        AutoUpDown();
+    } else if (fetchHeadGone) {
+        AutoFetch();
     }
 }
 
@@ -332,7 +344,7 @@ void FileManager::AutoDelete() {
     if (__bClosing) return;
     __pEventTarget = nullptr;
     __bClosing = true;
-    if (__nBusy) return;   // deleted after the outstanding reply
+    if (IsBusy()) return;   // deleted after the outstanding replies
     InitVariables();
     delete this;
 }
@@ -348,22 +360,37 @@ bool FileManager::Receive(const String& mediaUrl, bool thumbnail, int size, int 
         return false;
     String base("http://");
     base.Append(server);
+    // Nobody waits for a thumbnail: it goes beside the user's calls.
     if (SMSNetwork::DownLoadFile(this, new GetHttpContent(), requestId, base, sender, name,
-                                 thumbnail ? Number(size) : String()) != E_SUCCESS)
+                                 thumbnail ? Number(size) : String(),
+                                 thumbnail ? SMSNetwork::Lane::BACKGROUND : SMSNetwork::Lane::USER) != E_SUCCESS)
         return false;
-    __nBusy = 1;
+    LaneOf(thumbnail).busy = true;
     return true;
 }
 
-void FileManager::ReceiveGeoTagThumbnail(const String& location, const String& format, int size, int requestId) {
+bool FileManager::ReceiveGeoTagThumbnail(const String& location, const String& format, int size, int requestId) {
     String markers("color:red|size:mid|");
     markers.Append(location);
     String box = Number(size);
     box.Append(String("x"));
     box.Append(Number(size));
     if (SMSNetwork::StaticMaps(this, new GetHttpContent(), requestId, location, String("15"), box, format, String(),
-                               String("true"), String(), markers, String(), String(), String("true")) == E_SUCCESS)
-        __nBusy = 1;
+                               String("true"), String(), markers, String(), String(), String("true"),
+                               SMSNetwork::Lane::BACKGROUND) != E_SUCCESS)
+        return false;
+    __fetches.busy = true;
+    return true;
+}
+
+void FileManager::AutoFetch() {
+    while (!__bClosing && !__fetches.busy && !__fetches.queue.empty()) {
+        FILE_LOAD* head = Head(__fetches);
+        bool started = head->mediaType == MEDIA_LOCATION
+                           ? ReceiveGeoTagThumbnail(head->name, String("jpg"), head->size, head->requestId)
+                           : Receive(head->name, true, head->size, head->requestId);
+        if (!started) SendFailEvent(1, __fetches);
+    }
 }
 
 void FileManager::GetFilePart(long long size) {
@@ -381,7 +408,7 @@ bool FileManager::SendUpload(long requestId, ByteBuffer* bytes, const String& si
                    : SMSNetwork::UploadFile(this, new GetHttpContent(), requestId, String("http://") + __firstPartReply,
                                             __uploadName, size, part, __uploadContentType, bytes, String());
     if (r != E_SUCCESS) return false;
-    __nBusy = 1;
+    __transfers.busy = true;
     return true;
 }
 
@@ -408,7 +435,7 @@ bool FileManager::SendCurrentPart(long requestId) {
 }
 
 bool FileManager::AutoSend(const String& path, int mediaType) {
-    FILE_LOAD* head = Head();
+    FILE_LOAD* head = Head(__transfers);
     if (head == nullptr) return false;
     long long size = QMRSystemUtil::GetSizeFile(path);
     if (mediaType == MEDIA_PICTURE) {
@@ -440,7 +467,7 @@ bool FileManager::AutoSend(const String& path, int mediaType) {
 
 result FileManager::ImageSizeTestAndSend(long long fileSize, const String& path, int mediaType, bool& sent) {
     sent = false;
-    FILE_LOAD* head = Head();
+    FILE_LOAD* head = Head(__transfers);
     if (head == nullptr) return E_INVALID_STATE;
     ByteBuffer prepared;
     bool changed = false;
@@ -466,39 +493,29 @@ result FileManager::ImageSizeTestAndSend(long long fileSize, const String& path,
 
 void FileManager::AutoUpDown() {
     if (__bClosing) {
-        if (!__nBusy) {
+        if (!IsBusy()) {
             InitVariables();
             delete this;
         }
         return;
     }
-    if (__queue.empty() || __nBusy) return;
+    AutoFetch();
+    if (__transfers.queue.empty() || __transfers.busy) return;
     if (__bMultiPart) {
-        FILE_LOAD* head = Head();
-        if (head == nullptr) {
-            InitVariables();
-            return;
-        }
-        if (SendCurrentPart(head->requestId)) return;
+        if (SendCurrentPart(Head(__transfers)->requestId)) return;
         InitVariables();
-        SendFailEvent(0);
+        SendFailEvent(0, __transfers);
     }
-    for (size_t tries = __queue.size(); tries > 0 && !__queue.empty() && !__nBusy; --tries) {
-        FILE_LOAD* head = Head();
+    while (!__transfers.queue.empty() && !__transfers.busy) {
+        FILE_LOAD* head = Head(__transfers);
         if (head->direction == 1) {
-            if (head->mediaType == MEDIA_LOCATION)
-                ReceiveGeoTagThumbnail(head->name, String("jpg"), head->size, head->requestId);
-            else if (!Receive(head->name, head->thumbnail, head->size, head->requestId))
-                SendFailEvent(1);
-            else
-                return;
-            if (__nBusy) return;
+            if (!Receive(head->name, false, head->size, head->requestId)) SendFailEvent(1, __transfers);
             continue;
         }
         if (AutoSend(head->name, head->mediaType)) return;
         InitVariables();
         SendEvent(0, false, head->name, head->mediaType, head->msgNo, head->thumbnail);
-        RemoveHead();
+        RemoveHead(__transfers);
     }
 }
 
@@ -506,32 +523,42 @@ void FileManager::AutoUpDown() {
 
 void FileManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     std::unique_ptr<ResultBean> owned(bean);
-    __nBusy = 0;
+    FILE_LOAD* fetch = Head(__fetches);
+    Lane& lane = __fetches.busy && fetch != nullptr && fetch->requestId == requestId ? __fetches : __transfers;
     if (!__bClosing) {
-        FILE_LOAD* head = Head();
+        FILE_LOAD* head = Head(lane);
         if (head != nullptr && head->requestId == requestId) {
             if (!head->active) {
                 // Cancelled while its request was out.
-                RemoveHead();
-                InitVariables();
+                RemoveHead(lane);
+                if (&lane == &__transfers) InitVariables();
             } else if (head->direction == 0) {
                 ResponseFileUpload(dynamic_cast<GetHttpContent*>(owned.get()));
             } else if (head->mediaType == MEDIA_LOCATION) {
                 ResponseGeoTagDownload(dynamic_cast<GetHttpContent*>(owned.get()));
             } else {
-                ResponseFileDownload(dynamic_cast<GetHttpContent*>(owned.get()));
+                ResponseFileDownload(dynamic_cast<GetHttpContent*>(owned.get()), lane);
             }
         }
     }
+    // Only now may the lane start its next entry: a box the reply opened runs
+    // the loop, and the other lane's reply meanwhile must not start this
+    // head again (nor end the store under it).
+    lane.busy = false;
     owned.reset();
-    if (!__bPaused || __bClosing) AutoUpDown();
+    // The pause after a full-size download holds the transfers only.
+    if (__bClosing || !__bPaused)
+        AutoUpDown();
+    else
+        AutoFetch();
 }
 
 void FileManager::OnProgressNet(long requestId, long long current, long long total) {
     if (current < 1 || total < 1 || __bClosing) return;
-    for (const auto& entry : __queue)
-        if (entry->active && !entry->thumbnail && entry->direction == 1 && entry->requestId == requestId) {
-            SendProgressEvent(1, static_cast<int>(static_cast<double>(current) * 100.0 / static_cast<double>(total)));
+    for (const auto& entry : __transfers.queue)
+        if (entry->active && entry->direction == 1 && entry->requestId == requestId) {
+            SendProgressEvent(1, static_cast<int>(static_cast<double>(current) * 100.0 / static_cast<double>(total)),
+                              entry->msgNo);
             return;
         }
 }
@@ -548,10 +575,10 @@ bool FileManager::Retry(int kind, int status) {
 }
 
 void FileManager::ResponseFileUpload(GetHttpContent* reply) {
-    FILE_LOAD* head = Head();
+    FILE_LOAD* head = Head(__transfers);
     if (reply == nullptr) {
         InitVariables();
-        SendFailEvent(0);
+        SendFailEvent(0, __transfers);
         return;
     }
     int status = reply->httpStatus;
@@ -570,7 +597,7 @@ void FileManager::ResponseFileUpload(GetHttpContent* reply) {
         if (__bMultiPart) body = __firstPartReply;
         if (!IsUploadReplyHost(body)) {
             InitVariables();
-            SendFailEvent(0);
+            SendFailEvent(0, __transfers);
             return;
         }
         bool complete = true;
@@ -578,11 +605,11 @@ void FileManager::ResponseFileUpload(GetHttpContent* reply) {
             ++__nCurrentPart;
             complete = __nCurrentPart > __nPartCount;
             if (!complete) {
-                SendProgressEvent(0, (__nCurrentPart - 1) * 100 / __nPartCount);
+                SendProgressEvent(0, (__nCurrentPart - 1) * 100 / __nPartCount, head->msgNo);
                 return;
             }
         }
-        SendProgressEvent(0, 100);
+        SendProgressEvent(0, 100, head->msgNo);
         AnsweredHosts().insert(body.ToStdString());
         String url("http://");
         url.Append(body);
@@ -592,7 +619,7 @@ void FileManager::ResponseFileUpload(GetHttpContent* reply) {
         url.Append(__uploadName);
         int mediaType = head->mediaType, msgNo = head->msgNo;
         InitVariables();
-        RemoveHead();
+        RemoveHead(__transfers);
         SendEvent(0, true, url, mediaType, msgNo, false);
         return;
     }
@@ -605,7 +632,7 @@ void FileManager::ResponseFileUpload(GetHttpContent* reply) {
     if (ErrorCode::OutcomeUnknown(static_cast<unsigned long>(status))) {
         AfxMessageBox(Text("IDS_CHAT_UPLOAD_NO_ANSWER_UNKNOWN"));
         InitVariables();
-        SendFailEvent(0);
+        SendFailEvent(0, __transfers);
         return;
     }
     if (Retry(status == STATUS_RETRY_SERVER ? 0 : kind, status)) {
@@ -615,7 +642,7 @@ void FileManager::ResponseFileUpload(GetHttpContent* reply) {
     }
     AfxMessageBox(Text(FailureTextId(kind, static_cast<unsigned long>(status))));
     InitVariables();
-    SendFailEvent(0);
+    SendFailEvent(0, __transfers);
 }
 
 bool FileManager::AcceptableBody(const GetHttpContent& reply, int mediaType, bool thumbnail) {
@@ -629,16 +656,16 @@ bool FileManager::AcceptableBody(const GetHttpContent& reply, int mediaType, boo
     return w <= kMaxPictureEdge && h <= kMaxPictureEdge && w * h <= kMaxPicturePixels;
 }
 
-void FileManager::ResponseFileDownload(GetHttpContent* reply) {
-    FILE_LOAD* head = Head();
+void FileManager::ResponseFileDownload(GetHttpContent* reply, Lane& lane) {
+    FILE_LOAD* head = Head(lane);
     if (reply == nullptr) {
-        InitVariables();
-        RemoveHead();
+        if (&lane == &__transfers) InitVariables();
+        RemoveHead(lane);
         return;
     }
     if (reply->httpStatus != 200) {
         AfxErrorMsg(static_cast<unsigned long>(reply->httpStatus));
-        SendFailEvent(1);
+        SendFailEvent(1, lane);
         return;
     }
     String url = head->name;
@@ -652,7 +679,6 @@ void FileManager::ResponseFileDownload(GetHttpContent* reply) {
         path.Append(name);
         reply->content->Rewind();
         if (FileSave(path, *reply->content) == E_SUCCESS) {
-            SendProgressEvent(1, 100);
             if (thumbnail) {
                 result r = DownLoadThumbnailImageSizeTest(path);
                 if (r == E_OUT_OF_MEMORY) {
@@ -662,6 +688,7 @@ void FileManager::ResponseFileDownload(GetHttpContent* reply) {
                     SendEvent(1, true, path, mediaType, msgNo, true);
                 }
             } else {
+                SendProgressEvent(1, 100, msgNo);
                 stored = true;
                 __retries.clear();
                 Post(EVENT_FILE_STORED, {new String(path), new Qel::Base::Integer(mediaType),
@@ -671,26 +698,25 @@ void FileManager::ResponseFileDownload(GetHttpContent* reply) {
         }
     }
     if (!stored) SendEvent(1, false, url, mediaType, msgNo, thumbnail);
-    RemoveHead();
+    RemoveHead(lane);
 }
 
 void FileManager::ResponseGeoTagDownload(GetHttpContent* reply) {
-    FILE_LOAD* head = Head();
+    FILE_LOAD* head = Head(__fetches);
     String location = head->name, file = head->extra;
     int msgNo = head->msgNo;
     String path;
     bool ok = false;
-    if (reply == nullptr) {
-        InitVariables();
-    } else if (reply->httpStatus != 200) {
+    if (reply != nullptr && reply->httpStatus != 200) {
         AfxErrorMsg(static_cast<unsigned long>(reply->httpStatus));
-    } else if (AcceptableBody(*reply, MEDIA_LOCATION, true) && GetSaveFolderPath(MEDIA_LOCATION, path, false)) {
+    } else if (reply != nullptr && AcceptableBody(*reply, MEDIA_LOCATION, true) &&
+               GetSaveFolderPath(MEDIA_LOCATION, path, false)) {
         path.Append(file);
         reply->content->Rewind();
         ok = FileSave(path, *reply->content) == E_SUCCESS;
     }
     SendEvent(1, ok, ok ? path : location, MEDIA_LOCATION, msgNo, true);
-    RemoveHead();
+    RemoveHead(__fetches);
 }
 
 void FileManager::AfxErrorMsg(unsigned long status) {

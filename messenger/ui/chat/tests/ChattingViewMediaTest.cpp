@@ -14,7 +14,9 @@
 #include "AudioView.h"
 #include "BuddiesView.h"
 #include "BuddyProfileView.h"
+#include "ChatMeidaManager.h"
 #include "ChatRoomFixture.h"
+#include "FileManager.h"
 #include "ImageView.h"
 #include "QMRChatMessagePopup.h"
 #include "QMRSystemUtil.h"
@@ -330,6 +332,58 @@ TEST_F(ChattingViewMediaTest, APictureTheFileServerNeverAnswersFailsWithinTheRep
     });
     EXPECT_EQ(shown, std::vector<std::string>{
                          QMRSystemUtil::GetStringTableStr("IDS_COM_POP_SERVER_ERROR_TRY_AGAIN").ToUtf8()});
+}
+
+// Three pictures whose thumbnails the second file server holds (through the
+// fault proxy) hold none of the user's calls: a picture the user sends is
+// uploaded and sent, and a block from the more menu is answered, each while
+// the first thumbnail is still out and the other two wait for it (had the
+// calls waited behind them, a thumbnail would have ended first, at its
+// 20 s).
+TEST_F(ChattingViewMediaTest, TheUsersCallsAreAnsweredWhileTheRoomsThumbnailsAreHeld) {
+    qeltest::AppControlProviders providers;
+    providers.Answer(String(Qel::App::APPCONTROL_MEDIA), String(Qel::App::OPERATION_PICK),
+                     {String("Succeeded"), String("/Home/photo.jpg")});
+    MakeFiles(1000);
+    Serve("/file", "\"body\": \"" + fileHost_ + "\"");
+    rest_->Behave("{\"path\": \"/block/b1\", \"status\": 200}");
+    qeltest::FaultProxy proxy(rest_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    ASSERT_TRUE(proxy.Mode("hold"));
+    const std::string held = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    SMSConst::FUS_URL = String::FromUtf8(held);
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        parlotest::BoxWatcher boxes({MSGBOX_RESULT_OK});
+        ChattingView* room = EnterBeasRoom(db, server);
+        FileManager* store = static_cast<ChatMeidaManager*>(room)->GetInstance();
+        ASSERT_NE(store, nullptr);
+        auto thumbnailsQueued = [&] {
+            int n = 0;
+            for (int i = 0; i < store->GetQueueCount(); ++i) n += store->GetQueueEntry(i)->thumbnail;
+            return n;
+        };
+        ASSERT_TRUE(server.Push(Inbox(Delivery(21, "image", "image/jpeg", held + "/file", "p1.jpg") + ", " +
+                                      Delivery(22, "image", "image/jpeg", held + "/file", "p2.jpg") + ", " +
+                                      Delivery(23, "image", "image/jpeg", held + "/file", "p3.jpg"))));
+        ASSERT_TRUE(WaitFor([&] { return proxy.Stats().Requests("hold") == 1 && thumbnailsQueued() == 3; }));
+        RestCalls();
+        Insert(*room, QMRChatMessagePopup::ELEMENT_IMAGE);
+        ASSERT_TRUE(WaitFor([&] { return !Last(*room)->isReceived && Last(*room)->status == 2; }, 90));
+        EXPECT_EQ(thumbnailsQueued(), 3) << "the upload waited for a thumbnail";
+        Qel::Ui::UiDriver driver;
+        room->OnActionPerformed(*room, ChattingView::ACTION_MORE_BLOCK);
+        ASSERT_TRUE(WaitFor([&] { return driver.FindByText(ChatBase::GetString(String("IDS_COMMON_YES"))); }));
+        ASSERT_EQ(driver.Tap(*driver.FindByText(ChatBase::GetString(String("IDS_COMMON_YES")))), E_SUCCESS);
+        ASSERT_TRUE(WaitFor([&] { return !room->IsInputEnabled(); }, 90));
+        EXPECT_EQ(thumbnailsQueued(), 3) << "the block waited for a thumbnail";
+        EXPECT_EQ(proxy.Stats().Requests("hold"), 1);
+    });
+    SMSConst::FUS_URL = String();
+    const std::vector<std::string> calls = RestCalls();
+    EXPECT_EQ(Count(calls, "POST /file"), 1);
+    EXPECT_EQ(Count(calls, "POST /block/b1"), 1);
 }
 
 // A picture whose upload link resets once the file server has the request

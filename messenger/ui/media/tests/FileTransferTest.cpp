@@ -1,8 +1,8 @@
 // The transfer queue of a chat room's media store against the REST
 // emulator's file server: uploads in parts with progress, retries per
 // status, downloads of thumbnails and full files (the pause after one),
-// thumbnails ahead of the queue, cancelling the running head, release while
-// a reply is out, and the refusals: a foreign host, an unsafe name, a bad
+// thumbnails on a lane of their own beside the transfers, cancelling the
+// running head, release while a reply is out, and the refusals: a foreign host, an unsafe name, a bad
 // upload reply, a bad location.
 #include <string>
 #include <vector>
@@ -201,23 +201,28 @@ TEST_F(FileTransferTest, DownloadsComeOnlyFromFileServersUnderPlainNames) {
             room.events.clear();
         }
         EXPECT_EQ(store.GetQueueCount(), 0);
-        // A picture of size 50 is a full-size download: stored, then a pause.
+        // A picture of size 50 is a full-size download: stored, then a pause
+        // that holds the next full-size download, not a thumbnail.
         store.DownLoadFiles(&room, String(url.c_str()), 7, 50, String(), 1);
-        store.DownLoadFiles(&room, String(url.c_str()), 8, 100, String(), 1);
+        store.DownLoadFiles(&room, String(url.c_str()), 9, 0, String(), 1);
         ASSERT_TRUE(Until([&] { return !room.Results().empty(); }));
         EXPECT_EQ(room.Results(), "181820 /Home/Share/Media/Temp/pic.png 1 7");
         EXPECT_TRUE(store.IsPaused());
-        qeltest::RunLoopFor(std::chrono::milliseconds(200));
-        EXPECT_EQ(store.GetQueueCount(), 1);   // the thumbnail waits
-        store.ReStartFileLoad();
+        store.DownLoadFiles(&room, String(url.c_str()), 8, 100, String(), 1);
         ASSERT_TRUE(Until([&] { return room.Results().find("181821") != std::string::npos; }));
         EXPECT_NE(room.Results().find("181821 1 /Home/Share/Media/12/Images/Thumbnail/"), std::string::npos);
+        EXPECT_FALSE(store.IsBusy());   // the full-size download waits
+        ASSERT_EQ(store.GetQueueCount(), 1);
+        EXPECT_EQ(store.GetQueueEntry(0)->msgNo, 9);
+        store.ReStartFileLoad();
+        ASSERT_TRUE(Until([&] { return room.Results().find(" 1 9") != std::string::npos; }));
+        EXPECT_NE(room.Results().find(";181820 /Home/Share/Media/Temp/"), std::string::npos) << room.Results();
     });
-    // Only the two good hosts' files were asked: three downloads in all.
-    EXPECT_EQ(FileCalls().size(), 3u);
+    // Only the two good hosts' files were asked: four downloads in all.
+    EXPECT_EQ(FileCalls().size(), 4u);
 }
 
-TEST_F(FileTransferTest, ThumbnailsJumpAheadAndTheHeadIsCancelledOnce) {
+TEST_F(FileTransferTest, ThumbnailsGoBesideTheTransfersAndTheHeadIsCancelledOnce) {
     Serve("/file", "\"body_file\": \"" + Picture() + "\"");
     WithStore([&](FileManager& store, Room& room) {
         std::string url = "http://" + host_ + "/file/u9/pic.png";
@@ -225,12 +230,12 @@ TEST_F(FileTransferTest, ThumbnailsJumpAheadAndTheHeadIsCancelledOnce) {
         store.DownLoadFiles(&room, u, 1, 0, String(), 1);    // running
         store.DownLoadFiles(&room, u, 2, 0, String(), 1);
         store.DownLoadFiles(&room, u, 3, 0, String(), 1);
-        store.DownLoadFiles(&room, u, 4, 100, String(), 1);  // ahead of 2 and 3
+        store.DownLoadFiles(&room, u, 4, 100, String(), 1);  // running beside 1
         store.DownLoadFiles(&room, u, 4, 100, String(), 1);  // already queued
         store.DownLoadFiles(&room, u, 5, 239, String(), 1);  // behind 4
         std::string order;
         for (int i = 0; i < store.GetQueueCount(); ++i) order += std::to_string(store.GetQueueEntry(i)->msgNo);
-        EXPECT_EQ(order, "14523");
+        EXPECT_EQ(order, "12345");   // the transfers, then the thumbnails
         for (int i = 1; i < store.GetQueueCount(); ++i)
             EXPECT_GT(store.GetQueueEntry(i)->requestId, store.GetQueueEntry(0)->requestId);
         // The running head is cancelled: its reply only clears it.
@@ -239,13 +244,26 @@ TEST_F(FileTransferTest, ThumbnailsJumpAheadAndTheHeadIsCancelledOnce) {
         EXPECT_EQ(store.GetQueueCount(), 5);
         ASSERT_TRUE(Until([&] { return room.Results().find("181821") != std::string::npos; }));
         EXPECT_EQ(room.Results().find(" 1 1"), std::string::npos) << room.Results();
-        EXPECT_EQ(room.Results().rfind("181821 1 ", 0), 0u) << room.Results();
-        // Released while a reply is out: nothing more reaches the room.
-        ASSERT_TRUE(Until([&] { return store.IsBusy(); }));
-        size_t seen = room.events.size();
+        EXPECT_NE(room.Results().find("181821 1 /Home/Share/Media/12/Images/Thumbnail/"), std::string::npos)
+            << room.Results();
+        // 2 is stored and the pause holds 3; 5 comes beside them.
+        ASSERT_TRUE(Until([&] {
+            return room.Results().find("181820 ") != std::string::npos && room.Results().find(" 1 5") != std::string::npos;
+        })) << room.Results();
+        // Released while a reply is out (the server holds 3's): nothing of it
+        // reaches the room, as a mark the room gets once the store went shows.
+        const int asked = emulator_->Count("GET /file");
+        Serve("/file", "\"hold\": true");
+        store.ReStartFileLoad();
+        ASSERT_TRUE(Until([&] { return emulator_->Count("GET /file") > asked; }));
+        room.events.clear();
+        const FileManager* released = &store;
         store.AutoDelete();
-        qeltest::RunLoopFor(std::chrono::milliseconds(300));
-        EXPECT_EQ(room.events.size(), seen);
+        emulator_->Release("/file");
+        ASSERT_TRUE(Until([&] { return !IHttpCallBack::IsAlive(released); }));
+        ASSERT_EQ(room.SendUserEvent(1, nullptr), E_SUCCESS);
+        ASSERT_TRUE(Until([&] { return !room.events.empty(); }));
+        EXPECT_EQ(room.events, std::vector<std::string>{"1"});
     });
 }
 
