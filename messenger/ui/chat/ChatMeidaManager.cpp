@@ -6,7 +6,6 @@
 #include "AppControlStarter.h"
 #include "FileManager.h"
 #include "FileUtil.h"
-#include "QMRIStorageInfo.h"
 #include "QMRImageConverter.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppControl.h"
@@ -90,7 +89,10 @@ ImageRotationType ChatMeidaManager::SetImageMetaInfo(const String& path) {
     return rotation;
 }
 
-String ChatMeidaManager::GetThumbnailImage(const String& path, int chatNo) {
+String ChatMeidaManager::GetThumbnailImage(const String& path, int chatNo, result* failure) {
+    result ignored = E_SUCCESS;
+    result& why = failure ? *failure : ignored;
+    why = E_FAILURE;
     ImageRotationType rotation = SetImageMetaInfo(path);
     String ext;
     Qel::Io::File::GetFileExtension(path).ToLower(ext);
@@ -139,8 +141,12 @@ String ChatMeidaManager::GetThumbnailImage(const String& path, int chatNo) {
         thumbnail.Append(String("_"));
         thumbnail.Append(name);
     }
-    if (codec.EncodeToFile(bitmap, png ? IMG_FORMAT_PNG : IMG_FORMAT_JPG, thumbnail, false) != E_SUCCESS) {
-        QMRIStorageInfo::InternalStorageCheck();
+    // The caller tells a full storage in its own words; the application
+    // goes on.
+    why = codec.EncodeToFile(bitmap, png ? IMG_FORMAT_PNG : IMG_FORMAT_JPG, thumbnail, false);
+    if (why != E_SUCCESS) {
+        QMRSystemUtil::WriteLog("[EXCEPTION] The thumbnail %ls was not written: %s", thumbnail.GetPointer(),
+                                GetErrorMessage(why));
         return String();
     }
     return thumbnail;

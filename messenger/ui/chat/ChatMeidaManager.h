@@ -39,8 +39,10 @@ public:
     // The lower-case extension of a sendable file; empty without a store.
     String MediaTypeTest(const String& path) const;
     // The path of a new thumbnail (longer side at most 100 pixels, upright)
-    // of the picture in the chat's thumbnail folder; empty on a failure.
-    String GetThumbnailImage(const String& path, int chatNo);
+    // of the picture in the chat's thumbnail folder; empty on a failure,
+    // whose cause goes to failure when given (E_STORAGE_FULL: the storage
+    // did not take the file, nothing of it is left).
+    String GetThumbnailImage(const String& path, int chatNo, result* failure = nullptr);
     // Asks the store for the map picture of a location message.
     void GetGPSThumbnail(Qel::Ui::Control* listener, const String& location, int msgNo);
     // The rotation the picture's orientation tag asks for.

@@ -31,6 +31,7 @@
 #include "Qel/Ui/Controls/ContextMenu.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "SingleTone.h"
+#include "ThumbnailRemake.h"
 
 using Qel::Base::DateTime;
 using Qel::Base::Integer;
@@ -161,6 +162,7 @@ result ChattingView::OnInitializing() {
     DrawShow();
     __pSendingTimer = new Qel::Base::Runtime::Timer();
     __pSendingTimer->Construct(*this);
+    __pThumbnailRemake = std::make_unique<ThumbnailRemake>([this] { return MakeMissingThumbnails(); });
     __pEmoticons = QMRChatMessageEmoticons::GetInstance();
     Qel::App::NotificationManager notifications;
     if (notifications.Construct() == E_SUCCESS) notifications.RemoveNotification();
@@ -205,6 +207,7 @@ result ChattingView::OnTerminating() {
         delete __pSendingTimer;
         __pSendingTimer = nullptr;
     }
+    __pThumbnailRemake.reset();
     delete __pMessages;
     __pMessages = nullptr;
     delete __pHistoryRows;

@@ -15,6 +15,7 @@
 // leaves it unusable and the caller deletes it.
 
 #include <map>
+#include <memory>
 
 #include "ChatBase.h"
 #include "ChatDBAdapter.h"
@@ -37,6 +38,7 @@ class ChatMessageInfoBean;
 class ChatResourceManager;
 class ChatRoomInfo;
 class ParloTaskManager;
+class ThumbnailRemake;
 class QMRChatMessageEmoticons;
 class QMRChatMessagePopup;
 namespace Qel { namespace Graphics { class Bitmap; class EnrichedText; } }
@@ -209,6 +211,12 @@ public:
     void RemoveHash(int msgNo, bool = false);
     void UpLoadFileCompleted(int msgNo, int row, const String& url);
     void UpdateThumbnailImage(const String& thumbnailPath, int msgNo);
+    // The thumbnail of a picture the user sent, shown in its row; one the
+    // full storage refused is told and made again once there is room.
+    void MakeThumbnail(const String& picture, int msgNo);
+    // Makes the missing thumbnails of the loaded rows' sent pictures: false
+    // when the storage still refuses one.
+    bool MakeMissingThumbnails();
     void SendEventChangedMsgId(int row, int oldMsgNo, int newMsgNo);
     void ReSendMessage(int row);
     void SendViaMessage(int row, const String& buddyNos);
@@ -354,6 +362,7 @@ private:
     Qel::Ui::Controls::Button* __pEmoticonButton = nullptr;
     Qel::Ui::Controls::Panel* __pInputPanel = nullptr;
     Qel::Base::Runtime::Timer* __pSendingTimer = nullptr;
+    std::unique_ptr<ThumbnailRemake> __pThumbnailRemake;
     Qel::Ui::Controls::ContextMenu* __pMoreMenu = nullptr;
     Qel::Ui::Controls::ContextMenu* __pMessageMenu = nullptr;
     std::map<int, int> __messageIndex;   // message number -> row

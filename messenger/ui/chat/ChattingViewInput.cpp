@@ -637,10 +637,7 @@ void ChattingView::ExecuteImageFile(int row) {
         ErrorMessageBox(GetString(String("IDS_FILE_DOES_NOT_EXIST")), false);
         return;
     }
-    if (thumbnail.IsEmpty() || !CheckFileExist(thumbnail)) {
-        String made = GetThumbnailImage(path, __pRoom->chatNo);
-        if (!made.IsEmpty()) UpdateThumbnailImage(made, msgNo);
-    }
+    if (thumbnail.IsEmpty() || !CheckFileExist(thumbnail)) MakeThumbnail(path, msgNo);
     if (CheckFileExist(path))
         AppControlImage(path);
     else

@@ -23,6 +23,7 @@
 #include "Qel/Ui/Clipboard.h"
 #include "Qel/Ui/ClipboardItem.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "ThumbnailRemake.h"
 #include "VideoView.h"
 
 using Qel::Base::Integer;
@@ -71,8 +72,7 @@ bool ChattingView::AddMessage(int kind, int mediaType, const String& content, co
     }
     RefreshList(row, LIST_REFRESH_TYPE_ITEM_ADD, true);
     if (waitsForClient) return true;
-    String thumbnail = GetThumbnailImage(content, chatNo);
-    if (!thumbnail.IsEmpty()) UpdateThumbnailImage(thumbnail, msgNo);
+    MakeThumbnail(content, msgNo);
     if (UpLoadFile(mediaType, content, msgNo, this) < 0) ChangeMessageStatus(GetMsgHashFromIndex(msgNo), STATUS_FAILED, true);
     if (__pList && __pRoom->itemCount > 0) {
         __pList->ScrollToItem(__pRoom->itemCount - 1, LIST_SCROLL_ITEM_ALIGNMENT_BOTTOM);
@@ -316,6 +316,33 @@ void ChattingView::UpdateThumbnailImage(const String& thumbnailPath, int msgNo) 
     }
     ReplaceBean(row, bean);
     RefreshList(row, LIST_REFRESH_TYPE_ITEM_MODIFY, false);
+}
+
+void ChattingView::MakeThumbnail(const String& picture, int msgNo) {
+    result failure = E_SUCCESS;
+    const String made = GetThumbnailImage(picture, __pRoom->chatNo, &failure);
+    if (!made.IsEmpty()) {
+        UpdateThumbnailImage(made, msgNo);
+        return;
+    }
+    if (failure == E_STORAGE_FULL && __pThumbnailRemake && __pThumbnailRemake->Refused()) StoreRefused(failure);
+}
+
+bool ChattingView::MakeMissingThumbnails() {
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const ChatMessageInfoBean* bean = GetMessageAt(row);
+        if (bean == nullptr || bean->msgType != kMedia || bean->mediaType != kPicture || bean->isReceived) continue;
+        if (!bean->thumbPath.IsEmpty() && CheckFileExist(bean->thumbPath)) continue;
+        if (bean->mediaPath.IsEmpty() || !CheckFileExist(bean->mediaPath)) continue;
+        const int msgNo = bean->chatMsgNO;
+        result failure = E_SUCCESS;
+        const String made = GetThumbnailImage(bean->mediaPath, __pRoom->chatNo, &failure);
+        if (!made.IsEmpty())
+            UpdateThumbnailImage(made, msgNo);
+        else if (failure == E_STORAGE_FULL)
+            return false;
+    }
+    return true;
 }
 
 void ChattingView::CancelTransfer(int row) {

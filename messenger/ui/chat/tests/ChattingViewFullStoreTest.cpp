@@ -1,8 +1,9 @@
 // The chat room on a store that refuses to grow (a file-size limit on the
 // process, or a really full disk) or refuses its rows: a typed text is
 // never cleared unless it was stored; a refused one stays in the input with
-// the low-storage box and goes once the store takes it again, and a room
-// that cannot be made says so.
+// the low-storage box and goes once the store takes it again, a sent
+// picture's thumbnail refused is told and made once there is room, and a
+// room that cannot be made says so.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "FullStore.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/App/AppControlConstants.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "StringTable.h"
 
@@ -86,6 +89,63 @@ TEST_P(ChattingViewFullDiskTest, ATextTheFullStoreRefusesStaysInTheInputUntilItI
         EXPECT_EQ(Stored(db, Text(kept.back())), 1);
         EXPECT_TRUE(WaitFor([&] { return server.Records("m.get(\"chatmsg\")").find(Text(kept.back())) !=
                                          std::string::npos; }));
+    });
+}
+
+// The thumbnail of a picture the user sent, which the full storage does
+// not take (made as its row is tapped, the picture then shown): the storage
+// words in a box with OK, once, however often it is refused; the
+// application goes on with the typed text in the input, and nothing of the
+// thumbnail is left. Once there is room it is made by itself in the same
+// run and the row shows it.
+TEST_P(ChattingViewFullDiskTest, AThumbnailTheFullStoreRefusesIsToldAndMadeOnceThereIsRoom) {
+    qeltest::AppControlProviders providers;
+    providers.Silent(String(Qel::App::APPCONTROL_IMAGE), String(Qel::App::OPERATION_VIEW));
+    qeltest::RunShell("mkdir -p '" + HostPath("Home") + "' && cd '" + HostPath("Home") +
+                      "' && /usr/bin/python3 -c \"import os; from PIL import Image; "
+                      "Image.frombytes('RGB', (640, 480), os.urandom(640 * 480 * 3)).save('photo.jpg', 'JPEG')\"");
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    const std::string thumbnails = HostPath("Home/Share/Media");
+    auto files = [&] {
+        int n = 0;
+        if (std::filesystem::exists(thumbnails))
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(thumbnails))
+                n += entry.is_regular_file();
+        return n;
+    };
+    WithStore([&](DbManager& db) {
+        const int chat = db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea")));
+        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
+        const int picture = db.SaveMediaMessage(chat, 1, String("/Home/photo.jpg"));
+        ASSERT_GT(picture, 0);
+        ChattingView* room = Open(chat);
+        ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        int row = room->GetItemCount() - 1;
+        ASSERT_EQ(room->GetMessageAt(row)->chatMsgNO, picture);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*room->GetInput(), String("half a though")), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);   // the keypad closes, the text stays
+        parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+        {
+            parlotest::FullStore full(GetParam(), HostPath("Home"), 64, 0);
+            for (int tap = 0; tap < 2; ++tap)
+                ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), row, ChattingView::ELEMENT_BUBBLE),
+                          E_SUCCESS);
+            EXPECT_EQ(boxes.boxes, std::vector<std::string>{std::string("|") + kLowStorage + "|0"});
+            EXPECT_FALSE(Qel::Host::EventLoop::Current()->IsQuitting());
+            EXPECT_EQ(Qel::Ui::UiDriver().FindByName(String("IDC_STORAGE_DONE")), nullptr);
+            EXPECT_EQ(room->GetInput()->GetText().ToUtf8(), "half a though");
+            EXPECT_TRUE(room->GetMessageAt(row)->thumbPath.IsEmpty());
+            EXPECT_EQ(files(), 0);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !room->GetMessageAt(row)->thumbPath.IsEmpty(); }));
+        const std::string made = room->GetMessageAt(row)->thumbPath.ToUtf8();
+        EXPECT_GT(std::filesystem::file_size(HostPath(made.substr(1))), 0u) << made;
+        EXPECT_EQ(chatscreenQuery(db, "SELECT thumbPath FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(picture)),
+                  made);
+        EXPECT_EQ(files(), 1);
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(room->GetInput()->GetText().ToUtf8(), "half a though");
     });
 }
 
