@@ -5,7 +5,6 @@
 #include <string>
 
 #include "QMRSystemUtil.h"
-#include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
 #include "Qel/Content/ContentInfo.h"
@@ -335,17 +334,7 @@ bool FileManager::HasAvailableInternalStorageSize(int mediaType) {
     if (Qel::System::RuntimeInfo::GetValue(String("AvailableMediaStorage"), media) != E_SUCCESS) media = 0;
     if (Qel::System::RuntimeInfo::GetValue(String("AvailableInternalStorage"), internal) != E_SUCCESS) internal = 0;
     long long needed = mediaType == MEDIA_VIDEO ? VIDEO_STORAGE_NEEDED : OTHER_STORAGE_NEEDED;
-    if (media >= needed && internal >= needed) return true;
-    // The box says the application closes: its OK does so; the back key or
-    // the time-out only fail this download.
-    Qel::Ui::Controls::MessageBox box;
-    int answer = Qel::Ui::Controls::MSGBOX_RESULT_CLOSE;
-    if (box.Construct(String(), QMRSystemUtil::GetStringTableStr(String("IDS_APP_TERMINATE_BECAUSE_LOW_MEMORY")),
-                      Qel::Ui::Controls::MSGBOX_STYLE_OK, LOW_STORAGE_BOX_MS) == E_SUCCESS)
-        box.ShowAndWait(answer);
-    if (answer == Qel::Ui::Controls::MSGBOX_RESULT_OK)
-        if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
-    return false;
+    return media >= needed && internal >= needed;
 }
 
 result FileManager::FileSave(const String& path, ByteBuffer& data) {

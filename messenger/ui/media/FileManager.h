@@ -40,7 +40,7 @@ public:
     enum MediaType { MEDIA_PICTURE = 1, MEDIA_VIDEO = 2, MEDIA_SOUND = 3, MEDIA_CALENDAR = 4, MEDIA_CONTACT = 5,
                      MEDIA_LOCATION = 6 };
     static constexpr long long VIDEO_STORAGE_NEEDED = 3145728, OTHER_STORAGE_NEEDED = 1048576;
-    static constexpr unsigned long MESSAGE_BOX_MS = 4000, LOW_STORAGE_BOX_MS = 10000;
+    static constexpr unsigned long MESSAGE_BOX_MS = 4000;
     static constexpr int MAX_UPLOAD_WIDTH = 1024, MAX_UPLOAD_HEIGHT = 768, MIN_THUMBNAIL_EDGE = 30;
     static constexpr long long REENCODE_FILE_SIZE = 1048576;
     // The file was saved to the handset's media folder: [path, media type, msgNo].
@@ -105,8 +105,7 @@ public:
     static String MimeType(int mediaType, const String& extension);
 
     // --- storage and files ---
-    // Enough free storage for a download of the type; otherwise the
-    // low-storage box (its OK ends the application) and false.
+    // Enough free storage for a download of the type.
     static bool HasAvailableInternalStorageSize(int mediaType);
     static result FileSave(const String& path, Qel::Base::ByteBuffer& data);
     static result FileRemove(const String& path);
@@ -247,12 +246,17 @@ private:
     void ResponseFileDownload(GetHttpContent* reply, Lane& lane);
     void ResponseGeoTagDownload(GetHttpContent* reply);
     static void AfxErrorMsg(unsigned long status);
+    // A download the storage has no room for: the user is told in the
+    // storage words (of the thumbnails, which nobody asked for, once per
+    // room); the application goes on.
+    void TellStorageFull(bool thumbnail);
 
     Lane __transfers;   // the user's uploads and full-size downloads
     Lane __fetches;     // thumbnails and map pictures
     std::vector<RETRY_INFO> __retries;
     bool __bClosing = false;
     bool __bPaused = false;
+    bool __bThumbnailStorageTold = false;
     String __uploadName, __uploadContentType, __firstPartReply;
     bool __bMultiPart = false;
     int __nPartCount = 0, __nCurrentPart = 0;

@@ -272,6 +272,7 @@ int FileManager::DownLoadFiles(Qel::Ui::Control* eventTarget, const String& medi
     if (mediaType == MEDIA_PICTURE && !thumbnail) size = 0;
     if (GetQueueCount() == 0) __pEventTarget = eventTarget;
     if (!HasAvailableInternalStorageSize(mediaType)) {
+        TellStorageFull(thumbnail);
         SendEvent(1, false, mediaUrl, mediaType, msgNo, thumbnail);
         return 0;
     }
@@ -678,23 +679,25 @@ void FileManager::ResponseFileDownload(GetHttpContent* reply, Lane& lane) {
         String path = folder;
         path.Append(name);
         reply->content->Rewind();
-        if (FileSave(path, *reply->content) == E_SUCCESS) {
-            if (thumbnail) {
-                result r = DownLoadThumbnailImageSizeTest(path);
-                if (r == E_OUT_OF_MEMORY) {
-                    AfxMessageBox(Text(kNoMemory));
-                } else {
-                    stored = true;
-                    SendEvent(1, true, path, mediaType, msgNo, true);
-                }
+        const result saved = FileSave(path, *reply->content);
+        if (saved != E_SUCCESS) {
+            FileRemove(path);   // nothing half written stays
+            if (saved == E_STORAGE_FULL) TellStorageFull(thumbnail);
+        } else if (thumbnail) {
+            result r = DownLoadThumbnailImageSizeTest(path);
+            if (r == E_OUT_OF_MEMORY) {
+                AfxMessageBox(Text(kNoMemory));
             } else {
-                SendProgressEvent(1, 100, msgNo);
                 stored = true;
-                __retries.clear();
-                Post(EVENT_FILE_STORED, {new String(path), new Qel::Base::Integer(mediaType),
-                                         new Qel::Base::Integer(msgNo)});
-                __bPaused = true;
+                SendEvent(1, true, path, mediaType, msgNo, true);
             }
+        } else {
+            SendProgressEvent(1, 100, msgNo);
+            stored = true;
+            __retries.clear();
+            Post(EVENT_FILE_STORED, {new String(path), new Qel::Base::Integer(mediaType),
+                                     new Qel::Base::Integer(msgNo)});
+            __bPaused = true;
         }
     }
     if (!stored) SendEvent(1, false, url, mediaType, msgNo, thumbnail);
@@ -717,6 +720,13 @@ void FileManager::ResponseGeoTagDownload(GetHttpContent* reply) {
     }
     SendEvent(1, ok, ok ? path : location, MEDIA_LOCATION, msgNo, true);
     RemoveHead(__fetches);
+}
+
+void FileManager::TellStorageFull(bool thumbnail) {
+    QMRSystemUtil::WriteLog("[EXCEPTION] No room for a download%s", thumbnail ? " (a thumbnail)" : "");
+    if (thumbnail && __bThumbnailStorageTold) return;
+    __bThumbnailStorageTold |= thumbnail;
+    AfxMessageBox(Text(kNoMemory));
 }
 
 void FileManager::AfxErrorMsg(unsigned long status) {

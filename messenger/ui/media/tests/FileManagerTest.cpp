@@ -1,6 +1,6 @@
 // The media file store on a host root: the extension and MIME tables, the
 // folders of a chat, names of downloads made unique and refused when they
-// are no plain file name, the storage check with its box, saving to the
+// are no plain file name, the storage check and what too little tells, saving to the
 // handset's media and taking it back, the one-time warning flags.
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FileManager.h"
+#include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Base/Collection/IList.h"
@@ -189,10 +190,13 @@ TEST_F(FileManagerTest, FoldersOfAChatAndNamesOfDownloads) {
     EXPECT_FALSE(store.GetSaveFileName(String(""), String(), name, false, 5));
 }
 
-TEST_F(FileManagerTest, DownloadsNeedFreeStorageAndTheBoxMayEndTheApplication) {
+// Too little free storage for a download fails it and tells the storage
+// words (of the thumbnails nobody asked for, once); nothing ends the
+// application.
+TEST_F(FileManagerTest, DownloadsNeedFreeStorageAndTooLittleNeverEndsTheApplication) {
     ASSERT_EQ(qeltest::RunOnMainLoop([&] {
                   auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
-                  auto* form = new Qel::Ui::Controls::Form();
+                  auto* form = new Target();
                   form->Construct(0);
                   frame->AddControl(*form);
                   frame->SetCurrentForm(*form);
@@ -204,13 +208,30 @@ TEST_F(FileManagerTest, DownloadsNeedFreeStorageAndTheBoxMayEndTheApplication) {
                   EXPECT_TRUE(FileManager::HasAvailableInternalStorageSize(2));
                   free("3145727", "9999999");
                   EXPECT_TRUE(FileManager::HasAvailableInternalStorageSize(1));
-                  Qel::Ui::Controls::MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_CLOSE);
-                  EXPECT_FALSE(FileManager::HasAvailableInternalStorageSize(2));   // back: only this fails
-                  EXPECT_FALSE(Qel::Host::EventLoop::Current()->IsQuitting());
+                  EXPECT_FALSE(FileManager::HasAvailableInternalStorageSize(2));
                   free("1048575", "9999999");
-                  Qel::Ui::Controls::MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
                   EXPECT_FALSE(FileManager::HasAvailableInternalStorageSize(3));
-                  EXPECT_TRUE(Qel::Host::EventLoop::Current()->IsQuitting());
+                  std::vector<std::string> shown;
+                  auto previous = Qel::Ui::Controls::MessageBox::SetOpenHook([&](Qel::Ui::Controls::MessageBox& box) {
+                      shown.push_back(box.GetText().ToUtf8());
+                      box.Close(Qel::Ui::Controls::MSGBOX_RESULT_CLOSE);
+                  });
+                  auto* store = new FileManager();
+                  store->InitFolderPath(12);
+                  store->DownLoadFiles(form, String("http://f.example/file/u9/a.mp3"), 4, 0, String(), 3);
+                  store->DownLoadFiles(form, String("http://f.example/file/u9/a.png"), 5, 100, String(), 1);
+                  store->DownLoadFiles(form, String("http://f.example/file/u9/b.png"), 6, 100, String(), 1);
+                  Qel::Ui::Controls::MessageBox::SetOpenHook(previous);
+                  const std::string words =
+                      QMRSystemUtil::GetStringTableStr(String("IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS")).ToUtf8();
+                  EXPECT_EQ(shown, (std::vector<std::string>{words, words}));
+                  EXPECT_FALSE(Qel::Host::EventLoop::Current()->IsQuitting());
+                  EXPECT_EQ(store->GetQueueCount(), 0);
+                  EXPECT_TRUE(qeltest::RunLoopUntil([&] { return form->events.size() == 3; }));
+                  EXPECT_EQ(form->events, (std::vector<std::string>{"7472 0 http://f.example/file/u9/a.mp3 3 4",
+                                                                    "181821 0 http://f.example/file/u9/a.png 1 5",
+                                                                    "181821 0 http://f.example/file/u9/b.png 1 6"}));
+                  store->AutoDelete();
               }),
               E_SUCCESS);
 }

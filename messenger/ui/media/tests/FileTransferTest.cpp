@@ -2,12 +2,18 @@
 // emulator's file server: uploads in parts with progress, retries per
 // status, downloads of thumbnails and full files (the pause after one),
 // thumbnails on a lane of their own beside the transfers, cancelling the
-// running head, release while a reply is out, and the refusals: a foreign host, an unsafe name, a bad
-// upload reply, a bad location.
+// running head, release while a reply is out, the refusals (a foreign
+// host, an unsafe name, a bad upload reply, a bad location) and downloads
+// the full storage does not take.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "FileManager.h"
+#include "FullStore.h"
+#include "QMRSystemUtil.h"
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Base/Integer.h"
 #include "Qel/Host/DeviceProfile.h"
@@ -266,6 +272,53 @@ TEST_F(FileTransferTest, ThumbnailsGoBesideTheTransfersAndTheHeadIsCancelledOnce
         EXPECT_EQ(room.events, std::vector<std::string>{"1"});
     });
 }
+
+// Downloads the full storage does not take (a file-size limit, a really
+// full disk): each fails with nothing of it left, told in the storage
+// words (the thumbnails once), and the application goes on; with room
+// again the next download is stored whole.
+class FileTransferFullStoreTest : public FileTransferTest,
+                                  public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(FileTransferFullStoreTest, ADownloadTheFullStorageRefusesIsToldAndLeavesNothing) {
+    Serve("/file", "\"body_file\": \"" + Picture() + "\", \"content_type\": \"image/png\"");
+    std::vector<std::string> shown;
+    WithStore([&](FileManager& store, Room& room) {
+        const String url(("http://" + host_ + "/file/u9/pic.png").c_str());
+        {
+            parlotest::FullStore full(GetParam(), HostPath("Home"), 64, 0);
+            auto previous = Qel::Ui::Controls::MessageBox::SetOpenHook([&](Qel::Ui::Controls::MessageBox& box) {
+                shown.push_back(box.GetText().ToUtf8());
+                box.Close(Qel::Ui::Controls::MSGBOX_RESULT_CLOSE);
+            });
+            store.DownLoadFiles(&room, url, 7, 0, String(), 1);
+            store.DownLoadFiles(&room, url, 8, 100, String(), 1);
+            store.DownLoadFiles(&room, url, 9, 239, String(), 1);
+            EXPECT_TRUE(Until([&] {
+                const std::string results = room.Results();
+                return std::count(results.begin(), results.end(), ';') == 2;
+            })) << room.Results();
+            Qel::Ui::Controls::MessageBox::SetOpenHook(previous);
+            EXPECT_NE(room.Results().find("7472 0 " + url.ToUtf8() + " 1 7"), std::string::npos) << room.Results();
+            EXPECT_NE(room.Results().find("181821 0 " + url.ToUtf8() + " 1 8"), std::string::npos) << room.Results();
+            EXPECT_NE(room.Results().find("181821 0 " + url.ToUtf8() + " 1 9"), std::string::npos) << room.Results();
+            EXPECT_EQ(qeltest::RunShell("find '" + HostPath("Home/Share/Media") + "' -type f | wc -l"), "0");
+        }
+        EXPECT_FALSE(Qel::Host::EventLoop::Current()->IsQuitting());
+        room.events.clear();
+        store.DownLoadFiles(&room, url, 7, 0, String(), 1);
+        ASSERT_TRUE(Until([&] { return !room.Results().empty(); }));
+        EXPECT_EQ(room.Results(), "181820 /Home/Share/Media/Temp/pic.png 1 7");
+        EXPECT_EQ(qeltest::RunShell("cmp '" + Picture() + "' '" + HostPath("Home/Share/Media/Temp/pic.png") +
+                                    "' && echo same"),
+                  "same");
+    });
+    const std::string words =
+        QMRSystemUtil::GetStringTableStr(String("IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS")).ToUtf8();
+    EXPECT_EQ(shown, (std::vector<std::string>{words, words}));
+}
+
+QELTEST_ON_EACH_FULL_STORAGE(FileTransferFullStoreTest);
 
 TEST_F(FileTransferTest, MapPicturesNeedAPlainLocation) {
     SMSConst::GM_URL = String((emulator_->HttpBase() + "/maps/api/staticmap").c_str());
