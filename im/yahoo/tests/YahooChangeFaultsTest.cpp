@@ -114,6 +114,15 @@ std::set<std::string> StoredIds(Qel::Base::Collection::ArrayList* list)
     return ids;
 }
 
+// The blocked list, by way of the settings as the user opens it.
+void OpenBlockedList()
+{
+    IMManager::notifyEvent(ImEvent::ToSettings);
+    ASSERT_TRUE(WaitForState(kSettings));
+    IMManager::notifyEvent(ImEvent::ToBlockedList);
+    ASSERT_TRUE(WaitForState(kBlocked));
+}
+
 class ChangeFaultsTest;
 struct Change;
 void PrintTo(const Change& change, std::ostream* os);
@@ -184,13 +193,39 @@ public:
     static void ToBlockedList(ChangeFaultsTest& t)
     {
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return t.BlockedAsTheService(); }, std::chrono::seconds(30)));
-        IMManager::notifyEvent(ImEvent::ToSettings);
-        ASSERT_TRUE(WaitForState(kSettings));
-        IMManager::notifyEvent(ImEvent::ToBlockedList);
-        ASSERT_TRUE(WaitForState(kBlocked));
+        ASSERT_NO_FATAL_FAILURE(OpenBlockedList());
     }
     // The status row picked for a tag: busy, invisible, available, busy.
     static int StatusRow(const std::string& tag) { return tag == "hold" ? 2 : tag == "cut" ? 0 : 1; }
+    // The service with pat and every case's users, the REST host its
+    // sign-ins name behind a fault proxy (none when it did not start).
+    std::unique_ptr<qeltest::FaultProxy> StartServiceBehindProxy()
+    {
+        StartService();
+        AddUser(kPatWithCases);
+        auto proxy = std::make_unique<qeltest::FaultProxy>(service_->IntField("rest"), qeltest::FaultProxyOptions{.http = true});
+        if (!proxy->Started()) return nullptr;
+        Control(R"({"op":"announce","rest":"127.0.0.1:)" + std::to_string(proxy->Port()) + "\"}");
+        return proxy;
+    }
+    // Signed in, on the change's screen: the change made while the proxy
+    // holds the answers of the next `holds` requests that carry `match`,
+    // once at the service.
+    void MakeHeld(Qel::Ui::UiDriver& ui, const Change& change, qeltest::FaultProxy& proxy, const char* match, int holds,
+                  const std::string& tag)
+    {
+        SignInAsPat(ui);
+        ASSERT_NO_FATAL_FAILURE(change.open(*this, ui));
+        ASSERT_TRUE(proxy.Match(Hex(match)));
+        ASSERT_TRUE(proxy.Next(holds, "hold"));
+        ASSERT_NO_FATAL_FAILURE(change.make(*this, ui, tag));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return change.arrivals(*this, tag) == 1; }, std::chrono::seconds(30)));
+    }
+};
+
+// Switches the network back on, whatever ends the test.
+struct NetworkBackOn {
+    ~NetworkBackOn() { Qel::Net::NetConnectionHost::SetAvailable(true); }
 };
 
 void ToBuddies(ChangeFaultsTest&, Qel::Ui::UiDriver&) {}
@@ -360,11 +395,9 @@ TEST_P(ChangeFaultsTest, ALostAnswerIsToldMayHaveBeenDoneAndTheScreenShowsWhatTh
 {
     const Change& change = GetParam();
     YahooSettings::Get().commandIdleTimeoutMs = 3000;
-    StartService();
-    AddUser(kPatWithCases);
-    qeltest::FaultProxy proxy(service_->IntField("rest"), {.http = true});
-    ASSERT_TRUE(proxy.Started());
-    Control(R"({"op":"announce","rest":"127.0.0.1:)" + std::to_string(proxy.Port()) + "\"}");
+    std::unique_ptr<qeltest::FaultProxy> started = StartServiceBehindProxy();
+    ASSERT_TRUE(started);
+    qeltest::FaultProxy& proxy = *started;
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         SignInAsPat(ui);
@@ -504,22 +537,13 @@ TEST_P(NetworkEndTest, AChangeCaughtByTheNetworkEndIsToldAndReadBackOnceItIsUp)
 {
     const Change& change = GetParam();
     YahooSettings::Get().commandIdleTimeoutMs = 60000;   // the switch, not the bound, ends the wait
-    StartService();
-    AddUser(kPatWithCases);
-    qeltest::FaultProxy proxy(service_->IntField("rest"), {.http = true});
-    ASSERT_TRUE(proxy.Started());
-    Control(R"({"op":"announce","rest":"127.0.0.1:)" + std::to_string(proxy.Port()) + "\"}");
-    struct On {
-        ~On() { Qel::Net::NetConnectionHost::SetAvailable(true); }
-    } backOn;   // whatever ends the test
+    std::unique_ptr<qeltest::FaultProxy> started = StartServiceBehindProxy();
+    ASSERT_TRUE(started);
+    qeltest::FaultProxy& proxy = *started;
+    NetworkBackOn backOn;
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
-        SignInAsPat(ui);
-        ASSERT_NO_FATAL_FAILURE(change.open(*this, ui));
-        ASSERT_TRUE(proxy.Match(Hex(change.request)));
-        ASSERT_TRUE(proxy.Next(1, "hold"));
-        ASSERT_NO_FATAL_FAILURE(change.make(*this, ui, "down"));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return change.arrivals(*this, "down") == 1; }, std::chrono::seconds(30)));
+        ASSERT_NO_FATAL_FAILURE(MakeHeld(ui, change, proxy, change.request, 1, "down"));
         Qel::Net::NetConnectionHost::SetAvailable(false);
         // What is known of each: the one held may have been made, a second
         // one (the unblock of two) never left.
@@ -595,22 +619,13 @@ public:
         const Retry retry = TheRetry(change);
         const std::string tag = networkOff ? "down" : "hold";
         YahooSettings::Get().commandIdleTimeoutMs = networkOff ? 60000 : 3000;
-        StartService();
-        AddUser(kPatWithCases);
-        qeltest::FaultProxy proxy(service_->IntField("rest"), {.http = true});
-        ASSERT_TRUE(proxy.Started());
-        Control(R"({"op":"announce","rest":"127.0.0.1:)" + std::to_string(proxy.Port()) + "\"}");
-        struct On {
-            ~On() { Qel::Net::NetConnectionHost::SetAvailable(true); }
-        } backOn;
+        std::unique_ptr<qeltest::FaultProxy> started = StartServiceBehindProxy();
+        ASSERT_TRUE(started);
+        qeltest::FaultProxy& proxy = *started;
+        NetworkBackOn backOn;
         RunClient([&] {
             Qel::Ui::UiDriver ui(IMManager::getFrame());
-            SignInAsPat(ui);
-            ASSERT_NO_FATAL_FAILURE(change.open(*this, ui));
-            ASSERT_TRUE(proxy.Match(Hex(retry.listRequests)));
-            ASSERT_TRUE(proxy.Next(networkOff ? 1 : 2, "hold"));
-            ASSERT_NO_FATAL_FAILURE(change.make(*this, ui, tag));
-            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return change.arrivals(*this, tag) == 1; }, std::chrono::seconds(30)));
+            ASSERT_NO_FATAL_FAILURE(MakeHeld(ui, change, proxy, retry.listRequests, networkOff ? 1 : 2, tag));
             if (networkOff) Qel::Net::NetConnectionHost::SetAvailable(false);
             const String notKnown = Text(change.notKnownId);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(notKnown) != nullptr; }, std::chrono::seconds(30)))
@@ -664,10 +679,7 @@ TEST_F(YahooAppTest, ABlockTheServiceRefusedNamesTheIdAndOneThatNeverLeftTheConn
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         SignInAsPat(ui);
-        IMManager::notifyEvent(ImEvent::ToSettings);
-        ASSERT_TRUE(WaitForState(kSettings));
-        IMManager::notifyEvent(ImEvent::ToBlockedList);
-        ASSERT_TRUE(WaitForState(kBlocked));
+        ASSERT_NO_FATAL_FAILURE(OpenBlockedList());
         struct Case {
             const char* id;
             bool reachable;
@@ -715,10 +727,7 @@ TEST_F(YahooAppTest, ARowUnblockThatFailedKeepsTheRow)
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         SignInAsPat(ui);
-        IMManager::notifyEvent(ImEvent::ToSettings);
-        ASSERT_TRUE(WaitForState(kSettings));
-        IMManager::notifyEvent(ImEvent::ToBlockedList);
-        ASSERT_TRUE(WaitForState(kBlocked));
+        ASSERT_NO_FATAL_FAILURE(OpenBlockedList());
         BlockedListScreen* blocked = Current<BlockedListScreen>();
         auto unblockRow = [&](const char* id) {
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return RowShowing(*blocked->GetList(), id) >= 0; }));
@@ -739,9 +748,7 @@ TEST_F(YahooAppTest, ARowUnblockThatFailedKeepsTheRow)
              Text("IDS_UNBLOCK_FAILED") + String(". ") +
                  Text("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED") + String(".")},
         };
-        struct On {
-            ~On() { Qel::Net::NetConnectionHost::SetAvailable(true); }
-        } backOn;   // whatever ends the test
+        NetworkBackOn backOn;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             c.fail();
