@@ -280,12 +280,15 @@ TEST_F(MsnAppTest, AMessageHeldWhenTheNetworkIsSwitchedOffMayHaveBeenDelivered)
         ASSERT_NO_FATAL_FAILURE(send("held when switched off"));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PostsToAlice("held when switched off") == 1; },
                                           std::chrono::seconds(20)));
+        // Told before the echo's bound, started after this mark, could end the wait.
+        qeltest::TimerMark echoBound{std::chrono::milliseconds(MsnSettings::Get().echoTimeoutMs)};
         Qel::Net::NetConnectionHost::SetAvailable(false);
         bool toldNotSent = false;
         EXPECT_TRUE(qeltest::RunLoopUntil([&] {
             toldNotSent = toldNotSent || Mark(ui, "held when switched off") == "! Not sent";
             return Mark(ui, "held when switched off") == "! Maybe sent";
-        }, std::chrono::seconds(20))) << Mark(ui, "held when switched off");
+        }, std::chrono::seconds(90))) << Mark(ui, "held when switched off");
+        EXPECT_FALSE(echoBound.Passed()) << "told at the echo's bound, not as the transfer ended";
         EXPECT_FALSE(toldNotSent);
         ASSERT_NO_FATAL_FAILURE(send("sent while switched off"));
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Mark(ui, "sent while switched off") == "! Not sent"; },
