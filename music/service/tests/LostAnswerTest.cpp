@@ -23,7 +23,8 @@ using Qel::Base::String;
 
 namespace {
 
-enum class Call { BasketAdd, BasketRemove, CardAdd, CardSelect, CardDelete, SignUp };
+// The changes the tests send (BuyNow: the album at once, BuyAll: the basket).
+enum class Call { BasketAdd, BasketRemove, CardAdd, CardSelect, CardDelete, SignUp, BuyNow, BuyAll };
 
 struct LostCase {
     Call call;
@@ -31,7 +32,7 @@ struct LostCase {
 };
 
 const char* Name(Call c) {
-    const char* names[] = {"BasketAdd", "BasketRemove", "CardAdd", "CardSelect", "CardDelete", "SignUp"};
+    const char* names[] = {"BasketAdd", "BasketRemove", "CardAdd", "CardSelect", "CardDelete", "SignUp", "BuyNow", "BuyAll"};
     return names[static_cast<int>(c)];
 }
 
@@ -45,13 +46,46 @@ const char* PathOf(Call c) {
     case Call::CardSelect: return "/1.2/user/payment/card/select";
     case Call::CardDelete: return "/1.2/user/payment/card/delete";
     case Call::SignUp: return "/1.2/user/signup";
+    case Call::BuyNow: return "/1.2/user/purchase/item";
+    case Call::BuyAll: return "/1.2/user/purchase/basket";
     }
     return "";
 }
 
 bool OverProxy(Call c) { return c == Call::BasketAdd || c == Call::BasketRemove; }
 
-class LostAnswerTest : public sonaratest::RequestTest, public ::testing::WithParamInterface<LostCase> {
+struct Sent {
+    bool queued;
+    RequestType type;
+};
+
+// Asks for the change on the basket (holding the album 1002 as its item)
+// and the account (cards d0, the default, and d1).
+Sent SendChange(Call c, const String& basket, const String& item) {
+    DataManager& d = *DataManager::ms_this;
+    RequestManager& m = *RequestManager::ms_this;
+    switch (c) {
+    case Call::BasketAdd: return {m.RequestAddToBasket(basket, "1005", "", 0, 0, 0), REQUEST_TYPE_ADD_TO_BASKET};
+    case Call::BasketRemove: return {m.RequestDeleteBasketItem(basket, item, 0), REQUEST_TYPE_DELETE_BASKET_ITEM};
+    case Call::CardAdd:
+        return {m.RequestAddPaymentCard("cardNumber=5105105105105100&cardType=MC"), REQUEST_TYPE_ADD_PAYMENT_CARD};
+    case Call::CardSelect:
+        d.SetCurrentCardID("d1");
+        return {m.RequestSelectDefaultCard("d1"), REQUEST_TYPE_SELECT_PAYMENT_CARD};
+    case Call::CardDelete: return {m.RequestDeletePaymentCard("d0"), REQUEST_TYPE_DELETE_PAYMENT_CARD};
+    case Call::SignUp:
+        d.SetLoginId("new@sonara.test");
+        d.SetLoginPassword("new pass");
+        return {m.RequestUserSignUp(), REQUEST_TYPE_USER_SIGN_UP};
+    case Call::BuyNow: return {m.RequestBuyNow("", "1002", 7.99f), REQUEST_TYPE_PURCHASE_BUY_NOW};
+    case Call::BuyAll: return {m.RequestPurchaseBasket(basket), REQUEST_TYPE_PURCHASE_BASKET};
+    }
+    return {false, REQUEST_TYPE_NONE};
+}
+
+// The demo catalogue with its account, its basket calls (plain HTTP)
+// through the fault proxy.
+class CatalogueChangeTest : public sonaratest::RequestTest {
 protected:
     void SetUp() override {
         RequestTest::SetUp();
@@ -68,6 +102,24 @@ protected:
         proxy_.reset();
         RequestTest::TearDown();
     }
+    // Signed in, with a basket holding the album 1002 and a second card:
+    // the basket's id and its item's.
+    void SignedInWithABasket(String& basket, String& item) {
+        DataManager& d = *DataManager::ms_this;
+        RequestManager& m = *RequestManager::ms_this;
+        SignIn();
+        ASSERT_EQ(Ask(m.RequestCreateBasket()).what, "done");
+        basket = d.GetBasketID();
+        ASSERT_EQ(Ask(m.RequestAddToBasket(basket, "1002", "", 0, 0, 0)).what, "done");
+        ASSERT_EQ(d.GetBasketItemCount(), 1);
+        item = d.GetBasketItem(0)->m_strID;
+        ASSERT_EQ(Ask(m.RequestAddPaymentCard("cardNumber=5555444433332222&cardType=MC")).what, "done");
+    }
+    std::unique_ptr<qeltest::FaultProxy> proxy_;
+};
+
+class LostAnswerTest : public CatalogueChangeTest, public ::testing::WithParamInterface<LostCase> {
+protected:
     DataManager& d() { return *DataManager::ms_this; }
     RequestManager& m() { return *RequestManager::ms_this; }
     // The answer of the next call of the path lost the case's way.
@@ -100,7 +152,6 @@ protected:
     void Heal(const LostCase& c) {
         if (!OverProxy(c.call)) Emulator().Behave(std::string("{\"path\": \"") + PathOf(c.call) + "\"}");
     }
-    std::unique_ptr<qeltest::FaultProxy> proxy_;
 };
 
 std::vector<RequestType> Types() {
@@ -127,47 +178,13 @@ bool BasketReadAsked() {
 TEST_P(LostAnswerTest, IsSentOnceAndTheListReadAgainIsTheCatalogues) {
     const LostCase c = GetParam();
     Run(Types(), [&] {
-        SignIn();
-        ASSERT_EQ(Ask(m().RequestCreateBasket()).what, "done");
-        const String basket = d().GetBasketID();
-        ASSERT_EQ(Ask(m().RequestAddToBasket(basket, "1002", "", 0, 0, 0)).what, "done");
-        ASSERT_EQ(d().GetBasketItemCount(), 1);
-        const String item = d().GetBasketItem(0)->m_strID;
-        ASSERT_EQ(Ask(m().RequestAddPaymentCard("cardNumber=5555444433332222&cardType=MC")).what, "done");
+        String basket, item;
+        SignedInWithABasket(basket, item);
+        if (HasFatalFailure()) return;
         const int before = Hits(PathOf(c.call));
         LoseNext(c);
         if (HasFatalFailure()) return;
-        bool queued = false;
-        RequestType type = REQUEST_TYPE_NONE;
-        switch (c.call) {
-        case Call::BasketAdd:
-            type = REQUEST_TYPE_ADD_TO_BASKET;
-            queued = m().RequestAddToBasket(basket, "1005", "", 0, 0, 0);
-            break;
-        case Call::BasketRemove:
-            type = REQUEST_TYPE_DELETE_BASKET_ITEM;
-            queued = m().RequestDeleteBasketItem(basket, item, 0);
-            break;
-        case Call::CardAdd:
-            type = REQUEST_TYPE_ADD_PAYMENT_CARD;
-            queued = m().RequestAddPaymentCard("cardNumber=5105105105105100&cardType=MC");
-            break;
-        case Call::CardSelect:
-            type = REQUEST_TYPE_SELECT_PAYMENT_CARD;
-            d().SetCurrentCardID("d1");
-            queued = m().RequestSelectDefaultCard("d1");
-            break;
-        case Call::CardDelete:
-            type = REQUEST_TYPE_DELETE_PAYMENT_CARD;
-            queued = m().RequestDeletePaymentCard("d0");
-            break;
-        case Call::SignUp:
-            type = REQUEST_TYPE_USER_SIGN_UP;
-            d().SetLoginId("new@sonara.test");
-            d().SetLoginPassword("new pass");
-            queued = m().RequestUserSignUp();
-            break;
-        }
+        const auto [queued, type] = SendChange(c.call, basket, item);
         if (c.mode == std::string("giveup")) {
             ASSERT_TRUE(queued);
             GiveUp(c, type, before);
@@ -296,69 +313,41 @@ namespace {
 // does not say whether the change was made: the fault proxy lets the
 // catalogue act and answers the status in its place. A 4xx is a refusal:
 // the catalogue answers it without acting.
-enum class Answered { BuyNow, BuyAll, BasketAdd, BasketRemove, CardAdd, CardSelect, CardDelete, SignUp };
-
 struct StatusCase {
-    Answered change;
+    Call change;
     int status;
 };
 
-const char* AnsweredName(Answered a) {
-    const char* names[] = {"BuyNow", "BuyAll", "BasketAdd", "BasketRemove", "CardAdd", "CardSelect", "CardDelete", "SignUp"};
-    return names[static_cast<int>(a)];
-}
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << Name(c.change) << " " << c.status; }
 
-void PrintTo(const StatusCase& c, std::ostream* out) { *out << AnsweredName(c.change) << " " << c.status; }
-
-const char* AnsweredPath(Answered a) {
-    switch (a) {
-    case Answered::BuyNow: return "/1.2/user/purchase/item";
-    case Answered::BuyAll: return "/1.2/user/purchase/basket";
-    case Answered::BasketAdd: return "/1.2/basket/additem";
-    case Answered::BasketRemove: return "/1.2/basket/removeitem";
-    case Answered::CardAdd: return "/1.2/user/payment/card/add";
-    case Answered::CardSelect: return "/1.2/user/payment/card/select";
-    case Answered::CardDelete: return "/1.2/user/payment/card/delete";
-    case Answered::SignUp: return "/1.2/user/signup";
-    }
-    return "";
-}
-
-class ServerErrorTest : public sonaratest::RequestTest, public ::testing::WithParamInterface<StatusCase> {
+class ServerErrorTest : public CatalogueChangeTest, public ::testing::WithParamInterface<StatusCase> {
 protected:
     void SetUp() override {
-        RequestTest::SetUp();
+        CatalogueChangeTest::SetUp();
         if (HasFatalFailure()) return;
-        const std::string demo = HostPath("demo");
-        qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost --replies-only");
-        RestartEmulator(demo, {"--demo", demo + "/demo.json"});
-        plain_ = std::make_unique<qeltest::FaultProxy>(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
         // The account calls through a proxy that ends their TLS and speaks
         // TLS to the catalogue, which checks every signature as it was made.
         secure_ = std::make_unique<qeltest::FaultProxy>(
             Emulator().HttpsPort(),
             qeltest::FaultProxyOptions{.http = true, .tlsCertFile = Emulator().CaFile(),
                                        .tlsKeyFile = Root() + "/tls/ca.key", .targetTlsCaFile = Emulator().CaFile()});
-        ASSERT_TRUE(plain_->Started() && secure_->Started());
-        Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, plain_->Port());
+        ASSERT_TRUE(secure_->Started());
         Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, secure_->Port());
     }
     void TearDown() override {
-        plain_.reset();
         secure_.reset();
-        RequestTest::TearDown();
+        CatalogueChangeTest::TearDown();
     }
     // The next call of the change answered with the case's status.
     void AnswerNext(const StatusCase& c) {
         if (c.status < 500) {
-            Emulator().Behave(std::string("{\"path\": \"") + AnsweredPath(c.change) + "\", \"mode\": \"status\", \"code\": " +
+            Emulator().Behave(std::string("{\"path\": \"") + PathOf(c.change) + "\", \"mode\": \"status\", \"code\": " +
                               std::to_string(c.status) + "}");
             return;
         }
-        const bool basket = c.change == Answered::BasketAdd || c.change == Answered::BasketRemove;
-        ASSERT_TRUE((basket ? plain_ : secure_)->Next(1, "status " + std::to_string(c.status)));
+        ASSERT_TRUE((OverProxy(c.change) ? proxy_ : secure_)->Next(1, "status " + std::to_string(c.status)));
     }
-    std::unique_ptr<qeltest::FaultProxy> plain_, secure_;
+    std::unique_ptr<qeltest::FaultProxy> secure_;
 };
 
 }  // namespace
@@ -371,51 +360,30 @@ TEST_P(ServerErrorTest, AFiveHundredMayHaveBeenDoneAFourHundredIsARefusal) {
     Run(types, [&] {
         DataManager& d = *DataManager::ms_this;
         RequestManager& m = *RequestManager::ms_this;
-        SignIn();
-        ASSERT_EQ(Ask(m.RequestCreateBasket()).what, "done");
-        const String basket = d.GetBasketID();
-        ASSERT_EQ(Ask(m.RequestAddToBasket(basket, "1002", "", 0, 0, 0)).what, "done");
-        const String item = d.GetBasketItem(0)->m_strID;
-        ASSERT_EQ(Ask(m.RequestAddPaymentCard("cardNumber=5555444433332222&cardType=MC")).what, "done");
-        const int before = Hits(AnsweredPath(c.change)), reads = Hits("/1.2/basket");
+        String basket, item;
+        SignedInWithABasket(basket, item);
+        if (HasFatalFailure()) return;
+        const int before = Hits(PathOf(c.change)), reads = Hits("/1.2/basket");
         AnswerNext(c);
         if (HasFatalFailure()) return;
-        bool queued = false;
-        switch (c.change) {
-        case Answered::BuyNow: queued = m.RequestBuyNow("", "1002", 7.99f); break;
-        case Answered::BuyAll: queued = m.RequestPurchaseBasket(basket); break;
-        case Answered::BasketAdd: queued = m.RequestAddToBasket(basket, "1005", "", 0, 0, 0); break;
-        case Answered::BasketRemove: queued = m.RequestDeleteBasketItem(basket, item, 0); break;
-        case Answered::CardAdd: queued = m.RequestAddPaymentCard("cardNumber=5105105105105100&cardType=MC"); break;
-        case Answered::CardSelect:
-            d.SetCurrentCardID("d1");
-            queued = m.RequestSelectDefaultCard("d1");
-            break;
-        case Answered::CardDelete: queued = m.RequestDeletePaymentCard("d0"); break;
-        case Answered::SignUp:
-            d.SetLoginId("new@sonara.test");
-            d.SetLoginPassword("new pass");
-            queued = m.RequestUserSignUp();
-            break;
-        }
-        const sonaratest::Outcome& failed = Ask(queued);
+        const sonaratest::Outcome& failed = Ask(SendChange(c.change, basket, item).queued);
         EXPECT_EQ(failed.what, "error") << "an error status is no success";
-        EXPECT_EQ(Hits(AnsweredPath(c.change)), before + 1) << "sent once";
+        EXPECT_EQ(Hits(PathOf(c.change)), before + 1) << "sent once";
         switch (c.change) {
-        case Answered::BuyNow:
-        case Answered::BuyAll:
+        case Call::BuyNow:
+        case Call::BuyAll:
             EXPECT_EQ(d.GetPurchaseInDoubt(), unknown);
             EXPECT_EQ(d.GetLockerInDoubt(), unknown);
             EXPECT_EQ(d.IsUncheckedPurchase("1002", ""), unknown) << "the purchase's mark";
             EXPECT_EQ(ReadFile("Home/changes-in-doubt.xml").empty(), !unknown);
             break;
-        case Answered::BasketAdd:
-        case Answered::BasketRemove:
+        case Call::BasketAdd:
+        case Call::BasketRemove:
             if (unknown) {
                 // Read again at once, and shown as the catalogue holds it.
                 ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !d.GetBasketInDoubt(); }));
                 EXPECT_EQ(Hits("/1.2/basket"), reads + 1);
-                EXPECT_EQ(d.GetBasketItemCount(), c.change == Answered::BasketAdd ? 2 : 0);
+                EXPECT_EQ(d.GetBasketItemCount(), c.change == Call::BasketAdd ? 2 : 0);
             } else {
                 EXPECT_FALSE(d.GetBasketInDoubt());
                 EXPECT_FALSE(BasketReadAsked()) << "nothing to read again";
@@ -423,14 +391,14 @@ TEST_P(ServerErrorTest, AFiveHundredMayHaveBeenDoneAFourHundredIsARefusal) {
                 EXPECT_EQ(d.GetBasketItemCount(), 1) << "a refusal changes nothing here";
             }
             break;
-        case Answered::SignUp: EXPECT_EQ(d.GetSignUpInDoubt(), unknown); break;
+        case Call::SignUp: EXPECT_EQ(d.GetSignUpInDoubt(), unknown); break;
         default: {
             EXPECT_EQ(d.GetCardsInDoubt(), unknown);
             ASSERT_EQ(Ask(m.RequestActivePaymentCardList()).what, "done");
             // What the account holds: the change made behind a 5xx, none behind a 4xx.
-            const int cards = c.change == Answered::CardAdd ? 3 : c.change == Answered::CardDelete ? 1 : 2;
+            const int cards = c.change == Call::CardAdd ? 3 : c.change == Call::CardDelete ? 1 : 2;
             EXPECT_EQ(d.GetUserCardCount(), unknown ? cards : 2);
-            if (c.change == Answered::CardSelect) EXPECT_EQ(d.GetUserCard("d1")->m_bDefault, unknown);
+            if (c.change == Call::CardSelect) EXPECT_EQ(d.GetUserCard("d1")->m_bDefault, unknown);
             break;
         }
         }
@@ -441,11 +409,11 @@ INSTANTIATE_TEST_SUITE_P(
     EachChange, ServerErrorTest,
     ::testing::ValuesIn([] {
         std::vector<StatusCase> cases;
-        for (Answered a : {Answered::BuyNow, Answered::BuyAll, Answered::BasketAdd, Answered::BasketRemove,
-                           Answered::CardAdd, Answered::CardSelect, Answered::CardDelete, Answered::SignUp})
+        for (Call a : {Call::BuyNow, Call::BuyAll, Call::BasketAdd, Call::BasketRemove,
+                           Call::CardAdd, Call::CardSelect, Call::CardDelete, Call::SignUp})
             for (int status : {500, 504, 403}) cases.push_back({a, status});
         return cases;
     }()),
     [](const ::testing::TestParamInfo<StatusCase>& info) {
-        return std::string(AnsweredName(info.param.change)) + "_" + std::to_string(info.param.status);
+        return std::string(Name(info.param.change)) + "_" + std::to_string(info.param.status);
     });
