@@ -224,6 +224,19 @@ protected:
         Qel::Host::DeviceProfile::Set("storage.media_free", phone);
         Qel::Host::DeviceProfile::Set("storage.external_free", card);
     }
+    // The downloader and its table, heard by the events, with that much
+    // room on the phone and the card.
+    void StartDownloader(DownloadEvents& events, const char* phone = "1000000000", const char* card = "1000000000") {
+        ASSERT_TRUE(DBManager::Create());
+        ASSERT_TRUE(FileDownloader::Create());
+        FileDownloader::ms_this->AddFileDownloaderEventListener(events);
+        Storage(phone, card);
+    }
+    // Until the download ends, done or stopped.
+    static bool Ended(const DownloadEvents& events) {
+        return qeltest::RunLoopUntil([&] { return !events.done.empty() || !events.aborted.empty(); },
+                                     std::chrono::seconds(20));
+    }
     const std::string kFolder = "Media/Sounds/The Harbour Band/Northern_ Lights_/";
 };
 
@@ -238,11 +251,9 @@ TEST_F(DownloaderTest, TitlesAreCleanedAndKeptInsideTheRoot) {
 
 TEST_F(DownloaderTest, TwoTracksOneResumedIntoTheMusicFolder) {
     Run([&] {
-        ASSERT_TRUE(DBManager::Create());
-        ASSERT_TRUE(FileDownloader::Create());
         DownloadEvents events;
-        FileDownloader::ms_this->AddFileDownloaderEventListener(events);
-        Storage("1000000000", "1000000000");
+        StartDownloader(events);
+        if (HasFatalFailure()) return;
         PurchasedTrackInfo* first = Buy("t1", "AC/DC: Live?");
         // The second track was cut off in an earlier run: half its file and its row remain.
         WriteFile(kFolder + "Second_t2.TMP", source_.substr(0, 50000));
@@ -285,11 +296,9 @@ TEST_F(DownloaderTest, StorageChoices) {
         qeltest::RunShell("rm -rf '" + HostPath("Media/Sounds") + "'/* '" + HostPath("Storagecard/Media") + "' " +
                           HostPath("Home/DownFileListDB"));
         Run([&] {
-            ASSERT_TRUE(DBManager::Create());
-            ASSERT_TRUE(FileDownloader::Create());
             DownloadEvents events;
-            FileDownloader::ms_this->AddFileDownloaderEventListener(events);
-            Storage(c.phone, c.card);
+            StartDownloader(events, c.phone, c.card);
+            if (HasFatalFailure()) return;
             if (c.answer >= 0) MessageBox::ScriptAnswer(c.answer);
             PurchasedTrackInfo* track = Buy("t1", "One");
             PurchasedTrackInfo* waiting = Buy("t2", "Two");
@@ -330,18 +339,15 @@ TEST_P(DownloaderFullStorageTest, AFullStorageStopsTheDownloadAndTheNextOneIsWho
     using Qel::Ui::Controls::MessageBox;
     for (bool room : {false, true}) {
         Run([&] {
-            ASSERT_TRUE(DBManager::Create());
-            ASSERT_TRUE(FileDownloader::Create());
             DownloadEvents events;
-            FileDownloader::ms_this->AddFileDownloaderEventListener(events);
-            Storage("1000000000", "1000000000");
+            StartDownloader(events);
+            if (HasFatalFailure()) return;
             PurchasedTrackInfo* track = Buy("t1", "One");
             std::unique_ptr<sonaratest::StorageRoom> full;
             if (!room) full = std::make_unique<sonaratest::StorageRoom>(GetParam(), Root(), 60000);
             MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
             EXPECT_TRUE(FileDownloader::ms_this->RequestDownload(track));
-            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !events.done.empty() || !events.aborted.empty(); },
-                                              std::chrono::seconds(20)));
+            ASSERT_TRUE(Ended(events));
             full.reset();
             if (room) {
                 EXPECT_EQ(events.done.size(), 1u);
@@ -394,16 +400,13 @@ TEST_P(DownloaderFullStorageTest, ARowTheStorageRefusesKeepsTheWholeFileForTheNe
     Run([&] {
         FillOnceTheBodyIsWritten fill(GetParam(), HostPath("Home"));
         RequestManager::ms_this->AddRequestEventListener(REQUEST_TYPE_FILE_DOWNLOAD, fill);
-        ASSERT_TRUE(DBManager::Create());
-        ASSERT_TRUE(FileDownloader::Create());
         DownloadEvents events;
-        FileDownloader::ms_this->AddFileDownloaderEventListener(events);
-        Storage("1000000000", "1000000000");
+        StartDownloader(events);
+        if (HasFatalFailure()) return;
         PurchasedTrackInfo* track = Buy("t1", "One");
         MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
         EXPECT_TRUE(FileDownloader::ms_this->RequestDownload(track));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !events.done.empty() || !events.aborted.empty(); },
-                                          std::chrono::seconds(20)));
+        ASSERT_TRUE(Ended(events));
         ASSERT_NE(fill.full, nullptr) << "the body came";
         fill.full.reset();
         RequestManager::ms_this->RemoveRequestEventListener(fill);
@@ -419,8 +422,7 @@ TEST_P(DownloaderFullStorageTest, ARowTheStorageRefusesKeepsTheWholeFileForTheNe
         const int remaining = track->m_nRemainingDownloads;
         events.aborted.clear();
         EXPECT_TRUE(FileDownloader::ms_this->RequestDownload(track));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !events.done.empty() || !events.aborted.empty(); },
-                                          std::chrono::seconds(20)));
+        ASSERT_TRUE(Ended(events));
         EXPECT_EQ(events.done, std::vector<std::string>{"t1"});
         EXPECT_EQ(track->m_nStatus, PurchasedTrackInfo::DOWNLOADED);
         EXPECT_EQ(track->m_nRemainingDownloads, remaining) << "no download counted again";
