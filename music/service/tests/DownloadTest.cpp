@@ -15,6 +15,7 @@
 #include "download/DownloadPaths.h"
 #include "download/FileDownloadRequest.h"
 #include "download/FileDownloader.h"
+#include "qeltest/FaultProxy.h"
 #include "qeltest/QelTest.h"
 #include "RequestHarness.h"
 #include "StorageRoom.h"
@@ -131,6 +132,44 @@ TEST_F(DownloadTest, ResumeAgainstEachServerMode) {
     std::string all = server_->Requests();
     EXPECT_NE(all.find("\"range\": \"bytes=5000-\""), std::string::npos);
     EXPECT_NE(all.find("\"agent\": \"Mozilla/5.0"), std::string::npos);
+}
+
+// A download through the fault proxy, failed each way the link can fail:
+// it ends failed with what came kept (no part of a refused, reset or
+// 5xx-answered one), and the next download goes on from those bytes,
+// through the proxy, to the whole file.
+TEST_F(DownloadTest, ADownloadThroughTheFaultProxyGoesOnFromWhatCame) {
+    struct Case { const char* mode; bool partial; } cases[] = {
+        {"refuse", false}, {"reset", false}, {"status 503", false}, {"cut 60000", true}};
+    Run([&] {
+        RequestManager::ms_this->AddRequestEventListener(REQUEST_TYPE_FILE_DOWNLOAD, recorder);
+        qeltest::FaultProxy proxy(server_->Port(), qeltest::FaultProxyOptions{.http = true});
+        ASSERT_TRUE(proxy.Started());
+        const std::string through = "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/track/t1.mp3";
+        auto fetch = [&](int offset) -> const sonaratest::Outcome& {
+            recorder.Clear();
+            EXPECT_TRUE(RequestManager::ms_this->RequestFileDownload(String(through.c_str()), String(u"/Home/t1.TMP"),
+                                                                     String(u"t1"), offset));
+            EXPECT_TRUE(recorder.WaitOutcome());
+            return recorder.Last();
+        };
+        for (const Case& c : cases) {
+            std::remove(HostPath("Home/t1.TMP").c_str());
+            ASSERT_TRUE(proxy.Next(1, c.mode)) << c.mode;
+            EXPECT_EQ(fetch(0).what, "error") << c.mode;
+            const std::string held = ReadFile("Home/t1.TMP");
+            if (c.partial) {
+                EXPECT_GT(held.size(), 0u) << c.mode;
+                EXPECT_LT(held.size(), static_cast<size_t>(kTrackSize)) << c.mode;
+            } else {
+                EXPECT_EQ(held.size(), 0u) << c.mode;
+            }
+            EXPECT_TRUE(held == source_.substr(0, held.size())) << c.mode;
+            EXPECT_EQ(fetch(static_cast<int>(held.size())).what, "done") << c.mode;
+            EXPECT_TRUE(ReadFile("Home/t1.TMP") == source_) << c.mode;
+        }
+    });
+    EXPECT_NE(server_->Requests().find("\"range\": \"bytes="), std::string::npos) << "the cut one went on";
 }
 
 // A download waits its attempt time-out only while nothing arrives: one that
