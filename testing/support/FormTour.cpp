@@ -19,6 +19,22 @@ bool ShownInLandscape(UiDriver& driver) {
     return screen.width > screen.height;
 }
 
+// Success when no readable text of the report is partly scrolled out of its
+// viewport; else the report lines of those that are.
+::testing::AssertionResult TextsWhole(const std::vector<Qel::Ui::TextFinding>& report, const std::string& screen) {
+    std::string lines;
+    size_t scrolled = 0;
+    for (const Qel::Ui::TextFinding& f : report) {
+        if (!f.IsReadable() || f.IsWhole()) continue;
+        ++scrolled;
+        lines += "\n  " + f.ToLine();
+    }
+    if (scrolled == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << scrolled << " of " << report.size() << " texts of the screen \"" << screen
+                                         << "\" are partly scrolled out of their viewport, where all are meant to show whole:"
+                                         << lines;
+}
+
 // The case's screen as it is now, in its orientation: turned there when the
 // stop turns, then judged; the screen is turned back after.
 void Judge(const TourCase& c, UiDriver& driver, const std::string& deliverable) {
@@ -48,6 +64,7 @@ void Judge(const TourCase& c, UiDriver& driver, const std::string& deliverable) 
     ::testing::AssertionResult readable = report.empty() ? ::testing::AssertionFailure()
                                                                << "the report finds no text on the screen at all"
                                                          : ScreenReadable(driver, c.Screen(), deliverable);
+    if (readable && c.stop.texts == Texts::WHOLE) readable = TextsWhole(report, c.Screen());
     if (readable) return;
     std::string name;
     for (char ch : label)

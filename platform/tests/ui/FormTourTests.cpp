@@ -14,6 +14,7 @@
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
 #include "UiTestScreen.h"
 #include "qeltest/FormTour.h"
 
@@ -80,7 +81,7 @@ const std::vector<ToolkitTour::Stop>& ToolkitStops() {
              t.MessagesForm();
              t.AskPopup();
          },
-         qeltest::Turns::BOTH, "IDP_ASK"},
+         qeltest::Turns::BOTH, "IDP_ASK", qeltest::Opens::SCREEN, qeltest::Texts::WHOLE},
         {"a popup taller than the landscape screen",
          [](ToolkitTour& t) {
              t.MessagesForm();
@@ -125,6 +126,7 @@ TEST_F(FormTourTest, FailuresNameTheStopTheOrientationAndTheFindings) {
         bool landscape;
         const char* white;   // the label's text, white on white; null: black
         const char* says;
+        bool scrolls = false;   // the label in a scroll panel a third of its height
     } cases[] = {
         {{"the pale form"}, true, "Pale words", "the pale form, landscape: 1 of 1 texts of the screen \"the pale form in landscape\" are unreadable:\n  contrast"},
         {{"the pale form"}, false, "Pale words", "the pale form, portrait: 1 of 1 texts"},
@@ -134,6 +136,11 @@ TEST_F(FormTourTest, FailuresNameTheStopTheOrientationAndTheFindings) {
         {{"the empty form"}, false, "", "the empty form, portrait: the report finds no text on the screen at all"},
         {{"a box that never came", qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX}, false, nullptr,
          "a box that never came, portrait: no message box opened"},
+        {{"a short notice whose words scroll", qeltest::Turns::BOTH, "", qeltest::Opens::SCREEN, qeltest::Texts::WHOLE},
+         false, nullptr,
+         "a short notice whose words scroll, portrait: 1 of 1 texts of the screen \"a short notice whose words scroll\" "
+         "are partly scrolled out of their viewport, where all are meant to show whole:\n  scrolled",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -141,10 +148,21 @@ TEST_F(FormTourTest, FailuresNameTheStopTheOrientationAndTheFindings) {
         const bool turns = c.white != nullptr;
         if (turns) screen.form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
         auto* label = new Label();
-        label->Construct(Rectangle(16, 20, 448, 60), String(c.white ? c.white : "Words"));
         label->SetTextColor(c.white ? Color::COLOR_WHITE : Color::COLOR_BLACK);
         label->SetBackgroundColor(Color::COLOR_WHITE);
-        screen.form->AddControl(*label);
+        if (c.scrolls) {
+            auto* panel = new ScrollPanel();
+            panel->Construct(Rectangle(16, 20, 448, 120));
+            screen.form->AddControl(*panel);
+            label->Construct(Rectangle(0, 0, 448, 360),
+                             String("The list could not be stored: the phone's storage may be full. Free some space and "
+                                    "try again; it is kept here until then, and stored as soon as there is room."));
+            label->SetTextVerticalAlignment(ALIGNMENT_TOP);
+            panel->AddControl(*label);
+        } else {
+            label->Construct(Rectangle(16, 20, 448, 60), String(c.white ? c.white : "Words"));
+            screen.form->AddControl(*label);
+        }
         const qeltest::TourCase tourCase{c.stop, c.landscape, 0};
         EXPECT_NONFATAL_FAILURE(qeltest::VisitTourStop(tourCase, [] {}, &screen.frame), c.says);
         EXPECT_EQ(ORIENTATION_STATUS_PORTRAIT, screen.frame.GetOrientationStatus()) << "turned back";

@@ -35,7 +35,9 @@
 // the report finds no text at all, or when a text is unreadable (cut,
 // covered, low contrast, small) and the deliverable's expected-findings.txt
 // does not name it for the screen "<name>" (portrait) or "<name> in
-// landscape". Each failure starts with the stop's name and orientation and
+// landscape"; a stop of Texts::WHOLE fails, too, when a text is partly
+// scrolled out of its viewport (a short popup that makes its message
+// scroll). Each failure starts with the stop's name and orientation and
 // lists the report lines, and a picture of the screen is written beside the
 // test's temporary files. A stop that Opens::MESSAGE_BOX brings up a modal
 // box from open(): the tour judges the box while it is open (turning inside
@@ -60,17 +62,21 @@ namespace qeltest {
 enum class Turns { BOTH, PORTRAIT_ONLY, LANDSCAPE_ONLY };
 // What open() brings up: a form or popup that stays, or a modal message box.
 enum class Opens { SCREEN, MESSAGE_BOX };
+// What its texts must be: readable (one partly scrolled out of its viewport
+// is, as a person scrolls to it), or whole as well, none needing a scroll.
+enum class Texts { READABLE, WHOLE };
 
 // What the tour knows of a stop besides how to open it.
 struct TourStopInfo {
     TourStopInfo(std::string name = std::string(), Turns turns = Turns::BOTH, std::string shows = std::string(),
-                 Opens opens = Opens::SCREEN)
-        : name(std::move(name)), turns(turns), shows(std::move(shows)), opens(opens) {}
+                 Opens opens = Opens::SCREEN, Texts texts = Texts::READABLE)
+        : name(std::move(name)), turns(turns), shows(std::move(shows)), opens(opens), texts(texts) {}
 
     std::string name;          // names the test case, its failures and its screen in expected-findings.txt
     Turns turns = Turns::BOTH;
     std::string shows;         // a control's name or a text on the screen once open; empty: not checked
     Opens opens = Opens::SCREEN;
+    Texts texts = Texts::READABLE;
 };
 
 // One case of the tour: a stop in one orientation.
@@ -101,8 +107,8 @@ void VisitTourStop(const TourCase& c, const std::function<void()>& open, Qel::Ui
 template <class Test>
 struct FormTourStop : TourStopInfo {
     FormTourStop(std::string name, std::function<void(Test&)> open, Turns turns = Turns::BOTH,
-                 std::string shows = std::string(), Opens opens = Opens::SCREEN)
-        : TourStopInfo(std::move(name), turns, std::move(shows), opens), open(std::move(open)) {}
+                 std::string shows = std::string(), Opens opens = Opens::SCREEN, Texts texts = Texts::READABLE)
+        : TourStopInfo(std::move(name), turns, std::move(shows), opens, texts), open(std::move(open)) {}
     std::function<void(Test&)> open;
 };
 
