@@ -25,7 +25,6 @@ using Qel::Ui::Controls::Popup;
 
 namespace {
 
-constexpr int kPopupWidth = 464;
 constexpr int kButtonHeight = 68;
 constexpr int kWideButton = 360;
 constexpr int kPairButton = 174;
@@ -44,11 +43,19 @@ int BackAction(int id)
 
 String Text(const char* id) { return IMManager::GetStringFromResource(String(id)); }
 
-int MessageHeight(const String& text)
+// As wide as the screen it opens on, less a margin (464 pixels upright, 784
+// turned): a message takes as few lines as the screen allows.
+int PopupWidth()
+{
+    Qel::Ui::Controls::Frame* frame = IMManager::getFrame();
+    return (frame != nullptr ? frame->GetBounds().width : 480) - 16;
+}
+
+int MessageHeight(const String& text, int width)
 {
     if (text.IsEmpty()) return 0;
     String copy(text);
-    return IMManager::GetLabelHeightBasedOnText(&copy, 40, kPopupWidth, 34);
+    return IMManager::GetLabelHeightBasedOnText(&copy, 40, width, 34);
 }
 
 // The height a message of `height` pixels gets in a popup whose other parts
@@ -133,7 +140,8 @@ void IMScreen::AddButton(Popup& popup, int x, int y, int width, const char* text
 Popup* IMScreen::BuildPopup(int id, const String& text)
 {
     if (id == 9 && !ImBuild().subscriptionFollowUps) return nullptr;   // no such popup in this build
-    int h = (id == 0 || id == 1 || id == 2 || id == 3 || id == 9) ? MessageHeight(text) : 0;
+    const int width = PopupWidth();
+    int h = (id == 0 || id == 1 || id == 2 || id == 3 || id == 9) ? MessageHeight(text, width) : 0;
     int h2 = IMManager::GetPopupMessageArea(h, 326);
     // Popups 14 to 16 say two things, each on as many lines as it takes.
     String first, second;
@@ -147,7 +155,7 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     // would be taller than the screen.
     int below = id == 1 && ImBuild().subscriptionFollowUps ? 256 : 164;
     int area = MessageArea(h, below + 52);
-    int firstHeight = std::max(40, MessageHeight(first)), secondHeight = std::max(40, MessageHeight(second));
+    int firstHeight = std::max(40, MessageHeight(first, width)), secondHeight = std::max(40, MessageHeight(second, width));
     int buttons = 52 + firstHeight + secondHeight + 44;
     int height = buttons + 120;
     switch (id) {
@@ -159,27 +167,29 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     default: break;
     }
     auto popup = std::make_unique<BackKeyPopup>();
-    if (IsFailed(popup->Construct(false, Qel::Graphics::Dimension(kPopupWidth, height)))) return nullptr;
+    if (IsFailed(popup->Construct(false, Qel::Graphics::Dimension(width, height)))) return nullptr;
     if (int back = BackAction(id); back >= 0) popup->PressOnBack(back, *this);
     int w = popup->GetClientAreaBounds().width;
+    // The buttons, one wide or a pair side by side, in the middle.
+    const int left = (w - kWideButton) / 2, right = left + kWideButton - kPairButton;
     switch (id) {
     case 0: {
         AddScrollingMessage(*popup, Qel::Graphics::Rectangle(0, 162, w, h2 + 8), h, text);
         Label* icon = AddLabel(*popup, (w - 80) / 2, 52, 80, 80, String());
         std::unique_ptr<Qel::Graphics::Bitmap> warning(IMManager::GetBitmapN(String("00_popup_icon_warning.png")));
         if (warning) icon->SetBackgroundBitmap(*warning);
-        AddButton(*popup, 48, h2 + 206, kWideButton, "IDS_OK", 3010);
+        AddButton(*popup, left, h2 + 206, kWideButton, "IDS_OK", 3010);
         break;
     }
     case 1:
         AddMessage(*popup, 52, area, h, text);
-        AddButton(*popup, 48, area + 96, kPairButton, "IDS_YES", 3011);
-        AddButton(*popup, 234, area + 96, kPairButton, "IDS_NO", 3012);
-        if (ImBuild().subscriptionFollowUps) AddButton(*popup, 48, area + 188, kWideButton, "IDS_BLOCK", 3020);
+        AddButton(*popup, left, area + 96, kPairButton, "IDS_YES", 3011);
+        AddButton(*popup, right, area + 96, kPairButton, "IDS_NO", 3012);
+        if (ImBuild().subscriptionFollowUps) AddButton(*popup, left, area + 188, kWideButton, "IDS_BLOCK", 3020);
         break;
     case 2:
         AddMessage(*popup, 52, area, h, text);
-        AddButton(*popup, 48, area + 96, kWideButton, "IDS_OK", 3013);
+        AddButton(*popup, left, area + 96, kWideButton, "IDS_OK", 3013);
         break;
     case 3:
         // A wait: the message alone, until what it waits for has ended; it
@@ -189,8 +199,8 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
         break;
     case 9:
         AddMessage(*popup, 52, area, h, text);
-        AddButton(*popup, 48, area + 96, kPairButton, "IDS_YES", 3015);
-        AddButton(*popup, 234, area + 96, kPairButton, "IDS_NO", 3014);
+        AddButton(*popup, left, area + 96, kPairButton, "IDS_YES", 3015);
+        AddButton(*popup, right, area + 96, kPairButton, "IDS_NO", 3014);
         break;
     case 14:
     case 15:
@@ -198,10 +208,10 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
         AddLabel(*popup, 0, 52, w, firstHeight, first);
         AddLabel(*popup, 0, 52 + firstHeight, w, secondHeight, second);
         if (id == 14) {
-            AddButton(*popup, 48, buttons, kPairButton, "IDS_YES", 3016);
-            AddButton(*popup, 234, buttons, kPairButton, "IDS_NO", 3017);
+            AddButton(*popup, left, buttons, kPairButton, "IDS_YES", 3016);
+            AddButton(*popup, right, buttons, kPairButton, "IDS_NO", 3017);
         } else {
-            AddButton(*popup, 48, buttons, kWideButton, "IDS_OK", id == 15 ? 3018 : 3019);
+            AddButton(*popup, left, buttons, kWideButton, "IDS_OK", id == 15 ? 3018 : 3019);
         }
         break;
     default: return nullptr;

@@ -2,7 +2,9 @@
 // the running client (the scripted binding, a store with two buddies, a
 // conversation, a failed message and a saved copy) in portrait and in
 // landscape, each judged by the readable-text report. One row a form or
-// popup: its name, how it is opened from the sign-in, what it shows.
+// popup: its name, how it is opened from the sign-in, what it shows. The
+// screens' common popups (the warnings, questions, notices and the wait)
+// show their texts whole, none needing a scroll, on either screen.
 
 #include <memory>
 #include <string>
@@ -34,6 +36,8 @@
 #include "store/PropertiesModel.h"
 
 using Qel::Base::String;
+using qeltest::Opens;
+using qeltest::Texts;
 using qeltest::Turns;
 
 namespace {
@@ -206,16 +210,21 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
                  t.SignIn();
                  IMManager::SignOutShowingWait(T::Screen());
              },
-             Turns::BOTH, "IDC_WAIT_POPUP"},
-            {"a warning", [](T& t) { t.SignIn(); T::Popup(0, Text("IDS_MESSAGE_NOT_STORED")); }},
+             Turns::BOTH, "IDC_WAIT_POPUP", Opens::SCREEN, Texts::WHOLE},
+            {"a warning", [](T& t) { t.SignIn(); T::Popup(0, Text("IDS_MESSAGE_NOT_STORED")); },
+             Turns::BOTH, "", Opens::SCREEN, Texts::WHOLE},
             {"a buddy request", [](T& t) {
                  t.SignIn();
                  T::Popup(1, IMManager::GetFormatString(Text("IDS_IM_POP_ALLOW_PS_TO_ADD_YOU_AS_BUDDY_Q"), String("pen")));
-             }},
-            {"a notice", [](T& t) { t.SignIn(); T::Popup(2, Text("IDS_SERVER_INITIATED_SIGNOUT")); }},
-            {"the offline question", [](T& t) { t.SignIn(); T::Popup(14, String("ann")); }},
-            {"the blocked notice", [](T& t) { t.SignIn(); T::Popup(15, String("ann")); }},
-            {"the deleted notice", [](T& t) { t.SignIn(); T::Popup(16, String("ann")); }},
+             }, Turns::BOTH, "", Opens::SCREEN, Texts::WHOLE},
+            {"a notice", [](T& t) { t.SignIn(); T::Popup(2, Text("IDS_SERVER_INITIATED_SIGNOUT")); },
+             Turns::BOTH, "", Opens::SCREEN, Texts::WHOLE},
+            {"the offline question", [](T& t) { t.SignIn(); T::Popup(14, String("ann")); },
+             Turns::BOTH, "", Opens::SCREEN, Texts::WHOLE},
+            {"the blocked notice", [](T& t) { t.SignIn(); T::Popup(15, String("ann")); },
+             Turns::BOTH, "", Opens::SCREEN, Texts::WHOLE},
+            {"the deleted notice", [](T& t) { t.SignIn(); T::Popup(16, String("ann")); },
+             Turns::BOTH, "", Opens::SCREEN, Texts::WHOLE},
             {"the chat", [](T& t) { t.SignIn(); T::Chat("ann"); }, Turns::BOTH, "IDC_CHAT_BUBBLES"},
             {"the chat's more popup", [](T& t) {
                  t.SignIn();
@@ -252,7 +261,7 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
                  screen->OnListViewContextItemStateChanged(*screen->GetList(), 0, ConversationsController::kSaveEntry,
                                                            Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
                  ASSERT_TRUE(Qel::Ui::UiDriver().FindByText(Text("IDS_CONVERSATION_NOT_SAVED")) != nullptr);
-             }},
+             }, Turns::BOTH, "", Opens::SCREEN, Texts::WHOLE},
             {"the conversations' question", [](T& t) {
                  t.SignIn();
                  T::Go(ImEvent::ToConversations);
@@ -339,7 +348,7 @@ const std::vector<typename ImTour<B>::Stop>& Stops()
                                        [&](NonModelResponseDelegate& d, ModelResponseDelegate&) { report(d, code); });
                                    ASSERT_TRUE(qeltest::RunLoopUntil([] { return T::Screen()->HasPopup(0); }));
                                    T::Settle();
-                               }});
+                               }, Turns::BOTH, "", Opens::SCREEN, Texts::WHOLE});
             }
         }
         if (T::Msn()) {
