@@ -216,8 +216,14 @@ JexResult JexClientContext::scheduledCallback(JexClientTask* task) {
     if (log)
       log->warning("Task id: %ld, type: %ld couldn't get requirements fulfilled to run aborting",
                    (long)task->getTaskId(), (long)task->getTaskType());
-    task->setError(ready == JEX_E_MASK_TASK_DELAY_COUNT ? JexError(kErrorConnectFailed, JexString(u"connect failed"))
-                                                          : JexError(kErrorInternal, JexString(u"internal error")));
+    // A link the full storage keeps down is told so: no connection was
+    // tried for want of room.
+    const bool storage = context && (context->isPausedForStorage() || context->checkStorageSpaces() == JEX_E_DISK_FULL);
+    task->setError(ready != JEX_E_MASK_TASK_DELAY_COUNT ? JexError(kErrorInternal, JexString(u"internal error"))
+                   : storage ? JexError(kErrorConnectFailed, JEX_E_DISK_FULL,
+                                        JexString(u"the phone's storage is full: nothing goes to the relay until there "
+                                                  u"is room"))
+                             : JexError(kErrorConnectFailed, JexString(u"connect failed")));
     task->updateTaskState(JEX_TASK_STATE_FAILED);
   }
   const bool wasBlocking = task == blocking;

@@ -38,6 +38,14 @@ uint16_t storedFlags(const JexArrayMap& record, const JexObject& flagsKey, const
 }
 
 // Puts or removes the value and its flags (flags of 0 are not stored).
+// The flags the key holds in the record (0 without).
+uint16_t flagsOf(JexArrayMap& record, const JexObject& key) {
+  const JexObject flags = ensureRecord(record, JexInteger(kFlagsKey)).get(key);
+  if (flags.getType() == JEX_TYPE_SHORT) return static_cast<uint16_t>(JexShort(flags).getValue());
+  if (flags.getType() == JEX_TYPE_INT) return static_cast<uint16_t>(JexInteger(flags).getValue());
+  return 0;
+}
+
 void putValue(JexArrayMap& record, const JexObject& key, const JexObject& value, uint16_t flags, bool shortFlags) {
   if (value.isNull())
     record.remove(key);
@@ -123,10 +131,18 @@ JexArrayMap JexClientSettings::getServiceSettings(uint8_t account, uint16_t serv
 JexResult JexClientSettings::setInfo(uint8_t account, const JexObject& key, const JexObject& value, uint16_t flags,
                                      JexSettingsNameSpace ns, bool commitNow) {
   JexArrayMap record = ensureRecord(space(ns), accountKey(account));
+  const JexObject before = record.get(key);
+  const uint16_t beforeFlags = flagsOf(record, key);
   putValue(record, key, value, flags, false);
   markDirty(ns);
   tell(account, key, value);
-  return commitNow ? commit() : JEX_S_OK;
+  const JexResult result = commitNow ? commit() : JEX_S_OK;
+  if (JexFailed(result)) {
+    // A change the storage refused is not made: the value is the stored one again.
+    putValue(record, key, before, beforeFlags, false);
+    tell(account, key, before);
+  }
+  return result;
 }
 
 JexResult JexClientSettings::setServiceInfo(uint8_t account, uint16_t service, const JexObject& key,
@@ -134,12 +150,16 @@ JexResult JexClientSettings::setServiceInfo(uint8_t account, uint16_t service, c
                                             bool commitNow) {
   JexArrayMap accountRecord = ensureRecord(space(ns), JexInteger(account));
   JexArrayMap record = ensureRecord(accountRecord, JexShort(static_cast<int16_t>(service)));
+  const JexObject before = record.get(key);
+  const uint16_t beforeFlags = flagsOf(record, key);
   putValue(record, key, value, flags, true);
   markDirty(ns);
   const JexResult result = commitNow ? commit() : JEX_S_OK;
+  // A change the storage refused is not made: the value is the stored one again.
+  if (JexFailed(result)) putValue(record, key, before, beforeFlags, true);
   // The observers see the service id in place of the setting's context.
   const int32_t property = key.getType() == JEX_TYPE_LONG ? static_cast<int32_t>(JexLong(key).getValue()) : 0;
-  tell(account, JexLong(service, property), value);
+  tell(account, JexLong(service, property), JexFailed(result) ? before : value);
   return result;
 }
 

@@ -418,7 +418,16 @@ JexError JexDeviceIPCApplicationAdapter::handleRefreshAllDataCommand(const JexOb
                  u"the phone's storage is full: nothing is synced until there is room");
   // Services still coming up (enabled a moment ago, or being set up after a
   // start) would be passed over: the chain waits for them first.
-  if (servicesComingUp(state)) state.setServicesDeadline(JexDateTime::getTicks() + kServicesUpBoundMs);
+  const bool comingUp = servicesComingUp(state);
+  if (comingUp) state.setServicesDeadline(JexDateTime::getTicks() + kServicesUpBoundMs);
+  // A sync with no service to ask is refused, never answered done.
+  if (!comingUp && !hasServiceToSync(state)) {
+    if (id != 0 && !JexAccountGetById(m_context, id, false))
+      return error(JEX_IPC_ERR_IPC, JEX_E_NOT_FOUND, u"no such account");
+    return error(JEX_IPC_ERR_NO_SERVICE, JEX_E_NOT_FOUND,
+                 id != 0 ? u"the account has no service enabled that syncs: nothing was synced"
+                         : u"no account has a service enabled that syncs: nothing was synced");
+  }
   const JexError answer = state.getServicesDeadline() != 0 ? awaitServices(state, taskId)
                                                            : continueRefreshAllDataServices(state, taskId);
   if (answer.getResult() == JEX_S_QUEUED && answer.getCode() == 0) out = state;
@@ -432,6 +441,18 @@ bool JexDeviceIPCApplicationAdapter::servicesComingUp(const JexDeviceIPCDataRese
                                     : JexAccountGetById(m_context, state.getAccountId(), false);
     for (uint16_t id = nextContent(0); account && id != 0; id = nextContent(id))
       if (serviceComingUp(account, id)) return true;
+    if (!all) break;
+  }
+  return false;
+}
+
+bool JexDeviceIPCApplicationAdapter::hasServiceToSync(const JexDeviceIPCDataResetState& state) const {
+  const bool all = state.isAllAccounts();
+  for (int32_t i = 0; i < JexAccountGetCount(m_context); ++i) {
+    JexClientAccount* account = all ? JexAccountGetByIndex(m_context, static_cast<uint16_t>(i), false)
+                                    : JexAccountGetById(m_context, state.getAccountId(), false);
+    for (uint16_t id = nextContent(0); account && id != 0; id = nextContent(id))
+      if (JexServiceGetActiveById(account, id)) return true;
     if (!all) break;
   }
   return false;

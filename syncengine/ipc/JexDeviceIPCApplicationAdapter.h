@@ -52,8 +52,10 @@ class JexDeviceIPCApplicationAdapter : public JexDeviceIPCServerAdapter {
   JexError handleSetRelayInfo(const JexObjectList& params);
   JexError handleRefreshAllDataCommand(const JexObject& account, bool reset, JexObject& out);
   JexError continueRefreshAllDataServices(JexDeviceIPCDataResetState& state, uint32_t& taskId);
-  // Whether a service of the chain's accounts is still coming up.
+  // Whether a service of the chain's accounts is still coming up; whether
+  // one is up to be asked.
   bool servicesComingUp(const JexDeviceIPCDataResetState& state) const;
+  bool hasServiceToSync(const JexDeviceIPCDataResetState& state) const;
   // Queues the chain's next look at its services (a wait task).
   JexError awaitServices(JexDeviceIPCDataResetState& state, uint32_t& taskId);
   JexError continueAfterWait(JexDeviceIPCDataResetState& state, uint32_t& taskId);

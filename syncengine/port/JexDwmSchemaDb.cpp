@@ -120,9 +120,11 @@ JexResult JexDwmSchemaDb::rollbackTransaction() {
     if (JexFailed(r)) m_batchLost = true;
     return r;
   }
-  result r = m_database->RollbackTransaction();
-  if (r == E_SUCCESS) m_inTransaction = false;
-  return qelResultToJexResult(r);
+  // A transaction SQLite ended itself (a full storage rolls the statement's
+  // transaction back) is over too: nothing stays open for the next change.
+  m_inTransaction = false;
+  const result r = m_database->RollbackTransaction();
+  return r == E_INVALID_STATE ? JEX_S_OK : qelResultToJexResult(r);
 }
 
 JexResult JexDwmSchemaDb::beginBatch() {

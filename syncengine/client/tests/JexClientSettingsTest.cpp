@@ -180,6 +180,48 @@ TEST_F(JexClientSettingsTest, AKillAtEachCommitStepKeepsOldOrNew) {
   EXPECT_GE(newSeen, 1);
 }
 
+// A change whose commit the storage refuses is not made: the old value reads
+// back at once, and the next commit, once there is room, keeps it too.
+TEST_F(JexClientSettingsTest, AChangeTheStorageRefusesLeavesTheOldValue) {
+  std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data/a0"))->createDir();
+  auto open = [] {
+    IJexTransactionalStore* store = nullptr;
+    createJexTransactionalStore(new JexStepFile(u"/Home/data/a0/settings.bin"),
+                                new JexStepFile(u"/Home/data/a0/settings.tmp"), &store);
+    return store;
+  };
+  auto read = [](JexClientSettings& settings, const JexLong& key, uint8_t account = 0, uint16_t service = 0) {
+    const JexObject value = service ? settings.getServiceInfo(account, service, key, nullptr, JEX_SETTINGS_EXTERNAL)
+                                    : settings.getInfo(account, key, nullptr, JEX_SETTINGS_EXTERNAL);
+    return value.isNull() ? -1 : JexInteger(value).getValue();
+  };
+  IJexTransactionalStore* store = open();
+  {
+    JexResult result;
+    JexClientSettings settings(store, result, nullptr);
+    ASSERT_EQ(settings.setInfo(0, kInterval, JexInteger(1), 0, JEX_SETTINGS_EXTERNAL, true), JEX_S_OK);
+    ASSERT_EQ(settings.setServiceInfo(1, 256, kInterval, JexInteger(1), 0, JEX_SETTINGS_EXTERNAL, true), JEX_S_OK);
+    JexSteps::arm(1, JexSteps::kFull);
+    EXPECT_EQ(settings.setInfo(0, kInterval, JexInteger(2), 0, JEX_SETTINGS_EXTERNAL, true), JEX_E_DISK_FULL);
+    EXPECT_EQ(settings.setServiceInfo(1, 256, kInterval, JexInteger(2), 0, JEX_SETTINGS_EXTERNAL, true),
+              JEX_E_DISK_FULL);
+    EXPECT_EQ(read(settings, kInterval), 1);
+    EXPECT_EQ(read(settings, kInterval, 1, 256), 1);
+    JexSteps::arm(0, JexSteps::kNone);
+    ASSERT_EQ(settings.setInfo(0, kLevel, JexInteger(3), 0, JEX_SETTINGS_EXTERNAL, true), JEX_S_OK);
+  }
+  destroyJexTransactionalStore(store);
+  store = open();
+  {
+    JexResult result;
+    JexClientSettings settings(store, result, nullptr);
+    EXPECT_EQ(read(settings, kInterval), 1);
+    EXPECT_EQ(read(settings, kInterval, 1, 256), 1);
+    EXPECT_EQ(read(settings, kLevel), 3);
+  }
+  destroyJexTransactionalStore(store);
+}
+
 // An entry of the wrong type at the engine's start: logged, the old file
 // kept as settings.bin.corrupt before the repair is committed.
 TEST_F(JexClientSettingsTest, ADamagedEntryIsKeptAsideBeforeItIsRepaired) {

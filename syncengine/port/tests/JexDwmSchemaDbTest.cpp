@@ -13,6 +13,7 @@
 #include "JexDwmSchemaDb.h"
 #include "JexIntArrayMap.h"
 #include "JexNumbers.h"
+#include "qeltest/FullStorage.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -355,3 +356,39 @@ TEST_F(JexDwmSchemaDbTest, AStatementIsHandedOutAgainOnlyForTheTextItWasPrepared
                    "SELECT COUNT(*) FROM items WHERE note = 'k' || ((id - 6) % 60) AND name = (id - 6) / 60"),
             "120\n");
 }
+
+// A change the storage refuses (its commit, or a write in it) is rolled back
+// whole, and the next change once there is room goes through: the database
+// was left in a transaction SQLite had ended itself (its rollback refused),
+// so that every later change failed until a restart. Both ways a storage
+// fills.
+class JexDwmSchemaDbFullStorageTest : public JexDwmSchemaDbTest,
+                                      public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+TEST_P(JexDwmSchemaDbFullStorageTest, AChangeRefusedForRoomLeavesNothingOpenAndTheNextOneGoesThrough) {
+  std::unique_ptr<JexSchemaDb> db = Open(true);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->execute(JexString(u"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)")), JEX_S_OK);
+  const std::u16string big(200000, u'x');
+  auto insert = [&](const std::u16string& name) {
+    JexResult r = db->beginTransaction();
+    if (JexFailed(r)) return r;
+    auto statement = Prepare(*db, u"INSERT INTO items (name) VALUES (?)");
+    if (statement) r = statement->bindString(0, JexString(name.c_str()));
+    if (JexSucceeded(r)) r = db->execute(statement.get());
+    if (JexSucceeded(r)) r = db->commitTransaction();
+    if (JexFailed(r)) db->rollbackTransaction();
+    return r;
+  };
+  ASSERT_EQ(insert(u"before"), JEX_S_OK);
+  {
+    qeltest::FullStorage storage(GetParam(), Root());
+    storage.Fill();
+    EXPECT_NE(insert(big), JEX_S_OK);
+    storage.Empty();
+    EXPECT_EQ(insert(u"after"), JEX_S_OK);
+  }
+  EXPECT_EQ(Count(*db), 2);
+  EXPECT_EQ(Sqlite("Home/store.db", "SELECT name FROM items ORDER BY id"), "before\nafter\n");
+}
+QELTEST_ON_EACH_FULL_STORAGE(JexDwmSchemaDbFullStorageTest);
