@@ -1114,14 +1114,30 @@ Answer Date(const Words& args) {
     });
 }
 
-// The channel keeps no answers for later: a box must open in time.
+// Why an answer is refused by the open box: it has no such button (a box
+// closed with a result none of its buttons gives would leave its caller
+// with an answer the person could not have given).
+std::string NoSuchButton(const MessageBox& box, const std::string& answer) {
+    std::string buttons;
+    for (int r : box.GetButtonResults()) buttons += (buttons.empty() ? "" : ", ") + std::string(MessageBox::GetResultText(r));
+    return "error E_OBJ_NOT_FOUND " + Describe(box, true) + " has no button " + answer +
+           (buttons.empty() ? std::string(" (it has no buttons)") : " (its buttons: " + buttons + ")");
+}
+
+// The channel keeps no answers for later: a box must open in time, and the
+// answer must be one of its buttons (until the bound another box may open).
 Answer AnswerBox(const Words& args) {
     int answer = 0;
     if (args.size() < 2 || !ParseResult(args[1], answer)) return std::nullopt;
     if (std::string e = Extra(args, 2); !e.empty()) return e;
-    return OnScreen([answer](UiDriver& driver, bool last) -> std::optional<std::string> {
-        if (MessageBox::GetOpenBox()) return Reply(driver.AnswerMessageBox(answer));
-        return last ? std::optional<std::string>("error no message box open") : std::nullopt;
+    const std::string word = args[1];
+    return OnScreen([answer, word](UiDriver& driver, bool last) -> std::optional<std::string> {
+        MessageBox* box = MessageBox::GetOpenBox();
+        if (!box) return last ? std::optional<std::string>("error no message box open") : std::nullopt;
+        const std::vector<int> buttons = box->GetButtonResults();
+        if (std::find(buttons.begin(), buttons.end(), answer) != buttons.end())
+            return Reply(driver.AnswerMessageBox(answer));
+        return last ? std::optional<std::string>(NoSuchButton(*box, word)) : std::nullopt;
     });
 }
 

@@ -348,6 +348,64 @@ TEST_F(ControlChannelRepliesTest, AWaitedCommandNamesWhatItMetInstead) {
     EXPECT_EQ((std::vector<int>{2, 1, 2, 1}), chosen.actions);
 }
 
+// ui answer presses only a button the open box has: an answer it lacks (a
+// Yes for an OK and Cancel box, a number no button gives, Close) is refused
+// with the box's buttons once the bound has passed, and the box stays open
+// with nothing pressed.
+TEST_F(ControlChannelRepliesTest, AnAnswerTheOpenBoxHasNoButtonForIsRefused) {
+    setenv("QEL_UI_WAIT", "0.3", 1);   // read once a process: a test program run whole may wait longer
+    constexpr int kUnanswered = -1;
+    struct Case {
+        MessageBoxStyle style;
+        std::string line;
+        std::string reply;
+        int result;   // what the box's caller got; kUnanswered: still open after the reply
+    };
+    const std::string box = "the message box \"Delete the content?\"";
+    const std::vector<Case> cases = {
+        {MSGBOX_STYLE_OKCANCEL, "ui answer Yes", "error E_OBJ_NOT_FOUND " + box + " has no button Yes (its buttons: OK, Cancel)",
+         kUnanswered},
+        {MSGBOX_STYLE_OKCANCEL, "ui answer 3", "error E_OBJ_NOT_FOUND " + box + " has no button 3 (its buttons: OK, Cancel)",
+         kUnanswered},
+        {MSGBOX_STYLE_OKCANCEL, "ui answer Close",
+         "error E_OBJ_NOT_FOUND " + box + " has no button Close (its buttons: OK, Cancel)", kUnanswered},
+        {MSGBOX_STYLE_YESNO, "ui answer OK", "error E_OBJ_NOT_FOUND " + box + " has no button OK (its buttons: Yes, No)",
+         kUnanswered},
+        {MSGBOX_STYLE_NONE, "ui answer OK", "error E_OBJ_NOT_FOUND " + box + " has no button OK (it has no buttons)",
+         kUnanswered},
+        // The buttons it has, by text in any case or by number.
+        {MSGBOX_STYLE_OKCANCEL, "ui answer cancel", "ok", MSGBOX_RESULT_CANCEL},
+        {MSGBOX_STYLE_OKCANCEL, "ui answer 1", "ok", MSGBOX_RESULT_OK},
+        {MSGBOX_STYLE_YESNOCANCEL, "ui answer No", "ok", MSGBOX_RESULT_NO},
+    };
+    std::vector<std::string> replies;
+    std::vector<int> results;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        Frame frame;
+        frame.Construct();
+        auto* form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame.AddControl(*form);
+        for (const Case& c : cases) {
+            MessageBox asked;
+            asked.Construct("", "Delete the content?", c.style);
+            MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& open) {
+                replies.push_back(Qel::Host::ControlChannel::Dispatch(c.line));
+                if (MessageBox::GetOpenBox() == &open) open.Close(kUnanswered);
+            });
+            int answer = MSGBOX_RESULT_CLOSE;
+            EXPECT_EQ(E_SUCCESS, asked.ShowAndWait(answer));
+            MessageBox::SetOpenHook(previous);
+            results.push_back(answer);
+        }
+    }), E_SUCCESS);
+    ASSERT_EQ(cases.size(), replies.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
+        EXPECT_EQ(cases[i].result, results[i]) << '"' << cases[i].line << '"';
+    }
+}
+
 // In process too, a command waits for what it names while the loop turns;
 // a client that leaves while its command waits takes nothing down.
 TEST_F(ControlChannelRepliesTest, DispatchWaitsInProcessAndAClientMayLeaveWhileItsCommandWaits) {
