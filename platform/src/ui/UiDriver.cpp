@@ -292,14 +292,24 @@ result UiDriver::ChooseGroupedListItem(Control& list, int groupIndex, int itemIn
     return ChooseListItem(list, row, elementId);
 }
 
+namespace {
+
+// The first row whose text holds the text (scrolled into view), or -1.
+int FirstRowWithText(ListViewBase& rows, const Base::String& text) {
+    rows.EnsureLayout();
+    for (int i = 0; i < rows.GetRowCount(); ++i) {
+        ListItemBase* item = rows.GetRowItem(i, true);
+        if (item && item->GetText().Contains(text)) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
 result UiDriver::ChooseListItemByText(Control& list, const Base::String& text) {
     if (auto* rows = dynamic_cast<ListViewBase*>(&list)) {
-        rows->EnsureLayout();
-        for (int i = 0; i < rows->GetRowCount(); ++i) {
-            ListItemBase* item = rows->GetRowItem(i, true);
-            if (item && item->GetText().Contains(text)) return ChooseListItem(list, i);
-        }
-        return E_OBJ_NOT_FOUND;
+        const int row = FirstRowWithText(*rows, text);
+        return row < 0 ? E_OBJ_NOT_FOUND : ChooseListItem(list, row);
     }
     if (auto* icons = dynamic_cast<IconListView*>(&list)) {
         for (int i = 0; i < icons->GetItemCount(); ++i) {
@@ -883,10 +893,10 @@ std::optional<std::string> TapBarItem(UiDriver& driver, bool header, int index, 
     Form* form = driver.GetFrame()->GetCurrentForm();
     ActionBarBase* bar = form == nullptr ? nullptr : header ? static_cast<ActionBarBase*>(form->GetHeader())
                                                             : static_cast<ActionBarBase*>(form->GetFooter());
-    if (bar && index >= 0 && index < bar->GetItemCount() && !bar->IsItemEnabled(index)) {
+    if (bar && index >= 0 && index < bar->GetItemCount() && (!bar->IsItemEnabled(index) || !bar->IsEnabled())) {
         if (!last) return std::nullopt;
         return std::string("error E_INVALID_STATE ") + (header ? "header" : "footer") + " item " + std::to_string(index) +
-               " is disabled";
+               (bar->IsEnabled() ? " is disabled" : header ? ": the header is disabled" : ": the footer is disabled");
     }
     result r = header ? driver.TapHeaderItem(index) : driver.TapFooterItem(index);
     if (!last || !IsFailed(r)) return ReplyUnless(r, last, {E_INVALID_STATE, E_OUT_OF_RANGE, E_INVALID_OPERATION});
@@ -1037,6 +1047,17 @@ Answer TextOf(const Words& args) {
     });
 }
 
+// Why a tap on the list's row would do nothing, or nothing: a group's
+// header and a disabled row take no tap.
+std::optional<std::string> TakesNoTap(Control& list, int row) {
+    auto* rows = dynamic_cast<ListViewBase*>(&list);
+    if (!rows || row < 0 || row >= rows->GetRowCount()) return std::nullopt;
+    const std::string which = "error E_INVALID_STATE row " + std::to_string(row) + " of " + list.GetName().ToUtf8();
+    if (rows->IsHeaderRowAt(row)) return which + " is a group's header";
+    if (!rows->IsRowEnabledAt(row)) return which + " is disabled";
+    return std::nullopt;
+}
+
 // ui choose LIST INDEX [ELEMENT] and ui sweep LIST INDEX [right].
 Answer ChooseOrSweepRow(const Words& args) {
     const std::size_t n = args.size();
@@ -1048,7 +1069,9 @@ Answer ChooseOrSweepRow(const Words& args) {
     if (!sweep && n == 4 && !ParseInt(args[3], element)) return "error bad element id";
     if (sweep || n < 4) element = -1;
     const bool toLeft = n < 4;
-    return OnControl(args[1], false, false, [=](UiDriver& driver, Control& list, bool last) {
+    return OnControl(args[1], false, true, [=](UiDriver& driver, Control& list, bool last) {
+        if (!sweep)
+            if (auto inert = TakesNoTap(list, row)) return last ? inert : std::nullopt;
         result r = sweep ? driver.SweepListItem(list, row, toLeft) : driver.ChooseListItem(list, row, element);
         if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, sweep ? "sweep" : "choose"));
         if (r == E_OUT_OF_RANGE && last)
@@ -1065,7 +1088,9 @@ Answer Choose(const Words& args) {
     if (args.size() < 3 || ParseInt(args[2], index)) return ChooseOrSweepRow(args);
     if (std::string e = Extra(args, 3); !e.empty()) return e;
     Base::String text = Base::String::FromUtf8(args[2]);
-    return OnControl(args[1], false, false, [text](UiDriver& driver, Control& list, bool last) {
+    return OnControl(args[1], false, true, [text](UiDriver& driver, Control& list, bool last) {
+        if (auto* rows = dynamic_cast<ListViewBase*>(&list))
+            if (auto inert = TakesNoTap(list, FirstRowWithText(*rows, text))) return last ? inert : std::nullopt;
         result r = driver.ChooseListItemByText(list, text);
         if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, "choose"));
         if (r == E_OBJ_NOT_FOUND && last)
@@ -1076,6 +1101,13 @@ Answer Choose(const Words& args) {
 
 Answer FooterBack() {
     return OnScreen([](UiDriver& driver, bool last) -> std::optional<std::string> {
+        Form* shown = driver.GetFrame()->GetCurrentForm();
+        Footer* footer = shown ? shown->GetFooter() : nullptr;
+        if (footer && footer->IsBackButtonSet() && (!footer->IsBackButtonEnabled() || !footer->IsEnabled())) {
+            if (!last) return std::nullopt;
+            return std::string("error E_INVALID_STATE the footer's back button") +
+                   (footer->IsEnabled() ? " is disabled" : ": the footer is disabled");
+        }
         result r = driver.TapFooterBackButton();
         if (!last || r != E_INVALID_STATE) return ReplyUnless(r, last, {E_INVALID_STATE, E_INVALID_OPERATION});
         Form* form = driver.GetFrame()->GetCurrentForm();

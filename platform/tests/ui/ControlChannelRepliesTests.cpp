@@ -21,7 +21,9 @@
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/GroupedListView.h"
 #include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/SimpleItem.h"
 #include "qeltest/ChannelClient.h"
 #include "qeltest/QelTest.h"
 
@@ -404,6 +406,123 @@ TEST_F(ControlChannelRepliesTest, AnAnswerTheOpenBoxHasNoButtonForIsRefused) {
         EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
         EXPECT_EQ(cases[i].result, results[i]) << '"' << cases[i].line << '"';
     }
+}
+
+// ui choose and ui footer refuse, once the bound has passed, what a tap
+// would do nothing on: a group's header, a disabled row (by index and by
+// text), a disabled list, a disabled back button, a disabled footer; what
+// takes the tap is chosen as before.
+TEST_F(ControlChannelRepliesTest, AChoiceOrBarItemATapWouldDoNothingOnIsRefused) {
+    setenv("QEL_UI_WAIT", "0.3", 1);   // read once a process: a test program run whole may wait longer
+    // One group, "Friends", of Ada, Bo (disabled) and Cy: rows 0 to 3.
+    struct Friends : IGroupedListViewItemProvider, IGroupedListViewItemEventListener {
+        std::vector<std::string> chosen;
+        int GetGroupCount() override { return 1; }
+        int GetItemCount(int) override { return 3; }
+        ListItemBase* CreateItem(int, int i, int width) override {
+            auto* item = new SimpleItem();
+            item->Construct(Qel::Graphics::Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL);
+            item->SetElement(std::vector<const char*>{"Ada", "Bo", "Cy"}[i]);
+            return item;
+        }
+        GroupItem* CreateGroupItem(int, int width) override {
+            auto* item = new GroupItem();
+            item->Construct(Qel::Graphics::Dimension(width, 50));
+            item->SetElement("Friends");
+            return item;
+        }
+        bool DeleteItem(int, int, ListItemBase* item, int) override { delete item; return true; }
+        bool DeleteGroupItem(int, GroupItem* item, int) override { delete item; return true; }
+        void OnGroupedListViewItemStateChanged(GroupedListView& list, int, int i, int, ListItemStatus) override {
+            chosen.push_back(list.GetName().ToUtf8() + " " + std::to_string(i));
+        }
+        void OnGroupedListViewContextItemStateChanged(GroupedListView&, int, int, int, ListContextItemStatus) override {}
+        void OnGroupedListViewItemSwept(GroupedListView&, int, int, SweepDirection) override {}
+    } friends;
+    struct Bar : IActionEventListener, IFormBackEventListener {
+        std::vector<int> actions;
+        int backs = 0;
+        void OnActionPerformed(const Control&, int actionId) override { actions.push_back(actionId); }
+        void OnFormBackRequested(Form&) override { ++backs; }
+    } bar;
+    struct Case {
+        std::string line;
+        std::string reply;
+    };
+    const std::vector<Case> onTheLists = {
+        {"ui choose IDC_FRIENDS 0", "error E_INVALID_STATE row 0 of IDC_FRIENDS is a group's header"},
+        {"ui choose IDC_FRIENDS Friends", "error E_INVALID_STATE row 0 of IDC_FRIENDS is a group's header"},
+        {"ui choose IDC_FRIENDS 2", "error E_INVALID_STATE row 2 of IDC_FRIENDS is disabled"},
+        {"ui choose IDC_FRIENDS Bo", "error E_INVALID_STATE row 2 of IDC_FRIENDS is disabled"},
+        {"ui choose IDC_OFF 1", "error E_INVALID_STATE IDC_OFF is disabled"},
+        {"ui choose IDC_OFF Ada", "error E_INVALID_STATE IDC_OFF is disabled"},
+        {"ui choose IDC_FRIENDS 1", "ok"},
+        {"ui choose IDC_FRIENDS Cy", "ok"},
+    };
+    const std::vector<Case> backButtonDisabled = {
+        {"ui footer back", "error E_INVALID_STATE the footer's back button is disabled"},
+    };
+    const std::vector<Case> footerDisabled = {
+        {"ui footer 0", "error E_INVALID_STATE footer item 0: the footer is disabled"},
+        {"ui footer back", "error E_INVALID_STATE the footer's back button: the footer is disabled"},
+    };
+    const std::vector<Case> footerEnabled = {
+        {"ui footer 1", "ok"},
+        {"ui footer back", "ok"},
+    };
+    std::vector<std::string> replies;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        Frame frame;
+        frame.Construct();
+        auto* form = new Form();
+        form->Construct(FORM_STYLE_NORMAL | FORM_STYLE_FOOTER);
+        form->SetName("IDF_MAIN");
+        form->SetFormBackEventListener(&bar);
+        frame.AddControl(*form);
+        Footer* footer = form->GetFooter();
+        for (int id : {11, 12}) {
+            FooterItem item;
+            item.Construct(id);
+            item.SetText(id == 11 ? "New" : "Delete");
+            footer->AddItem(item);
+        }
+        footer->SetBackButton();
+        footer->AddActionEventListener(bar);
+        struct Shown {
+            const char* name;
+            int top;
+            bool enabled;
+        };
+        for (const Shown& shown : {Shown{"IDC_FRIENDS", 0, true}, Shown{"IDC_OFF", 360, false}}) {
+            auto* list = new GroupedListView();
+            list->Construct(Rectangle(0, shown.top, 480, 350), GROUPED_LIST_VIEW_STYLE_SECTION);
+            list->SetName(shown.name);
+            list->SetItemProvider(friends);
+            list->AddGroupedListViewItemEventListener(friends);
+            list->SetItemEnabled(0, 1, false);
+            list->SetEnabled(shown.enabled);
+            form->AddControl(*list);
+        }
+        auto ask = [&](const std::vector<Case>& cases) {
+            for (const Case& c : cases) replies.push_back(Qel::Host::ControlChannel::Dispatch(c.line));
+        };
+        ask(onTheLists);
+        footer->SetBackButtonEnabled(false);
+        ask(backButtonDisabled);
+        footer->SetBackButtonEnabled(true);
+        footer->SetEnabled(false);
+        ask(footerDisabled);
+        footer->SetEnabled(true);
+        ask(footerEnabled);
+    }), E_SUCCESS);
+    std::vector<Case> cases = onTheLists;
+    for (const auto* more : {&backButtonDisabled, &footerDisabled, &footerEnabled})
+        cases.insert(cases.end(), more->begin(), more->end());
+    ASSERT_EQ(cases.size(), replies.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
+    EXPECT_EQ((std::vector<std::string>{"IDC_FRIENDS 0", "IDC_FRIENDS 2"}), friends.chosen);
+    EXPECT_EQ((std::vector<int>{12}), bar.actions);
+    EXPECT_EQ(1, bar.backs);
 }
 
 // In process too, a command waits for what it names while the loop turns;

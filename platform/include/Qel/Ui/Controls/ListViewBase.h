@@ -63,6 +63,9 @@ public:
     Graphics::Rectangle GetRowScreenBounds(int row);
     // Texts of the created rows, for dumps and the driver.
     Base::String GetRowText(int row);
+    // Whether a tap on the row does nothing: a group's header, a disabled row.
+    bool IsHeaderRowAt(int row) const { return IsHeaderRow(row); }
+    bool IsRowEnabledAt(int row) const { return IsRowEnabled(row); }
     // Touch gestures on a row as a finger makes them; false when the row
     // does not exist. elementId -1 taps the row outside its elements.
     bool TapRow(int row, int elementId = -1);
