@@ -302,7 +302,7 @@ const std::vector<Change>& Changes()
                  ASSERT_TRUE(qeltest::RunLoopUntil(
                      [&] { return add->GetFooter()->GetItemActionId(0) == AddContactController::kAdd; }));
              }
-             ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+             ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0)) << ui.DumpTree();
              ASSERT_TRUE(WaitForState(kBuddies));
          },
          "/contact/yahoo/add", 1, "IDS_ADD_NOT_KNOWN",
