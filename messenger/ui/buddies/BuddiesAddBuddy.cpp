@@ -7,12 +7,12 @@
 #include "BuddiesView.h"
 #include "BuddyServerInfoBean.h"
 #include "ContactBeans.h"
-#include "ContentBeans.h"
 #include "DbManager.h"
 #include "ErrorCode.h"
 #include "InitConst.h"
 #include "LaunchRegistration.h"
 #include "LaunchSelectCountry.h"
+#include "MissedPictures.h"
 #include "MypageDataManager.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -194,10 +194,9 @@ void BuddiesAddBuddy::StartAdd() {
 }
 
 void BuddiesAddBuddy::OnProcessingBack() {
-    if (__pAwaitedAdd == nullptr && !__bPictureAwaited) return;
+    if (__pAwaitedAdd == nullptr) return;
     QMRSystemUtil::WriteLog("[INFO] The add-buddy wait ended by Back");
     __pAwaitedAdd = nullptr;
-    __bPictureAwaited = false;
     AnimationPopupStop_Setting(true);
 }
 
@@ -231,8 +230,6 @@ void BuddiesAddBuddy::OnReceiveNetN(long requestId, ResultBean* bean) {
             StoreBuddy(*added);   // no longer waited for: the server has him all the same
             BuddiesView::checkMoveTab = 1;
         }
-    } else if (requestId == REQUEST_PICTURE) {
-        OnPictureReply(bean);
     }
 }
 
@@ -243,16 +240,15 @@ void BuddiesAddBuddy::OnAddReply(ResultBean* bean) {
         auto* added = dynamic_cast<AddBuddyBean*>(bean);
         if (added == nullptr) return;
         StoreBuddy(*added);
-        if (added->imgstatus == String("1")) {
-            __buddyId = added->buddy;
-            if (SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(__buddyId), REQUEST_PICTURE, __buddyId,
-                                                 String("160")) == E_SUCCESS) {
-                __bPictureAwaited = true;
-                return;  // the waiting popup stays up for the picture
-            }
-        }
         AnimationPopupStop_Setting(true);
-        if (added->imgstatus == String("2") && Store()) Store()->SetBuddyProfilePath(added->buddy, String());
+        String path;
+        if (added->imgstatus == String("1") && Store() && MypageDataManager::ProfileImagePath(added->buddy, path)) {
+            // Nobody waits for the picture: the add is told now.
+            Store()->SetBuddyProfilePath(added->buddy, added->buddy);
+            MissedPictures::Fetch(added->buddy);
+        } else if (added->imgstatus == String("2") && Store()) {
+            Store()->SetBuddyProfilePath(added->buddy, String());
+        }
         NormalOperationPopup();
         return;
     }
@@ -289,22 +285,6 @@ void BuddiesAddBuddy::StoreBuddy(const AddBuddyBean& added) {
     list.Add(buddy);
     // A store failure is not the user's to act on: the server has the buddy.
     if (Store()) Store()->PutBuddies(&list);
-}
-
-void BuddiesAddBuddy::OnPictureReply(ResultBean* bean) {
-    const bool awaited = __bPictureAwaited;
-    __bPictureAwaited = false;
-    if (awaited) AnimationPopupStop_Setting(true);
-    auto* content = dynamic_cast<GetHttpContent*>(bean);
-    String path;
-    // The buddy is added whatever becomes of his picture: the add is confirmed.
-    if (bean->httpStatus == 200 && content != nullptr && content->content != nullptr &&
-        MypageDataManager::ProfileImagePath(content->tag, path)) {
-        QMRSystemUtil::MakeDirectory(String("/Home/profileImage/"));
-        if (QMRSystemUtil::WriteFileWhole(path, *content->content) && Store())
-            Store()->SetBuddyProfilePath(content->tag, content->tag);
-    }
-    if (awaited) NormalOperationPopup();
 }
 
 void BuddiesAddBuddy::NormalOperationPopup() {

@@ -2,9 +2,9 @@
 // Adds a buddy by phone number: the national number typed under a country
 // button (preset from the SIM's country code, changed through the country
 // picker), sent as one international number to the contact server; the
-// buddy the server returns is stored as a friend, its profile picture
-// fetched when it has one, and the addition confirmed in a box whose OK
-// closes the form. Every refusal ends in a warning chosen by status and
+// buddy the server returns is stored as a friend and the addition confirmed
+// at once in a box whose OK closes the form; its profile picture, when it
+// has one, comes on the background lane (MissedPictures::Fetch). Every refusal ends in a warning chosen by status and
 // fault code, and the form stays open for another try. Back ends the wait
 // for an answer: the call is not sent again, and a buddy the server added
 // meanwhile is stored without a word.
@@ -25,7 +25,7 @@ class BuddiesAddBuddy : public BuddiesBase,
                         public Qel::Ui::ITextEventListener {
 public:
     static constexpr int ACTION_ADD = 209, ACTION_COUNTRY = 702;
-    static constexpr long REQUEST_ADD = 48, REQUEST_PICTURE = 49;
+    static constexpr long REQUEST_ADD = 48;
     static constexpr int NUMBER_LIMIT = 30, NUMBER_MIN = 8;
 
     // The number as typed, then the server's number of the buddy added.
@@ -60,7 +60,6 @@ private:
     void StartAdd();
     void SendAddBuddy();
     void OnAddReply(ResultBean* bean);
-    void OnPictureReply(ResultBean* bean);
     void StoreBuddy(const AddBuddyBean& added);
     void NormalOperationPopup();
     void WarningPopup(const Qel::Base::String& text);
@@ -69,11 +68,9 @@ private:
     Qel::Ui::Controls::ScrollPanel* __pPanel = nullptr;
     Qel::Ui::Controls::Button* __pCountry = nullptr;
     Qel::Ui::Controls::EditField* __pNumber = nullptr;
-    Qel::Base::String __buddyId;
     // The bean of the add call waited for; null when no answer is awaited
     // (none sent, or Back ended the wait).
     const ResultBean* __pAwaitedAdd = nullptr;
-    bool __bPictureAwaited = false;
     KeypadFooterButtons __keypadButtons;   // Add and Cancel above the keypad
     bool __bLandscape = false;
 };

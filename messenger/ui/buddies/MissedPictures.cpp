@@ -76,6 +76,12 @@ bool MissedPictures::Take(ResultBean* reply) {
     return false;
 }
 
+void MissedPictures::Fetch(const String& id) {
+    MissedPictures* self = Instance();
+    if (!self->Asked(id)) self->Ask(id);
+    self->GoIfDone();   // nothing asked (no call could start): gone again
+}
+
 void MissedPictures::Settle() {
     if (s_instance) s_instance->GoIfDone();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The buddies' pictures a sync asked for and did not get: the server gave
-// no answer (held, reset, a link refused), failed at the moment (a 5xx) or
-// the store did not take the file. They are asked again in the same run,
-// on the background lane (no call of the user waits behind them), each
+// The buddies' pictures nobody waits for: a sync's, and the picture of a
+// buddy just added (the add is told at once, Fetch). Those not got (the
+// server gave no answer: held, reset, a link refused; failed at the moment,
+// a 5xx; or the store did not take the file) are asked again in the same
+// run, on the background lane (no call of the user waits behind them), each
 // once at a time: all of them as soon as a server answers a later call
 // (SMSCallBack::OnNextAnswer; a 5xx alone does not wait for that, as the
 // next answer may be the next 5xx), and one after a back-off (20 s,
@@ -11,8 +12,8 @@
 // (another status than 200 or a 5xx, a reply of another shape) is not
 // asked again. Until its picture comes a buddy shows the default one.
 //
-// One object on the main thread, made by the first miss; it goes once
-// nothing is missed or asked any more, or at the application's end.
+// One object on the main thread, made by the first miss or fetch; it goes
+// once nothing is missed or asked any more, or at the application's end.
 
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     static constexpr long FIRST_WAIT_MS = 20000, LAST_WAIT_MS = 320000;
     static constexpr long EVENT_PICTURE = 60;
 
+    // Asks the picture of a buddy just added on the background lane: stored
+    // when it comes, else missed as above.
+    static void Fetch(const Qel::Base::String& id);
     // A buddy picture's reply (the caller keeps the bean): the picture
     // stored under the buddy's id, or the buddy noted as missed or refused.
     // True when the picture was stored.

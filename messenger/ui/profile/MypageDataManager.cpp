@@ -12,6 +12,7 @@
 #include "ErrorCode.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
+#include "MissedPictures.h"
 #include "PreViewImage.h"
 #include "PrivacyReadBack.h"
 #include "QMRSystemUtil.h"
@@ -185,7 +186,7 @@ void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     if (CommonPopup* popup = Told()) popup->SetWriteOutcomeUnknown(unknown);
     // A privacy change that may have been made is read back rather than put back.
     const bool readBack = requestId == ID_PRIVACY && unknown;
-    if (!ok && requestId != ID_PREVIEW_IMAGE && requestId != ID_ADDED_IMAGE && !readBack)
+    if (!ok && requestId != ID_PREVIEW_IMAGE && !readBack)
         for (const auto& putBack : __putBack) putBack();
     switch (requestId) {
     case ID_UPDATE_PROFILE:
@@ -226,16 +227,13 @@ void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     case ID_ADD_BUDDY:
         OnAddBuddy(bean);
         break;
-    case ID_ADDED_IMAGE:
-        OnAddedImage(bean);
-        break;
     case ID_PREVIEW_IMAGE:
         OnPreviewImage(bean);
         break;
     default:
         break;
     }
-    if (!__bWaiting) delete this;
+    delete this;
 }
 
 void MypageDataManager::Report(bool failed, bool flag) {
@@ -249,7 +247,6 @@ void MypageDataManager::ReportStatus(bool failed, bool add, bool block, bool his
 }
 
 void MypageDataManager::OnAddBuddy(ResultBean* reply) {
-    __bWaiting = false;
     String fault = reply ? reply->faultCode : String();
     int status = reply ? reply->httpStatus : ResultBean::NOT_SUBMITTED;
     if (status != 200) {
@@ -282,42 +279,16 @@ void MypageDataManager::OnAddBuddy(ResultBean* reply) {
             ReportStatus(true, true, false, false, fault);
             return;
         }
-        __bWaiting = SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(id), ID_ADDED_IMAGE, id,
-                                                      String("160")) == E_SUCCESS;
-        // The add itself has succeeded whatever becomes of its picture.
-        if (!__bWaiting) ReportStatus(false, true, false, false, fault);
-        return;
-    }
-    if (added->imgstatus == String("2")) {
+        // Nobody waits for the picture: the add is told now, the picture
+        // comes on the background lane (asked again when it does not).
+        db->SetBuddyProfilePath(id, id);
+        MissedPictures::Fetch(id);
+    } else if (added->imgstatus == String("2")) {
         BuddyServerInfoBean cleared;
         cleared.SetBuddyID(id);
         cleared.SetImagePath(String());
         db->UpdateBuddyInfo(id, &cleared);
     }
-    ReportStatus(false, true, false, false, fault);
-}
-
-void MypageDataManager::OnAddedImage(ResultBean* reply) {
-    __bWaiting = false;
-    String fault = reply ? reply->faultCode : String();
-    auto* content = dynamic_cast<GetHttpContent*>(reply);
-    String path;
-    bool stored = reply && reply->httpStatus == 200 && content && content->content &&
-                  ProfileImagePath(content->tag, path);
-    if (stored) {
-        QMRSystemUtil::MakeDirectory(String("/Home/profileImage/"));
-        stored = QMRSystemUtil::WriteFileWhole(path, *content->content);
-    }
-    if (stored) {
-        BuddyServerInfoBean picture;
-        picture.SetBuddyID(content->tag);
-        picture.SetImagePath(content->tag);
-        DbManager* db = Store();
-        stored = db && db->UpdateBuddyInfo(content->tag, &picture) == E_SUCCESS;
-    }
-    // The server has added the buddy: a picture that did not arrive or could
-    // not be stored leaves the buddy without one, and the add stands.
-    if (!stored) QMRSystemUtil::WriteLog("Added buddy's picture not stored");
     ReportStatus(false, true, false, false, fault);
 }
 

@@ -26,7 +26,7 @@ namespace Qel { namespace Base { class ByteBuffer; namespace Collection { class 
 class MypageDataManager : public IHttpCallBack {
 public:
     static constexpr long ID_UPDATE_PROFILE = 901, ID_UPLOAD_IMAGE = 902, ID_DELETE_IMAGE = 903, ID_BLOCK = 904,
-                          ID_BLOCK_END_CHAT = 905, ID_ADD_BUDDY = 906, ID_ADDED_IMAGE = 907, ID_PREVIEW_IMAGE = 908,
+                          ID_BLOCK_END_CHAT = 905, ID_ADD_BUDDY = 906, ID_PREVIEW_IMAGE = 908,
                           ID_PRIVACY = 909;
     // name, status message, birthday (server form), e-mail, account e-mail.
     using Snapshot = std::array<Qel::Base::String, 5>;
@@ -99,14 +99,12 @@ private:
     // nothing changed them since.
     void EndUpdate(bool accepted);
     void OnAddBuddy(ResultBean* reply);
-    void OnAddedImage(ResultBean* reply);
     void OnPreviewImage(ResultBean* reply);
     void ReportStatus(bool failed, bool add, bool block, bool historyDeleted, const Qel::Base::String& fault);
 
     static int __nUpdatesUnderWay;
     ArrayListBean* __pAddedBuddies = nullptr;   // owned
     CommonPopup::Link __link;
-    bool __bWaiting = false;                  // an image download follows the add
     bool __bUpdating = false;                 // an own-profile update is under way
     Snapshot __sent;                          // the values the update carries
     std::vector<std::function<void()>> __putBack;

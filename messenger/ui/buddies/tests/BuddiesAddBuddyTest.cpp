@@ -11,6 +11,7 @@
 #include "BuddiesView.h"
 #include "InitConst.h"
 #include "LaunchRegistration.h"
+#include "MissedPictures.h"
 #include "MediaFormFixture.h"
 #include "ProfileFormFixture.h"
 #include "TurnCheck.h"
@@ -132,9 +133,9 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
          true, "Di|"},
         {200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='1'/></r>", "200",
          "Confirm|Di (+491234) added", true, "Di|n1"},
-        // A failed picture still confirms the add.
+        // A failed picture still confirms the add, and is asked again later.
         {200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='1'/></r>", "500",
-         "Confirm|Di (+491234) added", true, "Di|"},
+         "Confirm|Di (+491234) added", true, "Di|n1"},
         {200, "<r><item buddy='n1' orgnum='+491234'/></r>", "", "Confirm|+491234 (+491234) added", true,
          "+491234|"},
         {400, "KCV-25005", "", "Warning|01000000000 is a buddy already", false, ""},
@@ -173,9 +174,14 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
             EXPECT_EQ(Count(db, "SELECT count(*) FROM BUDDY"), stored.empty() ? 0 : 1);
             EXPECT_EQ(BuddiesView::checkMoveTab, stored.empty() ? 0 : 1);
             BuddiesView::checkMoveTab = 0;
+            // The picture comes after the add was told, on the background
+            // lane; one that failed is missed, to be asked again.
+            if (std::string(c.picture) == "200")
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ReadFile("Home/profileImage/n1.jpg") == "JPEGBYTES"; }));
+            else if (*c.picture)
+                EXPECT_TRUE(qeltest::RunLoopUntil([] { return MissedPictures::Missed() == std::vector<String>{String("n1")}; }));
+            MissedPictures::DeleteSelf();
         });
-        if (*c.picture && std::string(c.picture) == "200")
-            EXPECT_EQ(ReadFile("Home/profileImage/n1.jpg"), "JPEGBYTES");
     }
 }
 

@@ -549,11 +549,12 @@ TEST_F(BuddySyncTest, APictureAnsweredHugeOrWithoutEndEndsAndTheOthersCome) {
     EXPECT_GE(proxy.Stats().Requests("pass"), 8);
 }
 
-// Every picture of a first sync (six buddies) held by the server: an add
-// from the add-buddy form and a change of who sees the number are each
-// answered within their own bound, while the pictures are still out (had
-// the calls waited behind them, all six would have ended first, 20 s
-// each).
+// Every picture of a first sync (six buddies) held by the server, and that
+// of the buddy then added: an add from the add-buddy form and a change of
+// who sees the number are each answered within their own bound, while the
+// first picture is still out (had the calls waited behind the pictures, or
+// the add's box for its picture, one would have ended first, at its
+// 20 s).
 TEST_F(BuddySyncTest, TheUsersCallsAreAnsweredWhileEveryPictureIsHeld) {
     for (const auto& [id, text] : std::initializer_list<std::pair<const char*, const char*>>{
              {"IDS_BUDDY_ADDED_TO_UNASSIGNED_GROUP", "%ls (%ls) added"}, {"IDS_COMMON_CONFIRM", "Confirm"},
@@ -570,7 +571,7 @@ TEST_F(BuddySyncTest, TheUsersCallsAreAnsweredWhileEveryPictureIsHeld) {
     for (int i = 0; i < kBuddies; ++i)
         list += "<buddy name='P" + std::to_string(i) + "' imgstatus='1'>b" + std::to_string(i) + "</buddy>";
     ReplyList(list + "</buddies>");
-    Reply("/v2/buddy", "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='2'/></r>");
+    Reply("/v2/buddy", "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='1'/></r>");
     InitConst::SHOW_PHONENUMBER = 0;
     WithStore([&](DbManager& db) {
         InitialApp::IdentifyTaskManager();
@@ -581,7 +582,7 @@ TEST_F(BuddySyncTest, TheUsersCallsAreAnsweredWhileEveryPictureIsHeld) {
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return ContactManager::Running() == nullptr; }, std::chrono::seconds(60)));
         ASSERT_EQ(Row(db, "b0"), "F|P0|b0");
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return proxy.Stats().Requests("hold") >= 1; }));
-        const auto pictureOut = [&] { return IHttpCallBack::IsAlive(manager) && MissedPictures::Missed().size() < kBuddies; };
+        const auto pictureOut = [&] { return IHttpCallBack::IsAlive(manager) && MissedPictures::Missed().empty(); };
 
         auto* add = new BuddiesAddBuddy();
         BaseForm::PushForm(add);
@@ -594,7 +595,7 @@ TEST_F(BuddySyncTest, TheUsersCallsAreAnsweredWhileEveryPictureIsHeld) {
             EXPECT_EQ(boxes.boxes[0], "Confirm|Di (+491234) added|0");
             EXPECT_TRUE(pictureOut()) << "the add waited for the pictures";
         }
-        EXPECT_EQ(Row(db, "n1"), "F|Di|");
+        EXPECT_EQ(Row(db, "n1"), "F|Di|n1");   // its picture to come
 
         auto* privacy = new SettingSelectItemForm();
         privacy->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);

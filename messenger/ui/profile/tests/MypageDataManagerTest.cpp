@@ -12,6 +12,7 @@
 #include "CommonPopup.h"
 #include "DbAdapter.h"
 #include "DbManager.h"
+#include "MissedPictures.h"
 #include "MypageDataManager.h"
 #include "PreViewImage.h"
 #include "Qel/Base/ByteBuffer.h"
@@ -200,7 +201,7 @@ TEST_F(MypageDataManagerTest, AnAddedBuddyIsStoredWithItsPictureAndEachFailureIs
          "\"content_type\": \"image/jpeg\"}", {"status ok add "}, "Bo|b1||F", true},
         {"buddy='b1' name='Bo' imgstatus='1'", 200, "{\"status\": 200, \"body\": \"JPEG\", "
          "\"content_type\": \"image/jpeg\"}", {"status ok add "}, "Bo|b1||F", true, true},
-        {"buddy='b1' name='Bo' imgstatus='1'", 200, "{\"status\": 500}", {"status ok add "}, "Bo|||F", false},
+        {"buddy='b1' name='Bo' imgstatus='1'", 200, "{\"status\": 500}", {"status ok add "}, "Bo|b1||F", false},
         {"buddy='b1' name='Bo' imgstatus='3'", 200, "", {"status ok add "}, "Bo|||F", false},
         {"buddy='b1' name='Bo'", 200, "", {"status ok add "}, "Bo|||F", false},
         {"buddy='../x' name='Bo' imgstatus='1'", 200, "", {"status failed add "}, "Bo|||F", false},
@@ -217,6 +218,14 @@ TEST_F(MypageDataManagerTest, AnAddedBuddyIsStoredWithItsPictureAndEachFailureIs
         WithStore([&](DbManager& db) {
             delete db.ExecuteSqlWithQuery(String("DELETE FROM BUDDY"));
             EXPECT_EQ(Ask([](MypageDataManager& m) { m.SetValueAddBuddy_Profile("4917"); }), c.heard) << c.record;
+            // The picture comes after the add was told, on the background
+            // lane; one that failed is missed, to be asked again.
+            const std::string picture = HostPath("Home/profileImage/b1.jpg");
+            if (c.file)
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return qeltest::RunShell("cat '" + picture + "'") == "JPEG"; }));
+            else if (*c.image)
+                EXPECT_TRUE(qeltest::RunLoopUntil([] { return MissedPictures::Missed() == std::vector<String>{String("b1")}; }));
+            MissedPictures::DeleteSelf();
             std::unique_ptr<Qel::Io::DbEnumerator> rows(db.ExecuteSqlWithQuery(
                 String("SELECT name, ifnull(profilePath, ''), ifnull(phoneNumber, ''), friendStatus FROM BUDDY")));
             while (rows && rows->MoveNext() == E_SUCCESS) {
