@@ -380,7 +380,8 @@ TEST_F(ChatListViewTest, DeletingAChatLeavesItOnTheChatServer) {
                 if (*c.frames) {
                     ASSERT_NE(tab.GetWaitingPopup(), nullptr);
                     ASSERT_TRUE(Wait([&] { return !tab.GetWaitingPopup()->GetPopup()->GetShowState(); }));
-                    qeltest::RunLoopFor(std::chrono::milliseconds(50));
+                    // The leave's end as the tab shows it: the list, and the notice when one comes.
+                    EXPECT_TRUE(Wait([&] { return tab.GetItemCount() == c.rows && boxes.boxes.size() == (*c.notice ? 2u : 1u); }));
                 }
                 EXPECT_EQ(Chats(db), c.chatsLeft);
                 EXPECT_EQ(db.ExecuteSqlCount(String("SELECT COUNT(*) FROM CHAT_MESSAGE WHERE message = 'kept'")),
