@@ -9,7 +9,8 @@ start that takes it. With "handed": unread pushes the probe took at its
 start, killed before that turn ended, are handed out again at the next
 start, and a run whose turn ended takes each once, killed or stopped.
 With "putback": a push the probe puts back unread at a start whose disk
-is full (a file-size limit) waits for the start that takes it.
+is full (a file-size limit, then a really full disk) waits for the start
+that takes it.
 
     push_acknowledged.py QEL_LAUNCH PROBE_LIBRARY [unread|handed|putback]
 """
@@ -22,6 +23,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'testing', 'support',
+                                'python'))
+import full_disk  # noqa: E402
 
 ROUNDS = 10
 
@@ -124,13 +129,16 @@ class Probe:
         path = os.path.join(self.root, 'Messaging', 'Push', name)
         return sorted(os.listdir(path)) if os.path.isdir(path) else []
 
-    def start(self, mode, limit=None):
+    def start(self, mode, limit=None, disk=None):
+        """The probe in its mode; with limit, each file it writes may grow
+        to that many bytes; with disk (a full_disk.FullDisk), it meets
+        that folder as the disk is."""
         def limited():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-        out = subprocess.DEVNULL if limit else self.log
+        out = subprocess.DEVNULL if limit or disk else self.log
         return subprocess.Popen([self.launch, '--root', self.root, self.probe, mode], stdout=out, stderr=out,
-                                preexec_fn=limited if limit else None)
+                                preexec_fn=limited if limit else None, env=disk.env() if disk else None)
 
     def answering(self, proc):
         """A channel to the probe once it answers: its start's turns ran."""
@@ -202,19 +210,27 @@ def handed_again(launch, probe):
 
 
 def put_back_on_a_full_disk(launch, probe):
-    run = Probe(launch, probe)
-    text = 'later ' + 'x' * 1500
-    run.spool([text])
-    # The probe cannot take it and puts it back while no file may grow.
-    open(run.home('defer-later'), 'w').close()
-    run.stop(run.start('pushes', limit=1024))
-    assert len(run.folder('Unread')) == 1, 'put back on a full disk: %r' % run.folder('Unread')
-    os.remove(run.home('defer-later'))
-    run.stop(run.start('pushes'))
-    assert run.held() == [text], 'held: %r' % run.held()
-    assert run.folder('Unread') == [] and run.folder('Delivering') == [], 'left over'
-    print('the push put back on a full disk was taken once by the next start')
-    run.close()
+    # The launcher is <build>/tools/launcher/qel-launch.
+    build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(launch))))
+    for kind in ('a file-size limit', 'a really full disk'):
+        run = Probe(launch, probe)
+        text = 'later ' + 'x' * 1500
+        run.spool([text])
+        # The probe cannot take it and puts it back while 1024 bytes are free.
+        open(run.home('defer-later'), 'w').close()
+        if kind == 'a file-size limit':
+            run.stop(run.start('pushes', limit=1024))
+        else:
+            with full_disk.FullDisk(run.root, build) as disk:
+                disk.fill(1024)
+                run.stop(run.start('pushes', disk=disk))
+        assert len(run.folder('Unread')) == 1, 'put back on %s: %r' % (kind, run.folder('Unread'))
+        os.remove(run.home('defer-later'))
+        run.stop(run.start('pushes'))
+        assert run.held() == [text], 'held after %s: %r' % (kind, run.held())
+        assert run.folder('Unread') == [] and run.folder('Delivering') == [], 'left over after %s' % kind
+        print('the push put back on %s was taken once by the next start' % kind)
+        run.close()
     return 0
 
 

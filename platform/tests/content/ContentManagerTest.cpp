@@ -2,12 +2,10 @@
 // sqlite3), paged search, the control commands and write failures.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +16,7 @@
 #include "Qel/Content/ContentManagerUtil.h"
 #include "Qel/Content/ContentSearch.h"
 #include "Qel/Host/ControlChannel.h"
+#include "qeltest/FullStorage.h"
 #include "qeltest/QelTest.h"
 
 using namespace Qel::Content;
@@ -240,32 +239,38 @@ TEST_F(ContentManagerTest, ControlCommandsAddAndScan) {
               Sql(Db(), "SELECT path FROM contents ORDER BY path"));
 }
 
-// A child process writes a registration with the file size limited, as on
-// a full disk; afterwards the file and its row are there together or not at all.
-TEST_F(ContentManagerTest, FullDiskLeavesNoFileWithoutItsRow) {
+class ContentFullStorageTest : public ContentManagerTest,
+                               public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+// A child process writes a registration with little room or none (the file
+// size limited, or a really full disk with that much left); afterwards the
+// file and its row are there together or not at all.
+TEST_P(ContentFullStorageTest, AFullStorageLeavesNoFileWithoutItsRow) {
     std::string bytes = ReadFile("Home/clips/tagged.mp3");
-    const long limits[] = {0, 1000, 20000, static_cast<long>(bytes.size()) - 1, 4 << 20};
+    const long rooms[] = {0, 1000, 20000, static_cast<long>(bytes.size()) - 1, 4 << 20};
     int index = 0;
-    for (long limit : limits) {
+    for (long room : rooms) {
         std::string name = "Media/Sounds/full" + std::to_string(index++) + ".mp3";
+        qeltest::FullStorage storage(GetParam(), Root());
+        storage.Fill(static_cast<unsigned long long>(room));
         pid_t child = ::fork();
         if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit rl {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-            ::setrlimit(RLIMIT_FSIZE, &rl);
             ContentManager manager;
             if (manager.Construct() == E_SUCCESS) manager.CreateContent(*BufferOf(bytes), String(("/" + name).c_str()));
             ::_exit(GetLastResult() == E_SUCCESS ? 0 : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
+        storage.Empty();
         bool file = std::filesystem::exists(HostPath(name));
         std::string rows = Sql(Db(), "SELECT count(*) FROM contents WHERE path='/" + name + "'");
-        EXPECT_EQ(file ? "1" : "0", rows) << "limit " << limit;
+        EXPECT_EQ(file ? "1" : "0", rows) << "room " << room;
         if (file) EXPECT_EQ(bytes, ReadFile(name));
-        EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, file) << "limit " << limit;
+        EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, file) << "room " << room;
         for (const auto& entry : std::filesystem::directory_iterator(HostPath("Media/Sounds"))) {
             EXPECT_EQ(std::string::npos, entry.path().string().find(".part")) << entry.path();
         }
     }
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(ContentFullStorageTest);

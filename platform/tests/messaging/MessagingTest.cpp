@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +21,7 @@
 #include "Qel/Messaging/EmailManager.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Messaging/SmsManager.h"
+#include "qeltest/FullStorage.h"
 #include "qeltest/QelTest.h"
 
 using namespace Qel::Base;
@@ -298,26 +297,30 @@ TEST_F(MessagingTest, PushLeftUnreadStaysForTheNextStart) {
     EXPECT_TRUE(next.messages.empty());
 }
 
-// Under the process's file-size limit a push that cannot be kept is refused
-// as storage full, naming what the write met, and leaves no part of itself
-// behind; a smaller one fits.
-TEST_F(MessagingTest, PushUnderAFileSizeLimitIsRefusedAsStorageFull) {
+class PushFullStorageTest : public MessagingTest,
+                            public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
+
+// With 1024 bytes of room (a file-size limit, or a really full disk) a push
+// that cannot be kept is refused as storage full, naming what the write met,
+// and leaves no part of itself behind; a smaller one fits.
+TEST_P(PushFullStorageTest, APushThatCannotBeKeptIsRefusedAsStorageFull) {
     struct Case {
         std::size_t length;
-        const char* reply;
+        std::string reply;
         std::size_t kept;
     };
-    const char* full =
-        "error E_STORAGE_FULL the push was not kept (nor delivered): writing it to Messaging/Push/Unread met the "
-        "file-size limit (File too large)";
-    for (Case c : {Case{4000, full, 0}, Case{10, "ok", 1}}) {
+    const std::string full =
+        std::string("error E_STORAGE_FULL the push was not kept (nor delivered): writing it to Messaging/Push/Unread "
+                    "met ") +
+        (GetParam() == qeltest::FullStorageKind::FULL_DISK ? "a full disk (No space left on device)"
+                                                           : "the file-size limit (File too large)");
+    for (const Case& c : {Case{4000, full, 0}, Case{10, "ok", 1}}) {
+        qeltest::FullStorage storage(GetParam(), Root());
+        storage.Fill(1024);
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
         pid_t child = ::fork();
         if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit {1024, 1024};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
             std::string reply = ControlChannel::Dispatch("push " + std::string(c.length, 'p'));
             ssize_t written = ::write(pipe[1], reply.data(), reply.size());
             ::_exit(written == static_cast<ssize_t>(reply.size()) ? 0 : 1);
@@ -329,11 +332,14 @@ TEST_F(MessagingTest, PushUnderAFileSizeLimitIsRefusedAsStorageFull) {
         ::close(pipe[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
+        storage.Empty();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.length;
         EXPECT_EQ(reply, c.reply) << c.length;
         EXPECT_EQ(Records("Push/Unread").size(), c.kept) << c.length;
     }
 }
+
+QELTEST_ON_EACH_FULL_STORAGE(PushFullStorageTest);
 
 TEST_F(MessagingTest, PushRefusedWhenTheServiceIsUnavailable) {
     DeviceProfile::Set("push.available", "false");

@@ -12,10 +12,14 @@ FullStorage::FullStorage(FullStorageKind kind, const std::string& folder) : kind
 
 FullStorage::~FullStorage() = default;
 
-void FullStorage::Fill()
+void FullStorage::Fill(unsigned long long room)
 {
-    if (disk_) disk_->Fill();
-    else if (!limit_) limit_ = std::make_unique<FileSizeLimit>(0);
+    if (disk_) {
+        disk_->Fill(room);
+        return;
+    }
+    limit_.reset();   // the limit before is put back first
+    limit_ = std::make_unique<FileSizeLimit>(static_cast<rlim_t>(room));
 }
 
 void FullStorage::Empty()

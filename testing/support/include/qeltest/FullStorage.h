@@ -37,7 +37,10 @@ public:
     FullStorage(const FullStorage&) = delete;
     FullStorage& operator=(const FullStorage&) = delete;
 
-    void Fill();
+    // Full from now on, `room` bytes still free: in each file this process
+    // writes (a file-size limit) or in all the folder's files together (a
+    // full disk); 0, nothing more.
+    void Fill(unsigned long long room = 0);
     void Empty();
     FullStorageKind Kind() const { return kind_; }
     // The full disk, for a child's environment; null for a file-size limit.
