@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Qel/Base/Collection/IListT.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Media/AudioRecorder.h"
+#include "qeltest/FullDisk.h"
 #include "qeltest/QelTest.h"
 
 using namespace Qel::Media;
@@ -51,6 +53,22 @@ long ProbedMs(const std::string& path) {
 
 class AudioRecorderTest : public qeltest::HostRootTest {
 protected:
+    // A WAV file of whole frames whose header counts them, at least 100 ms long.
+    void ExpectWholeFrames(const std::string& relative) {
+        std::string bytes = ReadFile(relative);
+        ASSERT_GE(bytes.size(), 44u);
+        EXPECT_EQ(0u, (bytes.size() - 44) % 2);
+        auto le32 = [&](std::size_t at) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+        };
+        EXPECT_EQ(bytes.size() - 8, le32(4));
+        EXPECT_EQ(bytes.size() - 44, le32(40));
+        EXPECT_GE(ProbedMs(HostPath(relative)), 100);
+    }
+
     void TearDown() override {
         AudioRecorderHost::SetDeviceBusy(false);
         AudioRecorderHost::ResetSupportedFormats();
@@ -257,16 +275,43 @@ TEST_F(AudioRecorderTest, FailedWriteLeavesAValidFileAndNoRecording) {
     }));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldSignal);
-    std::string bytes = ReadFile("Media/Sounds/full.wav");
-    ASSERT_GE(bytes.size(), 44u);
-    EXPECT_EQ(0u, (bytes.size() - 44) % 2);
-    auto le32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    ExpectWholeFrames("Media/Sounds/full.wav");
+}
+
+// The same on a really full disk, where the header's rewrite is refused too:
+// a write that breaks off inside a frame, and the frames of a tick written
+// whole with no room left for the header that counts them. The file keeps
+// what its header says.
+TEST_F(AudioRecorderTest, OnAFullDiskAFailedWriteLeavesAValidFileAndNoRecording) {
+    struct Case {
+        const char* name;
+        bool wholeChunk;   // room for the next tick's frames exactly, else an odd 777 bytes
     };
-    EXPECT_EQ(bytes.size() - 8, le32(4));
-    EXPECT_EQ(bytes.size() - 44, le32(40));
-    EXPECT_GE(ProbedMs(HostPath("Media/Sounds/full.wav")), 100);
+    for (const Case& c : {Case{"inside a frame", false}, Case{"the header's rewrite", true}}) {
+        SCOPED_TRACE(c.name);
+        qeltest::ManualClock clock;
+        qeltest::FullDisk disk(HostPath("Media"));
+        const std::string path = std::string("Media/Sounds/full-") + (c.wholeChunk ? "chunk" : "frame") + ".wav";
+        EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
+            Events events;
+            AudioRecorder recorder;
+            ASSERT_EQ(E_SUCCESS, recorder.Construct(events));
+            ASSERT_EQ(E_SUCCESS, recorder.SetFormat(CODEC_LPCM, MEDIA_CONTAINER_WAV));
+            ASSERT_EQ(E_SUCCESS, recorder.CreateAudioFile(String(("/" + path).c_str()), false));
+            ASSERT_EQ(E_SUCCESS, recorder.Record());
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetState() == RECORDER_STATE_RECORDING; }));
+            clock.Advance(std::chrono::milliseconds(100));
+            // 100 ms of frames after the 44 header bytes; the recording writes every 50 ms.
+            const auto tenth = static_cast<unsigned long long>(std::filesystem::file_size(HostPath(path)) - 44);
+            ASSERT_GT(tenth, 0u);
+            disk.Fill(c.wholeChunk ? tenth / 2 : 777);
+            clock.Advance(std::chrono::milliseconds(1000));
+            disk.Empty();
+            EXPECT_TRUE(events.Has("error 1"));   // out of storage
+            EXPECT_FALSE(events.Has("stopped E_SUCCESS"));
+            EXPECT_EQ(RECORDER_STATE_ERROR, recorder.GetState());
+            EXPECT_EQ(E_INVALID_STATE, recorder.Stop());
+        }));
+        ExpectWholeFrames(path);
+    }
 }

@@ -137,8 +137,11 @@ result SilentAudioWriter::ExtendTo(long durationMs) {
     }
     long long before = size_;
     result r = Append(chunk);
+    if (r == E_SUCCESS) r = RewriteHeader();
     if (r != E_SUCCESS) {
-        // A part-written chunk is cut off again, so the file keeps whole frames.
+        // A part-written chunk, or one the header does not count (a full disk
+        // refuses its rewrite too), is cut off again, so the file keeps whole
+        // frames and the length its header says.
         if (::ftruncate(fd_, before) == 0) {
             ::lseek(fd_, before, SEEK_SET);
             size_ = before;
@@ -147,7 +150,7 @@ result SilentAudioWriter::ExtendTo(long durationMs) {
         return r;
     }
     frames_ = target;
-    return RewriteHeader();
+    return E_SUCCESS;
 }
 
 }}}  // namespace Qel::Media::Internal
