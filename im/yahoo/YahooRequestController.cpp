@@ -400,7 +400,7 @@ namespace {
 constexpr long long kPushFirstBackOffMs = 20000, kPushLongestBackOffMs = 300000, kPushHurryAfterMs = 5000;
 }  // namespace
 
-void YahooRequestController::PushRegistrationMissed(const OfflineNotificationRegisterCommand& missed)
+void YahooRequestController::PushRegistrationMissed(const OfflineNotificationRegisterCommand& missed, bool neverLeft)
 {
     if (!PushRegistrationCurrent(missed.getGeneration())) return;
     int tries = missed.getNumberOfSendAttempts();
@@ -414,7 +414,9 @@ void YahooRequestController::PushRegistrationMissed(const OfflineNotificationReg
     again->CarryAttemptsFrom(missed);
     again->SetHurryTag(kPushRegistrationTag);
     again->DelayUntil(now + backOff);
-    pushMissedAt_ = now != 0 ? now : 1;
+    // Another host's answer tells that the network is back, not that a
+    // portal which took the link answers again.
+    pushMissedAt_ = !neverLeft ? 0 : now != 0 ? now : 1;
     addToPictureQueue(again);
 }
 

@@ -92,11 +92,13 @@ public:
     void SetPushToken(IMString token) override;
     void PushMessageReceived(IMString) override {}
     void sendOfflineNotificationRegistrationCommand(IMString token) override;
-    // A push registration that never reached the portal goes again on a
-    // back-off (20 s, doubled up to 5 min) and at the first answer of the
-    // service or the picture host 5 s or more after its last try, until it
-    // reaches the portal, a newer one replaces it or the session ends.
-    void PushRegistrationMissed(const OfflineNotificationRegisterCommand& missed);
+    // A push registration without the portal's answer goes again on a
+    // back-off (20 s, doubled up to 5 min), until the portal answers it, a
+    // newer one replaces it or the session ends; one that never reached the
+    // portal (neverLeft: the network or the portal down) goes also at the
+    // first answer of the service or the picture host 5 s or more after its
+    // last try.
+    void PushRegistrationMissed(const OfflineNotificationRegisterCommand& missed, bool neverLeft);
     void PushRegistrationEnded() { pushMissedAt_ = 0; }
     bool PushRegistrationCurrent(unsigned generation) const { return generation == pushGeneration_.load(); }
     static constexpr int kPushRegistrationTag = 8;

@@ -52,12 +52,16 @@ void OfflineNotificationRegisterCommand::executeCommand(unsigned long* error)
         YahooSettings::Get().bodyCap, error, YahooSettings::Get().pictureIdleTimeoutMs);
     if (!connection) return;
     connection->submitRequest(error);
-    bool neverLeft = *error != 0;
+    bool neverLeft = *error != 0, unanswered = neverLeft;
     if (!neverLeft) {
         verifyHttpOk(connection.get(), error);
-        neverLeft = *error == kConnectionFailure && !MayHaveReachedServer();
+        unanswered = *error == kConnectionFailure;
+        neverLeft = unanswered && !MayHaveReachedServer();
     }
     connection->close();
-    if (neverLeft) yahoo->PushRegistrationMissed(*this);
+    // Every list refresh registers the device token again, so one the
+    // portal may have read (reset, unanswered, cut) is as safe to send
+    // again as one that never reached it.
+    if (unanswered) yahoo->PushRegistrationMissed(*this, neverLeft);
     else yahoo->PushRegistrationEnded();
 }

@@ -3,9 +3,10 @@
 // current session, so that messages arriving while the client is closed
 // are pushed. Nothing is reported. It runs on the picture queue with the
 // picture bound, never on the request thread, so that a portal that
-// answers nothing holds no chat post. One that never reached the portal
-// (no connection stood) is asked again (YahooRequestController::
-// PushRegistrationMissed); one the portal may have read is not.
+// answers nothing holds no chat post. One without the portal's answer (no
+// connection stood, or reset, unanswered or cut after it went) is asked
+// again (YahooRequestController::PushRegistrationMissed): every list
+// refresh registers the same device token again, so a repeat is harmless.
 
 #include "commands/BaseCommand.h"
 

@@ -797,8 +797,8 @@ TEST_F(YahooServiceTest, AnUnansweredPushRegistrationHoldsNoChatPost)
 // A push registration that never reached the portal (a port that refuses
 // every connection) goes again on its back-off, 20 s after its try on a
 // driven clock, and at once when the service answers another exchange 5 s
-// or more after it; a sign-out ends it. One the portal read is not sent
-// again (the test below).
+// or more after it; a sign-out ends it. One the portal may have read goes
+// on the same back-off (the test below).
 TEST_F(YahooServiceTest, APushRegistrationThatNeverReachedThePortalIsAskedAgain)
 {
     qeltest::ManualClock clock;
@@ -844,7 +844,49 @@ TEST_F(YahooServiceTest, APushRegistrationThatNeverReachedThePortalIsAskedAgain)
     EXPECT_NE(state.find(R"("deviceToken": "device-token-5")"), std::string::npos) << state;
 }
 
-TEST_F(YahooServiceTest, AKeepAliveAndAPushRegistrationTheLinkFailsAreNotRepeatedAndNothingElseWaits)
+// A push registration the portal may have read (its link reset right after
+// connecting or once the request went, no answer within the bound, the
+// answer cut) goes again on the back-off of one that never reached the
+// portal, 20 s after its try on a driven clock, and then reaches it.
+TEST_F(YahooServiceTest, APushRegistrationThePortalMayHaveReadIsAskedAgain)
+{
+    qeltest::ManualClock clock;
+    StartService();
+    AddUser(kPat);
+    qeltest::FaultProxy portal(service_->IntField("media"), {.http = true});
+    ASSERT_TRUE(portal.Started());
+    YahooSettings::Get().pushHost = "127.0.0.1:" + std::to_string(portal.Port());
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    RequestProcessor* pictures = controller_->getPictureProcessor();
+    // How often the portal took the token.
+    auto taken = [&](const std::string& token) {
+        std::string state = Control(R"({"op":"state","user":"pat"})"), field = R"("deviceToken": ")" + token + "\"";
+        int n = 0;
+        for (size_t at = state.find(field); at != std::string::npos; at = state.find(field, at + 1)) ++n;
+        return n;
+    };
+    const char* modes[] = {"refuse", "reset", "hold", "cut 20"};
+    qeltest::RunOnMainLoop([&] {
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(modes[i]);
+            const std::string token = "device-token-" + std::to_string(10 + i);
+            ASSERT_TRUE(portal.Next(1, modes[i]));
+            long long sent = clock.Ticks();
+            controller_->sendOfflineNotificationRegistrationCommand(IMString(token.c_str()));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return pictures->NextTurnTicks() >= 0; }, std::chrono::seconds(20)))
+                << portal.Command("stats") << " taken " << taken(token);
+            EXPECT_EQ(20000, pictures->NextTurnTicks() - sent);
+            int before = taken(token);
+            EXPECT_LE(before, 1);
+            clock.Advance(std::chrono::seconds(20));
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return taken(token) == before + 1; }, std::chrono::seconds(20)));
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return pictures->NextTurnTicks() < 0; }, std::chrono::seconds(20)));
+        }
+    });
+}
+
+TEST_F(YahooServiceTest, TheLinkFailingAKeepAliveOrAPushRegistrationHoldsNothingAndTheKeepAliveIsNotRepeated)
 {
     qeltest::ManualClock clock;
     StartService();
@@ -878,8 +920,8 @@ TEST_F(YahooServiceTest, AKeepAliveAndAPushRegistrationTheLinkFailsAreNotRepeate
     EXPECT_EQ(keepAlives(), 2) << "the keep-alive was sent again";
     EXPECT_EQ(reports_.Count("OnConnectionLost"), 0);
 
-    // A push registration reset after the portal read it: sent once, and a
-    // chat post goes meanwhile.
+    // A push registration reset after the portal read it: a chat post goes
+    // meanwhile, and the registration waits for its back-off (the test above).
     ASSERT_TRUE(portal.Mode("reset"));
     controller_->SetPushToken(IMString("device-token-2"));
     qeltest::RunOnMainLoop([&] {
@@ -893,6 +935,6 @@ TEST_F(YahooServiceTest, AKeepAliveAndAPushRegistrationTheLinkFailsAreNotRepeate
     controller_->SendMessage(out);
     ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat after the reset registration"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(portal.Stats().requestsTotal, 1) << "the registration was sent again";
+    EXPECT_EQ(portal.Stats().requestsTotal, 1) << "the registration was sent again before its back-off";
     EXPECT_EQ(CountOf(Requests(), "media POST /mpns/yim/register"), 1);
 }
