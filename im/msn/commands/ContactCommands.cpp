@@ -4,8 +4,14 @@
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "message/QuarnMessage.h"
 #include "net/HttpConnection.h"
+#include "runtime/IMSystemTime.h"
 #include "seam/ResponseDelegates.h"
+#include "session/ChangesInDoubt.h"
 #include "session/MsnIm.h"
+#include "session/MsnSettings.h"
+#include "store/Contact.h"
+#include "store/DataAccess.h"
+#include "threads/CmdProcessor.h"
 
 using Qel::Base::String;
 
@@ -20,7 +26,57 @@ constexpr int kDeleteContactFailed = 0xA025;
 
 bool Failed(Qel::Net::Http::HttpTransaction& transaction) { return ReplyStatus(transaction) != 200; }
 
+String Lower(String text)
+{
+    text.ToLowerCase();
+    return text;
+}
+
+// The stored contact of the id, null when none.
+std::unique_ptr<Contact> Stored(ContactDAO& contacts, const String& id)
+{
+    return std::unique_ptr<Contact>(contacts.GetContactById(IMString(id)));
+}
+
 }  // namespace
+
+ListChangeCmd::ListChangeCmd(MsnIm* client, int list, const String& target)
+    : BaseCmd(client), list_(list), target_(Lower(target))
+{
+}
+
+result ListChangeCmd::Execute()
+{
+    // Twice the command bound: the read's post, then its lists.
+    long long due = IMSystemTime::Ticks() + 2LL * MsnSettings::Get().commandIdleTimeoutMs;
+    std::unique_ptr<ListChangeCmd> again(Again());
+    if (!client_->GetChangesInDoubt().HoldIfInDoubt(again, due)) {
+        result r = Send();
+        if (IsFailed(r)) Report(kNeverReached);
+        return r;
+    }
+    // Kept aside until the lists are read: this post ends unsent.
+    client_->RefreshLists(false);
+    if (CmdProcessor* commands = client_->GetCmdProcessor()) commands->ArmHeldTimer();
+    return E_INVALID_STATE;
+}
+
+void ListChangeCmd::HandleAbort(int, unsigned long error)
+{
+    if (HttpConnection::NeverReached(static_cast<result>(error))) {
+        Report(kNeverReached);
+        return;
+    }
+    client_->GetChangesInDoubt().Mark(*this);
+    Report(kMayHaveArrived);
+    client_->RefreshLists(false);
+}
+
+AddContactCmd::AddContactCmd(MsnIm* client, const String& id, const String& nickName, const String& text)
+    : ListChangeCmd(client, ChangesInDoubt::kContactList, id), id_(id), nickName_(nickName), text_(text)
+{
+    type_ = 4015;
+}
 
 int ReplyStatus(Qel::Net::Http::HttpTransaction& transaction)
 {
@@ -40,20 +96,52 @@ result AddContactCmd::AddContact()
 
 void AddContactCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transaction)
 {
-    ResponseDelegate* delegate = client_->GetDelegate();
-    if (!Failed(transaction) || delegate == nullptr) return;
-    IMString text("AddContact Failed"), id(id_);
-    delegate->onCreateContactInExistingGroupFailed(nullptr, &id, kAddContactFailed, &text);
+    if (Failed(transaction)) Report(kAddContactFailed);
 }
 
-result RefreshListCmd::SendRefreshList() { return Post(client_, this, kService, type_, String()); }
+bool AddContactCmd::ListShowsIt(ContactDAO& contacts) const
+{
+    std::unique_ptr<Contact> contact = Stored(contacts, GetTarget());
+    return contact != nullptr && contact->GetOnBuddyList() && !contact->GetIsDeleted();
+}
+
+void AddContactCmd::Report(int code)
+{
+    ResponseDelegate* delegate = client_->GetDelegate();
+    if (delegate == nullptr) return;
+    IMString text(code == kAddContactFailed ? "AddContact Failed" : "Not answered"), id(id_);
+    delegate->onCreateContactInExistingGroupFailed(nullptr, &id, code, &text);
+}
+
+result RefreshListCmd::SendRefreshList()
+{
+    // Lists that come from now on were sent after what is in doubt now.
+    client_->GetChangesInDoubt().ReadAsked();
+    result r = Post(client_, this, kService, type_, String());
+    if (IsFailed(r)) client_->FailHeldChanges();
+    return r;
+}
 
 void RefreshListCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transaction)
 {
+    if (!Failed(transaction)) return;
+    client_->FailHeldChanges();
     ResponseDelegate* delegate = client_->GetDelegate();
-    if (!Failed(transaction) || delegate == nullptr) return;
+    if (delegate == nullptr) return;
     IMString text("RefreshListFailed");
     delegate->OnListsRefreshedFailed(&text, kListRefreshFailed);
+}
+
+void RefreshListCmd::HandleAbort(int, unsigned long error)
+{
+    // One the gateway may have read may still bring the lists: the held
+    // changes wait for them up to their bound.
+    if (HttpConnection::NeverReached(static_cast<result>(error))) client_->FailHeldChanges();
+}
+
+BlockContactCmd::BlockContactCmd(MsnIm* client, const String& id, bool block)
+    : ListChangeCmd(client, ChangesInDoubt::kBlockList, id), id_(id), block_(block)
+{
 }
 
 result BlockContactCmd::BlockContact()
@@ -61,9 +149,15 @@ result BlockContactCmd::BlockContact()
     type_ = block_ ? 4033 : 4035;
     String body;
     Field(body, "id=", id_);
-    result r = Post(client_, this, kService, type_, body);
-    if (IsFailed(r)) Report(kNeverReached, "Not posted");
-    return r;
+    return Post(client_, this, kService, type_, body);
+}
+
+void BlockContactCmd::Report(int code) { Report(code, code == kNeverReached ? "Not posted" : "Not answered"); }
+
+bool BlockContactCmd::ListShowsIt(ContactDAO& contacts) const
+{
+    std::unique_ptr<Contact> contact = Stored(contacts, GetTarget());
+    return (contact != nullptr && contact->GetIsBlocked()) == block_;
 }
 
 void BlockContactCmd::Report(int code, const char* what)
@@ -82,16 +176,6 @@ void BlockContactCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transac
     else Report(kUnblockFailed, "Unblock Contact Failed");
 }
 
-void BlockContactCmd::HandleAbort(int, unsigned long error)
-{
-    if (HttpConnection::NeverReached(static_cast<result>(error))) {
-        Report(kNeverReached, "Not posted");
-        return;
-    }
-    Report(kMayHaveArrived, "Not answered");
-    client_->RefreshLists(false);
-}
-
 result PresenceSubscriptionReplyCmd::PresenceSubscriptionReply()
 {
     type_ = deny_ ? 4038 : 4036;
@@ -108,12 +192,33 @@ result DeleteContactCmd::DeleteContact()
     return Post(client_, this, kService, type_, body);
 }
 
+DeleteContactCmd::DeleteContactCmd(MsnIm* client, const String& userName, const String& groupName)
+    : ListChangeCmd(client, ChangesInDoubt::kContactList, userName), userName_(userName), groupName_(groupName)
+{
+    type_ = 4044;
+}
+
 void DeleteContactCmd::HandleHeader(int, Qel::Net::Http::HttpTransaction& transaction)
 {
+    if (Failed(transaction)) Report(kDeleteContactFailed);
+}
+
+bool DeleteContactCmd::ListShowsIt(ContactDAO& contacts) const
+{
+    std::unique_ptr<Contact> contact = Stored(contacts, GetTarget());
+    return contact == nullptr || !contact->GetOnBuddyList() || contact->GetIsDeleted();
+}
+
+void DeleteContactCmd::Report(int code)
+{
     ResponseDelegate* delegate = client_->GetDelegate();
-    if (!Failed(transaction) || delegate == nullptr) return;
-    IMString text("Delete Contact Failed");
-    delegate->OnDeleteContactFailed(nullptr, &text, kDeleteContactFailed);
+    ContactDAO* contacts = client_->GetConDAO();
+    if (delegate == nullptr) return;
+    // The failure names the contact (the caller keeps it).
+    std::unique_ptr<Contact> contact(contacts != nullptr ? contacts->CreateContact() : nullptr);
+    if (contact) contact->SetContactId(IMString(GetTarget()));
+    IMString text(code == kDeleteContactFailed ? "Delete Contact Failed" : "Not answered");
+    delegate->OnDeleteContactFailed(contact.get(), &text, code);
 }
 
 Qel::Base::ByteBuffer* AvatarFetchCmd::MessageN(int& length)

@@ -6,42 +6,80 @@
 
 #include "commands/BaseCmd.h"
 
-class AddContactCmd : public BaseCmd {
+class ContactDAO;
+
+// A change of the user's lists: block or unblock (the block list), add or
+// delete (the contact list). One whose post ended without its reply may
+// have been made (the gateway then sends the list on the long poll): it is
+// told not known, its user is marked in doubt on that list and the lists
+// are asked for again. A change of a user in doubt waits for that read
+// (ChangesInDoubt) and then goes only where the list does not show what it
+// asks; the read failing or not coming in time, it fails unsent.
+class ListChangeCmd : public BaseCmd {
 public:
-    AddContactCmd(MsnIm* client, const Qel::Base::String& id, const Qel::Base::String& nickName,
-                  const Qel::Base::String& text)
-        : BaseCmd(client), id_(id), nickName_(nickName), text_(text)
-    {
-        type_ = 4015;
-    }
-    result Execute() override { return AddContact(); }
-    result AddContact();
-    void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+    ListChangeCmd(MsnIm* client, int list, const Qel::Base::String& target);
+    result Execute() final;
+    void HandleAbort(int type, unsigned long error) final;
+    int GetList() const { return list_; }
+    // The user it changes, in lower case as the lists keep ids.
+    const Qel::Base::String& GetTarget() const { return target_; }
+    // The stored lists (as the gateway sent them last) show what it asks.
+    virtual bool ListShowsIt(ContactDAO& contacts) const = 0;
+    // The same change, made anew.
+    virtual ListChangeCmd* Again() const = 0;
+    // Tells that it failed: kNeverReached (not sent) or kMayHaveArrived.
+    virtual void Report(int code) = 0;
+
+protected:
+    virtual result Send() = 0;
 
 private:
+    int list_;
+    Qel::Base::String target_;
+};
+
+class AddContactCmd : public ListChangeCmd {
+public:
+    AddContactCmd(MsnIm* client, const Qel::Base::String& id, const Qel::Base::String& nickName,
+                  const Qel::Base::String& text);
+    void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+    bool ListShowsIt(ContactDAO& contacts) const override;
+    ListChangeCmd* Again() const override { return new AddContactCmd(client_, id_, nickName_, text_); }
+    void Report(int code) override;
+
+protected:
+    result Send() override { return AddContact(); }
+
+private:
+    result AddContact();
     Qel::Base::String id_, nickName_, text_;
 };
 
+// Asks for the lists, which come on the long poll: a read of what a change
+// in doubt may have altered (ChangesInDoubt). One that never reached the
+// gateway or was refused fails the changes waiting for it.
 class RefreshListCmd : public BaseCmd {
 public:
     explicit RefreshListCmd(MsnIm* client) : BaseCmd(client) { type_ = 4021; }
     result Execute() override { return SendRefreshList(); }
     result SendRefreshList();
     void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+    void HandleAbort(int type, unsigned long error) override;
 };
 
-class BlockContactCmd : public BaseCmd {
+class BlockContactCmd : public ListChangeCmd {
 public:
-    BlockContactCmd(MsnIm* client, const Qel::Base::String& id, bool block) : BaseCmd(client), id_(id), block_(block) {}
-    result Execute() override { return BlockContact(); }
-    result BlockContact();
+    BlockContactCmd(MsnIm* client, const Qel::Base::String& id, bool block);
     void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
-    // Reset or unanswered within the bound: the gateway may have made the
-    // change (it then sends the block list on the long poll), so it is told
-    // not known and the lists are asked for again; never sent again.
-    void HandleAbort(int type, unsigned long error) override;
+    bool ListShowsIt(ContactDAO& contacts) const override;
+    ListChangeCmd* Again() const override { return new BlockContactCmd(client_, id_, block_); }
+    void Report(int code) override;
+
+protected:
+    result Send() override { return BlockContact(); }
 
 private:
+    result BlockContact();
     void Report(int code, const char* text);
 
     Qel::Base::String id_;
@@ -62,18 +100,19 @@ private:
     bool deny_;
 };
 
-class DeleteContactCmd : public BaseCmd {
+class DeleteContactCmd : public ListChangeCmd {
 public:
-    DeleteContactCmd(MsnIm* client, const Qel::Base::String& userName, const Qel::Base::String& groupName)
-        : BaseCmd(client), userName_(userName), groupName_(groupName)
-    {
-        type_ = 4044;
-    }
-    result Execute() override { return DeleteContact(); }
-    result DeleteContact();
+    DeleteContactCmd(MsnIm* client, const Qel::Base::String& userName, const Qel::Base::String& groupName);
     void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+    bool ListShowsIt(ContactDAO& contacts) const override;
+    ListChangeCmd* Again() const override { return new DeleteContactCmd(client_, userName_, groupName_); }
+    void Report(int code) override;
+
+protected:
+    result Send() override { return DeleteContact(); }
 
 private:
+    result DeleteContact();
     Qel::Base::String userName_, groupName_;
 };
 

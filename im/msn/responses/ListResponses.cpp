@@ -130,6 +130,7 @@ result ContactListResponse::ProcessContactListResponse()
     StoreChecksum(client_, "contactsum", checksum);
     contacts->OnContactListRefreshed();
     delegate->OnListsRefreshed();
+    client_->SettleHeldChanges(ChangesInDoubt::kContactList);
     return E_SUCCESS;
 }
 
@@ -173,5 +174,6 @@ result BlockListResponse::ProcessBlockListResponse()
     StoreChecksum(client_, "blocksum", checksum);
     contacts->OnBlockedListRefreshed();
     delegate->OnIgnoreListRefreshed();
+    client_->SettleHeldChanges(ChangesInDoubt::kBlockList);
     return E_SUCCESS;
 }

@@ -522,11 +522,32 @@ bool MsnIm::SignIn(PresenceStatus* status)
     SetWantedPresence(status != nullptr ? PresenceStatus(*status) : PresenceStatus());
     // Pictures a silent gateway made miss are asked for again at this sign-in.
     if (pictureProcessor_ != nullptr) pictureProcessor_->Reset();
+    // A new session reads its lists anew: nothing is in doubt.
+    changesInDoubt_.EndSession();
     Queue(new SignInCmd(this));
     return true;
 }
 
-void MsnIm::SignOut() { Queue(new SignOutCmd(this)); }
+void MsnIm::SignOut()
+{
+    for (auto& change : changesInDoubt_.EndSession()) change->Report(kNeverReached);
+    Queue(new SignOutCmd(this));
+}
+
+void MsnIm::SettleHeldChanges(ChangesInDoubt::List list)
+{
+    ContactDAO* contacts = GetConDAO();
+    for (auto& change : changesInDoubt_.ListRead(list)) {
+        // Done already (by the change in doubt): nothing to tell, the list shows it.
+        if (contacts != nullptr && change->ListShowsIt(*contacts)) continue;
+        Queue(change.release());
+    }
+}
+
+void MsnIm::FailHeldChanges(long long now)
+{
+    for (auto& change : changesInDoubt_.TakeHeld(now)) change->Report(kNeverReached);
+}
 
 void MsnIm::SendMessage(Message* message)
 {

@@ -28,6 +28,7 @@
 #include "responses/PictureRound.h"
 #include "runtime/IMString.h"
 #include "seam/PresenceStatus.h"
+#include "session/ChangesInDoubt.h"
 #include "session/Device.h"
 
 class AsyncProcessor;
@@ -181,6 +182,16 @@ public:
     void Suspend() {}
     bool GetDisconnectRequested() const { return disconnectRequested_; }
 
+    // The changes whose outcome is not known and those waiting for the
+    // lists' read (ContactCommands' ListChangeCmd).
+    ChangesInDoubt& GetChangesInDoubt() { return changesInDoubt_; }
+    // A list came (response thread): the changes that waited for it go
+    // where it does not show what they ask; the others are done.
+    void SettleHeldChanges(ChangesInDoubt::List list);
+    // The changes waiting for a read that cannot come (never sent, refused)
+    // or whose bound has come by the tick count (all for -1) fail unsent.
+    void FailHeldChanges(long long now = -1);
+
     void OnSettingChanged(Qel::Base::String& key) override;
 
 private:
@@ -219,4 +230,5 @@ private:
     std::atomic<int> sequenceCounter_{0};
     bool settingListener_ = false;
     PictureRound pictureRound_{*this};
+    ChangesInDoubt changesInDoubt_;
 };

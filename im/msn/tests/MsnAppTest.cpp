@@ -588,6 +588,152 @@ TEST_F(MsnAppTest, AnUnblockOrAStatusWhoseAnswerIsLostIsToldMayHaveBeenDone)
     });
 }
 
+// A block, unblock, add or delete made again before the lists it may have
+// changed were read back. The first one's reply is held at the gateway (which
+// takes it) and the network switched off: told "may have been done". Made
+// again with the network still off, it fails unsent in its own words; made
+// again once the network is back, it waits for the lists' read and then goes
+// only where the gateway does not hold it: the gateway got it once, the
+// screen shows what the gateway holds, nothing told.
+struct ListChange {
+    const char* name;
+    const char* type;      // the message type's bytes, for the proxy
+    const char* posted;    // how the gateway records it
+    const char* notKnownId;
+    const char* failedId;
+};
+void PrintTo(const ListChange& change, std::ostream* out) { *out << change.name; }
+
+class RetryBeforeTheListsTest : public MsnAppTest, public ::testing::WithParamInterface<ListChange> {
+protected:
+    // Bob's row offers the element (block or unblock).
+    static bool Offers(Qel::Ui::Controls::ListView& list, int element)
+    {
+        int at = RowShowing(list, "Bob");
+        const auto* items = at >= 0 ? list.GetRowItem(at, true)->GetContextItem() : nullptr;
+        if (items == nullptr) return false;
+        for (const auto& e : items->GetElements())
+            if (e.id == element) return true;
+        return false;
+    }
+    // Chooses the element on Bob's row and answers its question Yes.
+    static void OnBobsRow(Qel::Ui::UiDriver& ui, BuddyScreen& buddies, int element)
+    {
+        Qel::Ui::Controls::ListView& list = *buddies.GetMainList();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return RowShowing(list, "Bob") >= 0; }, std::chrono::seconds(20)))
+            << ui.DumpTree();
+        buddies.OnListViewContextItemStateChanged(list, RowShowing(list, "Bob"), element,
+                                                  Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; })) << ui.DumpTree();
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
+    }
+    void Make(Qel::Ui::UiDriver& ui, BuddyScreen& buddies)
+    {
+        const std::string name = GetParam().name;
+        if (name == "Add") {
+            IMManager::notifyEvent(BuildEvent(ImEvent::ToAddContact));
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kAddContact; })) << ui.DumpTree();
+            ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_ADD_CONTACT_ADDRESS"), String("zed@lumora.example")));
+            ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0)) << ui.DumpTree();
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; })) << ui.DumpTree();
+            return;
+        }
+        int element = name == "Block" ? BuddyScreen::kBlock : name == "Unblock" ? BuddyScreen::kUnblock : BuddyScreen::kDelete;
+        OnBobsRow(ui, buddies, element);
+    }
+    // The gateway holds the change, and the screen shows it.
+    bool AsTheGatewayHolds(Qel::Ui::Controls::ListView& list)
+    {
+        std::string state = Control(R"({"op":"state"})");
+        state = state.substr(state.find("\"pat@lumora.example\": {"));
+        std::string blocked = state.substr(state.find("\"blocked\""));
+        blocked = blocked.substr(0, blocked.find(']'));
+        std::string contacts = state.substr(state.find("\"contacts\""));
+        contacts = contacts.substr(0, contacts.find(']'));
+        const std::string name = GetParam().name;
+        if (name == "Block") return blocked.find("bob@") != std::string::npos && Offers(list, BuddyScreen::kUnblock);
+        if (name == "Unblock") return blocked.find("bob@") == std::string::npos && Offers(list, BuddyScreen::kBlock);
+        if (name == "Add") return contacts.find("zed@") != std::string::npos && RowShowing(list, "zed@lumora.example") >= 0;
+        return contacts.find("bob@") == std::string::npos && RowShowing(list, "Bob") < 0;
+    }
+    int Arrivals()
+    {
+        int n = 0;
+        for (const std::string& line : Posted()) n += line.rfind(GetParam().posted, 0) == 0;
+        return n;
+    }
+};
+
+TEST_P(RetryBeforeTheListsTest, GoesOnceTheListsAreRead)
+{
+    const ListChange& change = GetParam();
+    StartGateway();
+    MsnSettings::Get().commandIdleTimeoutMs = 60000;   // the switch, not a bound, ends the wait
+    qeltest::FaultProxy proxy(gateway_->IntField("command"), {.http = true});
+    ASSERT_TRUE(proxy.Started());
+    // The long poll too, so that the lists the gateway sends once it made
+    // the change come only after the network is back.
+    qeltest::FaultProxy comet(gateway_->IntField("comet"));
+    ASSERT_TRUE(comet.Started());
+    std::string through = "127.0.0.1:" + std::to_string(proxy.Port());
+    Control(R"({"op":"announce","command":")" + through + R"(","comet":"127.0.0.1:)" + std::to_string(comet.Port()) +
+            "\"}");
+    MsnSettings::Get().commandHost = through;
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("No")) != nullptr; }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("No"))));
+        auto* buddies = dynamic_cast<BuddyScreen*>(IMManager::getFrame()->GetCurrentForm());
+        ASSERT_NE(nullptr, buddies);
+        Qel::Ui::Controls::ListView& list = *buddies->GetMainList();
+        if (std::string(change.name) == "Unblock") {
+            ASSERT_NO_FATAL_FAILURE(OnBobsRow(ui, *buddies, BuddyScreen::kBlock));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Offers(list, BuddyScreen::kUnblock); }, std::chrono::seconds(20)));
+        }
+        ASSERT_TRUE(proxy.Match(std::string("5904000000790000") + change.type));
+        ASSERT_TRUE(proxy.Next(1, "hold"));
+        ASSERT_TRUE(comet.Mode("silent existing"));
+        ASSERT_NO_FATAL_FAILURE(Make(ui, *buddies));
+        ASSERT_TRUE(WaitPosted(change.posted)) << ::testing::PrintToString(Posted());
+        ASSERT_TRUE(proxy.WaitRequests(1));
+        Qel::Net::NetConnectionHost::SetAvailable(false);
+        auto toldAndClosed = [&](const String& told) {
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) != nullptr; }, std::chrono::seconds(30)))
+                << ui.DumpTree();
+            ASSERT_EQ(E_SUCCESS, ui.PressBack());
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) == nullptr; }));
+        };
+        ASSERT_NO_FATAL_FAILURE(toldAndClosed(IMManager::GetStringFromResource(String(change.notKnownId))));
+        // Still off: no read can come, and nothing goes.
+        ASSERT_NO_FATAL_FAILURE(Make(ui, *buddies));
+        ASSERT_NO_FATAL_FAILURE(toldAndClosed(
+            IMManager::GetStringFromResource(String(change.failedId)) + String(". ") +
+            IMManager::GetStringFromResource(String("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED")) +
+            String(".")));
+        Qel::Net::NetConnectionHost::SetAvailable(true);
+        ASSERT_NO_FATAL_FAILURE(Make(ui, *buddies));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return AsTheGatewayHolds(list); }, std::chrono::seconds(90)))
+            << Control(R"({"op":"state"})") << ui.DumpTree();
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos; }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(1, Arrivals()) << ::testing::PrintToString(Posted());
+        EXPECT_EQ(std::string::npos, ui.DumpTree().find("Popup")) << ui.DumpTree();
+        EXPECT_EQ(Errors(), "");
+    });
+    Qel::Net::NetConnectionHost::SetAvailable(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RetryBeforeTheListsTest,
+    ::testing::Values(ListChange{"Block", "0fc1", "4033 id=bob@lumora.example|", "IDS_BLOCK_NOT_KNOWN", "IDS_BLOCK_FAILED"},
+                      ListChange{"Unblock", "0fc3", "4035 id=bob@lumora.example|", "IDS_UNBLOCK_NOT_KNOWN",
+                                 "IDS_UNBLOCK_FAILED"},
+                      ListChange{"Add", "0faf", "4015 id=zed@lumora.example|", "IDS_ADD_NOT_KNOWN", "IDS_ADD_FAILED"},
+                      ListChange{"Delete", "0fcc", "4044 id=bob@lumora.example|", "IDS_DELETE_NOT_KNOWN",
+                                 "IDS_DELETE_FAILED"}),
+    [](const ::testing::TestParamInfo<ListChange>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 // The gateway's answer to a control operation holds the text.

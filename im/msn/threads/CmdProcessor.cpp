@@ -369,10 +369,25 @@ bool CmdProcessor::OnStart()
 {
     echoTimer_ = std::make_unique<Qel::Base::Runtime::Timer>();
     if (IsFailed(echoTimer_->Construct(*this))) echoTimer_.reset();
+    heldTimer_ = std::make_unique<Qel::Base::Runtime::Timer>();
+    if (IsFailed(heldTimer_->Construct(*this))) heldTimer_.reset();
     return true;
 }
 
-void CmdProcessor::OnStop() { echoTimer_.reset(); }
+void CmdProcessor::OnStop()
+{
+    echoTimer_.reset();
+    heldTimer_.reset();
+}
+
+void CmdProcessor::ArmHeldTimer()
+{
+    if (!heldTimer_) return;
+    long long soonest = client_->GetChangesInDoubt().SoonestDue();
+    if (soonest < 0) return;
+    long long wait = soonest - IMSystemTime::Ticks();
+    heldTimer_->Start(static_cast<long>(wait > 0 ? wait : 0));
+}
 
 void CmdProcessor::AwaitEcho(int messageId, bool answered)
 {
@@ -451,8 +466,13 @@ void CmdProcessor::ArmEchoTimer()
     echoTimer_->Start(static_cast<long>(wait > 0 ? wait : 0));
 }
 
-void CmdProcessor::OnTimerExpired(Qel::Base::Runtime::Timer&)
+void CmdProcessor::OnTimerExpired(Qel::Base::Runtime::Timer& timer)
 {
+    if (&timer == heldTimer_.get()) {
+        client_->FailHeldChanges(IMSystemTime::Ticks());
+        ArmHeldTimer();
+        return;
+    }
     std::vector<int> late;
     {
         Hold hold(client_->GetQueueMonitor());

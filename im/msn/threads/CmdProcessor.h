@@ -83,6 +83,9 @@ public:
     // post of that message still waiting for its reply is over (the gateway
     // has it): its transaction is closed and the next command goes.
     void EchoArrived(int messageId);
+    // On the command thread: the timer of the changes kept aside until the
+    // lists are read (MsnIm::FailHeldChanges at the soonest one's bound).
+    void ArmHeldTimer();
 
     void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override;
     void OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result r) override;
@@ -133,6 +136,7 @@ private:
     // until its bound whose echo came meanwhile), under the queue monitor.
     std::set<int> echoedEarly_;
     std::unique_ptr<Qel::Base::Runtime::Timer> echoTimer_;
+    std::unique_ptr<Qel::Base::Runtime::Timer> heldTimer_;
     std::atomic<bool> echoPathDown_{false};
     // On the command thread: every post waiting for its echo fails.
     void FailAllUnechoed();

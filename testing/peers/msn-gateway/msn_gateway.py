@@ -191,6 +191,7 @@ class Gateway:
         self.ports = {}
         self.ns = False
         self.announced = None  # the command server named at sign-in, when not this one
+        self.announced_comet = None  # the long-poll server likewise
         self.memory = DemoMemory('allowed', 'denied')  # kept in the host root
         self.demo = False
         self.holds = {}       # sign-in step -> event it waits for
@@ -363,7 +364,7 @@ class Gateway:
             session = Session(sid, quarn_id, user)
             self.sessions[sid] = session
         cmd = self.announced or '127.0.0.1:%d' % self.ports['command']
-        cmt = '127.0.0.1:%d' % self.ports['comet']
+        cmt = self.announced_comet or '127.0.0.1:%d' % self.ports['comet']
         if mode == 'scheme':
             cmd = 'http://' + cmd
         elif mode == 'path':
@@ -720,8 +721,10 @@ def control(gateway, op):
         if kind == 'held':
             return {'held': list(gateway.held)}
         if kind == 'announce':
-            # The command server the secure-session reply names (a proxy before this one).
+            # The command and long-poll servers the secure-session reply
+            # names (proxies before this one).
             gateway.announced = op.get('command') or None
+            gateway.announced_comet = op.get('comet') or None
             return {'ok': True}
         if kind == 'ns':
             gateway.ns = bool(op.get('value'))
