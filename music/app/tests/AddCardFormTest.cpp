@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
@@ -222,9 +224,14 @@ TEST_F(AddCardFormTest, FailuresKeepTheValuesOrTellTheCardWasAdded) {
         ASSERT_NE(Shown(), nullptr);
 
         // The card is added but the old default cannot be restored (refused):
-        // both are said; when the restoring may have been made (a 500), only
-        // the card added is (the card list, read again, shows the default).
+        // both are said; when the restoring may have been made (a 500), the
+        // card added and that the default may have changed (the card list,
+        // read again, shows it).
         Emulator().Behave(R"({"path": "/1.2/user/payment/card/add"})");
+        const std::map<int, std::vector<std::string>> told = {
+            {403, {"The network connection failed. Try again later.", "Added."}},
+            {500, {"Added.", "The answer was lost: your default card may have been changed. Your card list shows what "
+                             "your account holds."}}};
         for (int status : {403, 500}) {
             if (status == 500) {
                 Data().SetCurrentCardID(String("c2"));
@@ -238,8 +245,9 @@ TEST_F(AddCardFormTest, FailuresKeepTheValuesOrTellTheCardWasAdded) {
             ASSERT_EQ(Qel::Ui::UiDriver().Tap(String(u"IDC_ADD_CARD_DEFAULT")), E_SUCCESS);
             Add();
             ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
-            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty() && boxes.texts.back() == "Added."; }));
-            EXPECT_EQ(boxes.texts.size(), before + (status == 403 ? 2 : 1)) << status;   // the network error before it
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes.texts.size() >= before + 2; }));
+            EXPECT_EQ(std::vector<std::string>(boxes.texts.begin() + before, boxes.texts.end()), told.at(status))
+                << status;
         }
     });
 }

@@ -20,6 +20,11 @@ template <class T> T* Shown() { return dynamic_cast<T*>(Qel::Ui::UiDriver().GetF
 const char kCards[] = "/1.2/user/payment/card";
 const char kSelect[] = "/1.2/user/payment/card/select";
 const char kDelete[] = "/1.2/user/payment/card/delete";
+const char kChoiceUnknown[] =
+    "The answer was lost: your default card may have been changed. Your card list shows what your account holds.";
+const char kChoiceUnread[] =
+    "The answer was lost: your default card may have been changed, and your card list was not read again. Open it "
+    "again to see what your account holds.";
 
 // The card list over my music once signed in; the fixture holds c1 (VISA
 // 1111), c2 (MASTERCARD 4444, the default) and c3 (no type, 0000).
@@ -89,10 +94,16 @@ TEST_F(PaymentCardFormsTest, TheListMarksTheDefaultAndMovesIt) {
         EXPECT_FALSE(form.GetCards()[2].isDefault);
         EXPECT_EQ(Hits(kCards), reads);
         // A 500 says nothing of what was done: the list is read again and
-        // marks the default the account holds (the fixture's second card).
+        // marks the default the account holds (the fixture's second card),
+        // then it says that the default may have changed.
         Emulator().Behave(R"({"path": "/1.2/user/payment/card/select", "mode": "status", "code": 500})");
-        ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 2), E_SUCCESS);
-        ASSERT_TRUE(Settled());
+        {
+            BoxAnswerer boxes;
+            ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 2), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{kChoiceUnknown});
+            ASSERT_TRUE(Settled());
+        }
         EXPECT_EQ(Hits(kCards), reads + 1);
         EXPECT_TRUE(Shown<PaymentInfoForm>()->GetList()->IsItemChecked(1));
         EXPECT_FALSE(Shown<PaymentInfoForm>()->GetList()->IsItemChecked(2));
@@ -104,6 +115,54 @@ TEST_F(PaymentCardFormsTest, TheListMarksTheDefaultAndMovesIt) {
             forms.HistoryBack();
             ASSERT_TRUE(WaitForm(FORM_PAYMENT_INFO)) << s.action;
             ASSERT_TRUE(Settled());
+        }
+    });
+}
+
+// A choice of the default answered 500 (nothing known of what was done)
+// whose list, read again, does not come: a 500, a cut, or Back on its wait.
+// It says that the default may have changed and that the list was not read
+// again (the back key closes it as its OK) and leaves the list, which is
+// never shown as the account's; opened again, it is read anew.
+TEST_F(PaymentCardFormsTest, AChoiceInDoubtWhoseListIsNotReadAgainSaysSoAndLeaves) {
+    struct Case { const char* name; const char* list; bool back; } cases[] = {
+        {"a 500", R"({"path": "/1.2/user/payment/card", "mode": "status", "code": 500})", false},
+        {"a cut", R"({"path": "/1.2/user/payment/card", "mode": "cut", "fraction": 0.5})", false},
+        {"Back on its wait", R"({"path": "/1.2/user/payment/card", "mode": "hold", "seconds": 20})", true},
+    };
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            PaymentInfoForm& form = Open(forms);
+            ASSERT_EQ(form.GetList()->GetItemCount(), 3);
+            Emulator().Behave(R"({"path": "/1.2/user/payment/card/select", "mode": "status", "code": 500})");
+            Emulator().Behave(c.list);
+            const int reads = Hits(kCards);
+            BoxAnswerer boxes;
+            boxes.byBackKey = true;
+            Qel::Ui::UiDriver driver;
+            ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 0), E_SUCCESS);
+            if (c.back) {
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Emulator().Acted(kCards) > reads; },
+                                                  std::chrono::milliseconds(20000)));
+                ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+                ASSERT_EQ(SimplePopup::ms_pGlobalSimplePopup->GetType(), E_POPUP_TYPE_LOADING);
+                ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            }
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{kChoiceUnread});
+            ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+            EXPECT_TRUE(Data().GetCardsInDoubt());
+            Emulator().Behave(R"({"path": "/1.2/user/payment/card"})");
+            Emulator().Behave(R"({"path": "/1.2/user/payment/card/select"})");
+            forms.SetCurrentForm(FORM_PAYMENT_INFO, true, false);
+            ASSERT_TRUE(WaitForm(FORM_PAYMENT_INFO));
+            ASSERT_TRUE(Settled());
+            EXPECT_FALSE(Data().GetCardsInDoubt()) << "read anew";
+            EXPECT_TRUE(Shown<PaymentInfoForm>()->GetList()->IsItemChecked(1));
+            EXPECT_EQ(boxes.texts.size(), 1u) << "said once";
+            forms.HistoryBack();
+            ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
         }
     });
 }

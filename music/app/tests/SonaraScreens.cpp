@@ -133,6 +133,7 @@ const std::vector<Message>& Messages() {
     const Open player = [](SonaraScreens& t) { t.Player(); };
     const Open playList = [](SonaraScreens& t) { t.WithPlayList(FORM_MY_ALBUM); };
     const Open basketAlbum = [](SonaraScreens& t) { t.BasketAlbum(); };
+    const Open cards = [](SonaraScreens& t) { t.SignedIn(FORM_PAYMENT_INFO); };
     auto signInWith = [](const char* login, const char* password) -> Open {
         return [login, password](SonaraScreens& t) { t.SignInWith(login, password); };
     };
@@ -162,6 +163,9 @@ const std::vector<Message>& Messages() {
         {"the card added box", over(FORM_ADD_CARD), Key(u"STR_ADDED"), Shows::BOX},
         {"the card in doubt box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_MSG_UNKNOWN"), Shows::BOX},
         {"the card removal in doubt box", over(FORM_REMOVE_CARD), Key(u"STR_REMOVECARD_MSG_UNKNOWN"), Shows::BOX},
+        {"the default card in doubt box", cards, Key(u"STR_PAYMENT_MSG_SELECT_UNKNOWN"), Shows::BOX},
+        {"the default card in doubt, list unread box", cards, Key(u"STR_PAYMENT_MSG_SELECT_UNKNOWN_UNREAD"),
+         Shows::BOX},
         {"the signed-up box", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_SUCCESS"), Shows::BOX},
         {"the address taken box", over(FORM_SIGN_UP), Key(u"STR_EMAIL_ADDRESS_ALREADY_REGISTERED"), Shows::BOX},
         {"the sign-up in doubt box", over(FORM_SIGN_UP), Key(u"STR_SIGN_UP_MSG_UNKNOWN"), Shows::BOX},

@@ -4,10 +4,11 @@
 // change may have changed is read again, so that the next step shows what
 // the catalogue holds and offers nothing a second time. One row a change:
 // buy now (on the basket and on its album's page), buy all, a basket add
-// and a removal, a card add and a sign-up.
+// and a removal, a card add, the choice of the default card and a sign-up.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -17,6 +18,7 @@
 #include "Form/Common/AlbumDetailForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
+#include "Form/MyPage/PaymentCardForms.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -182,6 +184,27 @@ public:
         auto* form = Shown<Qel::Ui::Controls::Form>();
         return form && form->GetFooter() ? form->GetFooter()->GetItemCount() : -1;
     }
+    // Signed in, the card list over the featured tab holding the demo
+    // account's card (the default) and one ending 2222 added from outside.
+    void CardsOfTwo(FormManager& forms) {
+        SignIn(forms);
+        if (HasFatalFailure()) return;
+        const int before = Emulator().Acted("/1.2/user/payment/card/add");
+        ASSERT_TRUE(RequestManager::ms_this->RequestAddPaymentCard(String("cardNumber=5555444433332222&cardType=MC")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Emulator().Acted("/1.2/user/payment/card/add") > before; },
+                                          std::chrono::milliseconds(20000)));
+        Show(forms, FORM_PAYMENT_INFO);
+        ASSERT_EQ(Shown<PaymentInfoForm>()->GetCards().size(), 2u);
+    }
+    // The card ending 2222 is the default the list holds and marks.
+    static bool ChosenIsTheDefault() {
+        const PaymentInfoForm* form = Shown<PaymentInfoForm>();
+        if (!form) return false;
+        const std::vector<CardRow>& cards = form->GetCards();
+        for (size_t i = 0; i < cards.size(); ++i)
+            if (cards[i].last4 == String("2222")) return cards[i].isDefault && form->GetList()->IsItemChecked(int(i));
+        return false;
+    }
     // The album page of "Morning Walk" over the featured tab, its tracks in.
     void AlbumPage(FormManager& forms) {
         Data().SetCurrentAlbumID(String("1002"));
@@ -315,6 +338,22 @@ const Row kRows[] = {
          EXPECT_FALSE(ChangeWaitTest::Data().GetCardsInDoubt());
          EXPECT_GE(t.Hits("/1.2/user/payment/card"), 2);
      }},
+    {"card select", "/1.2/user/payment/card/select", FORM_FEATURED,
+     [](ChangeWaitTest& t, FormManager& forms) { t.CardsOfTwo(forms); },
+     [](ChangeWaitTest&) {
+         // The card added from outside, not the default.
+         const std::vector<CardRow>& cards = Shown<PaymentInfoForm>()->GetCards();
+         const auto added = std::find_if(cards.begin(), cards.end(), [](const CardRow& c) { return !c.isDefault; });
+         ASSERT_NE(added, cards.end());
+         ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*Shown<PaymentInfoForm>()->GetList(),
+                                                      static_cast<int>(added - cards.begin())),
+                   E_SUCCESS);
+     },
+     [](ChangeWaitTest& t, FormManager& forms) {
+         // The list, read as it opens, marks the default the catalogue made.
+         t.Show(forms, FORM_PAYMENT_INFO);
+         EXPECT_TRUE(ChangeWaitTest::ChosenIsTheDefault());
+     }},
     {"sign-up", "/1.2/user/signup", FORM_MY_PAGE,
      [](ChangeWaitTest& t, FormManager& forms) {
          forms.SetCurrentForm(FORM_MY_PAGE, false, false);
@@ -388,6 +427,27 @@ TEST_P(NetworkOffTest, APurchaseTheCatalogueMadeIsToldItMayHaveGoneThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Purchases, NetworkOffTest, ::testing::Values(kRows[0], kRows[2]), RowName);
+
+// A choice of the default card the catalogue made while its answer is held,
+// then the network switched off: the list cannot be read again, which is
+// said with the choice in doubt, and the list goes; with the network back
+// the list opened again marks the choice the catalogue made.
+TEST_F(ChangeWaitTest, AChoiceOfTheDefaultCardTheNetworkCutIsToldAndReadAgainLater) {
+    struct NetworkBack {
+        ~NetworkBack() { Qel::Net::NetConnectionHost::SetAvailable(true); }
+    } back;
+    Run(kRows[6], [&] {
+        BoxAnswerer boxes;
+        Qel::Net::NetConnectionHost::SetAvailable(false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"The answer was lost: your default card may have been changed, "
+                                                        "and your card list was not read again. Open it again to see "
+                                                        "what your account holds."});
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        EXPECT_TRUE(Data().GetCardsInDoubt());
+        Qel::Net::NetConnectionHost::SetAvailable(true);
+    });
+}
 
 namespace {
 
@@ -529,7 +589,16 @@ const TellCase kTells[] = {
          const std::string rows = ChangeWaitTest::Screen();
          EXPECT_NE(rows.find("(8888)"), std::string::npos) << rows;
      }},
-    {&kRows[6], [](ChangeWaitTest&, const std::vector<std::string>&) {
+    {&kRows[6], [](ChangeWaitTest& t, const std::vector<std::string>& boxes) {
+         // The list read again marks the choice the catalogue made, then says so.
+         ASSERT_TRUE(t.WaitForm(FORM_PAYMENT_INFO));
+         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.empty(); }));
+         EXPECT_EQ(boxes, std::vector<std::string>{"The answer was lost: your default card may have been changed. Your "
+                                                   "card list shows what your account holds."});
+         EXPECT_FALSE(ChangeWaitTest::Data().GetCardsInDoubt());
+         EXPECT_TRUE(ChangeWaitTest::ChosenIsTheDefault());
+     }},
+    {&kRows[7], [](ChangeWaitTest&, const std::vector<std::string>&) {
          // Signing in with the account shows it was made.
          ASSERT_TRUE(qeltest::RunLoopUntil([] { return ChangeWaitTest::Data().IsSignedIn(); }));
          EXPECT_EQ(ChangeWaitTest::Data().GetLoginId(), String("new@example.com"));

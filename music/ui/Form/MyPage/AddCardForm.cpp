@@ -367,11 +367,14 @@ void AddCardForm::OnRequestErrorOccurred(RequestType type, RequestError error, R
         FormText::ShowMessage(Text(u"STR_REQUEST_FAILED"));
     } else if (type == REQUEST_TYPE_SELECT_PAYMENT_CARD) {
         // The new card is registered all the same: say so after the network
-        // error (none when the choice may have been made: the card list,
-        // read again as it opens, shows the default the account holds).
-        if (!(Data() && Data()->GetCardsInDoubt())) ShowNetworkError();
+        // error; when the old default may have been restored, say so after
+        // it (the card list, read again as it opens, shows the default).
+        const bool inDoubt = Data() && Data()->GetCardsInDoubt();
         BaseForm::OnRequestErrorOccurred(type, error, data);
-        ShowAddedAndLeave();
+        if (!inDoubt) ShowNetworkError();
+        FormText::ShowMessage(Text(u"STR_ADDED"));
+        if (inDoubt) FormText::ShowMessage(Text(u"STR_PAYMENT_MSG_SELECT_UNKNOWN"));
+        Leave();
         return;
     } else if (error == 1) {
         ShowNetworkError();

@@ -151,7 +151,9 @@ void PaymentInfoForm::OnRequestCompleted(RequestType type, RequestData*) {
             m_pFooter->AddItem(remove);
             m_pFooter->RequestRedraw();
         }
-        return Redraw();
+        Redraw();
+        if (m_bChoiceInDoubt) TellChoiceInDoubt(true);
+        return;
     }
     if (type != REQUEST_TYPE_SELECT_PAYMENT_CARD) return;
     for (CardRow& card : m_cards)
@@ -163,15 +165,37 @@ void PaymentInfoForm::OnRequestErrorOccurred(RequestType type, RequestError erro
     CatalogueFrame::LogError("PaymentInfoForm", type);
     SimplePopup::ClosePopup();
     BaseForm::OnRequestErrorOccurred(type, error, data);
+    if (type == REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST && m_bChoiceInDoubt) return TellChoiceInDoubt(false);
     if (type == REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST) return CatalogueFrame::ShowNetworkErrorLast(*this, true);
     if (type == REQUEST_TYPE_SELECT_PAYMENT_CARD && Data() && Data()->GetCardsInDoubt() && RequestManager::ms_this) {
-        // The choice may have been made: the list as the account holds it.
+        // The choice may have been made: the list as the account holds it,
+        // then it is said.
+        m_bChoiceInDoubt = true;
         CatalogueFrame::ShowLoading(*this, *this);
         RequestManager::ms_this->RequestActivePaymentCardList();
         return;
     }
     if (type == REQUEST_TYPE_SELECT_PAYMENT_CARD) Redraw();   // the mark back on the default card
     if (error == REQUEST_ERROR_BAD_REPLY) CatalogueFrame::ShowNetworkErrorLast(*this, false);
+}
+
+// Back on the list's reading again leaves it unread: said before the screen goes.
+bool PaymentInfoForm::OnPopupLoadingCancelled(int popupId) {
+    if (!m_bChoiceInDoubt) return BaseForm::OnPopupLoadingCancelled(popupId);
+    if (RequestManager::ms_this) RequestManager::ms_this->RemoveRequestEventListener(*this);
+    TellChoiceInDoubt(false);
+    return true;
+}
+
+void PaymentInfoForm::TellChoiceInDoubt(bool listRead) {
+    m_bChoiceInDoubt = false;
+    SimplePopup::ClosePopup();
+    const void* shown = this;
+    FormText::ShowMessage(Text(listRead ? u"STR_PAYMENT_MSG_SELECT_UNKNOWN" : u"STR_PAYMENT_MSG_SELECT_UNKNOWN_UNREAD"));
+    // The box ran the main loop: the screen may have been left meanwhile. An
+    // unread list is not shown as the account's.
+    FormManager* forms = FormManager::ms_this;
+    if (!listRead && forms && forms->m_pFrame && forms->m_pFrame->GetCurrentForm() == shown) GoBack();
 }
 
 void PaymentInfoForm::OnActionPerformed(const Qel::Ui::Control&, int actionId) {

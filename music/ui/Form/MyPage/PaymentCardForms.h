@@ -48,6 +48,7 @@ public:
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
     void OnPlayerStateChanged(MusicPlayerType type, const MP3Info* entry, MusicPlayerState state) override;
+    bool OnPopupLoadingCancelled(int popupId) override;
 
     int GetItemCount() override { return static_cast<int>(m_cards.size()); }
     Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
@@ -64,11 +65,15 @@ public:
 
 private:
     void Redraw();
+    // A choice of the default whose outcome is unknown, told once the list
+    // was read again or was not.
+    void TellChoiceInDoubt(bool listRead);
 
     Qel::Ui::Controls::Header* m_pHeader = nullptr;
     Qel::Ui::Controls::Footer* m_pFooter = nullptr;
     Qel::Ui::Controls::ListView* m_pList = nullptr;
     std::vector<CardRow> m_cards;
+    bool m_bChoiceInDoubt = false;   // the list is being read again after such a choice
 };
 
 class RemoveCardForm : public CheckedListForm,
