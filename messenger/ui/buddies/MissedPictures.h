@@ -1,16 +1,11 @@
 #pragma once
 // The buddies' pictures nobody waits for: a sync's, and the picture of a
 // buddy just added (the add is told at once, Fetch). Those not got (the
-// server gave no answer: held, reset, a link refused; failed at the moment,
-// a 5xx; or the store did not take the file) are asked again in the same
-// run, on the background lane (no call of the user waits behind them), each
-// once at a time: all of them as soon as a server answers a later call
-// (SMSCallBack::OnNextAnswer; a 5xx alone does not wait for that, as the
-// next answer may be the next 5xx), and one after a back-off (20 s,
-// doubled while it gets no answer or a 5xx, up to 320 s), the others
-// following once that one is answered. A picture the server refused
-// (another status than 200 or a 5xx, a reply of another shape) is not
-// asked again. Until its picture comes a buddy shows the default one.
+// server gave no answer, failed at the moment, or the store did not take
+// the file) are asked again in the same run on the background lane, as
+// MissedFetches says (at the next answer of a server, and after its
+// back-off); a picture the server refused is not asked again. Until its
+// picture comes a buddy shows the default one.
 //
 // One object on the main thread, made by the first miss or fetch; it goes
 // once nothing is missed or asked any more, or at the application's end.
@@ -18,15 +13,14 @@
 #include <vector>
 
 #include "IHttpCallBack.h"
-#include "Qel/Base/Runtime/ITimerEventListener.h"
-#include "Qel/Base/Runtime/Timer.h"
+#include "MissedFetches.h"
 #include "Qel/Base/String.h"
 
 class ResultBean;
 
-class MissedPictures : public IHttpCallBack, public Qel::Base::Runtime::ITimerEventListener {
+class MissedPictures : public IHttpCallBack {
 public:
-    static constexpr long FIRST_WAIT_MS = 20000, LAST_WAIT_MS = 320000;
+    static constexpr long FIRST_WAIT_MS = MissedFetches::FIRST_WAIT_MS, LAST_WAIT_MS = MissedFetches::LAST_WAIT_MS;
     static constexpr long EVENT_PICTURE = 60;
 
     // Asks the picture of a buddy just added on the background lane: stored
@@ -46,22 +40,14 @@ public:
 
     ~MissedPictures() override;
     void OnReceiveNetN(long requestId, ResultBean* bean) override;
-    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
 
 private:
     MissedPictures();
     static MissedPictures* Instance();
-    // Notes the id missed; an unanswered one waits for the next answer.
-    void Miss(const Qel::Base::String& id, bool unanswered);
-    void Forget(const Qel::Base::String& id);
-    // Asks again for every missed picture not asked now.
-    static void AskAllAgain();
-    void Ask(const Qel::Base::String& id);
-    bool Asked(const Qel::Base::String& id) const;
+    // Asks the picture on the background lane; false when no call could start.
+    bool Ask(const Qel::Base::String& id);
     void GoIfDone();
 
     static MissedPictures* s_instance;
-    std::vector<Qel::Base::String> missed_, asked_;
-    Qel::Base::Runtime::Timer backOff_;
-    long waitMs_ = FIRST_WAIT_MS;
+    MissedFetches fetches_;
 };

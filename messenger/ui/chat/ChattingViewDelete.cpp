@@ -31,7 +31,7 @@ using namespace Qel::Ui::Controls;
 
 namespace {
 
-constexpr int kMediaPicture = 1, kStatusRunning = 5, kStatusFailed = 4;
+constexpr int kMediaPicture = 1, kStatusFailed = 4;
 
 // A plain text element of size in a box, measured: the rich text and its extent.
 std::unique_ptr<Qel::Graphics::EnrichedText, void (*)(Qel::Graphics::EnrichedText*)> Text(
@@ -320,7 +320,7 @@ void ChattingViewDelete::OnActionPerformed(const Qel::Ui::Control& source, int a
 result ChattingViewDelete::DeleteOneMessage(int row) {
     ChatMessageInfoBean* message = MessageAt(row);
     if (message == nullptr || __pAdapter == nullptr) return E_FAILURE;
-    if (message->msgType == 1 && message->status == kStatusRunning && __pFileManager)
+    if (message->msgType == 1 && __pFileManager)   // a missed thumbnail is not asked again either
         __pFileManager->StopFileLoad(message->chatMsgNO);
     result r = __pAdapter->DeleteChatMessage(message->chatMsgNO);
     if (r != E_SUCCESS) return r;

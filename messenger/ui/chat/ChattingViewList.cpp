@@ -381,7 +381,8 @@ result ChattingView::DeleteOneMessage(int row, bool update, bool deleteThumbnail
     bool separatorGoes = isDate(row - 1) && (row == __pMessages->GetCount() - 1 || isDate(row + 1));
     if (bean->msgType == kMedia && bean->mediaType == kPicture && deleteThumbnail) DeleteThumbnail(bean->thumbPath);
     if (bean->status == STATUS_SENDING) RemoveSendingHash(bean->chatMsgNO);
-    if (bean->status == STATUS_TRANSFER) StopFileLoad(bean->chatMsgNO);
+    // Its transfers stop, and a missed thumbnail is no longer asked again.
+    if (bean->msgType == kMedia) StopFileLoad(bean->chatMsgNO);
     DeleteChatMessage(bean->chatMsgNO);
     __pMessages->RemoveAt(row, true);
     RefreshList(row, LIST_REFRESH_TYPE_ITEM_REMOVE, false);

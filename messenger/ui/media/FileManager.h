@@ -17,13 +17,19 @@
 // downloads) and, beside them, the thumbnails and map pictures nobody waits
 // for, which go on the request queue's background lane, so that a held
 // thumbnail never holds a transfer or another call of the user; results and
-// progress go to the event target as user events (ids below).
+// progress go to the event target as user events (ids below). A thumbnail
+// or map picture that fails opens no box (nobody asked for it; its row
+// keeps the empty picture); one an outage made miss (no answer, a 5xx, no
+// room for it) is asked again by itself while the store lives, as
+// MissedFetches says, and its row hears of it as of any other.
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "IHttpCallBack.h"
+#include "MissedFetches.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/String.h"
 #include "Qel/Graphics/Dimension.h"
@@ -233,6 +239,12 @@ private:
     bool ReceiveGeoTagThumbnail(const String& location, const String& format, int size, int requestId);
     // Starts the head of the thumbnails' lane when it is idle.
     void AutoFetch();
+    // The end of a thumbnail's or map picture's fetch: one an outage made
+    // miss is kept to be asked again.
+    void FetchEnded(const FILE_LOAD& entry, MissedFetches::Outcome outcome);
+    // Queues a missed one again (the key is its message number); false when
+    // it cannot go now.
+    bool AskAgain(const String& key);
     void GetFilePart(long long size);
     bool SendUpload(long requestId, Qel::Base::ByteBuffer* bytes, const String& size, const String& part);
     String PartText() const;
@@ -253,6 +265,8 @@ private:
 
     Lane __transfers;   // the user's uploads and full-size downloads
     Lane __fetches;     // thumbnails and map pictures
+    std::unique_ptr<MissedFetches> __pMissed;     // made by the first miss
+    std::map<int, FILE_LOAD> __missedEntries;     // the missed ones, by message
     std::vector<RETRY_INFO> __retries;
     bool __bClosing = false;
     bool __bPaused = false;

@@ -274,6 +274,18 @@ int FileManager::DownLoadFiles(Qel::Ui::Control* eventTarget, const String& medi
     if (!HasAvailableInternalStorageSize(mediaType)) {
         TellStorageFull(thumbnail);
         SendEvent(1, false, mediaUrl, mediaType, msgNo, thumbnail);
+        if (thumbnail) {
+            // Asked again by itself once there is room.
+            FILE_LOAD entry;
+            entry.thumbnail = true;
+            entry.direction = 1;
+            entry.msgNo = msgNo;
+            entry.mediaType = mediaType;
+            entry.size = size;
+            entry.name = mediaUrl;
+            entry.extra = mediaPath;
+            FetchEnded(entry, MissedFetches::Outcome::NOT_KEPT);
+        }
         return 0;
     }
     if (!MediaTypeTest(mediaUrl, static_cast<const int&>(mediaType))) {
@@ -309,6 +321,10 @@ bool FileManager::GetGeoTagThumbnail(Qel::Ui::Control* eventTarget, const String
 }
 
 void FileManager::StopFileLoad(int msgNo) {
+    if (__pMissed) {
+        __missedEntries.erase(msgNo);
+        __pMissed->Forget(Number(msgNo));
+    }
     bool transferHeadGone = false, fetchHeadGone = false;
     for (Lane* lane : {&__transfers, &__fetches}) {
         auto& queue = lane->queue;
@@ -390,8 +406,40 @@ void FileManager::AutoFetch() {
         bool started = head->mediaType == MEDIA_LOCATION
                            ? ReceiveGeoTagThumbnail(head->name, String("jpg"), head->size, head->requestId)
                            : Receive(head->name, true, head->size, head->requestId);
-        if (!started) SendFailEvent(1, __fetches);
+        if (!started) {
+            const FILE_LOAD entry = *head;
+            SendFailEvent(1, __fetches);
+            FetchEnded(entry, MissedFetches::Outcome::REFUSED);
+        }
     }
+}
+
+void FileManager::FetchEnded(const FILE_LOAD& entry, MissedFetches::Outcome outcome) {
+    using Outcome = MissedFetches::Outcome;
+    if (__bClosing) return;
+    const bool missed = outcome != Outcome::GOT && outcome != Outcome::REFUSED;
+    if (__pMissed == nullptr) {
+        if (!missed) return;   // nothing missed so far
+        __pMissed = std::make_unique<MissedFetches>("missed thumbnails", [this](const String& key) {
+            return AskAgain(key);
+        });
+    }
+    if (missed)
+        __missedEntries[entry.msgNo] = entry;
+    else
+        __missedEntries.erase(entry.msgNo);
+    __pMissed->Ended(Number(entry.msgNo), outcome);
+}
+
+bool FileManager::AskAgain(const String& key) {
+    const auto at = __missedEntries.find(std::atoi(key.ToUtf8().c_str()));
+    if (__bClosing || at == __missedEntries.end() || !IsInsertEnable(at->first, true)) return false;
+    const FILE_LOAD entry = at->second;
+    // Still no room: kept for the next back-off, told no more.
+    if (!HasAvailableInternalStorageSize(entry.mediaType)) return false;
+    Insert_List(entry.name, 1, entry.msgNo, entry.mediaType, true, entry.size, entry.extra);
+    AutoFetch();
+    return true;
 }
 
 void FileManager::GetFilePart(long long size) {
@@ -659,21 +707,30 @@ bool FileManager::AcceptableBody(const GetHttpContent& reply, int mediaType, boo
 
 void FileManager::ResponseFileDownload(GetHttpContent* reply, Lane& lane) {
     FILE_LOAD* head = Head(lane);
+    const FILE_LOAD entry = *head;
+    const bool fetch = &lane == &__fetches;
     if (reply == nullptr) {
-        if (&lane == &__transfers) InitVariables();
+        if (!fetch) InitVariables();
         RemoveHead(lane);
+        if (fetch) FetchEnded(entry, MissedFetches::Outcome::REFUSED);
         return;
     }
     if (reply->httpStatus != 200) {
-        AfxErrorMsg(static_cast<unsigned long>(reply->httpStatus));
+        if (fetch) {
+            // Nobody asked for it: no box; the row keeps its empty picture.
+            QMRSystemUtil::WriteLog("[WARN] Thumbnail of message %d not got (%d)", entry.msgNo, reply->httpStatus);
+        } else {
+            AfxErrorMsg(static_cast<unsigned long>(reply->httpStatus));
+        }
         SendFailEvent(1, lane);
+        if (fetch) FetchEnded(entry, MissedFetches::OutcomeOf(reply->httpStatus));
         return;
     }
     String url = head->name;
     int mediaType = head->mediaType, msgNo = head->msgNo;
     bool thumbnail = head->thumbnail;
     String folder, name;
-    bool stored = false;
+    bool stored = false, roomLacked = false;
     if (AcceptableBody(*reply, mediaType, thumbnail) && GetTempFolderPath(mediaType, folder, thumbnail) &&
         GetSaveFileName(url, head->extra, name, thumbnail, mediaType)) {
         String path = folder;
@@ -682,7 +739,8 @@ void FileManager::ResponseFileDownload(GetHttpContent* reply, Lane& lane) {
         const result saved = FileSave(path, *reply->content);
         if (saved != E_SUCCESS) {
             FileRemove(path);   // nothing half written stays
-            if (saved == E_STORAGE_FULL) TellStorageFull(thumbnail);
+            roomLacked = saved == E_STORAGE_FULL;
+            if (roomLacked) TellStorageFull(thumbnail);
         } else if (thumbnail) {
             result r = DownLoadThumbnailImageSizeTest(path);
             if (r == E_OUT_OF_MEMORY) {
@@ -702,24 +760,36 @@ void FileManager::ResponseFileDownload(GetHttpContent* reply, Lane& lane) {
     }
     if (!stored) SendEvent(1, false, url, mediaType, msgNo, thumbnail);
     RemoveHead(lane);
+    if (fetch)
+        FetchEnded(entry, stored       ? MissedFetches::Outcome::GOT
+                          : roomLacked ? MissedFetches::Outcome::NOT_KEPT
+                                       : MissedFetches::Outcome::REFUSED);
 }
 
 void FileManager::ResponseGeoTagDownload(GetHttpContent* reply) {
     FILE_LOAD* head = Head(__fetches);
+    const FILE_LOAD entry = *head;
     String location = head->name, file = head->extra;
     int msgNo = head->msgNo;
     String path;
     bool ok = false;
+    MissedFetches::Outcome outcome = MissedFetches::Outcome::REFUSED;
     if (reply != nullptr && reply->httpStatus != 200) {
-        AfxErrorMsg(static_cast<unsigned long>(reply->httpStatus));
+        QMRSystemUtil::WriteLog("[WARN] Map picture of message %d not got (%d)", msgNo, reply->httpStatus);
+        outcome = MissedFetches::OutcomeOf(reply->httpStatus);
     } else if (reply != nullptr && AcceptableBody(*reply, MEDIA_LOCATION, true) &&
                GetSaveFolderPath(MEDIA_LOCATION, path, false)) {
         path.Append(file);
         reply->content->Rewind();
-        ok = FileSave(path, *reply->content) == E_SUCCESS;
+        const result saved = FileSave(path, *reply->content);
+        ok = saved == E_SUCCESS;
+        if (!ok) FileRemove(path);   // nothing half written stays
+        if (ok) outcome = MissedFetches::Outcome::GOT;
+        if (saved == E_STORAGE_FULL) outcome = MissedFetches::Outcome::NOT_KEPT;
     }
     SendEvent(1, ok, ok ? path : location, MEDIA_LOCATION, msgNo, true);
     RemoveHead(__fetches);
+    FetchEnded(entry, outcome);
 }
 
 void FileManager::TellStorageFull(bool thumbnail) {

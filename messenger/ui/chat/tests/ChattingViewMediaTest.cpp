@@ -18,6 +18,7 @@
 #include "ChatRoomFixture.h"
 #include "FileManager.h"
 #include "ImageView.h"
+#include "MissedFetches.h"
 #include "QMRChatMessagePopup.h"
 #include "QMRSystemUtil.h"
 #include "SMSHttpTask.h"
@@ -384,6 +385,97 @@ TEST_F(ChattingViewMediaTest, TheUsersCallsAreAnsweredWhileTheRoomsThumbnailsAre
     const std::vector<std::string> calls = RestCalls();
     EXPECT_EQ(Count(calls, "POST /file"), 1);
     EXPECT_EQ(Count(calls, "POST /block/b1"), 1);
+}
+
+// A received picture's thumbnail that does not come, through the fault
+// proxy before the second file server: its link reset (no answer), a 503,
+// or too little room for it; and a location's map picture answered 503.
+// No box opens for any (nobody asked for it; the too little room is told
+// once, in the storage words); the row keeps its empty picture, and the
+// picture is asked again by itself, with no tap: the one without an answer
+// once a server answers a later call (the next picture's thumbnail), the
+// others after the back-off.
+TEST_F(ChattingViewMediaTest, AReceivedThumbnailThatDidNotComeIsAskedAgainByItselfWithoutABox) {
+    MakeFiles(1000);
+    const std::string photo = "\"body_file\": \"" + HostPath("Home/photo.jpg") + "\", \"content_type\": \"image/jpeg\"";
+    Serve("/file", photo);
+    Serve("/maps/api/staticmap", photo);
+    qeltest::FaultProxy proxy(rest_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    const std::string base = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    SMSConst::FUS_URL = String::FromUtf8(base);
+    SMSConst::GM_URL = String::FromUtf8(base + "/maps/api/staticmap");
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    const std::string noRoom = QMRSystemUtil::GetStringTableStr("IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS").ToUtf8();
+    struct Case {
+        const char* what;
+        const char* mode;                  // the proxy's for the thumbnail
+        bool room;                         // room for it
+        bool nextAnswer;                   // asked again at a later call's answer, not after the back-off
+        bool map;                          // a location sent, not a picture received
+        std::vector<std::string> boxes;    // their texts
+    } cases[] = {
+        {"no answer", "reset", true, true, false, {}},
+        {"a 503", "status 503", true, false, false, {}},
+        {"no room", "pass", false, false, false, {noRoom}},
+        {"a map picture, a 503", "status 503", true, false, true, {}},
+    };
+    WithStore([&](DbManager& db) {
+        ChattingView* room = EnterBeasRoom(db, server);
+        FileManager* store = static_cast<ChatMeidaManager*>(room)->GetInstance();
+        ASSERT_NE(store, nullptr);
+        // The thumbnail of the row whose text or place holds name ("none" without a row).
+        auto thumbnailOf = [&](const std::string& name) {
+            for (int row = 0; row < room->GetItemCount(); ++row) {
+                ChatMessageInfoBean* bean = room->GetMessageAt(row);
+                if (bean && (bean->message.ToUtf8().find(name) != std::string::npos ||
+                             (bean->mediaType == 6 && bean->mediaPath.ToUtf8() == name)))
+                    return bean->thumbPath.ToUtf8();
+            }
+            return std::string("none");
+        };
+        int id = 30;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            parlotest::BoxWatcher watcher({MSGBOX_RESULT_OK});
+            ASSERT_TRUE(proxy.Mode(c.mode));
+            ASSERT_TRUE(proxy.ResetStats());
+            if (!c.room) Qel::Host::DeviceProfile::Set("storage.media_free", "1000");
+            const std::string name = c.map ? std::string("52.52,13.40") : "missed" + std::to_string(++id) + ".jpg";
+            if (c.map)
+                room->AddMessage(1, 6, String::FromUtf8(name), String());
+            else
+                ASSERT_TRUE(server.Push(Inbox(Delivery(id, "image", "image/jpeg", base + "/file", name))));
+            ASSERT_TRUE(WaitFor([&] { return thumbnailOf(name).empty(); }));
+            // The thumbnail's fetch ended (the proxy saw it, unless there was no room).
+            ASSERT_TRUE(WaitFor([&] { return (!c.room || proxy.Stats().requestsTotal > 0) && !store->IsBusy() &&
+                                             store->GetQueueCount() == 0; }));
+            EXPECT_TRUE(thumbnailOf(name).empty());
+            ASSERT_TRUE(proxy.Mode("pass"));
+            Qel::Host::DeviceProfile::Set("storage.media_free", "99999999");
+            if (c.nextAnswer) {
+                // A later picture's thumbnail is answered: the missed one follows.
+                const std::string later = std::string("later") + std::to_string(++id) + ".jpg";
+                ASSERT_TRUE(server.Push(Inbox(Delivery(id, "image", "image/jpeg", base + "/file", later))));
+                ASSERT_TRUE(WaitFor([&] { return !thumbnailOf(later).empty() && thumbnailOf(later) != "none"; }));
+                EXPECT_TRUE(WaitFor([&] { return !thumbnailOf(name).empty(); })) << "not asked again at the answer";
+            } else {
+                EXPECT_TRUE(thumbnailOf(name).empty());
+                qeltest::ManualClock clock;
+                clock.Advance(std::chrono::milliseconds(MissedFetches::FIRST_WAIT_MS));
+                EXPECT_TRUE(WaitFor([&] { return !thumbnailOf(name).empty(); })) << "not asked again after the back-off";
+            }
+            if (!thumbnailOf(name).empty())
+                EXPECT_EQ(qeltest::RunShell("test -s '" + HostPath(thumbnailOf(name).substr(1)) + "' && echo y"), "y");
+            EXPECT_EQ(parlotest::Current(), "CHATTING");
+            std::vector<std::string> texts;
+            for (const std::string& box : watcher.boxes)   // "title|text|time-out"
+                texts.push_back(box.substr(box.find('|') + 1, box.rfind('|') - box.find('|') - 1));
+            EXPECT_EQ(texts, c.boxes);
+        }
+    });
+    SMSConst::FUS_URL = String();
 }
 
 // A picture whose upload link resets once the file server has the request
