@@ -68,10 +68,13 @@ const char* ErrorCode::FailureTextId(unsigned long code) {
 
 bool ErrorCode::OutcomeUnknown(unsigned long code) {
     code &= 0xFFFFFFFFul;
-    return NoAnswer(code) || code == E_CONNECTION_RESET || code == E_OUT_OF_RANGE;
+    return NoAnswer(code) || code == E_CONNECTION_RESET || AnswerTooLarge(code);
 }
 
+bool ErrorCode::AnswerTooLarge(unsigned long code) { return (code & 0xFFFFFFFFul) == E_OUT_OF_RANGE; }
+
 const char* ErrorCode::WriteFailureTextId(unsigned long code) {
+    if (AnswerTooLarge(code)) return "IDS_COM_POP_SERVER_ANSWER_TOO_LARGE_UNKNOWN";
     return OutcomeUnknown(code) ? "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN" : FailureTextId(code);
 }
 

@@ -25,8 +25,12 @@ public:
     // in time, the link reset or closed after the request went out, or an
     // answer larger than any the call takes in (never read).
     static bool OutcomeUnknown(unsigned long code);
+    // An answer larger than any the call takes in: the server answered,
+    // but nothing of it was read.
+    static bool AnswerTooLarge(unsigned long code);
     // The string id of the box for a failed write: that it is not known
-    // whether it was done, when so; else FailureTextId's.
+    // whether it was done, when so (saying why: no answer, or one too
+    // large to read); else FailureTextId's.
     static const char* WriteFailureTextId(unsigned long code);
     // ShowNetworkError for a write (adding, blocking, a profile or privacy
     // change, a picture, leaving the service): the box says so when its

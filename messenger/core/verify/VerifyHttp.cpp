@@ -189,9 +189,10 @@ void VerifyHttp::ShowMessage(int step, unsigned long status) {
     }
     // A registration whose link died once it went out may have gone
     // through; Retry registers the phone again.
-    int answer = ModalBox::ShowKey(
-        registrationUnknown ? "IDS_LAUNCH_REGISTER_NO_ANSWER_UNKNOWN" : ErrorCode::FailureTextId(status),
-        MSGBOX_STYLE_RETRYCANCEL);
+    const char* unknownText = ErrorCode::AnswerTooLarge(status) ? "IDS_LAUNCH_REGISTER_ANSWER_TOO_LARGE_UNKNOWN"
+                                                                : "IDS_LAUNCH_REGISTER_NO_ANSWER_UNKNOWN";
+    int answer =
+        ModalBox::ShowKey(registrationUnknown ? unknownText : ErrorCode::FailureTextId(status), MSGBOX_STYLE_RETRYCANCEL);
     if (answer == MSGBOX_RESULT_RETRY) {
         if (delegate) delegate->OnVerifyBusy(true);
         Repeat(step);

@@ -68,7 +68,8 @@ public:
             ++blocked_;
         } else {
             ++failed_;
-            if (bean && ErrorCode::OutcomeUnknown(bean->httpStatus)) ++unknown_;
+            if (bean && unknown_ == 0 && ErrorCode::OutcomeUnknown(bean->httpStatus))
+                unknown_ = static_cast<unsigned long>(bean->httpStatus);
         }
         delete bean;
         if (--pending_ == 0) Finish();
@@ -88,7 +89,7 @@ private:
         if (form_ && !waited_) {
             form_->OnUnwaitedBlockDone(kind_, blocked_);
         } else if (form_) {
-            form_->SetWriteOutcomeUnknown(unknown_ > 0);
+            form_->SetWriteOutcome(unknown_);
             form_->OnBlockDone(kind_, blocked_, failed_, deleteChats_);
         }
         delete this;
@@ -98,7 +99,7 @@ private:
     int kind_;
     bool deleteChats_;
     int pending_ = 0, blocked_ = 0, failed_ = 0;
-    int unknown_ = 0;   // failed without an answer: the server may have blocked
+    unsigned long unknown_ = 0;   // the status of a failure the server may have carried out (blocked)
     bool waited_ = true;
 };
 

@@ -679,7 +679,9 @@ void FileManager::ResponseFileUpload(GetHttpContent* reply) {
     // upload), and the person is told; the message goes only after a whole
     // answer, so nothing reached the chat.
     if (ErrorCode::OutcomeUnknown(static_cast<unsigned long>(status))) {
-        AfxMessageBox(Text("IDS_CHAT_UPLOAD_NO_ANSWER_UNKNOWN"));
+        AfxMessageBox(Text(ErrorCode::AnswerTooLarge(static_cast<unsigned long>(status))
+                               ? "IDS_CHAT_UPLOAD_ANSWER_TOO_LARGE_UNKNOWN"
+                               : "IDS_CHAT_UPLOAD_NO_ANSWER_UNKNOWN"));
         InitVariables();
         SendFailEvent(0, __transfers);
         return;

@@ -183,7 +183,7 @@ void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     bool ok = bean && bean->httpStatus == 200;
     String fault = bean ? bean->faultCode : String();
     const bool unknown = !ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus);
-    if (CommonPopup* popup = Told()) popup->SetWriteOutcomeUnknown(unknown);
+    if (CommonPopup* popup = Told()) popup->SetWriteOutcome(unknown ? static_cast<unsigned long>(bean->httpStatus) : 0);
     // A privacy change that may have been made is read back rather than put back.
     const bool readBack = requestId == ID_PRIVACY && unknown;
     if (!ok && requestId != ID_PREVIEW_IMAGE && !readBack)

@@ -50,7 +50,9 @@ void SettingDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     std::unique_ptr<ResultBean> owned(bean);
     if (requestId == ID_DEREGISTER) {
         bool ok = bean && (bean->httpStatus == 200 || bean->httpStatus == 401);
-        __bOutcomeUnknown = !ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus);
+        __nUnknownStatus = !ok && bean && ErrorCode::OutcomeUnknown(bean->httpStatus)
+                               ? static_cast<unsigned long>(bean->httpStatus)
+                               : 0;
         Report(!ok, false);
         return;
     }
@@ -58,7 +60,8 @@ void SettingDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {
     auto* content = dynamic_cast<GetHttpContent*>(bean);
     if (content == nullptr || content->httpStatus != 200) {
         __bFailed = true;
-        __bOutcomeUnknown = __bOutcomeUnknown || (bean && ErrorCode::OutcomeUnknown(bean->httpStatus));
+        if (__nUnknownStatus == 0 && bean && ErrorCode::OutcomeUnknown(bean->httpStatus))
+            __nUnknownStatus = static_cast<unsigned long>(bean->httpStatus);
     } else {
         BuddiesView::checkMoveTab = 1;
         DbManager* db = SingleTone::GetInstance()->__pDbManager;
@@ -83,7 +86,7 @@ void SettingDataManager::Report(bool failed, bool flag) {
     __link = CommonPopup::Link();
     // The report may close the screen; the manager goes after it returns.
     if (popup) {
-        popup->SetWriteOutcomeUnknown(failed && __bOutcomeUnknown);
+        popup->SetWriteOutcome(failed ? __nUnknownStatus : 0);
         popup->OnCallBack(failed, flag);
     } else if (__bDeleting && !failed) {
         // Nobody waits: the account is gone all the same.

@@ -39,6 +39,6 @@ private:
     bool __bDeleting = false;
     int __nPending = 0;
     bool __bFailed = false;
-    bool __bOutcomeUnknown = false;   // a failed write the server may have carried out
+    unsigned long __nUnknownStatus = 0;   // of a failed write the server may have carried out
     bool __bSingle = false;
 };

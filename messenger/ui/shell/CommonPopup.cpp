@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ErrorCode.h"
 #include "QMRImageConverter.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
@@ -65,13 +66,17 @@ void ClosePopup(Popup*& popup) {
 }
 }  // namespace
 
+void CommonPopup::SetWriteOutcome(unsigned long unknownStatus) {
+    __nWriteUnknownStatus = ErrorCode::OutcomeUnknown(unknownStatus) ? unknownStatus : 0;
+}
+
 Qel::Base::String CommonPopup::WriteFailureText(const char* failedTextId) const {
-    return QMRSystemUtil::GetStringTableStr(
-        Qel::Base::String(__bWriteOutcomeUnknown ? "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN" : failedTextId));
+    return QMRSystemUtil::GetStringTableStr(Qel::Base::String(
+        __nWriteUnknownStatus != 0 ? ErrorCode::WriteFailureTextId(__nWriteUnknownStatus) : failedTextId));
 }
 
 void CommonPopup::WriteFailureMessage(const char* failedTextId, int timeoutMs) {
-    if (!__bWriteOutcomeUnknown) {
+    if (__nWriteUnknownStatus == 0) {
         MessagePopupView_Start(true, WriteFailureText(failedTextId), timeoutMs);
         return;
     }

@@ -57,10 +57,11 @@ public:
     virtual void OnUnwaitedEnd() {}
     // Whether the form is the current one with no popup over it.
     bool IsIdleOnScreen() const;
-    // Set by the data manager before it reports a failed write: whether the
-    // server may have carried it out (no answer came, the link reset after
-    // it went out).
-    void SetWriteOutcomeUnknown(bool unknown) { __bWriteOutcomeUnknown = unknown; }
+    // Set by the data manager before it reports a failed write: the status
+    // of a failure the server may have carried out (no answer came, the
+    // link reset after it went out, an answer too large to read:
+    // ErrorCode::OutcomeUnknown), or 0 when it did not.
+    void SetWriteOutcome(unsigned long unknownStatus);
     // The text for the failed write just reported: the failure's own
     // (the string id) or that it is not known whether it was done.
     Qel::Base::String WriteFailureText(const char* failedTextId) const;
@@ -111,5 +112,5 @@ protected:
 private:
     std::shared_ptr<Link::Slot> __slot;
     PopupBackKey __processingBack{[this] { OnProcessingBack(); }};
-    bool __bWriteOutcomeUnknown = false;
+    unsigned long __nWriteUnknownStatus = 0;
 };

@@ -186,8 +186,9 @@ TEST_P(WriteFaultTest, AnAnswerAnnouncedHugeOrWithoutEndEndsTheWriteAsUnknown) {
         EXPECT_EQ(static_cast<result>(status), E_OUT_OF_RANGE);
         EXPECT_EQ(Received(), 1);
         EXPECT_TRUE(ErrorCode::OutcomeUnknown(static_cast<unsigned long>(status)));
+        // The server answered, too much: not told as no answer.
         EXPECT_STREQ(ErrorCode::WriteFailureTextId(static_cast<unsigned long>(status)),
-                     "IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN");
+                     "IDS_COM_POP_SERVER_ANSWER_TOO_LARGE_UNKNOWN");
     }
 }
 

@@ -268,38 +268,55 @@ TEST_F(LaunchFlowTest, TheVerificationPopupGivesWayToTheFailureBox) {
 }
 
 // The registration's link resets once the server has it (through the fault
-// proxy): the box says it is not known whether it went through, and Retry
-// registers again, which the server answers; nothing went by itself.
-TEST_F(LaunchFlowTest, ARegistrationWhoseLinkResetsSaysSoAndRetryRegistersAgain) {
+// proxy), or its answer announces a length no answer has: the box says it
+// is not known whether it went through (for the answer, that it was too
+// large to read: the server did answer), and Retry registers again, which
+// the server answers; nothing went by itself.
+TEST_F(LaunchFlowTest, ARegistrationWhoseLinkResetsOrAnswerIsTooLargeSaysSoAndRetryRegistersAgain) {
     qeltest::FaultProxy proxy(emulator_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
     ASSERT_TRUE(proxy.Started());
     SMSConst::CU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
     Reply("/reg", "<r><uid>u-9</uid></r>");
     Reply("/version", "<v><key>" + std::string(64, 'e') + "</key></v>");
     Qel::Messaging::PushManager::SetRegistrationOutcome("ok");
-    InitConst::PUSH_TOKEN = "held-token";
-    InitConst::ADDRESS_MODE = "full";
     StringTable::ms_this.SetString("IDS_LAUNCH_REGISTER_NO_ANSWER_UNKNOWN", String("not known"));
-    ASSERT_TRUE(proxy.Next(1, "reset"));
-    Strings boxes;
-    MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& box) {
-        boxes.push_back(box.GetDisplayText().ToUtf8());
-        box.Close(MSGBOX_RESULT_RETRY);
-    });
-    OnMainLoop(true, [&] {
-        InitialApp::IdentifyPush();
-        auto* form = new NameForm();
-        form->Construct(0);
-        (new LaunchVerification(form))->Registering();
-        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form->reports.empty(); }, std::chrono::seconds(30)));
-        EXPECT_EQ(form->reports, Strings{"ok"});
-        delete form;
-    });
-    MessageBox::SetOpenHook(previous);
-    EXPECT_EQ(boxes, Strings{"not known"});
-    EXPECT_EQ(Requests(), (Strings{"POST /reg", "POST /reg", "GET /version"}));
-    EXPECT_EQ(proxy.Stats().Requests("reset"), 1);
-    EXPECT_EQ(InitConst::UID.ToUtf8(), "u-9");
+    StringTable::ms_this.SetString("IDS_LAUNCH_REGISTER_ANSWER_TOO_LARGE_UNKNOWN", String("too large, not known"));
+    const struct {
+        const char* what;
+        bool reset;   // else the answer is announced at 1 GB
+        const char* box;
+    } cases[] = {{"the link reset", true, "not known"}, {"an answer too large", false, "too large, not known"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitConst::UID = String();
+        InitConst::PUSH_TOKEN = "held-token";
+        InitConst::ADDRESS_MODE = "full";
+        Requests();
+        ASSERT_TRUE(proxy.ResetStats());
+        if (c.reset)
+            ASSERT_TRUE(proxy.Next(1, "reset"));
+        else
+            emulator_->Behave("{\"path\": \"/reg\", \"announce\": 1000000000, \"times\": 1}");
+        Strings boxes;
+        MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+            boxes.push_back(box.GetDisplayText().ToUtf8());
+            box.Close(MSGBOX_RESULT_RETRY);
+        });
+        OnMainLoop(true, [&] {
+            InitialApp::IdentifyPush();
+            auto* form = new NameForm();
+            form->Construct(0);
+            (new LaunchVerification(form))->Registering();
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form->reports.empty(); }, std::chrono::seconds(30)));
+            EXPECT_EQ(form->reports, Strings{"ok"});
+            delete form;
+        });
+        MessageBox::SetOpenHook(previous);
+        EXPECT_EQ(boxes, Strings{c.box});
+        EXPECT_EQ(Requests(), (Strings{"POST /reg", "POST /reg", "GET /version"}));
+        EXPECT_EQ(proxy.Stats().Requests("reset"), c.reset ? 1 : 0);
+        EXPECT_EQ(InitConst::UID.ToUtf8(), "u-9");
+    }
 }
 
 TEST_F(LaunchFlowTest, AddressUploadCarriesTheBooksNumbers) {

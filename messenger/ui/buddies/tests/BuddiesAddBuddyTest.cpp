@@ -39,6 +39,7 @@ protected:
                {"IDS_COM_POP_NETWORK_ERROR_D", "network error %ls"},
                {"IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", "network error, try again"},
                {"IDS_COM_POP_SERVER_NO_ANSWER_UNKNOWN", "not known whether it was done"},
+               {"IDS_COM_POP_SERVER_ANSWER_TOO_LARGE_UNKNOWN", "answer too large: not known whether it was done"},
                {"IDS_COM_POP_SERVER_ANSWER_UNUSABLE", "answer unusable"},
                {"IDS_COMMON_WAITING", "Waiting"},
                {"IDS_COMMON_ADD", "Add"},
@@ -186,8 +187,9 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
 }
 
 // The add's answer announces a length no add's answer has (a byte of it
-// every 2 s), or never ends: the wait ends at once, told as not known
-// (Retry or Cancel), nothing stored, the form left open.
+// every 2 s), or never ends: the wait ends at once, told as not known for
+// an answer too large to read (Retry or Cancel), nothing stored, the form
+// left open.
 TEST_F(BuddiesAddBuddyTest, AnAddAnsweredHugeOrWithoutEndIsToldNotKnownAtOnce) {
     for (const char* answer : {"\"announce\": 1000000000", "\"endless\": 65536"}) {
         SCOPED_TRACE(answer);
@@ -198,7 +200,8 @@ TEST_F(BuddiesAddBuddyTest, AnAddAnsweredHugeOrWithoutEndIsToldNotKnownAtOnce) {
             parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_CANCEL});
             Add(*form, "01000000000");
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(20)));
-            EXPECT_EQ(boxes.boxes, std::vector<std::string>{"|not known whether it was done|0"});
+            // The server answered, too much: never told as no answer.
+            EXPECT_EQ(boxes.boxes, std::vector<std::string>{"|answer too large: not known whether it was done|0"});
             EXPECT_TRUE(qeltest::RunLoopUntil([&] { return form->GetProcessingPopup() == nullptr; }));
             EXPECT_EQ(CurrentName(), "BuddiesAddBuddy");
             EXPECT_EQ(Count(db, "SELECT count(*) FROM BUDDY"), 0);

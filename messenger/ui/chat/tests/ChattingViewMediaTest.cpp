@@ -479,10 +479,12 @@ TEST_F(ChattingViewMediaTest, AReceivedThumbnailThatDidNotComeIsAskedAgainByItse
 }
 
 // A picture whose upload link resets once the file server has the request
-// (through the fault proxy): the box says it is not known whether the
-// server got the file and that it was not sent in the chat, the row fails
-// with nothing sent to the chat server, the server got the upload once;
-// Send again uploads it anew and sends it once.
+// (through the fault proxy), or whose upload is answered with a length no
+// upload's answer has: the box says it is not known whether the server got
+// the file (for the answer, that it was too large to read: the server did
+// answer) and that it was not sent in the chat, the row fails with nothing
+// sent to the chat server, the server got the upload once; Send again
+// uploads it anew and sends it once.
 TEST_F(ChattingViewMediaTest, AnUploadWhoseLinkResetsSaysItsOutcomeIsUnknownAndSendAgainSendsItOnce) {
     qeltest::AppControlProviders providers;
     providers.Answer(String(Qel::App::APPCONTROL_MEDIA), String(Qel::App::OPERATION_PICK),
@@ -494,37 +496,54 @@ TEST_F(ChattingViewMediaTest, AnUploadWhoseLinkResetsSaysItsOutcomeIsUnknownAndS
     SMSConst::FU_URL = String::FromUtf8("http://127.0.0.1:" + std::to_string(proxy.Port()));
     chattest::ChatServer server(Root());
     UseServer(server);
-    std::vector<std::string> shown;
+    const struct {
+        const char* what;
+        bool reset;   // else the answer is announced at 1 GB
+        const char* box;
+    } cases[] = {{"the link reset", true, "IDS_CHAT_UPLOAD_NO_ANSWER_UNKNOWN"},
+                 {"an answer too large", false, "IDS_CHAT_UPLOAD_ANSWER_TOO_LARGE_UNKNOWN"}};
+    // The pictures the chat server was sent.
+    auto picturesSent = [&] {
+        const std::string sent = server.Records("m.get(\"chatmsg\", \"\").replace(\"\\n\", \"|\")");
+        size_t pictures = 0;
+        for (size_t at = sent.find("image|"); at != std::string::npos; at = sent.find("image|", at + 1)) ++pictures;
+        return pictures;
+    };
+    size_t sentPictures = 0;
     WithStore([&](DbManager& db) {
         ChattingView* room = EnterBeasRoom(db, server);
-        auto previous = MessageBox::SetOpenHook([&](MessageBox& box) {
-            shown.push_back(box.GetText().ToUtf8());
-            box.Close(MSGBOX_RESULT_OK);
-        });
-        RestCalls();
-        ASSERT_TRUE(proxy.Next(1, "reset"));
-        Insert(*room, QMRChatMessagePopup::ELEMENT_IMAGE);
-        ASSERT_TRUE(WaitFor([&] { return Last(*room)->msgType == 1 && Last(*room)->status == 4; }));
-        EXPECT_EQ(Count(RestCalls(), "POST /file"), 1);
-        EXPECT_EQ(server.Records("m.get(\"chatmsg\", \"\")").find("image"), std::string::npos);
-        // Send again from the failed row's menu.
-        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), room->GetItemCount() - 1,
-                                                     ChattingView::ELEMENT_RETRY),
-                  E_SUCCESS);
-        ASSERT_NE(room->GetPopup(), nullptr);
-        auto* menu = dynamic_cast<ListView*>(room->GetPopup()->GetPopup()->GetControl(0));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*menu, 0), E_SUCCESS);
-        ASSERT_TRUE(WaitFor([&] { return Last(*room)->msgType == 1 && Last(*room)->status == 2; }));
-        MessageBox::SetOpenHook(previous);
-        EXPECT_EQ(Count(RestCalls(), "POST /file"), 1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<std::string> shown;
+            auto previous = MessageBox::SetOpenHook([&](MessageBox& box) {
+                shown.push_back(box.GetText().ToUtf8());
+                box.Close(MSGBOX_RESULT_OK);
+            });
+            RestCalls();
+            if (c.reset)
+                ASSERT_TRUE(proxy.Next(1, "reset"));
+            else
+                Serve("/file", "\"announce\": 1000000000, \"times\": 1");
+            Insert(*room, QMRChatMessagePopup::ELEMENT_IMAGE);
+            ASSERT_TRUE(WaitFor([&] { return Last(*room)->msgType == 1 && Last(*room)->status == 4; }));
+            EXPECT_EQ(Count(RestCalls(), "POST /file"), 1);
+            EXPECT_EQ(picturesSent(), sentPictures) << "sent to the chat though the upload failed";
+            // Send again from the failed row's menu.
+            ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), room->GetItemCount() - 1,
+                                                         ChattingView::ELEMENT_RETRY),
+                      E_SUCCESS);
+            ASSERT_NE(room->GetPopup(), nullptr);
+            auto* menu = dynamic_cast<ListView*>(room->GetPopup()->GetPopup()->GetControl(0));
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*menu, 0), E_SUCCESS);
+            ASSERT_TRUE(WaitFor([&] { return Last(*room)->msgType == 1 && Last(*room)->status == 2; }));
+            MessageBox::SetOpenHook(previous);
+            EXPECT_EQ(Count(RestCalls(), "POST /file"), 1);
+            EXPECT_EQ(shown, std::vector<std::string>{QMRSystemUtil::GetStringTableStr(c.box).ToUtf8()});
+            ++sentPictures;
+        }
     });
-    EXPECT_EQ(shown, std::vector<std::string>{
-                         QMRSystemUtil::GetStringTableStr("IDS_CHAT_UPLOAD_NO_ANSWER_UNKNOWN").ToUtf8()});
-    const std::string sent = server.Records("m.get(\"chatmsg\", \"\").replace(\"\\n\", \"|\")");
-    size_t pictures = 0;
-    for (size_t at = sent.find("image|"); at != std::string::npos; at = sent.find("image|", at + 1)) ++pictures;
-    EXPECT_EQ(pictures, 1u) << sent;
+    EXPECT_EQ(picturesSent(), 2u);
     EXPECT_EQ(proxy.Stats().Requests("reset"), 1);
 }
 

@@ -103,13 +103,23 @@ public:
                                           std::chrono::seconds(30)));
     }
     // The buddies tab after a block of one buddy from its row failed: the
-    // warning with the refusal's text, or that the outcome is not known.
-    void BlockFailed(bool unknown) {
+    // warning with the refusal's text (0), or that the outcome is not known
+    // (the failure's status).
+    void BlockFailed(unsigned long unknownStatus) {
         Rank(1);
         auto* buddies = new BuddiesView();
         ASSERT_TRUE(ProfileTour::Show(buddies, "BUDDY"));
-        buddies->SetWriteOutcomeUnknown(unknown);
+        buddies->SetWriteOutcome(unknownStatus);
         buddies->OnBlockDone(BuddiesView::BLOCK_CONTEXT, 0, 1, false);
+    }
+    // Who sees the phone number, its change failed with the status given,
+    // whose outcome is not known: the box over the form.
+    static void PhoneNumberChangeNotKnown(unsigned long status) {
+        auto* form = new SettingSelectItemForm();
+        form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
+        ASSERT_TRUE(ProfileTour::Show(form, "SettingSelectItemForm"));
+        form->SetWriteOutcome(status);
+        form->OnCallBack(true, false);
     }
     // The own picture's form.
     static PreViewImage* OwnPicture() {
@@ -137,6 +147,11 @@ protected:
 };
 
 namespace {
+
+// The shipped text of a write whose answer was too large to read: the
+// server answered, so it is never told as no answer.
+constexpr const char* kTooLargeText =
+    "The server's answer was too large to read, so it is not known whether this was done. Check before you try again.";
 
 const std::vector<ProfileTour::Stop>& ProfileStops() {
     static const std::vector<ProfileTour::Stop> stops = {
@@ -224,14 +239,12 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
          qeltest::Turns::BOTH, "IDC_SELECT_LIST"},
         // A change whose outcome is not known: told in a box until closed.
         {"who sees the number, not known whether changed",
-         [](ProfileTour&) {
-             auto* form = new SettingSelectItemForm();
-             form->SetTitleString(SettingSelectItemForm::MODE_PHONE_NUMBER);
-             ASSERT_TRUE(ProfileTour::Show(form, "SettingSelectItemForm"));
-             form->SetWriteOutcomeUnknown(true);
-             form->OnCallBack(true, false);
-         },
+         [](ProfileTour&) { ProfileTour::PhoneNumberChangeNotKnown(static_cast<unsigned long>(E_TIMEOUT)); },
          qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
+        // The same with an answer too large to read.
+        {"who sees the number, its answer too large",
+         [](ProfileTour&) { ProfileTour::PhoneNumberChangeNotKnown(static_cast<unsigned long>(E_OUT_OF_RANGE)); },
+         qeltest::Turns::BOTH, kTooLargeText, qeltest::Opens::MESSAGE_BOX},
         {"a group's members",
          [](ProfileTour& t) {
              auto* members = new BuddiesEachGroup();
@@ -287,7 +300,7 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
         {"the own picture, not known whether changed",
          [](ProfileTour&) {
              PreViewImage* form = ProfileTour::OwnPicture();
-             form->SetWriteOutcomeUnknown(true);
+             form->SetWriteOutcome(static_cast<unsigned long>(E_TIMEOUT));
              form->OnCallBack(true, false);
          },
          qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
@@ -351,6 +364,13 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
              ErrorCode::ShowWriteError(static_cast<unsigned long>(E_CONNECTION_RESET), true, kind);
          },
          qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
+        {"a write's answer too large",
+         [](ProfileTour&) {
+             ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));
+             int kind = 0;
+             ErrorCode::ShowWriteError(static_cast<unsigned long>(E_OUT_OF_RANGE), true, kind);
+         },
+         qeltest::Turns::BOTH, kTooLargeText, qeltest::Opens::MESSAGE_BOX},
         {"a buddy added",
          [](ProfileTour& t) { t.AddBuddy(200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='2'/></r>"); },
          qeltest::Turns::BOTH, "", qeltest::Opens::MESSAGE_BOX},
@@ -360,9 +380,13 @@ const std::vector<ProfileTour::Stop>& ProfileStops() {
          "", qeltest::Opens::MESSAGE_BOX},
         // A block from the buddies tab that failed: refused, and without an answer.
         {"the block's failure",
-         [](ProfileTour& t) { t.BlockFailed(false); }, qeltest::Turns::BOTH, "IDC_WARNING_POPUP"},
+         [](ProfileTour& t) { t.BlockFailed(0); }, qeltest::Turns::BOTH, "IDC_WARNING_POPUP"},
         {"the block's unknown outcome",
-         [](ProfileTour& t) { t.BlockFailed(true); }, qeltest::Turns::BOTH, "IDC_WARNING_POPUP"},
+         [](ProfileTour& t) { t.BlockFailed(static_cast<unsigned long>(E_TIMEOUT)); }, qeltest::Turns::BOTH,
+         "IDC_WARNING_POPUP"},
+        {"the block's answer too large",
+         [](ProfileTour& t) { t.BlockFailed(static_cast<unsigned long>(E_OUT_OF_RANGE)); }, qeltest::Turns::BOTH,
+         "IDC_WARNING_POPUP"},
         {"the low-storage notice",
          [](ProfileTour&) {
              ASSERT_TRUE(ProfileTour::Show(new BuddiesView(), "BUDDY"));

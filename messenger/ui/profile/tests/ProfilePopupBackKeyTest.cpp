@@ -72,14 +72,14 @@ TEST_F(ProfilePopupBackKeyTest, TheBackKeyClosesEachPopupAsItsBackCancelOrNoButt
         {"the block's unknown outcome on the tab",
          [this] {
              BuddiesView* view = Buddies();
-             view->SetWriteOutcomeUnknown(true);
+             view->SetWriteOutcome(static_cast<unsigned long>(E_TIMEOUT));
              view->OnBlockDone(BuddiesView::BLOCK_CONTEXT, 0, 1, false);
          },
          "OK"},
         {"the block's unknown outcome on the picker",
          [this] {
              BuddiesView* view = Buddies(BuddiesView::MODE_CHOOSE_BLOCK);
-             view->SetWriteOutcomeUnknown(true);
+             view->SetWriteOutcome(static_cast<unsigned long>(E_TIMEOUT));
              view->OnBlockDone(BuddiesView::BLOCK_ONE, 0, 1, false);
          },
          "OK"},
@@ -169,7 +169,7 @@ TEST_F(ProfilePopupBackKeyTest, ANotKnownChangesBoxStaysUntilClosedAndTheBackKey
                     });
                 };
                 arm();
-                form->SetWriteOutcomeUnknown(true);
+                form->SetWriteOutcome(static_cast<unsigned long>(E_TIMEOUT));
                 form->OnCallBack(true, false);
                 EXPECT_EQ(boxes, std::vector<std::string>{unknown + "|0"});
                 EXPECT_EQ(Qel::Ui::Controls::MessageBox::GetOpenBox(), nullptr);
