@@ -176,6 +176,17 @@ result UiDriver::TouchControl(Control& control, bool longPress) {
     }, longPress);
 }
 
+result UiDriver::Tap(Control& control, const Point& screenPoint) { return TouchControlAt(control, screenPoint, false); }
+
+result UiDriver::TouchControlAt(Control& control, const Point& screenPoint, bool longPress) {
+    if (!control.IsVisible()) return E_INVALID_STATE;
+    if (!IsOnScreen(screenPoint)) return E_OUT_OF_RANGE;
+    return TouchOn(control, [&](Point& p) {
+        p = screenPoint;
+        return E_SUCCESS;
+    }, longPress);
+}
+
 result UiDriver::Tap(const Base::String& name) {
     Control* c = FindByName(name);
     return c ? Tap(*c) : E_OBJ_NOT_FOUND;
@@ -193,6 +204,8 @@ result UiDriver::LongPress(const Point& p) {
 }
 
 result UiDriver::LongPress(Control& control) { return TouchControl(control, true); }
+
+result UiDriver::LongPress(Control& control, const Point& screenPoint) { return TouchControlAt(control, screenPoint, true); }
 
 result UiDriver::Drag(const Point& from, const Point& to, int steps) {
     return DragAndRelease(from, to, steps, false);
@@ -766,16 +779,80 @@ bool IsDigitsOnly(const Control& c) {
     return edit && edit->GetKeypadLayout() == KEYPAD_LAYOUT_DIGITS;
 }
 
-// A visible control of that name, else one showing that text.
-Control* NamedOrShown(const UiDriver& driver, const std::string& word) {
-    Base::String text = Base::String::FromUtf8(word);
-    Control* c = driver.FindByName(text);
-    return c ? c : driver.FindByText(text);
+// Whether a text shown is the word: all of it, or one of its lines.
+bool ShowsWord(const Base::String& shown, const Base::String& word) {
+    if (shown == word) return true;
+    const std::string all = shown.ToUtf8(), wanted = word.ToUtf8();
+    for (std::size_t from = 0; from <= all.size();) {
+        const std::size_t end = std::min(all.find('\n', from), all.size());
+        if (all.compare(from, end - from, wanted) == 0) return true;
+        from = end + 1;
+    }
+    return false;
 }
 
-// Whether the screen shows the word: a control's name or text, or a text
-// of a list row in view.
-bool IsShown(const UiDriver& driver, const std::string& word) {
+// What a command aimed at a word acts on: a control, and the screen point
+// to touch when that is not its centre.
+struct Target {
+    Control* control = nullptr;
+    std::optional<Point> at;
+};
+
+// The texts the shown windows draw themselves (a popup's own drawing, a
+// box's text, title and buttons, a menu's items) are no controls: they are
+// read from a paint of the screen, as the text report makes it. A paint
+// holds up the application's loop, so a command that waits for such a text
+// paints on its first and last tries and, between them, only once the loop
+// has had kLoopShare times the last paint's time to itself (kPaintEvery at
+// least).
+class WindowTexts {
+public:
+    // The window that shows the word, topmost first, and the middle of its
+    // text; nothing when none does, no window is shown or no paint is due.
+    std::optional<Target> Find(const UiDriver& driver, const Base::String& word, bool last) {
+        Frame* frame = driver.GetFrame();
+        if (!frame->GetTopWindow()) return std::nullopt;
+        const Clock::time_point start = Clock::now();
+        if (!last && start < due_) return std::nullopt;
+        const std::vector<TextFinding> texts = driver.TextReport();
+        const Clock::time_point end = Clock::now();
+        due_ = end + std::max<Clock::duration>(kPaintEvery, (end - start) * kLoopShare);
+        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+            if (!it->window || !ShowsWord(it->text, word)) continue;
+            for (Control* window : frame->GetWindows())
+                if (window == it->window) return Target{window, Centre(it->box)};
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr milliseconds kPaintEvery{250};
+    static constexpr int kLoopShare = 9;
+    Clock::time_point due_;   // none yet: the first try paints
+};
+
+bool IsInAWindow(const UiDriver& driver, const Control& c) {
+    for (const Control* owner = &c; owner; owner = owner->GetOwner())
+        if (driver.GetFrame()->IsWindowShown(*owner)) return true;
+    return false;
+}
+
+// A visible control of that name, else what shows that text: while a
+// window is shown, what a person reads on it comes before a control under
+// it showing the same (ui tap OK presses the box's OK, not the form's).
+// Such a control is taken only on the last try, to be told covered.
+Target NamedOrShown(const UiDriver& driver, const std::string& word, WindowTexts& windows, bool last) {
+    Base::String text = Base::String::FromUtf8(word);
+    if (Control* c = driver.FindByName(text)) return Target{c, std::nullopt};
+    Control* c = driver.FindByText(text);
+    if (!driver.GetFrame()->GetTopWindow() || (c && IsInAWindow(driver, *c))) return Target{c, std::nullopt};
+    if (std::optional<Target> drawn = windows.Find(driver, text, last)) return *drawn;
+    return last ? Target{c, std::nullopt} : Target{};
+}
+
+// Whether the screen shows the word: a control's name or text, a text of
+// a list row in view, or a text of a shown window.
+bool IsShown(const UiDriver& driver, const std::string& word, WindowTexts& windows, bool last) {
     Base::String text = Base::String::FromUtf8(word);
     for (Control* c : driver.VisibleControls()) {
         if (c->GetName() == text || c->GetDisplayText() == text) return true;
@@ -783,7 +860,7 @@ bool IsShown(const UiDriver& driver, const std::string& word) {
             for (int i = 0; i < rows->GetRowCount(); ++i)
                 if (rows->GetRowItem(i, false) && rows->GetRowText(i).Contains(text)) return true;
     }
-    return false;
+    return windows.Find(driver, text, last).has_value();
 }
 
 std::string CurrentFormName(const UiDriver& driver) {
@@ -840,29 +917,40 @@ std::string RunWait(const std::vector<std::string>& args) {
                    (current.empty() ? std::string("none") : current) + ")";
         }, bound);
     }
-    return AnswerWhenReady([what, bound](bool last) -> std::optional<std::string> {
+    auto windows = std::make_shared<WindowTexts>();
+    return AnswerWhenReady([what, bound, windows](bool last) -> std::optional<std::string> {
         UiDriver driver;
-        if (driver.GetFrame() && IsShown(driver, what)) return std::string("ok");
+        if (driver.GetFrame() && IsShown(driver, what, *windows, last)) return std::string("ok");
         if (!last) return std::nullopt;
         return "error E_TIMEOUT no control or text \"" + what + "\" shown in " + Seconds(bound);
     }, bound);
 }
 
-// A command aimed at a control by name: it waits for the control to show
-// (and be enabled), then acts on it.
-std::string OnControl(const std::string& name, bool byText, bool needEnabled,
-                      std::function<std::optional<std::string>(UiDriver&, Control&, bool last)> act) {
+// A command aimed at a control by name (or, byText, at what shows the
+// text): it waits for the control to show (and be enabled), then acts on it.
+std::string OnTarget(const std::string& name, bool byText, bool needEnabled,
+                     std::function<std::optional<std::string>(UiDriver&, const Target&, bool last)> act) {
+    auto windows = std::make_shared<WindowTexts>();
     return AnswerWhenReady([=](bool last) -> std::optional<std::string> {
         UiDriver driver;
-        Control* target = nullptr;
-        if (driver.GetFrame()) target = byText ? NamedOrShown(driver, name) : driver.FindByName(Base::String::FromUtf8(name));
-        if (target && target->IsVisible() && (!needEnabled || target->IsEnabled())) return act(driver, *target, last);
+        Target found;
+        if (driver.GetFrame() && byText) found = NamedOrShown(driver, name, *windows, last);
+        else if (driver.GetFrame()) found.control = driver.FindByName(Base::String::FromUtf8(name));
+        Control* target = found.control;
+        if (target && target->IsVisible() && (!needEnabled || target->IsEnabled())) return act(driver, found, last);
         if (!last) return std::nullopt;
         if (!driver.GetFrame()) return std::string("error no frame");
         if (target && !target->IsVisible()) return "error E_INVALID_STATE " + name + " is hidden";
         if (target) return "error E_INVALID_STATE " + name + " is disabled";
         return "error no control " + name;
     }, DefaultWait());
+}
+
+std::string OnControl(const std::string& name, bool needEnabled,
+                      std::function<std::optional<std::string>(UiDriver&, Control&, bool last)> act) {
+    return OnTarget(name, false, needEnabled, [act](UiDriver& driver, const Target& found, bool last) {
+        return act(driver, *found.control, last);
+    });
 }
 
 // A command on the screen as a whole (a bar item, the message box): it
@@ -1004,10 +1092,13 @@ Answer TapOrLongPress(const Words& args) {
     }
     if (std::string e = Extra(args, 2); !e.empty()) return e;
     const std::string name = args[1];
-    return OnControl(name, true, true, [tap, name](UiDriver& driver, Control& target, bool last) {
-        result r = tap ? driver.Tap(target) : driver.LongPress(target);
+    return OnTarget(name, true, true, [tap, name](UiDriver& driver, const Target& found, bool last) {
+        Control& target = *found.control;
+        result r = found.at ? (tap ? driver.Tap(target, *found.at) : driver.LongPress(target, *found.at))
+                            : (tap ? driver.Tap(target) : driver.LongPress(target));
         if (last)
-            if (auto covered = Covered(driver, r, name, target, Centre(target.GetAbsoluteBounds()))) return covered;
+            if (auto covered = Covered(driver, r, name, target, found.at.value_or(Centre(target.GetAbsoluteBounds()))))
+                return covered;
         return ReplyUnless(r, last, {E_INVALID_OPERATION});
     });
 }
@@ -1016,7 +1107,7 @@ Answer Type(const Words& args) {
     if (args.size() < 3) return std::nullopt;
     Base::String text = Base::String::FromUtf8(RestOfLine(args, 2));
     const std::string name = args[1];
-    return OnControl(name, false, true, [text, name](UiDriver& driver, Control& target, bool last) {
+    return OnControl(name, true, [text, name](UiDriver& driver, Control& target, bool last) {
         auto* edit = dynamic_cast<TextEditBase*>(&target);
         const int before = edit ? edit->GetTextLength() : 0;
         result r = driver.Type(target, text);
@@ -1034,7 +1125,7 @@ Answer Type(const Words& args) {
 Answer Action(const Words& args) {
     if (args.size() < 2) return std::nullopt;
     if (std::string e = Extra(args, 2); !e.empty()) return e;
-    return OnControl(args[1], false, true, [](UiDriver& driver, Control& target, bool) {
+    return OnControl(args[1], true, [](UiDriver& driver, Control& target, bool) {
         return std::optional<std::string>(Reply(driver.PressKeypadAction(target)));
     });
 }
@@ -1042,19 +1133,36 @@ Answer Action(const Words& args) {
 Answer TextOf(const Words& args) {
     if (args.size() < 2) return std::nullopt;
     if (std::string e = Extra(args, 2); !e.empty()) return e;
-    return OnControl(args[1], false, false, [](UiDriver&, Control& target, bool) {
+    return OnControl(args[1], false, [](UiDriver&, Control& target, bool) {
         return std::optional<std::string>("ok " + OneLine(target.GetDisplayText().ToUtf8()));
     });
 }
 
 // Why a tap on the list's row would do nothing, or nothing: a group's
-// header and a disabled row take no tap.
+// header and a disabled row take no tap, and while a row is swept open a
+// tap on the list only closes it (but on one of its context buttons, which
+// ui tap reaches at their place).
 std::optional<std::string> TakesNoTap(Control& list, int row) {
     auto* rows = dynamic_cast<ListViewBase*>(&list);
     if (!rows || row < 0 || row >= rows->GetRowCount()) return std::nullopt;
-    const std::string which = "error E_INVALID_STATE row " + std::to_string(row) + " of " + list.GetName().ToUtf8();
+    const std::string name = list.GetName().ToUtf8();
+    const std::string which = "error E_INVALID_STATE row " + std::to_string(row) + " of " + name;
     if (rows->IsHeaderRowAt(row)) return which + " is a group's header";
     if (!rows->IsRowEnabledAt(row)) return which + " is disabled";
+    if (const int swept = rows->GetSweptRow(); swept >= 0)
+        return "error E_INVALID_STATE row " + std::to_string(swept) + " of " + name +
+               " is swept open: a tap on the list closes it and chooses nothing";
+    return std::nullopt;
+}
+
+// Why a sweep of the list's row would do nothing, or nothing: a group's
+// header takes none, nor a list whose sweeps are turned off.
+std::optional<std::string> TakesNoSweep(Control& list, int row) {
+    auto* rows = dynamic_cast<ListViewBase*>(&list);
+    if (!rows || row < 0 || row >= rows->GetRowCount()) return std::nullopt;
+    if (!rows->IsSweepEnabled()) return "error E_INVALID_STATE " + list.GetName().ToUtf8() + " takes no sweeps";
+    if (rows->IsHeaderRowAt(row))
+        return "error E_INVALID_STATE row " + std::to_string(row) + " of " + list.GetName().ToUtf8() + " is a group's header";
     return std::nullopt;
 }
 
@@ -1069,9 +1177,8 @@ Answer ChooseOrSweepRow(const Words& args) {
     if (!sweep && n == 4 && !ParseInt(args[3], element)) return "error bad element id";
     if (sweep || n < 4) element = -1;
     const bool toLeft = n < 4;
-    return OnControl(args[1], false, true, [=](UiDriver& driver, Control& list, bool last) {
-        if (!sweep)
-            if (auto inert = TakesNoTap(list, row)) return last ? inert : std::nullopt;
+    return OnControl(args[1], true, [=](UiDriver& driver, Control& list, bool last) {
+        if (auto inert = sweep ? TakesNoSweep(list, row) : TakesNoTap(list, row)) return last ? inert : std::nullopt;
         result r = sweep ? driver.SweepListItem(list, row, toLeft) : driver.ChooseListItem(list, row, element);
         if (r == E_INVALID_ARG) return std::optional<std::string>(NotAList(list, sweep ? "sweep" : "choose"));
         if (r == E_OUT_OF_RANGE && last)
@@ -1088,7 +1195,7 @@ Answer Choose(const Words& args) {
     if (args.size() < 3 || ParseInt(args[2], index)) return ChooseOrSweepRow(args);
     if (std::string e = Extra(args, 3); !e.empty()) return e;
     Base::String text = Base::String::FromUtf8(args[2]);
-    return OnControl(args[1], false, true, [text](UiDriver& driver, Control& list, bool last) {
+    return OnControl(args[1], true, [text](UiDriver& driver, Control& list, bool last) {
         if (auto* rows = dynamic_cast<ListViewBase*>(&list))
             if (auto inert = TakesNoTap(list, FirstRowWithText(*rows, text))) return last ? inert : std::nullopt;
         result r = driver.ChooseListItemByText(list, text);

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DatesSeen.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Font.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Button.h"
@@ -22,7 +25,9 @@
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
+#include "Qel/Ui/Controls/ListContextItem.h"
 #include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/SimpleItem.h"
 #include "qeltest/ChannelClient.h"
 #include "qeltest/QelTest.h"
@@ -37,6 +42,37 @@ namespace {
 struct Taps : IActionEventListener {
     int count = 0;
     void OnActionPerformed(const Control&, int) override { ++count; }
+};
+
+// One group, "Friends", of Ada, Bo and Cy: rows 0 to 3; each row shows
+// the context item, when there is one, once swept open.
+struct Friends : IGroupedListViewItemProvider, IGroupedListViewItemEventListener {
+    const ListContextItem* context = nullptr;
+    std::vector<std::string> chosen, swept;
+    int GetGroupCount() override { return 1; }
+    int GetItemCount(int) override { return 3; }
+    ListItemBase* CreateItem(int, int i, int width) override {
+        auto* item = new SimpleItem();
+        item->Construct(Qel::Graphics::Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL);
+        item->SetElement(std::vector<const char*>{"Ada", "Bo", "Cy"}[i]);
+        item->SetContextItem(context);
+        return item;
+    }
+    GroupItem* CreateGroupItem(int, int width) override {
+        auto* item = new GroupItem();
+        item->Construct(Qel::Graphics::Dimension(width, 50));
+        item->SetElement("Friends");
+        return item;
+    }
+    bool DeleteItem(int, int, ListItemBase* item, int) override { delete item; return true; }
+    bool DeleteGroupItem(int, GroupItem* item, int) override { delete item; return true; }
+    void OnGroupedListViewItemStateChanged(GroupedListView& list, int, int i, int, ListItemStatus) override {
+        chosen.push_back(list.GetName().ToUtf8() + " " + std::to_string(i));
+    }
+    void OnGroupedListViewContextItemStateChanged(GroupedListView&, int, int, int, ListContextItemStatus) override {}
+    void OnGroupedListViewItemSwept(GroupedListView& list, int, int i, SweepDirection) override {
+        swept.push_back(list.GetName().ToUtf8() + " " + std::to_string(i));
+    }
 };
 
 class ControlChannelRepliesTest : public qeltest::HostRootTest {};
@@ -414,31 +450,7 @@ TEST_F(ControlChannelRepliesTest, AnAnswerTheOpenBoxHasNoButtonForIsRefused) {
 // takes the tap is chosen as before.
 TEST_F(ControlChannelRepliesTest, AChoiceOrBarItemATapWouldDoNothingOnIsRefused) {
     setenv("QEL_UI_WAIT", "0.3", 1);   // read once a process: a test program run whole may wait longer
-    // One group, "Friends", of Ada, Bo (disabled) and Cy: rows 0 to 3.
-    struct Friends : IGroupedListViewItemProvider, IGroupedListViewItemEventListener {
-        std::vector<std::string> chosen;
-        int GetGroupCount() override { return 1; }
-        int GetItemCount(int) override { return 3; }
-        ListItemBase* CreateItem(int, int i, int width) override {
-            auto* item = new SimpleItem();
-            item->Construct(Qel::Graphics::Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL);
-            item->SetElement(std::vector<const char*>{"Ada", "Bo", "Cy"}[i]);
-            return item;
-        }
-        GroupItem* CreateGroupItem(int, int width) override {
-            auto* item = new GroupItem();
-            item->Construct(Qel::Graphics::Dimension(width, 50));
-            item->SetElement("Friends");
-            return item;
-        }
-        bool DeleteItem(int, int, ListItemBase* item, int) override { delete item; return true; }
-        bool DeleteGroupItem(int, GroupItem* item, int) override { delete item; return true; }
-        void OnGroupedListViewItemStateChanged(GroupedListView& list, int, int i, int, ListItemStatus) override {
-            chosen.push_back(list.GetName().ToUtf8() + " " + std::to_string(i));
-        }
-        void OnGroupedListViewContextItemStateChanged(GroupedListView&, int, int, int, ListContextItemStatus) override {}
-        void OnGroupedListViewItemSwept(GroupedListView&, int, int, SweepDirection) override {}
-    } friends;
+    Friends friends;   // Bo disabled below
     struct Bar : IActionEventListener, IFormBackEventListener {
         std::vector<int> actions;
         int backs = 0;
@@ -523,6 +535,183 @@ TEST_F(ControlChannelRepliesTest, AChoiceOrBarItemATapWouldDoNothingOnIsRefused)
     EXPECT_EQ((std::vector<std::string>{"IDC_FRIENDS 0", "IDC_FRIENDS 2"}), friends.chosen);
     EXPECT_EQ((std::vector<int>{12}), bar.actions);
     EXPECT_EQ(1, bar.backs);
+}
+
+// ui sweep refuses, once the bound has passed, a row or list that takes no
+// sweep (a group's header, a list whose sweeps are off), and ui choose a row
+// while one is swept open: a tap on the list then only closes it. Nothing
+// is touched; once a tap has closed it, the row is chosen as before.
+TEST_F(ControlChannelRepliesTest, ASweepOrAChoiceOnASweptListThatWouldDoNothingIsRefused) {
+    setenv("QEL_UI_WAIT", "0.3", 1);   // read once a process: a test program run whole may wait longer
+    ListContextItem context;
+    context.Construct();
+    context.AddElement(501, "Delete");
+    context.AddElement(502, "Block");
+    Friends friends;
+    friends.context = &context;
+    struct Case {
+        std::string line;
+        std::string reply;
+    };
+    const std::string swept = "error E_INVALID_STATE row 1 of IDC_FRIENDS is swept open: a tap on the list closes it "
+                              "and chooses nothing";
+    const std::vector<Case> sweeps = {
+        {"ui sweep IDC_FRIENDS 0", "error E_INVALID_STATE row 0 of IDC_FRIENDS is a group's header"},
+        {"ui sweep IDC_FRIENDS 0 right", "error E_INVALID_STATE row 0 of IDC_FRIENDS is a group's header"},
+        {"ui sweep IDC_STILL 1", "error E_INVALID_STATE IDC_STILL takes no sweeps"},
+        {"ui sweep IDC_FRIENDS 1", "ok"},   // Ada's row, swept open
+        {"ui choose IDC_FRIENDS 3", swept},
+        {"ui choose IDC_FRIENDS 1", swept},
+        {"ui choose IDC_FRIENDS Cy", swept},
+        {"ui choose IDC_FRIENDS 2 1", swept},
+    };
+    std::vector<std::string> replies;
+    int sweptAfter = -2;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        Frame frame;
+        frame.Construct();
+        auto* form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        form->SetName("IDF_MAIN");
+        frame.AddControl(*form);
+        GroupedListView* lists[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            lists[i] = new GroupedListView();
+            lists[i]->Construct(Rectangle(0, i * 360, 480, 350), GROUPED_LIST_VIEW_STYLE_SECTION);
+            lists[i]->SetName(i == 0 ? "IDC_FRIENDS" : "IDC_STILL");
+            lists[i]->SetItemProvider(friends);
+            lists[i]->AddGroupedListViewItemEventListener(friends);
+            form->AddControl(*lists[i]);
+        }
+        lists[1]->SetSweepEnabled(false);
+        for (const Case& c : sweeps) replies.push_back(Qel::Host::ControlChannel::Dispatch(c.line));
+        sweptAfter = lists[0]->GetSweptRow();
+        // A tap on Bo's row closes Ada's; then Cy is chosen.
+        const Rectangle bo = lists[0]->GetRowScreenBounds(2);
+        replies.push_back(Qel::Host::ControlChannel::Dispatch("ui tap " + std::to_string(bo.x + 100) + " " +
+                                                              std::to_string(bo.y + bo.height / 2)));
+        replies.push_back(Qel::Host::ControlChannel::Dispatch("ui choose IDC_FRIENDS Cy"));
+    }), E_SUCCESS);
+    std::vector<Case> cases = sweeps;
+    cases.push_back({"ui tap (on Bo's row)", "ok"});
+    cases.push_back({"ui choose IDC_FRIENDS Cy", "ok"});
+    ASSERT_EQ(cases.size(), replies.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
+    EXPECT_EQ(1, sweptAfter);
+    EXPECT_EQ((std::vector<std::string>{"IDC_FRIENDS 0"}), friends.swept);
+    EXPECT_EQ((std::vector<std::string>{"IDC_FRIENDS 2"}), friends.chosen);
+}
+
+// ui wait and ui tap find the texts a person reads on an open popup,
+// message box or menu, also those the window draws itself (a popup's own
+// text, a box's lines, title and buttons), and while a window is shown its
+// texts come before a control under it that shows the same text: ui tap OK
+// presses the box's OK, not the form's.
+TEST_F(ControlChannelRepliesTest, WaitAndTapFindTheTextsOfTheOpenPopupAndMessageBox) {
+    setenv("QEL_UI_WAIT", "0.3", 1);   // read once a process: a test program run whole may wait longer
+    // A popup that draws its question and its "Don't show again" itself,
+    // as the applications' popups do, and hears touches on them.
+    struct Ask : Popup, ITouchEventListener {
+        std::vector<std::string> touches;
+        result OnDraw() override {
+            std::unique_ptr<Qel::Graphics::Canvas> canvas(GetClientAreaCanvasN());
+            if (!canvas) return GetLastResult();
+            Qel::Graphics::Font font;
+            font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, 30);
+            canvas->SetFont(font);
+            canvas->SetForegroundColor(Qel::Graphics::Color::COLOR_BLACK);
+            canvas->DrawText(Point(20, 20), Qel::Base::String("Buy the album?"));
+            return canvas->DrawText(Point(20, 120), Qel::Base::String("Don't show again"));
+        }
+        void OnTouchPressed(const Control&, const Point&, const TouchEventInfo&) override {}
+        void OnTouchMoved(const Control&, const Point&, const TouchEventInfo&) override {}
+        void OnTouchReleased(const Control&, const Point& p, const TouchEventInfo&) override { Heard("release", p); }
+        void OnTouchLongPressed(const Control&, const Point& p, const TouchEventInfo&) override { Heard("longpress", p); }
+        void Heard(const std::string& what, const Point& p) {
+            const Rectangle text(GetClientAreaBounds().x + 20, GetClientAreaBounds().y + 120, 240, 40);
+            touches.push_back(what + (text.Contains(p) ? " on the text" : " elsewhere"));
+        }
+    };
+    struct Case {
+        std::string line;
+        std::string reply;
+    };
+    const std::vector<Case> onThePopup = {
+        {"ui wait \"Buy the album?\" 0.3", "ok"},
+        {"ui wait \"Don't show again\" 0.3", "ok"},
+        {"ui tap \"Don't show again\"", "ok"},
+        {"ui longpress \"Don't show again\"", "ok"},
+        {"ui wait Basket 0.3", "ok"},   // its title
+    };
+    const std::vector<Case> onTheMenu = {
+        {"ui wait Settings 0.3", "ok"},
+        {"ui tap Settings", "ok"},
+    };
+    const std::vector<Case> onTheBox = {
+        {"ui wait \"The network is not available.\" 0.3", "ok"},   // each line of its text
+        {"ui wait \"The application will be closed.\" 0.3", "ok"},
+        {"ui wait Network 0.3", "ok"},                                // its title
+        {"ui tap OK", "ok"},                                          // its button, over the form's OK
+    };
+    std::vector<std::string> replies;
+    std::string partOfAText;   // a part of a line is not the text
+    Taps formOk;
+    struct Chosen : IActionEventListener {
+        std::vector<int> ids;
+        void OnActionPerformed(const Control&, int actionId) override { ids.push_back(actionId); }
+    } menuChosen;
+    int answer = -1;
+    Ask ask;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        Frame frame;
+        frame.Construct();
+        auto* form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        form->SetName("IDF_MAIN");
+        frame.AddControl(*form);
+        auto* ok = new Button();
+        ok->Construct(Rectangle(40, 300, 400, 200), "OK");
+        ok->SetActionId(1);
+        ok->AddActionEventListener(formOk);
+        form->AddControl(*ok);
+        auto run = [&](const std::vector<Case>& cases) {
+            for (const Case& c : cases) replies.push_back(Qel::Host::ControlChannel::Dispatch(c.line));
+        };
+        ask.Construct(true, Qel::Graphics::Dimension(440, 400));
+        ask.SetTitleText("Basket");
+        ask.AddTouchEventListener(ask);
+        ask.SetShowState(true);
+        ask.Show();
+        run(onThePopup);
+        partOfAText = Qel::Host::ControlChannel::Dispatch("ui wait \"Buy the\" 0.3");
+        ask.SetShowState(false);
+        ContextMenu menu;
+        menu.Construct(Point(160, 200), CONTEXT_MENU_STYLE_LIST);
+        menu.AddItem("New chat", 1);
+        menu.AddItem("Settings", 2);
+        menu.AddActionEventListener(menuChosen);
+        menu.SetShowState(true);
+        menu.Show();
+        run(onTheMenu);
+        menu.SetShowState(false);
+        MessageBox box;
+        box.Construct("Network", "The network is not available.\nThe application will be closed.", MSGBOX_STYLE_OK);
+        MessageBox::OpenHook previous = MessageBox::SetOpenHook([&](MessageBox& open) {
+            run(onTheBox);
+            if (MessageBox::GetOpenBox() == &open) open.Close(MSGBOX_RESULT_CLOSE);
+        });
+        EXPECT_EQ(E_SUCCESS, box.ShowAndWait(answer));
+        MessageBox::SetOpenHook(previous);
+    }), E_SUCCESS);
+    std::vector<Case> cases = onThePopup;
+    for (const auto* more : {&onTheMenu, &onTheBox}) cases.insert(cases.end(), more->begin(), more->end());
+    ASSERT_EQ(cases.size(), replies.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].reply, replies[i]) << '"' << cases[i].line << '"';
+    EXPECT_EQ((std::vector<std::string>{"release on the text", "longpress on the text", "release on the text"}), ask.touches);
+    EXPECT_EQ((std::vector<int>{2}), menuChosen.ids);
+    EXPECT_EQ(MSGBOX_RESULT_OK, answer);
+    EXPECT_EQ(0, formOk.count);
+    EXPECT_EQ("error E_TIMEOUT no control or text \"Buy the\" shown in 0.3 s", partOfAText);
 }
 
 // In process too, a command waits for what it names while the loop turns;

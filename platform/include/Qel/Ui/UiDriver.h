@@ -48,8 +48,12 @@ public:
     // panel); E_INVALID_OPERATION when something else covers that point.
     result Tap(Control& control);
     result Tap(const Base::String& name);
+    // Taps a screen point of the control (a text a window draws itself);
+    // E_INVALID_OPERATION when something else lies there.
+    result Tap(Control& control, const Graphics::Point& screenPoint);
     result LongPress(const Graphics::Point& screenPoint);
     result LongPress(Control& control);
+    result LongPress(Control& control, const Graphics::Point& screenPoint);
     result Drag(const Graphics::Point& from, const Graphics::Point& to, int steps = 8);
     // A drag whose release is marked as a flick (a fast move let go).
     result Flick(const Graphics::Point& from, const Graphics::Point& to, int steps = 2);
@@ -127,6 +131,7 @@ private:
     // it lies over it; E_INVALID_OPERATION when something else lies there.
     result TouchOn(Control& target, const std::function<result(Graphics::Point&)>& locate, bool longPress = false);
     result TouchControl(Control& control, bool longPress);
+    result TouchControlAt(Control& control, const Graphics::Point& screenPoint, bool longPress);
     result DragAndRelease(const Graphics::Point& from, const Graphics::Point& to, int steps, bool flick);
 
     Controls::Frame* frame_;

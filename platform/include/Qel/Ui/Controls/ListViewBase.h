@@ -75,6 +75,7 @@ public:
     // Picks an entry of the fast-scroll index (one character of it).
     bool ChooseFastScrollIndex(const Base::String& entry);
     int GetSweptRow() const { return sweptRow_; }
+    bool IsSweepEnabled() const { return sweepEnabled_; }
     // What the list shows: its top row and how far into it it is scrolled;
     // and shows it so again (the rows may have been counted again, their
     // heights taken anew), as far as the list scrolls.
