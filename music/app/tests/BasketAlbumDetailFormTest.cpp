@@ -172,6 +172,33 @@ TEST_F(BasketAlbumDetailFormTest, PreOrdersRemovalAndFailuresTakeTheirBranches) 
     });
 }
 
+// A track add or the album's removal answered 500 says nothing of what was
+// done: the page says the basket may have changed (never a failure), the
+// basket is read again; a removal so answered goes back to the basket.
+TEST_F(BasketAlbumDetailFormTest, ABasketChangeAnswered500SaysTheBasketMayHaveChanged) {
+    struct Case { const char* path; bool removal; } cases[] = {
+        {"/1.2/basket/additem", false}, {"/1.2/basket/removeitem", true}};
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Form& form = Open(forms);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            Emulator().Behave(std::string(R"({"path": ")") + c.path + R"(", "mode": "status", "code": 500})");
+            const int reads = Hits("/1.2/basket");
+            BoxAnswerer boxes;
+            if (c.removal) ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(1), E_SUCCESS);
+            else Tap(form, 1, 0, Form::kTrackBasketElement);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{"The answer was lost: your basket may have changed. It is "
+                                                            "shown as the store holds it."});
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketInDoubt(); }));
+            EXPECT_GE(Hits("/1.2/basket"), reads + 1) << "read again";
+            if (c.removal) EXPECT_TRUE(WaitForm(FORM_BASKET));
+            else EXPECT_EQ(Shown(), &form);
+            Emulator().Behave(std::string(R"({"path": ")") + c.path + R"("})");
+        }
+    });
+}
+
 TEST_F(BasketAlbumDetailFormTest, TracksThatCannotBeFetchedGoBack) {
     Launch({}, [&](Sonara&, FormManager& forms) {
         Emulator().Behave(R"({"path": "/1.2/release/tracks", "mode": "status", "code": 500})");

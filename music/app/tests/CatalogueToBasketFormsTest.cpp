@@ -241,25 +241,41 @@ TEST_F(CatalogueToBasketFormsTest, TheBasketLimitCountsHeldItemsAndCheckedRows) 
     });
 }
 
-// Every addition failing: no "added", one network-error box, back.
+// Every addition failing: no "added", one box, back. Refused (403): the
+// network-error box; a 500 says nothing of what was done: that the basket
+// may have changed (it is read again), never a failure.
 TEST_F(CatalogueToBasketFormsTest, FailedAdditionsShowOneBoxAndNoNotice) {
+    struct Case { int status; const char* says; } cases[] = {
+        {403, "The network connection failed. Try again later."},
+        {500, "The answer was lost: your basket may have changed. It is shown as the store holds it."}};
     Launch({}, [&](Sonara&, FormManager& forms) {
         Featured();
-        CatalogueToBasketForm& form = Open(forms, 5, 7);
-        Emulator().Behave(R"({"path": "/1.2/basket/additem", "mode": "status", "code": 500})");
-        Qel::Ui::UiDriver driver;
-        ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetList(), 0, 0), E_SUCCESS);
-        BoxAnswerer boxes;
-        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
-        ASSERT_TRUE(WaitForm(5));
-        EXPECT_EQ(Hits(kAdd), Data().GetTopAlbumCount());
-        auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
-        EXPECT_NE(back->GetNotifyPanel()->GetText().ToUtf8(), "Added to basket");
-        int networkBoxes = 0;
-        for (const std::string& t : boxes.texts) networkBoxes += t == "The network connection failed. Try again later.";
-        EXPECT_GE(networkBoxes, 1);   // (pictures of the list that cannot come may add theirs)
-        qeltest::RunLoopFor(std::chrono::milliseconds(300));
-        EXPECT_EQ(forms.m_pFrame->GetCurrentForm(), back);   // one step back only
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.status);
+            CatalogueToBasketForm& form = Open(forms, 5, 7);
+            Emulator().Behave(R"({"path": "/1.2/basket/additem", "mode": "status", "code": )" +
+                              std::to_string(c.status) + "}");
+            const int before = Hits(kAdd);
+            Qel::Ui::UiDriver driver;
+            ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetList(), 0, 0), E_SUCCESS);
+            BoxAnswerer boxes;
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForm(5));
+            EXPECT_EQ(Hits(kAdd), before + Data().GetTopAlbumCount());
+            auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+            EXPECT_NE(back->GetNotifyPanel()->GetText().ToUtf8(), "Added to basket");
+            int said = 0;
+            for (const std::string& t : boxes.texts) said += t == c.says;
+            // (pictures of the list that cannot come may add network errors)
+            if (c.status < 500) EXPECT_GE(said, 1);
+            else EXPECT_EQ(said, 1);
+            qeltest::RunLoopFor(std::chrono::milliseconds(300));
+            EXPECT_EQ(forms.m_pFrame->GetCurrentForm(), back);   // one step back only
+            Emulator().Behave(R"({"path": "/1.2/basket/additem"})");
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketInDoubt(); }));
+            forms.HistoryBack();
+            ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        }
     });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
@@ -156,3 +158,62 @@ TEST_F(CatalogueTrackListsTest, AnArtistListThatCannotComeGoesBack) {
         EXPECT_EQ(answerer.texts.size(), 1u);
     });
 }
+
+namespace {
+
+// A row's basket add refused (403) or answered 500, on the chart and on an
+// artist's tracks.
+struct AddCase {
+    const char* name;
+    FormType form;
+    int basketElement;
+    int status;
+    const char* says;
+};
+
+void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
+
+const char kFailed[] = "The network connection failed. Try again later.";
+const char kMayHaveChanged[] = "The answer was lost: your basket may have changed. It is shown as the store holds it.";
+
+class FailedBasketAddTest : public CatalogueTrackListsTest, public ::testing::WithParamInterface<AddCase> {};
+
+}  // namespace
+
+// A refusal is a failure; a 500 says nothing of what was done: the row's
+// screen says the basket may have changed (never a failure) and the basket
+// is read again; the add went once.
+TEST_P(FailedBasketAddTest, IsToldAsARefusalOrAsMayHaveChanged) {
+    const AddCase& c = GetParam();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Data().SetCurrentArtistID(String("501"));
+        Data().SetCurrentArtistName(String("The Harbour Band"));
+        CatalogueTrackListForm& form = c.form == 8 ? static_cast<CatalogueTrackListForm&>(Open<TopTracksForm>(forms, 8))
+                                                   : Open<ArtistTopTracksForm>(forms, c.form);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketID().IsEmpty(); }));
+        const String track = c.form == 8 ? Data().GetTopTrackID(0) : Data().GetArtistTopTrackID(0);
+        Price(form, track.ToUtf8().c_str(), 0);
+        ASSERT_TRUE(form.GetBasketRenderer(0)->GetEnable());
+        Emulator().Behave(R"({"path": "/1.2/basket/additem", "mode": "status", "code": )" + std::to_string(c.status) +
+                          "}");
+        const int reads = Hits("/1.2/basket");
+        BoxAnswerer boxes;
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*form.GetList(), 0, c.basketElement), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+        // (the artist's page also boxes its rows' prices that cannot come)
+        if (c.form == 8) EXPECT_EQ(boxes.texts, std::vector<std::string>{c.says});
+        else EXPECT_EQ(std::count(boxes.texts.begin(), boxes.texts.end(), c.says), 1);
+        EXPECT_EQ(Hits("/1.2/basket/additem"), 1);
+        if (c.status >= 500) {
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketInDoubt(); }));
+            EXPECT_EQ(Hits("/1.2/basket"), reads + 1) << "read again";
+        }
+        EXPECT_FALSE(Data().IsTrackInBasket(track)) << "the catalogue made no add";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, FailedBasketAddTest,
+                         ::testing::Values(AddCase{"chart_403", 8, 301, 403, kFailed},
+                                           AddCase{"chart_500", 8, 301, 500, kMayHaveChanged},
+                                           AddCase{"artist_500", 31, 310, 500, kMayHaveChanged}),
+                         [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });

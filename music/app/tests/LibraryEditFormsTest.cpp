@@ -5,9 +5,12 @@
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
+#include "Form/MyMusic/AllTracksForm.h"
 #include "Form/MyMusic/DeleteMyAlbumForms.h"
 #include "Form/MyMusic/MyAlbumNameForms.h"
 #include "Form/MyMusic/TracksToBasketForms.h"
+#include "Form/MyMusic/TrackListForm.h"
+#include "Form/MyMusic/TrackRow.h"
 #include "Form/MyMusic/TracksToPlaylist.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Base/Runtime/Timer.h"
@@ -114,6 +117,44 @@ TEST_F(PickToBasketTest, AllTracksChecksCountAndAddAfterCreatingABasket) {
     });
 }
 
+// A row's basket add answered 500, on a play list and on all tracks: it
+// says nothing of what was done, so the screen says the basket may have
+// changed (never a failure) and the basket is read again.
+TEST_F(PickToBasketTest, ARowsAddAnswered500SaysTheBasketMayHaveChanged) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        AddCatalogueTracks(p, "L", {"Alpha", "Bravo"});
+        p.m_nSelectedMyAlbumIndex = 0;
+        ASSERT_TRUE(RequestManager::ms_this->RequestCreateBasket());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !DataManager::ms_this->GetBasketID().IsEmpty(); }));
+        Emulator().Behave(R"({"path": "/1.2/basket/additem", "mode": "status", "code": 500})");
+        int sent = 0;
+        for (FormType shown : {FORM_MY_ALBUM, FORM_ALL_TRACKS}) {
+            SCOPED_TRACE(shown);
+            forms.SetCurrentForm(shown, true, false);
+            ASSERT_TRUE(WaitForm(shown));
+            Qel::Ui::UiDriver driver;
+            driver.Settle();
+            const int reads = Hits("/1.2/basket");
+            BoxAnswerer boxes;
+            if (shown == FORM_MY_ALBUM)
+                ASSERT_EQ(driver.ChooseListItem(*Shown<TrackListForm>()->GetListView(), 0, TrackRow::kBasketElement),
+                          E_SUCCESS);
+            else
+                ASSERT_EQ(driver.ChooseGroupedListItem(*Shown<AllTracksForm>()->GetListView(), 0, 0,
+                                                       TrackRow::kBasketElement),
+                          E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{"The answer was lost: your basket may have changed. It is "
+                                                            "shown as the store holds it."});
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return !DataManager::ms_this->GetBasketInDoubt(); }));
+            EXPECT_EQ(Hits("/1.2/basket"), reads + 1) << "read again";
+            EXPECT_EQ(Hits("/1.2/basket/additem"), ++sent);
+            EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        }
+    });
+}
+
 TEST_F(PickToBasketTest, TheBasketLimitSendsNothing) {
     Launch({}, [&](Sonara&, FormManager& forms) {
         MusicPlayer& p = *MusicPlayer::ms_this;
@@ -138,28 +179,44 @@ TEST_F(PickToBasketTest, TheBasketLimitSendsNothing) {
 }
 
 TEST_F(PickToBasketTest, FailedAddsShowTheErrorAndNoNotice) {
+    // Refused (the catalogue knows no such basket: error 7001): one network
+    // error for the batch; answered 500, which says nothing of what was
+    // done: that the basket may have changed (it is read again), never a
+    // failure.
+    struct Case { const char* basket; int held; int status; const char* says; } cases[] = {
+        {"b-unknown", 398, 0, "The network connection failed. Try again later."},   // 398 + 2 is allowed
+        {"", 0, 500, "The answer was lost: your basket may have changed. It is shown as the store holds it."}};
     Launch({}, [&](Sonara&, FormManager& forms) {
         MusicPlayer& p = *MusicPlayer::ms_this;
         AddCatalogueTracks(p, "L", {"Alpha", "Bravo"});
         p.m_nSelectedMyAlbumIndex = 0;
         forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
         ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
-        DataManager::ms_this->SetBasketID(String(u"b-unknown"));   // the emulator answers error 7001
-        FillBasket(398);   // 398 + 2 is allowed
-        forms.SetCurrentForm(FORM_MY_ALBUM_TRACKS_TO_BASKET, true, false);
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<MyAlbumTracksToBasketForm>() != nullptr; }));
-        Qel::Ui::UiDriver driver;
-        auto& list = *Shown<MyAlbumTracksToBasketForm>()->GetList();
-        ASSERT_EQ(driver.ChooseListItem(list, 1), E_SUCCESS);
-        ASSERT_EQ(driver.ChooseListItem(list, 2), E_SUCCESS);
-        EXPECT_TRUE(list.IsItemChecked(0));
-        BoxAnswerer boxes;
-        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
-        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
-        EXPECT_EQ(Hits("/1.2/basket/additem"), 2);
-        ASSERT_EQ(boxes.texts.size(), 1u);   // one error for the batch
-        auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
-        EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.says);
+            DataManager::ms_this->SetBasketID(String(c.basket));   // the emulator answers error 7001 to an unknown one
+            if (c.held) FillBasket(c.held);
+            if (c.status)
+                Emulator().Behave(R"({"path": "/1.2/basket/additem", "mode": "status", "code": )" +
+                                  std::to_string(c.status) + "}");
+            const int before = Hits("/1.2/basket/additem");
+            forms.SetCurrentForm(FORM_MY_ALBUM_TRACKS_TO_BASKET, true, false);
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<MyAlbumTracksToBasketForm>() != nullptr; }));
+            Qel::Ui::UiDriver driver;
+            auto& list = *Shown<MyAlbumTracksToBasketForm>()->GetList();
+            ASSERT_EQ(driver.ChooseListItem(list, 1), E_SUCCESS);
+            ASSERT_EQ(driver.ChooseListItem(list, 2), E_SUCCESS);
+            EXPECT_TRUE(list.IsItemChecked(0));
+            BoxAnswerer boxes;
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+            EXPECT_EQ(Hits("/1.2/basket/additem"), before + 2);
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{c.says});   // one for the batch
+            auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+            EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "");
+            if (c.status) ASSERT_TRUE(qeltest::RunLoopUntil([] { return !DataManager::ms_this->GetBasketInDoubt(); }));
+            DataManager::ms_this->RemoveAllBasketItem();
+        }
     });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AppHarness.h"
+#include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
 #include "Form/Player/PlayerForm.h"
 #include "Player/MusicPlayer.h"
@@ -346,41 +347,70 @@ TEST_F(PlayerFormTest, VolumeFollowsButtonKeysAndIcons) {
 }
 
 namespace {
-class PlayerBasketTest : public sonaratest::CatalogueAppTest {};
-}  // namespace
-
-TEST_F(PlayerBasketTest, CatalogueTrackOffersTheBasketUntilItIsThere) {
-    Launch({}, [&](Sonara&, FormManager& forms) {
+class PlayerBasketTest : public sonaratest::CatalogueAppTest {
+protected:
+    // The player over a play list's catalogue track (its preview cannot come:
+    // that popup closed), its basket button shown.
+    PlayerForm* PlayCatalogueTrack(FormManager& forms) {
         MusicPlayer& p = *MusicPlayer::ms_this;
-        ASSERT_TRUE(RequestManager::ms_this->RequestCreateBasket());
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !DataManager::ms_this->GetBasketID().IsEmpty(); }));
+        EXPECT_TRUE(RequestManager::ms_this->RequestCreateBasket());
+        EXPECT_TRUE(qeltest::RunLoopUntil([] { return !DataManager::ms_this->GetBasketID().IsEmpty(); }));
         StreamingMp3AddInfo track;
         track.m_strTitle = String(u"Harbour Lights");
         track.m_strArtist = String(u"The Harbour Band");
         track.m_strTrackId = String(u"T77");
         track.m_strAlbumId = String(u"R7");
-        ASSERT_TRUE(p.CreateMyAlbum(String("L")));
-        ASSERT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, track, -1), 0);
-        ASSERT_TRUE(p.PlayMyAlbum(0, 0));
+        EXPECT_TRUE(p.CreateMyAlbum(String("L")));
+        EXPECT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, track, -1), 0);
+        EXPECT_TRUE(p.PlayMyAlbum(0, 0));
         forms.SetCurrentForm(FORM_PLAYER, true, false);
-        ASSERT_TRUE(WaitForm(FORM_PLAYER));
+        EXPECT_TRUE(WaitForm(FORM_PLAYER));
         auto* form = dynamic_cast<PlayerForm*>(forms.m_pFrame->GetCurrentForm());
-        ASSERT_NE(form, nullptr);
+        if (!form) return nullptr;
         if (p.GetPlayerState() == E_PLAYER_STATE_URL_REQUESTING)   // the preview's address is asked for
             EXPECT_EQ(form->GetPlayPanel()->GetMaxText().ToUtf8(), "Connecting...");
         EXPECT_TRUE(form->HasBasketButton());
         EXPECT_FALSE(Qel::Ui::UiDriver().FindByName(String(u"IDC_PLAYER_INFO"))->IsEnabled());
         // The emulator has no preview: the open error comes as a popup.
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return SimplePopup::ms_pGlobalSimplePopup != nullptr; },
+        EXPECT_TRUE(qeltest::RunLoopUntil([] { return SimplePopup::ms_pGlobalSimplePopup != nullptr; },
                                           std::chrono::milliseconds(20000)));
         SimplePopup::ClosePopup();
+        Qel::Ui::UiDriver().Settle();
+        return form;
+    }
+};
+}  // namespace
+
+TEST_F(PlayerBasketTest, CatalogueTrackOffersTheBasketUntilItIsThere) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        PlayerForm* form = PlayCatalogueTrack(forms);
+        ASSERT_NE(form, nullptr);
         Qel::Ui::UiDriver driver;
-        driver.Settle();
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(WaitHits("/1.2/basket/additem", 1));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !form->HasBasketButton(); }, std::chrono::milliseconds(20000)));
         EXPECT_TRUE(DataManager::ms_this->IsTrackInBasket(String(u"T77")));
         EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);   // the busy popup closed
         EXPECT_EQ(form->GetNotifyPanel()->GetText().ToUtf8(), "Added to basket");
+    });
+}
+
+// An add answered 500 says nothing of what was done: the player says the
+// basket may have changed (never a failure) and it is read again.
+TEST_F(PlayerBasketTest, AnAddAnswered500SaysTheBasketMayHaveChanged) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        PlayerForm* form = PlayCatalogueTrack(forms);
+        ASSERT_NE(form, nullptr);
+        Emulator().Behave(R"({"path": "/1.2/basket/additem", "mode": "status", "code": 500})");
+        const int reads = Hits("/1.2/basket");
+        sonaratest::BoxAnswerer boxes;
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"The answer was lost: your basket may have changed. It is shown "
+                                                        "as the store holds it."});
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !DataManager::ms_this->GetBasketInDoubt(); }));
+        EXPECT_EQ(Hits("/1.2/basket"), reads + 1) << "read again";
+        EXPECT_EQ(Hits("/1.2/basket/additem"), 1);
+        EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);   // the busy popup closed
     });
 }

@@ -129,6 +129,13 @@ void BaseForm::ShowNetworkError() {
     box.ShowAndWait(answer);
 }
 
+bool BaseForm::TellBasketChangeInDoubt(RequestType type) {
+    if (type != REQUEST_TYPE_ADD_TO_BASKET && type != REQUEST_TYPE_DELETE_BASKET_ITEM) return false;
+    if (!DataManager::ms_this || !DataManager::ms_this->GetBasketInDoubt()) return false;
+    FormText::ShowMessage(FormText::Text(u"STR_BASKET_MSG_CHANGE_UNKNOWN"));
+    return true;
+}
+
 void BaseForm::OnRequestErrorOccurred(RequestType, RequestError, RequestData*) {
     if (!DataManager::ms_this) return;
     DataManager::ms_this->SetErrorCode(String());

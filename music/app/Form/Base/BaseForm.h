@@ -53,6 +53,10 @@ public:
     int GetNoticeBand() const { return m_nNoticeBand; }
     virtual void PlayTouchSound();
     virtual void ShowNetworkError();
+    // A basket add or removal that failed while the basket is in doubt (its
+    // answer lost: the service reads the basket again) may have been made:
+    // says so and returns true; false, saying nothing, for any other failure.
+    static bool TellBasketChangeInDoubt(RequestType type);
     // Shows the notice the previous screen left for this one, once.
     void ShowPendingTooltip();
 

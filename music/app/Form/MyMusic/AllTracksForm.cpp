@@ -287,7 +287,8 @@ void AllTracksForm::OnRequestErrorOccurred(RequestType type, RequestError error,
         return;
     }
     if (type == REQUEST_TYPE_ADD_TO_BASKET) SimplePopup::ClosePopup();
-    if (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1) ShowNetworkError();
+    // An add that may have been made is said so: the basket, read again, shows it.
+    if (!TellBasketChangeInDoubt(type) && (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1)) ShowNetworkError();
     BaseForm::OnRequestErrorOccurred(type, error, data);
 }
 

@@ -20,7 +20,7 @@ bool BasketBatch::Start(const std::vector<Track>& tracks) {
     RequestManager* requests = RequestManager::ms_this;
     if (tracks.empty() || !requests) return false;
     m_tracks = tracks;
-    m_nSucceeded = m_nFailed = m_nPending = 0;
+    m_nSucceeded = m_nFailed = m_nInDoubt = m_nPending = 0;
     DataManager* data = DataManager::ms_this;
     if (data && data->GetBasketID().IsEmpty()) {
         // No basket yet: the adds go out once the new basket's id is known.
@@ -59,6 +59,14 @@ bool BasketBatch::OnAnswer(RequestType type, bool success) {
     }
     if (type != REQUEST_TYPE_ADD_TO_BASKET || m_nPending == 0) return false;
     --m_nPending;
-    ++(success ? m_nSucceeded : m_nFailed);
+    // An add whose answer was lost leaves the basket in doubt (read again).
+    const bool inDoubt = !success && DataManager::ms_this && DataManager::ms_this->GetBasketInDoubt();
+    ++(success ? m_nSucceeded : inDoubt ? m_nInDoubt : m_nFailed);
     return m_nPending == 0 && !m_bCreating;
+}
+
+bool BasketBatch::TellFailures(const std::function<void()>& failed) const {
+    if (m_nInDoubt > 0) FormText::ShowMessage(FormText::Text(u"STR_BASKET_MSG_CHANGE_UNKNOWN"));
+    if (m_nFailed > 0 && failed) failed();
+    return m_nInDoubt > 0 || m_nFailed > 0;
 }

@@ -5,6 +5,7 @@
 // screen that runs it forwards the answers of request types 15 and 17 and
 // shows the outcome once it is finished. Main thread.
 
+#include <functional>
 #include <vector>
 
 #include "Qel/Base/String.h"
@@ -28,6 +29,11 @@ public:
     bool IsRunning() const { return m_nPending > 0 || m_bCreating; }
     int Succeeded() const { return m_nSucceeded; }
     int Failed() const { return m_nFailed; }
+    // Adds that failed while the basket was in doubt: they may have been made.
+    int InDoubt() const { return m_nInDoubt; }
+    // Says that adds may have been made, then that others failed (through
+    // failed, the screen's network error); false when neither happened.
+    bool TellFailures(const std::function<void()>& failed) const;
 
 private:
     // Sends one add per track; false when none could go out.
@@ -38,4 +44,5 @@ private:
     int m_nPending = 0;
     int m_nSucceeded = 0;
     int m_nFailed = 0;
+    int m_nInDoubt = 0;
 };

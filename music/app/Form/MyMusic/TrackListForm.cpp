@@ -200,7 +200,8 @@ void TrackListForm::OnRequestErrorOccurred(RequestType type, RequestError error,
         return;
     }
     if (type == REQUEST_TYPE_ADD_TO_BASKET) SimplePopup::ClosePopup();
-    if (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1) ShowNetworkError();
+    // An add that may have been made is said so: the basket, read again, shows it.
+    if (!TellBasketChangeInDoubt(type) && (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1)) ShowNetworkError();
     BaseForm::OnRequestErrorOccurred(type, error, data);
 }
 

@@ -50,7 +50,7 @@ void TracksToBasket::OnAnswer(BaseForm& form, RequestType type, bool success) {
     SimplePopup::ClosePopup();
     FormManager* forms = FormManager::ms_this;
     if (m_batch.Succeeded() > 0 && forms) forms->SetTooltip(Text(u"STR_ADDED_TO_BASKET"));
-    if (m_batch.Failed() > 0) form.ShowNetworkError();
+    m_batch.TellFailures([&form] { form.ShowNetworkError(); });
     if (forms) forms->HistoryBack();
 }
 

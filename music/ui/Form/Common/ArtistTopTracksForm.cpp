@@ -104,7 +104,8 @@ void ArtistTopTracksForm::OnRequestErrorOccurred(RequestType type, RequestError 
     SimplePopup::ClosePopup();
     const bool list = type == REQUEST_TYPE_ARTIST_TOP_TRACK;
     if (list) OnListShown();
-    const bool box = list || type == REQUEST_TYPE_ADD_TO_BASKET || error == 1;
+    // A basket add that may have been made says so instead of a failure.
+    const bool box = list || (!TellBasketChangeInDoubt(type) && (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1));
     BaseForm::OnRequestErrorOccurred(type, error, data);
     if (box) CatalogueFrame::ShowNetworkErrorLast(*this, list);
 }

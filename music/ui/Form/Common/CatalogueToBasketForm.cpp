@@ -340,6 +340,7 @@ void CatalogueToBasketForm::Finish() {
     SimplePopup::ClosePopup();
     FormManager* forms = FormManager::ms_this;
     if (m_batch.Succeeded() > 0 && forms) forms->SetTooltip(Text(u"STR_ADDED_TO_BASKET"));
-    if (m_batch.Failed() > 0) CatalogueFrame::ShowNetworkErrorLast(*this, true);
-    else GoBack();
+    if (!m_batch.TellFailures([this] { ShowNetworkError(); })) return GoBack();
+    // The boxes ran the main loop: the screen may have been left meanwhile.
+    if (forms && forms->m_pFrame && forms->m_pFrame->GetCurrentForm() == this) forms->HistoryBack();
 }

@@ -62,9 +62,11 @@ void TopTracksForm::OnRequestErrorOccurred(RequestType type, RequestError error,
         }
     } else {
         SimplePopup::ClosePopup();
-        // A failed basket add always says so; a failed picture or price leaves the row as it is.
-        box = type == REQUEST_TYPE_ADD_TO_BASKET ||
-              (error == 1 && type != REQUEST_TYPE_IMAGE && type != REQUEST_TYPE_TRACK_PRICE);
+        // A failed basket add always says so (one that may have been made,
+        // that it may have); a failed picture or price leaves the row as it is.
+        const bool added = type == REQUEST_TYPE_ADD_TO_BASKET;
+        box = (added && !TellBasketChangeInDoubt(type)) ||
+              (!added && error == 1 && type != REQUEST_TYPE_IMAGE && type != REQUEST_TYPE_TRACK_PRICE);
     }
     BaseForm::OnRequestErrorOccurred(type, error, data);
     if (box) CatalogueFrame::ShowNetworkErrorLast(*this, false);

@@ -347,8 +347,18 @@ void BasketAlbumDetailForm::OnRequestErrorOccurred(RequestType type, RequestErro
         ShowNetworkError();
         if (FormManager::ms_this) FormManager::ms_this->HistoryBack();
         break;
-    case REQUEST_TYPE_ADD_TO_BASKET: ShowNetworkError(); break;
+    case REQUEST_TYPE_ADD_TO_BASKET:
+        if (!TellBasketChangeInDoubt(type)) ShowNetworkError();
+        break;
     default:
+        // A removal that may have been made says so and leaves for the
+        // basket, which is read again before it shows anything.
+        if (type == REQUEST_TYPE_DELETE_BASKET_ITEM && !background && TellBasketChangeInDoubt(type)) {
+            // The box ran the main loop: the screen may have been left meanwhile.
+            FormManager* forms = FormManager::ms_this;
+            if (forms && forms->m_pFrame && forms->m_pFrame->GetCurrentForm() == this) forms->HistoryBack();
+            break;
+        }
         if (error == 1 || (type == REQUEST_TYPE_DELETE_BASKET_ITEM && background)) ShowNetworkError();
         break;
     }

@@ -246,7 +246,7 @@ void SearchToBasketForm::OnConfirm() {
 void SearchToBasketForm::Finish() {
     SimplePopup::ClosePopup();
     if (m_batch.Succeeded() > 0 && FormManager::ms_this) FormManager::ms_this->SetTooltip(Text(u"STR_ADDED_TO_BASKET"));
-    if (m_batch.Failed() > 0) ShowNetworkError();
+    m_batch.TellFailures([this] { ShowNetworkError(); });
     GoBack();
 }
 
