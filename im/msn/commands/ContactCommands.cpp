@@ -49,16 +49,21 @@ result ListChangeCmd::Execute()
 {
     // Twice the command bound: the read's post, then its lists.
     long long due = IMSystemTime::Ticks() + 2LL * MsnSettings::Get().commandIdleTimeoutMs;
+    ChangesInDoubt& doubts = client_->GetChangesInDoubt();
     std::unique_ptr<ListChangeCmd> again(Again());
-    if (!client_->GetChangesInDoubt().HoldIfInDoubt(again, due)) {
-        result r = Send();
-        if (IsFailed(r)) Report(kNeverReached);
-        return r;
+    if (doubts.HoldIfInDoubt(again, due)) {
+        // Kept aside until the lists are read: this post ends unsent.
+        client_->RefreshLists(false);
+        if (CmdProcessor* commands = client_->GetCmdProcessor()) commands->ArmHeldTimer();
+        return E_INVALID_STATE;
     }
-    // Kept aside until the lists are read: this post ends unsent.
-    client_->RefreshLists(false);
-    if (CmdProcessor* commands = client_->GetCmdProcessor()) commands->ArmHeldTimer();
-    return E_INVALID_STATE;
+    // Made while a list was on its way that shows it done (by the change
+    // that was in doubt): nothing to send, the list shows it.
+    ContactDAO* contacts = client_->GetConDAO();
+    if (doubts.TakeSettled(list_, target_) && contacts != nullptr && ListShowsIt(*contacts)) return E_INVALID_STATE;
+    result r = Send();
+    if (IsFailed(r)) Report(kNeverReached);
+    return r;
 }
 
 void ListChangeCmd::HandleAbort(int, unsigned long error)
@@ -118,7 +123,7 @@ result RefreshListCmd::SendRefreshList()
     // Lists that come from now on were sent after what is in doubt now.
     client_->GetChangesInDoubt().ReadAsked();
     result r = Post(client_, this, kService, type_, String());
-    if (IsFailed(r)) client_->FailHeldChanges();
+    if (IsFailed(r)) ReadNeverLeft();
     return r;
 }
 
@@ -136,7 +141,13 @@ void RefreshListCmd::HandleAbort(int, unsigned long error)
 {
     // One the gateway may have read may still bring the lists: the held
     // changes wait for them up to their bound.
-    if (HttpConnection::NeverReached(static_cast<result>(error))) client_->FailHeldChanges();
+    if (HttpConnection::NeverReached(static_cast<result>(error))) ReadNeverLeft();
+}
+
+void RefreshListCmd::ReadNeverLeft()
+{
+    client_->FailHeldChanges();
+    client_->GetChangesInDoubt().ReadMissed();
 }
 
 BlockContactCmd::BlockContactCmd(MsnIm* client, const String& id, bool block)

@@ -14,7 +14,9 @@ class ContactDAO;
 // told not known, its user is marked in doubt on that list and the lists
 // are asked for again. A change of a user in doubt waits for that read
 // (ChangesInDoubt) and then goes only where the list does not show what it
-// asks; the read failing or not coming in time, it fails unsent.
+// asks; the read failing or not coming in time, it fails unsent. One made
+// while the list that ended the doubt was on its way is judged against it
+// as well.
 class ListChangeCmd : public BaseCmd {
 public:
     ListChangeCmd(MsnIm* client, int list, const Qel::Base::String& target);
@@ -57,7 +59,8 @@ private:
 
 // Asks for the lists, which come on the long poll: a read of what a change
 // in doubt may have altered (ChangesInDoubt). One that never reached the
-// gateway or was refused fails the changes waiting for it.
+// gateway or was refused fails the changes waiting for it; one that never
+// reached it is asked again when the gateway next answers.
 class RefreshListCmd : public BaseCmd {
 public:
     explicit RefreshListCmd(MsnIm* client) : BaseCmd(client) { type_ = 4021; }
@@ -65,6 +68,9 @@ public:
     result SendRefreshList();
     void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
     void HandleAbort(int type, unsigned long error) override;
+
+private:
+    void ReadNeverLeft();
 };
 
 class BlockContactCmd : public ListChangeCmd {

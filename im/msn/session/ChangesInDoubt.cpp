@@ -1,5 +1,7 @@
 #include "session/ChangesInDoubt.h"
 
+#include <algorithm>
+
 #include "commands/ContactCommands.h"
 
 ChangesInDoubt::ChangesInDoubt() = default;
@@ -37,10 +39,29 @@ void ChangesInDoubt::ReadAsked()
     ++readsAsked_;
 }
 
+void ChangesInDoubt::ReadMissed()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    readMissed_ = !doubts_.empty();
+}
+
+bool ChangesInDoubt::TakeReadMissed()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    bool missed = readMissed_ && !doubts_.empty();
+    readMissed_ = false;
+    return missed;
+}
+
 std::vector<std::unique_ptr<ListChangeCmd>> ChangesInDoubt::ListRead(List list)
 {
     std::lock_guard<std::mutex> hold(lock_);
-    std::erase_if(doubts_, [&](const Doubt& doubt) { return doubt.list == list && doubt.readsBefore < readsAsked_; });
+    std::erase_if(doubts_, [&](const Doubt& doubt) {
+        if (doubt.list != list || doubt.readsBefore >= readsAsked_) return false;
+        if (std::find(settled_.begin(), settled_.end(), std::make_pair(doubt.list, doubt.id)) == settled_.end())
+            settled_.emplace_back(doubt.list, doubt.id);
+        return true;
+    });
     std::vector<std::unique_ptr<ListChangeCmd>> read;
     for (auto it = held_.begin(); it != held_.end();) {
         if (it->change->GetList() != list || InDoubtLocked(list, it->change->GetTarget())) {
@@ -51,6 +72,15 @@ std::vector<std::unique_ptr<ListChangeCmd>> ChangesInDoubt::ListRead(List list)
         it = held_.erase(it);
     }
     return read;
+}
+
+bool ChangesInDoubt::TakeSettled(int list, const Qel::Base::String& id)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = std::find(settled_.begin(), settled_.end(), std::make_pair(list, id));
+    if (it == settled_.end()) return false;
+    settled_.erase(it);
+    return true;
 }
 
 std::vector<std::unique_ptr<ListChangeCmd>> ChangesInDoubt::TakeHeld(long long now)
@@ -81,5 +111,7 @@ std::vector<std::unique_ptr<ListChangeCmd>> ChangesInDoubt::EndSession()
     std::vector<std::unique_ptr<ListChangeCmd>> held = TakeHeld();
     std::lock_guard<std::mutex> hold(lock_);
     doubts_.clear();
+    settled_.clear();
+    readMissed_ = false;
     return held;
 }

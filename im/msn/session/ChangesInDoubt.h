@@ -32,10 +32,17 @@ public:
     bool HoldIfInDoubt(std::unique_ptr<ListChangeCmd>& change, long long due);
     // A read of the lists goes.
     void ReadAsked();
+    // A read never reached the gateway: while users are in doubt it is
+    // asked again when the gateway next answers (TakeReadMissed true once).
+    void ReadMissed();
+    bool TakeReadMissed();
     // A list came: the users in doubt on it since before the last read no
-    // longer are; their held changes are handed back, to be settled
-    // against the list.
+    // longer are (they count as settled by it); their held changes are
+    // handed back, to be settled against the list.
     std::vector<std::unique_ptr<ListChangeCmd>> ListRead(List list);
+    // True once for a user a list settled: a change of theirs made before
+    // it came is judged against the list before it goes.
+    bool TakeSettled(int list, const Qel::Base::String& id);
     // The held changes whose due has come (a tick count, or all for -1).
     std::vector<std::unique_ptr<ListChangeCmd>> TakeHeld(long long now = -1);
     // The earliest due of a held change, -1 without any.
@@ -58,5 +65,7 @@ private:
     std::mutex lock_;
     std::vector<Doubt> doubts_;
     std::vector<Held> held_;
+    std::vector<std::pair<int, Qel::Base::String>> settled_;
     long long readsAsked_ = 0;
+    bool readMissed_ = false;
 };

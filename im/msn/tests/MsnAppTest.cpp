@@ -593,8 +593,11 @@ TEST_F(MsnAppTest, AnUnblockOrAStatusWhoseAnswerIsLostIsToldMayHaveBeenDone)
 // takes it) and the network switched off: told "may have been done". Made
 // again with the network still off, it fails unsent in its own words; made
 // again once the network is back, it waits for the lists' read and then goes
-// only where the gateway does not hold it: the gateway got it once, the
-// screen shows what the gateway holds, nothing told.
+// only where the gateway does not hold it; not made again, the lists are
+// read once the gateway answers. With the network on, the reply held past
+// its bound and the lists kept from coming, the change made again fails
+// unsent once twice the bound has passed. Each way the gateway got it once
+// and the screen ends as the gateway holds it, nothing more told.
 struct ListChange {
     const char* name;
     const char* type;      // the message type's bytes, for the proxy
@@ -656,19 +659,28 @@ protected:
         if (name == "Add") return contacts.find("zed@") != std::string::npos && RowShowing(list, "zed@lumora.example") >= 0;
         return contacts.find("bob@") == std::string::npos && RowShowing(list, "Bob") < 0;
     }
-    int Arrivals()
+    int Arrivals() { return PostedCount(GetParam().posted); }
+    // The lists' reads the gateway got.
+    int Reads() { return PostedCount("4021"); }
+    int PostedCount(const std::string& head)
     {
         int n = 0;
-        for (const std::string& line : Posted()) n += line.rfind(GetParam().posted, 0) == 0;
+        for (const std::string& line : Posted()) n += line.rfind(head, 0) == 0;
         return n;
     }
+    // The change's reply held at the gateway and the network switched off;
+    // then, once it is back, made again at once or not; or, the network on,
+    // the reply held past its bound and the lists kept from coming.
+    enum Then { kMadeAgain, kNotMadeAgain, kListsLate };
+    void LostThen(Then then);
 };
 
-TEST_P(RetryBeforeTheListsTest, GoesOnceTheListsAreRead)
+void RetryBeforeTheListsTest::LostThen(Then then)
 {
     const ListChange& change = GetParam();
     StartGateway();
-    MsnSettings::Get().commandIdleTimeoutMs = 60000;   // the switch, not a bound, ends the wait
+    // The switch, not a bound, ends the wait; or a short bound.
+    MsnSettings::Get().commandIdleTimeoutMs = then == kListsLate ? 3000 : 60000;
     qeltest::FaultProxy proxy(gateway_->IntField("command"), {.http = true});
     ASSERT_TRUE(proxy.Started());
     // The long poll too, so that the lists the gateway sends once it made
@@ -697,22 +709,28 @@ TEST_P(RetryBeforeTheListsTest, GoesOnceTheListsAreRead)
         ASSERT_NO_FATAL_FAILURE(Make(ui, *buddies));
         ASSERT_TRUE(WaitPosted(change.posted)) << ::testing::PrintToString(Posted());
         ASSERT_TRUE(proxy.WaitRequests(1));
-        Qel::Net::NetConnectionHost::SetAvailable(false);
+        if (then != kListsLate) Qel::Net::NetConnectionHost::SetAvailable(false);
         auto toldAndClosed = [&](const String& told) {
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) != nullptr; }, std::chrono::seconds(30)))
                 << ui.DumpTree();
             ASSERT_EQ(E_SUCCESS, ui.PressBack());
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(told) == nullptr; }));
         };
-        ASSERT_NO_FATAL_FAILURE(toldAndClosed(IMManager::GetStringFromResource(String(change.notKnownId))));
-        // Still off: no read can come, and nothing goes.
-        ASSERT_NO_FATAL_FAILURE(Make(ui, *buddies));
-        ASSERT_NO_FATAL_FAILURE(toldAndClosed(
+        const String failed =
             IMManager::GetStringFromResource(String(change.failedId)) + String(". ") +
             IMManager::GetStringFromResource(String("IDS_IM_POP_CONNECTION_TO_THE_SERVER_CANNOT_BE_ESTABLISHED")) +
-            String(".")));
-        Qel::Net::NetConnectionHost::SetAvailable(true);
+            String(".");
+        ASSERT_NO_FATAL_FAILURE(toldAndClosed(IMManager::GetStringFromResource(String(change.notKnownId))));
+        // Network off, no read can come; lists late, none comes in time:
+        // nothing goes.
         ASSERT_NO_FATAL_FAILURE(Make(ui, *buddies));
+        ASSERT_NO_FATAL_FAILURE(toldAndClosed(failed));
+        int reads = Reads();
+        Qel::Net::NetConnectionHost::SetAvailable(true);
+        if (then == kMadeAgain) ASSERT_NO_FATAL_FAILURE(Make(ui, *buddies));
+        // Unasked, the lists are read again once the gateway answers.
+        if (then == kNotMadeAgain)
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Reads() > reads; }, std::chrono::seconds(90)));
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return AsTheGatewayHolds(list); }, std::chrono::seconds(90)))
             << Control(R"({"op":"state"})") << ui.DumpTree();
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos; }));
@@ -723,6 +741,12 @@ TEST_P(RetryBeforeTheListsTest, GoesOnceTheListsAreRead)
     });
     Qel::Net::NetConnectionHost::SetAvailable(true);
 }
+
+TEST_P(RetryBeforeTheListsTest, GoesOnceTheListsAreRead) { LostThen(kMadeAgain); }
+
+TEST_P(RetryBeforeTheListsTest, TheListsAreReadAgainOnceTheGatewayAnswers) { LostThen(kNotMadeAgain); }
+
+TEST_P(RetryBeforeTheListsTest, FailsUnsentWhenTheListsDoNotComeInTime) { LostThen(kListsLate); }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, RetryBeforeTheListsTest,

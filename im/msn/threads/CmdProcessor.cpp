@@ -380,6 +380,12 @@ void CmdProcessor::OnStop()
     heldTimer_.reset();
 }
 
+void CmdProcessor::GatewayAnswered()
+{
+    echoPathDown_ = false;
+    if (client_->GetChangesInDoubt().TakeReadMissed()) client_->RefreshLists(false);
+}
+
 void CmdProcessor::ArmHeldTimer()
 {
     if (!heldTimer_) return;

@@ -78,7 +78,9 @@ public:
     // gateway answers again (GatewayAnswered: a reply, or a poll's status
     // line), a post that ends without its reply is reported so at once.
     void EchoesCannotCome();
-    void GatewayAnswered() { echoPathDown_ = false; }
+    // Also asks again for the lists a read of which never reached the
+    // gateway while a change's outcome is not known (ChangesInDoubt).
+    void GatewayAnswered();
     // The echo (or the gateway's failure report) came: from any thread. A
     // post of that message still waiting for its reply is over (the gateway
     // has it): its transaction is closed and the next command goes.
