@@ -549,6 +549,58 @@ TEST_F(BasketListFormTest, APurchaseThatTimesOutIsSentOnceAndTheBasketAskedAgain
     });
 }
 
+// A basket in doubt whose read again does not come (answered 500, cut, or
+// left by Back on its wait), after a removal answered 500 and when the
+// screen opens in doubt: it says the basket may have changed and was not
+// read again (the back key closes it as its OK) and the screen goes, never
+// offering the basket as the store's; opened again, it is read anew.
+TEST_F(BasketListFormTest, ABasketInDoubtThatIsNotReadAgainSaysSoAndLeaves) {
+    struct Case { const char* name; bool removal; const char* read; bool back; } cases[] = {
+        {"a removal, the read answered 500", true, R"({"path": "/1.2/basket", "mode": "status", "code": 500})", false},
+        {"a removal, Back on the read", true, R"({"path": "/1.2/basket", "mode": "hold", "seconds": 20})", true},
+        {"opened in doubt, the read cut", false, R"({"path": "/1.2/basket", "mode": "cut", "fraction": 0.5})", false},
+    };
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", ""}, {"7001", "9301"}});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (!c.removal) Data().SetBasketInDoubt(true);
+            const int reads = Hits("/1.2/basket");
+            Emulator().Behave(c.read);
+            BoxAnswerer boxes;
+            boxes.byBackKey = true;
+            BasketListForm& form = Open(forms);
+            if (c.removal) {
+                ASSERT_NE(form.GetList(), nullptr);
+                Emulator().Behave(R"({"path": "/1.2/basket/removeitem", "mode": "status", "code": 500})");
+                Context(form, 1, BasketListForm::kRemoveElement);   // the album
+            }
+            if (c.back) {
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Emulator().Acted("/1.2/basket") > reads; },
+                                                  std::chrono::milliseconds(20000)));
+                ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+                ASSERT_EQ(SimplePopup::ms_pGlobalSimplePopup->GetType(), E_POPUP_TYPE_LOADING);
+                ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            }
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{"The answer was lost: your basket may have changed, and it "
+                                                            "was not read again. Open it again to see what the store "
+                                                            "holds."});
+            ASSERT_TRUE(WaitForm(FORM_FEATURED));
+            EXPECT_TRUE(Data().GetBasketInDoubt());
+            Emulator().Behave(R"({"path": "/1.2/basket"})");
+            Emulator().Behave(R"({"path": "/1.2/basket/removeitem"})");
+            Open(forms);
+            ASSERT_TRUE(WaitPopup(BasketListForm::kChangedPopup)) << PopupText();
+            EXPECT_FALSE(Data().GetBasketInDoubt()) << "read anew";
+            EXPECT_EQ(boxes.texts.size(), 1u) << "said once";
+            Answer(0);
+            forms.SetCurrentForm(FORM_FEATURED, false, false);
+            ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        }
+    });
+}
+
 // A removal the catalogue made without answering is not sent again: the
 // basket, read again before the list is shown anew, no longer holds the
 // item; a basket left in doubt is read again when the screen opens.

@@ -152,6 +152,7 @@ const std::vector<Message>& Messages() {
         {"the search keyword box", over(FORM_SEARCH), Key(u"STR_ENTER_KEYWORD"), Shows::BOX},
         {"the connection box", over(FORM_SEARCH), Key(u"STR_NETWORK_CONNECTION_ERROR"), Shows::BOX},
         {"the basket in doubt box", album(FORM_ALBUM_DETAIL), Key(u"STR_BASKET_MSG_CHANGE_UNKNOWN"), Shows::BOX},
+        {"the basket in doubt, unread box", over(FORM_BASKET), Key(u"STR_BASKET_MSG_CHANGE_UNKNOWN_UNREAD"), Shows::BOX},
         {"the stopped-waiting box", [](SonaraScreens& t) { t.BasketHolding(); }, Key(u"STR_STOPPED_WAITING"),
          Shows::BOX},
         {"the card holder box", over(FORM_ADD_CARD), Key(u"STR_ADDCARD_GUIDETEXT_CARDHOLDER"), Shows::BOX},

@@ -614,6 +614,23 @@ void BasketListForm::AskBasket() {
     Requests()->RequestBasketInfo(Data()->GetBasketID());
 }
 
+bool BasketListForm::OnPopupLoadingCancelled(int popupId) {
+    if (!m_bAskingBasket) return BaseForm::OnPopupLoadingCancelled(popupId);
+    if (Requests()) Requests()->RemoveRequestEventListener(*this);
+    TellBasketUnread();
+    return true;
+}
+
+void BasketListForm::TellBasketUnread() {
+    m_bAskingBasket = false;
+    SimplePopup::ClosePopup();
+    const void* shown = this;
+    FormText::ShowMessage(Text(u"STR_BASKET_MSG_CHANGE_UNKNOWN_UNREAD"));
+    // The box ran the main loop: the screen may have been left meanwhile.
+    FormManager* forms = FormManager::ms_this;
+    if (forms && forms->m_pFrame && forms->m_pFrame->GetCurrentForm() == shown) forms->HistoryBack();
+}
+
 void BasketListForm::ShowBasketAnew() {
     StopPlayTimer();
     StopPreview();
@@ -813,11 +830,8 @@ void BasketListForm::OnRequestErrorOccurred(RequestType type, RequestError error
         return;
     }
     if (type == REQUEST_TYPE_BASKET_INFO && m_bAskingBasket) {
-        m_bAskingBasket = false;
-        SimplePopup::ClosePopup();
-        ShowNetworkError();
         BaseForm::OnRequestErrorOccurred(type, error, data);
-        return;
+        return TellBasketUnread();
     }
     // A read the screen did not ask for (the service's, after a change in
     // doubt): the basket stays in doubt, and a step under way goes on.

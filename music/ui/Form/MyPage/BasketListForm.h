@@ -63,6 +63,7 @@ public:
     void OnPopupActionYes(int popupId) override;
     void OnPopupActionNo(int popupId) override;
     void OnPopupActionCancel(int popupId) override;
+    bool OnPopupLoadingCancelled(int popupId) override;
 
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
@@ -121,6 +122,9 @@ private:
     // After a basket change whose outcome is unknown: the basket is read
     // again (the loading popup up) before it is shown.
     void AskBasket();
+    // The basket in doubt was not read again (a failure, Back on the read):
+    // said, and the screen goes rather than offer what the store may not hold.
+    void TellBasketUnread();
     void ClearBuyNow();
     // The item chosen to buy now, found by its id (the basket may have been
     // read again since), with its index among the albums or the tracks;
