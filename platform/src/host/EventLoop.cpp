@@ -55,13 +55,16 @@ constexpr auto kProcessorsReadEvery = std::chrono::milliseconds(1);
 // A look that ends without an answer cost its processor time for nothing,
 // and may have kept the answering thread from a processor it needed (an
 // awake thread that lost its processor to another, on a machine whose
-// processors are all busy). After kMissesBeforeRest such looks in a row the
-// loop sleeps at once after the next hand-offs, kFirstRest of them, then
-// looks once again; each rest that ends in a miss doubles, up to
-// kLongestRest. An answer found ends the rests: where answers come within
-// the look (the answering thread runs meanwhile on a processor of its own),
-// the loop goes on looking after every hand-off.
-constexpr unsigned kMissesBeforeRest = 2;
+// processors are all busy); one that finds the answer saved a sleep and a
+// wake-up. Each look that finds one earns a point (up to kMostCredit), each
+// that finds none costs two: looks go on while they find the answer about
+// two times in three. Below nothing the loop sleeps at once after the next
+// hand-offs, kFirstRest of them, then looks again (with no point left);
+// each rest doubles the next, up to kLongestRest, and an answer found
+// halves it. Where answers come within the look (the answering thread runs
+// meanwhile on a processor of its own) the loop looks after every hand-off.
+constexpr int kFirstCredit = 2;
+constexpr int kMostCredit = 4;
 constexpr std::uint32_t kFirstRest = 8;
 constexpr std::uint32_t kLongestRest = 1024;
 
@@ -159,9 +162,9 @@ struct EventLoop::Impl {
     // The thread's handedOver count as the loop last looked for an answer.
     std::uint64_t handedOverSeen = 0;
     bool watchForAnswers = true;
-    // The looks in a row that found no answer, the hand-offs after which the
+    // What the looks earned (kMostCredit), the hand-offs after which the
     // loop still sleeps at once, and the length of the next rest.
-    unsigned watchMisses = 0;
+    int watchCredit = kFirstCredit;
     std::uint32_t restLeft = 0;
     std::uint32_t nextRest = kFirstRest;
     // Whether the loop's thread may run on more than one processor, as read
@@ -284,19 +287,19 @@ struct EventLoop::Impl {
     }
 
     // After a hand-off: a look for the answer, unless the loop rests from
-    // looks that found none (kMissesBeforeRest).
+    // looks that found the answer too seldom.
     void AfterHandOff() {
         if (restLeft > 0) {
             --restLeft;
             return;
         }
         if (WatchForPosts()) {
-            watchMisses = 0;
-            nextRest = kFirstRest;
-        } else if (otherProcessor && ++watchMisses >= kMissesBeforeRest) {
+            watchCredit = std::min(watchCredit + 1, kMostCredit);
+            nextRest = std::max(nextRest / 2, kFirstRest);
+        } else if (otherProcessor && (watchCredit -= 2) < 0) {
             restLeft = nextRest;
             nextRest = std::min(nextRest * 2, kLongestRest);
-            watchMisses = kMissesBeforeRest - 1;   // the look after the rest decides
+            watchCredit = 0;   // the look after the rest decides
         }
     }
     // The machine time by which the earliest timer is due (max when none),
