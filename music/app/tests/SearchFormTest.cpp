@@ -141,6 +141,9 @@ TEST_F(SearchFormTest, LaunchedToSearchCreatesTheBasketFirst) {
     });
 }
 
+// Picked tracks go to the basket; adds answered 500 (nothing known of what
+// was done) first say the basket may have changed, never a failure, and
+// it is read again.
 TEST_F(SearchFormTest, PickedTracksGoToTheBasket) {
     Launch({}, [&](Sonara&, FormManager& forms) {
         SearchForm& form = Open(forms);
@@ -148,18 +151,33 @@ TEST_F(SearchFormTest, PickedTracksGoToTheBasket) {
         ASSERT_EQ(driver.Tap(String(u"IDC_SEARCH_TRACKS")), E_SUCCESS);
         Search(form, "twice");
         ASSERT_TRUE(Settled());
-        ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);   // to the basket
-        ASSERT_TRUE(WaitForm(FORM_SEARCH_TRACK_TO_BASKET));
-        auto* pick = dynamic_cast<SearchTrackToBasketForm*>(forms.m_pFrame->GetCurrentForm());
-        ASSERT_NE(pick, nullptr);
-        EXPECT_EQ(pick->GetList()->GetItemCountAt(1), 1);   // "Twice" is a top result
-        ASSERT_EQ(driver.ChooseGroupedListItem(*pick->GetList(), 0, 0), E_SUCCESS);   // select all
-        int rows = pick->CountChecked();
-        EXPECT_GE(rows, 2);
-        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
-        ASSERT_TRUE(WaitForm(FORM_SEARCH));
-        EXPECT_EQ(Hits("/1.2/basket/additem"), rows);
-        EXPECT_TRUE(DataManager::ms_this->IsTrackInBasket(String(u"9202")));
+        int sent = 0;
+        for (int status : {500, 200}) {
+            SCOPED_TRACE(status);
+            if (status == 500) Emulator().Behave(R"({"path": "/1.2/basket/additem", "mode": "status", "code": 500})");
+            else Emulator().Behave(R"({"path": "/1.2/basket/additem"})");
+            ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);   // to the basket
+            ASSERT_TRUE(WaitForm(FORM_SEARCH_TRACK_TO_BASKET));
+            auto* pick = dynamic_cast<SearchTrackToBasketForm*>(forms.m_pFrame->GetCurrentForm());
+            ASSERT_NE(pick, nullptr);
+            EXPECT_EQ(pick->GetList()->GetItemCountAt(1), 1);   // "Twice" is a top result
+            ASSERT_EQ(driver.ChooseGroupedListItem(*pick->GetList(), 0, 0), E_SUCCESS);   // select all
+            int rows = pick->CountChecked();
+            EXPECT_GE(rows, 2);
+            BoxAnswerer boxes;
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForm(FORM_SEARCH));
+            EXPECT_EQ(Hits("/1.2/basket/additem"), sent += rows);
+            if (status == 500) {
+                EXPECT_EQ(boxes.texts, std::vector<std::string>{"The answer was lost: your basket may have changed. It "
+                                                                "is shown as the store holds it."});
+                ASSERT_TRUE(qeltest::RunLoopUntil([] { return !DataManager::ms_this->GetBasketInDoubt(); }));
+                EXPECT_FALSE(DataManager::ms_this->IsTrackInBasket(String(u"9202")));
+            } else {
+                EXPECT_TRUE(boxes.texts.empty());
+                EXPECT_TRUE(DataManager::ms_this->IsTrackInBasket(String(u"9202")));
+            }
+        }
     });
 }
 
