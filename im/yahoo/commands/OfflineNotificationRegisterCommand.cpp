@@ -29,6 +29,13 @@ IMString OfflineNotificationRegisterCommand::Body(const IMString& appId) const
     return out.toString();
 }
 
+bool OfflineNotificationRegisterCommand::PortalFailed(HttpConnection* connection)
+{
+    unsigned long r = 0;
+    int status = connection->getResponseCode(&r);
+    return r == 0 && status >= 500 && status <= 599;
+}
+
 void OfflineNotificationRegisterCommand::executeCommand(unsigned long* error)
 {
     Qel::App::Application* app = Qel::App::Application::GetInstance();
@@ -55,13 +62,13 @@ void OfflineNotificationRegisterCommand::executeCommand(unsigned long* error)
     bool neverLeft = *error != 0, unanswered = neverLeft;
     if (!neverLeft) {
         verifyHttpOk(connection.get(), error);
-        unanswered = *error == kConnectionFailure;
-        neverLeft = unanswered && !MayHaveReachedServer();
+        unanswered = *error == kConnectionFailure || (*error != 0 && PortalFailed(connection.get()));
+        neverLeft = *error == kConnectionFailure && !MayHaveReachedServer();
     }
     connection->close();
     // Every list refresh registers the device token again, so one the
-    // portal may have read (reset, unanswered, cut) is as safe to send
-    // again as one that never reached it.
+    // portal may have read (reset, unanswered, cut, a 5xx) is as safe to
+    // send again as one that never reached it.
     if (unanswered) yahoo->PushRegistrationMissed(*this, neverLeft);
     else yahoo->PushRegistrationEnded();
 }

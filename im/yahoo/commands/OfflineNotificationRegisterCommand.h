@@ -4,8 +4,8 @@
 // are pushed. Nothing is reported. It runs on the picture queue with the
 // picture bound, never on the request thread, so that a portal that
 // answers nothing holds no chat post. One without the portal's answer (no
-// connection stood, or reset, unanswered or cut after it went) is asked
-// again (YahooRequestController::PushRegistrationMissed): every list
+// connection stood, or reset, unanswered or cut after it went) or answered
+// with a 5xx (the portal failing) is asked again (YahooRequestController::PushRegistrationMissed): every list
 // refresh registers the same device token again, so a repeat is harmless.
 
 #include "commands/BaseCommand.h"
@@ -25,6 +25,9 @@ public:
     IMString Body(const IMString& appId) const;
 
 private:
+    // The portal answered a status of its own failure (5xx).
+    static bool PortalFailed(HttpConnection* connection);
+
     IMString token_;
     unsigned generation_ = 0;
 };

@@ -846,7 +846,7 @@ TEST_F(YahooServiceTest, APushRegistrationThatNeverReachedThePortalIsAskedAgain)
 
 // A push registration the portal may have read (its link reset right after
 // connecting or once the request went, no answer within the bound, the
-// answer cut) goes again on the back-off of one that never reached the
+// answer cut) or answered 503 goes again on the back-off of one that never reached the
 // portal, 20 s after its try on a driven clock, and then reaches it.
 TEST_F(YahooServiceTest, APushRegistrationThePortalMayHaveReadIsAskedAgain)
 {
@@ -866,9 +866,9 @@ TEST_F(YahooServiceTest, APushRegistrationThePortalMayHaveReadIsAskedAgain)
         for (size_t at = state.find(field); at != std::string::npos; at = state.find(field, at + 1)) ++n;
         return n;
     };
-    const char* modes[] = {"refuse", "reset", "hold", "cut 20"};
+    const char* modes[] = {"refuse", "reset", "hold", "cut 20", "status 503"};
     qeltest::RunOnMainLoop([&] {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(modes[i]);
             const std::string token = "device-token-" + std::to_string(10 + i);
             ASSERT_TRUE(portal.Next(1, modes[i]));
