@@ -153,6 +153,9 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   JexResult setOWAUrl(const JexString& url);
   JexResult setSMTPUsername(const JexString& name);
   JexResult setAccountIsExclusive(const bool& exclusive);
+  // Whether the account's add is still under way (JEX_CFG_ACC_ADD_PENDING).
+  JexResult setAddPending(bool pending);
+  bool isAddPending() const;
   // Memory only.
   void setStagedAccountId(int64_t id) { m_stagedAccountId = id; }
   int64_t getStagedAccountId() const { return m_stagedAccountId; }

@@ -130,6 +130,15 @@ JexString JexClientAccount::getEmail() const {
   return m_email.isNull() ? stored : m_email;
 }
 
+JexResult JexClientAccount::setAddPending(bool pending) {
+  return storeValue(JEX_CFG_ACC_ADD_PENDING, pending ? JexObject(JexBoolean(true)) : JexObject());
+}
+
+bool JexClientAccount::isAddPending() const {
+  const JexObject value = storedValue(JEX_CFG_ACC_ADD_PENDING);
+  return value.getType() == JEX_TYPE_BOOLEAN && JexBoolean(value).getValue();
+}
+
 JexResult JexClientAccount::setAccountDisplayName(const JexString& name) {
   return storeValue(JEX_CFG_ACC_DISPLAY_NAME, name);
 }

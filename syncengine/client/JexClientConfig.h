@@ -78,6 +78,9 @@ constexpr JexCfgAccountKey JEX_CFG_ACC_SERVICE_RESULTS = 34;
 constexpr JexCfgAccountKey JEX_CFG_ACC_PING_REGISTER_LIST = 51;
 constexpr JexCfgAccountKey JEX_CFG_ACC_PAUSED = 52;
 constexpr JexCfgAccountKey JEX_CFG_ACC_DATA_PENDING = 53;
+// True from an account add's first step until its last one (the login
+// answered, the password kept): a start that finds it removes the account.
+constexpr JexCfgAccountKey JEX_CFG_ACC_ADD_PENDING = 54;
 
 // Reserved account ids.
 constexpr uint8_t JEX_ACCOUNT_ID_NONE = 0;

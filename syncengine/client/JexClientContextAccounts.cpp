@@ -146,6 +146,12 @@ bool JexClientContext::needRemoveAccountOnStartup(JexClientAccount* account, boo
   const bool hasService = account->hasActiveService() ||
                           (m_config && !m_config->getActiveServices(account->getAccountId()).isNull() &&
                            m_config->getActiveServices(account->getAccountId()).getSize() > 0);
+  // An add a stop cut short goes whatever its account reached: the client
+  // was never told it was added, and the account would be kept half made.
+  if (account->isAddPending()) {
+    if (log) log->info("marking account for removal: its add did not end. id=%d", (int)account->getAccountId());
+    return true;
+  }
   if (!relayKnown || account->getAccountStatus() < JEX_ACCOUNT_STATUS_ACTIVE || (!force && !hasService)) {
     if (log) log->info("marking account for removal. id=%d", (int)account->getAccountId());
     return true;

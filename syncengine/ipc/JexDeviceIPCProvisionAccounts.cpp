@@ -203,6 +203,13 @@ JexError JexDeviceIPCProvisionAdapter::provRegisterAccount(JexIntArrayMap state,
   JexClientAccount* account = JexAccountCreate(m_context, connector.c_str(), static_cast<uint16_t>(scope), user.c_str(),
                                                email.c_str(), server);
   if (!account) return failure(kAccountRefused, JEX_E_FAILED, u"failed to create account instance");
+  // Marked until the add ends, so that a start after a stop removes what
+  // it left (the record lands before the mark with status new, which a
+  // start removes too).
+  if (JexFailed(account->setAddPending(true))) {
+    JexAccountRemove(account);
+    return failure(kAccountRefused, JEX_E_FAILED, u"failed to create account instance");
+  }
   const uint8_t id = account->getAccountId();
   if (master > 0) {
     const JexObject entries = getPendingTaskRequestState(static_cast<uint32_t>(master));
@@ -390,6 +397,11 @@ void JexDeviceIPCProvisionAdapter::completeChainTask(JexClientTask* task, JexErr
         data = JexShort(static_cast<int16_t>(loggedIn->getAccountId()));
         if (haveState && state.getBoolean(JEX_PROV_KEY_SAVE_PASSWORD, false))
           JexAccountSetPassword(loggedIn, textOf(state, JEX_PROV_KEY_PASSWORD), true);
+        // The add's last step: once its mark is gone the account is whole.
+        if (!newAccount() || JexSucceeded(loggedIn->setAddPending(false))) return;
+        error = failure(kAccountRefused, JEX_E_FAILED, u"the account could not be stored");
+        data = JexObject();
+        JexAccountRemove(loggedIn);
       } else if (loggedIn && newAccount()) {
         JexAccountRemove(loggedIn);
       }

@@ -87,6 +87,11 @@ TEST_F(JexClientAccountsTest, AccountsThatCannotWorkAreMarkedAtStart) {
     JexClientAccount* ready = context.createAccount(JexString(), 1, JexString(u"ready"), JexString(), 0);
     ready->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
     context.getConfig()->activateService(ready->getAccountId(), 256);
+    // Logged in and with a service, but its add was cut before its end.
+    JexClientAccount* cut = context.createAccount(JexString(), 1, JexString(u"cut"), JexString(), 0);
+    cut->setAddPending(true);
+    cut->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    context.getConfig()->activateService(cut->getAccountId(), 256);
     storeRelay(context);
   }
   TestContext context;
@@ -94,7 +99,7 @@ TEST_F(JexClientAccountsTest, AccountsThatCannotWorkAreMarkedAtStart) {
   context.getTransportManager()->getTransportSettings()->loadNetworkSettings();
   context.loadAccountInfo();
   context.loadAccountInfo();  // once only
-  EXPECT_EQ(context.getNumAccounts(false), 3u);
+  EXPECT_EQ(context.getNumAccounts(false), 4u);
   // Never registered: marked. Active with a service and the relay known:
   // kept across the restart.
   EXPECT_EQ(context.getAccountById(1, true)->getAccountStatus(), JEX_ACCOUNT_STATUS_BEING_REMOVED);
@@ -102,6 +107,11 @@ TEST_F(JexClientAccountsTest, AccountsThatCannotWorkAreMarkedAtStart) {
   ASSERT_NE(ready, nullptr);
   EXPECT_EQ(ready->getAccountStatus(), JEX_ACCOUNT_STATUS_ACTIVE);
   EXPECT_FALSE(context.needRemoveAccountOnStartup(ready, true));
+  // An add that did not end: marked, also where accounts without services
+  // are kept (the platform's context forces).
+  JexClientAccount* cut = context.getAccountById(3, true);
+  EXPECT_EQ(cut->getAccountStatus(), JEX_ACCOUNT_STATUS_BEING_REMOVED);
+  EXPECT_TRUE(context.needRemoveAccountOnStartup(cut, true));
   EXPECT_EQ(context.getAccountById(254, true)->getAccountStatus(), JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT);
 }
 

@@ -68,9 +68,12 @@ TEST_F(JexDeviceIPCProvisionAdapterTest, AddAccountRunsLookupRegistrationAndLogi
     startProvision();
     std::string output;
     std::vector<uint32_t> seen;
+    // The account's record says its add is under way at each of its steps.
+    std::vector<bool> pending;
     EXPECT_EQ(run("add-ok", output,
                   [&](JexClientTask* task) {
                     seen.push_back(task->getTaskType());
+                    if (auto* made = dynamic_cast<JexClientAccount*>(task->getProcessor())) pending.push_back(made->isAddPending());
                     succeed(task, task->getTaskType() == JEX_TASK_LOOKUP_CONNECTOR ? JexObject(lookupAnswer()) : JexObject());
                   }),
               0)
@@ -85,6 +88,10 @@ TEST_F(JexDeviceIPCProvisionAdapterTest, AddAccountRunsLookupRegistrationAndLogi
     // Set again after the login to be saved; without the endpoint's key
     // (no relay here) it is held in memory only.
     EXPECT_EQ(account->getPassword().c_str(), std::u16string(u"pw"));
+    // Registration and login were answered with the add marked; once the
+    // login's answer is handled the add is over.
+    EXPECT_EQ(pending, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(account->isAddPending());
     stopEngine();
   }), E_SUCCESS);
 }
