@@ -457,6 +457,9 @@ void ChattingView::OnUserEventReceivedN(Qel::Base::RequestId requestId, IList* a
     case EVENT_DRAW_ARRIVED:
         DrawArrived();
         break;
+    case EVENT_FETCH_MISSING:
+        FetchMissingPictures();
+        break;
     case ChatManager::EVENT_RECEIVE_ALL:
         if (thisRoom && a1 && a1->ToInt() > 0) UpdateChatRoomInfo(true);
         break;

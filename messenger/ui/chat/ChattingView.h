@@ -91,6 +91,8 @@ public:
         // The room's own: rows that arrived are drawn once the arrivals
         // already posted have been added.
         EVENT_DRAW_ARRIVED = 181830,
+        // The rows loaded at the opening ask for the pictures they lack.
+        EVENT_FETCH_MISSING = 181831,
     };
     static constexpr int INPUT_LIMIT = 2000, PANEL_HEIGHT = 72, DAY_MS = 86400000;
     static constexpr int SMS_LIMIT = 80, MMS_TEXT_LIMIT = 1000, MMS_FILE_LIMIT = 302079;
@@ -159,6 +161,13 @@ public:
     void RefreshList(int row, Qel::Ui::Controls::ListRefreshType type, bool scroll);
     void UpdateList(bool scrollToEnd, bool redraw);
     void ReceiveChatMessage(int chatNo, int msgNo);
+    // The thumbnail of a received picture or the map picture of a location
+    // whose row lacks it, asked for by itself as the row is loaded: one an
+    // outage made miss while the room was last open, or that arrived while
+    // it was closed. The media store asks each once while it is queued.
+    void FetchMissingPicture(const ChatMessageInfoBean* bean);
+    // The same for every row loaded (once the room has opened).
+    void FetchMissingPictures();
     // Posts the one drawing of the rows that arrived (unless posted already).
     void DrawArrivedLater();
     void DrawArrived();

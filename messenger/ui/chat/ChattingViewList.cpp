@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "ArrayListBean.h"
 #include "ChatInfoBeans.h"
@@ -77,6 +78,8 @@ void ChattingView::GetChatHistory() {
     SettleOpenedRoom(__pRoom->chatNo, HISTORY_PAGE + 1);
     if (GetArrayMessageInfo(__pRoom->chatNo) != E_SUCCESS) return;
     UpdateStatusToFailed(__pMessages);
+    // After the opening: a fetch without room tells so in a box.
+    if (SendUserEvent(EVENT_FETCH_MISSING, nullptr) != E_SUCCESS) FetchMissingPictures();
     if (__pRoom->itemCount >= 1) {
         if (__pList) __pList->Draw();
         UpdateList(true, false);
@@ -140,10 +143,12 @@ int ChattingView::LoadOlderMessages(int count) {
     ArrayListBean history;
     history.arrayType = LIST_KIND_CHAT_MESSAGE_INFO;
     int added = 0;
+    std::set<int> addedMsgNos;
     for (int i = 0; i < rows->GetCount(); ++i) {
         auto* row = dynamic_cast<ChatMessageInfoBean*>(rows->GetAt(i));
         if (row == nullptr || (oldest >= 0 && row->chatMsgNO >= oldest)) continue;
         history.Add(new ChatMessageInfoBean(*row));
+        addedMsgNos.insert(row->chatMsgNO);
         if (__pHistoryRows) __pHistoryRows->InsertAt(new ChatMessageInfoBean(*row), added);
         ++added;
     }
@@ -183,6 +188,7 @@ int ChattingView::LoadOlderMessages(int count) {
         __pList->Draw();
         __pList->Show();
     }
+    for (int msgNo : addedMsgNos) FetchMissingPicture(GetMessageAt(GetMsgHashFromIndex(msgNo)));
     return added;
 }
 
@@ -269,6 +275,19 @@ void ChattingView::ReplaceBean(int row, ChatMessageInfoBean* bean) {
     }
     __pMessages->RemoveAt(row, true);
     __pMessages->InsertAt(bean, row);
+}
+
+void ChattingView::FetchMissingPictures() {
+    for (int row = 0; row < GetItemCount(); ++row) FetchMissingPicture(GetMessageAt(row));
+}
+
+void ChattingView::FetchMissingPicture(const ChatMessageInfoBean* bean) {
+    if (bean == nullptr || bean->msgType != kMedia) return;
+    if (!bean->thumbPath.IsEmpty() && CheckFileExist(bean->thumbPath)) return;
+    if (bean->mediaType == kPicture && bean->isReceived && bean->message.StartsWith(String("http"), 0))
+        DownLoadFile(kPicture, bean->message, bean->chatMsgNO, THUMBNAIL_EDGE, bean->mediaPath, this);
+    else if (bean->mediaType == kLocation)
+        GetGPSThumbnail(this, bean->mediaPath.IsEmpty() ? bean->message : bean->mediaPath, bean->chatMsgNO);
 }
 
 // --- arriving rows ---

@@ -21,7 +21,8 @@
 // or map picture that fails opens no box (nobody asked for it; its row
 // keeps the empty picture); one an outage made miss (no answer, a 5xx, no
 // room for it) is asked again by itself while the store lives, as
-// MissedFetches says, and its row hears of it as of any other.
+// MissedFetches says, and its row hears of it as of any other; the room
+// opened again asks anew for what its rows lack.
 
 #include <initializer_list>
 #include <map>
@@ -47,7 +48,8 @@ public:
                      MEDIA_LOCATION = 6 };
     static constexpr long long VIDEO_STORAGE_NEEDED = 3145728, OTHER_STORAGE_NEEDED = 1048576;
     static constexpr unsigned long MESSAGE_BOX_MS = 4000;
-    static constexpr int MAX_UPLOAD_WIDTH = 1024, MAX_UPLOAD_HEIGHT = 768, MIN_THUMBNAIL_EDGE = 30;
+    static constexpr int MAX_UPLOAD_WIDTH = 1024, MAX_UPLOAD_HEIGHT = 768, MIN_THUMBNAIL_EDGE = 30,
+                         MAP_PICTURE_EDGE = 100;
     static constexpr long long REENCODE_FILE_SIZE = 1048576;
     // The file was saved to the handset's media folder: [path, media type, msgNo].
     static constexpr long EVENT_SAVED_TO_MEDIA = 181822;
@@ -176,7 +178,8 @@ public:
     // Queues a download (a thumbnail for a picture of size 100, 239 or 49).
     int DownLoadFiles(Qel::Ui::Control* eventTarget, const String& mediaUrl, int msgNo, int size,
                       const String& mediaPath, int mediaType);
-    // Queues the map picture of a location ("lat,lon").
+    // Queues the map picture of a location ("lat,lon"); without room for
+    // it, told in the storage words and asked again once there is room.
     bool GetGeoTagThumbnail(Qel::Ui::Control* eventTarget, const String& location, int msgNo);
     // Cancels the message's entries; a running one is dropped when its reply comes.
     void StopFileLoad(int msgNo);
@@ -242,6 +245,8 @@ private:
     // The end of a thumbnail's or map picture's fetch: one an outage made
     // miss is kept to be asked again.
     void FetchEnded(const FILE_LOAD& entry, MissedFetches::Outcome outcome);
+    // A thumbnail's or map picture's entry that was not queued.
+    static FILE_LOAD FetchEntry(const String& name, int msgNo, int mediaType, int size, const String& extra);
     // Queues a missed one again (the key is its message number); false when
     // it cannot go now.
     bool AskAgain(const String& key);
@@ -259,8 +264,8 @@ private:
     void ResponseGeoTagDownload(GetHttpContent* reply);
     static void AfxErrorMsg(unsigned long status);
     // A download the storage has no room for: the user is told in the
-    // storage words (of the thumbnails, which nobody asked for, once per
-    // room); the application goes on.
+    // storage words (of the thumbnails and map pictures, which nobody
+    // asked for, once per room); the application goes on.
     void TellStorageFull(bool thumbnail);
 
     Lane __transfers;   // the user's uploads and full-size downloads

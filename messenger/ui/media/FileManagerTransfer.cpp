@@ -274,18 +274,9 @@ int FileManager::DownLoadFiles(Qel::Ui::Control* eventTarget, const String& medi
     if (!HasAvailableInternalStorageSize(mediaType)) {
         TellStorageFull(thumbnail);
         SendEvent(1, false, mediaUrl, mediaType, msgNo, thumbnail);
-        if (thumbnail) {
-            // Asked again by itself once there is room.
-            FILE_LOAD entry;
-            entry.thumbnail = true;
-            entry.direction = 1;
-            entry.msgNo = msgNo;
-            entry.mediaType = mediaType;
-            entry.size = size;
-            entry.name = mediaUrl;
-            entry.extra = mediaPath;
-            FetchEnded(entry, MissedFetches::Outcome::NOT_KEPT);
-        }
+        // Asked again by itself once there is room.
+        if (thumbnail)
+            FetchEnded(FetchEntry(mediaUrl, msgNo, mediaType, size, mediaPath), MissedFetches::Outcome::NOT_KEPT);
         return 0;
     }
     if (!MediaTypeTest(mediaUrl, static_cast<const int&>(mediaType))) {
@@ -315,7 +306,15 @@ bool FileManager::GetGeoTagThumbnail(Qel::Ui::Control* eventTarget, const String
     String name;
     GetTimeStamp(name);
     name.Append(String(".jpg"));
-    Insert_List(location, 1, msgNo, MEDIA_LOCATION, true, 100, name);
+    if (!HasAvailableInternalStorageSize(MEDIA_LOCATION)) {
+        // Asked again by itself once there is room, as a thumbnail is.
+        TellStorageFull(true);
+        SendEvent(1, false, location, MEDIA_LOCATION, msgNo, true);
+        FetchEnded(FetchEntry(location, msgNo, MEDIA_LOCATION, MAP_PICTURE_EDGE, name),
+                   MissedFetches::Outcome::NOT_KEPT);
+        return false;
+    }
+    Insert_List(location, 1, msgNo, MEDIA_LOCATION, true, MAP_PICTURE_EDGE, name);
     AutoFetch();
     return true;
 }
@@ -412,6 +411,19 @@ void FileManager::AutoFetch() {
             FetchEnded(entry, MissedFetches::Outcome::REFUSED);
         }
     }
+}
+
+FileManager::FILE_LOAD FileManager::FetchEntry(const String& name, int msgNo, int mediaType, int size,
+                                               const String& extra) {
+    FILE_LOAD entry;
+    entry.thumbnail = true;
+    entry.direction = 1;
+    entry.msgNo = msgNo;
+    entry.mediaType = mediaType;
+    entry.size = size;
+    entry.name = name;
+    entry.extra = extra;
+    return entry;
 }
 
 void FileManager::FetchEnded(const FILE_LOAD& entry, MissedFetches::Outcome outcome) {
@@ -787,7 +799,10 @@ void FileManager::ResponseGeoTagDownload(GetHttpContent* reply) {
         ok = saved == E_SUCCESS;
         if (!ok) FileRemove(path);   // nothing half written stays
         if (ok) outcome = MissedFetches::Outcome::GOT;
-        if (saved == E_STORAGE_FULL) outcome = MissedFetches::Outcome::NOT_KEPT;
+        if (saved == E_STORAGE_FULL) {
+            outcome = MissedFetches::Outcome::NOT_KEPT;
+            TellStorageFull(true);
+        }
     }
     SendEvent(1, ok, ok ? path : location, MEDIA_LOCATION, msgNo, true);
     RemoveHead(__fetches);

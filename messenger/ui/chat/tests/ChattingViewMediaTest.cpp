@@ -95,6 +95,19 @@ protected:
         return "[{\"type\": 6, \"message\": {\"sessionid\": \"S7\", \"chattype\": 0, \"hasmoreresult\": false, "
                "\"inboxmessage\": [" + messages + "]}}]";
     }
+    // The photo as every file and map picture, the file and map servers
+    // behind the proxy; the proxy's address.
+    std::string ServePhotoThrough(const qeltest::FaultProxy& proxy) {
+        MakeFiles(1000);
+        const std::string photo =
+            "\"body_file\": \"" + HostPath("Home/photo.jpg") + "\", \"content_type\": \"image/jpeg\"";
+        Serve("/file", photo);
+        Serve("/maps/api/staticmap", photo);
+        const std::string base = "http://127.0.0.1:" + std::to_string(proxy.Port());
+        SMSConst::FUS_URL = String::FromUtf8(base);
+        SMSConst::GM_URL = String::FromUtf8(base + "/maps/api/staticmap");
+        return base;
+    }
     static int Count(const std::vector<std::string>& calls, const std::string& part) {
         int n = 0;
         for (const std::string& call : calls) n += call.find(part) != std::string::npos;
@@ -396,15 +409,9 @@ TEST_F(ChattingViewMediaTest, TheUsersCallsAreAnsweredWhileTheRoomsThumbnailsAre
 // once a server answers a later call (the next picture's thumbnail), the
 // others after the back-off.
 TEST_F(ChattingViewMediaTest, AReceivedThumbnailThatDidNotComeIsAskedAgainByItselfWithoutABox) {
-    MakeFiles(1000);
-    const std::string photo = "\"body_file\": \"" + HostPath("Home/photo.jpg") + "\", \"content_type\": \"image/jpeg\"";
-    Serve("/file", photo);
-    Serve("/maps/api/staticmap", photo);
     qeltest::FaultProxy proxy(rest_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
     ASSERT_TRUE(proxy.Started());
-    const std::string base = "http://127.0.0.1:" + std::to_string(proxy.Port());
-    SMSConst::FUS_URL = String::FromUtf8(base);
-    SMSConst::GM_URL = String::FromUtf8(base + "/maps/api/staticmap");
+    const std::string base = ServePhotoThrough(proxy);
     chattest::ChatServer server(Root());
     UseServer(server);
     const std::string noRoom = QMRSystemUtil::GetStringTableStr("IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS").ToUtf8();
@@ -420,6 +427,8 @@ TEST_F(ChattingViewMediaTest, AReceivedThumbnailThatDidNotComeIsAskedAgainByItse
         {"a 503", "status 503", true, false, false, {}},
         {"no room", "pass", false, false, false, {noRoom}},
         {"a map picture, a 503", "status 503", true, false, true, {}},
+        // The room was told of the storage already.
+        {"a map picture, no room", "pass", false, false, true, {}},
     };
     WithStore([&](DbManager& db) {
         ChattingView* room = EnterBeasRoom(db, server);
@@ -442,7 +451,8 @@ TEST_F(ChattingViewMediaTest, AReceivedThumbnailThatDidNotComeIsAskedAgainByItse
             ASSERT_TRUE(proxy.Mode(c.mode));
             ASSERT_TRUE(proxy.ResetStats());
             if (!c.room) Qel::Host::DeviceProfile::Set("storage.media_free", "1000");
-            const std::string name = c.map ? std::string("52.52,13.40") : "missed" + std::to_string(++id) + ".jpg";
+            const std::string number = std::to_string(++id);
+            const std::string name = c.map ? "52.52,13." + number : "missed" + number + ".jpg";
             if (c.map)
                 room->AddMessage(1, 6, String::FromUtf8(name), String());
             else
@@ -452,6 +462,8 @@ TEST_F(ChattingViewMediaTest, AReceivedThumbnailThatDidNotComeIsAskedAgainByItse
             ASSERT_TRUE(WaitFor([&] { return (!c.room || proxy.Stats().requestsTotal > 0) && !store->IsBusy() &&
                                              store->GetQueueCount() == 0; }));
             EXPECT_TRUE(thumbnailOf(name).empty());
+            // What could not be kept is not fetched.
+            if (!c.room) EXPECT_EQ(proxy.Stats().requestsTotal, 0);
             ASSERT_TRUE(proxy.Mode("pass"));
             Qel::Host::DeviceProfile::Set("storage.media_free", "99999999");
             if (c.nextAnswer) {
@@ -474,6 +486,46 @@ TEST_F(ChattingViewMediaTest, AReceivedThumbnailThatDidNotComeIsAskedAgainByItse
                 texts.push_back(box.substr(box.find('|') + 1, box.rfind('|') - box.find('|') - 1));
             EXPECT_EQ(texts, c.boxes);
         }
+    });
+    SMSConst::FUS_URL = String();
+}
+
+// A received picture's thumbnail and a location's map picture that did not
+// come (no answer) before the room was left are asked for once by the room
+// opened again, with the network back, and kept.
+TEST_F(ChattingViewMediaTest, PicturesARoomLacksAreAskedOnceWhenItOpensAgain) {
+    qeltest::FaultProxy proxy(rest_->HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    const std::string base = ServePhotoThrough(proxy);
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        ChattingView* room = EnterBeasRoom(db, server);
+        const int chat = room->GetChatNo();
+        // The stored thumbnail of the message whose text or place holds name.
+        auto thumbnailOf = [&](const std::string& name) {
+            return chatscreenQuery(db, "SELECT ifnull(thumbPath, '') FROM CHAT_MESSAGE WHERE message LIKE '%" + name +
+                                           "%' OR mediaPath = '" + name + "'");
+        };
+        ASSERT_TRUE(proxy.Mode("reset"));
+        ASSERT_TRUE(server.Push(Inbox(Delivery(41, "image", "image/jpeg", base + "/file", "missed41.jpg"))));
+        ASSERT_TRUE(room->AddMessage(1, 6, String("48.14,11.58"), String()));
+        FileManager* store = static_cast<ChatMeidaManager*>(room)->GetInstance();
+        ASSERT_TRUE(WaitFor([&] { return proxy.Stats().requestsTotal >= 2 && !store->IsBusy() &&
+                                         store->GetQueueCount() == 0; }));
+        Leave(room);
+        ASSERT_TRUE(proxy.Mode("pass"));
+        for (const char* name : {"missed41.jpg", "48.14,11.58"}) EXPECT_EQ(thumbnailOf(name), "") << name;
+        ASSERT_TRUE(proxy.ResetStats());
+        room = Open(chat);
+        for (const char* name : {"missed41.jpg", "48.14,11.58"})
+            EXPECT_TRUE(WaitFor([&] { return !thumbnailOf(name).empty(); })) << name << " not asked again";
+        store = static_cast<ChatMeidaManager*>(room)->GetInstance();
+        ASSERT_TRUE(WaitFor([&] { return !store->IsBusy() && store->GetQueueCount() == 0; }));
+        EXPECT_EQ(proxy.Stats().requestsTotal, 2);   // each once
+        for (const char* name : {"missed41.jpg", "48.14,11.58"})
+            EXPECT_EQ(qeltest::RunShell("test -s '" + HostPath(thumbnailOf(name).substr(1)) + "' && echo y"), "y")
+                << name;
     });
     SMSConst::FUS_URL = String();
 }

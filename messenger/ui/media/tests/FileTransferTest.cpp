@@ -11,6 +11,7 @@
 
 #include "FileManager.h"
 #include "FullStore.h"
+#include "MissedFetches.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/MessageBox.h"
@@ -276,7 +277,8 @@ TEST_F(FileTransferTest, ThumbnailsGoBesideTheTransfersAndTheHeadIsCancelledOnce
 // Downloads the full storage does not take (a file-size limit, a really
 // full disk): each fails with nothing of it left, told in the storage
 // words (the thumbnails once), and the application goes on; with room
-// again the next download is stored whole.
+// again the next download is stored whole, and the thumbnails the storage
+// refused are asked again by themselves after the back-off and kept.
 class FileTransferFullStoreTest : public FileTransferTest,
                                   public ::testing::WithParamInterface<qeltest::FullStorageKind> {};
 
@@ -284,6 +286,7 @@ TEST_P(FileTransferFullStoreTest, ADownloadTheFullStorageRefusesIsToldAndLeavesN
     Serve("/file", "\"body_file\": \"" + Picture() + "\", \"content_type\": \"image/png\"");
     std::vector<std::string> shown;
     WithStore([&](FileManager& store, Room& room) {
+        qeltest::ManualClock clock;   // the back-off passes only when the test says
         const String url(("http://" + host_ + "/file/u9/pic.png").c_str());
         {
             parlotest::FullStore full(GetParam(), HostPath("Home"), 64, 0);
@@ -312,6 +315,18 @@ TEST_P(FileTransferFullStoreTest, ADownloadTheFullStorageRefusesIsToldAndLeavesN
         EXPECT_EQ(qeltest::RunShell("cmp '" + Picture() + "' '" + HostPath("Home/Share/Media/Temp/pic.png") +
                                     "' && echo same"),
                   "same");
+        room.events.clear();
+        clock.Advance(std::chrono::milliseconds(MissedFetches::FIRST_WAIT_MS));
+        const std::string kept = "181821 1 /Home/Share/Media/12/Images/Thumbnail/";
+        EXPECT_TRUE(Until([&] {
+            const std::string results = room.Results();
+            return results.find(" 1 8") != std::string::npos && results.find(" 1 9") != std::string::npos;
+        })) << "not asked again: " << room.Results();
+        for (const std::string& event : room.events) {
+            EXPECT_EQ(event.rfind(kept, 0), 0u) << event;
+            const std::string path = event.substr(9, event.find(' ', 9) - 9);
+            EXPECT_EQ(qeltest::RunShell("test -s '" + HostPath(path.substr(1)) + "' && echo y"), "y") << path;
+        }
     });
     const std::string words =
         QMRSystemUtil::GetStringTableStr(String("IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS")).ToUtf8();
@@ -319,6 +334,36 @@ TEST_P(FileTransferFullStoreTest, ADownloadTheFullStorageRefusesIsToldAndLeavesN
 }
 
 QELTEST_ON_EACH_FULL_STORAGE(FileTransferFullStoreTest);
+
+// A map picture without room for it is not fetched: told in the storage
+// words, asked again by itself after the back-off once there is room.
+TEST_F(FileTransferTest, AMapPictureWithoutRoomIsToldAndAskedAgainOnceThereIsRoom) {
+    SMSConst::GM_URL = String((emulator_->HttpBase() + "/maps/api/staticmap").c_str());
+    Serve("/maps/api/staticmap", "\"body_file\": \"" + Picture() + "\"");
+    std::vector<std::string> shown;
+    WithStore([&](FileManager& store, Room& room) {
+        qeltest::ManualClock clock;
+        Qel::Host::DeviceProfile::Set("storage.media_free", "1000");
+        auto previous = Qel::Ui::Controls::MessageBox::SetOpenHook([&](Qel::Ui::Controls::MessageBox& box) {
+            shown.push_back(box.GetText().ToUtf8());
+            box.Close(Qel::Ui::Controls::MSGBOX_RESULT_CLOSE);
+        });
+        EXPECT_FALSE(store.GetGeoTagThumbnail(&room, String("52.52,13.40"), 4));
+        ASSERT_TRUE(Until([&] { return !room.events.empty(); }));
+        EXPECT_EQ(room.Results(), "181819 0 52.52,13.40 6 4");
+        Qel::Ui::Controls::MessageBox::SetOpenHook(previous);
+        Qel::Host::DeviceProfile::Set("storage.media_free", "99999999");
+        room.events.clear();
+        clock.Advance(std::chrono::milliseconds(MissedFetches::FIRST_WAIT_MS));
+        ASSERT_TRUE(Until([&] { return !room.events.empty(); })) << "not asked again";
+        EXPECT_EQ(room.Results().rfind("181819 1 /Home/Share/Media/12/Images/GeoTag/", 0), 0u) << room.Results();
+    });
+    const std::string words =
+        QMRSystemUtil::GetStringTableStr(String("IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS")).ToUtf8();
+    EXPECT_EQ(shown, std::vector<std::string>{words});
+    EXPECT_EQ(FileCalls().size(), 1u);   // the one once there was room
+    SMSConst::GM_URL = String();
+}
 
 TEST_F(FileTransferTest, MapPicturesNeedAPlainLocation) {
     SMSConst::GM_URL = String((emulator_->HttpBase() + "/maps/api/staticmap").c_str());
