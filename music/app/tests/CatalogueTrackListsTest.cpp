@@ -10,10 +10,14 @@
 #include "Player/MusicPlayer.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/UiDriver.h"
 #include "catalogue/CatalogueRecords.h"
 #include "data/DataManager.h"
+#include "qeltest/FaultProxy.h"
+#include "request/BaseRequest.h"
+#include "request/RequestManager.h"
 
 using Qel::Base::String;
 using Qel::Ui::Controls::SCROLL_END_EVENT_END_BOTTOM;
@@ -200,9 +204,7 @@ TEST_P(FailedBasketAddTest, IsToldAsARefusalOrAsMayHaveChanged) {
         BoxAnswerer boxes;
         ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*form.GetList(), 0, c.basketElement), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
-        // (the artist's page also boxes its rows' prices that cannot come)
-        if (c.form == 8) EXPECT_EQ(boxes.texts, std::vector<std::string>{c.says});
-        else EXPECT_EQ(std::count(boxes.texts.begin(), boxes.texts.end(), c.says), 1);
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{c.says});
         EXPECT_EQ(Hits("/1.2/basket/additem"), 1);
         if (c.status >= 500) {
             ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketInDoubt(); }));
@@ -217,3 +219,93 @@ INSTANTIATE_TEST_SUITE_P(Lists, FailedBasketAddTest,
                                            AddCase{"chart_500", 8, 301, 500, kMayHaveChanged},
                                            AddCase{"artist_500", 31, 310, 500, kMayHaveChanged}),
                          [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The rows' prices of the chart and of an artist's tracks met by an outage
+// through the fault proxy (no answer, a 503, a reset, an answer cut short),
+// or answered without them (the catalogue's list lacks the tracks).
+struct PriceCase {
+    const char* name;
+    FormType form;
+    const char* mode;   // the proxy's mode for the price lists; null: they pass
+};
+
+void PrintTo(const PriceCase& c, std::ostream* out) { *out << c.name; }
+
+class RowPriceTest : public CatalogueTrackListsTest, public ::testing::WithParamInterface<PriceCase> {
+protected:
+    static bool PriceUnderWay() {
+        RequestManager& r = *RequestManager::ms_this;
+        for (int i = 0; i < BaseRequestManager::kSlotCount; ++i)
+            if (BaseRequest* q = r.GetRunningRequest(i); q && q->GetRequestType() == REQUEST_TYPE_TRACK_PRICE) return true;
+        return r.GetWaitingCount() > 0;
+    }
+};
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) hex += std::string{digits[c >> 4], digits[c & 15]};
+    return hex;
+}
+
+}  // namespace
+
+// A row's price that cannot come leaves the row without a price and never
+// opens a box; one an outage made miss is asked again in the same visit
+// once the catalogue answers, and shown.
+TEST_P(RowPriceTest, AMissedPriceIsNoBoxAndComesOnceTheCatalogueAnswers) {
+    const PriceCase& c = GetParam();
+    const bool chart = c.form == 8;
+    if (c.mode) {
+        // The release's list prices both rows' tracks.
+        Emulator().Behave(std::string(R"({"path": "/1.2/release/tracks", "mode": "tracks", "first_release": 7001, )") +
+                          R"("per_release": 2, "first_track": )" + (chart ? "9101" : "9401") + "}");
+    }
+    qeltest::FaultProxy proxy(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    ASSERT_TRUE(proxy.Match(Hex(" /1.2/release/tracks")));
+    if (c.mode) ASSERT_TRUE(proxy.Mode(c.mode));
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, proxy.Port());
+    if (c.mode && std::string(c.mode) == "silent") BaseRequest::SetTimeouts(1500, 4000);
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Data().SetCurrentArtistID(String("501"));
+        Data().SetCurrentArtistName(String("The Harbour Band"));
+        BoxAnswerer boxes;
+        CatalogueTrackListForm& form = chart ? static_cast<CatalogueTrackListForm&>(Open<TopTracksForm>(forms, 8))
+                                             : Open<ArtistTopTracksForm>(forms, c.form);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !PriceUnderWay(); }, std::chrono::milliseconds(30000)));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{}) << "no box for a row's price";
+        const int rows = form.GetList()->GetItemCount();
+        ASSERT_GE(rows, 2);
+        for (int i = 0; i < rows; ++i) {
+            EXPECT_EQ(form.GetBasketRenderer(i)->GetPrice(), String()) << i;
+            EXPECT_FALSE(form.GetBasketRenderer(i)->GetEnable()) << i;
+        }
+        if (!c.mode) {
+            EXPECT_FALSE(form.IsPriceRetryPending()) << "a price the catalogue does not know is not asked again";
+            return;
+        }
+        EXPECT_TRUE(form.IsPriceRetryPending());
+        ASSERT_TRUE(proxy.Mode("pass"));   // the catalogue answers again
+        BaseRequest::ResetTimeouts();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            for (int i = 0; i < rows; ++i)
+                if (form.GetBasketRenderer(i)->GetPrice() != String(u"\u00a30.79")) return false;
+            return true;
+        }, std::chrono::milliseconds(30000)));
+        for (int i = 0; i < rows; ++i) EXPECT_TRUE(form.GetBasketRenderer(i)->GetEnable()) << i;
+        EXPECT_FALSE(form.IsPriceRetryPending());
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+        EXPECT_GE(proxy.Stats().Requests("pass"), rows) << "asked again";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RowPriceTest,
+    ::testing::Values(PriceCase{"chart_no_answer", 8, "silent"}, PriceCase{"chart_503", 8, "status 503"},
+                      PriceCase{"chart_reset", 8, "reset"}, PriceCase{"artist_no_answer", 31, "silent"},
+                      PriceCase{"artist_503", 31, "status 503"}, PriceCase{"artist_reset", 31, "reset"},
+                      PriceCase{"artist_cut", 31, "cut 120"}, PriceCase{"artist_not_known", 31, nullptr}),
+    [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });

@@ -266,7 +266,10 @@ bool BaseRequest::ReportCompleted() {
     return true;
 }
 
-void BaseRequest::ReportError() { listeners_.OnRequestErrorOccurred(requestType_, requestError_, &data_); }
+void BaseRequest::ReportError() {
+    data_.answered = answered_;
+    listeners_.OnRequestErrorOccurred(requestType_, requestError_, &data_);
+}
 
 bool BaseRequest::IsOkReply(const ByteBuffer* body) {
     TiXmlDocument document;

@@ -18,6 +18,7 @@ RequestData& RequestData::operator=(const RequestData& other) {
     param2 = other.param2;
     flag2 = other.flag2;
     size = other.size;
+    answered = other.answered;
     return *this;
 }
 

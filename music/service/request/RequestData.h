@@ -119,6 +119,10 @@ public:
     int param2 = 0;
     bool flag2 = false;
     int size = 0;
+    // Set on a failure: the catalogue answered it (a 4xx, or a whole reply
+    // without what was asked); unset, an outage made it miss (no answer, a
+    // 5xx, a reset or a cut answer) and it may be asked again.
+    bool answered = false;
 };
 
 // Whether the factory has a request class for the type (30 and 36 to 41 have none).

@@ -104,8 +104,10 @@ void ArtistTopTracksForm::OnRequestErrorOccurred(RequestType type, RequestError 
     SimplePopup::ClosePopup();
     const bool list = type == REQUEST_TYPE_ARTIST_TOP_TRACK;
     if (list) OnListShown();
-    // A basket add that may have been made says so instead of a failure.
-    const bool box = list || (!TellBasketChangeInDoubt(type) && (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1));
+    // A row's picture or price leaves the row as it is; a basket add that
+    // may have been made says so instead of a failure.
+    const bool row = !list && RowFetchFailed(type, data);
+    const bool box = list || (!row && !TellBasketChangeInDoubt(type) && (type == REQUEST_TYPE_ADD_TO_BASKET || error == 1));
     BaseForm::OnRequestErrorOccurred(type, error, data);
     if (box) CatalogueFrame::ShowNetworkErrorLast(*this, list);
 }

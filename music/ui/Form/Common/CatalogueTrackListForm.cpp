@@ -106,6 +106,8 @@ result CatalogueTrackListForm::OnTerminating() {
     m_playRenderers.clear();
     m_basketRenderers.clear();
     StopPlayTimer();
+    m_priceRetry.Stop();
+    m_missedPrices.clear();
     if (Player()) Player()->StopPreview();
     return BaseForm::OnTerminating();
 }
@@ -117,9 +119,30 @@ void CatalogueTrackListForm::RequestImage() {
 }
 
 void CatalogueTrackListForm::RequestPrice() {
+    m_missedPrices.clear();   // every row without a price is asked
     for (int i = 0; i < Count(); ++i)
         if (Track* t = TrackAt(i); t && t->m_fPrice == 0 && Requests())
             Requests()->RequestTrackPrice(t->m_strReleaseID, t->m_strID, i, 1, -1, -1);
+}
+
+void CatalogueTrackListForm::AskMissedPrices() {
+    std::set<std::u16string> missed;
+    missed.swap(m_missedPrices);
+    for (int i = 0; i < Count() && !missed.empty(); ++i)
+        if (Track* t = TrackAt(i); t && missed.erase(t->m_strID.ToStdString()) && t->m_fPrice == 0 && Requests())
+            Requests()->RequestTrackPrice(t->m_strReleaseID, t->m_strID, i, 1, -1, -1);
+}
+
+bool CatalogueTrackListForm::RowFetchFailed(RequestType type, const RequestData* data) {
+    if (type != REQUEST_TYPE_IMAGE && type != REQUEST_TYPE_TRACK_PRICE) return false;
+    if (!data) return true;
+    if (!MissedPriceRetry::IsOutage(*data)) {
+        m_priceRetry.Answered();
+    } else if (type == REQUEST_TYPE_TRACK_PRICE) {
+        m_missedPrices.insert(data->key2.ToStdString());
+        m_priceRetry.Missed();
+    }
+    return true;
 }
 
 // ---- Rows -------------------------------------------------------------------------------
@@ -280,6 +303,7 @@ void CatalogueTrackListForm::OnRequestCompleted(RequestType type, RequestData* d
         RefreshRow(m_nPendingBasketRow);
         ShowNotification(Text(u"STR_ADDED_TO_BASKET"), -1, 2000);
     }
+    m_priceRetry.Answered();   // the catalogue answers again: what it missed is asked
 }
 
 // ---- Following the preview -------------------------------------------------------------

@@ -7,12 +7,19 @@
 // The footer leads to search and to the list's play-list and basket
 // selections; the header to the player and the basket. The chart and the
 // artist's top tracks differ in their look (the table they pass), the list
-// they show and what they do on failure. Main thread.
+// they show and what they do on failure. A row's price or picture that
+// cannot come leaves the row as it is (an empty price, its basket button
+// off; the loading picture), never a box: nobody asked for it row by row.
+// Prices an outage made miss are asked again in the visit once the
+// catalogue answers (MissedPriceRetry). Main thread.
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Form/Base/BaseForm.h"
+#include "Form/MyMusic/MissedPriceRetry.h"
 #include "Form/MyMusic/TrackRenderers.h"
 #include "Form/MyPage/BasketRenderers.h"
 #include "Qel/Base/Runtime/Timer.h"
@@ -82,6 +89,7 @@ public:
     PlayStateRenderer* GetPlayRenderer(int i) const { return Has(i) ? m_playRenderers[i].get() : nullptr; }
     TrackRenderer* GetTrackRenderer(int i) const { return Has(i) ? m_trackRenderers[i].get() : nullptr; }
     bool IsPlayTimerRunning() const { return m_pPlayTimer != nullptr; }
+    bool IsPriceRetryPending() const { return m_priceRetry.Pending(); }
 
 protected:
     // The list the form shows: its count, the id of row i, its title and the request for it.
@@ -101,6 +109,10 @@ protected:
     void RefreshRows();
     void StartPlayTimer();
     void StopPlayTimer();
+    // A failed request of a row (its picture or price): true when it was
+    // one, the row left as it is and a price an outage made miss kept to be
+    // asked again; false for any other request.
+    bool RowFetchFailed(RequestType type, const RequestData* data);
 
     Look m_look;
     Qel::Ui::Controls::Header* m_pHeader = nullptr;
@@ -111,10 +123,13 @@ private:
     void PlayRow(int index, const Track& track);
     void AddToBasket(int index, const Track& track);
     void ResetRow(int index);
+    void AskMissedPrices();
 
     std::vector<std::unique_ptr<TrackRenderer>> m_trackRenderers;
     std::vector<std::unique_ptr<BasketTrackPlayRenderer>> m_playRenderers;
     std::vector<std::unique_ptr<BasketRenderer>> m_basketRenderers;
     Qel::Base::Runtime::Timer* m_pPlayTimer = nullptr;
     int m_nPendingBasketRow = -1;
+    std::set<std::u16string> m_missedPrices;   // the tracks whose price an outage made miss
+    MissedPriceRetry m_priceRetry{[this] { AskMissedPrices(); }};
 };

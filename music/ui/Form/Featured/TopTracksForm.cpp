@@ -65,8 +65,8 @@ void TopTracksForm::OnRequestErrorOccurred(RequestType type, RequestError error,
         // A failed basket add always says so (one that may have been made,
         // that it may have); a failed picture or price leaves the row as it is.
         const bool added = type == REQUEST_TYPE_ADD_TO_BASKET;
-        box = (added && !TellBasketChangeInDoubt(type)) ||
-              (!added && error == 1 && type != REQUEST_TYPE_IMAGE && type != REQUEST_TYPE_TRACK_PRICE);
+        const bool row = RowFetchFailed(type, data);
+        box = (added && !TellBasketChangeInDoubt(type)) || (!added && !row && error == 1);
     }
     BaseForm::OnRequestErrorOccurred(type, error, data);
     if (box) CatalogueFrame::ShowNetworkErrorLast(*this, false);
