@@ -12,11 +12,14 @@
 #include "Form/MyMusic/TrackRow.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Content/MetadataFixtures.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/CommerceRecords.h"
 #include "data/DataManager.h"
+#include "qeltest/FaultProxy.h"
+#include "request/BaseRequest.h"
 
 using Qel::Base::String;
 using sonaratest::AppTest;
@@ -293,3 +296,73 @@ TEST_F(AllTracksFormTest, ATotalOfAlbumsTheCatalogueDoesNotKnowIsWhole) {
         });
     }
 }
+
+namespace {
+
+// All tracks and a play list's screen whose albums' price lists meet an
+// outage through the fault proxy: no answer, a 503, a reset.
+struct OutageCase {
+    const char* name;
+    FormType form;
+    const char* mode;
+};
+
+void PrintTo(const OutageCase& c, std::ostream* out) { *out << c.name; }
+
+class PricesAfterAnOutageTest : public AllTracksFormTest, public ::testing::WithParamInterface<OutageCase> {};
+
+}  // namespace
+
+// The prices an outage made miss leave their rows without a price and the
+// total "so far", with no box; once the catalogue answers again they are
+// asked again in the same visit, and the total is whole.
+TEST_P(PricesAfterAnOutageTest, AreAskedAgainOnceTheCatalogueAnswers) {
+    const OutageCase& c = GetParam();
+    AcceptDisclaimer();
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' '" + HostPath("Home/playlist.xml") + "' 40 1");
+    Emulator().Behave(R"({"path": "/1.2/release/tracks", "mode": "tracks", "first_release": 5000, )"
+                      R"("first_track": 100000, "per_release": 10, "price": 0.79})");
+    qeltest::FaultProxy proxy(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    ASSERT_TRUE(proxy.Match(sonaratest::Hex(" /1.2/release/tracks")));
+    ASSERT_TRUE(proxy.Mode(c.mode));
+    for (const char* host : {"api.catalogue.sonara.test", "www.catalogue.sonara.test"})
+        Qel::Net::NetConnectionHost::MapEndpoint(host, 80, proxy.Port());
+    if (std::string(c.mode) == "silent") BaseRequest::SetTimeouts(1500, 4000);
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        sonaratest::BoxAnswerer boxes;
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(c.form, true, false);
+        ASSERT_TRUE(WaitForm(c.form));
+        auto* form = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+        auto line = [&] {
+            if (auto* all = dynamic_cast<AllTracksForm*>(form)) return all->TotalLine().ToUtf8();
+            return dynamic_cast<TrackListForm&>(*form).TotalLine().ToUtf8();
+        };
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return proxy.Stats().requestsTotal > 0; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !sonaratest::RequestUnderWay(REQUEST_TYPE_TRACK_PRICE); },
+                                          std::chrono::milliseconds(30000)));
+        const Playlist& list = *p.GetMyAlbum(0);
+        ASSERT_EQ(list.GetCount(), 40);
+        EXPECT_TRUE(list.GetAt(0)->m_strFormattedPrice.IsEmpty());
+        EXPECT_EQ(line().rfind("Total so far", 0), 0u) << line();
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+
+        ASSERT_TRUE(proxy.Mode("pass"));   // the catalogue answers again
+        BaseRequest::ResetTimeouts();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return line() == "Total: \u00a331.60"; }, std::chrono::milliseconds(60000)))
+            << line();
+        for (int i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.GetAt(i)->m_strFormattedPrice, String(u"\u00a30.79")) << i;
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PricesAfterAnOutageTest,
+                         ::testing::Values(OutageCase{"all_tracks_no_answer", FORM_ALL_TRACKS, "silent"},
+                                           OutageCase{"all_tracks_503", FORM_ALL_TRACKS, "status 503"},
+                                           OutageCase{"all_tracks_reset", FORM_ALL_TRACKS, "reset"},
+                                           OutageCase{"play_list_no_answer", FORM_MY_ALBUM, "silent"},
+                                           OutageCase{"play_list_503", FORM_MY_ALBUM, "status 503"},
+                                           OutageCase{"play_list_reset", FORM_MY_ALBUM, "reset"}),
+                         [](const ::testing::TestParamInfo<OutageCase>& info) { return std::string(info.param.name); });

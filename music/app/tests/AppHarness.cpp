@@ -17,6 +17,7 @@
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/UiDriver.h"
 #include "request/BaseRequest.h"
+#include "request/RequestManager.h"
 #include "Form/Common/ArtistDetailForm.h"
 #include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Base/StandInForm.h"
@@ -249,6 +250,20 @@ std::vector<std::string> AppTest::QueryValues(const std::string& path, const std
 
 bool AppTest::WaitHits(const std::string& path, int count) const {
     return qeltest::RunLoopUntil([&] { return Hits(path) >= count; }, std::chrono::milliseconds(20000));
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) hex += std::string{digits[c >> 4], digits[c & 15]};
+    return hex;
+}
+
+bool RequestUnderWay(RequestType type) {
+    RequestManager& r = *RequestManager::ms_this;
+    for (int i = 0; i < BaseRequestManager::kSlotCount; ++i)
+        if (BaseRequest* q = r.GetRunningRequest(i); q && q->GetRequestType() == type) return true;
+    return r.GetWaitingCount() > 0;
 }
 
 }  // namespace sonaratest

@@ -10,6 +10,7 @@
 #include "CatalogueEmulator.h"
 #include "Form/FormManager.h"
 #include "qeltest/QelTest.h"
+#include "request/RequestData.h"
 
 namespace sonaratest {
 
@@ -66,5 +67,10 @@ protected:
 private:
     void MapLocalhost();
 };
+
+// The bytes as the fault proxy's match takes them (lower-case hex).
+std::string Hex(const std::string& bytes);
+// Whether a request of the type runs or anything waits in the request manager's queue.
+bool RequestUnderWay(RequestType type);
 
 }  // namespace sonaratest

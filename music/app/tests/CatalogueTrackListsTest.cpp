@@ -17,7 +17,6 @@
 #include "data/DataManager.h"
 #include "qeltest/FaultProxy.h"
 #include "request/BaseRequest.h"
-#include "request/RequestManager.h"
 
 using Qel::Base::String;
 using Qel::Ui::Controls::SCROLL_END_EVENT_END_BOTTOM;
@@ -233,22 +232,7 @@ struct PriceCase {
 
 void PrintTo(const PriceCase& c, std::ostream* out) { *out << c.name; }
 
-class RowPriceTest : public CatalogueTrackListsTest, public ::testing::WithParamInterface<PriceCase> {
-protected:
-    static bool PriceUnderWay() {
-        RequestManager& r = *RequestManager::ms_this;
-        for (int i = 0; i < BaseRequestManager::kSlotCount; ++i)
-            if (BaseRequest* q = r.GetRunningRequest(i); q && q->GetRequestType() == REQUEST_TYPE_TRACK_PRICE) return true;
-        return r.GetWaitingCount() > 0;
-    }
-};
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) hex += std::string{digits[c >> 4], digits[c & 15]};
-    return hex;
-}
+class RowPriceTest : public CatalogueTrackListsTest, public ::testing::WithParamInterface<PriceCase> {};
 
 }  // namespace
 
@@ -265,7 +249,7 @@ TEST_P(RowPriceTest, AMissedPriceIsNoBoxAndComesOnceTheCatalogueAnswers) {
     }
     qeltest::FaultProxy proxy(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
     ASSERT_TRUE(proxy.Started());
-    ASSERT_TRUE(proxy.Match(Hex(" /1.2/release/tracks")));
+    ASSERT_TRUE(proxy.Match(sonaratest::Hex(" /1.2/release/tracks")));
     if (c.mode) ASSERT_TRUE(proxy.Mode(c.mode));
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, proxy.Port());
     if (c.mode && std::string(c.mode) == "silent") BaseRequest::SetTimeouts(1500, 4000);
@@ -275,7 +259,7 @@ TEST_P(RowPriceTest, AMissedPriceIsNoBoxAndComesOnceTheCatalogueAnswers) {
         BoxAnswerer boxes;
         CatalogueTrackListForm& form = chart ? static_cast<CatalogueTrackListForm&>(Open<TopTracksForm>(forms, 8))
                                              : Open<ArtistTopTracksForm>(forms, c.form);
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !PriceUnderWay(); }, std::chrono::milliseconds(30000)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !sonaratest::RequestUnderWay(REQUEST_TYPE_TRACK_PRICE); }, std::chrono::milliseconds(30000)));
         EXPECT_EQ(boxes.texts, std::vector<std::string>{}) << "no box for a row's price";
         const int rows = form.GetList()->GetItemCount();
         ASSERT_GE(rows, 2);

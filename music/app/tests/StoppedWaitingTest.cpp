@@ -607,12 +607,6 @@ const TellCase kTells[] = {
 
 class ServerErrorScreensTest : public ChangeWaitTest, public ::testing::WithParamInterface<TellCase> {};
 
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) hex += std::string{digits[c >> 4], digits[c & 15]};
-    return hex;
-}
 
 }  // namespace
 
@@ -631,7 +625,7 @@ TEST_P(ServerErrorScreensTest, AChangeAnswered504IsToldItMayHaveBeenDone) {
                    .targetTlsCaFile = Emulator().CaFile()};
     qeltest::FaultProxy proxy(secure ? Emulator().HttpsPort() : Emulator().HttpPort(), options);
     ASSERT_TRUE(proxy.Started());
-    ASSERT_TRUE(proxy.Match(Hex(std::string(" ") + row.path)));
+    ASSERT_TRUE(proxy.Match(sonaratest::Hex(std::string(" ") + row.path)));
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", secure ? 443 : 80, proxy.Port());
     Launch({}, [&](Sonara&, FormManager& forms) {
         ASSERT_TRUE(WaitFeatured());

@@ -26,12 +26,16 @@ void TrackRowFetcher::Start(TrackRowPlan& plan) {
     closed_.clear();
     closedWaiting_ = 0;
     pictures_.clear();
+    missed_.clear();
+    retry_.Stop();
     Pump();
 }
 
 void TrackRowFetcher::Stop() {
     stopped_ = true;
     plan_ = nullptr;
+    missed_.clear();
+    retry_.Stop();
 }
 
 int TrackRowFetcher::AlbumsWaiting() const {
@@ -54,6 +58,7 @@ void TrackRowFetcher::Ask(const std::u16string& album, int page, bool shown) {
     MP3Info* wanted = waiting.empty() ? nullptr : Record(waiting.front());
     if (!wanted || !requests) return;
     asked_.insert(album);
+    missed_.erase(album);
     if (!shown) {
         counted_.insert(album);
         ++outstanding_;
@@ -97,19 +102,38 @@ std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceAnswered(const RequestDa
     else
         Close(album);
     Pump();
+    retry_.Answered();
     return priced;
 }
 
-std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceFailed(const RequestData& data, RequestError error) {
+std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceFailed(const RequestData& data, RequestError) {
     const std::u16string album = data.key1.ToStdString();
     if (stopped_ || !asked_.count(album) || closed_.count(album)) return {};
     if (counted_.erase(album) > 0) --outstanding_;
-    // What the pages read before the failure priced stays; the album is not asked again in this visit.
+    // What the pages read before the failure priced stays.
     std::vector<Row> priced = plan_->PriceAlbum(album);
-    Close(album);
-    if (error != REQUEST_ERROR_BAD_REPLY) linkFailed_ = true;   // no answer: the link, not the album
+    if (MissedPriceRetry::IsOutage(data)) {
+        // The link, not the album: asked again once the catalogue answers.
+        asked_.erase(album);
+        if (!plan_->Waiting(album).empty()) missed_.insert(album);
+        linkFailed_ = true;
+        retry_.Missed();
+        return priced;
+    }
+    Close(album);   // answered without its prices: not asked again in this visit
     Pump();
+    retry_.Answered();
     return priced;
+}
+
+void TrackRowFetcher::AskMissed() {
+    if (stopped_ || !plan_) return;
+    linkFailed_ = false;
+    std::set<std::u16string> missed;
+    missed.swap(missed_);
+    for (const std::u16string& album : missed)
+        if (!asked_.count(album) && !plan_->Waiting(album).empty()) Ask(album, 1, false);
+    Pump();
 }
 
 std::vector<TrackRowFetcher::Row> TrackRowFetcher::PictureAnswered(const RequestData& data) {

@@ -9,13 +9,15 @@
 // shows and the answers of its requests, and refreshes the rows it names.
 // Rows are the screen's own keys (a flat index, or group and item). What it
 // asks for comes from a TrackRowPlan, made at the start or kept by the
-// screen. Main thread.
+// screen. An album's prices an outage made miss are asked again in the
+// visit once the catalogue answers (MissedPriceRetry). Main thread.
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Form/MyMusic/MissedPriceRetry.h"
 #include "Form/MyMusic/TrackRowPlan.h"
 #include "Player/Mp3Records.h"
 #include "request/RequestData.h"
@@ -48,8 +50,9 @@ public:
     // album, or the rest of this album's pages for rows it did not price.
     std::vector<Row> PriceAnswered(const RequestData& data);
     // A failed price request: the rows its album's pages read before the
-    // failure priced (returned); the album is not asked again in this
-    // visit, and after a failure of the link (no answer) only shown rows ask.
+    // failure priced (returned). An album the catalogue answered without
+    // its prices is not asked again in this visit; one an outage made miss
+    // is, once the catalogue answers, and until then only shown rows ask.
     std::vector<Row> PriceFailed(const RequestData& data, RequestError error);
     // A picture answer (request type 1, image type 10): the shown rows that
     // use it, whose records now hold its id.
@@ -65,12 +68,15 @@ public:
     int AlbumsAsked() const { return static_cast<int>(asked_.size()); }
     int AlbumsDone() const { return static_cast<int>(closed_.size()); }
     int AlbumsWaiting() const;
+    bool IsRetryPending() const { return retry_.Pending(); }
 
 private:
     void Pump();
     void Ask(const std::u16string& album, int page, bool shown);
     // The album is done with in this visit (answered whole or failed).
     void Close(const std::u16string& album);
+    // The albums an outage made miss are asked again, and the rest go on.
+    void AskMissed();
     MP3Info* Record(Row row) const { return plan_ ? plan_->Record(row) : nullptr; }
 
     TrackRowPlan own_;              // the plan of a visit started over rows
@@ -84,4 +90,6 @@ private:
     std::set<std::u16string> closed_;                // of those, done with in this visit
     int closedWaiting_ = 0;                          // of those, albums with rows still waiting
     std::map<std::u16string, std::vector<Row>> pictures_;   // picture URL asked: the shown rows using it
+    std::set<std::u16string> missed_;                // albums an outage made miss, to ask again
+    MissedPriceRetry retry_{[this] { AskMissed(); }};
 };
