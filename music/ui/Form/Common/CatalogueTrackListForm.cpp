@@ -137,7 +137,7 @@ bool CatalogueTrackListForm::RowFetchFailed(RequestType type, const RequestData*
     if (type != REQUEST_TYPE_IMAGE && type != REQUEST_TYPE_TRACK_PRICE) return false;
     if (!data) return true;
     if (!MissedPriceRetry::IsOutage(*data)) {
-        m_priceRetry.Answered();
+        if (type == REQUEST_TYPE_TRACK_PRICE) m_priceRetry.Answered();
     } else if (type == REQUEST_TYPE_TRACK_PRICE) {
         m_missedPrices.insert(data->key2.ToStdString());
         m_priceRetry.Missed();
@@ -303,7 +303,8 @@ void CatalogueTrackListForm::OnRequestCompleted(RequestType type, RequestData* d
         RefreshRow(m_nPendingBasketRow);
         ShowNotification(Text(u"STR_ADDED_TO_BASKET"), -1, 2000);
     }
-    m_priceRetry.Answered();   // the catalogue answers again: what it missed is asked
+    // The catalogue answers again (pictures come from a host of their own): what it missed is asked.
+    if (type != REQUEST_TYPE_IMAGE) m_priceRetry.Answered();
 }
 
 // ---- Following the preview -------------------------------------------------------------
