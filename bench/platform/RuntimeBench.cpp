@@ -198,7 +198,13 @@ void BM_CrossThreadPosts(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossThreadPosts)->Arg(1000)->Arg(10000);
 
-constexpr int kRequests = 1000;
+// The requests of one turn of the pairs below, and the turns of a
+// repetition: a turn is short (a few milliseconds unpinned under load), so
+// that a phase of the machine falls on both sides alike; 40 turns of 1,000
+// requests each swung a repetition to 1.52x (its anchor alone read 10.6 to
+// 30.8 ms a turn over one loaded run).
+constexpr int kRequests = 100;
+constexpr int kTurns = 400;
 
 // A thread's processor time so far, by its clock.
 double CpuSeconds(clockid_t clock) {
@@ -288,7 +294,7 @@ private:
     std::thread thread_;
 };
 
-// The two taking turns in wall time, 1,000 requests a turn: with busy 1 both
+// The two taking turns in wall time, kRequests a turn: with busy 1 both
 // sides' threads and a thread that only spins share one processor (a loop
 // that gives its processor away while it waits hands it to the spinning
 // thread for a time slice), with busy 2 they share two processors with the
@@ -309,7 +315,7 @@ BENCHMARK(BM_PostedRequestsTakingTurns)
     ->Arg(1)
     ->Arg(2)
     ->Arg(0)
-    ->Iterations(qelbench::Iterations(40, 2))
+    ->Iterations(qelbench::Iterations(kTurns, 2))
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -342,7 +348,7 @@ BENCHMARK(BM_PostedRequestsProcessorTimeTakingTurns)
     ->ArgName("busy")
     ->Arg(2)
     ->Arg(0)
-    ->Iterations(qelbench::Iterations(40, 2))
+    ->Iterations(qelbench::Iterations(kTurns, 2))
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
