@@ -216,13 +216,15 @@ double CpuSeconds(clockid_t clock) {
 // A worker thread's loop answering requests one at a time: each request is
 // a task posted to the worker's loop, which posts the answer to the loop of
 // the asking thread; the next request goes once the answer has run there.
-// Both loops look for the answer after a hand-off as loops do, or (watch
-// false) sleep at once.
+// Both loops look for the answer after a hand-off as loops do, or (SetWatch
+// false) sleep at once. The worker thread can be lent to the anchor's
+// answers (Lend): both sides of a pair then run on the same two threads,
+// wherever the scheduler put them (each side with threads of its own read
+// 1.34x in one repetition whose threads ran four times as fast as in the
+// others).
 class LoopWorker {
 public:
-    explicit LoopWorker(bool watch = true) {
-        home_.SetWatchForAnswers(watch);
-        worker_.SetWatchForAnswers(watch);
+    LoopWorker() {
         home_.BindToCurrentThread();
         thread_ = std::thread([this] { worker_.Run(); });
         pthread_getcpuclockid(thread_.native_handle(), &workerClock_);
@@ -233,6 +235,23 @@ public:
     }
     // The processor time of the asking thread (the caller) and the worker.
     double CpuSeconds() const { return ::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) + ::CpuSeconds(workerClock_); }
+    // Both loops look for answers, or not, each set on its own thread (the
+    // worker's by a request of its own, untimed). False when its answer did
+    // not come.
+    bool SetWatch(bool on) {
+        if (!on) home_.SetWatchForAnswers(false);
+        const long asked = ++asked_;
+        worker_.Post([this, on] {
+            worker_.SetWatchForAnswers(on);
+            home_.Post([this] { ++answered_; });
+        });
+        const bool answered = home_.RunUntil([&] { return answered_ == asked; }, std::chrono::seconds(10));
+        if (on) home_.SetWatchForAnswers(true);
+        return answered;
+    }
+    // Runs work() on the worker thread in a task of its loop; the loop goes
+    // on once it returns.
+    void Lend(std::function<void()> work) { worker_.Post(std::move(work)); }
     // False when an answer did not come.
     bool Exchange() {
         for (long i = 0; i < kRequests; ++i) {
@@ -252,25 +271,37 @@ private:
 
 // The anchor: the same requests and answers as counts under a mutex, each
 // side sleeping on a condition variable of its own until the other's comes.
+// The answers come from Serve, run on a lent thread until Stop.
 class CondvarWorker {
 public:
-    CondvarWorker()
-        : thread_([this] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              for (;;) {
-                  asked_.wait(lock, [this] { return stop_ || requests_ > answers_; });
-                  if (stop_) return;
-                  ++answers_;
-                  answered_.notify_one();
-              }
-          }) {}
-    ~CondvarWorker() {
+    // Answers requests until Stop.
+    void Serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        serving_ = true;
+        answered_.notify_one();
+        for (;;) {
+            asked_.wait(lock, [this] { return stop_ || requests_ > answers_; });
+            if (stop_) break;
+            ++answers_;
+            answered_.notify_one();
+        }
+        stop_ = serving_ = false;
+        answered_.notify_one();
+    }
+    // Waits until Serve runs; false after 10 s.
+    bool WaitServing() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return answered_.wait_for(lock, std::chrono::seconds(10), [this] { return serving_; });
+    }
+    // Ends Serve and waits until it has returned; false after 10 s.
+    bool Stop() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
         asked_.notify_one();
-        thread_.join();
+        std::unique_lock<std::mutex> lock(mutex_);
+        return answered_.wait_for(lock, std::chrono::seconds(10), [this] { return !serving_; });
     }
     bool Exchange() {
         for (long i = 1; i <= kRequests; ++i) {
@@ -290,24 +321,43 @@ private:
     std::mutex mutex_;
     std::condition_variable asked_, answered_;
     long requests_ = 0, answers_ = 0;
-    bool stop_ = false;
-    std::thread thread_;
+    bool stop_ = false, serving_ = false;
 };
 
-// The two taking turns in wall time, kRequests a turn: with busy 1 both
-// sides' threads and a thread that only spins share one processor (a loop
-// that gives its processor away while it waits hands it to the spinning
-// thread for a time slice), with busy 2 they share two processors with the
-// spinning thread on one (a loop that spins while it waits keeps the other
-// side from the free one), with busy 0 they run where the scheduler puts
-// them.
+// The two taking turns in wall time, kRequests a turn, the condition
+// variable's answers from the loop's worker thread (lent between its
+// turns, untimed): with busy 1 both threads and a thread that only spins
+// share one processor (a loop that gives its processor away while it waits
+// hands it to the spinning thread for a time slice), with busy 2 they share
+// two processors with the spinning thread on one (a loop that spins while
+// it waits keeps the other side from the free one), with busy 0 they run
+// where the scheduler puts them.
 void BM_PostedRequestsTakingTurns(benchmark::State& state) {
     std::optional<qelbench::BusyProcessor> busy;
     if (state.range(0) != 0) busy.emplace(static_cast<int>(state.range(0)));
+    CondvarWorker condvar;   // outlives the thread it is lent
     LoopWorker loop;
-    CondvarWorker condvar;
-    qelbench::TakingTurns(
-        state, 1, [&] { return loop.Exchange(); }, [&] { return condvar.Exchange(); }, qelbench::TurnClock::Wall);
+    double own = 0, anchor = 0;
+    bool answered = true;
+    auto timed = [&](auto&& exchange, double& seconds) {
+        const double start = qelbench::WallSeconds();
+        answered = exchange() && answered;
+        seconds += qelbench::WallSeconds() - start;
+    };
+    qelbench::InTurns(
+        state, [&] { if (answered) timed([&] { return loop.Exchange(); }, own); },
+        [&] {
+            if (!answered) return;
+            loop.Lend([&] { condvar.Serve(); });
+            answered = condvar.WaitServing();
+            if (answered) timed([&] { return condvar.Exchange(); }, anchor);
+            answered = condvar.Stop() && answered;
+        });
+    if (!answered) {
+        state.SkipWithError("an answer did not come");
+        return;
+    }
+    qelbench::ReportTurns(state, static_cast<double>(state.iterations()), own, anchor);
     state.SetItemsProcessed(state.iterations() * 2 * kRequests);
 }
 BENCHMARK(BM_PostedRequestsTakingTurns)
@@ -320,22 +370,24 @@ BENCHMARK(BM_PostedRequestsTakingTurns)
     ->Unit(benchmark::kMillisecond);
 
 // The same requests through loops that look for the answer after a
-// hand-off against loops that sleep at once, taking turns: the processor
-// time of the asking thread and the worker together (own_over_anchor), and
-// each side's wall time a turn (own_wall_us, anchor_wall_us). busy as above.
+// hand-off against loops that sleep at once, one pair of loops switched
+// between turns (untimed), taking turns: the processor time of the asking
+// thread and the worker together (own_over_anchor), and each side's wall
+// time a turn (own_wall_us, anchor_wall_us). busy as above.
 void BM_PostedRequestsProcessorTimeTakingTurns(benchmark::State& state) {
     std::optional<qelbench::BusyProcessor> busy;
     if (state.range(0) != 0) busy.emplace(static_cast<int>(state.range(0)));
-    LoopWorker watching(true), sleeping(false);
+    LoopWorker worker;
     double own = 0, anchor = 0, ownWall = 0, anchorWall = 0;
     bool answered = true;
-    auto run = [&](LoopWorker& worker, double& cpu, double& wall) {
+    auto run = [&](bool watch, double& cpu, double& wall) {
+        if (!answered || !(answered = worker.SetWatch(watch))) return;
         const double cpuBefore = worker.CpuSeconds(), wallBefore = qelbench::WallSeconds();
-        answered = answered && worker.Exchange();
+        answered = worker.Exchange();
         cpu += worker.CpuSeconds() - cpuBefore;
         wall += qelbench::WallSeconds() - wallBefore;
     };
-    qelbench::InTurns(state, [&] { run(watching, own, ownWall); }, [&] { run(sleeping, anchor, anchorWall); });
+    qelbench::InTurns(state, [&] { run(true, own, ownWall); }, [&] { run(false, anchor, anchorWall); });
     if (!answered) {
         state.SkipWithError("an answer did not come");
         return;
