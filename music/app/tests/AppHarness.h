@@ -63,8 +63,7 @@ protected:
     // The demo catalogue's replies (in the root's "demo" folder) and its
     // account, which keeps cards and purchases, instead of the test fixtures.
     void UseDemoCatalogue();
-
-private:
+    // The catalogue's hosts mapped to the emulator (again, once it was replaced).
     void MapLocalhost();
 };
 

@@ -4,6 +4,7 @@
 
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
+#include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Common/ArtistTopTracksForm.h"
 #include "Form/Featured/TopTracksForm.h"
@@ -17,6 +18,7 @@
 #include "data/DataManager.h"
 #include "qeltest/FaultProxy.h"
 #include "request/BaseRequest.h"
+#include "request/RequestManager.h"
 
 using Qel::Base::String;
 using Qel::Ui::Controls::SCROLL_END_EVENT_END_BOTTOM;
@@ -293,3 +295,97 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{"artist_503", 31, "status 503"}, PriceCase{"artist_reset", 31, "reset"},
                       PriceCase{"artist_cut", 31, "cut 120"}, PriceCase{"artist_not_known", 31, nullptr}),
     [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The rows' pictures of the chart and of an artist's tracks, their host
+// (img.example) behind the fault proxy: an outage (no answer, a 503, a
+// reset) or a refusal (a 404, a picture that does not decode).
+struct PictureCase {
+    const char* name;
+    FormType form;
+    const char* mode;   // the proxy's mode for the pictures
+    bool missed;        // an outage: asked again once the host answers
+    bool decodes = true;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
+
+class RowPictureTest : public CatalogueTrackListsTest, public ::testing::WithParamInterface<PictureCase> {
+protected:
+    // The catalogue's replies with their pictures served by the emulator
+    // (/images/NAME), a PNG each or, when it does not decode, text.
+    void ServePictures(bool decodes) {
+        const std::string dir = HostPath("pictures");
+        qeltest::RunShell("cp -r '" SONARA_FIXTURES "/catalogue' '" + dir + "' && cd '" + dir +
+                          "' && sed -i 's#http://img.example/#http://img.example/images/#g' *.xml && "
+                          "for n in $(grep -oh 'images/[0-9]*_50.jpg' *.xml | sort -u | sed 's/_50.jpg//'); do for f in "
+                          "${n}_50.jpg ${n}_100.jpg ${n}_350.jpg; do " +
+                          (decodes ? "cp images/cover_350.png $f" : "echo not a picture > $f") + "; done; done");
+        ReplaceEmulator(dir, {});
+        MapLocalhost();
+    }
+    // Whether row i draws its own picture, not the loading one.
+    static bool ShowsPicture(CatalogueTrackListForm& form, int i) {
+        Qel::Graphics::Bitmap* shown = form.GetTrackRenderer(i) ? form.GetTrackRenderer(i)->GetAlbumBitmap() : nullptr;
+        return shown && shown != CatalogueFrame::Picture(u"RES_COMMON_IMAGE_LOADING_SMALL");
+    }
+};
+
+}  // namespace
+
+// A row's picture an outage made miss keeps the loading picture, no box, and
+// is asked again in the same visit once the host answers (here on the
+// back-off, as nothing else of the host's answers), then shown; one the host
+// refused is not asked again.
+TEST_P(RowPictureTest, AMissedPictureIsAskedAgainOnceItsHostAnswers) {
+    const PictureCase& c = GetParam();
+    ServePictures(c.decodes);
+    qeltest::FaultProxy proxy(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    ASSERT_TRUE(proxy.Mode(c.mode));
+    Qel::Net::NetConnectionHost::MapEndpoint("img.example", 80, proxy.Port());
+    if (std::string(c.mode) == "silent") BaseRequest::SetTimeouts(1500, 4000);
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Data().SetCurrentArtistID(String("501"));
+        Data().SetCurrentArtistName(String("The Harbour Band"));
+        BoxAnswerer boxes;
+        CatalogueTrackListForm& form = c.form == 8 ? static_cast<CatalogueTrackListForm&>(Open<TopTracksForm>(forms, 8))
+                                                   : Open<ArtistTopTracksForm>(forms, c.form);
+        RequestManager& requests = *RequestManager::ms_this;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            const std::string mode(c.mode);   // counted by its first word
+            return !sonaratest::RequestUnderWay(REQUEST_TYPE_IMAGE) && proxy.Stats().Requests(mode.substr(0, mode.find(' '))) > 0;
+        }, std::chrono::milliseconds(30000)));
+        const int rows = form.GetList()->GetItemCount();
+        ASSERT_GE(rows, 2);
+        for (int i = 0; i < rows; ++i) EXPECT_FALSE(ShowsPicture(form, i)) << i;
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{}) << "no box for a row's picture";
+        if (!c.missed) {
+            EXPECT_EQ(requests.GetMissedPictureCount(), 0) << "a refused picture is not asked again";
+            return;
+        }
+        EXPECT_GE(requests.GetMissedPictureCount(), 1);
+        ASSERT_TRUE(proxy.Mode("pass"));   // the host answers again
+        BaseRequest::ResetTimeouts();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            for (int i = 0; i < rows; ++i)
+                if (!ShowsPicture(form, i)) return false;
+            return true;
+        }, std::chrono::milliseconds(30000)));
+        EXPECT_EQ(requests.GetMissedPictureCount(), 0);
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+        const int asked = proxy.Stats().Requests("pass");
+        EXPECT_GE(asked, 1) << "asked again";
+        EXPECT_LE(asked, rows) << "each missed picture asked once";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RowPictureTest,
+    ::testing::Values(PictureCase{"chart_no_answer", 8, "silent", true}, PictureCase{"chart_503", 8, "status 503", true},
+                      PictureCase{"chart_reset", 8, "reset", true}, PictureCase{"artist_no_answer", 31, "silent", true},
+                      PictureCase{"artist_503", 31, "status 503", true}, PictureCase{"artist_reset", 31, "reset", true},
+                      PictureCase{"chart_refused", 8, "status 404", false},
+                      PictureCase{"artist_undecodable", 31, "pass", false, false}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });

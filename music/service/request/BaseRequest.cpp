@@ -267,6 +267,7 @@ bool BaseRequest::ReportCompleted() {
 }
 
 void BaseRequest::ReportError() {
+    failed_ = true;
     data_.answered = answered_;
     listeners_.OnRequestErrorOccurred(requestType_, requestError_, &data_);
 }
@@ -439,6 +440,7 @@ void BaseRequest::HandleBody(ByteBuffer* body) {
             return RequestErrorOccurred();
         }
     }
+    answered_ = true;   // a whole reply: what the class makes of it is an answer
     if (cacheOn_) SaveToCache(GetCacheKey(), body);
     if (!RequestCompleted(body)) RequestErrorOccurred();
 }

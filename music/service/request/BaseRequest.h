@@ -133,6 +133,12 @@ public:
     // carried the request (refused, not connected, no network, an unknown
     // host).
     bool OutcomeUnknown() const { return reached_ && !answered_; }
+    // Whether the request ended reporting an error (rather than completed).
+    bool Failed() const { return failed_; }
+    // Whether the server itself answered it (a 4xx, or a whole reply), as
+    // against a cache, an outage or a 5xx.
+    bool ServerAnswered() const { return answered_ && headed_; }
+    const RequestEventListener& GetRequestEventListener() const { return listeners_; }
     // Whether the request is a change never sent again (see the class
     // comment) that went out and has no answer yet: given up now, it may
     // have been made.
@@ -241,6 +247,7 @@ private:
     bool sent_ = false;
     bool reached_ = false;    // the last attempt may have reached the server
     bool answered_ = false;   // a 4xx status or a whole reply came
+    bool failed_ = false;     // an error was reported
     bool headed_ = false;     // the current attempt's answer began (its head came)
     bool deadLinkResent_ = false;
     long attemptMs_;

@@ -216,8 +216,13 @@ void BaseRequestManager::RemoveRequestFromQueue(int index) {
     LOG(LOG_TYPE_DETAIL, "Remove request from queue ( index: %d )", index);
     BaseRequest* r = slots_[index];
     slots_[index] = nullptr;
+    if (r) OnRequestEnded(*r);
     delete r;
     ProcessRequest();
+}
+
+bool BaseRequestManager::Listens(RequestType type, const IRequestEventListener& listener) const {
+    return ValidType(type) && listeners_[type].Contains(listener);
 }
 
 void BaseRequestManager::RemoveRequest(RequestType type) {
@@ -226,6 +231,7 @@ void BaseRequestManager::RemoveRequest(RequestType type) {
     }
     for (Queue* q : {&queue_, &reservedQueue_})
         q->RemoveIf([&](const WaitingQueueData& entry) { return entry.type == type; });
+    OnTypeRemoved(type);
     ProcessRequest();
     if (std::exchange(changeGivenUp_, false)) OnChangeGivenUp();
 }

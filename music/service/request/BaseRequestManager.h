@@ -87,6 +87,12 @@ public:
     // or its type was removed): what it marked in doubt may be read again.
     // Not called as every request goes (RemoveAllRequest).
     virtual void OnChangeGivenUp() {}
+    // A request ended by itself (completed or failed), just before it is
+    // deleted; not called for one cancelled.
+    virtual void OnRequestEnded(const BaseRequest& request) { (void)request; }
+    bool Listens(RequestType type, const IRequestEventListener& listener) const;
+    // Every request of the type was cancelled (RemoveRequest).
+    virtual void OnTypeRemoved(RequestType type) { (void)type; }
 
     // A request ends itself through this, with its own slot index.
     void RemoveRequestFromQueue(int index);

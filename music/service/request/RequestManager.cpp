@@ -44,6 +44,29 @@ void RequestManager::OnChangeGivenUp() {
         RequestBasketInfo(d->GetBasketID(), kBasketReadAgain);
 }
 
+void RequestManager::OnRequestEnded(const BaseRequest& request) {
+    if (request.GetRequestType() == REQUEST_TYPE_IMAGE) missedPictures_.Ended(request);
+}
+
+void RequestManager::OnTypeRemoved(RequestType type) {
+    if (type == REQUEST_TYPE_IMAGE) missedPictures_.Clear();
+}
+
+void RequestManager::RemoveRequestEventListener(RequestType type, const IRequestEventListener& listener) {
+    BaseRequestManager::RemoveRequestEventListener(type, listener);
+    if (type == REQUEST_TYPE_IMAGE && !Listens(type, listener)) missedPictures_.Forget(listener);
+}
+
+void RequestManager::RemoveRequestEventListener(const IRequestEventListener& listener) {
+    BaseRequestManager::RemoveRequestEventListener(listener);
+    missedPictures_.Forget(listener);
+}
+
+void RequestManager::RemoveAllRequestEventListener(RequestType type) {
+    BaseRequestManager::RemoveAllRequestEventListener(type);
+    if (type == REQUEST_TYPE_IMAGE) missedPictures_.Clear();
+}
+
 BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& data) {
     if (!HasRequestClass(type)) return nullptr;
     Factory factory = Factories()[type] ? Factories()[type] : DefaultRequestFactory(type);
@@ -135,6 +158,7 @@ bool RequestManager::RequestImage(ImageType imageType, Text itemId, Text url, in
     d.param1 = param1;
     d.param2 = param2;
     d.flag2 = flag2;
+    missedPictures_.AskedAnew(d);
     return Queue(REQUEST_TYPE_IMAGE, d, highPriority ? -1 : 0);
 }
 

@@ -6,6 +6,7 @@
 // destroyed at termination. Main thread only.
 
 #include "request/BaseRequestManager.h"
+#include "request/MissedPictures.h"
 
 class RequestManager : public BaseRequestManager {
 public:
@@ -25,6 +26,12 @@ public:
     static void SetRequestFactory(RequestType type, Factory factory);
 
     BaseRequest* CreateRequest(RequestType type, const RequestData& data) override;
+    // A screen that stops listening for pictures takes its missed ones with it.
+    void RemoveRequestEventListener(RequestType type, const IRequestEventListener& listener) override;
+    void RemoveRequestEventListener(const IRequestEventListener& listener) override;
+    void RemoveAllRequestEventListener(RequestType type) override;
+    // The pictures an outage made miss, still to be asked again.
+    int GetMissedPictureCount() const { return missedPictures_.Count(); }
     int GetRequestPriority(RequestType type, int offset) override;
     void SetImageCacheDir(ImageType type, const Qel::Base::String& folder);
     Qel::Base::String GetImageCacheDir(ImageType type) const;
@@ -78,8 +85,13 @@ protected:
     // A basket change or a purchase given up leaves the basket in doubt:
     // it is read again at once, as after a lost answer.
     void OnChangeGivenUp() override;
+    // A picture an outage made miss is asked again (MissedPictures).
+    void OnRequestEnded(const BaseRequest& request) override;
+    void OnTypeRemoved(RequestType type) override;
 
 private:
     bool Queue(RequestType type, const RequestData& data, int offset = 0);
     Qel::Base::String imageCacheDir_[IMAGE_TYPE_COUNT];
+    MissedPictures missedPictures_{[this](const RequestData& d) { Queue(REQUEST_TYPE_IMAGE, d); },
+                                   [this](const IRequestEventListener& l) { return Listens(REQUEST_TYPE_IMAGE, l); }};
 };

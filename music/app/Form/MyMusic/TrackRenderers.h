@@ -34,6 +34,7 @@ public:
                 Qel::Ui::Controls::ListItemDrawingStatus status) override;
 
     void SetAlbumBitmap(Qel::Graphics::Bitmap* bitmap) { m_pAlbumBitmap = bitmap; }
+    Qel::Graphics::Bitmap* GetAlbumBitmap() const { return m_pAlbumBitmap; }
     void SetPosition(int position) { m_nPosition = position; }
     int GetPosition() const { return m_nPosition; }
     void SetDuration(int duration) { m_nDuration = duration; }

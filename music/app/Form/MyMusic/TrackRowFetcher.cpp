@@ -112,7 +112,7 @@ std::vector<TrackRowFetcher::Row> TrackRowFetcher::PriceFailed(const RequestData
     if (counted_.erase(album) > 0) --outstanding_;
     // What the pages read before the failure priced stays.
     std::vector<Row> priced = plan_->PriceAlbum(album);
-    if (MissedPriceRetry::IsOutage(data)) {
+    if (MissedFetchRetry::IsOutage(data)) {
         // The link, not the album: asked again once the catalogue answers.
         asked_.erase(album);
         if (!plan_->Waiting(album).empty()) missed_.insert(album);

@@ -10,14 +10,14 @@
 // Rows are the screen's own keys (a flat index, or group and item). What it
 // asks for comes from a TrackRowPlan, made at the start or kept by the
 // screen. An album's prices an outage made miss are asked again in the
-// visit once the catalogue answers (MissedPriceRetry). Main thread.
+// visit once the catalogue answers (MissedFetchRetry). Main thread.
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Form/MyMusic/MissedPriceRetry.h"
+#include "request/MissedFetchRetry.h"
 #include "Form/MyMusic/TrackRowPlan.h"
 #include "Player/Mp3Records.h"
 #include "request/RequestData.h"
@@ -91,5 +91,5 @@ private:
     int closedWaiting_ = 0;                          // of those, albums with rows still waiting
     std::map<std::u16string, std::vector<Row>> pictures_;   // picture URL asked: the shown rows using it
     std::set<std::u16string> missed_;                // albums an outage made miss, to ask again
-    MissedPriceRetry retry_{[this] { AskMissed(); }};
+    MissedFetchRetry retry_{[this] { AskMissed(); }};
 };

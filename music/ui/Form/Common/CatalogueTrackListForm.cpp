@@ -136,7 +136,7 @@ void CatalogueTrackListForm::AskMissedPrices() {
 bool CatalogueTrackListForm::RowFetchFailed(RequestType type, const RequestData* data) {
     if (type != REQUEST_TYPE_IMAGE && type != REQUEST_TYPE_TRACK_PRICE) return false;
     if (!data) return true;
-    if (!MissedPriceRetry::IsOutage(*data)) {
+    if (!MissedFetchRetry::IsOutage(*data)) {
         if (type == REQUEST_TYPE_TRACK_PRICE) m_priceRetry.Answered();
     } else if (type == REQUEST_TYPE_TRACK_PRICE) {
         m_missedPrices.insert(data->key2.ToStdString());

@@ -11,7 +11,7 @@
 // cannot come leaves the row as it is (an empty price, its basket button
 // off; the loading picture), never a box: nobody asked for it row by row.
 // Prices an outage made miss are asked again in the visit once the
-// catalogue answers (MissedPriceRetry). Main thread.
+// catalogue answers (MissedFetchRetry). Main thread.
 
 #include <memory>
 #include <set>
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "Form/Base/BaseForm.h"
-#include "Form/MyMusic/MissedPriceRetry.h"
+#include "request/MissedFetchRetry.h"
 #include "Form/MyMusic/TrackRenderers.h"
 #include "Form/MyPage/BasketRenderers.h"
 #include "Qel/Base/Runtime/Timer.h"
@@ -131,5 +131,5 @@ private:
     Qel::Base::Runtime::Timer* m_pPlayTimer = nullptr;
     int m_nPendingBasketRow = -1;
     std::set<std::u16string> m_missedPrices;   // the tracks whose price an outage made miss
-    MissedPriceRetry m_priceRetry{[this] { AskMissedPrices(); }};
+    MissedFetchRetry m_priceRetry{[this] { AskMissedPrices(); }};
 };

@@ -1,8 +1,8 @@
-#include "Form/MyMusic/MissedPriceRetry.h"
+#include "request/MissedFetchRetry.h"
 
 #include <algorithm>
 
-void MissedPriceRetry::Missed() {
+void MissedFetchRetry::Missed() {
     if (missed_) return;
     missed_ = true;
     if (!timer_) {
@@ -12,24 +12,24 @@ void MissedPriceRetry::Missed() {
     timer_->Start(delay_);
 }
 
-void MissedPriceRetry::Answered() {
+void MissedFetchRetry::Answered() {
     delay_ = kFirstDelayMs;
     if (missed_) Ask();
 }
 
-void MissedPriceRetry::Stop() {
+void MissedFetchRetry::Stop() {
     missed_ = false;
     delay_ = kFirstDelayMs;
     if (timer_) timer_->Cancel();
 }
 
-void MissedPriceRetry::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+void MissedFetchRetry::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     if (!missed_) return;
     delay_ = std::min(delay_ * 2, kLongestDelayMs);
     Ask();
 }
 
-void MissedPriceRetry::Ask() {
+void MissedFetchRetry::Ask() {
     missed_ = false;
     if (timer_) timer_->Cancel();
     if (ask_) ask_();   // a try that fails again calls Missed()
