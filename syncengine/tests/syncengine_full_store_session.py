@@ -32,6 +32,7 @@ syncengine_full_store_session.py BUILD mails|contacts|appointments running|resta
 import collections
 import glob
 import os
+import re
 import resource
 import shutil
 import signal
@@ -67,9 +68,10 @@ class Demo:
 
     def __init__(self, build, root, content):
         self.build, self.root, self.content = build, root, content
-        self.process, self.port = None, None
+        self.process, self.port, self.n = None, None, None
 
     def start(self, n, limit=None, disk=None):
+        self.n = n
         env = dict(disk.env() if disk else os.environ, QEL_SYNC_IPC_PORTS="0 0 0", QEL_SYNC_DEMO_CONTENT=self.content)
         env.pop("QEL_SYNC_ENGINE_FILE_LIMIT", None)
         if limit:
@@ -168,6 +170,48 @@ LOG_LOST, LOG_AGAIN = "the engine's log %s cannot be written", "the engine's log
 NEVER_TOLD = ("Traceback", "ended while it ran", "awk:")
 
 
+def last_lines(path, count):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read().splitlines()[-count:]
+    except OSError:
+        return None
+
+
+def tell_the_end(home, root, runs):
+    """After a failure, before the demo is stopped: how the demo and the
+    root's engine stand (running, or how they ended), the end of each demo
+    start's terminal and of the engine's log (a sanitizer's report, a
+    connection the engine closed and why), the engine's warnings and errors
+    of the run, and the relay's last events, to stderr."""
+    try:
+        print("the root's engine runs, process %d" % session.engine_pid(root), file=sys.stderr)
+    except SystemExit as gone:
+        print(gone.code.replace("FAILED: ", ""), file=sys.stderr)
+        # The demo tells how its engine ended once it sees it gone.
+        try:
+            runs.process.wait(timeout=10)
+        except (AttributeError, subprocess.TimeoutExpired):
+            pass
+    ended = runs.process.poll() if runs.process else None
+    print("the demo (start %s) %s" % (runs.n, "runs" if ended is None else "ended with status %s" % ended),
+          file=sys.stderr)
+    for n in (1, 2):
+        lines = last_lines(os.path.join(home, "demo-%d.log" % n), 30)
+        if lines is not None:
+            print("the end of demo start %d's terminal:" % n, *lines, sep="\n  ", file=sys.stderr)
+    lines = last_lines(os.path.join(root, "engine.log"), 60)
+    if lines is not None:
+        print("the end of the engine's log (engine.log):", *lines, sep="\n  ", file=sys.stderr)
+    told = re.compile(r"^[0-9-]+ [0-9:]+ \[?(WARN|ERROR|FATAL)|^==[0-9]+==|^(SUMMARY|ERROR): |runtime error:")
+    for path in sorted(glob.glob(os.path.join(root, "Home", "logs", "*.log")) + [os.path.join(root, "engine.log")]):
+        lines = [line for line in last_lines(path, 100000) or [] if told.search(line) or "closing" in line]
+        if lines:
+            print("warnings, errors and closed connections in %s:" % os.path.relpath(path, root), *lines[-40:],
+                  sep="\n  ", file=sys.stderr)
+    print("the relay's last events:", *session.relay_events(root)[-20:], sep="\n  ", file=sys.stderr)
+
+
 def main():
     build, kind, lift = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     storage = sys.argv[4] if len(sys.argv) > 4 else "file_size_limit"
@@ -264,13 +308,10 @@ def main():
             raise SystemExit("FAILED: the demo's terminal shows %s" % ", ".join(repr(t) for t in shown))
         if disk and lift == "running" and runs.process.poll() is not None:
             raise SystemExit("FAILED: the demo ended while the disk was full")
-    except SystemExit:
-        # What the demo's terminals showed, for the failure's reader.
-        for n in (1, 2):
-            log = os.path.join(home, "demo-%d.log" % n)
-            if os.path.exists(log):
-                with open(log, errors="replace") as f:
-                    print("demo start %d:\n%s" % (n, "".join(f.readlines()[-30:])), file=sys.stderr)
+    except BaseException:
+        # Whatever ended the session (a check, or the engine closing a
+        # connection it was asked on), the reader is told what it met.
+        tell_the_end(home, root, runs)
         raise
     finally:
         runs.stop()
