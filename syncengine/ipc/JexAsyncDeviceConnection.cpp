@@ -1,5 +1,6 @@
 #include "JexAsyncDeviceConnection.h"
 
+#include "JexDateTime.h"
 #include "JexLogger.h"
 
 namespace {
@@ -76,8 +77,27 @@ void JexAsyncDeviceConnection::processInput() {
   m_stream.holdInput(held);
 }
 
+bool JexAsyncDeviceConnection::hasTooMuchUnsolicitedOutput() {
+  const uint64_t waiting = m_stream.getQueuedUnsolicitedBytes();
+  if (waiting < kMaxUnsolicitedOutputBytes) {
+    m_overUnread = false;
+    return false;
+  }
+  if (waiting >= kMaxUnsolicitedBacklogBytes) return true;
+  const uint32_t now = static_cast<uint32_t>(JexDateTime::getTicks());
+  // The wait counts from the last time the socket was seen taking output.
+  if (!m_overUnread || m_outputMoved) {
+    m_overUnread = true;
+    m_outputMoved = false;
+    m_overUnreadSince = now;
+    return false;
+  }
+  return now - m_overUnreadSince >= kUnreadStallMillis;
+}
+
 void JexAsyncDeviceConnection::dataSent(JexAsyncSocket* socket, JexResult result) {
   if (!JexFailed(result)) {
+    m_outputMoved = true;
     // Half the queue gone: the requests that waited are read.
     if (m_stream.isInputHeld() && m_stream.getQueuedOutputBytes() < kMaxQueuedOutputBytes / 2) processInput();
     return;

@@ -71,12 +71,18 @@ class JexAsyncDeviceConnection : public JexAsyncSocketListener {
   // The peer has kMaxQueuedOutputBytes or more to read.
   bool isBackedUp() const { return m_stream.getQueuedOutputBytes() >= kMaxQueuedOutputBytes; }
   // Unread bytes of what the peer did not ask for past which it is taken
-  // for one that reads nothing: answers it asked for do not count (a long
-  // one it is reading is no sign of that), what waits behind them does.
+  // for one that reads nothing once its socket has taken nothing for
+  // kUnreadStallMillis, and past kMaxUnsolicitedBacklogBytes at once:
+  // answers it asked for do not count (a long one it is reading is no sign
+  // of that), what waits behind them does. The engine queues the events of
+  // a whole sync package in one turn of its loop, which sends none of them
+  // (some 300 contacts' changes are over a megabyte): a peer that reads
+  // everything is behind then too, and is cut only once it stops reading.
   static constexpr uint32_t kMaxUnsolicitedOutputBytes = 1024 * 1024;
-  bool hasTooMuchUnsolicitedOutput() const {
-    return m_stream.getQueuedUnsolicitedBytes() >= kMaxUnsolicitedOutputBytes;
-  }
+  static constexpr uint32_t kMaxUnsolicitedBacklogBytes = 4 * 1024 * 1024;
+  static constexpr uint32_t kUnreadStallMillis = 5000;
+  // Asked as an event is to go: true when the peer is to be cut.
+  bool hasTooMuchUnsolicitedOutput();
   // The budget of the server (null: none) the connection's unended input
   // counts against until the connection ends; it outlives the connection.
   void setInputBudget(JexInputBudget* budget);
@@ -101,6 +107,11 @@ class JexAsyncDeviceConnection : public JexAsyncSocketListener {
   JexInputBudget* m_budget = nullptr;
   uint32_t m_heldInput = 0;
   bool m_disconnectReported = false;
+  // Past kMaxUnsolicitedOutputBytes: since when (ticks), and whether the
+  // socket took output since.
+  bool m_overUnread = false;
+  bool m_outputMoved = false;
+  uint32_t m_overUnreadSince = 0;
   bool m_processing = false;
   // The peer closed first (its normal end).
   bool m_peerEnded = false;

@@ -201,7 +201,7 @@ JexResult JexDeviceIPCConnection::sendPacket(JexDeviceIPCPacket& packet) {
   if (isConnected() && event && hasTooMuchUnsolicitedOutput()) {
     // Answers are bounded by the requests read, and one being read counts
     // for nothing here; events are not: a peer that left this many unread
-    // would never catch up.
+    // while it took nothing would never catch up.
     if (JexLogger* log = coreLog())
       log->warning("closing ipc connection %u: %llu bytes of events wait for it unread (%u bytes in all)", m_handle,
                    static_cast<unsigned long long>(m_stream.getQueuedUnsolicitedBytes()), m_stream.getQueuedOutputBytes());

@@ -149,8 +149,8 @@ JexResult JexXMLServerAsyncDeviceConnection::sendData(JexXMLElement& element, bo
   if (!m_socket || !m_socket->isConnected()) return JEX_S_OK;
   JexLock lock(m_context ? m_context->getGlobalLockPtr() : nullptr);
   if (event && hasTooMuchUnsolicitedOutput()) {
-    // A client this far behind would never catch up: what it left unread
-    // goes with its connection. Answers it asked for (one it is reading
+    // A client this far behind, taking nothing, would never catch up: what
+    // it left unread goes with its connection. Answers it asked for (one it is reading
     // among them) are bounded by the requests read and count for nothing.
     if (JexLogger* log = xmlLog())
       log->warning("closing xml rpc connection object %08x: %llu bytes of events wait for it unread (%u bytes in all)",

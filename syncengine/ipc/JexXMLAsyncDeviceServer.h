@@ -50,8 +50,10 @@ class JexXMLPendingRequestState {
 // and what the server sends goes out as the declaration, the element and a
 // zero byte. A document longer than the connection takes is answered 5001
 // and skipped; a client that leaves kMaxUnsolicitedOutputBytes of events
-// unread is cut off at the next event (answers it asked for do not count,
-// and its requests are no longer read once kMaxQueuedOutputBytes wait).
+// unread while it takes nothing for kUnreadStallMillis, or
+// kMaxUnsolicitedBacklogBytes in any case, is cut off at the next event
+// (answers it asked for do not count, and its requests are no longer read
+// once kMaxQueuedOutputBytes wait).
 class JexXMLServerAsyncDeviceConnection : public JexXMLAsyncDeviceConnection {
  public:
   JexXMLServerAsyncDeviceConnection(JexAsyncSocket* socket, JexXMLAsyncDeviceServer* server, JexClientContext* context)

@@ -162,6 +162,19 @@ TEST_F(IPCServerTest, ALongAnswerBeingReadIsNeverCutWhileAClientThatReadsNothing
             E_SUCCESS);
 }
 
+TEST_F(IPCServerTest, ABurstOfEventsInOneTurnCutsNoClientThatReadsThem) {
+  // The engine queues a sync package's changes in one turn of its loop,
+  // which sends none of them: past the bound for a client that reads
+  // nothing, yet no sign of one until its socket stops taking them.
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              std::string output;
+              EXPECT_EQ(runScenario("burst", output), 0) << output;
+              stopEngine();
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(IPCServerTest, PacketsOfManyClientsThatHaveNotEndedAreBoundTogether) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               startEngine();

@@ -47,6 +47,7 @@ class TestAdapter : public JexDeviceIPCServerAdapter {
         {u"Release", 2, {{JEX_TYPE_INT, 0}, {JEX_IPC_ANY_TYPE, 1}}},
         {u"Guarded", 0, {}},
         {u"Long", 1, {{JEX_TYPE_INT, 0}}},
+        {u"NotifyMany", 3, {{JEX_TYPE_INT, 0}, {JEX_TYPE_INT, 0}, {JEX_IPC_ANY_TYPE, 1}}},
     };
     setFunctionTable(table, sizeof table / sizeof table[0]);
   }
@@ -58,6 +59,11 @@ class TestAdapter : public JexDeviceIPCServerAdapter {
       m_events->handleConnectionEvent(static_cast<uint8_t>(params.getIntAt(0, 0)), static_cast<uint8_t>(params.getIntAt(1, 0)));
     } else if (name == u"Notify") {
       m_context->getObserverManager()->handleClientNotification(static_cast<uint32_t>(params.getIntAt(0, 0)), params.getAt(1));
+    } else if (name == u"NotifyMany") {
+      // That many notifications in one turn of the loop, as a sync
+      // package's changes go.
+      for (int32_t i = 0; i < params.getIntAt(0, 0); ++i)
+        m_context->getObserverManager()->handleClientNotification(static_cast<uint32_t>(params.getIntAt(1, 0)), params.getAt(2));
     } else if (name == u"Hold") {
       return createPendingTaskResponse(static_cast<uint32_t>(params.getIntAt(0, 0)), JexObject(), out);
     } else if (name == u"Release") {

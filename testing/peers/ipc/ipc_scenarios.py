@@ -14,7 +14,7 @@ from ipc_client import (KEY_CMD, KEY_CONNECTION, KEY_DATA, KEY_ECHO, KEY_ID, KEY
                         Client, Closed, Error, Short, frame, xml_document)
 
 INVALID_PARAMETER, UNSUPPORTED, QUEUED = 0xC0010002, 0xC0010003, 0x00010003
-NOTIFICATION_DATA = 0x107017
+NOTIFICATION_TYPE, NOTIFICATION_DATA = 0x107016, 0x107017
 failures = []
 
 
@@ -304,6 +304,51 @@ def long_answer(ports):
         check(seen["large"] == flood, "%s: the reader had %d of the %d flood events" % (name, seen["large"], flood))
         check(silent.is_closed(), "%s: the client that reads nothing was kept through 8 MB of events" % name)
         check(trigger.call("Event.GetFilter", [], packet_id=5).get(KEY_ID) == 5, "%s: the other client answers" % name)
+        for client in (silent, reader, trigger):
+            client.close()
+
+
+def burst(ports):
+    """On the binary and the XML port: 2 MB of events queued in one turn of
+    the engine's loop (as a sync package's changes are) cut no client that
+    reads them: the reader gets every one and is answered after them; a
+    client that reads nothing is cut once it has taken nothing for a while
+    as events go on."""
+    count, large = 40, "B" * 50000
+    for xml, port in ((False, ports[0]), (True, ports[1])):
+        name = "xml" if xml else "binary"
+        silent = Client(port, xml, timeout=30, receive_buffer=4096)
+        reader = Client(port, xml, timeout=30, receive_buffer=65536)
+        trigger = Client(ports[0], timeout=30)
+        # Each client is served once before the burst, so it is connected.
+        for client in (silent, reader):
+            client.call("Test.Ping", [])
+        trigger.call("Test.NotifyMany", [count, 42, large])
+        try:
+            reader.request("Test.Ping", [], packet_id=11)
+            answer, before = reader.receive_response()
+        except (OSError, EOFError, Closed) as e:
+            check(False, "%s: the client reading a burst of events was cut: %r" % (name, e))
+            continue
+        got = sum(1 for e in before if isinstance(e.get(KEY_DATA), dict) and e[KEY_DATA].get(NOTIFICATION_DATA) == large)
+        check(answer.get(KEY_ID) == 11 and got == count,
+              "%s: the reader had %d of the %d events of the burst, then its answer" % (name, got, count))
+        # Events go on (the system takes a few megabytes off a client that
+        # reads nothing before its socket stops taking any); the client that
+        # reads nothing is cut in time (the others are told a client closed:
+        # notification 29), the reader never.
+        end, cut = time.monotonic() + 60, False
+        while not cut and time.monotonic() < end:
+            trigger.call("Test.Notify", [42, large])
+            try:
+                reader.request("Test.Ping", [])
+                events = reader.receive_response()[1]
+            except (OSError, EOFError, Closed) as e:
+                check(False, "%s: the reader was cut after the burst: %r" % (name, e))
+                break
+            cut = any(isinstance(e.get(KEY_DATA), dict) and e[KEY_DATA].get(NOTIFICATION_TYPE) == 29 for e in events)
+            time.sleep(0.1)
+        check(cut and silent.is_closed(), "%s: the client that reads nothing was kept for a minute of events" % name)
         for client in (silent, reader, trigger):
             client.close()
 
