@@ -20,6 +20,7 @@
 #include "data/DataManager.h"
 #include "qeltest/FaultProxy.h"
 #include "request/BaseRequest.h"
+#include "request/RequestManager.h"
 
 using Qel::Base::String;
 using sonaratest::AppTest;
@@ -359,6 +360,69 @@ TEST_P(PricesAfterAnOutageTest, AreAskedAgainOnceTheCatalogueAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PricesAfterAnOutageTest,
+                         ::testing::Values(OutageCase{"all_tracks_no_answer", FORM_ALL_TRACKS, "silent"},
+                                           OutageCase{"all_tracks_503", FORM_ALL_TRACKS, "status 503"},
+                                           OutageCase{"all_tracks_reset", FORM_ALL_TRACKS, "reset"},
+                                           OutageCase{"play_list_no_answer", FORM_MY_ALBUM, "silent"},
+                                           OutageCase{"play_list_503", FORM_MY_ALBUM, "status 503"},
+                                           OutageCase{"play_list_reset", FORM_MY_ALBUM, "reset"}),
+                         [](const ::testing::TestParamInfo<OutageCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class PicturesAfterAnOutageTest : public AllTracksFormTest, public ::testing::WithParamInterface<OutageCase> {};
+
+}  // namespace
+
+// The rows' pictures an outage made miss keep the loading picture, with no
+// box; once the picture host answers again they are asked again in the
+// same visit (the request manager's missed pictures) and shown.
+TEST_P(PicturesAfterAnOutageTest, AreAskedAgainOnceTheirHostAnswers) {
+    const OutageCase& c = GetParam();
+    AcceptDisclaimer();
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_PLAYLIST_MAKER "' --images "
+                      "http://api.catalogue.sonara.test/images/cover_350.png '" + HostPath("Home/playlist.xml") + "' 40 1");
+    Emulator().Behave(R"({"path": "/1.2/release/tracks", "mode": "tracks", "first_release": 5000, )"
+                      R"("first_track": 100000, "per_release": 10, "price": 0.79})");
+    qeltest::FaultProxy proxy(Emulator().HttpPort(), qeltest::FaultProxyOptions{.http = true});
+    ASSERT_TRUE(proxy.Started());
+    ASSERT_TRUE(proxy.Match(sonaratest::Hex(" /images/")));
+    ASSERT_TRUE(proxy.Mode(c.mode));
+    for (const char* host : {"api.catalogue.sonara.test", "www.catalogue.sonara.test"})
+        Qel::Net::NetConnectionHost::MapEndpoint(host, 80, proxy.Port());
+    if (std::string(c.mode) == "silent") BaseRequest::SetTimeouts(1500, 4000);
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        sonaratest::BoxAnswerer boxes;
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(c.form, true, false);
+        ASSERT_TRUE(WaitForm(c.form));
+        const std::string mode(c.mode);   // counted by its first word
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return proxy.Stats().Requests(mode.substr(0, mode.find(' '))) > 0 &&
+                   !sonaratest::RequestUnderWay(REQUEST_TYPE_IMAGE);
+        }, std::chrono::milliseconds(30000)));
+        // The first row shown (all tracks are ordered by the map).
+        MP3Info* first = p.GetMyAlbum(0)->GetAt(0);
+        if (c.form == FORM_ALL_TRACKS) {
+            IndexedMp3Info* e = p.GetAllTrackMap()->GetAt(0, 0);
+            first = p.GetMyAlbumMP3Info(e->m_nMyAlbumIndex, e->m_nTrackIndex);
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->ImageId().IsEmpty());
+        EXPECT_GE(RequestManager::ms_this->GetMissedPictureCount(), 1);
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+
+        ASSERT_TRUE(proxy.Mode("pass"));   // the host answers again
+        BaseRequest::ResetTimeouts();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !first->ImageId().IsEmpty(); },
+                                          std::chrono::milliseconds(30000))) << "the first row's picture";
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return RequestManager::ms_this->GetMissedPictureCount() == 0; }));
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PicturesAfterAnOutageTest,
                          ::testing::Values(OutageCase{"all_tracks_no_answer", FORM_ALL_TRACKS, "silent"},
                                            OutageCase{"all_tracks_503", FORM_ALL_TRACKS, "status 503"},
                                            OutageCase{"all_tracks_reset", FORM_ALL_TRACKS, "reset"},
