@@ -27,7 +27,6 @@ syncengine_account_add_kill_session.py BUILD [EVENTS]
 import json
 import os
 import secrets
-import shutil
 import signal
 import subprocess
 import sys
@@ -366,10 +365,7 @@ def main():
                 session.step("the raw add was answered before the %s %s: the add is over" % moment)
         sync_without_services(build, home)
     finally:
-        if os.environ.get("SYNC_KEEP_ROOT"):
-            print("the roots are kept in %s" % home, file=sys.stderr)
-        else:
-            shutil.rmtree(home, ignore_errors=True)
+        session.remove_home(home, ("roots are", home))
     print("session passed", flush=True)
     return 0
 

@@ -17,6 +17,7 @@ demo first, e.g.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -43,6 +44,15 @@ def wait_for(what, check):
 
 def step(text):
     print("ok:", text, flush=True)
+
+
+def remove_home(home, kept):
+    """Removes the session's folder, or keeps it (SYNC_KEEP_ROOT) and says
+    where the roots are: kept names that place."""
+    if os.environ.get("SYNC_KEEP_ROOT"):
+        print("the %s kept in %s" % kept, file=sys.stderr)
+    else:
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def relay_events(root):

@@ -19,7 +19,6 @@ syncengine_first_sync_kill_session.py BUILD mails|contacts|appointments SIZE_KB.
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -88,10 +87,7 @@ def main():
         for size in sizes:
             killed_once(build, kind, size, home)
     finally:
-        if os.environ.get("SYNC_KEEP_ROOT"):
-            print("the roots are kept in %s" % home, file=sys.stderr)
-        else:
-            shutil.rmtree(home, ignore_errors=True)
+        session.remove_home(home, ("roots are", home))
     print("session passed", flush=True)
     return 0
 

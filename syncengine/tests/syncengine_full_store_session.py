@@ -34,7 +34,6 @@ import glob
 import os
 import re
 import resource
-import shutil
 import signal
 import subprocess
 import sys
@@ -315,10 +314,7 @@ def main():
         raise
     finally:
         runs.stop()
-        if os.environ.get("SYNC_KEEP_ROOT"):
-            print("the root is kept in %s" % root, file=sys.stderr)
-        else:
-            shutil.rmtree(home, ignore_errors=True)
+        session.remove_home(home, ("root is", root))
     print("session passed", flush=True)
     return 0
 
